@@ -62,10 +62,10 @@ kelvara::core::Project example_project(bool grown) {
 
 struct Window {
     explicit Window(bool grown) {
-        win.proj = example_project(grown);
-        cw = CommandWindow::of(win);
+        win.document().project() = example_project(grown);
+        cw = win.command_window();
         cw->history_timer()->stop();
-        win.history_renew_base();
+        win.document().history().renew_base();
     }
     // The application and the history folder come before the window.
     QApplication& app = application();
@@ -84,9 +84,9 @@ BENCHMARK(BM_history_tick_unchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void edit(MainWindow& win, std::int64_t kind, double& value) {
     value += 0.25;
     if (kind == 0) {
-        win.proj.pile_head_above_ground = value;
+        win.document().project().pile_head_above_ground = value;
     } else {
-        for (auto& load : win.proj.pile_head_loads) load.v1 = value;
+        for (auto& load : win.document().project().pile_head_loads) load.v1 = value;
     }
 }
 
@@ -116,7 +116,7 @@ void BM_history_recording_work(benchmark::State& st) {
         st.PauseTiming();
         edit(w.win, st.range(1), value);
         st.ResumeTiming();
-        w.win.history_sync(true);
+        w.win.document().history().sync(true);
     }
     std::error_code ec;
     fs::remove_all(history_folder(), ec);

@@ -49,10 +49,10 @@ void BM_window_run(benchmark::State& st, const char* file) {
     AnswerOk host;
     kelvara::ui::common::ScopedDialogHost scope(host);
     MainWindow win;
-    win.proj = kelvara::core::batch::load_project((EXAMPLES / file).string());
+    win.document().project() = kelvara::core::batch::load_project((EXAMPLES / file).string());
     for (auto _ : st) {
-        kelvara::ui::runs::run_analysis(win);
-        if (!win.results) st.SkipWithError("the window run stored no results");
+        kelvara::ui::runs::run_analysis(win.services());
+        if (!win.document().load_cases()) st.SkipWithError("the window run stored no results");
     }
 }
 

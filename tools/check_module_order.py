@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that the engine's modules stand in a clean order.
+"""Checks that the engine's modules and the window layer's folders stand
+in a clean order.
 
 A module is a folder of src/core (and src/config) whose CMakeLists.txt
 declares it with kelvara_module(<name> DEPS ...). The DEPS lists must form
@@ -7,10 +8,16 @@ no cycle, and a module's sources may include only their own headers and
 those of the modules below them: the ones their DEPS reach, directly or
 through other modules.
 
+The window layer (src/ui) is one library whose folders stand on the levels
+of UI_LEVELS, from the bottom up. A folder's sources may include only their
+own folder's headers and those of folders on lower levels: never a folder on
+their own level or above. Every folder must stand on a level.
+
     check_module_order.py [--root DIR] [--order]
 
 Prints each fault and exits with 1 when there is one; --order also prints
-the modules from the bottom up with the modules each depends on.
+the modules from the bottom up with the modules each depends on, then the
+window layer's levels with the folders each folder includes.
 """
 
 import argparse
@@ -126,6 +133,143 @@ def bottom_up(modules):
     return order
 
 
+# The window layer's levels, from the bottom up. "dialogs/*" stands for each
+# dialog's own folder, "panels/*" for each step panel's folder; a folder named
+# on a level of its own (panels/base, dialogs/results_browser) is not one of
+# them. Folders on one level include none of each other: a dialog, a panel or
+# a drawing stands on its own.
+#   common        style, palette, icons, number texts, the step vocabulary
+#   form_kit      field widgets, the field form, the data table
+#   document      the project document: project, file, undo, results
+#   runs          the background worker, the window's run and its gates
+#   canvas/plots  scene builders of const inputs; the plot kit
+#   previews      the panels' preview widgets and illustrations
+#   dialogs/*     self-contained dialogs: a const project and a record in,
+#                 an edited record out
+#   dialogs that open others  the results browser, the section tools, the
+#                 custom rebar editor (its data files in the text viewer)
+#   panels/base   StepPanel, its host, the registry, shared panel parts
+#   panels/*      one step panel each
+#   command_line  the command window, its session, the history view
+#   live          the window pipe and the tool calls run in the window
+#   main_window   the frame and the step table, which put it all together
+UI_LEVELS = [
+    ("common",),
+    ("accessibility", "form_kit"),
+    ("document",),
+    ("runs",),
+    ("canvas", "plots"),
+    ("previews", "dialogs/*"),
+    ("dialogs/results_browser", "dialogs/section_tools", "dialogs/custom_rebar"),
+    ("panels/base",),
+    ("panels/*",),
+    ("command_line",),
+    ("live",),
+    ("main_window",),
+]
+# Includes against the order that stand in folders other tasks keep, each
+# with what would mend it. They pass by name; any other fails, and one that
+# no longer occurs must leave the list.
+UI_KNOWN_CROSSINGS = {
+    ("plots", "dialogs/soil_material"):
+        "the plot kit's p-y preview chart implements the soil material dialog's PyPreviewPlot; "
+        "the interface belongs below both",
+    ("dialogs/section_editor", "dialogs/section_tools"):
+        "the section editor makes its section tools, which take the editor's SectionTools face; "
+        "the face belongs below the editor, or the window hands the tools in",
+    ("dialogs/batch_run", "main_window"):
+        "the save-name completion it borrows (main_window/save_names.h) belongs in common",
+}
+UI_INCLUDE = re.compile(r'^\s*#\s*include\s*"ui/([^"]+)"', re.M)
+UI_GROUPS = ("dialogs", "panels")
+
+
+def ui_folder(relative):
+    """The window-layer folder of a path below src/ui ("canvas" for
+    canvas/section_drawing/x.h, "panels/sections" for panels/sections/x.h),
+    or None for a file of src/ui itself."""
+    parts = relative.replace(os.sep, "/").split("/")
+    if len(parts) < 2:
+        return None
+    if parts[0] in UI_GROUPS and len(parts) >= 3:
+        return parts[0] + "/" + parts[1]
+    return parts[0]
+
+
+def ui_level(folder):
+    """The level index of a window-layer folder, or None when it stands on none."""
+    for index, names in enumerate(UI_LEVELS):
+        if folder in names:
+            return index
+    for index, names in enumerate(UI_LEVELS):
+        for name in names:
+            if name.endswith("/*") and folder.startswith(name[:-1]) and folder not in _named_folders():
+                return index
+    return None
+
+
+def _named_folders():
+    return {name for names in UI_LEVELS for name in names if not name.endswith("/*")}
+
+
+def ui_includes(root):
+    """(folder, included folder, file, line) of every include of one window
+    folder's header by another, and the folders found."""
+    ui = os.path.join(root, "src", "ui")
+    found, folders = [], set()
+    if not os.path.isdir(ui):
+        return found, folders
+    for base, _, files in os.walk(ui):
+        for file in sorted(files):
+            if not file.endswith(SOURCE_ENDINGS):
+                continue
+            path = os.path.join(base, file)
+            folder = ui_folder(os.path.relpath(path, ui))
+            if folder is None:
+                continue
+            folders.add(folder)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            for m in UI_INCLUDE.finditer(text):
+                target = ui_folder(m.group(1))
+                if target is not None and target != folder:
+                    found.append((folder, target, path, text.count("\n", 0, m.start()) + 1))
+    return found, folders
+
+
+def ui_problems(root, known=None):
+    """The faults of the window layer at root, as lines of text. known: the
+    crossings that pass by name (UI_KNOWN_CROSSINGS unless given)."""
+    known = UI_KNOWN_CROSSINGS if known is None else known
+    includes, folders = ui_includes(root)
+    faults = [f"src/ui/{folder} stands on no level of the window layer's order (UI_LEVELS)"
+              for folder in sorted(folders) if ui_level(folder) is None]
+    crossed = set()
+    for folder, target, path, line in includes:
+        low, high = ui_level(target), ui_level(folder)
+        if low is None or high is None or low < high:
+            continue
+        if (folder, target) in known:
+            crossed.add((folder, target))
+            continue
+        where = "its own level" if low == high else "a level above it"
+        faults.append(f"{os.path.relpath(path, root)}:{line}: ui/{folder} includes ui/{target}, on {where}")
+    faults += [f"ui/{folder} no longer includes ui/{target}: remove it from UI_KNOWN_CROSSINGS"
+               for folder, target in sorted(set(known) - crossed) if folder in folders]
+    return faults
+
+
+def ui_order(root):
+    """The window layer's levels from the bottom up: (level, folder, the
+    folders it includes) for every folder found."""
+    includes, folders = ui_includes(root)
+    uses = {folder: set() for folder in folders}
+    for folder, target, _, _ in includes:
+        uses[folder].add(target)
+    placed = sorted(folders, key=lambda f: (ui_level(f) if ui_level(f) is not None else len(UI_LEVELS), f))
+    return [(ui_level(f), f, sorted(uses[f])) for f in placed]
+
+
 def problems(root):
     """The faults of the tree at root, as lines of text."""
     modules = read_modules(root)
@@ -135,7 +279,7 @@ def problems(root):
     return [
         f"{os.path.relpath(path, root)}:{line}: module {name} includes {target}, which it does not depend on"
         for name, target, path, line in upward_includes(modules)
-    ]
+    ] + ui_problems(root)
 
 
 def main(argv=None):
@@ -150,6 +294,10 @@ def main(argv=None):
         modules = read_modules(args.root)
         for name in bottom_up(modules):
             print(f"{name}: {' '.join(sorted(modules[name][1]))}".rstrip())
+        for level, folder, uses in ui_order(args.root):
+            print(f"ui/{folder} (level {level}): {' '.join('ui/' + u for u in uses)}".rstrip())
+        for (folder, target), mend in sorted(UI_KNOWN_CROSSINGS.items()):
+            print(f"known crossing ui/{folder} -> ui/{target}: {mend}")
     return 1 if faults else 0
 
 

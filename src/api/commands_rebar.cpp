@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/command_error.h"
+#include "api/custom_bars.h"
 #include "api/handlers.h"
 #include "api/session.h"
 #include "api/text_table.h"
@@ -138,7 +139,7 @@ bool names_custom_bar(const Value* v) {
     return true;
 }
 
-bool project_uses_custom_bars(const core::Project& project) {
+bool names_custom_bars(const core::Project& project) {
     for (const core::Section& section : project.sections) {
         const Map& params = section.params;
         if (names_custom_bar(params.get("bar_size")) || names_custom_bar(params.get("tr_bar_size"))) return true;
@@ -277,7 +278,7 @@ Reply rebar_command(Session& s, const Words& positional, const NamedValues& name
         text = change_rows(current, action, positional, named);
         return current;
     });
-    if (s.results().load_cases.has_value() && project_uses_custom_bars(s.project())) {
+    if (s.results().load_cases.has_value() && names_custom_bars(s.project())) {
         s.discard_results();
         text += CLEARED;
     }
@@ -289,5 +290,7 @@ const HandlerEntry HANDLERS[] = {{"rebar", rebar_command}};
 }  // namespace
 
 std::span<const HandlerEntry> rebar_handlers() { return HANDLERS; }
+
+bool project_uses_custom_bars(const core::Project& project) { return names_custom_bars(project); }
 
 }  // namespace kelvara::api

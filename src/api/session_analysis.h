@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/project_run.h"
 #include "api/session_types.h"
 #include "core/model_check/check_finding.h"
 #include "core/model_check/special_findings.h"
@@ -16,24 +17,15 @@
 
 namespace kelvara::api {
 
-class Session;
-
 namespace detail {
 
 using core::model_check::CheckFinding;
 using SpecialOutcomes = std::vector<std::pair<std::string, SpecialOutcome>>;
 
-struct ModelCheck {
-    // Every finding of the pre-run check, errors first.
-    std::vector<CheckFinding> findings;
-    // The findings that stop a run.
-    std::vector<CheckFinding> blocking;
-};
+using ModelCheck = PreRunCheck;
 
-// The pre-run check and its gate. A type, value or arithmetic failure of
-// either becomes CommandError "The model check failed: ..."; anything else
-// (cancellation among them) passes through.
-ModelCheck check_with_gate(const core::Project& proj);
+// The pre-run check and its gate (check_before_run).
+inline ModelCheck check_with_gate(const core::Project& proj) { return check_before_run(proj); }
 
 // Refuses with "Input errors — the analysis was not run:" and one line per
 // error finding (the errors as data); returns when there is none.
@@ -46,16 +38,16 @@ std::string_view kind_of_word(std::string_view typed);
 // The usage refusal of the special analyses.
 [[noreturn]] void refuse_special_usage();
 
-// One special analysis by its canonical kind word, after its input tests
-// (CommandError on input errors); engine failures pass through. "lrfd"
-// also replaces the session's LRFD records.
-SpecialOutcome special_analysis(Session& session, std::string_view kind);
+// One special analysis of proj by its canonical kind word, after its input
+// tests (CommandError on input errors); engine failures pass through.
+// "lrfd" also replaces the LRFD records of stored.
+SpecialOutcome special_analysis(core::Project& proj, std::string_view kind, SessionResults& stored);
 
-// The analyses switched on in the project, in their fixed order, each
-// outcome or its failure text, with the top-deflection sweeps first when a
-// load case asks for them. An iteration-limit stop of the stiffness or
-// pushover analysis ends the sequence.
-SpecialOutcomes run_enabled_specials(Session& session);
+// The analyses switched on in proj, in their fixed order, each outcome or
+// its failure text, with the top-deflection sweeps first when a load case
+// asks for them. An iteration-limit stop of the stiffness or pushover
+// analysis ends the sequence.
+SpecialOutcomes run_enabled_specials(core::Project& proj, SessionResults& stored);
 
 // The stored special results as one JSON map by kind word; a table with
 // extra columns keeps them in a companion "<kind>_extra" after all

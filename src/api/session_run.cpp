@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "api/command_error.h"
+#include "api/project_run.h"
 #include "api/reply.h"
 #include "api/session.h"
 #include "api/session_analysis.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
-#include "core/model_check/check_model.h"
-#include "core/model_check/result_findings.h"
-#include "core/model_check/run_gate.h"
-#include "core/model_check/solver_findings.h"
 #include "core/runs/load_scope.h"
-#include "core/runs/runs.h"
-#include "core/special/lrfd_run.h"
 #include "core/units/units.h"
 
 namespace kelvara::api {
@@ -34,48 +29,7 @@ std::vector<FindingRecord> records_of(const std::vector<CheckFinding>& findings)
     return out;
 }
 
-// The findings a finished run leaves: the failed cases, the findings of the
-// pre-run check, the blocking findings of the run gate that the check did not
-// list, then the rules on the results. Outside LRFD mode only cases can fail.
-// A run that was not forced has no error among the pre-run findings (each
-// one blocks it); a forced run keeps the errors it went past, so that its
-// results never read as those of a project without errors.
-std::vector<FindingRecord> run_findings(const core::Project& proj, const SessionResults& stored,
-                                        const std::vector<CheckFinding>& prerun,
-                                        const std::vector<CheckFinding>& blocking, bool lrfd) {
-    std::vector<CheckFinding> out;
-    const std::vector<core::runs::LoadCaseResult>& cases = *stored.load_cases;
-    if (!lrfd) {
-        bool failed = false;
-        for (const auto& lc : cases) failed = failed || core::runs::load_case_failed(lc);
-        if (failed) out = core::model_check::check_runtime(cases, proj.options.units, &proj);
-    }
-    out.insert(out.end(), prerun.begin(), prerun.end());
-    for (const CheckFinding& f : blocking)
-        if (std::find(prerun.begin(), prerun.end(), f) == prerun.end()) out.push_back(f);
-    for (CheckFinding& f : core::model_check::check_results(proj, cases, stored.model ? &*stored.model : nullptr))
-        out.push_back(std::move(f));
-    for (CheckFinding& f : core::model_check::check_special_results(detail::results_by_kind(stored.special)))
-        out.push_back(std::move(f));
-    return records_of(out);
-}
-
 }  // namespace
-
-detail::ModelCheck detail::check_with_gate(const core::Project& proj) {
-    try {
-        ModelCheck out;
-        out.findings = core::model_check::check_model(proj);
-        out.blocking = core::model_check::prerun_errors(proj, out.findings);
-        return out;
-    } catch (const core::TypeError& e) {
-        throw_command_error("The model check failed: ", e);
-    } catch (const core::ValueError& e) {
-        throw_command_error("The model check failed: ", e);
-    } catch (const core::ArithmeticError& e) {
-        throw_command_error("The model check failed: ", e);
-    }
-}
 
 void detail::refuse_input_errors(const std::vector<CheckFinding>& findings) {
     std::string message = "Input errors — the analysis was not run:";
@@ -104,34 +58,14 @@ core::List Session::run(bool force) {
     if (project().options.mode == config::MODE_NONLINEAR_EI)
         throw CommandError("Nonlinear EI mode has no load-case analysis: use 'mphi' or 'interaction'.");
     sync_load_flags();
-    const detail::ModelCheck checked = detail::check_with_gate(project());
+    const PreRunCheck checked = check_before_run(project());
     if (!checked.blocking.empty() && !force) detail::refuse_input_errors(checked.blocking);
     discard_results();
-    const bool lrfd = project().options.mode == config::MODE_LRFD;
+    // The run works on its own copy, as the window's run on its worker does.
+    core::Project work = project();
+    SessionResults ran;
     try {
-        core::Project& proj = project();
-        if (lrfd) {
-            if (proj.lrfd_cases.empty())
-                throw CommandError("Define LRFD load combinations first (add lrfdcases \u2026).");
-            std::vector<core::special::CombinationRecord> records = core::special::run_lrfd(proj, true);
-            std::vector<core::runs::LoadCaseResult> cases;
-            for (const auto& r : records)
-                if (r.case_result) cases.push_back(*r.case_result);
-            SessionResults& stored = results();
-            stored.lrfd = records;
-            stored.special.clear();
-            stored.special.emplace_back("lrfd", std::move(records));
-            stored.load_cases = std::move(cases);
-            stored.model = core::runs::pile_model(proj);
-        } else {
-            if (proj.pile_head_loads.empty())
-                throw CommandError("Define at least one pile-head load case first (add loads \u2026).");
-            core::runs::RunAllResult ran = core::runs::run_all(proj);
-            results().load_cases = std::move(ran.results);
-            results().model = std::move(ran.model);
-            detail::SpecialOutcomes specials = detail::run_enabled_specials(*this);
-            results().special = std::move(specials);
-        }
+        ran = run_results(work);
     } catch (const core::ValueError& e) {
         discard_results();
         throw_command_error("The analysis stopped: ", e);
@@ -139,7 +73,7 @@ core::List Session::run(bool force) {
         discard_results();
         throw_command_error("The analysis stopped: ", e);
     }
-    results().findings = run_findings(project(), results(), checked.findings, checked.blocking, lrfd);
+    results() = with_findings(work, std::move(ran), checked).results;
     return summary();
 }
 

@@ -124,8 +124,7 @@ void detail::refuse_special_usage() {
     throw CommandError("special pushover | buckling | stiffness | varlen | lrfd | sheardemand");
 }
 
-SpecialOutcome detail::special_analysis(Session& session, std::string_view kind) {
-    core::Project& proj = session.project();
+SpecialOutcome detail::special_analysis(core::Project& proj, std::string_view kind, SessionResults& stored) {
     const core::SpecialAnalyses& sp = proj.special;
     if (kind == "sheardemand") {
         refuse_input_errors(core::model_check::check_shear_demand(proj));
@@ -152,15 +151,14 @@ SpecialOutcome detail::special_analysis(Session& session, std::string_view kind)
     }
     if (kind == "lrfd") {
         std::vector<special::CombinationRecord> records = special::run_lrfd(proj, true);
-        session.results().lrfd = records;
+        stored.lrfd = records;
         return records;
     }
     refuse_special_usage();
 }
 
-detail::SpecialOutcomes detail::run_enabled_specials(Session& session) {
+detail::SpecialOutcomes detail::run_enabled_specials(core::Project& proj, SessionResults& stored) {
     SpecialOutcomes out;
-    core::Project& proj = session.project();
     if (special::has_topy_lc(proj)) {
         std::optional<SpecialOutcome> sweeps;
         try {
@@ -178,7 +176,7 @@ detail::SpecialOutcomes detail::run_enabled_specials(Session& session) {
         if (!(proj.special.*row.enabled)) continue;
         SpecialOutcome outcome;
         try {
-            outcome = special_analysis(session, row.kind);
+            outcome = special_analysis(proj, row.kind, stored);
         } catch (const CommandError& e) {
             outcome = error_entry(e.message());
         } catch (const core::ValueError& e) {
@@ -225,7 +223,7 @@ Value Session::run_special(const Value& kind) {
     if (!checked.blocking.empty()) detail::refuse_input_errors(checked.blocking);
     SpecialOutcome outcome;
     try {
-        outcome = detail::special_analysis(*this, word);
+        outcome = detail::special_analysis(project(), word, results());
     } catch (const core::ValueError& e) {
         throw_command_error("The " + word + " analysis stopped: ", e);
     } catch (const core::ArithmeticError& e) {

@@ -132,7 +132,7 @@ protected:
 // shows the whole title, the buttons show their text and icon, and the
 // pop-up never comes up smaller than it was.
 TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
-    for (const int step : {STEP_PROJECT, 1, STEP_RESULTS}) {
+    for (const Step step : {Step::project, Step::options, Step::results}) {
         auto* dialog = dynamic_cast<StepDialog*>(win->step_dialog(step));
         ASSERT_NE(dialog, nullptr);
         const std::string title = dialog->windowTitle().toStdString();
@@ -145,7 +145,9 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
             settle();
             const std::string where = title + ", opening " + std::to_string(opening);
             save_screen(dialog->frameGeometry(),
-                        QStringLiteral("step_%1_opening_%2").arg(step, 2, 10, QLatin1Char('0')).arg(opening));
+                        QStringLiteral("step_%1_opening_%2")
+                            .arg(common::step_index(step), 2, 10, QLatin1Char('0'))
+                            .arg(opening));
             for (const QAbstractButton* b : dialog->button_box()->buttons()) {
                 EXPECT_FALSE(b->icon().isNull()) << where << ": a desktop's buttons carry icons";
                 EXPECT_TRUE(shows_whole(*b)) << where;
@@ -155,6 +157,11 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
             if (opening == 2) break;
             dialog->accept_edits();
             ASSERT_TRUE(wait_for([dialog] { return !dialog->isVisible(); })) << where;
+            // A person reopens a pop-up after a moment, not within the
+            // milliseconds in which a busy window manager is still taking
+            // the old frame down (a window mapped again meanwhile stays
+            // without a frame).
+            settle(1000);
         }
         EXPECT_GE(widths[1], widths[0]) << title << ": the second opening is not smaller";
         // The title as shown against the same title bar made wide enough for
@@ -179,15 +186,15 @@ QString example(const char* name) {
 
 // The drawing's box inside the canvas' viewport, clear of its edges.
 ::testing::AssertionResult whole_model_shown(const MainWindow& win) {
-    const QRect shown = win.view->mapFromScene(win.scene->itemsBoundingRect()).boundingRect();
-    if (win.view->viewport()->rect().adjusted(4, 4, -4, -4).contains(shown)) return ::testing::AssertionSuccess();
+    const QRect shown = win.canvas()->mapFromScene(win.scene().itemsBoundingRect()).boundingRect();
+    if (win.canvas()->viewport()->rect().adjusted(4, 4, -4, -4).contains(shown)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the drawing is at (" << shown.x() << ", " << shown.y() << "), "
                                          << shown.width() << " x " << shown.height();
 }
 
 // Opening one project after another and Fit to View show the whole model.
 TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
-    const QRect canvas(win->view->mapToGlobal(QPoint(0, 0)), win->view->size());
+    const QRect canvas(win->canvas()->mapToGlobal(QPoint(0, 0)), win->canvas()->size());
     int n = 0;
     for (const char* name : {"layered_sand_clay.kelv", "soft_clay_pile.kelv"}) {
         ASSERT_TRUE(win->open_project(example(name))) << name;
@@ -196,7 +203,7 @@ TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
         EXPECT_TRUE(whole_model_shown(*win)) << name;
     }
     win->zoom(3.0);
-    win->view->verticalScrollBar()->setValue(win->view->verticalScrollBar()->maximum());
+    win->canvas()->verticalScrollBar()->setValue(win->canvas()->verticalScrollBar()->maximum());
     settle();
     ASSERT_FALSE(whole_model_shown(*win));
     QAction* fit = nullptr;

@@ -1,5 +1,6 @@
 """Tests of tools/check_module_order.py: the order of the engine's modules
-as committed, and the faults it must find in small trees of its own."""
+and of the window layer's folders as committed, and the faults it must find
+in small trees of its own."""
 
 import os
 import sys
@@ -86,6 +87,81 @@ class FaultTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, {"base": ("", {}), "top": ("kelvara_base", {"t.h": '#include "core/base/b.h"\n'})})
             self.assertEqual(check_module_order.main(["--root", root]), 0)
+
+
+def make_ui_tree(root, files):
+    """files: path below src/ui -> text."""
+    for path, text in files.items():
+        full = os.path.join(root, "src", "ui", path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+class WindowLayerTest(unittest.TestCase):
+    def test_the_committed_window_layer_includes_only_downwards(self):
+        self.assertEqual(check_module_order.ui_problems(ROOT), [])
+        known = check_module_order.UI_KNOWN_CROSSINGS
+        for level, folder, uses in check_module_order.ui_order(ROOT):
+            self.assertIsNotNone(level, folder)
+            for used in uses:
+                if (folder, used) not in known:
+                    self.assertLess(check_module_order.ui_level(used), level, f"ui/{folder} uses ui/{used}")
+
+    CASES = [
+        # (what, files, expected faults as (folder, included folder or None, file name, line))
+        ("downward includes, a subfolder of the canvas, a panel on the base",
+         {"common/a.h": "",
+          "canvas/section_drawing/d.h": '#include "ui/common/a.h"\n',
+          "dialogs/pile_editor/e.cpp": '#include "ui/canvas/section_drawing/d.h"\n#include "ui/form_kit/f.h"\n',
+          "panels/base/step_panel.h": '#include "ui/document/project_document.h"\n',
+          "panels/sections/s.cpp": '#include "ui/panels/base/step_panel.h"\n#include "ui/dialogs/pile_editor/e.h"\n',
+          "main_window/m.cpp": '#include "ui/panels/sections/s.h"\n#include "ui/live/l.h"\n'},
+         []),
+        ("an include of a higher level",
+         {"runs/r.cpp": '// run\n#include "ui/main_window/main_window.h"\n'},
+         [("runs", "main_window", "r.cpp", 2)]),
+        ("the results browser opens the result dialogs, which open nothing above them",
+         {"dialogs/results_browser/b.cpp": '#include "ui/dialogs/soil_charts/c.h"\n',
+          "dialogs/soil_charts/c.cpp": '#include "ui/dialogs/results_browser/b.h"\n#include "ui/runs/w.h"\n'},
+         [("dialogs/soil_charts", "dialogs/results_browser", "c.cpp", 1)]),
+        ("one panel reading another, one dialog another, the canvas the plots",
+         {"panels/loading/l.cpp": '#include "ui/panels/sections/s.h"\n',
+          "dialogs/soil_material/m.cpp": '#include "ui/dialogs/section_editor/e.h"\n',
+          "canvas/c.cpp": '#include "ui/plots/p.h"\n'},
+         [("canvas", "plots", "c.cpp", 1), ("dialogs/soil_material", "dialogs/section_editor", "m.cpp", 1),
+          ("panels/loading", "panels/sections", "l.cpp", 1)]),
+        ("the base of the panels below them, not above",
+         {"panels/base/b.h": '#include "ui/panels/results/r.h"\n'},
+         [("panels/base", "panels/results", "b.h", 1)]),
+        ("a folder on no level",
+         {"widgets/w.h": '#include "ui/common/a.h"\n'},
+         [("widgets", None, None, None)]),
+    ]
+
+    def test_a_known_crossing_passes_by_name_and_one_gone_must_leave_the_list(self):
+        known = {("canvas", "plots"): "mend it", ("runs", "live"): "mended already"}
+        with tempfile.TemporaryDirectory() as root:
+            make_ui_tree(root, {"canvas/c.cpp": '#include "ui/plots/p.h"\n#include "ui/panels/base/b.h"\n',
+                                "runs/r.cpp": '#include "ui/document/d.h"\n'})
+            faults = check_module_order.ui_problems(root, known)
+            self.assertEqual(len(faults), 2, faults)
+            self.assertTrue(any("ui/canvas includes ui/panels/base" in f for f in faults), faults)
+            self.assertTrue(any(f.startswith("ui/runs no longer includes ui/live") for f in faults), faults)
+
+    def test_faults(self):
+        for what, files, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                make_ui_tree(root, files)
+                faults = check_module_order.ui_problems(root, {})
+                self.assertEqual(len(faults), len(expected), faults)
+                for folder, target, file, line in expected:
+                    if target is None:
+                        wanted = f"src/ui/{folder} stands on no level"
+                    else:
+                        wanted = f"/{file}:{line}: ui/{folder} includes ui/{target}, on "
+                    self.assertEqual(sum(wanted in fault for fault in faults), 1, (wanted, faults))
+                self.assertEqual(check_module_order.main(["--root", root]), 1 if expected else 0)
 
 
 if __name__ == "__main__":

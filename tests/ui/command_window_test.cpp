@@ -36,7 +36,7 @@ class CommandWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        cw = CommandWindow::of(*win);
+        cw = win->command_window();
         ASSERT_NE(cw, nullptr);
     }
 
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(CommandWindowTest, BuildsHiddenConsoleWithTheWelcomeLine) {
-    EXPECT_EQ(win->command_window, cw);
+    EXPECT_EQ(win->command_window(), cw);
     EXPECT_EQ(cw->parent(), win.get());
     EXPECT_FALSE(cw->isVisible());
     EXPECT_EQ(cw->windowTitle(), QStringLiteral("Command Line"));
@@ -74,7 +74,7 @@ TEST_F(CommandWindowTest, BuildsHiddenConsoleWithTheWelcomeLine) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("COMMAND LINE"));
     EXPECT_EQ(lines(), QStringList{QStringLiteral("Kelvara v1.0.4 — ready.")});
-    EXPECT_EQ(win->command_number, 0);
+    EXPECT_EQ(win->document().history().command_number(), 0);
     ASSERT_NE(cw->history_timer(), nullptr);
     EXPECT_TRUE(cw->history_timer()->isActive());
     EXPECT_EQ(cw->history_timer()->interval(), 1500);
@@ -83,7 +83,7 @@ TEST_F(CommandWindowTest, BuildsHiddenConsoleWithTheWelcomeLine) {
 TEST_F(CommandWindowTest, BlankLineDoesNothing) {
     type(QStringLiteral("   \t "));
     EXPECT_EQ(cw->input()->text(), QStringLiteral("   \t "));
-    EXPECT_EQ(win->command_number, 0);
+    EXPECT_EQ(win->document().history().command_number(), 0);
     EXPECT_EQ(lines().size(), 1);
 }
 
@@ -97,15 +97,15 @@ class WindowCommandTest : public CommandWindowTest, public ::testing::WithParamI
 
 TEST_P(WindowCommandTest, EchoesAndAnswers) {
     const WindowCommandCase& c = GetParam();
-    const int before = win->current_step;
+    const common::Step before = win->current_step();
     type(QString::fromUtf8(c.line));
     EXPECT_TRUE(cw->input()->text().isEmpty());
-    EXPECT_EQ(win->command_number, 1);
+    EXPECT_EQ(win->document().history().command_number(), 1);
     const QStringList log = lines();
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[1], QStringLiteral("0001> ") + QString::fromUtf8(c.line).trimmed());
     EXPECT_EQ(log[2], QString::fromUtf8(c.reply));
-    EXPECT_EQ(win->current_step, c.active_step < 0 ? before : c.active_step);
+    EXPECT_EQ(win->current_step(), c.active_step < 0 ? before : common::step_at(c.active_step));
     win->close_step_dialogs(true);
 }
 
@@ -124,7 +124,7 @@ TEST_F(CommandWindowTest, ClearEmptiesTheLogAndRestartsTheNumbers) {
     type(QStringLiteral("fit"));
     type(QStringLiteral("clear"));
     EXPECT_TRUE(cw->log()->toPlainText().isEmpty());
-    EXPECT_EQ(win->command_number, 0);
+    EXPECT_EQ(win->document().history().command_number(), 0);
     type(QStringLiteral("fit"));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("0001> fit"), QStringLiteral("view fitted")}));
 }
@@ -156,21 +156,21 @@ TEST_F(CommandWindowTest, FailedCommandIsRedWithIndentedContinuation) {
 
 TEST_F(CommandWindowTest, TypedCommandChangesTheWindowsProjectAsOneUndoStep) {
     type(QStringLiteral("set pile_head_above_ground 1.5"));
-    EXPECT_EQ(win->proj.pile_head_above_ground, 1.5);
-    EXPECT_EQ(win->undo_stack.size(), 1u);
-    EXPECT_TRUE(win->modified);
+    EXPECT_EQ(win->document().project().pile_head_above_ground, 1.5);
+    EXPECT_EQ(win->document().undo_stack().size(), 1u);
+    EXPECT_TRUE(win->document().modified());
     type(QStringLiteral("undo"));
-    EXPECT_EQ(win->proj.pile_head_above_ground, 0.0);
-    EXPECT_EQ(win->command_number, 2);
+    EXPECT_EQ(win->document().project().pile_head_above_ground, 0.0);
+    EXPECT_EQ(win->document().history().command_number(), 2);
 }
 
 TEST_F(CommandWindowTest, LogKeepsTheLast400LinesAndColoursAtTheCap) {
-    for (int i = 0; i < 450; ++i) win->command_log(QStringLiteral("line %1").arg(i));
+    for (int i = 0; i < 450; ++i) win->document().history().log(QStringLiteral("line %1").arg(i));
     EXPECT_EQ(cw->log()->document()->blockCount(), COMMAND_LOG_MAX_BLOCKS);
     EXPECT_EQ(lines().front(), QStringLiteral("line 50"));
-    win->command_log(QStringLiteral("Error: bad\n  detail"));
-    win->command_log(QStringLiteral("plain"));
-    win->command_log(QStringLiteral("forced"), true);
+    win->document().history().log(QStringLiteral("Error: bad\n  detail"));
+    win->document().history().log(QStringLiteral("plain"));
+    win->document().history().log(QStringLiteral("forced"), true);
     const int n = cw->log()->document()->blockCount();
     EXPECT_EQ(n, COMMAND_LOG_MAX_BLOCKS);
     EXPECT_EQ(lines().back(), QStringLiteral("forced"));
@@ -183,27 +183,27 @@ TEST_F(CommandWindowTest, LogKeepsTheLast400LinesAndColoursAtTheCap) {
 TEST_F(CommandWindowTest, SwitchesShowAndHideTogether) {
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
-    win->tgl_cmd->setChecked(true);
+    win->frame().command_toggle->setChecked(true);
     EXPECT_TRUE(cw->isVisible());
-    EXPECT_TRUE(win->act_cmd_panel->isChecked());
-    const QPoint top_left = win->view->mapToGlobal(win->view->rect().topLeft());
-    const QPoint bottom_right = win->view->mapToGlobal(win->view->rect().bottomRight());
+    EXPECT_TRUE(win->frame().command_line_action->isChecked());
+    const QPoint top_left = win->canvas()->mapToGlobal(win->canvas()->rect().topLeft());
+    const QPoint bottom_right = win->canvas()->mapToGlobal(win->canvas()->rect().bottomRight());
     EXPECT_EQ(cw->geometry(), main_window::command_window_rect(top_left, bottom_right));
 
     cw->close();
     EXPECT_FALSE(cw->isVisible());
-    EXPECT_FALSE(win->tgl_cmd->isChecked());
-    EXPECT_FALSE(win->act_cmd_panel->isChecked());
+    EXPECT_FALSE(win->frame().command_toggle->isChecked());
+    EXPECT_FALSE(win->frame().command_line_action->isChecked());
 
-    win->act_cmd_panel->setChecked(true);
+    win->frame().command_line_action->setChecked(true);
     EXPECT_TRUE(cw->isVisible());
-    EXPECT_TRUE(win->tgl_cmd->isChecked());
+    EXPECT_TRUE(win->frame().command_toggle->isChecked());
 
     // Escape hides it through the switch too, so that both stay in step.
     QTest::keyClick(cw->input(), Qt::Key_Escape);
     EXPECT_FALSE(cw->isVisible());
-    EXPECT_FALSE(win->tgl_cmd->isChecked());
-    EXPECT_FALSE(win->act_cmd_panel->isChecked());
+    EXPECT_FALSE(win->frame().command_toggle->isChecked());
+    EXPECT_FALSE(win->frame().command_line_action->isChecked());
 }
 
 TEST_F(CommandWindowTest, EveryOpeningShowsTheStartOfTheLogsLines) {
@@ -215,13 +215,13 @@ TEST_F(CommandWindowTest, EveryOpeningShowsTheStartOfTheLogsLines) {
     // The first opening, then openings after the user scrolled sideways to
     // read the end of a line (and after a command was typed meanwhile).
     for (int opening = 0; opening < 3; ++opening) {
-        win->tgl_cmd->setChecked(true);
+        win->frame().command_toggle->setChecked(true);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
         QCoreApplication::processEvents();
         ASSERT_GT(sideways->maximum(), 0) << "the line is wider than the log";
         EXPECT_EQ(sideways->value(), sideways->minimum()) << "opening " << opening;
         sideways->setValue(sideways->maximum());
-        win->tgl_cmd->setChecked(false);
+        win->frame().command_toggle->setChecked(false);
         if (opening == 1) type(QStringLiteral("fit"));
     }
 }
@@ -232,11 +232,11 @@ TEST_F(CommandWindowTest, EveryOpeningShowsTheStartOfTheLogsLines) {
 // typing has stopped; then it takes a whole new line again.
 TEST_F(CommandWindowTest, TypingAcrossARunNeverRunsTheTailOfALine) {
     win->show();
-    win->tgl_cmd->setChecked(true);
+    win->frame().command_toggle->setChecked(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
     cw->activateWindow();
     cw->input()->setFocus();
-    const int echoed = win->command_number;
+    const int echoed = win->document().history().command_number();
     bool typed_during = false;
     bool locked_during = false;
     QString placeholder_during;
@@ -255,7 +255,7 @@ TEST_F(CommandWindowTest, TypingAcrossARunNeverRunsTheTailOfALine) {
     // The tail of the line, typed right after the run.
     QTest::keyClicks(cw->input(), QStringLiteral("ads"));
     QTest::keyClick(cw->input(), Qt::Key_Return);
-    EXPECT_EQ(win->command_number, echoed) << "no part of the line ran";
+    EXPECT_EQ(win->document().history().command_number(), echoed) << "no part of the line ran";
     const QString log = lines().join(QLatin1Char('\n'));
     EXPECT_FALSE(log.contains(QStringLiteral("ads"))) << log.toStdString();
     EXPECT_TRUE(cw->input()->text().isEmpty());
@@ -267,12 +267,12 @@ TEST_F(CommandWindowTest, TypingAcrossARunNeverRunsTheTailOfALine) {
     EXPECT_FALSE(cw->input()->isReadOnly());
     QTest::keyClicks(cw->input(), QStringLiteral("fit"));
     QTest::keyClick(cw->input(), Qt::Key_Return);
-    EXPECT_EQ(win->command_number, echoed + 1);
+    EXPECT_EQ(win->document().history().command_number(), echoed + 1);
     EXPECT_EQ(last_line(), QStringLiteral("view fitted"));
 }
 
 TEST_F(CommandWindowTest, LogIsWrittenWhileHidden) {
-    win->command_log(QStringLiteral("from an assistant"));
+    win->document().history().log(QStringLiteral("from an assistant"));
     EXPECT_FALSE(cw->isVisible());
     EXPECT_EQ(last_line(), QStringLiteral("from an assistant"));
 }

@@ -37,8 +37,8 @@ protected:
     // A recorded undo step, so that Undo has something to go back to.
     void undoable_edit() {
         win->push_undo();
-        win->proj.pile_head_above_ground = 0.5;
-        win->history_sync(true);
+        win->document().project().pile_head_above_ground = 0.5;
+        win->document().history().sync(true);
     }
 };
 
@@ -85,8 +85,8 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
          "combos load \"" + in_dir("set.lrfdc") + "\"", true},
         {"combinations save",
          [&] {
-             win->proj.lrfd_cases = {core::LRFDCase{}};
-             win->history_sync(true);
+             win->document().project().lrfd_cases = {core::LRFDCase{}};
+             win->document().history().sync(true);
          },
          [&] {
              host.file_answers = {in_dir("set1")};
@@ -100,7 +100,7 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
         ASSERT_TRUE(win->open_project(base));
         c.prepare();
         const std::size_t first = entry_count();
-        win->proj.pile_head_above_ground = 1.5;  // a pending window edit
+        win->document().project().pile_head_above_ground = 1.5;  // a pending window edit
         c.act();
         for (const common::MessageRequest& box : host.asked) {
             EXPECT_NE(box.kind, common::MessageKind::Warning) << box.text.toStdString();
@@ -110,7 +110,7 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
         expected.push_back({"gui", c.command.toStdString(), ""});
         EXPECT_EQ(entries_since(first), expected);
         // The action renewed the baseline: its own change is no edit.
-        win->history_sync(true);
+        win->document().history().sync(true);
         EXPECT_EQ(entries_since(first).size(), expected.size());
         host.asked.clear();
     }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "ui_test_support.h"
+
 #include "core/runs/load_case_result.h"
 #include "documents_test_host.h"
 #include "ui/main_window/settings_store.h"
@@ -24,19 +26,19 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST_F(OpenTest, AnOpenedProjectReplacesEverythingAndIsRemembered) {
     const QString path = write_file("pile.KELV", project_text(17.5));  // capital suffix
     edit(3.0);
-    win->results = std::make_shared<const MainWindow::LoadResults>();
-    win->set_active(0);
+    test::set_load_cases(win->document(), 0);
+    win->set_active(Step::project);
     host.answers = {QMessageBox::Discard};
 
     ASSERT_TRUE(win->open_project(path));
     EXPECT_EQ(host.titles(), QStringList{"Unsaved changes"});
-    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 17.5);
-    EXPECT_EQ(win->current_file, path);
-    EXPECT_FALSE(win->modified);
-    EXPECT_TRUE(win->undo_stack.empty());
-    EXPECT_EQ(win->results, nullptr);
-    EXPECT_EQ(win->file_stamp, MainWindow::disk_stamp(path));
-    EXPECT_FALSE(win->step_dialog(0)->isVisible());
+    EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 17.5);
+    EXPECT_EQ(win->document().file(), path);
+    EXPECT_FALSE(win->document().modified());
+    EXPECT_TRUE(win->document().undo_stack().empty());
+    EXPECT_EQ(win->document().load_cases(), nullptr);
+    EXPECT_EQ(win->document().file_stamp(), document::disk_stamp(path));
+    EXPECT_FALSE(win->step_dialog(Step::project)->isVisible());
     EXPECT_EQ(status(), "Opened: " + path);
     EXPECT_EQ(recent_files_from(*open_settings()), QStringList{path});
 }
@@ -49,13 +51,13 @@ TEST_F(OpenTest, ARelativePathIsKeptAsGivenAndRememberedAbsolute) {
     const bool opened = win->open_project("sub/../rel.kelv");
     QDir::setCurrent(previous);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(win->current_file, QString("sub/../rel.kelv"));
+    EXPECT_EQ(win->document().file(), QString("sub/../rel.kelv"));
     EXPECT_EQ(recent_files_from(*open_settings()), QStringList{in_dir("rel.kelv")});
 }
 
 TEST_F(OpenTest, AByteOrderMarkIsSkipped) {
     ASSERT_TRUE(win->open_project(write_file("bom.kelv", "\xEF\xBB\xBF" + project_text(12.0))));
-    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 12.0);
+    EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 12.0);
     EXPECT_TRUE(host.asked.empty());
 }
 
@@ -80,7 +82,7 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
     const QString kept = write_file("kept.kelv", project_text(14.0));
     ASSERT_TRUE(win->open_project(kept));
     edit(15.0);
-    win->set_active(0);
+    win->set_active(Step::project);
     for (const auto& c : cases) {
         const QString path = c.bytes.empty() ? in_dir(c.name) : write_file(c.name, c.bytes);
         host.asked.clear();
@@ -92,11 +94,11 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
             EXPECT_TRUE(text.startsWith(c.message.chopped(1))) << c.name << ": " << text.toStdString();
         else
             EXPECT_EQ(text, c.message) << c.name;
-        EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 15.0);
-        EXPECT_EQ(win->current_file, kept);
-        EXPECT_EQ(win->undo_stack.size(), 1u);
-        EXPECT_TRUE(win->modified);
-        EXPECT_TRUE(win->step_dialog(0)->isVisible()) << c.name;
+        EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 15.0);
+        EXPECT_EQ(win->document().file(), kept);
+        EXPECT_EQ(win->document().undo_stack().size(), 1u);
+        EXPECT_TRUE(win->document().modified());
+        EXPECT_TRUE(win->step_dialog(Step::project)->isVisible()) << c.name;
     }
 }
 
@@ -119,7 +121,7 @@ TEST_F(OpenTest, ANewerFormatIsAnnouncedBeforeTheProjectOpens) {
         host.asked.clear();
         const QString path = write_file("v.kelv", replaced(c.valid_data ? valid : invalid, "\"format_version\": 3",
                                                            std::string("\"format_version\": ") + c.version));
-        win->current_file.reset();
+        win->document().set_file(std::nullopt);
         EXPECT_EQ(win->open_project(path), c.opens) << c.version;
         const bool warned = !host.asked.empty() && host.asked[0].title == "Newer file format";
         EXPECT_EQ(warned, c.warning != nullptr) << c.version;
@@ -128,7 +130,7 @@ TEST_F(OpenTest, ANewerFormatIsAnnouncedBeforeTheProjectOpens) {
                                                   "but unknown data will be dropped if you re-save it.")
                                               .arg(c.warning));
         }
-        EXPECT_EQ(win->current_file.has_value(), c.opens) << c.version;
+        EXPECT_EQ(win->document().file().has_value(), c.opens) << c.version;
         EXPECT_EQ(host.titles().contains("Open failed"), !c.opens) << c.version;
     }
 }
@@ -138,7 +140,7 @@ TEST_F(OpenTest, TheOpenDialogComesAfterTheQuestionAndMayBeCancelled) {
     host.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(win->open_project());
     EXPECT_EQ(host.dialogs_run, 0);
-    EXPECT_TRUE(win->modified);
+    EXPECT_TRUE(win->document().modified());
 
     host.answers = {QMessageBox::Discard};
     host.file_answers = {QString()};
@@ -149,15 +151,15 @@ TEST_F(OpenTest, TheOpenDialogComesAfterTheQuestionAndMayBeCancelled) {
     EXPECT_EQ(seen.mode, QFileDialog::AcceptOpen);
     EXPECT_EQ(seen.filters, (QStringList{"Kelvara project (*.kelv *.vdx *.json)", "All files (*.*)"}));
     EXPECT_TRUE(seen.hides_filter_details);
-    EXPECT_TRUE(win->modified);
-    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 9.0);
+    EXPECT_TRUE(win->document().modified());
+    EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 9.0);
 
     const QString path = write_file("chosen.vdx", project_text(11.0));
     host.answers = {QMessageBox::Discard};
     host.file_answers = {path};
     EXPECT_TRUE(win->open_project());
-    EXPECT_EQ(win->current_file, path);
-    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 11.0);
+    EXPECT_EQ(win->document().file(), path);
+    EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 11.0);
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ protected:
     QStringList entries() {
         fill_recent_menu(*win);
         QStringList out;
-        for (QAction* a : win->menu_recent->actions()) out << a->text() + (a->isEnabled() ? "" : " (off)");
+        for (QAction* a : win->frame().recent_menu->actions()) out << a->text() + (a->isEnabled() ? "" : " (off)");
         return out;
     }
 };
 
 TEST_F(RecentMenuTest, OnlyExistingFilesAreListed) {
-    ASSERT_NE(win->menu_recent, nullptr);
+    ASSERT_NE(win->frame().recent_menu, nullptr);
     const QString a = write_file("a.kelv", project_text());
     const QString gone = in_dir("gone.kelv");
     const struct {
@@ -57,26 +57,26 @@ TEST_F(RecentMenuTest, OnlyExistingFilesAreListed) {
     write_file("gone.kelv", project_text());  // restored: listed again
     store(QStringList{gone, a});
     EXPECT_EQ(entries(), (QStringList{"&1  gone.kelv", "&2  a.kelv"}));
-    EXPECT_EQ(win->menu_recent->actions().at(1)->toolTip(), a);
+    EXPECT_EQ(win->frame().recent_menu->actions().at(1)->toolTip(), a);
 }
 
 TEST_F(RecentMenuTest, AnEntryOpensItsFile) {
     const QString a = write_file("a.kelv", project_text(19.0));
     store(QStringList{a});
     fill_recent_menu(*win);
-    win->menu_recent->actions().at(0)->trigger();
-    EXPECT_EQ(win->current_file, a);
-    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 19.0);
+    win->frame().recent_menu->actions().at(0)->trigger();
+    EXPECT_EQ(win->document().file(), a);
+    EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 19.0);
 }
 
 TEST_F(RecentMenuTest, ClosingKeepsTheGeometryUnlessCancelled) {
     PipeServerStandIn pipe;
-    win->live_server = &pipe;
+    QObject::connect(win.get(), &MainWindow::closing, &pipe, &PipeServerStandIn::close);
     edit(4.0);
     host.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(win->close());
-    EXPECT_TRUE(win->modified);
-    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 4.0);
+    EXPECT_TRUE(win->document().modified());
+    EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 4.0);
     EXPECT_FALSE(open_settings()->contains("win/geometry"));
     EXPECT_EQ(pipe.closed, 0);
 
@@ -84,7 +84,6 @@ TEST_F(RecentMenuTest, ClosingKeepsTheGeometryUnlessCancelled) {
     EXPECT_TRUE(win->close());
     EXPECT_EQ(open_settings()->value("win/geometry").toByteArray(), win->saveGeometry());
     EXPECT_EQ(pipe.closed, 1);
-    win->live_server = nullptr;
 }
 
 TEST_F(RecentMenuTest, ClosingKeepsARecentListThatAnotherWindowChanged) {

@@ -24,16 +24,16 @@ class SaveTest : public DocumentsFixture {};
 
 TEST_F(SaveTest, ASaveWritesTheProjectTextAndKeepsHistoryAndResults) {
     edit(21.0);
-    win->results = std::make_shared<const MainWindow::LoadResults>();
+    test::set_load_cases(win->document(), 0);
     const QString path = in_dir("pile.kelv");
     ASSERT_TRUE(win->save_project(false, path));
-    EXPECT_EQ(read_bytes(path), core::project::project_to_text(win->proj));
+    EXPECT_EQ(read_bytes(path), core::project::project_to_text(win->document().project()));
     EXPECT_EQ(read_bytes(path).back(), '}');
-    EXPECT_EQ(win->current_file, path);
-    EXPECT_FALSE(win->modified);
-    EXPECT_EQ(win->undo_stack.size(), 1u);
-    EXPECT_NE(win->results, nullptr);
-    EXPECT_EQ(win->file_stamp, MainWindow::disk_stamp(path));
+    EXPECT_EQ(win->document().file(), path);
+    EXPECT_FALSE(win->document().modified());
+    EXPECT_EQ(win->document().undo_stack().size(), 1u);
+    EXPECT_NE(win->document().load_cases(), nullptr);
+    EXPECT_EQ(win->document().file_stamp(), document::disk_stamp(path));
     EXPECT_EQ(status(), "Saved: " + path);
     EXPECT_EQ(recent_files_from(*open_settings()), QStringList{path});
     EXPECT_TRUE(host.asked.empty());
@@ -51,7 +51,7 @@ TEST_F(SaveTest, TheSaveDialogProposesAProjectNameAndCompletesTheTypedOne) {
         {json, true, "old.kelv"},
     };
     for (const auto& c : cases) {
-        win->current_file = c.open_file;
+        win->document().set_file(c.open_file);
         host.file_dialogs.clear();
         host.file_answers = {in_dir("typed")};
         ASSERT_TRUE(win->save_project(c.save_as));
@@ -62,7 +62,7 @@ TEST_F(SaveTest, TheSaveDialogProposesAProjectNameAndCompletesTheTypedOne) {
         EXPECT_EQ(seen.filters, (QStringList{"Kelvara project (*.kelv)", "JSON (*.json)"}));
         ASSERT_FALSE(seen.proposed.isEmpty());
         EXPECT_EQ(QFileInfo(seen.proposed.first()).fileName(), c.proposed);
-        EXPECT_EQ(win->current_file, in_dir("typed.kelv"));
+        EXPECT_EQ(win->document().file(), in_dir("typed.kelv"));
         QFile::remove(in_dir("typed.kelv"));
     }
 }
@@ -73,7 +73,7 @@ TEST_F(SaveTest, APlainSaveOfAJsonProjectWritesThatFileWithoutADialog) {
     edit(14.0);
     ASSERT_TRUE(win->save_project());
     EXPECT_EQ(host.dialogs_run, 0);
-    EXPECT_EQ(read_bytes(json), core::project::project_to_text(win->proj));
+    EXPECT_EQ(read_bytes(json), core::project::project_to_text(win->document().project()));
 }
 
 TEST_F(SaveTest, ACancelledDialogOrRefusedReplacementWritesNothing) {
@@ -87,8 +87,8 @@ TEST_F(SaveTest, ACancelledDialogOrRefusedReplacementWritesNothing) {
         host.file_answers = {c.chosen};
         host.answers = {c.answer};
         EXPECT_FALSE(win->save_project(true));
-        EXPECT_TRUE(win->modified);
-        EXPECT_FALSE(win->current_file.has_value());
+        EXPECT_TRUE(win->document().modified());
+        EXPECT_FALSE(win->document().file().has_value());
         EXPECT_EQ(read_bytes(existing), "old");
     }
 }
@@ -120,11 +120,11 @@ TEST_F(DiskChangeTest, ASaveOverAFileChangedOnDiskAsksFirst) {
     EXPECT_EQ(q.default_button, QMessageBox::No);
     EXPECT_EQ(status(), "Save cancelled: the file on disk was kept");
     EXPECT_EQ(read_bytes(path), theirs);
-    EXPECT_TRUE(win->modified);
+    EXPECT_TRUE(win->document().modified());
 
     host.answers = {QMessageBox::Yes};
     EXPECT_TRUE(win->save_project());
-    EXPECT_EQ(read_bytes(path), core::project::project_to_text(win->proj));
+    EXPECT_EQ(read_bytes(path), core::project::project_to_text(win->document().project()));
     host.asked.clear();
     edit(31.0);
     EXPECT_TRUE(win->save_project());  // its own write does not count as a change
@@ -153,8 +153,8 @@ TEST_F(SaveTest, AWriteIntoAMissingFolderFailsAndKeepsTheWindowState) {
     EXPECT_FALSE(win->save_project(false, missing_folder));
     ASSERT_EQ(host.titles(), QStringList{"Save failed"});
     EXPECT_TRUE(host.asked[0].text.contains("does not exist")) << host.asked[0].text.toStdString();
-    EXPECT_EQ(win->current_file, path);
-    EXPECT_TRUE(win->modified);
+    EXPECT_EQ(win->document().file(), path);
+    EXPECT_TRUE(win->document().modified());
 }
 
 TEST_F(SaveTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
@@ -169,7 +169,7 @@ TEST_F(SaveTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(host.titles(), QStringList{"Save failed"});
     EXPECT_EQ(read_bytes(path), project_text(8.0));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.kelv"});
-    EXPECT_TRUE(win->modified);
+    EXPECT_TRUE(win->document().modified());
 }
 
 TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheWindowState) {
@@ -187,7 +187,7 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheWindowState) {
          "There is not enough free space on the disk to write kept.kelv. Free some space and try again."},
         {"a new file", EIO, in_dir("new.kelv"), "new.kelv could not be written: Input/output error."},
     };
-    const std::optional<FileStamp> stamp = win->file_stamp;
+    const std::optional<document::FileStamp> stamp = win->document().file_stamp();
     const QString title = win->windowTitle();
     const QStringList recent = recent_files_from(*open_settings());
     for (const auto& c : cases) {
@@ -207,9 +207,9 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheWindowState) {
         // Hidden files too: the writer's temporary file starts with a dot.
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         EXPECT_EQ(left, QStringList{"kept.kelv"}) << left.join(' ').toStdString();
-        EXPECT_TRUE(win->modified);
-        EXPECT_EQ(win->current_file, path);
-        EXPECT_EQ(win->file_stamp, stamp);
+        EXPECT_TRUE(win->document().modified());
+        EXPECT_EQ(win->document().file(), path);
+        EXPECT_EQ(win->document().file_stamp(), stamp);
         EXPECT_EQ(win->windowTitle(), title);
         EXPECT_EQ(status(), "before");
         EXPECT_EQ(recent_files_from(*open_settings()), recent);
@@ -237,7 +237,7 @@ TEST_F(SaveTest, TheUnsavedChangesQuestionGuardsNewOpenAndClose) {
         {Action::Close, QMessageBox::Discard, {}, true},
     };
     for (const auto& c : cases) {
-        win->current_file.reset();
+        win->document().set_file(std::nullopt);
         edit(7.0);
         host.asked.clear();
         host.answers = {c.answer};
@@ -257,10 +257,10 @@ TEST_F(SaveTest, TheUnsavedChangesQuestionGuardsNewOpenAndClose) {
         EXPECT_EQ(went_on, c.goes_on) << static_cast<int>(c.action) << " " << c.answer;
         // A window that closed keeps its project as it was.
         if (c.action != Action::Close) {
-            EXPECT_EQ(win->modified, !c.goes_on);
+            EXPECT_EQ(win->document().modified(), !c.goes_on);
         }
         if (!c.goes_on) {
-            EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 7.0);
+            EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 7.0);
         }
         if (!c.save_dialog.isEmpty()) {
             EXPECT_NE(read_bytes(c.save_dialog).find("\"pile_total_length\": 7.0"), std::string::npos);
@@ -275,20 +275,20 @@ TEST_F(SaveTest, NewTakesTheUnitSystemsLimitsAndOpensTheProjectStep) {
         double limit;
     } cases[] = {{"US", 1e-05, 100.0}, {"SI", 2.54e-07, 2.54}};
     for (const auto& c : cases) {
-        win->current_file = in_dir("x.kelv");
-        win->file_stamp = FileStamp{1, 2};
+        win->document().set_file(in_dir("x.kelv"));
+        win->document().set_file_stamp(document::FileStamp{1, 2});
         edit(6.0);
         host.answers = {QMessageBox::Discard};
         ASSERT_TRUE(win->new_project(c.units));
-        EXPECT_EQ(win->proj.options.units, c.units.toStdString());
-        EXPECT_EQ(static_cast<double>(win->proj.options.convergence_tol), c.tol);
-        EXPECT_EQ(static_cast<double>(win->proj.options.deflection_limit), c.limit);
-        EXPECT_FALSE(win->current_file.has_value());
-        EXPECT_FALSE(win->file_stamp.has_value());
-        EXPECT_FALSE(win->modified);
-        EXPECT_TRUE(win->undo_stack.empty());
-        EXPECT_EQ(win->current_step, 0);
-        EXPECT_TRUE(win->step_dialog(0)->isVisible());
+        EXPECT_EQ(win->document().project().options.units, c.units.toStdString());
+        EXPECT_EQ(static_cast<double>(win->document().project().options.convergence_tol), c.tol);
+        EXPECT_EQ(static_cast<double>(win->document().project().options.deflection_limit), c.limit);
+        EXPECT_FALSE(win->document().file().has_value());
+        EXPECT_FALSE(win->document().file_stamp().has_value());
+        EXPECT_FALSE(win->document().modified());
+        EXPECT_TRUE(win->document().undo_stack().empty());
+        EXPECT_EQ(win->current_step(), Step::project);
+        EXPECT_TRUE(win->step_dialog(Step::project)->isVisible());
         EXPECT_EQ(status(), "New project");
     }
 }

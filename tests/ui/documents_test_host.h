@@ -87,7 +87,6 @@ protected:
     DocumentsFixture()
         : settings_env("KELVARA_SETTINGS_DIR", settings_dir.path().toLocal8Bit().constData()), scoped(host) {
         win = std::make_unique<MainWindow>();
-        if (win->status_msg == nullptr) win->status_msg = new QLabel(win.get());
     }
     ~DocumentsFixture() override { win.reset(); }
 
@@ -110,9 +109,9 @@ protected:
     // An edit as a panel makes it: undo step, then the change.
     void edit(double length) {
         win->push_undo();
-        win->proj.pile_total_length = length;
+        win->document().project().pile_total_length = length;
     }
-    QString status() const { return win->status_msg->text(); }
+    QString status() const { return win->frame().status_message->text(); }
 
     QTemporaryDir settings_dir;
     kelvara::testing::ScopedEnv settings_env;

@@ -33,13 +33,13 @@ class HistoryRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        cw = CommandWindow::of(*win);
+        cw = win->command_window();
         ASSERT_NE(cw, nullptr);
         // An example project, as opening it leaves the window.
         const std::string text = testing::read_file(std::filesystem::path(KELVARA_TEST_DATA) / ".." / ".." / "examples" /
                                                     "soft_clay_pile.kelv");
-        win->proj = core::project::from_dict(core::from_json(text));
-        win->history_renew_base();
+        win->document().project() = core::project::from_dict(core::from_json(text));
+        win->document().history().renew_base();
     }
     std::vector<Entry> entries() const {
         std::vector<Entry> out;
@@ -60,12 +60,12 @@ protected:
 TEST_F(HistoryRecordingTest, UnchangedProjectRecordsNothing) {
     cw->history_tick();
     cw->history_tick();
-    win->history_sync(true);
+    win->document().history().sync(true);
     EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(HistoryRecordingTest, EditIsRecordedOnceItSettledOverOneTick) {
-    win->proj.pile_head_above_ground = 1.5;
+    win->document().project().pile_head_above_ground = 1.5;
     cw->history_tick();
     cw->finish_history_job();
     EXPECT_TRUE(entries().empty());
@@ -83,16 +83,16 @@ TEST_F(HistoryRecordingTest, EditIsRecordedOnceItSettledOverOneTick) {
 }
 
 TEST_F(HistoryRecordingTest, EditBeingWorkedOutIsRecordedBeforeLaterEventsAndOnClosing) {
-    win->proj.pile_head_above_ground = 1.5;
+    win->document().project().pile_head_above_ground = 1.5;
     cw->history_tick();
     cw->history_tick();  // settled: its commands are being worked out
-    win->proj.pile_head_above_ground = 2.5;
-    win->history_action(QStringLiteral("save \"/tmp/a.kelv\""));
+    win->document().project().pile_head_above_ground = 2.5;
+    win->document().history().record(QStringLiteral("save \"/tmp/a.kelv\""));
     EXPECT_EQ(entries(), (std::vector<Entry>{edit,
                                              {"gui", "set pile_head_above_ground 2.5", ""},
                                              {"gui", "save \"/tmp/a.kelv\"", ""}}));
 
-    win->proj.pile_head_above_ground = 3.5;
+    win->document().project().pile_head_above_ground = 3.5;
     cw->history_tick();
     cw->history_tick();
     win.reset();
@@ -102,7 +102,7 @@ TEST_F(HistoryRecordingTest, EditBeingWorkedOutIsRecordedBeforeLaterEventsAndOnC
 
 TEST_F(HistoryRecordingTest, EditStillChangingAtEveryTickWaits) {
     for (int i = 1; i <= 4; ++i) {
-        win->proj.pile_head_above_ground = i;
+        win->document().project().pile_head_above_ground = i;
         cw->history_tick();
     }
     cw->finish_history_job();
@@ -114,9 +114,9 @@ TEST_F(HistoryRecordingTest, EditStillChangingAtEveryTickWaits) {
 }
 
 TEST_F(HistoryRecordingTest, EditRevertedBeforeItSettledRecordsNothing) {
-    win->proj.pile_head_above_ground = 1.5;
+    win->document().project().pile_head_above_ground = 1.5;
     cw->history_tick();
-    win->proj.pile_head_above_ground = 0.0;
+    win->document().project().pile_head_above_ground = 0.0;
     cw->history_tick();
     cw->history_tick();
     cw->finish_history_job();
@@ -124,56 +124,56 @@ TEST_F(HistoryRecordingTest, EditRevertedBeforeItSettledRecordsNothing) {
 }
 
 TEST_F(HistoryRecordingTest, ForcedSyncRecordsAtOnce) {
-    win->proj.pile_head_above_ground = 1.5;
-    win->history_sync(true);
+    win->document().project().pile_head_above_ground = 1.5;
+    win->document().history().sync(true);
     EXPECT_EQ(entries(), std::vector<Entry>{edit});
 }
 
 TEST_F(HistoryRecordingTest, NothingIsRecordedWhileFillingOrRestoring) {
-    win->proj.pile_head_above_ground = 1.5;
-    for (bool* flag : {&win->filling, &win->restoring}) {
-        *flag = true;
+    win->document().project().pile_head_above_ground = 1.5;
+    using Guard = document::ProjectDocument::Guard;
+    for (const Guard::Kind guard : {Guard::filling, Guard::restoring}) {
+        const Guard up(win->document(), guard);
         cw->history_tick();
         cw->history_tick();
-        win->history_sync(true);
+        win->document().history().sync(true);
         cw->finish_history_job();
-        *flag = false;
     }
     EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(HistoryRecordingTest, ActionRecordsPendingEditsFirst) {
-    win->proj.pile_head_above_ground = 1.5;
-    win->history_action(QStringLiteral("save \"/tmp/a.kelv\""));
+    win->document().project().pile_head_above_ground = 1.5;
+    win->document().history().record(QStringLiteral("save \"/tmp/a.kelv\""));
     EXPECT_EQ(entries(), (std::vector<Entry>{edit, {"gui", "save \"/tmp/a.kelv\"", ""}}));
     EXPECT_TRUE(cw->log()->toPlainText().endsWith(QStringLiteral("] save \"/tmp/a.kelv\"")));
     // The action renewed the baseline: nothing more to record.
-    win->history_sync(true);
+    win->document().history().sync(true);
     EXPECT_EQ(entries().size(), 2u);
 }
 
 TEST_F(HistoryRecordingTest, ActionWithoutSyncLeavesTheEditOut) {
-    win->proj.pile_head_above_ground = 1.5;
-    win->history_action(QStringLiteral("undo"), true, {}, false);
-    win->history_sync(true);
+    win->document().project().pile_head_above_ground = 1.5;
+    win->document().history().record(QStringLiteral("undo"), true, {}, false);
+    win->document().history().sync(true);
     EXPECT_EQ(entries(), (std::vector<Entry>{{"gui", "undo", ""}}));
 }
 
 TEST_F(HistoryRecordingTest, ActionKeepsItsOutcomeAndOutput) {
-    win->history_action(QStringLiteral("run"), false, QStringLiteral("0 of 2 load case(s) converged"));
+    win->document().history().record(QStringLiteral("run"), false, QStringLiteral("0 of 2 load case(s) converged"));
     EXPECT_EQ(entries(), (std::vector<Entry>{{"gui", "run", "0 of 2 load case(s) converged", false}}));
 }
 
 TEST_F(HistoryRecordingTest, RenewedBaseIsNotRecordedAsAnEdit) {
-    win->proj.pile_head_above_ground = 1.5;
-    win->history_renew_base();
-    win->history_sync(true);
+    win->document().project().pile_head_above_ground = 1.5;
+    win->document().history().renew_base();
+    win->document().history().sync(true);
     EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(HistoryRecordingTest, EditThatCannotBeReplayedExactlyIsMarked) {
-    win->proj.info.title = "it's \"quoted\"";
-    win->history_sync(true);
+    win->document().project().info.title = "it's \"quoted\"";
+    win->document().history().sync(true);
     const std::vector<Entry> got = entries();
     ASSERT_FALSE(got.empty());
     for (const Entry& e : got) {
@@ -183,11 +183,11 @@ TEST_F(HistoryRecordingTest, EditThatCannotBeReplayedExactlyIsMarked) {
 }
 
 TEST_F(HistoryRecordingTest, UnchangedNaNValueIsNotAnEdit) {
-    win->proj.extra.set("ratio", core::Value(std::numeric_limits<double>::quiet_NaN()));
-    win->history_renew_base();
+    win->document().project().extra.set("ratio", core::Value(std::numeric_limits<double>::quiet_NaN()));
+    win->document().history().renew_base();
     cw->history_tick();
     cw->history_tick();
-    win->history_sync(true);
+    win->document().history().sync(true);
     EXPECT_TRUE(entries().empty());
 }
 

@@ -41,7 +41,7 @@ class HistoryViewTest : public ::testing::Test {
 protected:
     void open_window() {
         win = std::make_unique<MainWindow>();
-        cw = CommandWindow::of(*win);
+        cw = win->command_window();
         ASSERT_NE(cw, nullptr);
     }
     void append(const std::string& text) {
@@ -84,14 +84,14 @@ TEST_F(HistoryViewTest, NewEntriesOfOtherProcessesShowWithTheirOutput) {
     for (int i = 1; i <= 10; ++i) ten += "row " + std::to_string(i) + (i < 10 ? "\n" : "");
     append(record_line(other, "mcp", "list sections", ten) + record_line(other, "gui", "set x 1", "not shown") +
            record_line(other, "cli", "status", "a\r\nb"));
-    win->history_show_new();
+    win->document().history().show_new();
     QStringList expected{QStringLiteral("Kelvara v1.0.4 — ready."), QStringLiteral("[MCP 10:11:12] list sections")};
     for (int i = 1; i <= 8; ++i) expected << QStringLiteral("    row %1").arg(i);
     expected << QStringLiteral("    … (2 more lines)") << QStringLiteral("[GUI 10:11:12] set x 1")
              << QStringLiteral("[CLI 10:11:12] status") << QStringLiteral("    a") << QStringLiteral("    b");
     EXPECT_EQ(lines(), expected);
     // Read from the last position: nothing is shown twice.
-    win->history_show_new();
+    win->document().history().show_new();
     EXPECT_EQ(lines(), expected);
 }
 
@@ -100,7 +100,7 @@ TEST_F(HistoryViewTest, OwnTypedAndAssistantEntriesAreNotShownAgain) {
     const int me = ::getpid();
     append(record_line(me, "typed", "get a", "x") + record_line(me, "mcp", "get b", "y") +
            record_line(me, "gui", "set c 1") + record_line(me + 1, "typed", "get d"));
-    win->history_show_new();
+    win->document().history().show_new();
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("Kelvara v1.0.4 — ready."), QStringLiteral("[GUI 10:11:12] set c 1"),
                                     QStringLiteral("[TYPED 10:11:12] get d")}));
 }
@@ -121,7 +121,7 @@ TEST_F(HistoryViewTest, TypedCommandIsLoggedOnceAndNotAsAnEdit) {
 
 TEST_F(HistoryViewTest, TypedLineFirstRecordsPendingEditsAndShowsNewEntries) {
     open_window();
-    win->proj.pile_head_above_ground = 1.0;  // an edit not yet settled
+    win->document().project().pile_head_above_ground = 1.0;  // an edit not yet settled
     append(record_line(::getpid() + 1, "cli", "status"));
     cw->input()->setText(QStringLiteral("fit"));
     QTest::keyClick(cw->input(), Qt::Key_Return);
@@ -141,7 +141,7 @@ TEST_F(HistoryViewTest, TypedLineFirstRecordsPendingEditsAndShowsNewEntries) {
 TEST_F(HistoryViewTest, LinesOfOtherKindsAreSkipped) {
     open_window();
     append("not json\n[1, 2]\n{\"cmd\": \"\"}\n" + record_line(1, "cli", "get z"));
-    win->history_show_new();
+    win->document().history().show_new();
     EXPECT_EQ(lines().back(), QStringLiteral("[CLI 10:11:12] get z"));
     EXPECT_EQ(lines().size(), 2);
 }

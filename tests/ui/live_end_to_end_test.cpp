@@ -55,7 +55,6 @@ protected:
         project = dir.filePath("pile.kelv");
         ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv"), project));
         win = std::make_unique<MainWindow>();
-        win->status_msg = new QLabel(win.get());
     }
     void TearDown() override {
         if (server.state() != QProcess::NotRunning) {
@@ -131,7 +130,7 @@ protected:
 bool ok(const core::Value& reply) { return reply.is_map() && reply.get("ok") != nullptr && reply.get("ok")->as_bool(); }
 
 TEST_F(LiveEndToEnd, AnAssistantOpensEditsRunsReadsAndUndoesInTheWindow) {
-    auto* live = qobject_cast<LiveServer*>(win->live_server);
+    auto* live = win->findChild<LiveServer*>();
     ASSERT_NE(live, nullptr);
     ASSERT_TRUE(live->listening());
     ASSERT_NO_FATAL_FAILURE(start_server());
@@ -139,30 +138,30 @@ TEST_F(LiveEndToEnd, AnAssistantOpensEditsRunsReadsAndUndoesInTheWindow) {
     const core::Value opened = tool("kelvara_project", {{"action", "open"}, {"path", project.toStdString()}});
     ASSERT_TRUE(ok(opened)) << core::to_json(opened);
     EXPECT_EQ(opened.get("note"), nullptr) << "the window answered, not the server alone";
-    EXPECT_EQ(win->current_file, QFileInfo(project).absoluteFilePath());
-    const auto increments = win->proj.options.n_increments;
+    EXPECT_EQ(win->document().file(), QFileInfo(project).absoluteFilePath());
+    const auto increments = win->document().project().options.n_increments;
 
     const core::Value set =
         tool("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", increments + 7}}}});
     ASSERT_TRUE(ok(set)) << core::to_json(set);
-    EXPECT_EQ(win->proj.options.n_increments, increments + 7);
-    EXPECT_EQ(win->undo_stack.size(), 1u);
-    EXPECT_TRUE(win->modified);
+    EXPECT_EQ(win->document().project().options.n_increments, increments + 7);
+    EXPECT_EQ(win->document().undo_stack().size(), 1u);
+    EXPECT_TRUE(win->document().modified());
 
     const core::Value ran = tool("kelvara_run");
     ASSERT_TRUE(ok(ran)) << core::to_json(ran);
-    ASSERT_NE(win->results, nullptr);
+    ASSERT_NE(win->document().load_cases(), nullptr);
     const core::Value summary = tool("kelvara_results", {{"what", "summary"}});
     ASSERT_TRUE(ok(summary)) << core::to_json(summary);
     ASSERT_NE(summary.get("summary"), nullptr);
-    EXPECT_EQ(summary.get("summary")->as_list().size(), win->results->size());
+    EXPECT_EQ(summary.get("summary")->as_list().size(), win->document().load_cases()->size());
 
     const core::Value undone = tool("kelvara_command", {{"command", "undo"}});
     ASSERT_TRUE(ok(undone)) << core::to_json(undone);
-    EXPECT_EQ(win->proj.options.n_increments, increments);
-    EXPECT_TRUE(win->undo_stack.empty());
-    EXPECT_EQ(win->results, nullptr) << "undo drops the results of the undone project";
-    EXPECT_EQ(win->command_number, 5);
+    EXPECT_EQ(win->document().project().options.n_increments, increments);
+    EXPECT_TRUE(win->document().undo_stack().empty());
+    EXPECT_EQ(win->document().load_cases(), nullptr) << "undo drops the results of the undone project";
+    EXPECT_EQ(win->document().history().command_number(), 5);
 
     // The window's process recorded each call as its equivalent command.
     QFile file(dir.filePath("command_history.jsonl"));

@@ -43,10 +43,10 @@ public:
 // test in one temporary folder.
 class WindowToolsTest : public ::testing::Test {
 protected:
-    WindowToolsTest() { win.status_msg = new QLabel(&win); }
+    WindowToolsTest() = default;
 
     core::Value call(const std::string& tool, const core::Map& args = {}) {
-        return run_window_tool(win, tool, args, 0);
+        return run_window_tool(win.services(), tool, args, 0);
     }
     std::string path_of(const char* name) const { return dir.filePath(name).toStdString(); }
 
@@ -62,36 +62,36 @@ protected:
 TEST_F(WindowToolsTest, AnUnknownToolIsRefusedWithoutATrace) {
     const core::Value reply = call("kelvara_nothing");
     EXPECT_EQ(reply, core::Value(core::Map{{"ok", false}, {"error", "Unknown tool 'kelvara_nothing'."}}));
-    EXPECT_EQ(win.command_number, 0);
+    EXPECT_EQ(win.document().history().command_number(), 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("command_history.jsonl")));
 }
 
 TEST_F(WindowToolsTest, ToolsActOnTheWindowsProjectAsOneUndoStepEach) {
     const core::Value set = call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
     ASSERT_EQ(*set.get("ok"), core::Value(true)) << core::to_json(set);
-    EXPECT_EQ(win.proj.options.n_increments, 40);
-    EXPECT_EQ(win.undo_stack.size(), 1u);
-    EXPECT_TRUE(win.modified);
+    EXPECT_EQ(win.document().project().options.n_increments, 40);
+    EXPECT_EQ(win.document().undo_stack().size(), 1u);
+    EXPECT_TRUE(win.document().modified());
 
     const core::Value status = call("kelvara_status");
     EXPECT_EQ(status.get("status")->get("undo")->to_double(), 1.0) << core::to_json(status);
     const core::Value undo = call("kelvara_command", {{"command", "undo"}});
     EXPECT_EQ(*undo.get("ok"), core::Value(true)) << core::to_json(undo);
-    EXPECT_NE(win.proj.options.n_increments, 40);
-    EXPECT_EQ(win.command_number, 3) << "each call is echoed with the next number";
+    EXPECT_NE(win.document().project().options.n_increments, 40);
+    EXPECT_EQ(win.document().history().command_number(), 3) << "each call is echoed with the next number";
 }
 
 // The call is the assistant's in the history, once, and shows in the log
 // of the hidden command window without showing it.
 TEST_F(WindowToolsTest, ACallIsRecordedAsTheAssistantsAndEchoedInTheLog) {
     call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
-    win.history_sync(true);
+    win.document().history().sync(true);
     std::vector<std::pair<std::string, std::string>> records;
     for (const core::Value& v : api::command_history::read().records)
         records.emplace_back(v.get("src")->as_text(), v.get("cmd")->as_text());
     EXPECT_EQ(records, (std::vector<std::pair<std::string, std::string>>{{"mcp", "set options.n_increments=40"}}));
 
-    auto* window = command_line::CommandWindow::of(win);
+    auto* window = win.command_window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->log()->toPlainText().contains(QStringLiteral("0001> set options.n_increments=40")))
         << window->log()->toPlainText().toStdString();
@@ -105,7 +105,7 @@ TEST_F(WindowToolsTest, TheToolsSessionIsTheServersOwnAgainAfterEveryCall) {
     EXPECT_EQ(&api::mcp::tool_session(), &own);
     EXPECT_THROW(call("kelvara_status", {{"bogus", 1}}), core::TypeError);
     EXPECT_EQ(&api::mcp::tool_session(), &own);
-    EXPECT_EQ(win.command_number, 1) << "a call refused for its arguments is not echoed";
+    EXPECT_EQ(win.document().history().command_number(), 1) << "a call refused for its arguments is not echoed";
 }
 
 TEST_F(WindowToolsTest, PathsStayInsideTheMcpWorkingFolder) {
@@ -172,7 +172,7 @@ TEST_F(WindowToolsTest, ARunsSafetyQuestionIsNeverAnsweredForTheUser) {
     const core::Value reply = call("kelvara_run");
     EXPECT_EQ(user.asked, std::vector<QString>{"Run Analysis"}) << core::to_json(reply);
     EXPECT_EQ(*reply.get("ok"), core::Value(false));
-    EXPECT_EQ(win.results, nullptr);
+    EXPECT_EQ(win.document().load_cases(), nullptr);
 }
 
 TEST(WindowToolLog, EchoAndOutcomeEntries) {

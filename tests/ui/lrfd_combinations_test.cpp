@@ -92,9 +92,9 @@ core::LRFDCase combination(const std::string& name, double factor, std::vector<d
 class LrfdCombinationsTest : public ::testing::Test {
 protected:
     LrfdCombinationsTest() : scoped(host) {
-        win.proj.lrfd_cases = {combination("Strength I", 1.25, std::vector<double>(13, 1.5)),
+        win.document().project().lrfd_cases = {combination("Strength I", 1.25, std::vector<double>(13, 1.5)),
                                combination("Service \xC3\xA4", 1.0)};
-        win.modified = false;
+        win.document().restore_modified(false);
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -115,17 +115,17 @@ protected:
 };
 
 TEST_F(LrfdCombinationsTest, ASavedFileLoadsBackToTheSameCombinations) {
-    const auto saved = win.proj.lrfd_cases;
+    const auto saved = win.document().project().lrfd_cases;
     save_as("set1");
     ASSERT_TRUE(host.boxes.empty());
     ASSERT_EQ(host.file_dialogs.size(), 1u);
     EXPECT_EQ(host.file_dialogs[0].title, "Save LRFD Combinations");
     EXPECT_EQ(host.file_dialogs[0].filters, "LRFD combinations (*.lrfdc *.json);;All files (*.*)");
     EXPECT_EQ(host.file_dialogs[0].mode, QFileDialog::AcceptSave);
-    EXPECT_EQ(win.status_msg->text(), "Saved 2 LRFD combinations: " + path("set1.lrfdc"));
+    EXPECT_EQ(win.frame().status_message->text(), "Saved 2 LRFD combinations: " + path("set1.lrfdc"));
     // Saving is no edit.
-    EXPECT_FALSE(win.modified);
-    EXPECT_TRUE(win.undo_stack.empty());
+    EXPECT_FALSE(win.document().modified());
+    EXPECT_TRUE(win.document().undo_stack().empty());
 
     const std::string text = read_file(path("set1.lrfdc"));
     EXPECT_EQ(text.substr(0, 27), "{\n  \"lrfd_combinations\": [\n");
@@ -138,8 +138,8 @@ TEST_F(LrfdCombinationsTest, ASavedFileLoadsBackToTheSameCombinations) {
     ASSERT_TRUE(host.boxes.empty());
     EXPECT_EQ(host.file_dialogs.back().title, "Load LRFD Combinations");
     EXPECT_EQ(host.file_dialogs.back().mode, QFileDialog::AcceptOpen);
-    EXPECT_EQ(other.proj.lrfd_cases, saved);
-    EXPECT_EQ(other.status_msg->text(), "Loaded 2 LRFD combinations: " + path("set1.lrfdc"));
+    EXPECT_EQ(other.document().project().lrfd_cases, saved);
+    EXPECT_EQ(other.frame().status_message->text(), "Loaded 2 LRFD combinations: " + path("set1.lrfdc"));
 }
 
 TEST_F(LrfdCombinationsTest, TheSavedNameGetsTheSuffixUnlessItHasAnAcceptedOne) {
@@ -152,7 +152,7 @@ TEST_F(LrfdCombinationsTest, TheSavedNameGetsTheSuffixUnlessItHasAnAcceptedOne) 
                           Case{".lrfdc", ".lrfdc.lrfdc"}}) {
         save_as(c.typed);
         EXPECT_TRUE(QFileInfo::exists(path(c.written))) << c.typed;
-        EXPECT_EQ(win.status_msg->text(), "Saved 2 LRFD combinations: " + path(c.written)) << c.typed;
+        EXPECT_EQ(win.frame().status_message->text(), "Saved 2 LRFD combinations: " + path(c.written)) << c.typed;
     }
     EXPECT_FALSE(QFileInfo::exists(path("set2.json.lrfdc")));
     EXPECT_TRUE(host.boxes.empty());
@@ -178,7 +178,7 @@ TEST_F(LrfdCombinationsTest, ReplacingAFileOfTheCompletedNameIsAskedFirst) {
 }
 
 TEST_F(LrfdCombinationsTest, NothingToSaveIsSaidBeforeAnyDialog) {
-    win.proj.lrfd_cases.clear();
+    win.document().project().lrfd_cases.clear();
     host.pick = path("empty");
     file_menu_entry(win, "Save LRFD Combos…")->trigger();
     EXPECT_TRUE(host.file_dialogs.empty());
@@ -190,14 +190,14 @@ TEST_F(LrfdCombinationsTest, NothingToSaveIsSaidBeforeAnyDialog) {
 }
 
 TEST_F(LrfdCombinationsTest, CancelledDialogsDoNothing) {
-    win.status_msg->setText("before");
+    win.frame().status_message->setText("before");
     host.pick.clear();
     file_menu_entry(win, "Save LRFD Combos…")->trigger();
     file_menu_entry(win, "Load LRFD Combos…")->trigger();
     EXPECT_EQ(host.file_dialogs.size(), 2u);
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(win.status_msg->text(), "before");
-    EXPECT_TRUE(win.undo_stack.empty());
+    EXPECT_EQ(win.frame().status_message->text(), "before");
+    EXPECT_TRUE(win.document().undo_stack().empty());
 }
 
 TEST_F(LrfdCombinationsTest, AFailedWriteSaysSaveFailed) {
@@ -207,13 +207,13 @@ TEST_F(LrfdCombinationsTest, AFailedWriteSaysSaveFailed) {
     host.answer = QMessageBox::Yes;
     for (const QString& typed : {QStringLiteral("missing/set1"), QStringLiteral("taken")}) {
         host.boxes.clear();
-        win.status_msg->setText("before");
+        win.frame().status_message->setText("before");
         save_as(typed);
         ASSERT_FALSE(host.boxes.empty()) << typed.toStdString();
         EXPECT_EQ(host.boxes.back().kind, common::MessageKind::Warning) << typed.toStdString();
         EXPECT_EQ(host.boxes.back().title, "Save failed") << typed.toStdString();
         EXPECT_FALSE(host.boxes.back().text.isEmpty()) << typed.toStdString();
-        EXPECT_EQ(win.status_msg->text(), "before") << typed.toStdString();
+        EXPECT_EQ(win.frame().status_message->text(), "before") << typed.toStdString();
     }
     EXPECT_TRUE(QFileInfo(path("taken.lrfdc")).isDir());
 }
@@ -245,7 +245,7 @@ TEST_F(LrfdCombinationsTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBeside) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         host.boxes.clear();
-        win.status_msg->setText("before");
+        win.frame().status_message->setText("before");
         {
             test::ScopedFailingFlush failing(c.error);
             save_as("kept");
@@ -258,14 +258,14 @@ TEST_F(LrfdCombinationsTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBeside) 
         // Hidden files too: the writer's temporary file starts with a dot.
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         EXPECT_EQ(left, QStringList{"kept.lrfdc"}) << left.join(' ').toStdString();
-        EXPECT_EQ(win.status_msg->text(), "before");
-        EXPECT_FALSE(win.modified);
-        EXPECT_FALSE(win.current_file.has_value());
+        EXPECT_EQ(win.frame().status_message->text(), "before");
+        EXPECT_FALSE(win.document().modified());
+        EXPECT_FALSE(win.document().file().has_value());
     }
 }
 
 TEST_F(LrfdCombinationsTest, UnreadableFilesSayLoadFailedAndChangeNothing) {
-    const auto before = win.proj.lrfd_cases;
+    const auto before = win.document().project().lrfd_cases;
     struct Case {
         const char* name;
         std::string bytes;
@@ -293,9 +293,9 @@ TEST_F(LrfdCombinationsTest, UnreadableFilesSayLoadFailedAndChangeNothing) {
             EXPECT_NE(host.boxes[0].text, invalid) << c.name;
             EXPECT_FALSE(host.boxes[0].text.isEmpty()) << c.name;
         }
-        EXPECT_EQ(win.proj.lrfd_cases, before) << c.name;
-        EXPECT_TRUE(win.undo_stack.empty()) << c.name;
-        EXPECT_FALSE(win.modified) << c.name;
+        EXPECT_EQ(win.document().project().lrfd_cases, before) << c.name;
+        EXPECT_TRUE(win.document().undo_stack().empty()) << c.name;
+        EXPECT_FALSE(win.document().modified()) << c.name;
     }
 }
 
@@ -309,15 +309,15 @@ TEST_F(LrfdCombinationsTest, AFileThatVanishedBeforeReadingSaysItCouldNotBeRead)
 }
 
 TEST_F(LrfdCombinationsTest, AnEmptyListIsReportedAndChangesNothing) {
-    const auto before = win.proj.lrfd_cases;
+    const auto before = win.document().project().lrfd_cases;
     write_file(path("empty.lrfdc"), R"({"lrfd_combinations": []})");
     load("empty.lrfdc");
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Warning);
     EXPECT_EQ(host.boxes[0].title, "Load LRFD Combinations");
     EXPECT_EQ(host.boxes[0].text, "No LRFD combinations were found in that file.");
-    EXPECT_EQ(win.proj.lrfd_cases, before);
-    EXPECT_TRUE(win.undo_stack.empty());
+    EXPECT_EQ(win.document().project().lrfd_cases, before);
+    EXPECT_TRUE(win.document().undo_stack().empty());
 }
 
 TEST_F(LrfdCombinationsTest, FilesOfEveryAcceptedFormLoad) {
@@ -336,8 +336,8 @@ TEST_F(LrfdCombinationsTest, FilesOfEveryAcceptedFormLoad) {
         write_file(path(c.name), c.bytes);
         load(c.name);
         EXPECT_TRUE(host.boxes.empty()) << c.name;
-        ASSERT_EQ(win.proj.lrfd_cases.size(), 1u) << c.name;
-        const core::LRFDCase& only = win.proj.lrfd_cases[0];
+        ASSERT_EQ(win.document().project().lrfd_cases.size(), 1u) << c.name;
+        const core::LRFDCase& only = win.document().project().lrfd_cases[0];
         EXPECT_EQ(only.name, "Only") << c.name;
         EXPECT_EQ(static_cast<double>(only.factor), 1.0) << c.name;
         EXPECT_EQ(static_cast<double>(only.resistance_factor), 1.0) << c.name;
@@ -360,20 +360,20 @@ TEST_F(LrfdCombinationsTest, ANameWithAnUnpairedSurrogateLoadsAndIsWrittenBackAs
 }
 
 TEST_F(LrfdCombinationsTest, ALoadIsOneUndoableEditThatDropsTheResults) {
-    const auto before = win.proj.lrfd_cases;
-    win.results = std::make_shared<const MainWindow::LoadResults>();
+    const auto before = win.document().project().lrfd_cases;
+    test::set_load_cases(win.document(), 0);
     write_file(path("two.lrfdc"), R"([{"name": "A"}, {"name": "B"}])");
     load("two.lrfdc");
-    ASSERT_EQ(win.proj.lrfd_cases.size(), 2u);
-    EXPECT_TRUE(win.modified);
-    EXPECT_FALSE(win.results);
-    EXPECT_EQ(win.undo_stack.size(), 1u);
+    ASSERT_EQ(win.document().project().lrfd_cases.size(), 2u);
+    EXPECT_TRUE(win.document().modified());
+    EXPECT_FALSE(win.document().load_cases());
+    EXPECT_EQ(win.document().undo_stack().size(), 1u);
 
     win.undo();
-    EXPECT_EQ(win.proj.lrfd_cases, before);
+    EXPECT_EQ(win.document().project().lrfd_cases, before);
     win.redo();
-    ASSERT_EQ(win.proj.lrfd_cases.size(), 2u);
-    EXPECT_EQ(win.proj.lrfd_cases[1].name, "B");
+    ASSERT_EQ(win.document().project().lrfd_cases.size(), 2u);
+    EXPECT_EQ(win.document().project().lrfd_cases[1].name, "B");
 }
 
 }  // namespace

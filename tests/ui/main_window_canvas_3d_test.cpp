@@ -23,17 +23,17 @@ namespace {
 class MainWindowCanvas3d : public ::testing::Test {
 protected:
     MainWindowCanvas3d() : calls(std::make_shared<hook_counters::HookCalls>()) {
-        WindowHooks hooks = hook_counters::counting_hooks(calls);
-        hooks.draw_3d = default_window_hooks().draw_3d;
-        win = std::make_unique<MainWindow>(std::move(hooks));
-        win->proj.is_blank_project = false;
-        win->proj.pile_total_length = 20.0;
-        win->proj.sections.resize(2);
+        WindowParts parts = hook_counters::counting_parts(calls);
+        parts.drawings.model_3d = ModelDrawings{}.model_3d;
+        win = std::make_unique<MainWindow>(std::move(parts));
+        win->document().project().is_blank_project = false;
+        win->document().project().pile_total_length = 20.0;
+        win->document().project().sections.resize(2);
         for (std::size_t i = 0; i < 2; ++i) {
-            win->proj.sections[i].type_key = "round_concrete";
-            win->proj.sections[i].top = 10.0 * static_cast<double>(i);
-            win->proj.sections[i].bottom = 10.0 * static_cast<double>(i + 1);
-            win->proj.sections[i].params.set("diameter", 1500.0);
+            win->document().project().sections[i].type_key = "round_concrete";
+            win->document().project().sections[i].top = 10.0 * static_cast<double>(i);
+            win->document().project().sections[i].bottom = 10.0 * static_cast<double>(i + 1);
+            win->document().project().sections[i].params.set("diameter", 1500.0);
         }
         win->refresh_all_from_project();
         win->resize(1200, 800);
@@ -42,14 +42,14 @@ protected:
 
     std::vector<canvas::SectionSilhouette*> silhouettes() const {
         std::vector<canvas::SectionSilhouette*> out;
-        for (QGraphicsItem* item : win->scene->items(Qt::AscendingOrder))
+        for (QGraphicsItem* item : win->scene().items(Qt::AscendingOrder))
             if (auto* s = dynamic_cast<canvas::SectionSilhouette*>(item)) out.push_back(s);
         return out;
     }
 
     std::vector<QGraphicsItem*> canvas_items_with_triad() const {
         std::vector<QGraphicsItem*> out;
-        for (QGraphicsItem* item : win->scene->items())
+        for (QGraphicsItem* item : win->scene().items())
             if (item->data(canvas::DATA_TRIAD).toBool()) out.push_back(item);
         return out;
     }
@@ -59,9 +59,9 @@ protected:
 };
 
 TEST_F(MainWindowCanvas3d, SwitchingTo3DDrawsTheModelWhoseSectionsEditOnADoubleClick) {
-    win->set_canvas_3d(1);
-    EXPECT_TRUE(win->view->model_3d);
-    EXPECT_FALSE(win->fit_pending) << "fitted once";
+    win->set_canvas_3d(true);
+    EXPECT_TRUE(win->canvas()->model_3d);
+    EXPECT_FALSE(win->fit_pending()) << "fitted once";
     const auto sections = silhouettes();
     ASSERT_EQ(sections.size(), 2U);
     EXPECT_EQ(section_index_of(*sections[1]), 1);
@@ -72,14 +72,14 @@ TEST_F(MainWindowCanvas3d, SwitchingTo3DDrawsTheModelWhoseSectionsEditOnADoubleC
 }
 
 TEST_F(MainWindowCanvas3d, TurningTheCameraRedrawsOnceAndKeepsTheUsersZoom) {
-    win->set_canvas_3d(1);
+    win->set_canvas_3d(true);
     win->zoom(1.7);
-    const double zoom = win->view->zoom_factor();
+    const double zoom = win->canvas()->zoom_factor();
     const QPointF head_before = silhouettes()[0]->boundingRect().topLeft();
     for (int i = 0; i < 5; ++i) win->rotate_3d(20.0, 10.0);
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(win->k3d.yaw, 34.0 - 45.0 + 360.0);
-    EXPECT_EQ(win->view->zoom_factor(), zoom);
+    EXPECT_DOUBLE_EQ(win->camera().yaw, 34.0 - 45.0 + 360.0);
+    EXPECT_EQ(win->canvas()->zoom_factor(), zoom);
     EXPECT_NE(silhouettes()[0]->boundingRect().topLeft(), head_before) << "drawn from the turned camera";
 }
 
@@ -87,13 +87,13 @@ TEST_F(MainWindowCanvas3d, AFailingDrawingLeavesAnEmptyCanvasAndTheFitForTheNext
     canvas::three_d::set_step_probe_for_tests([](std::string_view step) {
         if (step == "annotations") throw core::ValueError("broken");
     });
-    win->set_canvas_3d(1);
-    EXPECT_TRUE(win->scene->items().isEmpty());
-    EXPECT_TRUE(win->fit_pending);
+    win->set_canvas_3d(true);
+    EXPECT_TRUE(win->scene().items().isEmpty());
+    EXPECT_TRUE(win->fit_pending());
     canvas::three_d::set_step_probe_for_tests(nullptr);
     win->draw();
-    EXPECT_FALSE(win->scene->items().isEmpty());
-    EXPECT_FALSE(win->fit_pending);
+    EXPECT_FALSE(win->scene().items().isEmpty());
+    EXPECT_FALSE(win->fit_pending());
 }
 
 }  // namespace

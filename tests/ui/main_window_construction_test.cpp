@@ -14,69 +14,86 @@ namespace {
 
 TEST(MainWindowConstruction, LeavesTheBlankProjectOnStepZeroHiddenAndUnmodified) {
     MainWindow win;
-    EXPECT_EQ(win.current_step, 0);
+    EXPECT_EQ(win.current_step(), Step::project);
     EXPECT_TRUE(win.step_dialogs().empty());
-    ASSERT_EQ(win.panel_widgets.size(), static_cast<std::size_t>(STEP_COUNT));
-    for (QWidget* panel : win.panel_widgets) {
+    for (const Step step : common::ALL_STEPS) {
+        QWidget* panel = win.panel_widget(step);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->objectName(), "StepPanel");
     }
-    EXPECT_TRUE(win.undo_stack.empty());
-    EXPECT_TRUE(win.redo_stack.empty());
-    EXPECT_EQ(win.undo_cap, 50);
-    EXPECT_FALSE(win.modified);
-    EXPECT_FALSE(win.current_file.has_value());
+    EXPECT_TRUE(win.document().undo_stack().empty());
+    EXPECT_TRUE(win.document().redo_stack().empty());
+    EXPECT_EQ(win.document().undo_cap(), 50u);
+    EXPECT_FALSE(win.document().modified());
+    EXPECT_FALSE(win.document().file().has_value());
     EXPECT_FALSE(win.isVisible());
-    EXPECT_TRUE(win.proj.is_blank_project);
-    EXPECT_FALSE(win.filling);
-    EXPECT_FALSE(win.restoring);
+    EXPECT_TRUE(win.document().project().is_blank_project);
+    EXPECT_FALSE(win.document().filling());
+    EXPECT_FALSE(win.document().restoring());
     EXPECT_EQ(win.size(), QSize(1280, 880));
     EXPECT_EQ(win.windowTitle(), QString::fromUtf8("Kelvara \u2014 [Untitled.kelv \u00B7 Project Information]"));
-    EXPECT_DOUBLE_EQ(win.k3d.yaw, 34.0);
-    EXPECT_DOUBLE_EQ(win.k3d.pitch, 22.0);
-    EXPECT_FALSE(win.canvas_3d);
-    EXPECT_EQ(win.mono.family(), "Consolas");
-    EXPECT_EQ(win.mono.pointSize(), 9);
-    EXPECT_EQ(win.mono.styleHint(), QFont::Monospace);
-    ASSERT_NE(win.view, nullptr);
-    EXPECT_EQ(win.view->scene(), win.scene.get());
-    EXPECT_EQ(win.view->minimumSize(), QSize(320, 320));
+    EXPECT_DOUBLE_EQ(win.camera().yaw, 34.0);
+    EXPECT_DOUBLE_EQ(win.camera().pitch, 22.0);
+    EXPECT_FALSE(win.showing_3d());
+    EXPECT_EQ(win.mono_font().family(), "Consolas");
+    EXPECT_EQ(win.mono_font().pointSize(), 9);
+    EXPECT_EQ(win.mono_font().styleHint(), QFont::Monospace);
+    ASSERT_NE(win.canvas(), nullptr);
+    EXPECT_EQ(win.canvas()->scene(), &win.scene());
+    EXPECT_EQ(win.canvas()->minimumSize(), QSize(320, 320));
     ASSERT_NE(win.centralWidget(), nullptr);
     EXPECT_NE(win.centralWidget()->findChild<QWidget*>("ContentArea"), nullptr);
 }
 
+// A project panel that notes whether the fill guard is up while it fills.
+class GuardWatchingPanel : public panels::PlaceholderPanel {
+public:
+    GuardWatchingPanel(panels::PanelHost& host, std::shared_ptr<hook_counters::HookCalls> calls, bool& filling_seen)
+        : PlaceholderPanel(Step::project, host, false), calls_(std::move(calls)), filling_seen_(filling_seen) {}
+    void fill() override {
+        filling_seen_ = filling_seen_ && document().filling();
+        ++calls_->fill[0];
+    }
+
+private:
+    std::shared_ptr<hook_counters::HookCalls> calls_;
+    bool& filling_seen_;
+};
+
 TEST(MainWindowConstruction, FillsEveryStepThatHasAFillHookOnceWithTheFillGuardSet) {
     auto calls = std::make_shared<hook_counters::HookCalls>();
-    WindowHooks hooks = hook_counters::counting_hooks(calls);
+    WindowParts parts = hook_counters::counting_parts(calls);
     bool filling_seen = true;
-    hooks.steps[0].fill = [&filling_seen, calls](MainWindow& w) {
-        filling_seen = filling_seen && w.filling;
-        ++calls->fill[0];
+    parts.panels[Step::project] = [&filling_seen, calls](panels::PanelHost& host) {
+        return std::make_unique<GuardWatchingPanel>(host, calls, filling_seen);
     };
-    hooks.steps[14].fill = nullptr;
-    MainWindow win(hooks);
+    // A panel with no fill of its own.
+    parts.panels[Step::results] = [](panels::PanelHost& host) {
+        return std::make_unique<panels::PlaceholderPanel>(Step::results, host, true);
+    };
+    MainWindow win(std::move(parts));
     EXPECT_TRUE(filling_seen);
-    EXPECT_FALSE(win.filling);
+    EXPECT_FALSE(win.document().filling());
     for (int i = 0; i < 14; ++i) EXPECT_EQ(calls->fill[static_cast<std::size_t>(i)], 1) << "step " << i;
     EXPECT_EQ(calls->fill[14], 0);
 }
 
 TEST(MainWindowConstruction, AMissingPanelBuilderFailsTheConstruction) {
-    WindowHooks hooks = default_window_hooks();
+    WindowParts parts;
     bool later_builder_ran = false;
-    hooks.steps[7].build = nullptr;
-    hooks.steps[8].build = [&later_builder_ran](MainWindow&) {
+    parts.panels[Step::modifiers] = nullptr;
+    parts.panels[Step::resistance] = [&later_builder_ran](panels::PanelHost& host) {
         later_builder_ran = true;
-        return new QWidget;
+        return std::make_unique<panels::PlaceholderPanel>(Step::resistance, host, false);
     };
-    EXPECT_THROW(MainWindow win(hooks), std::logic_error);
+    EXPECT_THROW(MainWindow win(std::move(parts)), std::logic_error);
     EXPECT_FALSE(later_builder_ran);
 }
 
 TEST(MainWindowAccessors, PaletteIconTintAndUnitsFollowTheProject) {
     MainWindow win;
-    EXPECT_EQ(&win.pal(), &common::light_palette());
-    EXPECT_EQ(win.icon_col(), "#25303A");
+    EXPECT_EQ(&win.theme_palette(), &common::light_palette());
+    EXPECT_EQ(win.icon_tint(), "#25303A");
 
     struct Case {
         const char* system;
@@ -90,7 +107,7 @@ TEST(MainWindowAccessors, PaletteIconTintAndUnitsFollowTheProject) {
         {"SI", "no_such_quantity", ""},
     };
     for (const Case& c : cases) {
-        win.proj.options.units = c.system;
+        win.document().project().options.units = c.system;
         EXPECT_EQ(win.units(c.quantity), QString::fromUtf8(c.suffix)) << c.system << " " << c.quantity;
     }
 }

@@ -38,7 +38,7 @@ private:
 
 class DialogSizingTest : public testing::Test {
 protected:
-    DialogSizingTest() : panel(new QWidget), layout(new QVBoxLayout(panel)), dlg(win, 4, panel) {}
+    DialogSizingTest() : panel(new QWidget), layout(new QVBoxLayout(panel)), dlg(win, Step::soil_params, panel) {}
 
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
     QSize screen_limit() const { return {available().width() - 40, available().height() - 60}; }
@@ -173,7 +173,7 @@ TEST(StepPopupSizing, EveryOpeningShowsTheWholeTitleAndNeverComesUpSmaller) {
     qApp->setStyleSheet(common::build_qss(common::light_palette()));
     MainWindow win;
     win.show();
-    for (const int step : {STEP_PROJECT, 1, STEP_RESULTS}) {
+    for (const Step step : {Step::project, Step::options, Step::results}) {
         StepPopup* popup = win.step_dialog(step);
         QFont bold = popup->font();
         bold.setBold(true);
@@ -183,8 +183,8 @@ TEST(StepPopupSizing, EveryOpeningShowsTheWholeTitleAndNeverComesUpSmaller) {
             win.set_active(step);
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
             ASSERT_TRUE(popup->isVisible());
-            EXPECT_GE(popup->width(), title_need) << step << " opening " << opening;
-            EXPECT_GE(popup->width(), before) << step << " opening " << opening;
+            EXPECT_GE(popup->width(), title_need) << common::step_index(step) << " opening " << opening;
+            EXPECT_GE(popup->width(), before) << common::step_index(step) << " opening " << opening;
             before = popup->width();
             popup->accept();
         }

@@ -18,7 +18,7 @@ using test::RecordingHost;
 
 class DocumentsTest : public ::testing::Test {
 protected:
-    DocumentsTest() : scoped(host) { win.status_msg = new QLabel(&win); }
+    DocumentsTest() : scoped(host) {}
 
     RecordingHost host;
     common::ScopedDialogHost scoped;
@@ -37,67 +37,67 @@ TEST_F(DocumentsTest, UnreadableProjectsShowOpenFailedAndKeepTheProject) {
         ASSERT_EQ(host.requests.size(), 1u) << path.toStdString();
         EXPECT_EQ(host.requests[0].kind, common::MessageKind::Warning);
         EXPECT_EQ(host.requests[0].title, "Open failed");
-        EXPECT_FALSE(win.current_file.has_value());
-        EXPECT_TRUE(win.proj.is_blank_project);
+        EXPECT_FALSE(win.document().file().has_value());
+        EXPECT_TRUE(win.document().project().is_blank_project);
     }
 }
 
 TEST_F(DocumentsTest, ASavedProjectOpensAgainWithItsNameInTheTitle) {
     win.push_undo();
-    win.proj.pile_total_length = 17.5;
+    win.document().project().pile_total_length = 17.5;
     const QString path = dir.filePath("pile.kelv");
     ASSERT_TRUE(win.save_project(false, path));
-    EXPECT_FALSE(win.modified);
-    EXPECT_EQ(win.status_msg->text(), "Saved: " + path);
+    EXPECT_FALSE(win.document().modified());
+    EXPECT_EQ(win.frame().status_message->text(), "Saved: " + path);
 
     MainWindow other;
     ASSERT_TRUE(other.open_project(path));
-    EXPECT_EQ(static_cast<double>(other.proj.pile_total_length), 17.5);
-    EXPECT_FALSE(other.modified);
+    EXPECT_EQ(static_cast<double>(other.document().project().pile_total_length), 17.5);
+    EXPECT_FALSE(other.document().modified());
     EXPECT_EQ(other.windowTitle(), QString::fromUtf8("Kelvara \u2014 [pile.kelv \u00B7 Project Information]"));
 }
 
 TEST_F(DocumentsTest, UndoStepsSkipRepeatsKeepTheCapAndRestoreInOrder) {
-    win.undo_cap = 3;
-    const double start = win.proj.pile_total_length;
+    win.document().set_undo_cap(3);
+    const double start = win.document().project().pile_total_length;
     for (int i = 1; i <= 5; ++i) {
         win.push_undo();
         win.push_undo();  // nothing changed in between: one step only
-        win.proj.pile_total_length = start + i;
+        win.document().project().pile_total_length = start + i;
     }
-    EXPECT_EQ(win.undo_stack.size(), 3u);
-    EXPECT_TRUE(win.modified);
-    EXPECT_FALSE(win.proj.is_blank_project);
+    EXPECT_EQ(win.document().undo_stack().size(), 3u);
+    EXPECT_TRUE(win.document().modified());
+    EXPECT_FALSE(win.document().project().is_blank_project);
     EXPECT_NE(win.windowTitle().indexOf("Untitled.kelv*"), -1);
 
     win.undo();
-    EXPECT_EQ(static_cast<double>(win.proj.pile_total_length), start + 4);
+    EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), start + 4);
     win.redo();
-    EXPECT_EQ(static_cast<double>(win.proj.pile_total_length), start + 5);
-    EXPECT_TRUE(win.redo_stack.empty());
-    EXPECT_EQ(win.undo_stack.size(), 3u);
+    EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), start + 5);
+    EXPECT_TRUE(win.document().redo_stack().empty());
+    EXPECT_EQ(win.document().undo_stack().size(), 3u);
 }
 
 TEST_F(DocumentsTest, NoUndoStepIsRecordedWhileFillingOrRestoring) {
-    for (bool* flag : {&win.filling, &win.restoring}) {
-        *flag = true;
+    using Guard = document::ProjectDocument::Guard;
+    for (const Guard::Kind guard : {Guard::filling, Guard::restoring}) {
+        const Guard up(win.document(), guard);
         win.push_undo();
-        *flag = false;
     }
-    EXPECT_TRUE(win.undo_stack.empty());
-    EXPECT_FALSE(win.modified);
+    EXPECT_TRUE(win.document().undo_stack().empty());
+    EXPECT_FALSE(win.document().modified());
 }
 
 TEST_F(DocumentsTest, NewProjectTakesTheUnitSystemAndForgetsTheFile) {
     win.push_undo();
-    win.current_file = dir.filePath("x.kelv");
+    win.document().set_file(dir.filePath("x.kelv"));
     host.answer = QMessageBox::No;  // do not save
     win.new_project("US");
-    EXPECT_EQ(win.proj.options.units, "US");
-    EXPECT_TRUE(win.undo_stack.empty());
-    EXPECT_FALSE(win.current_file.has_value());
-    EXPECT_FALSE(win.modified);
-    EXPECT_EQ(win.status_msg->text(), "New project");
+    EXPECT_EQ(win.document().project().options.units, "US");
+    EXPECT_TRUE(win.document().undo_stack().empty());
+    EXPECT_FALSE(win.document().file().has_value());
+    EXPECT_FALSE(win.document().modified());
+    EXPECT_EQ(win.frame().status_message->text(), "New project");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QResizeEvent>
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "ui/common/icons.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
+#include "ui/panels/base/placeholder_panel.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -23,7 +26,7 @@ using hook_counters::HookCalls;
 
 class DrawTest : public ::testing::Test {
 protected:
-    DrawTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_hooks(calls)) {}
+    DrawTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_parts(calls)) {}
     void reset() { *calls = HookCalls{}; }
 
     std::shared_ptr<HookCalls> calls;
@@ -31,39 +34,49 @@ protected:
 };
 
 TEST_F(DrawTest, ThreeDModeDrawsOnlyTheThreeDViewWhateverTheStep) {
-    win.set_active(2, false);
-    win.canvas_3d = true;
+    win.set_active(Step::sections, false);
+    win.set_canvas_3d(true);
     reset();
     win.draw();
     EXPECT_EQ(calls->draw_3d, 1);
     EXPECT_EQ(calls->draw[2], 0);
     EXPECT_EQ(calls->draw_geometry, 0);
-    EXPECT_TRUE(win.view->model_3d);
+    EXPECT_TRUE(win.canvas()->model_3d);
 }
 
 TEST_F(DrawTest, TwoDModeUsesTheStepsDrawHookOrTheModelDrawing) {
-    win.view->model_3d = true;
+    win.canvas()->model_3d = true;
     reset();
     win.draw();  // step 0 has no hook
     EXPECT_EQ(calls->draw_geometry, 1);
-    EXPECT_FALSE(win.view->model_3d);
-    win.set_active(4, false);
+    EXPECT_FALSE(win.canvas()->model_3d);
+    win.set_active(Step::soil_params, false);
     reset();
     win.draw();
     EXPECT_EQ(calls->draw[4], 1);
     EXPECT_EQ(calls->draw_geometry, 0);
 }
 
+// A Geometry panel whose drawing fails.
+class FailingDrawPanel : public panels::PlaceholderPanel {
+public:
+    explicit FailingDrawPanel(panels::PanelHost& host) : PlaceholderPanel(Step::geometry, host, true) {}
+    canvas::DrawOutput draw(QGraphicsScene&, const canvas::DrawInput&) override {
+        throw std::runtime_error("2d broke");
+    }
+};
+
 TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
-    WindowHooks hooks = default_window_hooks();
-    hooks.steps[3].draw = [](MainWindow&) { throw std::runtime_error("2d broke"); };
-    hooks.draw_3d = [](MainWindow&) { throw std::runtime_error("3d broke"); };
-    MainWindow win(hooks);
-    win.set_active(3, false);
+    WindowParts parts;
+    parts.panels[Step::geometry] = [](panels::PanelHost& host) { return std::make_unique<FailingDrawPanel>(host); };
+    parts.drawings.model_3d = [](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        throw std::runtime_error("3d broke");
+    };
+    MainWindow win(std::move(parts));
+    win.set_active(Step::geometry, false);
     hook_counters::LogCapture log;
     EXPECT_NO_THROW(win.draw());
-    win.canvas_3d = true;
-    EXPECT_NO_THROW(win.draw());
+    EXPECT_NO_THROW(win.set_canvas_3d(true));  // draws the 3D view
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("draw() panel 'geometry' gagal"), std::string::npos) << lines[0];
@@ -71,21 +84,68 @@ TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
     EXPECT_NE(lines[1].find("draw() mode 3D gagal"), std::string::npos) << lines[1];
 }
 
+// The canvas' drawings are scene builders of const inputs: what they read
+// comes from the document, the active step and the camera, and what they
+// hand back (section items, the fit) the window applies to its view.
+TEST(DrawInputs, TheSceneBuildersReadTheDocumentTheStepAndTheCamera) {
+    std::vector<canvas::DrawInput> seen;
+    WindowParts parts;
+    parts.drawings.model_2d = [&seen](QGraphicsScene& scene, const canvas::DrawInput& in) {
+        seen.push_back(in);
+        scene.clear();  // as every scene builder starts
+        canvas::DrawOutput out;
+        QGraphicsItem* bar = scene.addRect(QRectF(0, 0, 10, 40));
+        out.section_items.emplace_back(bar, 3);
+        out.fit = canvas::FitRequest{QRectF(0, 0, 10, 40), false};
+        return out;
+    };
+    parts.drawings.model_3d = [&seen](QGraphicsScene&, const canvas::DrawInput& in) {
+        seen.push_back(in);
+        return canvas::DrawOutput{};
+    };
+    MainWindow win(std::move(parts));
+    test::set_load_cases(win.document(), 2);
+    win.document().update_results([](document::Results& r) { r.kinds = std::vector<std::string>{"moment"}; });
+    win.set_active(Step::geometry, false);
+    win.set_fit_pending(true);
+    seen.clear();
+    win.draw();
+    ASSERT_EQ(seen.size(), 1u);
+    const canvas::DrawInput& in = seen.front();
+    EXPECT_EQ(in.project, &win.document().project());
+    EXPECT_EQ(in.results, win.document().load_cases());
+    EXPECT_EQ(in.result_kinds, std::vector<std::string>{"moment"});
+    EXPECT_EQ(in.step, common::step_index(Step::geometry));
+    EXPECT_EQ(in.px_per_m, CanvasView::PX_PER_M);
+    EXPECT_FALSE(win.fit_pending()) << "the drawing's fit was applied";
+    int marked = 0;
+    for (QGraphicsItem* item : win.scene().items()) marked += section_index_of(*item) == std::optional<int>(3);
+    EXPECT_EQ(marked, 1);
+
+    win.set_canvas_3d(true);
+    win.rotate_3d(10.0, 0.0);
+    seen.clear();
+    win.draw();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().camera.yaw, win.camera().yaw);
+    EXPECT_EQ(seen.front().camera.pitch, win.camera().pitch);
+}
+
 TEST_F(DrawTest, ZoomInThenOutGivesBackTheScale) {
-    const double before = win.view->zoom_factor();
+    const double before = win.canvas()->zoom_factor();
     win.zoom(1.2);
-    EXPECT_NEAR(win.view->zoom_factor(), before * 1.2, 1e-12);
+    EXPECT_NEAR(win.canvas()->zoom_factor(), before * 1.2, 1e-12);
     win.zoom(1 / 1.2);
-    EXPECT_NEAR(win.view->zoom_factor(), before, 1e-12);
+    EXPECT_NEAR(win.canvas()->zoom_factor(), before, 1e-12);
 }
 
 TEST_F(DrawTest, LoadFlagsFollowTheTablesWithoutAnUndoStepOrModifiedMark) {
-    auto& o = win.proj.options;
+    auto& o = win.document().project().options;
     o.use_dist_load_single = o.use_soil_move_separate = o.use_conc_load_single = true;
-    win.proj.distributed_loads.clear();
-    win.proj.soil_movements.clear();
-    win.proj.concentrated_loads.clear();
-    for (auto& load : win.proj.pile_head_loads) {
+    win.document().project().distributed_loads.clear();
+    win.document().project().soil_movements.clear();
+    win.document().project().concentrated_loads.clear();
+    for (auto& load : win.document().project().pile_head_loads) {
         load.dist_segments.clear();
         load.soil_move_points.clear();
         load.conc_loads.clear();
@@ -94,34 +154,34 @@ TEST_F(DrawTest, LoadFlagsFollowTheTablesWithoutAnUndoStepOrModifiedMark) {
     EXPECT_FALSE(o.use_dist_load_single || o.use_dist_load_separate || o.use_soil_move_single ||
                  o.use_soil_move_separate || o.use_conc_load_single || o.use_conc_load_separate);
 
-    win.proj.distributed_loads.emplace_back();
-    ASSERT_FALSE(win.proj.pile_head_loads.empty());
-    win.proj.pile_head_loads[0].dist_segments.emplace_back();
+    win.document().project().distributed_loads.emplace_back();
+    ASSERT_FALSE(win.document().project().pile_head_loads.empty());
+    win.document().project().pile_head_loads[0].dist_segments.emplace_back();
     win.sync_load_flags();
     EXPECT_TRUE(o.use_dist_load_separate);
     EXPECT_FALSE(o.use_dist_load_single);
-    EXPECT_FALSE(win.modified);
-    EXPECT_TRUE(win.undo_stack.empty());
-    EXPECT_TRUE(win.redo_stack.empty());
+    EXPECT_FALSE(win.document().modified());
+    EXPECT_TRUE(win.document().undo_stack().empty());
+    EXPECT_TRUE(win.document().redo_stack().empty());
 }
 
 TEST_F(DrawTest, AResizeOnTheResultsStepAfterARunPostsOneRedraw) {
     struct Case {
-        int step;
+        Step step;
         bool with_results;
         int redraws;
     };
-    const Case cases[] = {{14, true, 1}, {14, false, 0}, {13, true, 0}};
+    const Case cases[] = {{Step::results, true, 1}, {Step::results, false, 0}, {Step::analysis, true, 0}};
     for (const Case& c : cases) {
         win.set_active(c.step, false);
-        win.results = c.with_results ? std::make_shared<const MainWindow::LoadResults>(1) : nullptr;
+        test::set_load_cases(win.document(), c.with_results ? std::optional<std::size_t>(1) : std::nullopt);
         QCoreApplication::processEvents();
         reset();
         QResizeEvent ev(QSize(1000, 700), win.size());
         QCoreApplication::sendEvent(&win, &ev);
         EXPECT_EQ(calls->draw[14] + calls->draw_geometry, 0) << "nothing drawn before the loop turns";
         QCoreApplication::processEvents();
-        EXPECT_EQ(calls->draw[14] + calls->draw_geometry, c.redraws) << "step " << c.step;
+        EXPECT_EQ(calls->draw[14] + calls->draw_geometry, c.redraws) << "step " << common::step_index(c.step);
     }
 }
 
@@ -130,13 +190,13 @@ TEST_F(DrawTest, ApplyingTheThemeTintsEveryThemedActionAndSetsTheCanvas) {
     QPixmap other(4, 4);
     other.fill(Qt::red);
     action->setIcon(QIcon(other));
-    win.themed_actions.push_back({action, QStringLiteral("play"), 18});
+    win.add_themed_action({action, QStringLiteral("play"), 18});
     win.apply_theme();
     win.apply_theme();
     EXPECT_EQ(action->icon().cacheKey(), common::load_icon("play", "#25303A", 18).cacheKey());
-    EXPECT_EQ(win.scene->backgroundBrush().color(), QColor("#FDFDFD"));
-    EXPECT_EQ(win.view->grid_minor, QColor(40, 60, 80, 15));
-    EXPECT_EQ(win.view->grid_major, QColor(40, 60, 80, 42));
+    EXPECT_EQ(win.scene().backgroundBrush().color(), QColor("#FDFDFD"));
+    EXPECT_EQ(win.canvas()->grid_minor, QColor(40, 60, 80, 15));
+    EXPECT_EQ(win.canvas()->grid_major, QColor(40, 60, 80, 42));
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
 }
 

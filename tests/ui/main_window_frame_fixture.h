@@ -1,6 +1,6 @@
 // A main window for the tests of the frame (menus, toolbar, status bar,
-// sidebar, canvas switch, help), built with the standard hooks except for
-// counters on the 2D and 3D drawings.
+// sidebar, canvas switch, help), built with the standard panels and with
+// counters for the 2D and 3D drawings.
 #pragma once
 
 #include <memory>
@@ -22,10 +22,16 @@ namespace kelvara::ui::main_window::testing_support {
 class FrameTest : public testing::Test {
 protected:
     void SetUp() override {
-        WindowHooks hooks = default_window_hooks();
-        hooks.draw_3d = [this](MainWindow&) { ++draws_3d; };
-        hooks.draw_geometry = [this](MainWindow&) { ++draws_2d; };
-        win = std::make_unique<MainWindow>(std::move(hooks));
+        WindowParts parts;
+        parts.drawings.model_3d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+            ++draws_3d;
+            return {};
+        };
+        parts.drawings.model_2d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+            ++draws_2d;
+            return {};
+        };
+        win = std::make_unique<MainWindow>(std::move(parts));
         draws_2d = 0;
         draws_3d = 0;
     }

@@ -25,14 +25,14 @@ public:
 
 TEST_F(MainWindowHelp, ManualIsMadeOnceAndShownAgain) {
     win->show_help();
-    QWidget* manual = win->manual_dlg;
+    QWidget* manual = win->manual();
     ASSERT_NE(qobject_cast<ManualDialog*>(manual), nullptr);
     EXPECT_TRUE(manual->isVisible());
     EXPECT_EQ(manual->windowTitle(), QStringLiteral("Kelvara Manual"));
     manual->close();
     EXPECT_FALSE(manual->isVisible());
     win->show_help();
-    EXPECT_EQ(win->manual_dlg, manual);
+    EXPECT_EQ(win->manual(), manual);
     EXPECT_TRUE(manual->isVisible());
     EXPECT_EQ(win->findChildren<ManualDialog*>().size(), 1);
 }

@@ -1,5 +1,6 @@
-// Shared set-up of the main-window tests: a window built from hooks that
-// count their calls, and a log sink that keeps the window's error lines.
+// Shared set-up of the main-window tests: a window built from panels and
+// drawings that count their calls, and a log sink that keeps the window's
+// error lines.
 #pragma once
 
 #include <array>
@@ -12,6 +13,8 @@
 
 #include "core/base/log.h"
 #include "ui/main_window/main_window.h"
+#include "ui/panels/base/placeholder_panel.h"
+#include "ui/panels/sections/sections_panel.h"
 
 namespace kelvara::ui::main_window::hook_counters {
 
@@ -26,27 +29,75 @@ struct HookCalls {
     int show_loads = 0;
 };
 
-// The standard panels, with every hook counted; draw_geometry and draw_3d
-// count and draw nothing.
-inline WindowHooks counting_hooks(std::shared_ptr<HookCalls> calls) {
-    WindowHooks hooks = default_window_hooks();
-    for (std::size_t i = 0; i < hooks.steps.size(); ++i) {
-        auto& s = hooks.steps[i];
-        s.fill = [calls, i, fill = s.fill](MainWindow& w) {
-            ++calls->fill[i];
-            if (fill) fill(w);
-        };
-        s.on_show = [calls, i](MainWindow&) { ++calls->on_show[i]; };
-        if (s.draw) s.draw = [calls, i](MainWindow&) { ++calls->draw[i]; };
+// A standard panel whose hooks are counted: its fills (which still fill),
+// its showings and its drawings (which draw nothing), and the opening of
+// the Loading pop-up.
+template <class Base>
+class Counting : public Base {
+public:
+    template <class... Args>
+    explicit Counting(std::shared_ptr<HookCalls> calls, Args&&... args)
+        : Base(std::forward<Args>(args)...), calls_(std::move(calls)) {}
+    void fill() override {
+        ++calls_->fill[slot()];
+        Base::fill();
     }
-    hooks.draw_geometry = [calls](MainWindow&) { ++calls->draw_geometry; };
-    hooks.draw_3d = [calls](MainWindow&) { ++calls->draw_3d; };
-    hooks.schedule_show_loads = [calls](MainWindow&) { ++calls->show_loads; };
-    hooks.sec_edit = [calls](MainWindow& w) {
-        ++calls->sec_edit;
-        calls->sec_edit_row = w.t_sec != nullptr ? w.t_sec->currentRow() : -1;
+    void show() override { ++calls_->on_show[slot()]; }
+    canvas::DrawOutput draw(QGraphicsScene&, const canvas::DrawInput&) override {
+        ++calls_->draw[slot()];
+        return {};
+    }
+    void popup_opened() override {
+        if (this->step() == Step::loading) ++calls_->show_loads;
+    }
+
+protected:
+    std::size_t slot() const { return common::step_slot(this->step()); }
+    std::shared_ptr<HookCalls> calls_;
+};
+
+// The sections panel, whose edit of the current row is counted.
+class CountingSections : public Counting<panels::SectionsPanel> {
+public:
+    CountingSections(std::shared_ptr<HookCalls> calls, panels::PanelHost& host)
+        : Counting<panels::SectionsPanel>(std::move(calls), host) {}
+
+protected:
+    void edit_current_section() override {
+        ++calls_->sec_edit;
+        calls_->sec_edit_row = table() != nullptr ? table()->currentRow() : -1;
+    }
+};
+
+// The standard panels, with every hook counted; the model drawings count
+// and draw nothing.
+inline WindowParts counting_parts(std::shared_ptr<HookCalls> calls) {
+    WindowParts parts;
+    for (const StepRow& row : STEPS) {
+        if (row.step == Step::sections) {
+            parts.panels[row.step] = [calls](panels::PanelHost& host) {
+                return std::make_unique<CountingSections>(calls, host);
+            };
+        } else {
+            parts.panels[row.step] = [calls, &row](panels::PanelHost& host) {
+                return std::make_unique<Counting<panels::PlaceholderPanel>>(calls, row.step, host, row.draws_model);
+            };
+        }
+    }
+    parts.drawings.model_2d = [calls](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        ++calls->draw_geometry;
+        return {};
     };
-    return hooks;
+    parts.drawings.model_3d = [calls](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        ++calls->draw_3d;
+        return {};
+    };
+    return parts;
+}
+
+// The sections panel's table of a window.
+inline QTableWidget* sections_table(const MainWindow& win) {
+    return dynamic_cast<panels::SectionsPanel&>(win.panel(Step::sections)).table();
 }
 
 // Keeps the log lines written while it lives.

@@ -23,7 +23,7 @@ QStringList listing(const MainWindow& win, const QMenu& menu) {
             continue;
         }
         QString icon;
-        for (const ThemedAction& t : win.themed_actions) {
+        for (const ThemedAction& t : win.themed_actions()) {
             if (t.action == a) icon = QStringLiteral("%1/%2").arg(t.icon_name).arg(t.size);
         }
         lines << QStringLiteral("%1|%2|%3").arg(a->text(), icon, a->shortcut().toString(QKeySequence::PortableText));
@@ -71,7 +71,7 @@ TEST_F(MainWindowMenus, TenMenusWithTheirEntriesIconsAndShortcuts) {
 }
 
 TEST_F(MainWindowMenus, SecondShortcutsOfRedoAndZoomIn) {
-    const QList<QKeySequence> redo = win->act_redo->shortcuts();
+    const QList<QKeySequence> redo = win->frame().redo_action->shortcuts();
     EXPECT_EQ(redo, (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
                                          QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     QAction* zoom_in = entry(QStringLiteral("&View"), QStringLiteral("Zoom In"));
@@ -83,41 +83,42 @@ TEST_F(MainWindowMenus, SecondShortcutsOfRedoAndZoomIn) {
 }
 
 TEST_F(MainWindowMenus, EveryStepHasOneEntryThatOpensIt) {
-    ASSERT_EQ(win->data_actions.size(), static_cast<std::size_t>(STEP_COUNT));
+    ASSERT_EQ(win->frame().step_actions.size(), static_cast<std::size_t>(STEP_COUNT));
     for (int i = 0; i < STEP_COUNT; ++i) {
-        ASSERT_TRUE(win->data_actions.contains(i)) << i;
-        EXPECT_TRUE(win->data_actions.at(i)->isVisible()) << i;
-        EXPECT_FALSE(win->data_actions.at(i)->isCheckable()) << i;
+        const Step step = common::step_at(i);
+        ASSERT_TRUE(win->frame().step_actions.contains(step)) << i;
+        EXPECT_TRUE(win->frame().step_actions.at(step)->isVisible()) << i;
+        EXPECT_FALSE(win->frame().step_actions.at(step)->isCheckable()) << i;
     }
-    EXPECT_EQ(win->data_actions.at(1), entry(QStringLiteral("&Analysis"), QStringLiteral("Program Options")));
-    EXPECT_EQ(win->data_actions.at(13), entry(QStringLiteral("&Analysis"), QStringLiteral("Model Summary")));
-    EXPECT_EQ(win->data_actions.at(14), entry(QStringLiteral("&Results"), QStringLiteral("Results / Graphics")));
+    EXPECT_EQ(win->frame().step_actions.at(Step::options), entry(QStringLiteral("&Analysis"), QStringLiteral("Program Options")));
+    EXPECT_EQ(win->frame().step_actions.at(Step::analysis), entry(QStringLiteral("&Analysis"), QStringLiteral("Model Summary")));
+    EXPECT_EQ(win->frame().step_actions.at(Step::results), entry(QStringLiteral("&Results"), QStringLiteral("Results / Graphics")));
 
-    win->data_actions.at(3)->trigger();
-    EXPECT_EQ(win->current_step, 3);
+    win->frame().step_actions.at(Step::geometry)->trigger();
+    EXPECT_EQ(win->current_step(), Step::geometry);
     win->close_step_dialogs(true);
 }
 
 TEST_F(MainWindowMenus, BuildingRunsNoToggleHandler) {
-    EXPECT_TRUE(win->act_sidebar->isChecked());
-    EXPECT_FALSE(win->act_cmd_panel->isChecked());
-    EXPECT_FALSE(win->sidebar->isHidden());
-    EXPECT_FALSE(win->tgl_cmd->isChecked());
+    EXPECT_TRUE(win->frame().sidebar_action->isChecked());
+    EXPECT_FALSE(win->frame().command_line_action->isChecked());
+    EXPECT_FALSE(win->frame().sidebar->isHidden());
+    EXPECT_FALSE(win->frame().command_toggle->isChecked());
 }
 
 TEST_F(MainWindowMenus, CommandLineEntryGoesThroughTheStatusBarToggle) {
-    win->act_cmd_panel->setChecked(true);
-    EXPECT_TRUE(win->tgl_cmd->isChecked());
-    win->tgl_cmd->setChecked(false);
-    EXPECT_FALSE(win->act_cmd_panel->isChecked());
+    win->frame().command_line_action->setChecked(true);
+    EXPECT_TRUE(win->frame().command_toggle->isChecked());
+    win->frame().command_toggle->setChecked(false);
+    EXPECT_FALSE(win->frame().command_line_action->isChecked());
 }
 
 TEST_F(MainWindowMenus, PfShowsStoredValuesForFields) {
-    win->proj.is_blank_project = true;
-    EXPECT_EQ(win->pf(2.5), QString());
-    win->proj.is_blank_project = false;
-    EXPECT_EQ(win->pf(std::numeric_limits<double>::quiet_NaN()), QString());
-    EXPECT_FALSE(win->pf(2.5).isEmpty());
+    win->document().project().is_blank_project = true;
+    EXPECT_EQ(win->number_text(2.5), QString());
+    win->document().project().is_blank_project = false;
+    EXPECT_EQ(win->number_text(std::numeric_limits<double>::quiet_NaN()), QString());
+    EXPECT_FALSE(win->number_text(2.5).isEmpty());
 }
 
 TEST_F(MainWindowMenus, UndoPrefersTheFocusedEditorsOwnTyping) {
@@ -145,17 +146,17 @@ TEST_F(MainWindowMenus, WindowKeysTriggerTheirMenuActionOnce) {
     win->show();
     QApplication::setActiveWindow(win.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
-    win->act_undo->setEnabled(true);
-    win->act_redo->setEnabled(true);
+    win->frame().undo_action->setEnabled(true);
+    win->frame().redo_action->setEnabled(true);
     struct Case {
         QAction* action;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     };
     const Case cases[] = {
-        {win->act_undo, Qt::Key_Z, Qt::ControlModifier},
-        {win->act_redo, Qt::Key_Y, Qt::ControlModifier},
-        {win->act_redo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {win->frame().undo_action, Qt::Key_Z, Qt::ControlModifier},
+        {win->frame().redo_action, Qt::Key_Y, Qt::ControlModifier},
+        {win->frame().redo_action, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
         {entry(QStringLiteral("&View"), QStringLiteral("Redraw")), Qt::Key_F5, Qt::NoModifier},
         {entry(QStringLiteral("&View"), QStringLiteral("Fit to View")), Qt::Key_0, Qt::ControlModifier},
         {entry(QStringLiteral("&View"), QStringLiteral("Zoom In")), Qt::Key_Equal, Qt::ControlModifier},

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
 #include "ui/common/palette.h"
 #include "ui/common/stylesheet.h"
@@ -74,12 +75,12 @@ TEST(Screens, MainWindowAndEveryStepPopupRenderToPng) {
     EXPECT_TRUE(shows_something(QStringLiteral("main_window")));
 
     for (int i = 0; i < STEP_COUNT; ++i) {
-        StepPopup* popup = win.step_dialog(i);
+        StepPopup* popup = win.step_dialog(common::step_at(i));
         ASSERT_NE(popup, nullptr) << i;
         popup->open_popup();
         settle();
         EXPECT_TRUE(popup->isVisible()) << i;
-        const std::string_view key = PANELS[static_cast<std::size_t>(i)].key;
+        const std::string_view key = STEPS[static_cast<std::size_t>(i)].key;
         const QString name = QStringLiteral("step_%1_%2")
                                  .arg(i, 2, 10, QLatin1Char('0'))
                                  .arg(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
@@ -115,12 +116,12 @@ TEST(Screens, AnExampleProjectTheAboutBoxAndTheCommandWindowRenderToPng) {
     EXPECT_TRUE(save(win, QStringLiteral("example_900x600")));
     win.resize(1600, 1000);
     settle();
-    ASSERT_EQ(win.dimension_buttons.size(), 2U);
-    win.dimension_buttons[1]->click();  // as the user switches: the box shows 3D chosen
+    ASSERT_EQ(win.frame().view_switch_buttons.size(), 2U);
+    win.frame().view_switch_buttons[1]->click();  // as the user switches: the box shows 3D chosen
     settle();
-    ASSERT_TRUE(win.canvas_3d);
+    ASSERT_TRUE(win.showing_3d());
     EXPECT_TRUE(save(win, QStringLiteral("example_3d")));
-    win.dimension_buttons[0]->click();
+    win.frame().view_switch_buttons[0]->click();
 
     std::unique_ptr<QMessageBox> about(
         make_about_box(&win, win.devicePixelRatioF(), common::image_path(QStringLiteral("logo.png"))));
@@ -131,9 +132,9 @@ TEST(Screens, AnExampleProjectTheAboutBoxAndTheCommandWindowRenderToPng) {
 
     toggle_command(win, true);
     settle();
-    ASSERT_NE(win.command_window, nullptr);
-    ASSERT_TRUE(win.command_window->isVisible());
-    EXPECT_TRUE(save(*win.command_window, QStringLiteral("command_window")));
+    ASSERT_NE(win.command_window(), nullptr);
+    ASSERT_TRUE(win.command_window()->isVisible());
+    EXPECT_TRUE(save(*win.command_window(), QStringLiteral("command_window")));
     toggle_command(win, false);
 
     for (const char* name : {"example_2d", "example_900x600", "example_3d", "about", "command_window"})

@@ -20,23 +20,22 @@ namespace {
 // third bar, and a load arrow beside the pile.
 class SectionEditTest : public ::testing::Test {
 protected:
-    SectionEditTest() : calls(std::make_shared<hook_counters::HookCalls>()), win(hook_counters::counting_hooks(calls)) {
-        win.proj.sections.resize(5);
+    SectionEditTest() : calls(std::make_shared<hook_counters::HookCalls>()), win(hook_counters::counting_parts(calls)) {
+        win.document().project().sections.resize(5);
         for (std::size_t i = 0; i < 5; ++i) {
-            win.proj.sections[i].top = 10.0 * static_cast<double>(i);
-            win.proj.sections[i].bottom = 10.0 * static_cast<double>(i + 1);
+            win.document().project().sections[i].top = 10.0 * static_cast<double>(i);
+            win.document().project().sections[i].bottom = 10.0 * static_cast<double>(i + 1);
         }
         win.refresh_all_from_project();
-        win.status_msg = new QLabel(&win);
-        win.scene->clear();
+        win.scene().clear();
         for (int i = 0; i < 5; ++i) {
-            auto* bar = win.scene->addRect(QRectF(-10, 100.0 * i, 20, 100));
+            auto* bar = win.scene().addRect(QRectF(-10, 100.0 * i, 20, 100));
             mark_section_item(*bar, i);
         }
-        auto* label = win.scene->addRect(QRectF(-5, 240, 10, 20));
+        auto* label = win.scene().addRect(QRectF(-5, 240, 10, 20));
         label->setZValue(5);
-        win.scene->addRect(QRectF(50, 0, 10, 10));  // a load beside the pile
-        win.t_sec->setCurrentCell(4, 0);
+        win.scene().addRect(QRectF(50, 0, 10, 10));  // a load beside the pile
+        hook_counters::sections_table(win)->setCurrentCell(4, 0);
     }
     ~SectionEditTest() override { win.close_step_dialogs(true); }
 
@@ -48,8 +47,8 @@ TEST_F(SectionEditTest, ADoubleClickOnABarEditsThatSectionEvenUnderALabel) {
     win.on_canvas_double_click(QPointF(0, 250));
     EXPECT_EQ(calls->sec_edit, 1);
     EXPECT_EQ(calls->sec_edit_row, 2);
-    EXPECT_EQ(win.t_sec->currentRow(), 2);
-    EXPECT_EQ(win.current_step, 0);
+    EXPECT_EQ(hook_counters::sections_table(win)->currentRow(), 2);
+    EXPECT_EQ(win.current_step(), Step::project);
     EXPECT_TRUE(win.step_dialogs().empty());
 }
 
@@ -57,7 +56,7 @@ TEST_F(SectionEditTest, ADoubleClickOffThePileDoesNothing) {
     win.on_canvas_double_click(QPointF(55, 5));
     win.on_canvas_double_click(QPointF(-500, -500));
     EXPECT_EQ(calls->sec_edit, 0);
-    EXPECT_EQ(win.t_sec->currentRow(), 4);
+    EXPECT_EQ(hook_counters::sections_table(win)->currentRow(), 4);
 }
 
 TEST_F(SectionEditTest, AnIndexOutsideTheSectionsIsIgnored) {
@@ -67,13 +66,13 @@ TEST_F(SectionEditTest, AnIndexOutsideTheSectionsIsIgnored) {
 }
 
 TEST_F(SectionEditTest, AnotherStepsOpenPopUpRefusesTheEditButPileSectionsDoesNot) {
-    win.set_active(10);
+    win.set_active(Step::loading);
     win.on_canvas_double_click(QPointF(0, 50));
     EXPECT_EQ(calls->sec_edit, 0);
-    EXPECT_EQ(win.status_msg->text(), QString::fromUtf8("Close \u201CLoading\u201D first."));
+    EXPECT_EQ(win.frame().status_message->text(), QString::fromUtf8("Close \u201CLoading\u201D first."));
     win.close_step_dialogs(true);
 
-    win.set_active(2);
+    win.set_active(Step::sections);
     win.on_canvas_double_click(QPointF(0, 50));
     EXPECT_EQ(calls->sec_edit, 1);
     EXPECT_EQ(calls->sec_edit_row, 0);
@@ -85,24 +84,39 @@ TEST_F(SectionEditTest, AnotherStepsOpenPopUpRefusesTheEditButPileSectionsDoesNo
 namespace kelvara::ui::main_window {
 namespace {
 
+// The sections panel, noting the row of each edit.
+class NotingSections : public panels::SectionsPanel {
+public:
+    NotingSections(panels::PanelHost& host, int& edits, int& row) : SectionsPanel(host), edits_(edits), row_(row) {}
+
+protected:
+    void edit_current_section() override {
+        ++edits_;
+        row_ = table()->currentRow();
+    }
+
+private:
+    int& edits_;
+    int& row_;
+};
+
 TEST(SectionEditFromDrawing, TheStandardDrawingMarksEachSectionBarWithItsIndex) {
     int edits = 0;
     int row = -1;
-    WindowHooks hooks = default_window_hooks();
-    hooks.sec_edit = [&](MainWindow& w) {
-        ++edits;
-        row = w.t_sec->currentRow();
+    WindowParts parts;
+    parts.panels[Step::sections] = [&](panels::PanelHost& host) {
+        return std::make_unique<NotingSections>(host, edits, row);
     };
-    MainWindow win(hooks);
+    MainWindow win(std::move(parts));
     // Edited, so no longer the blank project, which the schematic leaves empty.
-    win.proj.is_blank_project = false;
-    win.proj.sections.resize(3);
+    win.document().project().is_blank_project = false;
+    win.document().project().sections.resize(3);
     for (std::size_t i = 0; i < 3; ++i) {
-        win.proj.sections[i].top = 4.0 * static_cast<double>(i);
-        win.proj.sections[i].bottom = 4.0 * static_cast<double>(i + 1);
+        win.document().project().sections[i].top = 4.0 * static_cast<double>(i);
+        win.document().project().sections[i].bottom = 4.0 * static_cast<double>(i + 1);
     }
     win.refresh_all_from_project(true);
-    EXPECT_FALSE(win.fit_pending);
+    EXPECT_FALSE(win.fit_pending());
     // The middle of the second section: 6 m below the head, on the pile
     // axis of the schematic (x 204).
     win.on_canvas_double_click(QPointF(204.0, 6.0 * CanvasView::PX_PER_M));

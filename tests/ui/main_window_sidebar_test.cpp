@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "main_window_frame_fixture.h"
+#include "ui/command_line/command_window.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_texts.h"
 
@@ -16,11 +17,11 @@ namespace {
 using MainWindowSidebar = testing_support::FrameTest;
 
 TEST_F(MainWindowSidebar, HeaderAndFifteenStepButtons) {
-    ASSERT_NE(win->sidebar, nullptr);
-    EXPECT_EQ(win->sidebar->objectName(), QStringLiteral("StepSidebar"));
-    EXPECT_EQ(win->sidebar->minimumWidth(), 216);
-    EXPECT_EQ(win->sidebar->maximumWidth(), 216);
-    auto* header = win->sidebar->findChild<QLabel*>(QStringLiteral("SidebarHeader"));
+    ASSERT_NE(win->frame().sidebar, nullptr);
+    EXPECT_EQ(win->frame().sidebar->objectName(), QStringLiteral("StepSidebar"));
+    EXPECT_EQ(win->frame().sidebar->minimumWidth(), 216);
+    EXPECT_EQ(win->frame().sidebar->maximumWidth(), 216);
+    auto* header = win->frame().sidebar->findChild<QLabel*>(QStringLiteral("SidebarHeader"));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->text(), QStringLiteral("DATA  ·  INPUT"));
 
@@ -28,9 +29,9 @@ TEST_F(MainWindowSidebar, HeaderAndFifteenStepButtons) {
                             "Soil Parameters", "Assign", "Slope && Batter", "p-y Modifiers",
                             "Tip && Side Resistance", "Output Depths", "Loading", "Load Test", "LRFD",
                             "Analysis", "Results / Graphics"};
-    ASSERT_EQ(win->nav_btns.size(), static_cast<std::size_t>(STEP_COUNT));
+    ASSERT_EQ(win->frame().step_buttons.size(), static_cast<std::size_t>(STEP_COUNT));
     for (int i = 0; i < STEP_COUNT; ++i) {
-        QAbstractButton* b = win->nav_btns[i];
+        QAbstractButton* b = win->frame().step_buttons[i];
         // "&&" shows one ampersand and gives the button no mnemonic.
         EXPECT_EQ(b->text(), QStringLiteral("  ") + QString::fromUtf8(labels[i])) << i;
         EXPECT_EQ(b->objectName(), QStringLiteral("StepNavButton"));
@@ -44,47 +45,47 @@ TEST_F(MainWindowSidebar, HeaderAndFifteenStepButtons) {
 }
 
 TEST_F(MainWindowSidebar, ClickOpensTheStepAndMarksOnlyItsButton) {
-    win->nav_btns[4]->click();
-    EXPECT_EQ(win->current_step, 4);
-    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->nav_btns[i]->isChecked(), i == 4) << i;
+    win->frame().step_buttons[4]->click();
+    EXPECT_EQ(win->current_step(), Step::soil_params);
+    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->frame().step_buttons[i]->isChecked(), i == 4) << i;
     win->close_step_dialogs(true);
-    win->nav_btns[4]->click();  // the active step's button stays checked
-    EXPECT_TRUE(win->nav_btns[4]->isChecked());
+    win->frame().step_buttons[4]->click();  // the active step's button stays checked
+    EXPECT_TRUE(win->frame().step_buttons[4]->isChecked());
     win->close_step_dialogs(true);
 }
 
 TEST_F(MainWindowSidebar, RefusedClickLeavesTheOpenStepMarked) {
     win->show();
-    win->nav_btns[2]->click();
-    StepPopup* open = win->step_dialog(2);
+    win->frame().step_buttons[2]->click();
+    StepPopup* open = win->step_dialog(Step::sections);
     if (!open->isVisible()) GTEST_SKIP() << "step pop-ups are not built yet";
-    win->nav_btns[10]->click();
-    EXPECT_EQ(win->current_step, 2);
-    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->nav_btns[i]->isChecked(), i == 2) << i;
-    EXPECT_TRUE(win->status_msg->text().startsWith(QStringLiteral("Close “Pile Sections”")));
+    win->frame().step_buttons[10]->click();
+    EXPECT_EQ(win->current_step(), Step::sections);
+    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->frame().step_buttons[i]->isChecked(), i == 2) << i;
+    EXPECT_TRUE(win->frame().status_message->text().startsWith(QStringLiteral("Close “Pile Sections”")));
     win->close_step_dialogs(true);
 }
 
 TEST_F(MainWindowSidebar, DataSidebarEntryHidesAndResetBringsItBack) {
     win->show();
-    win->act_sidebar->setChecked(false);
-    EXPECT_FALSE(win->sidebar->isVisible());
+    win->frame().sidebar_action->setChecked(false);
+    EXPECT_FALSE(win->frame().sidebar->isVisible());
     win->reset_layout();
-    EXPECT_TRUE(win->sidebar->isVisible());
-    EXPECT_TRUE(win->act_sidebar->isChecked());
+    EXPECT_TRUE(win->frame().sidebar->isVisible());
+    EXPECT_TRUE(win->frame().sidebar_action->isChecked());
 }
 
 TEST_F(MainWindowSidebar, ResetKeepsStepViewCameraAndProject) {
     win->set_canvas_3d(1);
     win->rotate_3d(10.0, 10.0);
-    const Camera3d camera = win->k3d;
-    const int step = win->current_step;
+    const Camera3d camera = win->camera();
+    const Step step = win->current_step();
     win->reset_layout();
-    EXPECT_TRUE(win->canvas_3d);
-    EXPECT_EQ(win->k3d.yaw, camera.yaw);
-    EXPECT_EQ(win->k3d.pitch, camera.pitch);
-    EXPECT_EQ(win->current_step, step);
-    EXPECT_FALSE(win->modified);
+    EXPECT_TRUE(win->showing_3d());
+    EXPECT_EQ(win->camera().yaw, camera.yaw);
+    EXPECT_EQ(win->camera().pitch, camera.pitch);
+    EXPECT_EQ(win->current_step(), step);
+    EXPECT_FALSE(win->document().modified());
 }
 
 // The darkest pixel of part of a grab and the strongest colour in it (the
@@ -111,8 +112,8 @@ TEST_F(MainWindowSidebar, AStepThatIsOffIsGreyedInItsTextAndItsIcon) {
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
     // A new project: Slope & Batter is off, Output Depths on and not active.
-    QAbstractButton* off = win->nav_btns[6];
-    QAbstractButton* on = win->nav_btns[9];
+    QAbstractButton* off = win->frame().step_buttons[6];
+    QAbstractButton* on = win->frame().step_buttons[9];
     ASSERT_FALSE(off->isEnabled());
     ASSERT_TRUE(on->isEnabled());
     ASSERT_FALSE(on->isChecked());
@@ -127,7 +128,7 @@ TEST_F(MainWindowSidebar, AStepThatIsOffIsGreyedInItsTextAndItsIcon) {
     const QRect text_part(40, 0, off_image.width() - 40, off_image.height());
     const Ink on_text = ink_of(on_image, text_part);
     const Ink off_text = ink_of(off_image, text_part);
-    const int faint = qGray(QColor(QString::fromStdString(win->pal().at("text_faint"))).rgb());
+    const int faint = qGray(QColor(QString::fromStdString(win->theme_palette().at("text_faint"))).rgb());
     EXPECT_LE(on_text.darkest, faint) << "a step that is on keeps its text colour";
     EXPECT_GT(off_text.darkest, faint + 30) << "the text of a step that is off is greyed";
     EXPECT_GT(ink_of(on_image, icon_part).chroma, 60) << "a step that is on shows its icon in colour";
@@ -144,24 +145,23 @@ TEST(MainWindowCommandWindow, PlacedAgainstTheCanvasRightEdge) {
 }
 
 TEST_F(MainWindowSidebar, MovingTheWindowMovesAShownCommandWindowOnly) {
-    auto* command = new QWidget(win.get(), Qt::Tool);
-    win->command_window = command;
+    QWidget* command = win->command_window();
+    ASSERT_NE(command, nullptr);
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
     win->follow_canvas_edge();
     EXPECT_FALSE(command->isVisible());  // hidden: left hidden and unplaced
     const QRect before = command->geometry();
-    win->tgl_cmd->setChecked(true);
+    win->frame().command_toggle->setChecked(true);
     EXPECT_TRUE(command->isVisible());
-    EXPECT_TRUE(win->act_cmd_panel->isChecked());
-    const QPoint right_edge = win->view->mapToGlobal(win->view->rect().bottomRight());
+    EXPECT_TRUE(win->frame().command_line_action->isChecked());
+    const QPoint right_edge = win->canvas()->mapToGlobal(win->canvas()->rect().bottomRight());
     EXPECT_EQ(command->geometry().right() + 1, right_edge.x());
-    win->tgl_cmd->setChecked(false);
+    win->frame().command_toggle->setChecked(false);
     EXPECT_FALSE(command->isVisible());
     win->reset_layout();
     EXPECT_FALSE(command->isVisible());  // the reset does not show it
     (void)before;
-    win->command_window = nullptr;
 }
 
 }  // namespace

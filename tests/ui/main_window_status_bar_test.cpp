@@ -25,12 +25,12 @@ TEST_F(MainWindowStatusBar, FieldsInTheirOrderWithSeparators) {
     QStatusBar* bar = win->statusBar();
     // Left to right: the message, the toggle, then separator and field five times.
     const QList<QWidget*> items = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const std::vector<QWidget*> right = {win->tgl_cmd,   nullptr, win->status_mode, nullptr,
-                                         win->status_coord, nullptr, win->status_units, nullptr,
-                                         win->status_zoom, nullptr, win->status_mod};
+    const std::vector<QWidget*> right = {win->frame().command_toggle,   nullptr, win->frame().mode_readout, nullptr,
+                                         win->frame().elevation_readout, nullptr, win->frame().units_readout, nullptr,
+                                         win->frame().zoom_readout, nullptr, win->frame().modified_marker};
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
-    int x = win->status_msg->geometry().right();
+    int x = win->frame().status_message->geometry().right();
     for (QWidget* expected : right) {
         // The next widget to the right of x.
         QWidget* next = nullptr;
@@ -58,8 +58,8 @@ TEST_F(MainWindowStatusBar, FieldsInTheirOrderWithSeparators) {
 // the read-outs drop whole, the least important first, and come back as the
 // window widens again.
 TEST_F(MainWindowStatusBar, ANarrowWindowShortensTheMessageThenDropsWholeReadOutsInOrder) {
-    const std::vector<QWidget*> by_importance = {win->status_mode, win->status_units, win->status_coord,
-                                                 win->status_zoom};
+    const std::vector<QWidget*> by_importance = {win->frame().mode_readout, win->frame().units_readout, win->frame().elevation_readout,
+                                                 win->frame().zoom_readout};
     win->set_status(QStringLiteral("Opened: /home/engineer/projects/bridge pier 4/layered_sand_clay.kelv"));
     win->mark_modified(true);
     win->show();
@@ -70,12 +70,12 @@ TEST_F(MainWindowStatusBar, ANarrowWindowShortensTheMessageThenDropsWholeReadOut
         QStatusBar* bar = win->statusBar();
         // Every shown read-out, the toggle and the marker at their full width.
         for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (w == win->status_msg || !w->isVisible() || qobject_cast<QLabel*>(w) == nullptr) continue;
+            if (w == win->frame().status_message || !w->isVisible() || qobject_cast<QLabel*>(w) == nullptr) continue;
             EXPECT_GE(w->width(), w->sizeHint().width()) << width << " " << qobject_cast<QLabel*>(w)->text().toStdString();
         }
-        EXPECT_TRUE(win->tgl_cmd->isVisible()) << width;
-        EXPECT_GE(win->tgl_cmd->width(), win->tgl_cmd->sizeHint().width()) << width;
-        EXPECT_TRUE(win->status_mod->isVisible()) << width;
+        EXPECT_TRUE(win->frame().command_toggle->isVisible()) << width;
+        EXPECT_GE(win->frame().command_toggle->width(), win->frame().command_toggle->sizeHint().width()) << width;
+        EXPECT_TRUE(win->frame().modified_marker->isVisible()) << width;
         EXPECT_LE(bar->childrenRect().right(), bar->rect().right()) << width;
         // Shown read-outs are the most important ones.
         bool dropped = false;
@@ -87,65 +87,65 @@ TEST_F(MainWindowStatusBar, ANarrowWindowShortensTheMessageThenDropsWholeReadOut
             for (QWidget* w : by_importance) EXPECT_TRUE(w->isVisible()) << width;
         }
         if (width == 640) {
-            EXPECT_FALSE(win->status_zoom->isVisible()) << "the zoom read-out goes first";
+            EXPECT_FALSE(win->frame().zoom_readout->isVisible()) << "the zoom read-out goes first";
         }
         // The message keeps room to be read before a read-out is dropped.
         if (dropped) {
-            EXPECT_GE(win->status_msg->width(), 150) << width;
+            EXPECT_GE(win->frame().status_message->width(), 150) << width;
         }
-        EXPECT_TRUE(win->status_msg->text().startsWith(QStringLiteral("Opened: "))) << "the message itself stays whole";
+        EXPECT_TRUE(win->frame().status_message->text().startsWith(QStringLiteral("Opened: "))) << "the message itself stays whole";
     }
 }
 
 TEST_F(MainWindowStatusBar, TextsAfterConstruction) {
-    EXPECT_EQ(win->status_msg->text(), QStringLiteral("Project Information"));
-    EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = –"));
-    EXPECT_EQ(win->status_coord->minimumWidth(), 120);
+    EXPECT_EQ(win->frame().status_message->text(), QStringLiteral("Project Information"));
+    EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = –"));
+    EXPECT_EQ(win->frame().elevation_readout->minimumWidth(), 120);
     // Monospaced at 9 points also under the application sheet.
-    win->status_coord->ensurePolished();
-    EXPECT_EQ(win->status_coord->font().family(), QStringLiteral("Consolas"));
-    EXPECT_EQ(win->status_coord->font().pointSize(), 9);
-    EXPECT_TRUE(QFontInfo(win->status_coord->font()).fixedPitch());
-    EXPECT_EQ(win->status_mode->text(), QStringLiteral("Mode: Conventional Analysis"));
-    EXPECT_EQ(win->status_units->text(), QStringLiteral("SI · kN, m, kPa"));
-    EXPECT_EQ(win->status_zoom->minimumWidth(), 86);
-    EXPECT_EQ(win->tgl_cmd->text(), QStringLiteral("Command"));
-    EXPECT_EQ(win->tgl_cmd->objectName(), QStringLiteral("StatusToggle"));
-    EXPECT_TRUE(win->tgl_cmd->isCheckable());
-    EXPECT_FALSE(win->tgl_cmd->isChecked());
+    win->frame().elevation_readout->ensurePolished();
+    EXPECT_EQ(win->frame().elevation_readout->font().family(), QStringLiteral("Consolas"));
+    EXPECT_EQ(win->frame().elevation_readout->font().pointSize(), 9);
+    EXPECT_TRUE(QFontInfo(win->frame().elevation_readout->font()).fixedPitch());
+    EXPECT_EQ(win->frame().mode_readout->text(), QStringLiteral("Mode: Conventional Analysis"));
+    EXPECT_EQ(win->frame().units_readout->text(), QStringLiteral("SI · kN, m, kPa"));
+    EXPECT_EQ(win->frame().zoom_readout->minimumWidth(), 86);
+    EXPECT_EQ(win->frame().command_toggle->text(), QStringLiteral("Command"));
+    EXPECT_EQ(win->frame().command_toggle->objectName(), QStringLiteral("StatusToggle"));
+    EXPECT_TRUE(win->frame().command_toggle->isCheckable());
+    EXPECT_FALSE(win->frame().command_toggle->isChecked());
 }
 
 TEST_F(MainWindowStatusBar, SetStatusReplacesTheMessage) {
     win->set_status(QStringLiteral("Saved: a.kelv"));
-    EXPECT_EQ(win->status_msg->text(), QStringLiteral("Saved: a.kelv"));
+    EXPECT_EQ(win->frame().status_message->text(), QStringLiteral("Saved: a.kelv"));
     win->set_status(QString());
-    EXPECT_EQ(win->status_msg->text(), QString());
+    EXPECT_EQ(win->frame().status_message->text(), QString());
 }
 
 TEST_F(MainWindowStatusBar, ElevationUnderThePointerInEitherView) {
     win->on_cursor(QPointF(3.0, -60.0));
-    EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = +5.00 m"));
-    win->canvas_3d = true;
+    EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = +5.00 m"));
+    win->set_canvas_3d(true);
     win->on_cursor(QPointF(0.0, 60.0));
-    EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = -5.00 m"));
-    win->proj.options.units = "US";
+    EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = -5.00 m"));
+    win->document().project().options.units = "US";
     win->on_cursor(QPointF(0.0, -36.576));
-    EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = +10.00 ft"));
+    EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = +10.00 ft"));
 }
 
 TEST_F(MainWindowStatusBar, ModeAndUnitsFollowTheOptions) {
-    win->proj.options.units = "US";
-    win->proj.options.mode = "lrfd";
+    win->document().project().options.units = "US";
+    win->document().project().options.mode = "lrfd";
     win->update_mode_status();
-    EXPECT_EQ(win->status_units->text(), QStringLiteral("US · lbs, in, ft, psi"));
-    EXPECT_EQ(win->status_mode->text(), QStringLiteral("Mode: LRFD Analysis"));
-    EXPECT_EQ(win->view->ruler_unit, QStringLiteral("ft"));
-    win->proj.options.mode = "unknown";
-    win->proj.options.units = "metric";
+    EXPECT_EQ(win->frame().units_readout->text(), QStringLiteral("US · lbs, in, ft, psi"));
+    EXPECT_EQ(win->frame().mode_readout->text(), QStringLiteral("Mode: LRFD Analysis"));
+    EXPECT_EQ(win->canvas()->ruler_unit, QStringLiteral("ft"));
+    win->document().project().options.mode = "unknown";
+    win->document().project().options.units = "metric";
     win->update_mode_status();
-    EXPECT_EQ(win->status_mode->text(), QStringLiteral("Mode: "));
-    EXPECT_EQ(win->status_units->text(), QStringLiteral("SI · kN, m, kPa"));
-    EXPECT_EQ(win->view->ruler_unit, QStringLiteral("m"));
+    EXPECT_EQ(win->frame().mode_readout->text(), QStringLiteral("Mode: "));
+    EXPECT_EQ(win->frame().units_readout->text(), QStringLiteral("SI · kN, m, kPa"));
+    EXPECT_EQ(win->canvas()->ruler_unit, QStringLiteral("m"));
 }
 
 // The read-out shows the canvas' real scale, also after the zoom steps and
@@ -153,14 +153,14 @@ TEST_F(MainWindowStatusBar, ModeAndUnitsFollowTheOptions) {
 TEST_F(MainWindowStatusBar, ZoomReadOutFollowsTheView) {
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
-    win->view->resetTransform();
+    win->canvas()->resetTransform();
     win->zoom(1.2);
-    EXPECT_EQ(settled_text(*win->status_zoom, QStringLiteral("Zoom 120%")), QStringLiteral("Zoom 120%"));
+    EXPECT_EQ(settled_text(*win->frame().zoom_readout, QStringLiteral("Zoom 120%")), QStringLiteral("Zoom 120%"));
     win->zoom(1.2);
-    EXPECT_EQ(settled_text(*win->status_zoom, QStringLiteral("Zoom 144%")), QStringLiteral("Zoom 144%"));
-    win->view->resetTransform();
-    win->view->viewport()->update();
-    EXPECT_EQ(settled_text(*win->status_zoom, QStringLiteral("Zoom 100%")), QStringLiteral("Zoom 100%"));
+    EXPECT_EQ(settled_text(*win->frame().zoom_readout, QStringLiteral("Zoom 144%")), QStringLiteral("Zoom 144%"));
+    win->canvas()->resetTransform();
+    win->canvas()->viewport()->update();
+    EXPECT_EQ(settled_text(*win->frame().zoom_readout, QStringLiteral("Zoom 100%")), QStringLiteral("Zoom 100%"));
 }
 
 }  // namespace

@@ -20,11 +20,13 @@
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
 #include "ui/main_window/step_dialog.h"
+#include "ui/panels/base/placeholder_panel.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
 namespace {
 
-constexpr int STEP = 3;  // Geometry
+constexpr Step STEP = Step::geometry;
 
 // Answers every message box with OK and keeps what it was asked.
 class RecordingHost : public common::DialogHost {
@@ -43,11 +45,11 @@ QLineEdit* bound_field(MainWindow& win, const char* name, core::project::Real co
     auto* le = new QLineEdit;
     le->setObjectName(name);
     QObject::connect(le, &QLineEdit::editingFinished, le, [&win, le, member] {
-        if (win.filling || win.restoring) return;
+        if (win.document().filling() || win.document().restoring()) return;
         const double v = le->text().toDouble();
-        if (v == win.proj.*member) return;
+        if (v == win.document().project().*member) return;
         win.push_undo();
-        win.proj.*member = v;
+        win.document().project().*member = v;
         win.mark_modified(true);
     });
     return le;
@@ -61,13 +63,18 @@ struct PanelCounters {
     bool filling_seen = false;
 };
 
-WindowHooks hooks_with_geometry_panel(PanelCounters& counters) {
-    WindowHooks hooks = default_window_hooks();
-    hooks.steps[STEP].build = [](MainWindow& win) {
-        auto* panel = new QWidget;
-        auto* layout = new QVBoxLayout(panel);
-        layout->addWidget(bound_field(win, "length", &core::Project::pile_total_length));
-        layout->addWidget(bound_field(win, "shift", &core::Project::elevation_shift));
+// The Geometry step's panel of these tests: two bound fields, a table and
+// fields that are off or out of sight; its fills and the results it is told
+// to show again are counted.
+class GeometryPanel : public panels::StepPanel {
+public:
+    GeometryPanel(panels::PanelHost& host, MainWindow& win, PanelCounters& counters)
+        : StepPanel(STEP, host), win_(win), counters_(counters) {}
+    QWidget* build() override {
+        panel_ = new QWidget;
+        auto* layout = new QVBoxLayout(panel_);
+        layout->addWidget(bound_field(win_, "length", &core::Project::pile_total_length));
+        layout->addWidget(bound_field(win_, "shift", &core::Project::elevation_shift));
         auto* table = new QTableWidget(3, 2);
         table->setObjectName("table");
         layout->addWidget(table);
@@ -81,26 +88,51 @@ WindowHooks hooks_with_geometry_panel(PanelCounters& counters) {
         hidden->setObjectName("hidden");
         tabs->addTab(hidden, "hidden");
         layout->addWidget(tabs);
-        return panel;
+        return panel_;
+    }
+    void fill() override {
+        ++counters_.fills;
+        counters_.filling_seen = document().filling();
+        if (counters_.fail_fill) throw std::runtime_error("fill failed");
+        const core::Project& p = document().project();
+        panel_->findChild<QLineEdit*>("length")->setText(QString::number(p.pile_total_length.value()));
+        panel_->findChild<QLineEdit*>("shift")->setText(QString::number(p.elevation_shift.value()));
+    }
+    void refresh_results() override { ++counters_.summaries; }
+
+private:
+    MainWindow& win_;
+    PanelCounters& counters_;
+    QWidget* panel_ = nullptr;
+};
+
+// The Loading step's panel, which moves the canvas back once its pop-up hid.
+class LoadingPanel : public panels::PlaceholderPanel {
+public:
+    LoadingPanel(panels::PanelHost& host, PanelCounters& counters)
+        : PlaceholderPanel(Step::loading, host, false), counters_(counters) {}
+    void popup_hidden() override { ++counters_.load_shift_restores; }
+
+private:
+    PanelCounters& counters_;
+};
+
+WindowParts parts_with_geometry_panel(MainWindow*& win, PanelCounters& counters) {
+    WindowParts parts;
+    parts.panels[STEP] = [&win, &counters](panels::PanelHost& host) {
+        return std::make_unique<GeometryPanel>(host, *win, counters);
     };
-    hooks.update_result_summary = [&counters](MainWindow&) { ++counters.summaries; };
-    hooks.restore_load_shift = [&counters](MainWindow&) { ++counters.load_shift_restores; };
-    hooks.steps[STEP].fill = [&counters](MainWindow& win) {
-        ++counters.fills;
-        counters.filling_seen = win.filling;
-        if (counters.fail_fill) throw std::runtime_error("fill failed");
-        auto* panel = win.panel_widgets[STEP];
-        panel->findChild<QLineEdit*>("length")->setText(QString::number(win.proj.pile_total_length.value()));
-        panel->findChild<QLineEdit*>("shift")->setText(QString::number(win.proj.elevation_shift.value()));
+    parts.panels[Step::loading] = [&counters](panels::PanelHost& host) {
+        return std::make_unique<LoadingPanel>(host, counters);
     };
-    return hooks;
+    return parts;
 }
 
 class StepDialogTest : public ::testing::Test {
 protected:
-    StepDialogTest() : win(hooks_with_geometry_panel(counters)), host_scope(host) {
+    StepDialogTest() : win(parts_with_geometry_panel(self, counters)), host_scope(host) {
         dlg = dynamic_cast<StepDialog*>(win.step_dialog(STEP));
-        panel = win.panel_widgets[STEP];
+        panel = win.panel_widget(STEP);
         length = panel->findChild<QLineEdit*>("length");
         shift = panel->findChild<QLineEdit*>("shift");
         table = panel->findChild<QTableWidget*>("table");
@@ -108,11 +140,13 @@ protected:
 
     // A run's results on the window, as a finished analysis leaves them.
     void give_results() {
-        win.results = std::make_shared<const MainWindow::LoadResults>(MainWindow::LoadResults(2));
-        win.result_kinds = std::vector<std::string>{"y", "moment"};
-        win.special_results.set("buckling", core::Value(1.5));
-        win.findings_before_run = {core::model_check::CheckFinding::warning("A", "a")};
-        win.result_findings = {core::model_check::CheckFinding::warning("B", "b")};
+        test::set_load_cases(win.document(), 2, ++mark);
+        win.document().update_results([](document::Results& r) {
+            r.kinds = std::vector<std::string>{"y", "moment"};
+            r.run.special.emplace_back("buckling", core::Map{{"value", core::Value(1.5)}});
+            r.before_run = {core::model_check::CheckFinding::warning("A", "a")};
+            r.on_results = {core::model_check::CheckFinding::warning("B", "b")};
+        });
     }
 
     void commit(QLineEdit* le, const QString& text) {
@@ -121,7 +155,11 @@ protected:
     }
 
     PanelCounters counters;
+    // The window, for the geometry panel's fields, which are made while it
+    // is built.
+    MainWindow* self = &win;
     MainWindow win;
+    std::int64_t mark = 0;
     RecordingHost host;
     common::ScopedDialogHost host_scope;
     StepDialog* dlg = nullptr;
@@ -134,7 +172,7 @@ protected:
 TEST_F(StepDialogTest, IsBuiltAroundItsPanelWithOkAndCancel) {
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->windowTitle(), "Geometry");
-    EXPECT_EQ(dlg->step_index(), STEP);
+    EXPECT_EQ(dlg->step(), STEP);
     EXPECT_FALSE(dlg->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
     EXPECT_TRUE(dlg->isSizeGripEnabled());
     EXPECT_EQ(dlg->layout()->contentsMargins(), QMargins(11, 11, 11, 11));
@@ -147,66 +185,67 @@ TEST_F(StepDialogTest, IsBuiltAroundItsPanelWithOkAndCancel) {
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_FALSE(dlg->has_snapshot());
 
-    StepDialog loading(win, STEP_LOADING, new QWidget);
+    StepDialog loading(win, Step::loading, new QWidget);
     EXPECT_EQ(loading.windowTitle(), "Loading");
 }
 
 TEST_F(StepDialogTest, CancelWithoutEditsRefillsOnlyItsPanelAndKeepsEverything) {
     give_results();
-    const auto results = win.results;
+    const std::int64_t results = test::load_cases_mark(win.document());
     dlg->open_popup();
     ASSERT_TRUE(dlg->has_snapshot());
     const int fills = counters.fills;
-    const bool fit_pending = win.fit_pending;
+    const bool fit_pending = win.fit_pending();
     length->setText("77");  // typed, never committed
     dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_FALSE(dlg->has_snapshot());
     EXPECT_EQ(counters.fills, fills + 1);
     EXPECT_TRUE(counters.filling_seen);
-    EXPECT_FALSE(win.filling);
+    EXPECT_FALSE(win.document().filling());
     EXPECT_EQ(length->text(), "10");
-    EXPECT_EQ(win.results, results);
-    EXPECT_FALSE(win.modified);
-    EXPECT_EQ(win.fit_pending, fit_pending);
+    EXPECT_EQ(test::load_cases_mark(win.document()), results);
+    EXPECT_FALSE(win.document().modified());
+    EXPECT_EQ(win.fit_pending(), fit_pending);
 }
 
 TEST_F(StepDialogTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     give_results();
-    const auto results = win.results;
-    win.undo_stack.push_back(win.proj);
-    const std::size_t undo_size = win.undo_stack.size();
-    core::Project redo = win.proj;
+    const std::int64_t results = test::load_cases_mark(win.document());
+    std::vector<core::Project> undo_steps = win.document().undo_stack();
+    undo_steps.push_back(win.document().project());
+    const std::size_t undo_size = undo_steps.size();
+    core::Project redo = win.document().project();
     redo.elevation_shift = 5.0;
-    win.redo_stack.push_back(redo);
-    const core::Project opened = win.proj;
+    win.document().set_history(std::move(undo_steps), {redo});
+    const core::Project opened = win.document().project();
     dlg->open_popup();
 
     commit(length, "12.5");
-    ASSERT_EQ(win.proj.pile_total_length, 12.5);
-    ASSERT_EQ(win.results, nullptr) << "an edit discards the results";
-    ASSERT_TRUE(win.modified);
-    ASSERT_TRUE(win.redo_stack.empty());
+    ASSERT_EQ(win.document().project().pile_total_length, 12.5);
+    ASSERT_EQ(win.document().load_cases(), nullptr) << "an edit discards the results";
+    ASSERT_TRUE(win.document().modified());
+    ASSERT_TRUE(win.document().redo_stack().empty());
     ASSERT_TRUE(win.windowTitle().contains('*'));
 
     // The blank project of the start is drawn empty and never fitted; the
     // canvas has fitted a model by the time a Cancel comes.
-    win.fit_pending = false;
+    win.set_fit_pending(false);
     dlg->reject();
-    EXPECT_EQ(win.proj, opened);
+    EXPECT_EQ(win.document().project(), opened);
     EXPECT_EQ(length->text(), "10");
-    EXPECT_EQ(win.results, results);
-    EXPECT_EQ(win.result_kinds, (std::vector<std::string>{"y", "moment"}));
-    EXPECT_EQ(win.special_results.size(), 1u);
-    EXPECT_EQ(win.findings_before_run.size(), 1u);
-    EXPECT_EQ(win.result_findings.size(), 1u);
+    EXPECT_EQ(test::load_cases_mark(win.document()), results);
+    EXPECT_EQ(win.document().results().kinds, (std::vector<std::string>{"y", "moment"}));
+    EXPECT_EQ(win.document().results().run.special.size(), 1u);
+    EXPECT_EQ(win.document().results().before_run.size(), 1u);
+    EXPECT_EQ(win.document().results().on_results.size(), 1u);
     EXPECT_EQ(counters.summaries, 1);
-    EXPECT_FALSE(win.modified);
+    EXPECT_FALSE(win.document().modified());
     EXPECT_FALSE(win.windowTitle().contains('*'));
-    EXPECT_EQ(win.undo_stack.size(), undo_size);
-    ASSERT_EQ(win.redo_stack.size(), 1u);
-    EXPECT_EQ(win.redo_stack[0], redo);
-    EXPECT_FALSE(win.fit_pending) << "Cancel never refits the canvas";
+    EXPECT_EQ(win.document().undo_stack().size(), undo_size);
+    ASSERT_EQ(win.document().redo_stack().size(), 1u);
+    EXPECT_EQ(win.document().redo_stack()[0], redo);
+    EXPECT_FALSE(win.fit_pending()) << "Cancel never refits the canvas";
 }
 
 TEST_F(StepDialogTest, TheResultsComeBackWithTheStatusTextThatReportedThem) {
@@ -215,16 +254,16 @@ TEST_F(StepDialogTest, TheResultsComeBackWithTheStatusTextThatReportedThem) {
     win.set_results_status(report);
     dlg->open_popup();
     commit(length, "12.5");
-    ASSERT_EQ(win.status_msg->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
+    ASSERT_EQ(win.frame().status_message->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
     dlg->reject();
-    EXPECT_NE(win.results, nullptr);
-    EXPECT_EQ(win.status_msg->text(), report);
+    EXPECT_NE(win.document().load_cases(), nullptr);
+    EXPECT_EQ(win.frame().status_message->text(), report);
 }
 
 TEST_F(StepDialogTest, EscAndTheCloseButtonCancelLikeTheButton) {
     enum class Way { Esc, Close };
     for (Way way : {Way::Esc, Way::Close}) {
-        const core::Project opened = win.proj;
+        const core::Project opened = win.document().project();
         dlg->open_popup();
         commit(length, "20");
         if (way == Way::Esc) {
@@ -233,8 +272,8 @@ TEST_F(StepDialogTest, EscAndTheCloseButtonCancelLikeTheButton) {
             dlg->close();
         }
         EXPECT_FALSE(dlg->isVisible());
-        EXPECT_EQ(win.proj, opened);
-        EXPECT_FALSE(win.modified);
+        EXPECT_EQ(win.document().project(), opened);
+        EXPECT_FALSE(win.document().modified());
     }
 }
 
@@ -247,24 +286,24 @@ TEST_F(StepDialogTest, EscInAFocusedFieldDoesNotCommitTheTypedValue) {
     length->setText("55");
     QTest::keyClick(length, Qt::Key_Escape);
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(win.proj.pile_total_length, 10.0);
-    EXPECT_NE(win.results, nullptr);
+    EXPECT_EQ(win.document().project().pile_total_length, 10.0);
+    EXPECT_NE(win.document().load_cases(), nullptr);
     EXPECT_EQ(length->text(), "10");
-    EXPECT_FALSE(win.restoring);
+    EXPECT_FALSE(win.document().restoring());
 }
 
 TEST_F(StepDialogTest, TypingTheOldValueBackBringsBackTheDiscardedResults) {
     give_results();
-    const auto results = win.results;
+    const std::int64_t results = test::load_cases_mark(win.document());
     dlg->open_popup();
     commit(length, "30");
     commit(length, "10");
-    ASSERT_EQ(win.results, nullptr);
+    ASSERT_EQ(win.document().load_cases(), nullptr);
     const int fills = counters.fills;
     dlg->reject();
     EXPECT_EQ(counters.fills, fills + 1) << "an unchanged project refills only the panel";
-    EXPECT_EQ(win.results, results);
-    EXPECT_FALSE(win.modified);
+    EXPECT_EQ(test::load_cases_mark(win.document()), results);
+    EXPECT_FALSE(win.document().modified());
 }
 
 TEST_F(StepDialogTest, OkRefusesTheFirstInvalidDraftTablesBeforeFields) {
@@ -293,7 +332,7 @@ TEST_F(StepDialogTest, OkRefusesTheFirstInvalidDraftTablesBeforeFields) {
     EXPECT_EQ(host.requests.back().text, "Value must be ≥ 0.");
 
     dlg->reject();
-    EXPECT_EQ(win.proj.pile_total_length, 10.0) << "Cancel after a refused OK restores the opening";
+    EXPECT_EQ(win.document().project().pile_total_length, 10.0) << "Cancel after a refused OK restores the opening";
 }
 
 TEST_F(StepDialogTest, HiddenOrDisabledInvalidFieldsDoNotBlockOk) {
@@ -309,9 +348,9 @@ TEST_F(StepDialogTest, HiddenOrDisabledInvalidFieldsDoNotBlockOk) {
     EXPECT_TRUE(host.requests.empty());
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_FALSE(dlg->has_snapshot());
-    EXPECT_EQ(win.proj.pile_total_length, 15.0) << "OK keeps the edits";
+    EXPECT_EQ(win.document().project().pile_total_length, 15.0) << "OK keeps the edits";
     dlg->reject();
-    EXPECT_EQ(win.proj.pile_total_length, 15.0) << "Cancel without a snapshot only hides";
+    EXPECT_EQ(win.document().project().pile_total_length, 15.0) << "Cancel without a snapshot only hides";
 }
 
 TEST_F(StepDialogTest, ReopeningAVisiblePopupKeepsItsFirstSnapshot) {
@@ -319,7 +358,7 @@ TEST_F(StepDialogTest, ReopeningAVisiblePopupKeepsItsFirstSnapshot) {
     commit(length, "18");
     dlg->open_popup();
     dlg->reject();
-    EXPECT_EQ(win.proj.pile_total_length, 10.0);
+    EXPECT_EQ(win.document().project().pile_total_length, 10.0);
 }
 
 TEST_F(StepDialogTest, ANewSnapshotWhileOpenKeepsWhatWasConfirmed) {
@@ -328,12 +367,12 @@ TEST_F(StepDialogTest, ANewSnapshotWhileOpenKeepsWhatWasConfirmed) {
     dlg->take_snapshot();  // as after a confirmed sub-dialog
     commit(shift, "2");
     dlg->reject();
-    EXPECT_EQ(win.proj.pile_total_length, 18.0);
-    EXPECT_EQ(win.proj.elevation_shift, 0.0);
+    EXPECT_EQ(win.document().project().pile_total_length, 18.0);
+    EXPECT_EQ(win.document().project().elevation_shift, 0.0);
 }
 
 TEST_F(StepDialogTest, OnlyTheLoadingPopupMovesTheCanvasBackOnceHidden) {
-    auto* loading = dynamic_cast<StepDialog*>(win.step_dialog(STEP_LOADING));
+    auto* loading = dynamic_cast<StepDialog*>(win.step_dialog(Step::loading));
     ASSERT_NE(loading, nullptr);
     loading->open_popup();
     loading->accept_edits();
@@ -356,7 +395,7 @@ TEST_F(StepDialogTest, AFailingRefillIsLoggedAndCancelGoesOn) {
     counters.fail_fill = true;
     dlg->reject();
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_FALSE(win.filling);
+    EXPECT_FALSE(win.document().filling());
 }
 
 // Changes from the command line or the window pipe while the pop-up is open.
@@ -364,8 +403,8 @@ class StepDialogOutsideChange : public StepDialogTest {
 protected:
     template <class F>
     void outside(F change) {
-        OutsideChange guard(win);
-        change(win.proj);
+        const document::ProjectDocument::OutsideChange guard(win.document());
+        change(win.document().project());
         win.push_undo();
         win.mark_modified(true);
     }
@@ -377,10 +416,10 @@ TEST_F(StepDialogOutsideChange, CancelTakesBackOnlyItsOwnEdits) {
     outside([](core::Project& p) { p.elevation_shift = 3.0; });
     dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(win.proj.pile_total_length, 10.0);
-    EXPECT_EQ(win.proj.elevation_shift, 3.0) << "the outside change stays";
+    EXPECT_EQ(win.document().project().pile_total_length, 10.0);
+    EXPECT_EQ(win.document().project().elevation_shift, 3.0) << "the outside change stays";
     EXPECT_EQ(shift->text(), "3");
-    EXPECT_TRUE(win.modified);
+    EXPECT_TRUE(win.document().modified());
     EXPECT_TRUE(host.requests.empty());
 }
 
@@ -389,7 +428,7 @@ TEST_F(StepDialogOutsideChange, AnOutsideChangeBeforeTheSameEditIsKeptToo) {
     outside([](core::Project& p) { p.pile_total_length = 14.0; });
     commit(length, "25");
     dlg->reject();
-    EXPECT_EQ(win.proj.pile_total_length, 14.0);
+    EXPECT_EQ(win.document().project().pile_total_length, 14.0);
 }
 
 TEST_F(StepDialogOutsideChange, CancelRefusesWhenBothTouchTheSameValue) {
@@ -401,7 +440,7 @@ TEST_F(StepDialogOutsideChange, CancelRefusesWhenBothTouchTheSameValue) {
     EXPECT_EQ(host.requests[0].title, "Cancel");
     EXPECT_TRUE(host.requests[0].text.contains("Geometry"));
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(win.proj.pile_total_length, 30.0);
+    EXPECT_EQ(win.document().project().pile_total_length, 30.0);
 
     QCloseEvent close;
     QApplication::sendEvent(dlg, &close);
@@ -409,7 +448,7 @@ TEST_F(StepDialogOutsideChange, CancelRefusesWhenBothTouchTheSameValue) {
     EXPECT_TRUE(dlg->isVisible());
 
     EXPECT_TRUE(dlg->accept_edits());
-    EXPECT_EQ(win.proj.pile_total_length, 30.0);
+    EXPECT_EQ(win.document().project().pile_total_length, 30.0);
 }
 
 TEST_F(StepDialogOutsideChange, TheWindowClosingThePopupBeforeANewProjectNeverRefuses) {
@@ -427,29 +466,29 @@ TEST_F(StepDialogOutsideChange, AChangeWhileNoPopupIsOpenIsNoOnesBusiness) {
     dlg->open_popup();
     commit(length, "25");
     dlg->reject();
-    EXPECT_EQ(win.proj.pile_total_length, 30.0);
+    EXPECT_EQ(win.document().project().pile_total_length, 30.0);
 }
 
 // The command window and the assistant's tool calls change the project
 // through the window-bound session: a pop-up open meanwhile keeps what they
 // did when it is cancelled, undo and redo of a command included.
 TEST_F(StepDialogOutsideChange, CommandsOfTheWindowSessionSurviveTheCancel) {
-    command_line::GuiSession session(win);
+    command_line::GuiSession session(win.services());
     ASSERT_TRUE(session.command("set water_table_depth 1").ok);
-    const double shift_before = win.proj.elevation_shift.value();
+    const double shift_before = win.document().project().elevation_shift.value();
     dlg->open_popup();
     commit(shift, "7");
     ASSERT_TRUE(session.command("set water_table_depth 2.5").ok);
     dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(win.proj.elevation_shift, shift_before) << "the pop-up's own edit is taken back";
-    EXPECT_EQ(win.proj.water_table_depth, 2.5) << "the command's change stays";
+    EXPECT_EQ(win.document().project().elevation_shift, shift_before) << "the pop-up's own edit is taken back";
+    EXPECT_EQ(win.document().project().water_table_depth, 2.5) << "the command's change stays";
 
     ASSERT_TRUE(session.command("set water_table_depth 4").ok);
     dlg->open_popup();
     ASSERT_TRUE(session.command("undo").ok);
     dlg->reject();
-    EXPECT_EQ(win.proj.water_table_depth, 2.5) << "the undo of a command stays";
+    EXPECT_EQ(win.document().project().water_table_depth, 2.5) << "the undo of a command stays";
 }
 
 // A save typed in the command window (or asked for by an assistant) while
@@ -459,7 +498,7 @@ TEST_F(StepDialogOutsideChange, CancelKeepsWhatASaveMeanwhileMadeOfTheFlag) {
     testing::TempDir folder;
     testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
     const std::string file = folder.str() + "/pile.kelv";
-    command_line::GuiSession session(win);
+    command_line::GuiSession session(win.services());
     struct Case {
         const char* what;
         bool edit_in_popup;
@@ -468,15 +507,15 @@ TEST_F(StepDialogOutsideChange, CancelKeepsWhatASaveMeanwhileMadeOfTheFlag) {
     for (const Case c : {Case{"no edit in the pop-up: the project is the saved one", false, false},
                          Case{"the pop-up's edit was saved and is taken back", true, true}}) {
         outside([](core::Project& p) { p.elevation_shift = p.elevation_shift.value() + 1.0; });
-        ASSERT_TRUE(win.modified);
+        ASSERT_TRUE(win.document().modified());
         dlg->open_popup();
         if (c.edit_in_popup) commit(length, "25");
         ASSERT_TRUE(session.command("save " + file).ok) << c.what;
-        ASSERT_FALSE(win.modified);
+        ASSERT_FALSE(win.document().modified());
         dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
         EXPECT_FALSE(dlg->isVisible()) << c.what;
-        EXPECT_EQ(win.proj.pile_total_length, 10.0) << c.what;
-        EXPECT_EQ(win.modified, c.modified_after) << c.what;
+        EXPECT_EQ(win.document().project().pile_total_length, 10.0) << c.what;
+        EXPECT_EQ(win.document().modified(), c.modified_after) << c.what;
         EXPECT_EQ(win.windowTitle().contains('*'), c.modified_after) << c.what;
     }
 }

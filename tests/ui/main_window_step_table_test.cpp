@@ -8,19 +8,20 @@ namespace kelvara::ui::main_window {
 namespace {
 
 TEST(StepTable, BuildersAreNamedByTheirStepKeys) {
-    for (const StepRow& row : PANELS) EXPECT_EQ(std::string(row.builder), "_panel_" + std::string(row.key));
-    EXPECT_EQ(PANELS[0].key, "project");
-    EXPECT_EQ(PANELS[10].key, "loading");
-    EXPECT_EQ(PANELS[14].key, "results");
+    for (const StepRow& row : STEPS) EXPECT_EQ(std::string(row.builder), "_panel_" + std::string(row.key));
+    EXPECT_EQ(STEPS[0].key, "project");
+    EXPECT_EQ(STEPS[10].key, "loading");
+    EXPECT_EQ(STEPS[14].key, "results");
     EXPECT_TRUE(hidden_steps().empty());
 }
 
 TEST(StepTable, DefaultHooksHaveABuilderForEveryStepAndDrawHooksWhereTheModelIsDrawn) {
-    const WindowHooks hooks = default_window_hooks();
-    for (std::size_t i = 0; i < hooks.steps.size(); ++i) {
-        EXPECT_TRUE(static_cast<bool>(hooks.steps[i].build)) << i;
+    const panels::PanelRegistry panels = standard_panels();
+    for (std::size_t i = 0; i < STEPS.size(); ++i) {
+        EXPECT_EQ(STEPS[i].step, common::step_at(static_cast<int>(i))) << i;
+        EXPECT_TRUE(static_cast<bool>(panels[STEPS[i].step])) << i;
         const bool has_draw = i == 2 || i == 3 || i == 4 || i == 5 || i == 14;
-        EXPECT_EQ(static_cast<bool>(hooks.steps[i].draw), has_draw) << i;
+        EXPECT_EQ(STEPS[i].draws_model, has_draw) << i;
     }
 }
 
@@ -43,9 +44,9 @@ TEST(StepTable, ValidationLinesNameTheStepAndFieldOfAMessage) {
         {"soils", "\u2022  Soil Parameters \u25B8 Soil Materials: .", 4},
     };
     for (const Case& c : cases) {
-        const ValidationLine v = validation_line(c.message);
+        const common::ValidationLine v = common::validation_line(c.message);
         EXPECT_EQ(v.text, c.line) << c.message;
-        EXPECT_EQ(v.step.value_or(-1), c.step) << c.message;
+        EXPECT_EQ(v.step ? common::step_index(*v.step) : -1, c.step) << c.message;
     }
 }
 

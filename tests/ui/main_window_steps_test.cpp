@@ -9,31 +9,24 @@
 
 #include "main_window_hook_counters.h"
 #include "ui/main_window/main_window.h"
+#include "ui/panels/base/placeholder_panel.h"
 
 namespace kelvara::ui::main_window {
 namespace {
 
 using hook_counters::HookCalls;
 
-// A window whose sidebar buttons, menu step actions and status line are
-// plain stand-ins the tests can read.
+// A window with counted panels, whose sidebar buttons, menu step actions
+// and status line the tests read.
 class StepsTest : public ::testing::Test {
 protected:
-    StepsTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_hooks(calls)) {
-        for (int i = 0; i < STEP_COUNT; ++i) {
-            auto* b = new QPushButton(&win);
-            b->setCheckable(true);
-            win.nav_btns.push_back(b);
-            win.data_actions[i] = new QAction(&win);
-        }
-        win.status_msg = new QLabel(&win);
-    }
+    StepsTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_parts(calls)) {}
     ~StepsTest() override { win.close_step_dialogs(true); }
 
-    std::string status() const { return win.status_msg->text().toStdString(); }
-    bool popup_open(int step) {
-        for (const auto& [idx, dlg] : win.step_dialogs()) {
-            if (idx == step) return dlg->isVisible();
+    std::string status() const { return win.frame().status_message->text().toStdString(); }
+    bool popup_open(Step step) {
+        for (const auto& [shown, dlg] : win.step_dialogs()) {
+            if (shown == step) return dlg->isVisible();
         }
         return false;
     }
@@ -77,102 +70,110 @@ TEST_F(StepsTest, GateMapFollowsModeAndSwitches) {
          {T, T, T, T, T, T, F, T, F, T, F, F, F, T, T}},
     };
     for (const GateCase& c : cases) {
-        win.proj.options = core::ProgramOptions{};
-        c.set(win.proj.options);
+        win.document().project().options = core::ProgramOptions{};
+        c.set(win.document().project().options);
         const GateMap gate = win.gate_map();
         for (std::size_t i = 0; i < gate.size(); ++i) EXPECT_EQ(gate[i], c.on[i]) << c.name << ", step " << i;
         win.apply_gating();
         for (std::size_t i = 0; i < gate.size(); ++i) {
-            EXPECT_EQ(win.nav_btns[i]->isEnabled(), c.on[i]) << c.name << ", button " << i;
-            EXPECT_EQ(win.data_actions[static_cast<int>(i)]->isEnabled(), c.on[i]) << c.name << ", action " << i;
+            EXPECT_EQ(win.frame().step_buttons[i]->isEnabled(), c.on[i]) << c.name << ", button " << i;
+            EXPECT_EQ(win.frame().step_actions.at(common::step_at(static_cast<int>(i)))->isEnabled(), c.on[i])
+                << c.name << ", action " << i;
         }
     }
 }
 
 TEST_F(StepsTest, WhenTheActiveStepGoesOffStepZeroBecomesActiveAndOpenPopUpsStay) {
-    win.set_active(10);
-    ASSERT_TRUE(popup_open(10));
-    win.proj.options.mode = "lrfd";
+    win.set_active(Step::loading);
+    ASSERT_TRUE(popup_open(Step::loading));
+    win.document().project().options.mode = "lrfd";
     win.apply_gating();
-    EXPECT_EQ(win.current_step, 0);
-    EXPECT_TRUE(win.nav_btns[0]->isChecked());
-    EXPECT_FALSE(win.nav_btns[10]->isChecked());
-    EXPECT_TRUE(popup_open(10));
-    EXPECT_FALSE(popup_open(0));
+    EXPECT_EQ(win.current_step(), Step::project);
+    EXPECT_TRUE(win.frame().step_buttons[0]->isChecked());
+    EXPECT_FALSE(win.frame().step_buttons[10]->isChecked());
+    EXPECT_TRUE(popup_open(Step::loading));
+    EXPECT_FALSE(popup_open(Step::project));
 }
 
 TEST_F(StepsTest, IndexesOutsideTheTableSelectTheNearestEnd) {
-    win.set_active(99, false);
-    EXPECT_EQ(win.current_step, 14);
-    win.set_active(-3, false);
-    EXPECT_EQ(win.current_step, 0);
+    win.set_active(common::step_at(99), false);
+    EXPECT_EQ(win.current_step(), Step::results);
+    win.set_active(common::step_at(-3), false);
+    EXPECT_EQ(win.current_step(), Step::project);
 }
 
 TEST_F(StepsTest, AGatedStepChangesNothing) {
-    win.set_active(3, false);
+    win.set_active(Step::geometry, false);
     const int shows = calls->on_show[12];
-    win.set_active(12);
-    EXPECT_EQ(win.current_step, 3);
+    win.set_active(Step::lrfd);
+    EXPECT_EQ(win.current_step(), Step::geometry);
     EXPECT_EQ(calls->on_show[12], shows);
     EXPECT_TRUE(win.step_dialogs().empty());
 }
 
 TEST_F(StepsTest, SwitchingRunsTheShowHookChecksTheButtonAndOpensThePopUpMadeOnFirstUse) {
     EXPECT_TRUE(win.step_dialogs().empty());
-    win.set_active(2);
-    EXPECT_EQ(win.current_step, 2);
+    win.set_active(Step::sections);
+    EXPECT_EQ(win.current_step(), Step::sections);
     EXPECT_EQ(calls->on_show[2], 1);
     EXPECT_EQ(status(), "Pile Sections");
-    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win.nav_btns[static_cast<std::size_t>(i)]->isChecked(), i == 2);
+    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win.frame().step_buttons[static_cast<std::size_t>(i)]->isChecked(), i == 2);
     ASSERT_EQ(win.step_dialogs().size(), 1u);
-    EXPECT_TRUE(popup_open(2));
-    EXPECT_EQ(win.panel_widgets[2]->window(), win.step_dialogs()[0].second);
+    EXPECT_TRUE(popup_open(Step::sections));
+    EXPECT_EQ(win.panel_widget(Step::sections)->window(), win.step_dialogs()[0].second);
     EXPECT_NE(win.windowTitle().indexOf(QString::fromUtf8("\u00B7 Pile Sections]")), -1);
 }
 
 TEST_F(StepsTest, AnotherStepsOpenPopUpFencesTheSwitch) {
-    win.set_active(2);
-    win.set_active(10);
-    EXPECT_EQ(win.current_step, 2);
+    win.set_active(Step::sections);
+    win.set_active(Step::loading);
+    EXPECT_EQ(win.current_step(), Step::sections);
     EXPECT_EQ(status(), "Close \u201CPile Sections\u201D first.");
-    EXPECT_FALSE(popup_open(10));
+    EXPECT_FALSE(popup_open(Step::loading));
     EXPECT_EQ(calls->on_show[10], 0);
     EXPECT_EQ(calls->show_loads, 0);
 }
 
 TEST_F(StepsTest, ReselectingTheOpenStepKeepsItsPopUpAndRunsTheHookAgain) {
-    win.set_active(2);
-    win.proj.pile_total_length = 42.0;  // an edit after opening
-    win.set_active(2);
+    win.set_active(Step::sections);
+    win.document().project().pile_total_length = 42.0;  // an edit after opening
+    win.set_active(Step::sections);
     EXPECT_EQ(calls->on_show[2], 2);
     ASSERT_EQ(win.step_dialogs().size(), 1u);
     // The snapshot of the first opening is kept: Cancel goes back past the edit.
     win.step_dialogs()[0].second->reject();
-    EXPECT_NE(static_cast<double>(win.proj.pile_total_length), 42.0);
+    EXPECT_NE(static_cast<double>(win.document().project().pile_total_length), 42.0);
 }
 
 TEST_F(StepsTest, TwoPopUpsAreNeverOpenAtOnceAfterASwitchThatOpenedNothing) {
-    win.set_active(10);
-    win.set_active(2, false);  // e.g. the gating moved the active step
-    EXPECT_EQ(win.current_step, 2);
-    win.set_active(2);  // the user clicks the new active step
-    EXPECT_FALSE(popup_open(2));
-    EXPECT_TRUE(popup_open(10));
+    win.set_active(Step::loading);
+    win.set_active(Step::sections, false);  // e.g. the gating moved the active step
+    EXPECT_EQ(win.current_step(), Step::sections);
+    win.set_active(Step::sections);  // the user clicks the new active step
+    EXPECT_FALSE(popup_open(Step::sections));
+    EXPECT_TRUE(popup_open(Step::loading));
     EXPECT_EQ(status(), "Close \u201CLoading\u201D first.");
 }
 
 TEST_F(StepsTest, OpeningTheLoadingStepSchedulesTheLoadShift) {
-    win.set_active(10);
+    win.set_active(Step::loading);
     EXPECT_EQ(calls->show_loads, 1);
 }
 
+// An Assign panel whose showing fails.
+class FailingShowPanel : public panels::PlaceholderPanel {
+public:
+    explicit FailingShowPanel(panels::PanelHost& host) : PlaceholderPanel(Step::assign, host, true) {}
+    void show() override { throw std::runtime_error("boom"); }
+};
+
 TEST(StepSwitching, AThrowingShowHookIsLoggedAndTheSwitchGoesOn) {
-    WindowHooks hooks = default_window_hooks();
-    hooks.steps[5].on_show = [](MainWindow&) { throw std::runtime_error("boom"); };
-    MainWindow win(hooks);
+    WindowParts parts;
+    parts.panels[Step::assign] = [](panels::PanelHost& host) { return std::make_unique<FailingShowPanel>(host); };
+    MainWindow win(std::move(parts));
     hook_counters::LogCapture log;
-    win.set_active(5, false);
-    EXPECT_EQ(win.current_step, 5);
+    win.set_active(Step::assign, false);
+    EXPECT_EQ(win.current_step(), Step::assign);
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("error kelvara.ui.main_window: panel show-hook '_on_show_assign' gagal"), std::string::npos)
@@ -180,18 +181,18 @@ TEST(StepSwitching, AThrowingShowHookIsLoggedAndTheSwitchGoesOn) {
 }
 
 TEST_F(StepsTest, ClosingPopUpsAcceptsOrDiscardsEveryOpenOne) {
-    const double before = win.proj.pile_total_length;
-    win.set_active(2);
-    win.proj.pile_total_length = before + 1.0;
+    const double before = win.document().project().pile_total_length;
+    win.set_active(Step::sections);
+    win.document().project().pile_total_length = before + 1.0;
     win.close_step_dialogs(true);
-    EXPECT_FALSE(popup_open(2));
-    EXPECT_EQ(static_cast<double>(win.proj.pile_total_length), before);
+    EXPECT_FALSE(popup_open(Step::sections));
+    EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before);
 
-    win.set_active(2);
-    win.proj.pile_total_length = before + 2.0;
+    win.set_active(Step::sections);
+    win.document().project().pile_total_length = before + 2.0;
     win.close_step_dialogs();
-    EXPECT_FALSE(popup_open(2));
-    EXPECT_EQ(static_cast<double>(win.proj.pile_total_length), before + 2.0);
+    EXPECT_FALSE(popup_open(Step::sections));
+    EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before + 2.0);
 }
 
 TEST_F(StepsTest, DraftsValidateWithNoPopUpOpen) { EXPECT_TRUE(win.validate_open_drafts()); }

@@ -9,13 +9,13 @@ using MainWindowToolbar = testing_support::FrameTest;
 
 QStringList listing(const MainWindow& win) {
     QStringList lines;
-    for (QAction* a : win.toolbar->actions()) {
+    for (QAction* a : win.frame().toolbar->actions()) {
         if (a->isSeparator()) {
             lines << QStringLiteral("-");
             continue;
         }
         QString icon;
-        for (const ThemedAction& t : win.themed_actions) {
+        for (const ThemedAction& t : win.themed_actions()) {
             if (t.action == a) icon = QStringLiteral("%1/%2").arg(t.icon_name).arg(t.size);
         }
         lines << QStringLiteral("%1|%2|%3|%4").arg(a->text(), a->toolTip(), icon, a->shortcut().toString());
@@ -38,37 +38,47 @@ const QStringList EXPECTED = {
     "Run Analysis  (F9)|Run Analysis  (F9)|play/18|",
 };
 
+// Whether the toolbar holds one of the step actions: it has none.
+bool has_step_action(const MainWindow& win) {
+    for (QAction* a : win.frame().toolbar->actions()) {
+        for (const auto& [step, action] : win.frame().step_actions) {
+            if (a == action) return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(MainWindowToolbar, NineActionsThreeSeparatorsWithoutShortcuts) {
-    EXPECT_EQ(win->toolbar->windowTitle(), QStringLiteral("Main"));
-    EXPECT_FALSE(win->toolbar->isMovable());
-    EXPECT_EQ(win->toolbar->iconSize(), QSize(18, 18));
-    EXPECT_EQ(win->toolBarArea(win->toolbar), Qt::TopToolBarArea);
+    EXPECT_EQ(win->frame().toolbar->windowTitle(), QStringLiteral("Main"));
+    EXPECT_FALSE(win->frame().toolbar->isMovable());
+    EXPECT_EQ(win->frame().toolbar->iconSize(), QSize(18, 18));
+    EXPECT_EQ(win->toolBarArea(win->frame().toolbar), Qt::TopToolBarArea);
     EXPECT_EQ(listing(*win), EXPECTED);
-    EXPECT_TRUE(win->tb_data_actions.empty());
+    EXPECT_FALSE(has_step_action(*win));
 }
 
 TEST_F(MainWindowToolbar, RebuildsGiveTheSameContentsAndLeaveNothingBehind) {
-    const std::size_t themed = win->themed_actions.size();
+    const std::size_t themed = win->themed_actions().size();
     for (const char* mode : {"lrfd", "nonlinear_ei", "conventional"}) {
-        win->proj.options.mode = mode;
+        win->document().project().options.mode = mode;
         win->rebuild_toolbar();
         EXPECT_EQ(listing(*win), EXPECTED) << mode;
-        EXPECT_TRUE(win->tb_data_actions.empty());
-        EXPECT_EQ(win->themed_actions.size(), themed) << mode;
+        EXPECT_FALSE(has_step_action(*win));
+        EXPECT_EQ(win->themed_actions().size(), themed) << mode;
     }
 }
 
 TEST_F(MainWindowToolbar, ActionsCallTheirHandlers) {
-    win->view->resetTransform();
-    win->toolbar->actions().at(7)->trigger();  // Zoom In
-    EXPECT_DOUBLE_EQ(win->view->zoom_factor(), 1.2);
-    win->toolbar->actions().at(8)->trigger();  // Zoom Out
-    EXPECT_NEAR(win->view->zoom_factor(), 1.0, 1e-12);
+    win->canvas()->resetTransform();
+    win->frame().toolbar->actions().at(7)->trigger();  // Zoom In
+    EXPECT_DOUBLE_EQ(win->canvas()->zoom_factor(), 1.2);
+    win->frame().toolbar->actions().at(8)->trigger();  // Zoom Out
+    EXPECT_NEAR(win->canvas()->zoom_factor(), 1.0, 1e-12);
 }
 
 TEST_F(MainWindowToolbar, ThemeRetintsTheCurrentToolbarIcons) {
     win->rebuild_toolbar();
-    QAction* run = win->toolbar->actions().back();
+    QAction* run = win->frame().toolbar->actions().back();
     run->setIcon(QIcon());
     win->apply_theme();
     EXPECT_FALSE(run->icon().isNull());

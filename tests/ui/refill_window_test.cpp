@@ -14,6 +14,10 @@
 
 #include "core/runs/load_case_result.h"
 #include "ui/main_window/main_window.h"
+#include "ui/panels/base/placeholder_panel.h"
+#include "ui/panels/base/result_widgets.h"
+#include "ui/panels/sections/sections_panel.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -33,20 +37,35 @@ QStringList headers(const QTableWidget& table) {
 
 class RefillTest : public ::testing::Test {
 protected:
-    // Fill hooks that note which steps they filled and whether the refill
-    // guard was up; the step given in `failing` raises.
+    // A panel that notes that it filled and whether the refill guard was
+    // up; the step given in `failing` raises.
+    class NotingPanel : public panels::PlaceholderPanel {
+    public:
+        NotingPanel(const StepRow& row, panels::PanelHost& host, RefillTest& test, int failing)
+            : PlaceholderPanel(row.step, host, row.draws_model), test_(test), failing_(failing) {}
+        void fill() override {
+            const int i = common::step_index(step());
+            test_.filled.push_back(i);
+            test_.guarded = test_.guarded && document().filling();
+            document().push_undo();  // a panel reporting the change the fill made
+            if (i == failing_) throw std::runtime_error("broken panel");
+        }
+
+    private:
+        RefillTest& test_;
+        int failing_;
+    };
+
     void build(int failing = -1) {
-        WindowHooks hooks = default_window_hooks();
-        for (int i = 0; i < STEP_COUNT; ++i) {
-            hooks.steps[static_cast<std::size_t>(i)].fill = [this, i, failing](MainWindow& w) {
-                filled.push_back(i);
-                guarded = guarded && w.filling;
-                w.push_undo();  // a panel reporting the change the fill made
-                if (i == failing) throw std::runtime_error("broken panel");
+        WindowParts parts;
+        for (const StepRow& row : STEPS) {
+            parts.panels[row.step] = [this, &row, failing](panels::PanelHost& host) {
+                return std::make_unique<NotingPanel>(row, host, *this, failing);
             };
         }
-        hooks.draw_geometry = [](MainWindow&) {};  // keeps fit_pending as the refill left it
-        win = std::make_unique<MainWindow>(std::move(hooks));
+        // Draws nothing, which keeps fit_pending as the refill left it.
+        parts.drawings.model_2d = [](QGraphicsScene&, const canvas::DrawInput&) { return canvas::DrawOutput{}; };
+        win = std::make_unique<MainWindow>(std::move(parts));
         filled.clear();
     }
 
@@ -62,25 +81,25 @@ TEST_F(RefillTest, APanelThatFailsToFillLeavesTheOthersFilledAndTheGuardDown) {
     for (int i = 0; i < STEP_COUNT; ++i) every[static_cast<std::size_t>(i)] = i;
     EXPECT_EQ(filled, every);
     EXPECT_TRUE(guarded);
-    EXPECT_FALSE(win->filling);
+    EXPECT_FALSE(win->document().filling());
     // What the fills reported is no edit of the user's.
-    EXPECT_TRUE(win->undo_stack.empty());
-    EXPECT_FALSE(win->modified);
+    EXPECT_TRUE(win->document().undo_stack().empty());
+    EXPECT_FALSE(win->document().modified());
 }
 
 TEST_F(RefillTest, ARefillKeepsTheResults) {
     build();
-    win->results = std::make_shared<const MainWindow::LoadResults>();
+    test::set_load_cases(win->document(), 0);
     win->refresh_all_from_project();
-    EXPECT_TRUE(win->results);
+    EXPECT_TRUE(win->document().load_cases());
 }
 
 TEST_F(RefillTest, OnlyARefillWithFitMakesTheNextDrawingFit) {
     build();
     for (const bool fit : {false, true}) {
-        win->fit_pending = false;
+        win->set_fit_pending(false);
         win->refresh_all_from_project(fit);
-        EXPECT_EQ(win->fit_pending, fit);
+        EXPECT_EQ(win->fit_pending(), fit);
     }
 }
 
@@ -91,10 +110,16 @@ TEST_F(RefillTest, UnitHeadersAndLabelsFollowTheProjectsUnitSystem) {
     QLabel water;
     QLabel force_unit;
     auto* gone = new QLabel;
-    win->t_sec = &sections;
-    win->t_geom = &layers;
-    win->lbl_wt_unit = &water;
-    win->unit_row_labels = {{gone, "depth"}, {&force_unit, "force"}};
+    panels::UnitLabels& labels = win->unit_labels();
+    labels.add_table(&sections, panels::section_table_headers());
+    // The soil layer table and the water table's unit of the geometry panel.
+    labels.add_table(&layers, {{QStringLiteral("No"), {}, {}},
+                               {QStringLiteral("Thickness t ("), "depth", QStringLiteral(")")},
+                               {QStringLiteral("Top z ("), "depth", QStringLiteral(")")},
+                               {QStringLiteral("Bottom z ("), "depth", QStringLiteral(")")}});
+    labels.add_label(&water, "depth");
+    labels.add_label(gone, "depth");
+    labels.add_label(&force_unit, "force");
     delete gone;  // a row whose label no longer exists is passed over
 
     struct Case {
@@ -103,7 +128,7 @@ TEST_F(RefillTest, UnitHeadersAndLabelsFollowTheProjectsUnitSystem) {
         const char* force;
     };
     for (const Case& c : {Case{"US", "ft", "lbs"}, Case{"SI", "m", "kN"}}) {
-        win->proj.options.units = c.units;
+        win->document().project().options.units = c.units;
         win->refresh_all_from_project();
         const QString d = QString::fromUtf8(c.depth);
         EXPECT_EQ(headers(sections), QStringList({"No", "Section Type", "Top (" + d + ")", "Bottom (" + d + ")",
@@ -113,17 +138,15 @@ TEST_F(RefillTest, UnitHeadersAndLabelsFollowTheProjectsUnitSystem) {
         EXPECT_EQ(water.text(), d);
         EXPECT_EQ(force_unit.text(), QString::fromUtf8(c.force));
     }
-    win->t_sec = nullptr;
 }
 
 TEST_F(RefillTest, ATableWithoutTheColumnsKeepsItsHeaders) {
     build();
     QTableWidget narrow(0, 3);
     narrow.setHorizontalHeaderLabels({"Section", "Top", "Bottom"});
-    win->t_sec = &narrow;
+    win->unit_labels().add_table(&narrow, panels::section_table_headers());
     win->refresh_all_from_project();
     EXPECT_EQ(headers(narrow), QStringList({"Section", "Top", "Bottom"}));
-    win->t_sec = nullptr;
 }
 
 TEST_F(RefillTest, DroppingResultsResetsTheResultsStepAndKeepsTheWarningsForAfterTheRun) {
@@ -137,28 +160,33 @@ TEST_F(RefillTest, DroppingResultsResetsTheResultsStepAndKeepsTheWarningsForAfte
     QPushButton report_button;
     QPushButton plot_button;
     auto* gone = new QPushButton;
-    win->result_scene = &plot;
-    win->lbl_result_plot = &hint;
-    win->lbl_result_summary = &summary;
-    win->btn_result_summary = &summary_button;
-    win->btn_py_curves = &py_button;
-    win->btn_export_report = &report_button;
-    win->plot_buttons = {&plot_button, gone};
+    // The Results panel's widgets.
+    panels::ResultWidgets widgets;
+    widgets.plot_scene = &plot;
+    widgets.plot_hint = &hint;
+    widgets.summary = &summary;
+    widgets.summary_button = &summary_button;
+    widgets.py_curves_button = &py_button;
+    widgets.report_button = &report_button;
+    widgets.plot_buttons = {&plot_button, gone};
+    panels::reset_when_results_dropped(win->document(), widgets, win.get());
     delete gone;
 
-    win->results = std::make_shared<const MainWindow::LoadResults>();
-    win->findings_before_run.assign(2, finding());
-    win->result_findings.assign(1, finding());
-    win->findings_after_run.assign(3, finding());
-    win->special_results = core::Map{{"pushover", core::Value(1.0)}};
-    win->clear_results();
+    test::set_load_cases(win->document(), 0);
+    win->document().update_results([](document::Results& r) {
+        r.before_run.assign(2, finding());
+        r.on_results.assign(1, finding());
+        r.after_run.assign(3, finding());
+        r.run.special.emplace_back("pushover", core::Map{{"value", core::Value(1.0)}});
+    });
+    win->document().clear_results();
 
-    EXPECT_FALSE(win->results);
-    EXPECT_FALSE(win->model);
-    EXPECT_TRUE(win->findings_before_run.empty());
-    EXPECT_TRUE(win->result_findings.empty());
-    EXPECT_TRUE(win->special_results.empty());
-    EXPECT_EQ(win->findings_after_run.size(), 3u);
+    EXPECT_FALSE(win->document().load_cases());
+    EXPECT_FALSE(win->document().model());
+    EXPECT_TRUE(win->document().results().before_run.empty());
+    EXPECT_TRUE(win->document().results().on_results.empty());
+    EXPECT_TRUE(win->document().results().run.special.empty());
+    EXPECT_EQ(win->document().results().after_run.size(), 3u);
     EXPECT_TRUE(plot.items().isEmpty());
     EXPECT_EQ(hint.text(), "Run an analysis (F9), then pick a plot above.");
     EXPECT_EQ(summary.text(), "Run an analysis (F9) to compute the pile response.");
@@ -169,9 +197,9 @@ TEST_F(RefillTest, DroppingResultsResetsTheResultsStepAndKeepsTheWarningsForAfte
 
 TEST_F(RefillTest, DroppingResultsWithoutAResultsPanelOnlyDropsTheResults) {
     build();
-    win->results = std::make_shared<const MainWindow::LoadResults>();
-    win->clear_results();
-    EXPECT_FALSE(win->results);
+    test::set_load_cases(win->document(), 0);
+    win->document().clear_results();
+    EXPECT_FALSE(win->document().load_cases());
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "ui_test_support.h"
+
+#include "api/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/batch/batch.h"
@@ -43,14 +46,14 @@ const core::Project& example() {
 
 // A window on the soft-clay example whose engine is the real one until a
 // test swaps a part of it.
-class AnalysisRunTest : public testing::Test {
+class AnalysisRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->proj = example();
+        win->document().project() = example();
         engine = engine_run();
     }
-    QString status() const { return win->status_msg != nullptr ? win->status_msg->text() : QString(); }
+    QString status() const { return win->frame().status_message != nullptr ? win->frame().status_message->text() : QString(); }
     QAction* run_action() const {
         for (QAction* a : win->findChildren<QAction*>())
             if (a->shortcut() == QKeySequence(Qt::Key_F9)) return a;
@@ -67,17 +70,36 @@ TEST_F(AnalysisRunTest, F9OnAnExampleRunsEveryLoadCaseAndShowsTheResultsStep) {
     QAction* f9 = run_action();
     ASSERT_NE(f9, nullptr);
     f9->trigger();
-    ASSERT_TRUE(win->results);
-    EXPECT_EQ(win->results->size(), 5U);
-    EXPECT_TRUE(win->model);
-    EXPECT_EQ(win->current_step, main_window::STEP_RESULTS);
+    ASSERT_TRUE(win->document().load_cases());
+    EXPECT_EQ(win->document().load_cases()->size(), 5U);
+    EXPECT_TRUE(win->document().model());
+    EXPECT_EQ(win->current_step(), main_window::Step::results);
     EXPECT_EQ(status(), QStringLiteral("Analysis complete \u2014 5 load case(s), 5 converged"));
-    EXPECT_EQ(win->proj, example());  // the run works on a copy; flags were already in line
+    EXPECT_EQ(win->document().project(), example());  // the run works on a copy; flags were already in line
+}
+
+// F9 and a typed run take one road: the scripting layer's run, whose
+// results and post-run findings the window stores as the session stores
+// its own.
+TEST_F(AnalysisRunTest, TheWindowsRunStoresWhatTheSessionsRunStores) {
+    run_action()->trigger();
+    ASSERT_NE(win->document().load_cases(), nullptr);
+    api::Session session(example());
+    session.run();
+    const api::SessionResults& typed = session.results();
+    const api::SessionResults& shown = win->document().results().run;
+    EXPECT_EQ(shown.findings, typed.findings);
+    ASSERT_TRUE(shown.load_cases && typed.load_cases);
+    ASSERT_EQ(shown.load_cases->size(), typed.load_cases->size());
+    for (std::size_t i = 0; i < typed.load_cases->size(); ++i) {
+        EXPECT_EQ((*shown.load_cases)[i].top_deflection, (*typed.load_cases)[i].top_deflection) << i;
+        EXPECT_EQ((*shown.load_cases)[i].solve.iterations, (*typed.load_cases)[i].solve.iterations) << i;
+    }
+    EXPECT_TRUE(shown.model.has_value());
 }
 
 TEST_F(AnalysisRunTest, CancelInTheProgressDialogKeepsThePreviousResults) {
-    auto previous = std::make_shared<const MainWindow::LoadResults>();
-    win->results = previous;
+    test::set_load_cases(win->document(), 1, 7);
     engine.run_all = [](core::Project&) -> core::runs::RunAllResult {
         const auto give_up = std::chrono::steady_clock::now() + 20s;
         while (!core::CANCEL_EVENT.is_set() && std::chrono::steady_clock::now() < give_up)
@@ -95,14 +117,14 @@ TEST_F(AnalysisRunTest, CancelInTheProgressDialogKeepsThePreviousResults) {
         }
     });
     press.start();
-    run_analysis(*win, engine);
+    run_analysis(win->services(), engine);
     EXPECT_EQ(dialog_title, QStringLiteral("Run Analysis"));
     EXPECT_EQ(status(), QStringLiteral("Analysis cancelled \u2014 previous results kept."));
-    EXPECT_EQ(win->results, previous);
+    EXPECT_EQ(test::load_cases_mark(win->document()), 7) << "the previous results";
 }
 
 TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWorker) {
-    const double length = win->proj.pile_total_length.value();
+    const double length = win->document().project().pile_total_length.value();
     double seen_by_worker = 0.0;
     std::atomic<bool> started{false};
     std::atomic<bool> edited{false};
@@ -118,14 +140,14 @@ TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWo
     edit.setInterval(5);
     QObject::connect(&edit, &QTimer::timeout, [&] {
         if (!started || edited) return;
-        win->proj.pile_total_length = length + 1.0;
+        win->document().project().pile_total_length = length + 1.0;
         edited = true;
     });
     edit.start();
-    run_analysis(*win, engine);
+    run_analysis(win->services(), engine);
     ASSERT_TRUE(edited);
     EXPECT_EQ(seen_by_worker, length);
-    EXPECT_FALSE(win->results);
+    EXPECT_FALSE(win->document().load_cases());
     EXPECT_EQ(status(),
               QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
 }
@@ -141,11 +163,11 @@ TEST_F(AnalysisRunTest, AReplacedProjectDiscardsTheRunAndASaveUnderANewNameKeeps
         bool kept;
     };
     const std::vector<Case> cases = {
-        {"saved under a new name", [](MainWindow& w) { w.current_file = QStringLiteral("elsewhere.kelv"); }, true},
-        {"replaced by an equal project", [](MainWindow& w) { w.restore(core::Project(w.proj), false); }, false},
+        {"saved under a new name", [](MainWindow& w) { w.document().set_file(QStringLiteral("elsewhere.kelv")); }, true},
+        {"replaced by an equal project", [](MainWindow& w) { w.restore(core::Project(w.document().project()), false); }, false},
     };
     for (const Case& c : cases) {
-        win->results.reset();
+        test::set_load_cases(win->document(), std::nullopt);
         std::atomic<bool> started{false};
         std::atomic<bool> acted{false};
         engine.run_all = [&](core::Project& p) {
@@ -162,28 +184,28 @@ TEST_F(AnalysisRunTest, AReplacedProjectDiscardsTheRunAndASaveUnderANewNameKeeps
             acted = true;
         });
         act.start();
-        run_analysis(*win, engine);
+        run_analysis(win->services(), engine);
         ASSERT_TRUE(acted) << c.what;
-        EXPECT_EQ(win->results != nullptr, c.kept) << c.what;
+        EXPECT_EQ(win->document().load_cases() != nullptr, c.kept) << c.what;
     }
 }
 
 TEST_F(AnalysisRunTest, AProjectHoldingANaNKeepsTheOutcomeOfAnUndisturbedRun) {
-    win->proj.extra.set("note_value", core::Value(std::nan("")));
+    win->document().project().extra.set("note_value", core::Value(std::nan("")));
     engine.run_all = [](core::Project& p) { return core::runs::RunAllResult{{}, core::runs::pile_model(p)}; };
-    run_analysis(*win, engine);
-    EXPECT_TRUE(win->results);
+    run_analysis(win->services(), engine);
+    EXPECT_TRUE(win->document().load_cases());
     EXPECT_EQ(status(), QStringLiteral("Analysis complete — 0 load case(s), 0 converged"));
 }
 
 TEST_F(AnalysisRunTest, AFailedRunIsReportedInACriticalBox) {
     engine.run_all = [](core::Project&) -> core::runs::RunAllResult { throw core::ValueError("no section"); };
-    run_analysis(*win, engine);
+    run_analysis(win->services(), engine);
     ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes.back().kind, common::MessageKind::Critical);
     EXPECT_EQ(host.boxes.back().title, QStringLiteral("Run Analysis"));
     EXPECT_EQ(host.boxes.back().text, QStringLiteral("Analysis failed:\nno section"));
-    EXPECT_FALSE(win->results);
+    EXPECT_FALSE(win->document().load_cases());
 }
 
 TEST_F(AnalysisRunTest, F9DuringAnotherRunOnlySaysSo) {
@@ -192,10 +214,10 @@ TEST_F(AnalysisRunTest, F9DuringAnotherRunOnlySaysSo) {
                       [&](QProgressDialog*) {
                           if (asked) return;
                           asked = true;
-                          run_analysis(*win, engine);
+                          run_analysis(win->services(), engine);
                       });
     ASSERT_TRUE(asked);
-    EXPECT_FALSE(win->results);
+    EXPECT_FALSE(win->document().load_cases());
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(status(), QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it."));
 }
@@ -206,18 +228,18 @@ struct RefusedCase {
     QString status;     // empty: an information box instead
 };
 
-class AnalysisRunRefused : public AnalysisRunTest, public testing::WithParamInterface<RefusedCase> {};
+class AnalysisRunRefused : public AnalysisRunTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(AnalysisRunRefused, NothingIsComputed) {
-    GetParam().prepare(win->proj);
+    GetParam().prepare(win->document().project());
     bool ran = false;
     engine.run_all = [&](core::Project&) {
         ran = true;
         return core::runs::RunAllResult{};
     };
-    run_analysis(*win, engine);
+    run_analysis(win->services(), engine);
     EXPECT_FALSE(ran);
-    EXPECT_FALSE(win->results);
+    EXPECT_FALSE(win->document().load_cases());
     if (GetParam().status.isEmpty()) {
         ASSERT_EQ(host.boxes.size(), 1U);
         EXPECT_EQ(host.boxes[0].text,
@@ -229,12 +251,12 @@ TEST_P(AnalysisRunRefused, NothingIsComputed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Projects, AnalysisRunRefused,
-    testing::Values(RefusedCase{"blank", [](core::Project& p) { p.is_blank_project = true; }, {}},
+    ::testing::Values(RefusedCase{"blank", [](core::Project& p) { p.is_blank_project = true; }, {}},
                     RefusedCase{"no_load", [](core::Project& p) { p.pile_head_loads.clear(); }, {}},
                     RefusedCase{"nonlinear_ei", [](core::Project& p) { p.options.mode = "nonlinear_ei"; },
                                 QStringLiteral("Nonlinear EI only \u2014 moment-curvature and interaction diagrams are "
                                                "listed in Results / Graphics.")}),
-    [](const testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
 // ---- the safety questions --------------------------------------------------
 
@@ -274,15 +296,15 @@ class SafetyQuestionGate : public AnalysisRunTest {
 protected:
     void SetUp() override {
         AnalysisRunTest::SetUp();
-        win->proj.layers[0].soil_idx = 99;
-        win->proj.soils[0].model_key = "zz_future";
+        win->document().project().layers[0].soil_idx = 99;
+        win->document().project().soils[0].model_key = "zz_future";
         engine.check = [](const core::Project&) { return Findings{}; };
     }
 };
 
 TEST_F(SafetyQuestionGate, CancelInTheFirstQuestionSkipsTheSecond) {
     host.answers = {QMessageBox::Cancel};
-    EXPECT_FALSE(pre_run_gate(*win, engine));
+    EXPECT_FALSE(pre_run_gate(win->services(), engine));
     ASSERT_EQ(host.boxes.size(), 1U);
     EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Question);  // reaches the user, never auto-answered
     EXPECT_EQ(host.boxes[0].title, QStringLiteral("Run Analysis"));
@@ -291,7 +313,7 @@ TEST_F(SafetyQuestionGate, CancelInTheFirstQuestionSkipsTheSecond) {
 
 TEST_F(SafetyQuestionGate, OkToBothQuestionsLetsTheRunStart) {
     host.answers = {QMessageBox::Ok, QMessageBox::Ok};
-    EXPECT_TRUE(pre_run_gate(*win, engine));
+    EXPECT_TRUE(pre_run_gate(win->services(), engine));
     EXPECT_EQ(host.boxes.size(), 2U);
 }
 
@@ -301,7 +323,7 @@ class FinishRunTest : public AnalysisRunTest {
 protected:
     void SetUp() override {
         AnalysisRunTest::SetUp();
-        core::Project copy = win->proj;
+        core::Project copy = win->document().project();
         ran = core::runs::run_all(copy);
     }
     core::runs::RunAllResult ran;
@@ -313,9 +335,14 @@ TEST_F(FinishRunTest, FailedAndSwitchedOffCasesAreCountedAndReported) {
     cases[0].solve.abort_reason = "not_run";
     cases[2].solve.converged = false;
     cases[2].solve.abort_reason = "excessive_deflection";
-    win->findings_before_run = {CheckFinding::warning("GAMMA-ROCK", "a"), CheckFinding::warning("LIQ-DEPTH", "b")};
-    finish_run(*win, cases, ran.model);
-    EXPECT_EQ(win->results->size(), 3U);
+    win->document().update_results([](document::Results& r) {
+        r.before_run = {CheckFinding::warning("GAMMA-ROCK", "a"), CheckFinding::warning("LIQ-DEPTH", "b")};
+    });
+    api::SessionResults stored;
+    stored.load_cases = cases;
+    stored.model = ran.model;
+    finish_run(win->services(), api::with_findings(win->document().project(), std::move(stored), {}));
+    EXPECT_EQ(win->document().load_cases()->size(), 3U);
     EXPECT_EQ(status(), QStringLiteral("Analysis complete \u2014 3 load case(s), 1 converged, 1 with no solution "
                                        "(Runtime Error), 2 note(s) in Processor Run Notes"));
     ASSERT_FALSE(host.boxes.empty());
@@ -325,7 +352,7 @@ TEST_F(FinishRunTest, FailedAndSwitchedOffCasesAreCountedAndReported) {
 }
 
 TEST_F(AnalysisRunTest, ResultFindingBoxesSplitStopsFromWarnings) {
-    warn_result_findings(*win, {CheckFinding::warning("RUN00048", "Pushover stopped.", "Raise it."),
+    warn_result_findings(win->services(), {CheckFinding::warning("RUN00048", "Pushover stopped.", "Raise it."),
                                 CheckFinding::warning("W-9", "Odd curve."),
                                 CheckFinding::warning("RUN00045", "Stiffness stopped.", "Raise it.")});
     ASSERT_EQ(host.boxes.size(), 2U);

@@ -27,12 +27,12 @@ class GateTest : public testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->proj.is_blank_project = false;
-        win->proj.pile_total_length = 20.0;
-        win->proj.pile_head_above_ground = 1.0;
-        win->proj.layers.assign(2, core::Layer{});
-        win->proj.layers[0].thickness = 5.0;
-        win->proj.layers[1].thickness = 10.0;
+        win->document().project().is_blank_project = false;
+        win->document().project().pile_total_length = 20.0;
+        win->document().project().pile_head_above_ground = 1.0;
+        win->document().project().layers.assign(2, core::Layer{});
+        win->document().project().layers[0].thickness = 5.0;
+        win->document().project().layers[1].thickness = 10.0;
         engine.check = [this](const core::Project& p) {
             checked_thickness.push_back(p.layers.back().thickness.value());
             if (script.empty()) return Findings{};
@@ -41,7 +41,7 @@ protected:
             return out;
         };
     }
-    QString status() const { return win->status_msg != nullptr ? win->status_msg->text() : QString(); }
+    QString status() const { return win->frame().status_message != nullptr ? win->frame().status_message->text() : QString(); }
 
     std::unique_ptr<MainWindow> win;
     RecordingHost host;
@@ -71,7 +71,7 @@ class GateCases : public GateTest, public testing::WithParamInterface<CheckCase>
 TEST_P(GateCases, TheCheckDecidesTheRunAndTheBox) {
     const CheckCase& c = GetParam();
     script = {c.findings};
-    EXPECT_EQ(pass_model_check(*win, win->proj, engine), c.passes);
+    EXPECT_EQ(pass_model_check(win->services(), win->document().project(), engine), c.passes);
     if (c.box_text.isEmpty()) {
         EXPECT_TRUE(host.boxes.empty());
     } else {
@@ -82,7 +82,7 @@ TEST_P(GateCases, TheCheckDecidesTheRunAndTheBox) {
         buttons.sort();
         EXPECT_EQ(buttons, c.buttons);
     }
-    EXPECT_EQ(win->findings_before_run, c.findings);  // every finding kept for the run notes
+    EXPECT_EQ(win->document().results().before_run, c.findings);  // every finding kept for the run notes
 }
 
 const QString NOTES = QStringLiteral("The model check notes these items:");
@@ -104,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GateTest, TheBoxListsTheShownFindingsWithTheirHintsAndDefersTheRest) {
     script = {{PLAIN, DEFERRED, NOTE, SECTION_ERROR}};
-    EXPECT_FALSE(pass_model_check(*win, win->proj, engine));
+    EXPECT_FALSE(pass_model_check(win->services(), win->document().project(), engine));
     ASSERT_EQ(host.boxes.size(), 1U);
     EXPECT_EQ(host.boxes[0].informative, QStringLiteral("\u26A0  Check the layer.\n     \u2192 Use a smaller step.\n\n"
                                                          "\u2716  Section 1 has no width."));
-    EXPECT_EQ(win->findings_after_run, Findings{DEFERRED});
+    EXPECT_EQ(win->document().results().after_run, Findings{DEFERRED});
 }
 
 TEST_F(GateTest, InvalidDataGoesToItsOwnBoxAndNotToTheModelCheckBox) {
@@ -116,7 +116,7 @@ TEST_F(GateTest, InvalidDataGoesToItsOwnBoxAndNotToTheModelCheckBox) {
                                    "Correct the indicated field before analysis."),
                SECTION_ERROR}};
     host.answers = {QMessageBox::Close};
-    EXPECT_FALSE(pass_model_check(*win, win->proj, engine));
+    EXPECT_FALSE(pass_model_check(win->services(), win->document().project(), engine));
     ASSERT_EQ(host.boxes.size(), 1U);
     EXPECT_EQ(host.boxes[0].title, QStringLiteral("Invalid project data"));
 }
@@ -124,61 +124,63 @@ TEST_F(GateTest, InvalidDataGoesToItsOwnBoxAndNotToTheModelCheckBox) {
 TEST_F(GateTest, ExtendingTheLowestLayerIsUndoableAndTheCheckRunsAgain) {
     script = {{PROFILE}, {}};
     host.click = QStringLiteral("Extend Lowest Layer to Pile Tip");
-    const std::size_t undo_before = win->undo_stack.size();
-    EXPECT_TRUE(pass_model_check(*win, win->proj, engine));
+    const std::size_t undo_before = win->document().undo_stack().size();
+    EXPECT_TRUE(pass_model_check(win->services(), win->document().project(), engine));
     EXPECT_EQ(checked_thickness, (std::vector<double>{10.0, 14.0}));  // the second check saw the extension
-    EXPECT_DOUBLE_EQ(win->proj.layers[1].thickness.value(), 14.0);
-    EXPECT_DOUBLE_EQ(win->proj.layers[0].thickness.value(), 5.0);
-    EXPECT_EQ(win->undo_stack.size(), undo_before + 1);
-    EXPECT_TRUE(win->modified);
+    EXPECT_DOUBLE_EQ(win->document().project().layers[1].thickness.value(), 14.0);
+    EXPECT_DOUBLE_EQ(win->document().project().layers[0].thickness.value(), 5.0);
+    EXPECT_EQ(win->document().undo_stack().size(), undo_before + 1);
+    EXPECT_TRUE(win->document().modified());
     EXPECT_EQ(status(), QStringLiteral("Lowest soil layer extended by 4 m to the pile tip (19 m)."));
     win->undo();
-    EXPECT_DOUBLE_EQ(win->proj.layers[1].thickness.value(), 10.0);
+    EXPECT_DOUBLE_EQ(win->document().project().layers[1].thickness.value(), 10.0);
 }
 
 TEST_F(GateTest, TheExtensionIsReportedInDisplayDepthUnits) {
     // The same pile in US units: lengths stored in inches, depths shown in feet.
-    win->proj.options.units = "US";
-    win->proj.pile_total_length = 240.0;
-    win->proj.pile_head_above_ground = 12.0;
-    win->proj.layers[0].thickness = 60.0;
-    win->proj.layers[1].thickness = 120.0;
-    EXPECT_TRUE(extend_lowest_layer(*win, win->proj));
-    EXPECT_DOUBLE_EQ(win->proj.layers[1].thickness.value(), 168.0);
+    win->document().project().options.units = "US";
+    win->document().project().pile_total_length = 240.0;
+    win->document().project().pile_head_above_ground = 12.0;
+    win->document().project().layers[0].thickness = 60.0;
+    win->document().project().layers[1].thickness = 120.0;
+    EXPECT_TRUE(extend_lowest_layer(win->services(), win->document().project()));
+    EXPECT_DOUBLE_EQ(win->document().project().layers[1].thickness.value(), 168.0);
     EXPECT_EQ(status(), QStringLiteral("Lowest soil layer extended by 4 ft to the pile tip (19 ft)."));
 }
 
 TEST_F(GateTest, AnExtensionThatChangesNothingEndsTheGateWithoutMessage) {
-    win->proj.layers[1].thickness = 14.0;  // already at the tip
+    win->document().project().layers[1].thickness = 14.0;  // already at the tip
     script = {{PROFILE}};
     host.click = QStringLiteral("Extend Lowest Layer to Pile Tip");
-    EXPECT_FALSE(pass_model_check(*win, win->proj, engine));
+    EXPECT_FALSE(pass_model_check(win->services(), win->document().project(), engine));
     EXPECT_EQ(host.boxes.size(), 1U);
-    EXPECT_TRUE(win->undo_stack.empty());
+    EXPECT_TRUE(win->document().undo_stack().empty());
     EXPECT_EQ(checked_thickness.size(), 1U);
 }
 
 TEST_F(GateTest, OnlyTheWindowsOwnProjectWithLayersIsExtended) {
-    core::Project other = win->proj;
-    EXPECT_FALSE(extend_lowest_layer(*win, other));
+    core::Project other = win->document().project();
+    EXPECT_FALSE(extend_lowest_layer(win->services(), other));
     EXPECT_DOUBLE_EQ(other.layers[1].thickness.value(), 10.0);
-    win->proj.layers.clear();
-    EXPECT_FALSE(extend_lowest_layer(*win, win->proj));
-    EXPECT_TRUE(win->undo_stack.empty());
+    win->document().project().layers.clear();
+    EXPECT_FALSE(extend_lowest_layer(win->services(), win->document().project()));
+    EXPECT_TRUE(win->document().undo_stack().empty());
 }
 
 TEST_F(GateTest, ACancelledCheckKeepsThePreviousFindingsAndSaysSo) {
-    win->findings_before_run = {PLAIN};
-    win->findings_after_run = {DEFERRED};
+    win->document().update_results([](document::Results& r) {
+        r.before_run = {PLAIN};
+        r.after_run = {DEFERRED};
+    });
     // The user's Cancel arrives while the check is working.
     engine.check = [](const core::Project&) {
         core::CANCEL_EVENT.set();
         return Findings{SECTION_ERROR};
     };
-    EXPECT_FALSE(pass_model_check(*win, win->proj, engine));
+    EXPECT_FALSE(pass_model_check(win->services(), win->document().project(), engine));
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(win->findings_before_run, Findings{PLAIN});
-    EXPECT_EQ(win->findings_after_run, Findings{DEFERRED});
+    EXPECT_EQ(win->document().results().before_run, Findings{PLAIN});
+    EXPECT_EQ(win->document().results().after_run, Findings{DEFERRED});
     EXPECT_EQ(status(), QStringLiteral("Model check cancelled \u2014 the analysis was not run."));
 }
 
@@ -189,7 +191,7 @@ TEST_F(GateTest, ACheckRequestedDuringAnotherRunIsRefusedWithAStatusText) {
                       [&](QProgressDialog*) {
         if (asked) return;
         asked = true;
-        gate = pass_model_check(*win, win->proj, engine);
+        gate = pass_model_check(win->services(), win->document().project(), engine);
     });
     ASSERT_TRUE(asked);
     EXPECT_FALSE(gate);
@@ -208,7 +210,7 @@ TEST_P(InvalidDataLines, EachMessageBecomesOneLineNamingItsStepAndBox) {
     const InvalidDataText out = invalid_data_text(GetParam().messages);
     EXPECT_EQ(out.text, QStringLiteral("Some values cannot be used:\n\n") + GetParam().listed +
                             QStringLiteral("\n\nCorrect these fields before analysis."));
-    EXPECT_EQ(out.step, GetParam().step);
+    EXPECT_EQ(out.step ? std::optional<int>(common::step_index(*out.step)) : std::nullopt, GetParam().step);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,7 +238,7 @@ TEST(InvalidData, AListCutAtTwentySaysHowManyMoreValuesAreInvalid) {
 }
 
 TEST_F(GateTest, TheInvalidDataBoxOffersOpenOnlyForAKnownStepAndOpensItOnOpen) {
-    EXPECT_FALSE(refuse_invalid_data(*win, {"project: bad"}));
+    EXPECT_FALSE(refuse_invalid_data(win->services(), {"project: bad"}));
     ASSERT_EQ(host.boxes.size(), 1U);
     EXPECT_EQ(host.boxes[0].standard, QMessageBox::Ok);
     EXPECT_FALSE(host.boxes[0].text.contains(QStringLiteral("Click Open")));
@@ -244,11 +246,11 @@ TEST_F(GateTest, TheInvalidDataBoxOffersOpenOnlyForAKnownStepAndOpensItOnOpen) {
     for (const auto answer : {QMessageBox::Close, QMessageBox::Open}) {
         host.boxes.clear();
         host.answers = {answer};
-        EXPECT_FALSE(refuse_invalid_data(*win, {"project: bad", "pile_head_loads[0].shear: not a number"}));
+        EXPECT_FALSE(refuse_invalid_data(win->services(), {"project: bad", "pile_head_loads[0].shear: not a number"}));
         ASSERT_EQ(host.boxes.size(), 1U);
         EXPECT_EQ(host.boxes[0].standard, QMessageBox::Open | QMessageBox::Close);
         EXPECT_TRUE(host.boxes[0].text.endsWith(QStringLiteral("\nClick Open to go to the Loading step.")));
-        EXPECT_EQ(win->current_step, answer == QMessageBox::Open ? 10 : 0);
+        EXPECT_EQ(win->current_step(), answer == QMessageBox::Open ? common::Step::loading : common::Step::project);
     }
 }
 

@@ -176,6 +176,14 @@ TEST(SectionTables, StrandStrengthFallsBackFromCatalogueToTypeTo270) {
               core::catalog::cfcc_row(0.179).fpu_ksi);
     EXPECT_EQ(strand_fpu_ksi_of(core::Map{{"strand_type", "cfcc"}, {"strand_size", "no area"}}),
               core::catalog::cfcc_row(0.153).fpu_ksi);
+    // The prestress box reads a size half typed: an "A=" without a number is
+    // a size without an area, not an error.
+    for (const char* size : {"A=1.2.3", "0.6\" CFCC A=.."}) {
+        EXPECT_EQ(strand_fpu_ksi_of(core::Map{{"strand_type", "cfcc"}, {"strand_size", size}}),
+                  core::catalog::cfcc_row(0.153).fpu_ksi)
+            << size;
+        EXPECT_EQ(strand_area_in2_of(core::Map{{"strand_type", "cfcc"}, {"strand_size", size}}), 0.153) << size;
+    }
 }
 
 TEST(SectionTables, PreviewShapeOfEveryKindOfSection) {

@@ -10,6 +10,8 @@
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/form_kit/field_form.h"
+#include "ui/plots/chart_parts.h"
+#include "ui/plots/py_preview_chart.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 namespace {
@@ -79,6 +81,49 @@ TEST(SoilMaterialPreview, DefaultsInUseAreNamedUnderTheChart) {
                             material("sand_reese", {{"phi", Value(34.0)}, {"k", Value(20000.0)}, {"enhanced", Value(true)}}));
     EXPECT_TRUE(sand.preview_note()->text().contains("Zero means default \u2014 here α = 17°, K₀ = 0.4, m = 0.6, n = "))
         << sand.preview_note()->text().toStdString();
+}
+
+// Without a chart of its own the dialog draws on the plot kit's: one line
+// in the material's colour with markers, no legend, no menu, and nothing at
+// all while no curve can be drawn.
+TEST(SoilMaterialPreview, TheDefaultChartIsThePlotKits) {
+    SoilMaterialDialog d(project_of("US"), material("soft_clay", {{"cu", Value(3.0)}}, 0.0694444, 0.0723));
+    auto* preview = qobject_cast<plots::PyPreviewChart*>(d.preview_plot());
+    ASSERT_NE(preview, nullptr);
+    plots::PlotWidget* chart = preview->chart();
+    EXPECT_FALSE(chart->menu_enabled());
+    EXPECT_EQ(plots::x_title(chart), "Pile deflection, y (in)");
+    EXPECT_EQ(plots::y_title(chart), "Soil resistance, p (lbs/in)");
+
+    auto drawn = [&] { return plots::drawn_curves(chart); };
+    auto check_curve = [&](const QColor& colour) {
+        const std::vector<plots::DrawnCurve> curves = drawn();
+        ASSERT_EQ(curves.size(), 2u);  // the line, and its thinned markers
+        const plots::DrawnCurve& line = curves[0];
+        const plots::DrawnCurve& markers = curves[1];
+        EXPECT_TRUE(line.line);
+        EXPECT_TRUE(line.name.isEmpty());
+        EXPECT_EQ(line.color, colour);
+        ASSERT_EQ(line.points.size(), 81u);
+        for (std::size_t i = 0; i < line.points.size(); ++i) {
+            EXPECT_EQ(line.points[i].first, d.preview_plot()->series()->xs[i]);
+            EXPECT_EQ(line.points[i].second, d.preview_plot()->series()->ys[i]);
+        }
+        EXPECT_FALSE(markers.line);
+        EXPECT_TRUE(markers.marker.has_value());
+        EXPECT_EQ(markers.color, colour);
+        EXPECT_FALSE(markers.points.empty());
+        EXPECT_FALSE(plots::legend_shown(chart));
+    };
+    check_curve(QColor("#e7c66b"));
+
+    d.set_swatch(QStringLiteral("#3366cc"));
+    check_curve(QColor("#3366cc"));
+
+    type_into(d.gamma_unsat_edit(), QStringLiteral("0"));
+    EXPECT_TRUE(drawn().empty());
+    type_into(d.gamma_unsat_edit(), QStringLiteral("110"));
+    check_curve(QColor("#3366cc"));
 }
 
 TEST(SoilMaterialPreview, APluggedInChartIsWhatTheDialogDrawsInto) {

@@ -30,20 +30,20 @@ TEST(TextViewer, AReadOnlyMonospacedViewThatDoesNotWrap) {
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Input Data (Text)"));
     EXPECT_EQ(viewer.objectName(), QStringLiteral("DialogBody"));
     EXPECT_EQ(viewer.size(), QSize(780, 560));
-    EXPECT_TRUE(viewer.view()->isReadOnly());
-    EXPECT_EQ(viewer.view()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(viewer.view()->font().family(), QStringLiteral("Consolas"));
-    EXPECT_EQ(viewer.view()->font().styleHint(), QFont::Monospace);
-    EXPECT_EQ(viewer.view()->font().pointSize(), 9);
-    EXPECT_EQ(viewer.view()->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_TRUE(viewer.text_view()->isReadOnly());
+    EXPECT_EQ(viewer.text_view()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(viewer.text_view()->font().family(), QStringLiteral("Consolas"));
+    EXPECT_EQ(viewer.text_view()->font().styleHint(), QFont::Monospace);
+    EXPECT_EQ(viewer.text_view()->font().pointSize(), 9);
+    EXPECT_EQ(viewer.text_view()->toPlainText(), QStringLiteral("a\nb"));
 }
 
 TEST(TextViewer, CopyTakesTheWholeTextWhateverIsSelected) {
     for (const QString& text : {QStringLiteral("first line\nsecond line"), QString()}) {
         TextViewerDialog viewer(QStringLiteral("t"), text, WINDOW_COMPLETION);
-        QTextCursor cursor = viewer.view()->textCursor();
+        QTextCursor cursor = viewer.text_view()->textCursor();
         cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
-        viewer.view()->setTextCursor(cursor);
+        viewer.text_view()->setTextCursor(cursor);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         viewer.copy();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
@@ -123,7 +123,7 @@ TEST(TextViewer, ATextFileOpensTitledByItsName) {
     EXPECT_EQ(boxes.opened.size(), 1u);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].first, QStringLiteral("Text Viewer"));
-    EXPECT_TRUE(boxes.shown[0].second.contains(QStringLiteral("absent.txt"))) << boxes.shown[0].second.toStdString();
+    EXPECT_EQ(boxes.shown[0].second, QStringLiteral("File not found."));
 }
 
 }  // namespace

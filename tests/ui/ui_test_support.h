@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,8 +13,10 @@
 #include <QByteArray>
 
 #include "core/file_safety/fsync_seam.h"
+#include "core/runs/load_case_result.h"
 #include "support/temp_dir.h"
 #include "ui/common/dialogs.h"
+#include "ui/document/project_document.h"
 
 namespace kelvara::ui::test {
 
@@ -58,6 +62,26 @@ public:
     QMessageBox::StandardButton answer = QMessageBox::No;
     std::vector<common::MessageRequest> requests;
 };
+
+// Gives the document the load-case results of a run: count cases whose
+// index is mark (none: the results are dropped, as after an edit).
+inline void set_load_cases(document::ProjectDocument& doc, std::optional<std::size_t> count, std::int64_t mark = 0) {
+    doc.update_results([&](document::Results& r) {
+        if (!count) {
+            r.run.load_cases.reset();
+            return;
+        }
+        r.run.load_cases = document::LoadResults(*count);
+        for (auto& lc : *r.run.load_cases) lc.index = mark;
+    });
+}
+
+// The mark of the document's load-case results (the index of the first
+// case); -1 when there are none or no cases.
+inline std::int64_t load_cases_mark(const document::ProjectDocument& doc) {
+    const document::LoadResults* cases = doc.load_cases();
+    return cases == nullptr || cases->empty() ? -1 : cases->front().index;
+}
 
 // One record of the shared command history: its source, command, output
 // and outcome.

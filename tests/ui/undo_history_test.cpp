@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -28,19 +29,22 @@ core::model_check::CheckFinding finding() {
 class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowHooks hooks = default_window_hooks();
-        hooks.draw_geometry = [this](MainWindow&) { ++draws; };
-        win = std::make_unique<MainWindow>(std::move(hooks));
+        WindowParts parts;
+        parts.drawings.model_2d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+            ++draws;
+            return {};
+        };
+        win = std::make_unique<MainWindow>(std::move(parts));
         draws = 0;
     }
 
     // One recorded edit: the step, then the change.
     void edit_length(double value) {
         win->push_undo();
-        win->proj.pile_total_length = value;
+        win->document().project().pile_total_length = value;
     }
-    void give_results() { win->results = std::make_shared<const MainWindow::LoadResults>(); }
-    double length() const { return win->proj.pile_total_length; }
+    void give_results() { test::set_load_cases(win->document(), 0); }
+    double length() const { return win->document().project().pile_total_length; }
 
     std::unique_ptr<MainWindow> win;
     int draws = 0;
@@ -48,43 +52,43 @@ protected:
 
 TEST_F(UndoTest, TheCapKeepsTheNewestFiftyStepsAndUndoEndsAfterTheFirstChange) {
     for (int i = 1; i <= 51; ++i) edit_length(100.0 + i);
-    ASSERT_EQ(win->undo_stack.size(), 50u);
+    ASSERT_EQ(win->document().undo_stack().size(), 50u);
     // The state before the first change (10.0) fell off the bottom.
-    EXPECT_EQ(static_cast<double>(win->undo_stack.front().pile_total_length), 101.0);
+    EXPECT_EQ(static_cast<double>(win->document().undo_stack().front().pile_total_length), 101.0);
     for (int i = 0; i < 50; ++i) win->undo();
     EXPECT_EQ(length(), 101.0);
-    EXPECT_TRUE(win->undo_stack.empty());
-    EXPECT_EQ(win->redo_stack.size(), 50u);
+    EXPECT_TRUE(win->document().undo_stack().empty());
+    EXPECT_EQ(win->document().redo_stack().size(), 50u);
     win->undo();  // nothing left: no change
     EXPECT_EQ(length(), 101.0);
-    EXPECT_EQ(win->redo_stack.size(), 50u);
+    EXPECT_EQ(win->document().redo_stack().size(), 50u);
 }
 
 TEST_F(UndoTest, ARepeatedPushWithoutAChangeLeavesFlagAndResultsAlone) {
     win->push_undo();
-    ASSERT_TRUE(win->modified);
-    win->modified = false;
+    ASSERT_TRUE(win->document().modified());
+    win->document().restore_modified(false);
     give_results();
     win->push_undo();  // the project did not change since the first
-    EXPECT_EQ(win->undo_stack.size(), 1u);
-    EXPECT_FALSE(win->modified);
-    EXPECT_TRUE(win->results);
+    EXPECT_EQ(win->document().undo_stack().size(), 1u);
+    EXPECT_FALSE(win->document().modified());
+    EXPECT_TRUE(win->document().load_cases());
 }
 
 TEST_F(UndoTest, RecordUndoRefusesARepeatOfTheTopAndOnlyThat) {
-    const core::Project before = win->proj;
-    EXPECT_TRUE(win->record_undo(before));
-    EXPECT_FALSE(win->record_undo(before));
+    const core::Project before = win->document().project();
+    EXPECT_TRUE(win->document().record_undo(before));
+    EXPECT_FALSE(win->document().record_undo(before));
     // The blank mark is no part of a step: the same project with it is a repeat.
     core::Project marked = before;
     marked.is_blank_project = !before.is_blank_project;
-    EXPECT_FALSE(win->record_undo(marked));
+    EXPECT_FALSE(win->document().record_undo(marked));
     core::Project changed = before;
     changed.pile_total_length = 42.0;
-    EXPECT_TRUE(win->record_undo(changed));
-    EXPECT_EQ(win->undo_stack.size(), 2u);
+    EXPECT_TRUE(win->document().record_undo(changed));
+    EXPECT_EQ(win->document().undo_stack().size(), 2u);
     // Taking a step leaves the flag to the caller.
-    EXPECT_FALSE(win->modified);
+    EXPECT_FALSE(win->document().modified());
 }
 
 TEST_F(UndoTest, UndoAndRedoMoveOneStepAndANewChangeDropsTheRedoSteps) {
@@ -92,39 +96,39 @@ TEST_F(UndoTest, UndoAndRedoMoveOneStepAndANewChangeDropsTheRedoSteps) {
     edit_length(12.0);
     win->undo();
     EXPECT_EQ(length(), 11.0);
-    EXPECT_TRUE(win->act_redo->isEnabled());
+    EXPECT_TRUE(win->frame().redo_action->isEnabled());
     win->redo();
     EXPECT_EQ(length(), 12.0);
     win->undo();
     win->undo();
     EXPECT_EQ(length(), 10.0);
-    EXPECT_FALSE(win->act_undo->isEnabled());
-    EXPECT_EQ(win->redo_stack.size(), 2u);
+    EXPECT_FALSE(win->frame().undo_action->isEnabled());
+    EXPECT_EQ(win->document().redo_stack().size(), 2u);
 
     edit_length(20.0);
-    EXPECT_TRUE(win->redo_stack.empty());
-    EXPECT_FALSE(win->act_redo->isEnabled());
-    EXPECT_TRUE(win->act_undo->isEnabled());
+    EXPECT_TRUE(win->document().redo_stack().empty());
+    EXPECT_FALSE(win->frame().redo_action->isEnabled());
+    EXPECT_TRUE(win->frame().undo_action->isEnabled());
     win->redo();  // nothing to redo
     EXPECT_EQ(length(), 20.0);
 }
 
 TEST_F(UndoTest, BothActionsAreDisabledWithEmptyListsAndFollowThem) {
-    EXPECT_FALSE(win->act_undo->isEnabled());
-    EXPECT_FALSE(win->act_redo->isEnabled());
+    EXPECT_FALSE(win->frame().undo_action->isEnabled());
+    EXPECT_FALSE(win->frame().redo_action->isEnabled());
     edit_length(11.0);
-    EXPECT_TRUE(win->act_undo->isEnabled());
+    EXPECT_TRUE(win->frame().undo_action->isEnabled());
     win->undo();
-    EXPECT_FALSE(win->act_undo->isEnabled());
-    EXPECT_TRUE(win->act_redo->isEnabled());
+    EXPECT_FALSE(win->frame().undo_action->isEnabled());
+    EXPECT_TRUE(win->frame().redo_action->isEnabled());
 }
 
 TEST_F(UndoTest, UndoAndRedoBackToTheSavedStateReadAsSaved) {
     testing::TempDir folder;
     testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
     const auto saved = [this] {
-        return !win->modified && win->windowTitle().indexOf(QLatin1Char('*')) == -1 &&
-               win->status_mod->text() == QStringLiteral("Saved");
+        return !win->document().modified() && win->windowTitle().indexOf(QLatin1Char('*')) == -1 &&
+               win->frame().modified_marker->text() == QStringLiteral("Saved");
     };
     // A new project counts as saved.
     ASSERT_TRUE(saved());
@@ -159,32 +163,32 @@ TEST_F(UndoTest, DroppedResultsTakeTheStatusTextThatReportedThemAlong) {
     give_results();
     win->set_results_status(report);
     win->undo();
-    EXPECT_FALSE(win->results);
-    EXPECT_EQ(win->status_msg->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
+    EXPECT_FALSE(win->document().load_cases());
+    EXPECT_EQ(win->frame().status_message->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
     // A text that came after the report is no report of the results.
     give_results();
     win->set_results_status(report);
     win->set_status(QStringLiteral("Geometry"));
     win->redo();
-    EXPECT_FALSE(win->results);
-    EXPECT_EQ(win->status_msg->text(), QStringLiteral("Geometry"));
+    EXPECT_FALSE(win->document().load_cases());
+    EXPECT_EQ(win->frame().status_message->text(), QStringLiteral("Geometry"));
 }
 
 TEST_F(UndoTest, ARecordedChangeDropsResultsAndRedrawsOnlyOnTheResultsStep) {
     struct Case {
-        int step;
+        Step step;
         int redraws;
     };
-    for (const Case c : {Case{STEP_RESULTS, 1}, Case{STEP_PROJECT, 0}}) {
-        win->current_step = c.step;
+    for (const Case c : {Case{Step::results, 1}, Case{Step::project, 0}}) {
+        win->set_active(c.step, false);
         give_results();
-        win->findings_after_run.assign(1, finding());
+        win->document().update_results([](document::Results& r) { r.after_run.assign(1, finding()); });
         draws = 0;
         edit_length(length() + 1.0);
-        EXPECT_FALSE(win->results) << c.step;
-        EXPECT_EQ(draws, c.redraws) << c.step;
+        EXPECT_FALSE(win->document().load_cases()) << common::step_index(c.step);
+        EXPECT_EQ(draws, c.redraws) << common::step_index(c.step);
         // The warnings held for after a run are no result of the old state.
-        EXPECT_EQ(win->findings_after_run.size(), 1u) << c.step;
+        EXPECT_EQ(win->document().results().after_run.size(), 1u) << common::step_index(c.step);
     }
 }
 
@@ -193,21 +197,23 @@ TEST_F(UndoTest, MarkingAModifiedProjectAgainDropsResultsButKeepsTheTitle) {
     win->setWindowTitle(QStringLiteral("kept"));
     give_results();
     win->mark_modified(true);
-    EXPECT_FALSE(win->results);
+    EXPECT_FALSE(win->document().load_cases());
     EXPECT_EQ(win->windowTitle(), "kept");
 }
 
 TEST_F(UndoTest, RefillingOrRestoringRecordsNothingAndKeepsResults) {
-    for (bool* flag : {&win->filling, &win->restoring}) {
+    using Guard = document::ProjectDocument::Guard;
+    for (const Guard::Kind guard : {Guard::filling, Guard::restoring}) {
         give_results();
-        *flag = true;
-        win->push_undo();
-        win->mark_modified(true);
-        *flag = false;
-        EXPECT_TRUE(win->undo_stack.empty());
-        EXPECT_TRUE(win->results);
-        EXPECT_TRUE(win->modified);  // the flag is set, the results stay
-        win->modified = false;
+        {
+            const Guard up(win->document(), guard);
+            win->push_undo();
+            win->mark_modified(true);
+        }
+        EXPECT_TRUE(win->document().undo_stack().empty());
+        EXPECT_TRUE(win->document().load_cases());
+        EXPECT_TRUE(win->document().modified());  // the flag is set, the results stay
+        win->document().restore_modified(false);
     }
 }
 
@@ -216,45 +222,43 @@ TEST_F(UndoTest, ResultsAreDroppedByUndoAndRedo) {
     for (const auto step : {&MainWindow::undo, &MainWindow::redo}) {
         give_results();
         ((*win).*step)();
-        EXPECT_FALSE(win->results);
+        EXPECT_FALSE(win->document().load_cases());
     }
     EXPECT_EQ(length(), 11.0);
 }
 
 TEST_F(UndoTest, TheFirstEditClearsTheBlankMarkAndUndoDoesNotBringItBack) {
-    ASSERT_TRUE(win->proj.is_blank_project);
+    ASSERT_TRUE(win->document().project().is_blank_project);
     edit_length(11.0);
-    EXPECT_FALSE(win->proj.is_blank_project);
+    EXPECT_FALSE(win->document().project().is_blank_project);
     win->undo();
-    EXPECT_FALSE(win->proj.is_blank_project);
+    EXPECT_FALSE(win->document().project().is_blank_project);
     EXPECT_EQ(length(), 10.0);
 }
 
 TEST_F(UndoTest, UndoFitsTheRestoredModelIntoTheView) {
     edit_length(11.0);
-    win->fit_pending = false;
+    win->set_fit_pending(false);
     win->undo();
-    EXPECT_TRUE(win->fit_pending);
+    EXPECT_TRUE(win->fit_pending());
 }
 
 TEST_F(UndoTest, TheTitleShowsFileMarkAndStep) {
     struct Case {
         std::optional<QString> file;
         bool modified;
-        int step;
+        Step step;
         const char* title;
     };
     const Case cases[] = {
-        {std::nullopt, false, 0, "Kelvara \u2014 [Untitled.kelv \u00B7 Project Information]"},
-        {QStringLiteral("/tmp/piles/pile.kelv"), true, STEP_LOADING, "Kelvara \u2014 [pile.kelv* \u00B7 Loading]"},
-        {QStringLiteral("/tmp/pile.kelv"), false, STEP_RESULTS, "Kelvara \u2014 [pile.kelv \u00B7 Results / Graphics]"},
-        {std::nullopt, true, STEP_COUNT, "Kelvara \u2014 [Untitled.kelv* \u00B7 ]"},
-        {std::nullopt, false, -1, "Kelvara \u2014 [Untitled.kelv \u00B7 ]"},
+        {std::nullopt, false, Step::project, "Kelvara \u2014 [Untitled.kelv \u00B7 Project Information]"},
+        {QStringLiteral("/tmp/piles/pile.kelv"), true, Step::loading, "Kelvara \u2014 [pile.kelv* \u00B7 Loading]"},
+        {QStringLiteral("/tmp/pile.kelv"), false, Step::results, "Kelvara \u2014 [pile.kelv \u00B7 Results / Graphics]"},
     };
     for (const Case& c : cases) {
-        win->current_file = c.file;
-        win->modified = c.modified;
-        win->current_step = c.step;
+        win->document().set_file(c.file);
+        win->document().restore_modified(c.modified);
+        win->set_active(c.step, false);
         win->update_title();
         EXPECT_EQ(win->windowTitle(), QString::fromUtf8(c.title));
     }
@@ -267,10 +271,10 @@ TEST_F(UndoTest, TheStatusLabelShowsTheSavedStateInItsColour) {
         const char* style;
     };
     for (const Case& c : {Case{true, "\u25CF Modified", "color:#8A5300;"}, Case{false, "Saved", "color:#6F7B85;"}}) {
-        win->modified = c.modified;
+        win->document().restore_modified(c.modified);
         win->update_title();
-        EXPECT_EQ(win->status_mod->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(win->status_mod->styleSheet(), QString::fromUtf8(c.style));
+        EXPECT_EQ(win->frame().modified_marker->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(win->frame().modified_marker->styleSheet(), QString::fromUtf8(c.style));
     }
 }
 
@@ -287,7 +291,7 @@ TEST_F(UndoTest, TheEditMenuUndoesTypingInAFocusedFieldAndTheProjectOtherwise) {
     undo_smart(*win);
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(length(), 11.0);
-    EXPECT_EQ(win->undo_stack.size(), 1u);
+    EXPECT_EQ(win->document().undo_stack().size(), 1u);
     redo_smart(*win);
     EXPECT_EQ(field->text(), "12");
 

@@ -32,15 +32,16 @@ protected:
         : history_folder("KELVARA_SETTINGS_DIR", dir.path().toUtf8()),
           scoped(host),
           calls(std::make_shared<main_window::hook_counters::HookCalls>()),
-          win(main_window::hook_counters::counting_hooks(calls)),
-          session(win) {
-        win.status_msg = new QLabel(&win);
+          win(main_window::hook_counters::counting_parts(calls)),
+          session(win.services()) {
     }
 
     // Gives the window results of a run, as a finished run leaves them.
     void give_results() {
-        win.results = std::make_shared<const MainWindow::LoadResults>(1);
-        win.special_results.set("pushover", core::Map{{"points", core::List{}}});
+        test::set_load_cases(win.document(), 1);
+        win.document().update_results([](document::Results& r) {
+            r.run.special.emplace_back("pushover", core::Map{{"points", core::List{}}});
+        });
     }
 
     std::string path_of(const char* name) const { return dir.filePath(name).toStdString(); }
@@ -73,38 +74,38 @@ TEST_F(WindowSessionTest, EachChangingCommandIsOneWindowUndoStepAndDropsTheResul
     };
     for (const std::string& line : changes) {
         give_results();
-        const std::size_t steps = win.undo_stack.size();
+        const std::size_t steps = win.document().undo_stack().size();
         const int fills = calls->fill[0];
         const api::Reply r = session.command(line);
         ASSERT_TRUE(r.ok) << line << ": " << r.text;
-        EXPECT_EQ(win.undo_stack.size(), steps + 1) << line;
+        EXPECT_EQ(win.document().undo_stack().size(), steps + 1) << line;
         EXPECT_GT(calls->fill[0], fills) << line;
-        EXPECT_TRUE(win.modified) << line;
-        EXPECT_EQ(win.results, nullptr) << line;
-        EXPECT_TRUE(win.special_results.empty()) << line;
+        EXPECT_TRUE(win.document().modified()) << line;
+        EXPECT_EQ(win.document().load_cases(), nullptr) << line;
+        EXPECT_TRUE(win.document().results().run.special.empty()) << line;
     }
-    EXPECT_EQ(win.proj.options.n_increments, 30);
-    EXPECT_EQ(static_cast<double>(win.proj.pile_batter_angle), 3.0);
+    EXPECT_EQ(win.document().project().options.n_increments, 30);
+    EXPECT_EQ(static_cast<double>(win.document().project().pile_batter_angle), 3.0);
     const std::string history = read_text(dir.filePath("command_history.jsonl"));
     EXPECT_NE(history.find("typed"), std::string::npos) << history;
     EXPECT_NE(history.find("delete loads 1"), std::string::npos) << history;
 }
 
 TEST_F(WindowSessionTest, UndoAndRedoGoThroughTheWindowStacks) {
-    const auto before = win.proj.options.n_increments;
+    const auto before = win.document().project().options.n_increments;
     ASSERT_TRUE(session.command("set options.n_increments 40").ok);
     EXPECT_EQ(session.undo_count(), 1u);
     EXPECT_EQ(session.undo(), 0);
-    EXPECT_EQ(win.proj.options.n_increments, before);
-    EXPECT_EQ(win.redo_stack.size(), 1u);
+    EXPECT_EQ(win.document().project().options.n_increments, before);
+    EXPECT_EQ(win.document().redo_stack().size(), 1u);
     EXPECT_EQ(session.redo(), 0);
-    EXPECT_EQ(win.proj.options.n_increments, 40);
+    EXPECT_EQ(win.document().project().options.n_increments, 40);
 
     // A change made in a panel is undone by a command as well.
     win.push_undo();
-    win.proj.options.n_increments = 55;
+    win.document().project().options.n_increments = 55;
     EXPECT_TRUE(session.command("undo").ok);
-    EXPECT_EQ(win.proj.options.n_increments, 40);
+    EXPECT_EQ(win.document().project().options.n_increments, 40);
 }
 
 TEST_F(WindowSessionTest, EmptyStacksAreRefused) {
@@ -117,43 +118,43 @@ TEST_F(WindowSessionTest, StateIsReadFromTheWindow) {
     EXPECT_TRUE(session.results().special.empty());
     EXPECT_FALSE(session.results().load_cases.has_value());
     give_results();
-    win.current_file = dir.filePath("a.kelv");
+    win.document().set_file(dir.filePath("a.kelv"));
     EXPECT_EQ(session.file(), path_of("a.kelv"));
     ASSERT_TRUE(session.results().load_cases.has_value());
     EXPECT_EQ(session.results().load_cases->size(), 1u);
     ASSERT_EQ(session.results().special.size(), 1u);
     EXPECT_EQ(session.results().special[0].first, "pushover");
     // A new run replaces the window's results: the session sees the new ones.
-    win.results = std::make_shared<const MainWindow::LoadResults>(3);
+    test::set_load_cases(win.document(), 3);
     EXPECT_EQ(session.results().load_cases->size(), 3u);
     const core::Map status = session.status();
     EXPECT_EQ(status.get("undo")->to_double(), 0.0);
 
     session.set_modified(true);
-    EXPECT_TRUE(win.modified);
-    EXPECT_EQ(win.results, nullptr) << "marking the project modified drops the results";
+    EXPECT_TRUE(win.document().modified());
+    EXPECT_EQ(win.document().load_cases(), nullptr) << "marking the project modified drops the results";
 }
 
 TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {
     ASSERT_TRUE(session.command("new us").ok);
-    EXPECT_EQ(win.proj.options.units, "US");
+    EXPECT_EQ(win.document().project().options.units, "US");
     win.push_undo();
     EXPECT_EQ(session.command("new metric").text, "Units must be SI or US.");
-    EXPECT_EQ(win.proj.options.units, "US");
-    EXPECT_TRUE(win.modified);
+    EXPECT_EQ(win.document().project().options.units, "US");
+    EXPECT_TRUE(win.document().modified());
     EXPECT_TRUE(host.requests.empty()) << "a refused unit word asks nothing";
 }
 
 TEST_F(WindowSessionTest, NewCancelledAtTheUnsavedChangesQuestionKeepsTheProject) {
     win.push_undo();
-    win.proj.options.n_increments = 77;
+    win.document().project().options.n_increments = 77;
     host.answer = QMessageBox::Cancel;
     EXPECT_EQ(session.command("new SI").text, "New project was cancelled.");
-    EXPECT_EQ(win.proj.options.n_increments, 77);
-    EXPECT_TRUE(win.modified);
+    EXPECT_EQ(win.document().project().options.n_increments, 77);
+    EXPECT_TRUE(win.document().modified());
     host.answer = QMessageBox::No;
     EXPECT_TRUE(session.command("new SI").ok);
-    EXPECT_FALSE(win.modified);
+    EXPECT_FALSE(win.document().modified());
 }
 
 TEST_F(WindowSessionTest, OpenAndSaveGoThroughTheWindow) {
@@ -174,17 +175,17 @@ TEST_F(WindowSessionTest, OpenAndSaveGoThroughTheWindow) {
         ASSERT_TRUE(r.ok) << c.given << ": " << r.text;
         EXPECT_EQ(session.file(), path_of(c.written)) << c.given;
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(c.written))) << c.given;
-        EXPECT_FALSE(win.modified);
+        EXPECT_FALSE(win.document().modified());
     }
     QDir::setCurrent(old_dir);
 
-    win.proj.options.n_increments = 12;
+    win.document().project().options.n_increments = 12;
     ASSERT_TRUE(session.command("save").ok) << "the current file is written again";
     session.command("set options.n_increments 99");
     const api::Reply opened = session.command("open \"" + path_of("again.kelv") + "\"");
     ASSERT_TRUE(opened.ok) << opened.text;
-    EXPECT_EQ(win.proj.options.n_increments, 12);
-    EXPECT_TRUE(win.undo_stack.empty());
+    EXPECT_EQ(win.document().project().options.n_increments, 12);
+    EXPECT_TRUE(win.document().undo_stack().empty());
     EXPECT_EQ(session.file(), path_of("again.kelv"));
 }
 
@@ -203,7 +204,7 @@ TEST_F(WindowSessionTest, OpenFailuresLeaveTheWindowAsItWas) {
               "The project was not opened (see the message box).");
     ASSERT_FALSE(host.requests.empty());
     EXPECT_EQ(host.requests.back().title, "Open failed");
-    EXPECT_FALSE(win.current_file.has_value());
+    EXPECT_FALSE(win.document().file().has_value());
 
     // A failed reopen of the file already open is a failure too, although
     // the window's file name is the one asked for.
@@ -252,17 +253,17 @@ TEST_F(WindowSessionTest, SpecialWordsAreCheckedAndNothingComputedIsSaidWithTheW
 
 TEST_F(WindowSessionTest, UnitsConvertAsOneStepOnlyWhenTheSystemChanges) {
     ASSERT_TRUE(session.command("units SI").ok);
-    EXPECT_TRUE(win.undo_stack.empty());
+    EXPECT_TRUE(win.document().undo_stack().empty());
     const int fills = calls->fill[0];
     ASSERT_TRUE(session.command("units US").ok);
-    EXPECT_EQ(win.proj.options.units, "US");
-    EXPECT_EQ(win.undo_stack.size(), 1u);
+    EXPECT_EQ(win.document().project().options.units, "US");
+    EXPECT_EQ(win.document().undo_stack().size(), 1u);
     EXPECT_GT(calls->fill[0], fills);
-    EXPECT_TRUE(win.fit_pending);
+    EXPECT_TRUE(win.fit_pending());
 }
 
 TEST_F(WindowSessionTest, TwoSessionsShareOneWindow) {
-    GuiSession other(win);
+    GuiSession other(win.services());
     other.set_history_source(std::string("mcp"));
     ASSERT_TRUE(other.command("set options.n_increments 44").ok);
     EXPECT_EQ(session.project().options.n_increments, 44);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -160,6 +161,18 @@ void write_rows(const std::string& path, const List& rows) {
     write_atomically(path, [&](FileWriter& f) { f.write(text); });
 }
 
+// Moves the damaged file to the first free backup name; renameat2 with
+// RENAME_NOREPLACE so that an earlier backup is never overwritten.
+std::string move_to_backup(const std::string& path) {
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string backup =
+            path + CUSTOM_REBAR_BACKUP_SUFFIX + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return backup;
+        if (errno != EEXIST) raise_os_error(errno, path);
+    }
+    raise_os_error(EEXIST, path + CUSTOM_REBAR_BACKUP_SUFFIX);
+}
+
 }  // namespace
 
 const CustomBar* CustomBarCatalog::find(std::string_view name) const {
@@ -193,6 +206,19 @@ std::optional<std::string> custom_rebar_error() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     return s.custom_rebar_error;
+}
+
+CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<List(List rows, bool damaged)>& change) {
+    const std::string path = detail::custom_rebar_path();
+    const CatalogueLock lock(path);
+    ReadResult read = read_catalogue();
+    const bool damaged = read.failure.has_value();
+    // The change runs before the move, so that a refused change leaves the
+    // damaged file where it was.
+    CatalogueReplacement out{change(damaged ? List{} : std::move(read.rows), damaged), std::nullopt};
+    if (damaged) out.backup_path = move_to_backup(path);
+    write_rows(path, out.rows);
+    return out;
 }
 
 CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }

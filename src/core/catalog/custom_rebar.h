@@ -90,6 +90,24 @@ void save_custom_rebar(const List& rows);
 // reaches the caller and nothing is written either.
 List update_custom_rebar(const std::function<List(List rows)>& change);
 
+// What a change that may replace a damaged catalogue did.
+struct CatalogueReplacement {
+    List rows;  // the rows written
+    // The backup the damaged file was moved to before the rows replaced it.
+    std::optional<std::string> backup_path;
+};
+
+// The backup names of a damaged catalogue: "<catalogue>.damaged", then
+// "<catalogue>.damaged-2", "-3", ...
+inline constexpr const char* CUSTOM_REBAR_BACKUP_SUFFIX = ".damaged";
+
+// As update_custom_rebar, but a file that is there and cannot be read or
+// parsed is first moved, byte for byte, to the first backup name that is
+// not taken, and the change then starts from an empty list (its second
+// argument true). The move never replaces an existing file; when it fails,
+// nothing is written and the failure reaches the caller.
+CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<List(List rows, bool damaged)>& change);
+
 // The catalogue map of the current file.
 CustomBarCatalog custom_bar_catalog();
 

@@ -35,6 +35,12 @@ const List& thrust_rows(const Section& sec) {
     return is_blank(v) ? vacant : v->as_list();
 }
 
+// The types whose moment-curvature sweep reads the softening adjustment.
+const std::vector<std::string> SOFTENING_TYPES = {
+    "round_concrete", "rect_concrete", "round_casing", "round_casing_core", "round_ps",
+    "round_ps_void",  "square_ps",     "square_ps_void", "oct_ps",          "oct_ps_void",
+};
+
 bool is_reinforced_round_or_rect(const std::string& t) { return t == "round_concrete" || t == "rect_concrete"; }
 
 bool is_round_pipe(const std::string& t) {
@@ -169,6 +175,23 @@ void section_data_rule(CheckContext& k) {
                              " is a confined concrete section without longitudinal reinforcement. Kelvara computes it "
                              "as plain concrete; the confined core is not defined without bars.",
                          "Add longitudinal bars or switch the section to unconfined.");
+    }
+
+    // The section editor clears the softening adjustment while CALTRANS is
+    // selected; a section stored with both (a file, a command) is computed
+    // with both until it is confirmed there, which the check says.
+    for (std::size_t i = 0; i < pile_section.size(); ++i) {
+        const Section& sec = pile_section[i];
+        const Value* softening = sec.params.get("adjust_softening");
+        if (!is_member(SOFTENING_TYPES, sec.type_key) || !truthy_at(sec.params, "caltrans_eq") ||
+            (softening != nullptr && is_blank(softening)))
+            continue;
+        k.flag_warning("SOFTENING-CALTRANS",
+                       section_label(i + 1) +
+                           " selects both Adjust Softening of Moment Curvature and the CALTRANS equivalent "
+                           "elastoplastic moment curvature; the curve is computed with the softening adjustment, "
+                           "which the section editor switches off for this combination.",
+                       "Clear Adjust Softening of Moment Curvature, or open the section and press OK.");
     }
 
     const std::string unit_info = units == "SI" ? "mm" : "in";

@@ -19,11 +19,10 @@
 
 #include "api/reply.h"
 #include "config/version.h"
+#include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/warning_colours.h"
-#include "ui/main_window/canvas_view.h"
-#include "ui/main_window/frame_handlers.h"
-#include "ui/main_window/main_window.h"
+#include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::command_line {
@@ -44,7 +43,7 @@ long long step_number(const QString& word) {
 
 }  // namespace
 
-CommandWindow::CommandWindow(main_window::MainWindow& win) : QDialog(&win), win_(win) {
+CommandWindow::CommandWindow(WindowLink& window) : QDialog(window.window()), window_(window) {
     setWindowTitle(QStringLiteral("Command Line"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* lay = new QVBoxLayout(this);
@@ -52,15 +51,19 @@ CommandWindow::CommandWindow(main_window::MainWindow& win) : QDialog(&win), win_
     lay->setSpacing(0);
     lay->addWidget(build_panel());
     hide();
+    document::HistoryChannel& history = window_.document().history();
+    connect(&history, &document::HistoryChannel::sync_requested, this, &CommandWindow::sync_history);
+    connect(&history, &document::HistoryChannel::record_requested, this, &CommandWindow::record_action);
+    connect(&history, &document::HistoryChannel::show_new_requested, this, &CommandWindow::show_new_history);
+    connect(&history, &document::HistoryChannel::renew_base_requested, this, [this] {
+        if (history_started()) renew_history_base();
+    });
+    connect(&history, &document::HistoryChannel::log_requested, this, &CommandWindow::write_log);
 }
 
 // An edit whose commands are still being worked out is recorded before
 // the window goes.
 CommandWindow::~CommandWindow() { finish_history_job(); }
-
-CommandWindow* CommandWindow::of(const main_window::MainWindow& win) {
-    return qobject_cast<CommandWindow*>(win.command_window);
-}
 
 QFrame* CommandWindow::build_panel() {
     panel_ = new QFrame;
@@ -111,13 +114,13 @@ QFrame* CommandWindow::build_panel() {
             input_quiet_->start();
         }
     });
-    win_.command_number = 0;
+    window_.document().history().reset_command_number();
     write_log(QStringLiteral("Kelvara v%1 — ready.").arg(QString::fromLatin1(kelvara::app_version)));
     start_history();
     return panel_;
 }
 
-void CommandWindow::place_at_canvas_edge() { main_window::place_command_window(win_); }
+void CommandWindow::place_at_canvas_edge() { window_.place_command_window(); }
 
 void CommandWindow::write_log(const QString& text, bool force_warning) {
     // The warning colours number the appended blocks from the count before
@@ -155,8 +158,8 @@ void CommandWindow::enter_line() {
     show_new_history();
 
     input_->clear();
-    ++win_.command_number;
-    write_log(QStringLiteral("%1> %2").arg(win_.command_number, 4, 10, QLatin1Char('0')).arg(text));
+    const int number = window_.document().history().next_command_number();
+    write_log(QStringLiteral("%1> %2").arg(number, 4, 10, QLatin1Char('0')).arg(text));
 
     static const QRegularExpression blanks(QStringLiteral("\\s+"),
                                            QRegularExpression::UseUnicodePropertiesOption);
@@ -168,27 +171,27 @@ void CommandWindow::enter_line() {
 bool CommandWindow::run_window_command(const QStringList& parts) {
     const QString word = parts.value(0);
     if (word == QLatin1String("fit")) {
-        if (win_.view != nullptr) win_.view->fit_now();
+        window_.fit_view();
         write_log(QStringLiteral("view fitted"));
         return true;
     }
     if (word == QLatin1String("clear")) {
         log_->clear();
-        win_.command_number = 0;
+        window_.document().history().reset_command_number();
         return true;
     }
     if (word != QLatin1String("data") && word != QLatin1String("step")) return false;
     const long long n = step_number(parts.value(1));
     if (n < 0) return false;  // "data" with a word goes to the session
 
-    const long long steps = static_cast<long long>(main_window::PANELS.size());
+    const long long steps = common::STEP_COUNT;
     if (n < 1 || n > steps) {
         write_log(QStringLiteral("data section must be 1-%1").arg(steps));
         return true;
     }
-    const int idx = static_cast<int>(n - 1);
-    if (win_.gate_map()[static_cast<std::size_t>(idx)]) {
-        win_.set_active(idx);
+    const common::Step step = common::step_at(static_cast<int>(n - 1));
+    if (window_.step_enabled(step)) {
+        window_.open_step(step);
         write_log(QStringLiteral("data section %1").arg(n));
     } else {
         write_log(QStringLiteral("data section %1 is disabled (enable it in Program Options)").arg(n));
@@ -197,7 +200,7 @@ bool CommandWindow::run_window_command(const QStringList& parts) {
 }
 
 void CommandWindow::run_session_command(const QString& text, const QStringList& parts) {
-    if (!session_) session_ = std::make_unique<GuiSession>(win_);
+    if (!session_) session_ = std::make_unique<GuiSession>(window_);
     const api::Reply reply = session_->command(text.toStdString());
     renew_history_base();
 
@@ -213,8 +216,7 @@ void CommandWindow::run_session_command(const QString& text, const QStringList& 
     }
     const QString word = parts.value(0);
     if (parts.size() == 1 && (word == QLatin1String("help") || word == QLatin1String("?"))) {
-        write_log(QStringLiteral("Window commands: fit · clear · data <1-%1> (open a data step)")
-                      .arg(main_window::PANELS.size()));
+        write_log(QStringLiteral("Window commands: fit · clear · data <1-%1> (open a data step)").arg(common::STEP_COUNT));
     }
 }
 
@@ -255,13 +257,7 @@ bool CommandWindow::eventFilter(QObject* watched, QEvent* ev) {
     return QDialog::eventFilter(watched, ev);
 }
 
-void CommandWindow::switch_off() {
-    if (win_.tgl_cmd != nullptr) {
-        win_.tgl_cmd->setChecked(false);
-    } else {
-        main_window::toggle_command(win_, false);
-    }
-}
+void CommandWindow::switch_off() { window_.switch_command_window_off(); }
 
 void CommandWindow::closeEvent(QCloseEvent* ev) {
     ev->ignore();
@@ -271,11 +267,3 @@ void CommandWindow::closeEvent(QCloseEvent* ev) {
 void CommandWindow::reject() { switch_off(); }
 
 }  // namespace kelvara::ui::command_line
-
-namespace kelvara::ui::main_window {
-
-void MainWindow::command_log(const QString& text, bool force_warning) {
-    if (auto* window = command_line::CommandWindow::of(*this)) window->write_log(text, force_warning);
-}
-
-}  // namespace kelvara::ui::main_window

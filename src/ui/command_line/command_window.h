@@ -9,6 +9,8 @@
 // The dialog also keeps the window's side of the shared command history:
 // the baseline against which edits made with mouse and keyboard are turned
 // into equivalent commands, and the reading position in the history file.
+// It listens to the document's history channel, through which the frame,
+// the runs and an assistant's calls ask for records and log entries.
 // Everything runs on the GUI thread.
 #pragma once
 
@@ -32,13 +34,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 
-namespace kelvara::ui::main_window {
-class MainWindow;
-}
-
 namespace kelvara::ui::command_line {
 
 class GuiSession;
+class WindowLink;
 
 // The widest the command window is made, in pixels.
 inline constexpr int COMMAND_WINDOW_MAX_WIDTH = 380;
@@ -65,13 +64,11 @@ class CommandWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // Builds the dialog, hidden, with win as its parent, writes the welcome
-    // line and starts the history view.
-    explicit CommandWindow(main_window::MainWindow& win);
+    // Builds the dialog, hidden, with the linked window as its parent,
+    // writes the welcome line, starts the history view and listens to the
+    // document's history channel.
+    explicit CommandWindow(WindowLink& window);
     ~CommandWindow() override;
-
-    // The command window of a main window, or null before it is built.
-    static CommandWindow* of(const main_window::MainWindow& win);
 
     // Places the window over the canvas' right edge (nothing while the
     // canvas is hidden).
@@ -143,7 +140,7 @@ private:
     void lock_input();
     void unlock_input();
 
-    main_window::MainWindow& win_;
+    WindowLink& window_;
     QFrame* panel_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
     QLineEdit* input_ = nullptr;

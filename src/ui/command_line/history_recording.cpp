@@ -22,7 +22,8 @@
 #include "api/equivalent_commands.h"
 #include "core/project/project_file.h"
 #include "ui/command_line/command_window.h"
-#include "ui/main_window/main_window.h"
+#include "ui/command_line/window_link.h"
+#include "ui/document/project_document.h"
 
 namespace kelvara::ui::command_line {
 
@@ -60,7 +61,7 @@ bool same_snapshot(const core::Value& a, const core::Value& b) {
 }
 
 void CommandWindow::renew_history_base() {
-    history_base_ = core::Value(core::project::to_dict(win_.proj));
+    history_base_ = core::Value(core::project::to_dict(window_.document().project()));
     history_candidate_.reset();
 }
 
@@ -93,10 +94,11 @@ void CommandWindow::sync_history(bool force) {
         if (history_job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         finish_history_job();
     }
-    if (!history_base_ || win_.filling || win_.restoring) return;
+    const document::ProjectDocument& doc = window_.document();
+    if (!history_base_ || doc.filling() || doc.restoring()) return;
     core::Value current;
     try {
-        current = core::Value(core::project::to_dict(win_.proj));
+        current = core::Value(core::project::to_dict(window_.document().project()));
     } catch (...) {
         return;  // a project that cannot be written now is looked at again next tick
     }
@@ -138,20 +140,3 @@ void CommandWindow::record_action(const QString& command, bool ok, const QString
 }
 
 }  // namespace kelvara::ui::command_line
-
-namespace kelvara::ui::main_window {
-
-void MainWindow::history_sync(bool force) {
-    if (auto* window = command_line::CommandWindow::of(*this)) window->sync_history(force);
-}
-
-void MainWindow::history_action(const QString& command, bool ok, const QString& output, bool sync_first) {
-    if (auto* window = command_line::CommandWindow::of(*this)) window->record_action(command, ok, output, sync_first);
-}
-
-void MainWindow::history_renew_base() {
-    auto* window = command_line::CommandWindow::of(*this);
-    if (window != nullptr && window->history_started()) window->renew_history_base();
-}
-
-}  // namespace kelvara::ui::main_window

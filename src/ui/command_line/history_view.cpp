@@ -10,7 +10,8 @@
 #include "api/command_history.h"
 #include "core/project/project_file.h"
 #include "ui/command_line/command_window.h"
-#include "ui/main_window/main_window.h"
+#include "ui/command_line/window_link.h"
+#include "ui/document/project_document.h"
 
 namespace kelvara::ui::command_line {
 
@@ -56,7 +57,7 @@ bool logged_by_this_window(const core::Map& rec) {
 }  // namespace
 
 void CommandWindow::start_history() {
-    history_base_ = core::Value(core::project::to_dict(win_.proj));
+    history_base_ = core::Value(core::project::to_dict(window_.document().project()));
     history_candidate_.reset();
     const history::ReadResult tail = history::read(HISTORY_START_ENTRIES);
     history_pos_ = tail.end;
@@ -64,7 +65,7 @@ void CommandWindow::start_history() {
         write_log(QStringLiteral("— recent commands (type 'history' for numbers, 'replay a-b' to run again) —"));
         for (const core::Value& rec : tail.records) write_log(QString::fromStdString(history::label(rec)));
     }
-    history_timer_ = new QTimer(&win_);
+    history_timer_ = new QTimer(window_.window());
     history_timer_->setInterval(HISTORY_TICK_MS);
     connect(history_timer_, &QTimer::timeout, this, &CommandWindow::history_tick);
     history_timer_->start();
@@ -94,11 +95,3 @@ void CommandWindow::show_new_history() {
 }
 
 }  // namespace kelvara::ui::command_line
-
-namespace kelvara::ui::main_window {
-
-void MainWindow::history_show_new() {
-    if (auto* window = command_line::CommandWindow::of(*this)) window->show_new_history();
-}
-
-}  // namespace kelvara::ui::main_window

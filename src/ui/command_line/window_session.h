@@ -1,28 +1,24 @@
-// The command language bound to the main window: the same commands,
-// replies and history records as the headless session, acting on the
-// window's own project, file, results and undo history. Every change a
+// The command language bound to the window: the same commands, replies
+// and history records as the headless session, acting on the window's
+// document (its project, file, results and undo history). Every change a
 // command makes is one undo step of the window and refills its panels;
 // new, open, save, run and undo go through the window's own operations,
 // with their questions, message boxes and progress dialog.
 //
-// An instance owns nothing but its window pointer: any number of them for
-// one window share one project, so a typed command, an assistant's call and
-// an edit in a panel all see each other at once. Used on the GUI thread only.
+// An instance owns nothing but its link to the window: any number of them
+// for one window share one document, so a typed command, an assistant's
+// call and an edit in a panel all see each other at once. Used on the GUI
+// thread only.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "api/session.h"
-#include "ui/main_window/step_dialog.h"
-
-namespace kelvara::ui::main_window {
-class MainWindow;
-}
+#include "ui/command_line/window_link.h"
+#include "ui/document/project_document.h"
 
 namespace kelvara::ui::command_line {
 
@@ -30,12 +26,12 @@ class GuiSession : public api::Session {
 public:
     // Records its commands with the source "typed" until the owner sets
     // another; the report commands and report targets are attached.
-    explicit GuiSession(main_window::MainWindow& win);
+    explicit GuiSession(WindowLink& window);
     ~GuiSession() override;
 
-    main_window::MainWindow& window() const { return win_; }
+    WindowLink& window() const { return window_; }
 
-    // --- State: the window's fields. ------------------------------------
+    // --- State: the document's. ------------------------------------------
     core::Project& project() override;
     const core::Project& project() const override;
     void replace_project(core::Project project) override;
@@ -45,9 +41,7 @@ public:
     // Through the window's modified mark: true also discards the results;
     // either value refreshes the title.
     void set_modified(bool modified) override;
-    // A view of the window's results in the session's form, rebuilt when
-    // the window's results change. Writes to it do not reach the window:
-    // every operation that stores results is overridden here.
+    // The document's results as they are.
     const api::SessionResults& results() const override;
     api::SessionResults& results() override;
     std::size_t undo_count() const override;
@@ -69,18 +63,14 @@ public:
     std::int64_t redo() override;
 
 private:
-    main_window::MainWindow& win_;
-    // What results() last read from the window, and the window values it
-    // was read from (held, so that a new result is never taken for the old
-    // one at a reused address).
-    mutable api::SessionResults view_;
-    mutable std::shared_ptr<const void> seen_results_;
-    mutable std::shared_ptr<const void> seen_model_;
-    mutable bool view_valid_ = false;
+    document::ProjectDocument& doc() const { return window_.document(); }
+
+    WindowLink& window_;
+    // The file name in the session's form, made afresh on every call.
     mutable std::optional<std::string> file_text_;
     // Tells an open step pop-up about the change between before_change and
     // the end of after_change, so that its Cancel keeps what a command did.
-    std::optional<main_window::OutsideChange> outside_;
+    std::optional<document::ProjectDocument::OutsideChange> outside_;
 };
 
 }  // namespace kelvara::ui::command_line

@@ -1,5 +1,9 @@
 #include "ui/common/number_text.h"
 
+#include <cmath>
+#include <exception>
+#include <optional>
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -106,6 +110,33 @@ QString display_text(const QString& s) {
     QString out = s;
     out.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return out;
+}
+
+QString field_value_text(const core::Value& v, bool blank_project) {
+    return field_value_text(v, blank_project, display_decimal_point());
+}
+
+QString field_value_text(const core::Value& v, bool blank_project, const QString& decimal_point) {
+    if (blank_project) {
+        return {};
+    }
+    std::optional<double> number;
+    if (v.is_text()) {
+        number = core::parse_float(v.as_text());
+    } else if (v.is_number() || v.is_bool()) {
+        try {
+            number = v.to_double();
+        } catch (const std::exception&) {
+            // An integer beyond the range of a double is shown as it is.
+        }
+    }
+    if (!number) {
+        return v.is_none() ? QString() : QString::fromStdString(core::str(v));
+    }
+    if (std::isnan(*number)) {
+        return {};
+    }
+    return fmt_num(core::Value(*number), "g", decimal_point);
 }
 
 }  // namespace kelvara::ui::common

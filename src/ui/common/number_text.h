@@ -76,6 +76,12 @@ QString fmt_num(const QString& text, std::string_view spec = "g");
 // The same with an explicit decimal separator.
 QString fmt_num(const core::Value& v, std::string_view spec, const QString& decimal_point);
 
+// The text of a stored project value in a numeric input field: empty for a
+// blank project, NaN and null; the display form of a number or numeric text;
+// the value's own text for anything else.
+QString field_value_text(const core::Value& v, bool blank_project);
+QString field_value_text(const core::Value& v, bool blank_project, const QString& decimal_point);
+
 // A text for widgets that take "&" as a mnemonic mark (buttons, menus,
 // group and check boxes): every "&" doubled.
 QString display_text(const QString& s);

@@ -14,13 +14,15 @@
 #include <QByteArray>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QVariant>
+#include <QWidget>
 
 #include "api/window_pipe.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "ui/command_line/window_link.h"
 #include "ui/live/window_tools.h"
-#include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::live {
 
@@ -209,10 +211,10 @@ std::string LiveServer::answer(const std::string& request) {
     return reply_line(reply);
 }
 
-LiveServer* start_live_server(main_window::MainWindow& win) {
-    main_window::MainWindow* window = &win;
-    return new LiveServer(&win, [window](const std::string& tool, const core::Map& args, std::int64_t pid) {
-        return run_window_tool(*window, tool, args, pid);
+LiveServer* start_live_server(command_line::WindowLink& window) {
+    command_line::WindowLink* link = &window;
+    return new LiveServer(window.window(), [link](const std::string& tool, const core::Map& args, std::int64_t pid) {
+        return run_window_tool(*link, tool, args, pid);
     });
 }
 

@@ -21,8 +21,8 @@
 class QLocalServer;
 class QLocalSocket;
 
-namespace kelvara::ui::main_window {
-class MainWindow;
+namespace kelvara::ui::command_line {
+class WindowLink;
 }
 
 namespace kelvara::ui::live {
@@ -70,6 +70,6 @@ private:
 
 // The window's pipe server, a child of the window, serving the window's
 // tool runner.
-LiveServer* start_live_server(main_window::MainWindow& win);
+LiveServer* start_live_server(command_line::WindowLink& window);
 
 }  // namespace kelvara::ui::live

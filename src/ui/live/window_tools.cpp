@@ -8,9 +8,10 @@
 #include "api/mcp_tools.h"
 #include "api/path_confinement.h"
 #include "api/window_pipe.h"
+#include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
+#include "ui/document/project_document.h"
 #include "ui/live/automatic_answers.h"
-#include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::live {
 
@@ -54,7 +55,7 @@ QStringList detail::log_entries(int number, const std::string& command, const co
     return out;
 }
 
-core::Value run_window_tool(main_window::MainWindow& win, const std::string& tool, const core::Map& args,
+core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
                             std::int64_t /*pid*/) {
     const api::mcp::ToolInfo* info = api::mcp::find_tool(tool);
     if (info == nullptr)
@@ -62,10 +63,11 @@ core::Value run_window_tool(main_window::MainWindow& win, const std::string& too
 
     // The user's pending edits go to the history before the call's own
     // record, and what other processes did meanwhile shows first.
-    win.history_sync(true);
-    win.history_show_new();
+    document::HistoryChannel& history = window.document().history();
+    history.sync(true);
+    history.show_new();
 
-    command_line::GuiSession session(win);
+    command_line::GuiSession session(window);
     session.set_history_source(std::string("mcp"));
     // An assistant's paths reach the file system without a person typing
     // them: the window keeps them where the MCP server would.
@@ -83,10 +85,10 @@ core::Value run_window_tool(main_window::MainWindow& win, const std::string& too
     }
     // The call's changes are recorded as the assistant's, not again as
     // edits made in the window.
-    win.history_renew_base();
+    history.renew_base();
 
-    ++win.command_number;
-    for (const QString& entry : detail::log_entries(win.command_number, command, reply)) win.command_log(entry);
+    const int number = history.next_command_number();
+    for (const QString& entry : detail::log_entries(number, command, reply)) history.log(entry);
     return reply;
 }
 

@@ -11,8 +11,8 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::ui::main_window {
-class MainWindow;
+namespace kelvara::ui::command_line {
+class WindowLink;
 }
 
 namespace kelvara::ui::live {
@@ -21,7 +21,7 @@ namespace kelvara::ui::live {
 // boxes were answered). An unknown tool gets a failed reply and leaves no
 // trace; arguments the tool does not take throw core::TypeError before
 // anything runs.
-core::Value run_window_tool(main_window::MainWindow& win, const std::string& tool, const core::Map& args,
+core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
                             std::int64_t pid);
 
 namespace detail {

@@ -48,14 +48,14 @@ QMessageBox* make_about_box(QWidget* parent, double device_pixel_ratio, const QS
 }
 
 void MainWindow::show_help() {
-    if (manual_dlg == nullptr) {
-        manual_dlg = new ManualDialog(this);
+    if (manual_ == nullptr) {
+        manual_ = new ManualDialog(this);
     }
     // Non-modal: the manual stays open beside the window, and a second F1
     // brings back the same viewer where the user left it.
-    manual_dlg->show();
-    manual_dlg->raise();
-    manual_dlg->activateWindow();
+    manual_->show();
+    manual_->raise();
+    manual_->activateWindow();
 }
 
 void MainWindow::show_about() {

@@ -22,8 +22,8 @@ constexpr const char* CAMERA_REDRAW = "CameraRedraw";
 
 }  // namespace
 
-void MainWindow::build_dimension_box() {
-    auto* box = new QFrame(view);
+void MainWindow::build_view_switch() {
+    auto* box = new QFrame(canvas_);
     box->setObjectName(QStringLiteral("KotakDimensi"));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(3, 3, 3, 3);
@@ -40,7 +40,7 @@ void MainWindow::build_dimension_box() {
         {0, "2D", "Plan/section view (2D)"},
         {1, "3D", "3D view — drag the MIDDLE mouse button to rotate"},
     };
-    dimension_buttons.clear();
+    frame_.view_switch_buttons.clear();
     for (const Choice& c : choices) {
         auto* button = new QPushButton(QString::fromUtf8(c.text), box);
         button->setObjectName(QStringLiteral("SegButton"));
@@ -56,9 +56,9 @@ void MainWindow::build_dimension_box() {
         button->setToolTip(QString::fromUtf8(c.tip));
         layout->addWidget(button);
         group->addButton(button, c.id);
-        dimension_buttons.push_back(button);
+        frame_.view_switch_buttons.push_back(button);
     }
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { set_canvas_3d(id); });
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { set_canvas_3d(id != 0); });
 
     auto* redraw = new QTimer(this);
     redraw->setObjectName(QString::fromLatin1(CAMERA_REDRAW));
@@ -67,38 +67,38 @@ void MainWindow::build_dimension_box() {
     connect(redraw, &QTimer::timeout, this, [this] { draw(); });
 
     box->adjustSize();
-    dimension_box = box;
+    frame_.view_switch = box;
     box->raise();
-    place_dimension_box();
+    place_view_switch();
 }
 
-void MainWindow::place_dimension_box() {
-    if (dimension_box == nullptr || view == nullptr) {
+void MainWindow::place_view_switch() {
+    QWidget* box = frame_.view_switch;
+    if (box == nullptr || canvas_ == nullptr) {
         return;
     }
-    dimension_box->adjustSize();
-    dimension_box->move(switch_box_position(view->width(), dimension_box->width()));
-    dimension_box->raise();
+    box->adjustSize();
+    box->move(switch_box_position(canvas_->width(), box->width()));
+    box->raise();
 }
 
-void MainWindow::set_canvas_3d(int idx) {
-    const bool wanted = idx != 0;
-    if (wanted == canvas_3d) {
+void MainWindow::set_canvas_3d(bool on) {
+    if (on == showing_3d_) {
         return;
     }
-    canvas_3d = wanted;
-    fit_pending = true;
+    showing_3d_ = on;
+    fit_pending_ = true;
     draw();
-    set_status(wanted ? QStringLiteral("3D view") : QStringLiteral("2D view"));
+    set_status(on ? QStringLiteral("3D view") : QStringLiteral("2D view"));
 }
 
 void MainWindow::rotate_3d(double dx, double dy) {
-    if (!canvas_3d) {
+    if (!showing_3d_) {
         return;
     }
-    const CameraAngles turned = turn_camera({k3d.yaw, k3d.pitch}, dx, dy);
-    k3d.yaw = turned.yaw;
-    k3d.pitch = turned.pitch;
+    const CameraAngles turned = turn_camera({camera_.yaw, camera_.pitch}, dx, dy);
+    camera_.yaw = turned.yaw;
+    camera_.pitch = turned.pitch;
     auto* redraw = findChild<QTimer*>(QString::fromLatin1(CAMERA_REDRAW), Qt::FindDirectChildrenOnly);
     if (redraw == nullptr) {
         draw();

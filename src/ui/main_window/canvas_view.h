@@ -1,7 +1,6 @@
 // The model canvas: a graphics view with its own zoom, fit, grid and four
-// callbacks the main window wires to its members. The full canvas (rulers,
-// pan, drawings) comes with the drawing subsystem; this is the least the
-// window frame needs of it.
+// callbacks the main window wires to its members. What it shows is drawn by
+// the canvas folder's scene builders; the view only hosts and fits it.
 #pragma once
 
 #include <functional>

@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
+#include "ui/command_line/command_window.h"
 #include "ui/common/title_bar.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/window_services.h"
 #include "ui/runs/analysis_run.h"
 
 namespace kelvara::ui::main_window {
@@ -21,7 +23,7 @@ void not_yet_available(MainWindow& win, const QString& entry) {
     win.set_status(QStringLiteral("%1 is not available in this version.").arg(name));
 }
 
-void run_analysis(MainWindow& win) { runs::run_analysis(win); }
+void run_analysis(MainWindow& win) { runs::run_analysis(win.services()); }
 
 namespace {
 
@@ -52,16 +54,17 @@ void redo_smart(MainWindow& win) {
 }
 
 void place_command_window(MainWindow& win) {
-    if (win.command_window == nullptr || win.view == nullptr || !win.view->isVisible()) {
+    CanvasView* canvas = win.canvas();
+    if (win.command_window() == nullptr || canvas == nullptr || !canvas->isVisible()) {
         return;
     }
-    const QPoint top_left = win.view->mapToGlobal(win.view->rect().topLeft());
-    const QPoint bottom_right = win.view->mapToGlobal(win.view->rect().bottomRight());
-    win.command_window->setGeometry(command_window_rect(top_left, bottom_right));
+    const QPoint top_left = canvas->mapToGlobal(canvas->rect().topLeft());
+    const QPoint bottom_right = canvas->mapToGlobal(canvas->rect().bottomRight());
+    win.command_window()->setGeometry(command_window_rect(top_left, bottom_right));
 }
 
 void toggle_command(MainWindow& win, bool on) {
-    if (QWidget* command = win.command_window) {
+    if (QWidget* command = win.command_window()) {
         if (on) {
             place_command_window(win);
             command->show();
@@ -71,14 +74,23 @@ void toggle_command(MainWindow& win, bool on) {
             command->hide();
         }
     }
-    if (win.act_cmd_panel != nullptr && win.act_cmd_panel->isChecked() != on) {
-        win.act_cmd_panel->setChecked(on);
+    QAction* item = win.frame().command_line_action;
+    if (item != nullptr && item->isChecked() != on) {
+        item->setChecked(on);
     }
 }
 
 void toggle_command_from_menu(MainWindow& win, bool on) {
-    if (win.tgl_cmd != nullptr) {
-        win.tgl_cmd->setChecked(on);
+    if (QAbstractButton* toggle = win.frame().command_toggle) {
+        toggle->setChecked(on);
+    }
+}
+
+void switch_command_window_off(MainWindow& win) {
+    if (QAbstractButton* toggle = win.frame().command_toggle) {
+        toggle->setChecked(false);
+    } else {
+        toggle_command(win, false);
     }
 }
 

@@ -1,7 +1,6 @@
-// Handlers the menus, the toolbar and the status bar call whose full
-// versions belong to later parts of the window (documents and settings,
-// analysis runs, the command window). Each does the least its caller needs
-// so that every entry of the frame is live.
+// Handlers the menus, the toolbar and the status bar call: the run, the
+// focus-aware undo and redo, Open Recent, the command window's switch and
+// place, and the notice of an entry whose tool this build does not have.
 #pragma once
 
 #include <QString>
@@ -37,5 +36,8 @@ void toggle_command_from_menu(MainWindow& win, bool on);
 // Places the command window against the canvas' right edge; nothing while
 // the canvas is not visible.
 void place_command_window(MainWindow& win);
+// Hides the command window through the status bar's toggle, so that the
+// toggle and the menu item follow.
+void switch_command_window_off(MainWindow& win);
 
 }  // namespace kelvara::ui::main_window

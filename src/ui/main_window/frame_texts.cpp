@@ -61,33 +61,6 @@ QString elide_at_word(const QString& text, const QFontMetrics& metrics, int widt
     return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 
-QString field_value_text(const core::Value& v, bool blank_project) {
-    return field_value_text(v, blank_project, common::display_decimal_point());
-}
-
-QString field_value_text(const core::Value& v, bool blank_project, const QString& decimal_point) {
-    if (blank_project) {
-        return {};
-    }
-    std::optional<double> number;
-    if (v.is_text()) {
-        number = core::parse_float(v.as_text());
-    } else if (v.is_number() || v.is_bool()) {
-        try {
-            number = v.to_double();
-        } catch (const std::exception&) {
-            // An integer beyond the range of a double is shown as it is.
-        }
-    }
-    if (!number) {
-        return v.is_none() ? QString() : QString::fromStdString(core::str(v));
-    }
-    if (std::isnan(*number)) {
-        return {};
-    }
-    return common::fmt_num(core::Value(*number), "g", decimal_point);
-}
-
 CameraAngles turn_camera(CameraAngles camera, double dx, double dy) {
     // The floored remainder: the result takes the sign of the divisor, so a
     // negative angle comes back up into range (-11 gives 349).

@@ -1,7 +1,8 @@
 // The frame's small computations, kept apart from the widgets so that they
-// can be checked on their own: the status bar's read-outs, the text of a
-// stored value in a numeric field, the 3D camera turn and the place of the
-// floating 2D/3D switch.
+// can be checked on their own: the status bar's read-outs, the 3D camera
+// turn and the place of the floating 2D/3D switch. The text of a stored
+// value in a numeric field is common's (number_text.h), which the panels
+// use as well.
 #pragma once
 
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include "core/base/value.h"
+#include "ui/common/number_text.h"
 
 namespace kelvara::ui::main_window {
 
@@ -40,11 +42,8 @@ QString zoom_text(double scale);
 // ("Opened: /home/…/pile.kelv").
 QString elide_at_word(const QString& text, const QFontMetrics& metrics, int width);
 
-// The text of a stored project value in a numeric input field: empty for a
-// blank project, NaN and null; the display form of a number or numeric text;
-// the value's own text for anything else.
-QString field_value_text(const core::Value& v, bool blank_project);
-QString field_value_text(const core::Value& v, bool blank_project, const QString& decimal_point);
+// The text of a stored value in a numeric field (common/number_text.h).
+using common::field_value_text;
 
 // The 3D camera in degrees.
 struct CameraAngles {

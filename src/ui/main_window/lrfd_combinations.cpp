@@ -69,7 +69,7 @@ std::vector<core::LRFDCase> read_combinations_file(const QString& path) {
 }  // namespace
 
 void save_lrfd_combinations(MainWindow& win) {
-    if (win.proj.lrfd_cases.empty()) {
+    if (win.document().project().lrfd_cases.empty()) {
         common::information(&win, SAVE_TITLE,
                             QStringLiteral("There are no LRFD load combinations to save yet.\n"
                                            "Define them in LRFD \u2192 Load Combinations & Resistance Factors first."));
@@ -82,10 +82,10 @@ void save_lrfd_combinations(MainWindow& win) {
     // Whatever fails once the name is chosen, the user learns the save did
     // not go through as a whole; the file itself is kept or replaced whole.
     try {
-        const std::vector<core::LRFDCase> combinations = win.proj.lrfd_cases;
+        const std::vector<core::LRFDCase> combinations = win.document().project().lrfd_cases;
         api::write_combinations_file(target->toStdString(), combinations);
         win.set_status(QStringLiteral("Saved %1 LRFD combinations: %2").arg(combinations.size()).arg(*target));
-        win.history_action(file_command(QStringLiteral("save"), *target));
+        win.document().history().record(file_command(QStringLiteral("save"), *target));
     } catch (const std::exception& e) {
         logger()->error("Save LRFD combos gagal: {}\n{}", target->toStdString(), e.what());
         common::warning(&win, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
@@ -111,13 +111,12 @@ void load_lrfd_combinations(MainWindow& win) {
     const auto count = combinations.size();
     // Edits made before the load go to the history first, so that the load
     // stands after them there as it does in the undo history.
-    win.history_sync(true);
-    win.push_undo();
-    win.proj.lrfd_cases = std::move(combinations);
-    win.mark_modified(true);
+    document::ProjectDocument& doc = win.document();
+    doc.history().sync(true);
+    doc.edit([&combinations](core::Project& p) { p.lrfd_cases = std::move(combinations); });
     win.refresh_all_from_project(true);
     win.set_status(QStringLiteral("Loaded %1 LRFD combinations: %2").arg(count).arg(path));
-    win.history_action(file_command(QStringLiteral("load"), path), true, {}, false);
+    doc.history().record(file_command(QStringLiteral("load"), path), true, {}, false);
 }
 
 }  // namespace kelvara::ui::main_window

@@ -8,21 +8,22 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "core/model/pile_model.h"
-#include "core/new_project/blank_project.h"
-#include "core/runs/load_case_result.h"
 #include "core/units/units.h"
 #include "ui/accessibility/default_button.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
+#include "ui/common/number_text.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/window_services.h"
+#include "ui/panels/base/step_panel.h"
 
 namespace kelvara::ui::main_window {
 
-MainWindow::MainWindow() : MainWindow(default_window_hooks()) {}
+MainWindow::MainWindow() : MainWindow(WindowParts{}) {}
 
-MainWindow::MainWindow(WindowHooks hooks) : QMainWindow(nullptr), hooks_(std::move(hooks)) {
+MainWindow::MainWindow(WindowParts parts)
+    : QMainWindow(nullptr), parts_(std::move(parts)), services_(std::make_unique<WindowServices>(*this)) {
     try {
         construct();
     } catch (...) {
@@ -34,55 +35,60 @@ MainWindow::MainWindow(WindowHooks hooks) : QMainWindow(nullptr), hooks_(std::mo
 MainWindow::~MainWindow() {
     // The view lives until the base class deletes its children; its
     // callbacks must not reach this half-destroyed window.
-    if (view != nullptr) {
-        view->on_cursor = nullptr;
-        view->on_double_click = nullptr;
-        view->on_rotate = nullptr;
-        view->on_resize = nullptr;
+    if (canvas_ != nullptr) {
+        canvas_->on_cursor = nullptr;
+        canvas_->on_double_click = nullptr;
+        canvas_->on_rotate = nullptr;
+        canvas_->on_resize = nullptr;
     }
+    // The panels never placed in a pop-up go first; then the pop-ups (with
+    // the panels they hold) and the command window, before the panel
+    // objects and the document they reach.
     delete_loose_panels();
+    for (auto& [step, dialog] : dialogs_) delete dialog;
+    dialogs_.clear();
+    delete command_window_;
+    command_window_ = nullptr;
 }
 
 // A panel lives in its step's pop-up once that exists (and goes with it);
 // the panels of steps never opened have no parent and are deleted here.
 void MainWindow::delete_loose_panels() {
-    for (QWidget*& panel : panel_widgets) {
+    for (QWidget*& panel : panel_widgets_) {
         if (panel != nullptr && panel->parent() == nullptr) delete panel;
         panel = nullptr;
     }
 }
 
 void MainWindow::construct() {
-    proj = core::new_project::blank_project();
-    remember_saved_state();
-    mono = QFont(QStringLiteral("Consolas"), 9);
-    mono.setStyleHint(QFont::Monospace);
+    mono_font_ = QFont(QStringLiteral("Consolas"), 9);
+    mono_font_.setStyleHint(QFont::Monospace);
 
-    wheel_filter = install_wheel_filter(this);
+    wheel_filter_ = install_wheel_filter(this);
     if (QCoreApplication* app = QCoreApplication::instance()) accessibility::install(app);
 
-    scene = std::make_unique<QGraphicsScene>();
-    view = new CanvasView(scene.get());
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    view->setMinimumSize(320, 320);
-    view->on_cursor = [this](QPointF p) { on_cursor(p); };
-    view->on_double_click = [this](QPointF p) { on_canvas_double_click(p); };
-    view->on_rotate = [this](double dx, double dy) { rotate_3d(dx, dy); };
-    view->on_resize = [this] { place_dimension_box(); };
+    scene_ = std::make_unique<QGraphicsScene>();
+    canvas_ = new CanvasView(scene_.get());
+    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas_->setMinimumSize(320, 320);
+    canvas_->on_cursor = [this](QPointF p) { on_cursor(p); };
+    canvas_->on_double_click = [this](QPointF p) { on_canvas_double_click(p); };
+    canvas_->on_rotate = [this](double dx, double dy) { rotate_3d(dx, dy); };
+    canvas_->on_resize = [this] { place_view_switch(); };
 
-    canvas_3d = false;
-    k3d = Camera3d{K3D_YAW0, K3D_PITCH0};
-    build_dimension_box();
+    showing_3d_ = false;
+    camera_ = Camera3d{CAMERA_YAW0, CAMERA_PITCH0};
+    build_view_switch();
 
-    for (std::size_t i = 0; i < PANELS.size(); ++i) {
-        const auto& build = hooks_.steps[i].build;
-        if (!build) {
-            throw std::logic_error("MainWindow has no panel builder " + std::string(PANELS[i].builder));
-        }
-        QWidget* panel = build(*this);
-        if (panel == nullptr) throw std::logic_error("panel builder " + std::string(PANELS[i].builder) + " gave nothing");
-        panel_widgets.push_back(panel);
-        panel->setObjectName(QStringLiteral("StepPanel"));
+    for (const StepRow& row : STEPS) {
+        const panels::PanelFactory& make = parts_.panels[row.step];
+        if (!make) throw std::logic_error("MainWindow has no panel builder " + std::string(row.builder));
+        std::unique_ptr<panels::StepPanel> panel = make(*services_);
+        QWidget* widget = panel != nullptr ? panel->build() : nullptr;
+        if (widget == nullptr) throw std::logic_error("panel builder " + std::string(row.builder) + " gave nothing");
+        panels_.push_back(std::move(panel));
+        panel_widgets_.push_back(widget);
+        widget->setObjectName(QStringLiteral("StepPanel"));
     }
 
     build_menubar();
@@ -94,7 +100,7 @@ void MainWindow::construct() {
     auto* content_lay = new QVBoxLayout(content);
     content_lay->setContentsMargins(8, 8, 8, 8);
     content_lay->setSpacing(0);
-    content_lay->addWidget(view, 1);
+    content_lay->addWidget(canvas_, 1);
     auto* body = new QWidget;
     auto* body_lay = new QHBoxLayout(body);
     body_lay->setContentsMargins(0, 0, 0, 0);
@@ -102,27 +108,43 @@ void MainWindow::construct() {
     body_lay->addWidget(build_sidebar(), 0);
     body_lay->addWidget(content, 1);
     setCentralWidget(body);
-    command_window = new command_line::CommandWindow(*this);
-    // The pipe on which an assistant's tool calls reach this window.
-    live_server = live::start_live_server(*this);
+    command_window_ = new command_line::CommandWindow(*services_);
+    // The pipe on which an assistant's tool calls reach this window; it
+    // stops listening and removes its marker file as the window closes.
+    live::LiveServer* pipe = live::start_live_server(*services_);
+    connect(this, &MainWindow::closing, pipe, &live::LiveServer::close);
 
     resize(1280, 880);
     setWindowIcon(common::app_icon());
 
     dialogs_.clear();
+    follow_document();
     apply_theme();
-    setup_shortcuts();
     refresh_all_from_project(true);
-    set_active(0, false);
+    set_active(Step::project, false);
     update_title();
 }
 
-const common::Palette& MainWindow::pal() const { return common::light_palette(); }
+void MainWindow::follow_document() {
+    connect(&document_, &document::ProjectDocument::modified_changed, this, [this] { update_title(); });
+    connect(&document_, &document::ProjectDocument::undo_history_changed, this, [this] { sync_edit_menu(); });
+    connect(&document_, &document::ProjectDocument::results_changed, this, [this] { on_results_changed(); });
+}
 
-QString MainWindow::icon_col() const { return QString::fromStdString(pal().at("text")); }
+panels::StepPanel& MainWindow::panel(Step step) const { return *panels_.at(common::step_slot(step)); }
+
+QWidget* MainWindow::panel_widget(Step step) const { return panel_widgets_.at(common::step_slot(step)); }
+
+const common::Palette& MainWindow::theme_palette() const { return common::light_palette(); }
+
+QString MainWindow::icon_tint() const { return QString::fromStdString(theme_palette().at("text")); }
 
 QString MainWindow::units(std::string_view quantity) const {
-    return QString::fromStdString(core::units::u(proj.options.units, quantity));
+    return QString::fromStdString(core::units::u(document_.project().options.units, quantity));
+}
+
+QString MainWindow::number_text(double v) const {
+    return common::field_value_text(core::Value(v), document_.project().is_blank_project);
 }
 
 }  // namespace kelvara::ui::main_window

@@ -1,17 +1,16 @@
-// The program's one main window: it owns the open project, the active data
-// step, the undo history, the model canvas and the results of the last run,
-// and every panel, dialog and frame piece reads and writes those fields on
-// it directly. Its members are spread over several files of this folder;
-// each group below names the file that implements it.
+// The program's main window: the frame around the project document. It
+// holds the document (project, file, modified flag, undo history,
+// results), makes one panel per data step from the step table, and keeps
+// the frame: menus, toolbar, status bar, step sidebar, the model canvas
+// with its 2D/3D switch, and the step pop-ups that hold the panels. The
+// panels own their widgets; the command window and the window pipe reach
+// the window through its services and listen to the document.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,29 +18,32 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPointF>
-#include <QPointer>
 #include <QString>
 
-#include "core/model_check/check_finding.h"
-#include "core/project/records.h"
+#include "ui/canvas/draw_input.h"
+#include "ui/canvas/schematic.h"
+#include "ui/canvas/three_d/model_3d.h"
 #include "ui/common/palette.h"
+#include "ui/common/steps.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window/step_table.h"
+#include "ui/main_window/window_services.h"
+#include "ui/panels/base/panel_registry.h"
+#include "ui/panels/base/unit_labels.h"
 
 class QAbstractButton;
 class QAction;
-class QDialog;
 class QGraphicsScene;
 class QLabel;
 class QMenu;
-class QTableWidget;
 class QToolBar;
 class QWidget;
 
-namespace kelvara::core::model {
-struct PileModel;
+namespace kelvara::ui::command_line {
+class CommandWindow;
 }
-namespace kelvara::core::runs {
-struct LoadCaseResult;
+namespace kelvara::ui::panels {
+class StepPanel;
 }
 
 namespace kelvara::ui::main_window {
@@ -55,8 +57,7 @@ class MainWindow;
 class StepPopup : public QDialog {
 public:
     using QDialog::QDialog;
-    // The step index, 0 to 14.
-    virtual int step_index() const = 0;
+    virtual Step step() const = 0;
     // Opens the pop-up: a hidden one first snapshots the project; then it is
     // shown, raised and given the focus.
     virtual void open_popup() = 0;
@@ -80,97 +81,132 @@ struct ThemedAction {
 
 // The 3D camera: yaw and pitch in degrees.
 struct Camera3d {
-    double yaw = K3D_YAW0;
-    double pitch = K3D_PITCH0;
+    double yaw = CAMERA_YAW0;
+    double pitch = CAMERA_PITCH0;
 };
 
-// The disk stamp of the open file when this window last opened or saved it.
-struct FileStamp {
-    long long mtime_ns = 0;
-    long long size = 0;
-    bool operator==(const FileStamp&) const = default;
+// A drawing of the canvas: a scene builder that draws onto the scene from
+// const inputs (the project, the results, the step and the view's facts)
+// and hands back what the view is to do (fit, section items).
+using SceneBuilder = std::function<canvas::DrawOutput(QGraphicsScene& scene, const canvas::DrawInput& in)>;
+
+// The model drawings of the canvas: the 2D schematic and the 3D view.
+struct ModelDrawings {
+    SceneBuilder model_2d = canvas::draw_schematic;
+    SceneBuilder model_3d = canvas::draw_model_3d;
 };
 
-// The canvas shift the Loading panel made to keep the loads beside its pop-up.
-struct LoadShift {
-    QPointF origin;
-    std::optional<QPointF> target;
-    double zoom = 1.0;
+// What a window is built from: the panel of every step and the model
+// drawings. Tests hand in their own.
+struct WindowParts {
+    panels::PanelRegistry panels = standard_panels();
+    ModelDrawings drawings;
 };
 
-// Step gate: entry i is true when step i can be used.
-using GateMap = std::array<bool, STEP_COUNT>;
+// The frame's widgets: made by the menu bar, the toolbar, the status bar,
+// the sidebar and the canvas' 2D/3D switch, and living as long as the window.
+struct FrameWidgets {
+    // Menu bar.
+    QMenu* recent_menu = nullptr;
+    QAction* undo_action = nullptr;
+    QAction* redo_action = nullptr;
+    std::map<Step, QAction*> step_actions;
+    QAction* sidebar_action = nullptr;
+    QAction* command_line_action = nullptr;
+    // Toolbar.
+    QToolBar* toolbar = nullptr;
+    // Status bar: the message field, the command window's switch and the
+    // read-outs.
+    QLabel* status_message = nullptr;
+    QAbstractButton* command_toggle = nullptr;
+    QLabel* mode_readout = nullptr;
+    QLabel* elevation_readout = nullptr;
+    QLabel* units_readout = nullptr;
+    QLabel* zoom_readout = nullptr;
+    QLabel* modified_marker = nullptr;
+    // Sidebar: one button per step.
+    QWidget* sidebar = nullptr;
+    std::vector<QAbstractButton*> step_buttons;
+    // The floating 2D/3D switch over the canvas and its two buttons.
+    QWidget* view_switch = nullptr;
+    std::vector<QAbstractButton*> view_switch_buttons;
+};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    using LoadResults = std::vector<core::runs::LoadCaseResult>;
-    using Findings = std::vector<core::model_check::CheckFinding>;
-
     // Builds the whole window, hidden, with the standard panels and drawings.
     MainWindow();
-    // The same with other hooks (tests and later panel sets).
-    explicit MainWindow(WindowHooks hooks);
+    explicit MainWindow(WindowParts parts);
     ~MainWindow() override;
 
-    // ---- main_window.cpp: construction and the small accessors -------------
-    const common::Palette& pal() const;
-    QString icon_col() const;
+    // ---- main_window.cpp: the document, the parts and small accessors ------
+    document::ProjectDocument& document() { return document_; }
+    const document::ProjectDocument& document() const { return document_; }
+    // What the panels, the runs, the command line and the pipe ask of the
+    // window.
+    WindowServices& services() { return *services_; }
+    const FrameWidgets& frame() const { return frame_; }
+    panels::StepPanel& panel(Step step) const;
+    // The panel's widget, in its step's pop-up once that exists.
+    QWidget* panel_widget(Step step) const;
+    panels::UnitLabels& unit_labels() { return unit_labels_; }
+    const common::Palette& theme_palette() const;
+    QString icon_tint() const;
     QString units(std::string_view quantity) const;
-    const WindowHooks& hooks() const { return hooks_; }
+    // The text of a stored number in a field: empty for a blank project.
+    QString number_text(double v) const;
+    const QFont& mono_font() const { return mono_font_; }
+    QObject* wheel_filter() const { return wheel_filter_; }
+    const std::vector<ThemedAction>& themed_actions() const { return themed_actions_; }
+    void add_themed_action(const ThemedAction& action) { themed_actions_.push_back(action); }
 
     // ---- main_window_draw.cpp: theme, draw dispatch, zoom, load flags -----
     void apply_theme();
+    // Draws the canvas: the 3D view, or the active step's picture (the 2D
+    // model for a step without one of its own).
     void draw();
     void zoom(double factor);
     void sync_load_flags();
-    // The standard 2D schematic and 3D view until their drawings exist:
-    // clear the scene, draw, fit when fit_pending.
-    void draw_geometry();
-    void draw_3d();
+    const ModelDrawings& drawings() const { return parts_.drawings; }
+    CanvasView* canvas() const { return canvas_; }
+    QGraphicsScene& scene() const { return *scene_; }
+    // Whether the next model drawing fits the view to the model.
+    bool fit_pending() const { return fit_pending_; }
+    void set_fit_pending(bool pending) { fit_pending_ = pending; }
 
     // ---- main_window_steps.cpp: gating, switching, the pop-up registry ----
+    Step current_step() const { return current_step_; }
     GateMap gate_map() const;
     void apply_gating();
-    void set_active(int idx, bool open = true);
-    StepPopup* step_dialog(int idx);
+    void set_active(Step step, bool open = true);
+    StepPopup* step_dialog(Step step);
     void close_step_dialogs(bool discard = false);
     bool validate_open_drafts();
     // The pop-up registry in the order the pop-ups were made.
-    const std::vector<std::pair<int, StepPopup*>>& step_dialogs() const { return dialogs_; }
-    // The first visible pop-up of a step other than idx, or null.
-    StepPopup* fencing_dialog(int idx) const;
+    const std::vector<std::pair<Step, StepPopup*>>& step_dialogs() const { return dialogs_; }
+    // The panels that show the results show the new ones (after a run, or
+    // a pop-up's Cancel that brought them back).
+    void refresh_results();
 
     // ---- main_window_section_edit.cpp: editing a section from the canvas --
     void on_canvas_double_click(QPointF scene_pos);
     void edit_section_from_canvas(int i);
 
-    // ---- main_window_documents.cpp: refresh, title, modified, undo --------
-    // ---- main_window_files.cpp: New, Open, Save, unsaved changes -----------
+    // ---- main_window_documents.cpp: refill, title, modified, undo ----------
     void refresh_all_from_project(bool fit = true);
     void update_title();
+    // The document's modified mark, with a redraw of the Results step when
+    // it dropped the results shown there.
     void mark_modified(bool flag = true);
     void push_undo();
-    // True when the snapshot became a new undo step (not a repeat of the top).
-    bool record_undo(const core::Project& snapshot);
     void restore(const core::Project& snapshot, bool fit = true);
-    // Puts another project in proj and counts the replacement; every path
-    // that replaces the project as a whole (new, open, a restored snapshot,
-    // a command's published change) goes through here.
-    void replace_project(core::Project project);
     void undo();
     void redo();
     void sync_edit_menu();
-    // Takes the open project as the state its file holds (after New, Open
-    // and Save), so that undoing or redoing back to it reads as saved.
-    void remember_saved_state();
-    // Whether the project is the state last opened, saved or made new.
-    bool at_saved_state() const;
-    // Drops the results; a status text that reported them goes with them.
-    void clear_results();
-    // Re-titles every unit-bearing header and label the panels have made.
-    void refresh_unit_labels();
+
+    // ---- main_window_files.cpp: New, Open, Save, unsaved changes -----------
     // False when the user cancelled at the unsaved-changes question.
     bool new_project(const QString& units_system = QStringLiteral("SI"));
     // Opens path, or asks for a file when path is empty. True when the file
@@ -178,168 +214,116 @@ public:
     // read, which an "Open failed" box has then said.
     bool open_project(const QString& path = {});
     bool save_project(bool save_as = false, const QString& path = {});
-    bool maybe_save_changes();
-    void setup_shortcuts();
-    // The disk stamp of path (modification time in nanoseconds, size), or
-    // none when the path cannot be examined.
-    static std::optional<FileStamp> disk_stamp(const QString& path);
-    // False when the target is the open file, it changed on disk since this
-    // window opened or saved it, and the user chose to keep the disk's version.
-    bool may_overwrite(const QString& target);
 
-    // ---- history_recording: window edits in the shared command history ----
-    // Appends the project's change since the history baseline as equivalent
-    // commands (force: now; otherwise after it stayed the same for a tick).
-    void history_sync(bool force = true);
-    // Records one window action as its command, after syncing first.
-    void history_action(const QString& command, bool ok = true, const QString& output = {},
-                        bool sync_first = true);
-    // Shows the history entries that arrived since the last look in the
-    // command log.
-    void history_show_new();
-    // Takes the open project as the new history baseline, so that a change
-    // a command or an assistant's call made is not recorded again as an edit.
-    void history_renew_base();
-    // ---- command window: the command log ---------------------------------
-    // Writes one entry to the command log (with force_warning every line of
-    // it in the warning colour), whether or not the command window is shown.
-    void command_log(const QString& text, bool force_warning = false);
-    // Number of the last command echoed in the log (typed or from an
-    // assistant); 0 after building and after "clear".
-    int command_number = 0;
-
-    // ---- F3: main_window_menus.cpp -----------------------------------------
-    QString pf(double v) const;
-    QAction* act(QMenu* menu, const QString& text, const QString& icon_name, std::function<void()> slot,
-                 const QString& shortcut = {}, int size = 16);
-    QAction* act_toggle(QMenu* menu, const QString& text, const QString& icon_name, std::function<void(bool)> slot,
-                        bool checked = true, int size = 16);
-    void build_menubar();
-    // ---- F3: main_window_toolbar.cpp ---------------------------------------
-    QAction* tb_action(QToolBar* tb, const QString& icon_name, const QString& tip, std::function<void()> slot,
-                       int size = 18, bool checkable = false);
-    void build_toolbar();
+    // ---- main_window_toolbar.cpp ---------------------------------------------
+    // Makes the toolbar's actions afresh (every refill does).
     void rebuild_toolbar();
-    // ---- F3: status_bar.cpp ------------------------------------------------
-    QWidget* sb_sep();
-    void build_statusbar();
+
+    // ---- status_bar.cpp ------------------------------------------------------
     void set_status(const QString& text);
     // The status text that reports a run's results: shown, and taken back
     // once the results are dropped.
     void set_results_status(const QString& text);
+    // The results are back with the status text that reported them (a step
+    // pop-up's Cancel): shown again where the drop's notice stands.
+    void restore_results_status(const QString& text);
+    const QString& results_status() const { return results_status_; }
     void on_cursor(QPointF scene_pos);
     void update_mode_status();
-    // ---- F3: sidebar.cpp ---------------------------------------------------
-    void toggle_sidebar(bool on);
+
+    // ---- sidebar.cpp: the sidebar, the layout reset, the command window ----
     void reset_layout();
     void follow_canvas_edge();
-    QWidget* build_sidebar();
-    // ---- F3: canvas_switch.cpp ---------------------------------------------
-    void build_dimension_box();
-    void place_dimension_box();
-    void set_canvas_3d(int idx);
+    // The command window, hidden until the status bar's switch shows it.
+    command_line::CommandWindow* command_window() const { return command_window_; }
+
+    // ---- canvas_switch.cpp: the 2D/3D switch and the 3D camera ---------------
+    // Puts the switch back at the canvas' top right corner.
+    void place_view_switch();
+    bool showing_3d() const { return showing_3d_; }
+    void set_canvas_3d(bool on);
     void rotate_3d(double dx, double dy);
-    // ---- F3: about.cpp -----------------------------------------------------
+    const Camera3d& camera() const { return camera_; }
+
+    // ---- about.cpp -------------------------------------------------------------
     void show_help();
-    void show_about();
+    // The user manual, made at its first opening.
+    QWidget* manual() const { return manual_; }
 
-    // ---- Fields (38.110): the state the window shares ----------------------
-    core::Project proj;
-    // Goes up each time replace_project puts another project in proj, so
-    // that a finished run can tell a replaced project from one merely saved
-    // under a new name.
-    std::uint64_t project_replacements = 0;
-    int current_step = 0;
-    std::optional<QString> current_file;
-    std::optional<FileStamp> file_stamp;
-    bool modified = false;
-    // The project as its file holds it (or as New made it), and how many
-    // times that state was taken; none before the window's first project.
-    std::optional<core::Project> saved_state;
-    std::uint64_t saved_states_taken = 0;
-    bool filling = false;
-    bool restoring = false;
-    bool fit_pending = true;
-    std::vector<core::Project> undo_stack;
-    std::vector<core::Project> redo_stack;
-    int undo_cap = 50;
-    std::vector<ThemedAction> themed_actions;
-    QFont mono;
-    QObject* wheel_filter = nullptr;
-    std::unique_ptr<QGraphicsScene> scene;
-    CanvasView* view = nullptr;
-    bool canvas_3d = false;
-    Camera3d k3d;
-    std::vector<QWidget*> panel_widgets;
-    // Subsystem 37 (command window, window pipe) comes later; null until then.
-    QWidget* command_window = nullptr;
-    QObject* live_server = nullptr;
-
-    // Made by the menu bar.
-    QMenu* menu_recent = nullptr;
-    QAction* act_undo = nullptr;
-    QAction* act_redo = nullptr;
-    std::map<int, QAction*> data_actions;
-    QAction* act_sidebar = nullptr;
-    QAction* act_cmd_panel = nullptr;
-    // Made by the toolbar.
-    QToolBar* toolbar = nullptr;
-    std::map<int, QAction*> tb_data_actions;
-    // Made by the status bar.
-    QLabel* status_msg = nullptr;
-    QLabel* status_coord = nullptr;
-    QLabel* status_units = nullptr;
-    QLabel* status_mode = nullptr;
-    QLabel* status_zoom = nullptr;
-    QLabel* status_mod = nullptr;
-    QAbstractButton* tgl_cmd = nullptr;
-    // Made by the sidebar.
-    std::vector<QAbstractButton*> nav_btns;
-    QWidget* sidebar = nullptr;
-    // Made by the 2D/3D switch: the floating box and its two buttons.
-    QWidget* dimension_box = nullptr;
-    std::vector<QAbstractButton*> dimension_buttons;
-    // Made by the panels: the sections table (null until a panel makes it).
-    QTableWidget* t_sec = nullptr;
-    // Results of the last run (null before the first run and after New/Open).
-    std::shared_ptr<const LoadResults> results;
-    std::shared_ptr<const core::model::PileModel> model;
-    std::optional<std::vector<std::string>> result_kinds;
-    Findings findings_before_run;
-    Findings findings_after_run;
-    Findings result_findings;
-    core::Map special_results;
-    // What set_results_status last showed; empty once the results are gone.
-    QString results_status;
-    // The Loading panel's canvas shift, when it made one.
-    std::optional<LoadShift> load_shift;
-    // The user manual, null until first opened.
-    QWidget* manual_dlg = nullptr;
-    // ---- main_window_documents.cpp: panel widgets the refill re-titles and
-    // dropping results resets; each stays null until its panel makes it.
-    QPointer<QTableWidget> t_geom;
-    QPointer<QLabel> lbl_wt_unit;
-    std::vector<std::pair<QPointer<QLabel>, std::string>> unit_row_labels;
-    QPointer<QGraphicsScene> result_scene;
-    QPointer<QLabel> lbl_result_plot;
-    QPointer<QLabel> lbl_result_summary;
-    QPointer<QAbstractButton> btn_result_summary;
-    QPointer<QAbstractButton> btn_py_curves;
-    QPointer<QAbstractButton> btn_export_report;
-    std::vector<QPointer<QAbstractButton>> plot_buttons;
+signals:
+    // The window closes: its changes were saved or let go. The window pipe
+    // gives up listening.
+    void closing();
 
 protected:
     void resizeEvent(QResizeEvent* ev) override;  // main_window_draw.cpp
-    void showEvent(QShowEvent* ev) override;      // F3: sidebar.cpp
-    void moveEvent(QMoveEvent* ev) override;      // F3: sidebar.cpp
+    void showEvent(QShowEvent* ev) override;      // sidebar.cpp
+    void moveEvent(QMoveEvent* ev) override;      // sidebar.cpp
     // recent_files.cpp: asks about unsaved changes, keeps the geometry.
     void closeEvent(QCloseEvent* ev) override;
 
 private:
     void construct();
+    // What every drawing of the canvas reads: the document's project and
+    // results, the active step, the camera and the view's facts.
+    canvas::DrawInput drawing_input() const;
+    // The model drawings onto the canvas, their output applied to the view.
+    void draw_model_2d();
+    void draw_model_3d();
+    // Marks the drawn sections for the double-click edit and fits the view
+    // when a fit is pending and the drawing asks for one.
+    void apply_drawing(const canvas::DrawOutput& out);
+    // The first visible pop-up of a step other than step, or null.
+    StepPopup* fencing_dialog(Step step) const;
+    // False when the user cancelled at the unsaved-changes question.
+    bool maybe_save_changes();
+    // False when the target is the open file, it changed on disk since this
+    // window opened or saved it, and the user chose to keep the disk's version.
+    bool may_overwrite(const QString& target);
+    void toggle_sidebar(bool on);
+    void show_about();
     void delete_loose_panels();
-    WindowHooks hooks_;
-    std::vector<std::pair<int, StepPopup*>> dialogs_;
+    // The document's notices: the title and the edit menu follow its flag
+    // and history, the status bar its results.
+    void follow_document();
+    void on_results_changed();
+
+    // ---- main_window_menus.cpp and main_window_toolbar.cpp ----
+    QAction* add_menu_action(QMenu* menu, const QString& text, const QString& icon_name, std::function<void()> slot,
+                             const QString& shortcut = {}, int size = 16);
+    QAction* add_menu_toggle(QMenu* menu, const QString& text, const QString& icon_name,
+                             std::function<void(bool)> slot, bool checked = true, int size = 16);
+    void build_menubar();
+    QAction* add_toolbar_action(QToolBar* toolbar, const QString& icon_name, const QString& tip,
+                                std::function<void()> slot, int size = 18, bool checkable = false);
+    void build_toolbar();
+    // ---- status_bar.cpp, sidebar.cpp, canvas_switch.cpp ----
+    QWidget* status_separator();
+    void build_statusbar();
+    QWidget* build_sidebar();
+    void build_view_switch();
+
+    WindowParts parts_;
+    document::ProjectDocument document_;
+    std::unique_ptr<WindowServices> services_;
+    panels::UnitLabels unit_labels_;
+    std::vector<std::unique_ptr<panels::StepPanel>> panels_;
+    std::vector<QWidget*> panel_widgets_;
+    std::vector<std::pair<Step, StepPopup*>> dialogs_;
+    FrameWidgets frame_;
+    Step current_step_ = Step::project;
+    bool fit_pending_ = true;
+    std::vector<ThemedAction> themed_actions_;
+    QFont mono_font_;
+    QObject* wheel_filter_ = nullptr;
+    std::unique_ptr<QGraphicsScene> scene_;
+    CanvasView* canvas_ = nullptr;
+    bool showing_3d_ = false;
+    Camera3d camera_;
+    command_line::CommandWindow* command_window_ = nullptr;
+    QWidget* manual_ = nullptr;
+    // What set_results_status last showed; empty once the results are gone.
+    QString results_status_;
 };
 
 // The status text that takes back a run's report once its results are gone.
@@ -347,15 +331,14 @@ inline constexpr const char* RESULTS_CLEARED_TEXT = "Results cleared \u2014 the 
 
 // The status text that refuses a switch while step's pop-up is open:
 // Close “<label>” first.
-QString fence_text(int step);
+QString fence_text(Step step);
 
-// ---- F4: step_dialog.cpp ----------------------------------------------------
-// The pop-up of step idx holding panel, made by the window's registry.
-StepPopup* create_step_dialog(MainWindow& win, int idx, QWidget* panel);
+// The pop-up of step holding panel, made by the window's registry
+// (step_dialog.cpp).
+StepPopup* create_step_dialog(MainWindow& win, Step step, QWidget* panel);
 
-// ---- F1: input_filters.cpp ----------------------------------------------------
 // The application-wide wheel and Alt filter, a child of parent, installed on
-// the application object.
+// the application object (input_filters.cpp).
 QObject* install_wheel_filter(QObject* parent);
 
 }  // namespace kelvara::ui::main_window

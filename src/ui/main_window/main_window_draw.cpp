@@ -1,5 +1,6 @@
-// Theme, the one draw entry of the canvas, zoom steps, the derived load
-// flags, and the window's resize.
+// Theme, the one draw entry of the canvas with the inputs its scene
+// builders read, zoom steps, the derived load flags, and the window's
+// resize.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -18,6 +19,7 @@
 #include "ui/common/stylesheet.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
+#include "ui/panels/base/step_panel.h"
 
 namespace kelvara::ui::main_window {
 
@@ -30,110 +32,80 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 QColor color_of(const common::Palette& pal, const char* key) { return QColor(QString::fromStdString(pal.at(key))); }
 
-// Scene units per stored length unit: metres in SI, inches in US.
-double length_px(const MainWindow& win) {
-    return win.proj.options.units == "US" ? CanvasView::PX_PER_M * 0.0254 : CanvasView::PX_PER_M;
-}
 
 }  // namespace
 
 void MainWindow::apply_theme() {
-    const common::Palette& p = pal();
+    const common::Palette& p = theme_palette();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(common::build_qss(p));
-    scene->setBackgroundBrush(QBrush(color_of(p, "canvas")));
-    view->set_grid_colors(QColor(40, 60, 80, 15), QColor(40, 60, 80, 42));
-    const QString tint = icon_col();
-    for (const ThemedAction& t : themed_actions) {
+    scene_->setBackgroundBrush(QBrush(color_of(p, "canvas")));
+    canvas_->set_grid_colors(QColor(40, 60, 80, 15), QColor(40, 60, 80, 42));
+    const QString tint = icon_tint();
+    for (const ThemedAction& t : themed_actions_) {
         if (t.action != nullptr) t.action->setIcon(common::load_icon(t.icon_name, tint, t.size));
     }
 }
 
 void MainWindow::draw() {
-    view->model_3d = canvas_3d;
-    if (canvas_3d) {
+    canvas_->model_3d = showing_3d_;
+    if (showing_3d_) {
         try {
-            draw_3d();
+            draw_model_3d();
         } catch (const std::exception& e) {
             logger()->error("draw() mode 3D gagal\n{}", e.what());
         } catch (...) {
             logger()->error("draw() mode 3D gagal");
         }
-        view->take_in_drawing();
+        canvas_->take_in_drawing();
         return;
     }
-    const std::size_t step = static_cast<std::size_t>(std::clamp(current_step, 0, STEP_COUNT - 1));
-    const std::string_view key = PANELS[step].key;
+    const std::string_view key = step_row(current_step_).key;
     try {
-        if (const StepHook& hook = hooks_.steps[step].draw) {
-            hook(*this);
+        panels::StepPanel& shown = panel(current_step_);
+        if (shown.has_drawing()) {
+            apply_drawing(shown.draw(*scene_, drawing_input()));
         } else {
-            draw_geometry();
+            draw_model_2d();
         }
     } catch (const std::exception& e) {
         logger()->error("draw() panel '{}' gagal\n{}", key, e.what());
     } catch (...) {
         logger()->error("draw() panel '{}' gagal", key);
     }
-    view->take_in_drawing();
+    canvas_->take_in_drawing();
 }
 
-void MainWindow::zoom(double factor) { view->zoom_by(factor); }
+void MainWindow::zoom(double factor) { canvas_->zoom_by(factor); }
 
-void MainWindow::sync_load_flags() { core::runs::sync_load_flags(proj); }
+void MainWindow::sync_load_flags() { core::runs::sync_load_flags(document_.project()); }
 
-void MainWindow::draw_geometry() {
-    if (hooks_.draw_geometry) {
-        hooks_.draw_geometry(*this);
-        return;
-    }
-    // The least schematic until the 2D drawing exists: soil layers as bands,
-    // the pile's sections as bars that a double-click edits.
-    scene->clear();
-    const double k = length_px(*this);
-    const common::Palette& p = pal();
-    const double above = proj.pile_head_above_ground * k;
-    double depth = 0.0;
-    for (std::size_t i = 0; i < proj.layers.size(); ++i) {
-        const double h = std::max(0.0, static_cast<double>(proj.layers[i].thickness)) * k;
-        const auto soil = proj.layers[i].soil_idx.value_or(0);
-        const std::string color = soil >= 0 && static_cast<std::size_t>(soil) < proj.soils.size()
-                                      ? proj.soils[static_cast<std::size_t>(soil)].color
-                                      : std::string();
-        auto* band = scene->addRect(QRectF(-60.0, above + depth, 120.0, h), QPen(Qt::NoPen),
-                                    QBrush(QColor(common::soil_color(color, static_cast<long long>(soil)))));
-        band->setOpacity(0.45);
-        depth += h;
-    }
-    scene->addLine(QLineF(-70.0, above, 70.0, above), QPen(color_of(p, "text"), 0));
-    const double width = 0.6 * k;
-    for (std::size_t i = 0; i < proj.sections.size(); ++i) {
-        const auto& s = proj.sections[i];
-        const double top = static_cast<double>(s.top) * k;
-        const double h = std::max(0.0, static_cast<double>(s.bottom) - static_cast<double>(s.top)) * k;
-        auto* bar = scene->addRect(QRectF(-width / 2, top, width, h), QPen(QColor(common::C_PILE.data()), 0),
-                                   QBrush(QColor(common::C_CONCRETE.data())));
-        mark_section_item(*bar, static_cast<int>(i));
-    }
-    if (fit_pending) {
-        fit_pending = false;
-        view->fit_now();
-    }
+canvas::DrawInput MainWindow::drawing_input() const {
+    canvas::DrawInput in;
+    in.project = &document_.project();
+    in.results = document_.load_cases();
+    in.result_kinds = document_.results().kinds.value_or(std::vector<std::string>{});
+    in.step = common::step_index(current_step_);
+    in.px_per_m = CanvasView::PX_PER_M;
+    in.camera = {camera_.yaw, camera_.pitch};
+    return in;
 }
 
-void MainWindow::draw_3d() {
-    if (hooks_.draw_3d) {
-        hooks_.draw_3d(*this);
-        return;
+void MainWindow::draw_model_2d() { apply_drawing(parts_.drawings.model_2d(*scene_, drawing_input())); }
+
+void MainWindow::draw_model_3d() { apply_drawing(parts_.drawings.model_3d(*scene_, drawing_input())); }
+
+void MainWindow::apply_drawing(const canvas::DrawOutput& out) {
+    for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
+    if (out.fit && fit_pending_) {
+        fit_pending_ = false;
+        if (!out.fit->rect.isEmpty()) canvas_->fit_to(out.fit->rect);
     }
-    // The 3D view comes with its drawing; until then the schematic, fitted
-    // like the 3D drawing would be.
-    draw_geometry();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* ev) {
     QMainWindow::resizeEvent(ev);
     follow_canvas_edge();
-    if (current_step == STEP_RESULTS && results && !results->empty()) {
+    if (current_step_ == Step::results && document_.load_cases() != nullptr && !document_.load_cases()->empty()) {
         QTimer::singleShot(0, this, [this] { draw(); });
     }
 }

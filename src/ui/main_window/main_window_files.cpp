@@ -1,8 +1,6 @@
 // New, Open and Save of the open project, the question before unsaved
 // changes are lost, and the guard that asks before a save replaces a
 // project file that another window or program changed meanwhile.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -95,20 +93,13 @@ QString absolute_clean(const QString& path) { return QDir::cleanPath(QDir::curre
 
 }  // namespace
 
-std::optional<FileStamp> MainWindow::disk_stamp(const QString& path) {
-    const std::string native = native_path(path);
-    if (path.isEmpty() || native.find('\0') != std::string::npos) return std::nullopt;
-    struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) return std::nullopt;
-    return FileStamp{static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                     static_cast<long long>(st.st_size)};
-}
-
 bool MainWindow::may_overwrite(const QString& target) {
-    if (!file_stamp || !current_file) return true;
-    if (absolute_clean(target) != absolute_clean(*current_file)) return true;
-    const std::optional<FileStamp> now = disk_stamp(target);
-    if (!now || *now == *file_stamp) return true;
+    const std::optional<document::FileStamp>& stamp = document_.file_stamp();
+    const std::optional<QString>& file = document_.file();
+    if (!stamp || !file) return true;
+    if (absolute_clean(target) != absolute_clean(*file)) return true;
+    const std::optional<document::FileStamp> now = document::disk_stamp(target);
+    if (!now || *now == *stamp) return true;
     const QString text =
         QFileInfo(target).fileName() +
         QStringLiteral(" was changed on disk after this window opened or last saved it (by another Kelvara "
@@ -122,7 +113,7 @@ bool MainWindow::may_overwrite(const QString& target) {
 }
 
 bool MainWindow::maybe_save_changes() {
-    if (!modified) return true;
+    if (!document_.modified()) return true;
     const auto answer = common::question(
         this, QStringLiteral("Unsaved changes"),
         QStringLiteral("The current project has unsaved changes. Save before continuing?"),
@@ -130,7 +121,7 @@ bool MainWindow::maybe_save_changes() {
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::Save) {
         save_project();
-        return !modified;
+        return !document_.modified();
     }
     return true;
 }
@@ -143,19 +134,18 @@ bool MainWindow::new_project(const QString& units_system) {
     const auto [tol, limit] = config::default_analysis_limits(fresh.options.units);
     fresh.options.convergence_tol = tol;
     fresh.options.deflection_limit = limit;
-    replace_project(std::move(fresh));
-    undo_stack.clear();
-    redo_stack.clear();
-    clear_results();
-    current_file.reset();
-    modified = false;
-    remember_saved_state();
-    file_stamp.reset();
+    document_.replace(std::move(fresh));
+    document_.clear_history();
+    document_.clear_results();
+    document_.set_file(std::nullopt);
+    document_.restore_modified(false);
+    document_.remember_saved_state();
+    document_.set_file_stamp(std::nullopt);
     refresh_all_from_project(true);
-    set_active(0);
+    set_active(Step::project);
     update_title();
     set_status(QStringLiteral("New project"));
-    history_action(QStringLiteral("new ") + units_system, true, {}, false);
+    document_.history().record(QStringLiteral("new ") + units_system, true, {}, false);
     return true;
 }
 
@@ -196,25 +186,24 @@ bool MainWindow::open_project(const QString& path) {
         return false;
     }
     close_step_dialogs(true);
-    replace_project(std::move(opened));
-    undo_stack.clear();
-    redo_stack.clear();
-    clear_results();
-    current_file = chosen;
+    document_.replace(std::move(opened));
+    document_.clear_history();
+    document_.clear_results();
+    document_.set_file(chosen);
     push_recent_file(chosen);
-    modified = false;
-    remember_saved_state();
-    file_stamp = disk_stamp(chosen);
+    document_.restore_modified(false);
+    document_.remember_saved_state();
+    document_.set_file_stamp(document::disk_stamp(chosen));
     refresh_all_from_project(true);
     update_title();
     set_status(QStringLiteral("Opened: ") + chosen);
-    history_action(QStringLiteral("open ") + command_path(chosen), true, {}, false);
+    document_.history().record(QStringLiteral("open ") + command_path(chosen), true, {}, false);
     return true;
 }
 
 bool MainWindow::save_project(bool save_as, const QString& path) {
     if (!validate_open_drafts()) return false;
-    QString target = !path.isEmpty() ? path : current_file.value_or(QString());
+    QString target = !path.isEmpty() ? path : document_.file().value_or(QString());
     if (save_as || target.isEmpty()) {
         auto* dialog = new QFileDialog(this, QStringLiteral("Save project"), QString(),
                                        QStringLiteral("Kelvara project (*.kelv);;JSON (*.json)"));
@@ -222,7 +211,7 @@ bool MainWindow::save_project(bool save_as, const QString& path) {
         dialog->selectFile(proposed_save_name(target));
         const std::optional<QString> named =
             complete_save_name(this, run_file_dialog(dialog), text_of(config::EXT), QStringLiteral("Save project"),
-                               open_extensions(), current_file);
+                               open_extensions(), document_.file());
         if (!named) return false;
         target = *named;
     }
@@ -232,16 +221,16 @@ bool MainWindow::save_project(bool save_as, const QString& path) {
         // The project is turned into text inside the writer, so a failure
         // there leaves the file on disk untouched too.
         core::file_safety::write_atomically(native_path(target), [this](core::file_safety::FileWriter& w) {
-            w.write(core::project::project_to_text(proj));
+            w.write(core::project::project_to_text(document_.project()));
         });
-        current_file = target;
+        document_.set_file(target);
         push_recent_file(target);
-        file_stamp = disk_stamp(target);
-        remember_saved_state();
+        document_.set_file_stamp(document::disk_stamp(target));
+        document_.remember_saved_state();
         mark_modified(false);
         update_title();
         set_status(QStringLiteral("Saved: ") + target);
-        history_action(QStringLiteral("save ") + command_path(target), true, {}, true);
+        document_.history().record(QStringLiteral("save ") + command_path(target), true, {}, true);
         return true;
     } catch (const std::exception& e) {
         logger()->error("Save gagal\n{}", e.what());
@@ -249,10 +238,5 @@ bool MainWindow::save_project(bool save_as, const QString& path) {
         return false;
     }
 }
-
-// Undo, Redo and Redraw keys belong to their menu actions alone: a second
-// window shortcut for the same key makes Qt treat it as ambiguous and fire
-// neither.
-void MainWindow::setup_shortcuts() {}
 
 }  // namespace kelvara::ui::main_window

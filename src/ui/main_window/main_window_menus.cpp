@@ -18,13 +18,9 @@
 
 namespace kelvara::ui::main_window {
 
-QString MainWindow::pf(double v) const {
-    return field_value_text(core::Value(v), proj.is_blank_project);
-}
-
-QAction* MainWindow::act(QMenu* menu, const QString& text, const QString& icon_name, std::function<void()> slot,
+QAction* MainWindow::add_menu_action(QMenu* menu, const QString& text, const QString& icon_name, std::function<void()> slot,
                          const QString& shortcut, int size) {
-    const QIcon icon = icon_name.isEmpty() ? QIcon() : common::load_icon(icon_name, icon_col(), size);
+    const QIcon icon = icon_name.isEmpty() ? QIcon() : common::load_icon(icon_name, icon_tint(), size);
     auto* action = new QAction(icon, text, this);
     if (!shortcut.isEmpty()) {
         action->setShortcut(QKeySequence(shortcut));
@@ -35,14 +31,14 @@ QAction* MainWindow::act(QMenu* menu, const QString& text, const QString& icon_n
     });
     menu->addAction(action);
     if (!icon_name.isEmpty()) {
-        themed_actions.push_back({action, icon_name, size});
+        themed_actions_.push_back({action, icon_name, size});
     }
     return action;
 }
 
-QAction* MainWindow::act_toggle(QMenu* menu, const QString& text, const QString& icon_name,
+QAction* MainWindow::add_menu_toggle(QMenu* menu, const QString& text, const QString& icon_name,
                                 std::function<void(bool)> slot, bool checked, int size) {
-    const QIcon icon = icon_name.isEmpty() ? QIcon() : common::load_icon(icon_name, icon_col(), size);
+    const QIcon icon = icon_name.isEmpty() ? QIcon() : common::load_icon(icon_name, icon_tint(), size);
     auto* action = new QAction(icon, text, this);
     action->setCheckable(true);
     action->setChecked(checked);
@@ -52,7 +48,7 @@ QAction* MainWindow::act_toggle(QMenu* menu, const QString& text, const QString&
     });
     menu->addAction(action);
     if (!icon_name.isEmpty()) {
-        themed_actions.push_back({action, icon_name, size});
+        themed_actions_.push_back({action, icon_name, size});
     }
     return action;
 }
@@ -61,93 +57,93 @@ void MainWindow::build_menubar() {
     // Underlines of the menu titles' mnemonics appear once Alt is pressed.
     install_mnemonic_style();
     QMenuBar* bar = menuBar();
-    const auto step = [this](QMenu* menu, const QString& label, const QString& icon, int idx) {
-        QAction* action = act(menu, label, icon, [this, idx] { set_active(idx); });
-        data_actions[idx] = action;
-        if (hidden_steps().contains(idx)) {
+    const auto step = [this](QMenu* menu, const QString& label, const QString& icon, Step shown) {
+        QAction* action = add_menu_action(menu, label, icon, [this, shown] { set_active(shown); });
+        frame_.step_actions[shown] = action;
+        if (hidden_steps().contains(shown)) {
             action->setVisible(false);
         }
         return action;
     };
-    // Entries whose tools come with later parts of the window.
+    // Entries whose tools this build does not have.
     const auto later = [this](QMenu* menu, const QString& text, const QString& icon) {
-        return act(menu, text, icon, [this, text] { not_yet_available(*this, text); });
+        return add_menu_action(menu, text, icon, [this, text] { not_yet_available(*this, text); });
     };
     const auto zoom_in = [this] { zoom(ZOOM_STEP); };
     const auto zoom_out = [this] { zoom(1.0 / ZOOM_STEP); };
     const auto fit = [this] {
-        if (view != nullptr) view->fit_now();
+        if (canvas_ != nullptr) canvas_->fit_now();
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    act(file, QStringLiteral("New"), QStringLiteral("file-plus"), [this] { new_project(); }, QStringLiteral("Ctrl+N"));
-    act(file, QStringLiteral("Open…"), QStringLiteral("folder-open"), [this] { open_project(); },
+    add_menu_action(file, QStringLiteral("New"), QStringLiteral("file-plus"), [this] { new_project(); }, QStringLiteral("Ctrl+N"));
+    add_menu_action(file, QStringLiteral("Open…"), QStringLiteral("folder-open"), [this] { open_project(); },
         QStringLiteral("Ctrl+O"));
-    menu_recent = file->addMenu(QStringLiteral("Open Recent"));
-    connect(menu_recent, &QMenu::aboutToShow, this, [this] { fill_recent_menu(*this); });
+    frame_.recent_menu = file->addMenu(QStringLiteral("Open Recent"));
+    connect(frame_.recent_menu, &QMenu::aboutToShow, this, [this] { fill_recent_menu(*this); });
     file->addSeparator();
-    act(file, QStringLiteral("Save"), QStringLiteral("save"), [this] { save_project(); }, QStringLiteral("Ctrl+S"));
-    act(file, QStringLiteral("Save As…"), QStringLiteral("save"), [this] { save_project(true); },
+    add_menu_action(file, QStringLiteral("Save"), QStringLiteral("save"), [this] { save_project(); }, QStringLiteral("Ctrl+S"));
+    add_menu_action(file, QStringLiteral("Save As…"), QStringLiteral("save"), [this] { save_project(true); },
         QStringLiteral("Ctrl+Shift+S"));
     file->addSeparator();
-    act(file, QStringLiteral("Save LRFD Combos…"), QStringLiteral("save"), [this] { save_lrfd_combinations(*this); });
-    act(file, QStringLiteral("Load LRFD Combos…"), QStringLiteral("folder-open"),
+    add_menu_action(file, QStringLiteral("Save LRFD Combos…"), QStringLiteral("save"), [this] { save_lrfd_combinations(*this); });
+    add_menu_action(file, QStringLiteral("Load LRFD Combos…"), QStringLiteral("folder-open"),
         [this] { load_lrfd_combinations(*this); });
     file->addSeparator();
     later(file, QStringLiteral("Export PNG…"), QStringLiteral("download"));
     file->addSeparator();
-    act(file, QStringLiteral("Exit"), {}, [this] { close(); }, QStringLiteral("Ctrl+Q"));
+    add_menu_action(file, QStringLiteral("Exit"), {}, [this] { close(); }, QStringLiteral("Ctrl+Q"));
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    act_undo = act(edit, QStringLiteral("Undo"), QStringLiteral("undo-2"), [this] { undo_smart(*this); },
+    frame_.undo_action = add_menu_action(edit, QStringLiteral("Undo"), QStringLiteral("undo-2"), [this] { undo_smart(*this); },
                    QStringLiteral("Ctrl+Z"));
-    act_redo = act(edit, QStringLiteral("Redo"), QStringLiteral("redo-2"), [this] { redo_smart(*this); });
-    act_redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    frame_.redo_action = add_menu_action(edit, QStringLiteral("Redo"), QStringLiteral("redo-2"), [this] { redo_smart(*this); });
+    frame_.redo_action->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     connect(edit, &QMenu::aboutToShow, this, [this] { sync_edit_menu(); });
 
     QMenu* view_menu = bar->addMenu(QStringLiteral("&View"));
     QAction* zoom_in_action =
-        act(view_menu, QStringLiteral("Zoom In"), QStringLiteral("zoom-in"), zoom_in, QStringLiteral("Ctrl++"));
+        add_menu_action(view_menu, QStringLiteral("Zoom In"), QStringLiteral("zoom-in"), zoom_in, QStringLiteral("Ctrl++"));
     zoom_in_action->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
-    act(view_menu, QStringLiteral("Zoom Out"), QStringLiteral("zoom-out"), zoom_out, QStringLiteral("Ctrl+-"));
-    act(view_menu, QStringLiteral("Fit to View"), QStringLiteral("maximize"), fit, QStringLiteral("Ctrl+0"));
+    add_menu_action(view_menu, QStringLiteral("Zoom Out"), QStringLiteral("zoom-out"), zoom_out, QStringLiteral("Ctrl+-"));
+    add_menu_action(view_menu, QStringLiteral("Fit to View"), QStringLiteral("maximize"), fit, QStringLiteral("Ctrl+0"));
     view_menu->addSeparator();
-    act(view_menu, QStringLiteral("Redraw"), QStringLiteral("rotate-cw"), [this] { draw(); }, QStringLiteral("F5"));
+    add_menu_action(view_menu, QStringLiteral("Redraw"), QStringLiteral("rotate-cw"), [this] { draw(); }, QStringLiteral("F5"));
 
-    data_actions.clear();
+    frame_.step_actions.clear();
 
     QMenu* model_menu = bar->addMenu(QStringLiteral("&Model"));
-    step(model_menu, QStringLiteral("Project Information"), QStringLiteral("info"), 0);
-    step(model_menu, QStringLiteral("Pile Sections"), QStringLiteral("columns-3"), 2);
+    step(model_menu, QStringLiteral("Project Information"), QStringLiteral("info"), Step::project);
+    step(model_menu, QStringLiteral("Pile Sections"), QStringLiteral("columns-3"), Step::sections);
     later(model_menu, QStringLiteral("Axial Thrust Loads for Interaction Diagram"), QStringLiteral("spline"));
     model_menu->addSeparator();
-    step(model_menu, QStringLiteral("Soil Layer Geometry"), QStringLiteral("layers"), 3);
-    step(model_menu, QStringLiteral("Soil Parameters"), QStringLiteral("flask-conical"), 4);
-    step(model_menu, QStringLiteral("Assign Materials to Layers"), QStringLiteral("square-stack"), 5);
+    step(model_menu, QStringLiteral("Soil Layer Geometry"), QStringLiteral("layers"), Step::geometry);
+    step(model_menu, QStringLiteral("Soil Parameters"), QStringLiteral("flask-conical"), Step::soil_params);
+    step(model_menu, QStringLiteral("Assign Materials to Layers"), QStringLiteral("square-stack"), Step::assign);
     model_menu->addSeparator();
-    step(model_menu, QStringLiteral("Slope && Batter"), QStringLiteral("mountain"), 6);
-    step(model_menu, QStringLiteral("p-y Modification Factors"), QStringLiteral("sliders-horizontal"), 7);
-    step(model_menu, QStringLiteral("Tip && Side Resistance"), QStringLiteral("anchor"), 8);
-    step(model_menu, QStringLiteral("Output Depths for p-y"), QStringLiteral("move-vertical"), 9);
+    step(model_menu, QStringLiteral("Slope && Batter"), QStringLiteral("mountain"), Step::slope);
+    step(model_menu, QStringLiteral("p-y Modification Factors"), QStringLiteral("sliders-horizontal"), Step::modifiers);
+    step(model_menu, QStringLiteral("Tip && Side Resistance"), QStringLiteral("anchor"), Step::resistance);
+    step(model_menu, QStringLiteral("Output Depths for p-y"), QStringLiteral("move-vertical"), Step::output_depths);
 
     QMenu* loading = bar->addMenu(QStringLiteral("&Loading"));
-    step(loading, QStringLiteral("Loading"), QStringLiteral("weight"), 10);
-    step(loading, QStringLiteral("Load Test Data"), QStringLiteral("scan"), 11);
+    step(loading, QStringLiteral("Loading"), QStringLiteral("weight"), Step::loading);
+    step(loading, QStringLiteral("Load Test Data"), QStringLiteral("scan"), Step::load_test);
     loading->addSeparator();
-    step(loading, QStringLiteral("Load && Resistance Cases (LRFD)"), QStringLiteral("shield-check"), 12);
+    step(loading, QStringLiteral("Load && Resistance Cases (LRFD)"), QStringLiteral("shield-check"), Step::lrfd);
 
     QMenu* analysis = bar->addMenu(QStringLiteral("&Analysis"));
-    step(analysis, QStringLiteral("Program Options"), QStringLiteral("settings"), 1);
+    step(analysis, QStringLiteral("Program Options"), QStringLiteral("settings"), Step::options);
     analysis->addSeparator();
-    step(analysis, QStringLiteral("Model Summary"), QStringLiteral("clipboard-list"), 13);
-    act(analysis, QStringLiteral("Run Analysis"), QStringLiteral("play"), [this] { run_analysis(*this); },
+    step(analysis, QStringLiteral("Model Summary"), QStringLiteral("clipboard-list"), Step::analysis);
+    add_menu_action(analysis, QStringLiteral("Run Analysis"), QStringLiteral("play"), [this] { run_analysis(*this); },
         QStringLiteral("F9"));
     analysis->addSeparator();
     later(analysis, QStringLiteral("View Input Text File"), QStringLiteral("file-text"));
     later(analysis, QStringLiteral("View Processor Run Notes"), QStringLiteral("file-text"));
 
     QMenu* results_menu = bar->addMenu(QStringLiteral("&Results"));
-    step(results_menu, QStringLiteral("Results / Graphics"), QStringLiteral("chart-spline"), 14);
+    step(results_menu, QStringLiteral("Results / Graphics"), QStringLiteral("chart-spline"), Step::results);
     results_menu->addSeparator();
     later(results_menu, QStringLiteral("Export Report / Tables (Word · PDF · Excel)…"), QStringLiteral("file-text"));
     later(results_menu, QStringLiteral("Text Viewer"), QStringLiteral("file"));
@@ -160,17 +156,17 @@ void MainWindow::build_menubar() {
     later(tools, QStringLiteral("Multi-File Analysis (Batch Run)…"), QStringLiteral("batch-analysis"));
 
     QMenu* window_menu = bar->addMenu(QStringLiteral("&Window"));
-    act_sidebar = act_toggle(window_menu, QStringLiteral("Data Sidebar"), {}, [this](bool on) { toggle_sidebar(on); },
+    frame_.sidebar_action = add_menu_toggle(window_menu, QStringLiteral("Data Sidebar"), {}, [this](bool on) { toggle_sidebar(on); },
                              true);
-    act_cmd_panel = act_toggle(window_menu, QStringLiteral("Command Line"), {},
+    frame_.command_line_action = add_menu_toggle(window_menu, QStringLiteral("Command Line"), {},
                                [this](bool on) { toggle_command_from_menu(*this, on); }, false);
     window_menu->addSeparator();
-    act(window_menu, QStringLiteral("Reset Layout"), QStringLiteral("grid-2x2"), [this] { reset_layout(); });
+    add_menu_action(window_menu, QStringLiteral("Reset Layout"), QStringLiteral("grid-2x2"), [this] { reset_layout(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    act(help, QStringLiteral("Kelvara Manuals"), QStringLiteral("circle-help"), [this] { show_help(); },
+    add_menu_action(help, QStringLiteral("Kelvara Manuals"), QStringLiteral("circle-help"), [this] { show_help(); },
         QStringLiteral("F1"));
-    act(help, QStringLiteral("About"), QStringLiteral("info"), [this] { show_about(); });
+    add_menu_action(help, QStringLiteral("About"), QStringLiteral("info"), [this] { show_about(); });
 }
 
 }  // namespace kelvara::ui::main_window

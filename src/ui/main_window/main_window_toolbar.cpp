@@ -13,9 +13,9 @@
 
 namespace kelvara::ui::main_window {
 
-QAction* MainWindow::tb_action(QToolBar* tb, const QString& icon_name, const QString& tip, std::function<void()> slot,
-                               int size, bool checkable) {
-    auto* action = new QAction(common::load_icon(icon_name, icon_col(), size), tip, this);
+QAction* MainWindow::add_toolbar_action(QToolBar* tb, const QString& icon_name, const QString& tip,
+                                       std::function<void()> slot, int size, bool checkable) {
+    auto* action = new QAction(common::load_icon(icon_name, icon_tint(), size), tip, this);
     action->setToolTip(tip);
     connect(action, &QAction::triggered, this, [slot = std::move(slot)](bool) {
         if (slot) slot();
@@ -24,15 +24,16 @@ QAction* MainWindow::tb_action(QToolBar* tb, const QString& icon_name, const QSt
         action->setCheckable(true);
     }
     tb->addAction(action);
-    themed_actions.push_back({action, icon_name, size});
+    themed_actions_.push_back({action, icon_name, size});
     return action;
 }
 
 void MainWindow::build_toolbar() {
-    toolbar = new QToolBar(QStringLiteral("Main"), this);
+    QToolBar* toolbar = new QToolBar(QStringLiteral("Main"), this);
     toolbar->setMovable(false);
     toolbar->setIconSize(QSize(18, 18));
     addToolBar(toolbar);
+    frame_.toolbar = toolbar;
     rebuild_toolbar();
 }
 
@@ -41,32 +42,32 @@ void MainWindow::rebuild_toolbar() {
     // theme list, so that rebuilding many times leaves nothing behind. They
     // are deleted later: a rebuild may run inside one of their own triggers
     // (New refreshes the whole window).
+    QToolBar* toolbar = frame_.toolbar;
     const QList<QAction*> previous = toolbar->actions();
     toolbar->clear();
-    std::erase_if(themed_actions, [&previous](const ThemedAction& t) { return previous.contains(t.action); });
+    std::erase_if(themed_actions_, [&previous](const ThemedAction& t) { return previous.contains(t.action); });
     for (QAction* action : previous) {
         if (action->parent() == this) {
             action->deleteLater();
         }
     }
 
-    tb_action(toolbar, QStringLiteral("file-plus"), QStringLiteral("New  (Ctrl+N)"), [this] { new_project(); });
-    tb_action(toolbar, QStringLiteral("folder-open"), QStringLiteral("Open  (Ctrl+O)"), [this] { open_project(); });
-    tb_action(toolbar, QStringLiteral("save"), QStringLiteral("Save  (Ctrl+S)"), [this] { save_project(); });
+    add_toolbar_action(toolbar, QStringLiteral("file-plus"), QStringLiteral("New  (Ctrl+N)"), [this] { new_project(); });
+    add_toolbar_action(toolbar, QStringLiteral("folder-open"), QStringLiteral("Open  (Ctrl+O)"), [this] { open_project(); });
+    add_toolbar_action(toolbar, QStringLiteral("save"), QStringLiteral("Save  (Ctrl+S)"), [this] { save_project(); });
     toolbar->addSeparator();
     // The project's own undo and redo, whatever has the keyboard focus.
-    tb_action(toolbar, QStringLiteral("undo-2"), QStringLiteral("Undo  (Ctrl+Z)"), [this] { undo(); });
-    tb_action(toolbar, QStringLiteral("redo-2"), QStringLiteral("Redo  (Ctrl+Y)"), [this] { redo(); });
+    add_toolbar_action(toolbar, QStringLiteral("undo-2"), QStringLiteral("Undo  (Ctrl+Z)"), [this] { undo(); });
+    add_toolbar_action(toolbar, QStringLiteral("redo-2"), QStringLiteral("Redo  (Ctrl+Y)"), [this] { redo(); });
     toolbar->addSeparator();
-    tb_action(toolbar, QStringLiteral("zoom-in"), QStringLiteral("Zoom In  (Ctrl++)"), [this] { zoom(ZOOM_STEP); });
-    tb_action(toolbar, QStringLiteral("zoom-out"), QStringLiteral("Zoom Out  (Ctrl+-)"),
+    add_toolbar_action(toolbar, QStringLiteral("zoom-in"), QStringLiteral("Zoom In  (Ctrl++)"), [this] { zoom(ZOOM_STEP); });
+    add_toolbar_action(toolbar, QStringLiteral("zoom-out"), QStringLiteral("Zoom Out  (Ctrl+-)"),
               [this] { zoom(1.0 / ZOOM_STEP); });
-    tb_action(toolbar, QStringLiteral("maximize"), QStringLiteral("Fit to View  (Ctrl+0)"), [this] {
-        if (view != nullptr) view->fit_now();
+    add_toolbar_action(toolbar, QStringLiteral("maximize"), QStringLiteral("Fit to View  (Ctrl+0)"), [this] {
+        if (canvas_ != nullptr) canvas_->fit_now();
     });
     toolbar->addSeparator();
-    tb_data_actions.clear();
-    tb_action(toolbar, QStringLiteral("play"), QStringLiteral("Run Analysis  (F9)"), [this] { run_analysis(*this); });
+    add_toolbar_action(toolbar, QStringLiteral("play"), QStringLiteral("Run Analysis  (F9)"), [this] { run_analysis(*this); });
 }
 
 }  // namespace kelvara::ui::main_window

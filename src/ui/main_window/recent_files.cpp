@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMetaObject>
 
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
@@ -15,7 +14,7 @@ namespace kelvara::ui::main_window {
 // windows opened or saved too; paths that are gone stay stored but are
 // hidden until they exist again.
 void fill_recent_menu(MainWindow& win) {
-    QMenu* menu = win.menu_recent;
+    QMenu* menu = win.frame().recent_menu;
     if (menu == nullptr) return;
     menu->clear();
     QStringList existing;
@@ -44,11 +43,7 @@ void MainWindow::closeEvent(QCloseEvent* ev) {
     change_settings([&geometry](QSettings& settings) {
         settings.setValue(QString::fromLatin1(GEOMETRY_KEY), geometry);
     });
-    // The window pipe server stops listening and removes its marker file
-    // (called by name: the frame does not depend on the pipe layer).
-    if (live_server != nullptr && live_server->metaObject()->indexOfMethod("close()") >= 0) {
-        QMetaObject::invokeMethod(live_server, "close", Qt::DirectConnection);
-    }
+    emit closing();
     QMainWindow::closeEvent(ev);
 }
 

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
 #include "ui/common/number_text.h"
 #include "ui/common/palette.h"
@@ -39,10 +40,11 @@ QWidget* MainWindow::build_sidebar() {
     layout->addWidget(header);
     layout->addSpacing(6);
 
-    nav_btns.clear();
-    const QString off_tint = QString::fromStdString(pal().at("border_strong"));
-    for (int i = 0; i < STEP_COUNT; ++i) {
-        auto* button = new QPushButton(QStringLiteral("  ") + common::display_text(text_of(common::STEP_LABELS[i])), bar);
+    frame_.step_buttons.clear();
+    const QString off_tint = QString::fromStdString(theme_palette().at("border_strong"));
+    for (const Step step : common::ALL_STEPS) {
+        const std::size_t i = common::step_slot(step);
+        auto* button = new QPushButton(QStringLiteral("  ") + common::display_text(common::step_label(step)), bar);
         button->setObjectName(QStringLiteral("StepNavButton"));
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -50,38 +52,38 @@ QWidget* MainWindow::build_sidebar() {
         button->setIcon(common::load_icon_with_off_tint(text_of(common::STEP_ICONS[i]),
                                                         text_of(common::STEP_ICON_COLORS[i]), off_tint, 18));
         button->setIconSize(QSize(18, 18));
-        connect(button, &QPushButton::clicked, this, [this, i](bool) {
-            set_active(i);
+        connect(button, &QPushButton::clicked, this, [this, step](bool) {
+            set_active(step);
             // Whatever set_active decided, exactly the active step's button
             // stays checked: a refused switch must not leave the clicked
             // button checked beside the open pop-up's.
-            for (int k = 0; k < static_cast<int>(nav_btns.size()); ++k) {
-                nav_btns[k]->setChecked(k == current_step);
+            for (std::size_t k = 0; k < frame_.step_buttons.size(); ++k) {
+                frame_.step_buttons[k]->setChecked(k == common::step_slot(current_step_));
             }
         });
         layout->addWidget(button);
-        nav_btns.push_back(button);
-        if (hidden_steps().contains(i)) {
+        frame_.step_buttons.push_back(button);
+        if (hidden_steps().contains(step)) {
             button->setVisible(false);
         }
     }
     layout->addStretch(1);
-    sidebar = bar;
+    frame_.sidebar = bar;
     return bar;
 }
 
 void MainWindow::toggle_sidebar(bool on) {
-    if (sidebar != nullptr) {
-        sidebar->setVisible(on);
+    if (frame_.sidebar != nullptr) {
+        frame_.sidebar->setVisible(on);
     }
 }
 
 void MainWindow::reset_layout() {
-    if (sidebar != nullptr) {
-        sidebar->setVisible(true);
+    if (frame_.sidebar != nullptr) {
+        frame_.sidebar->setVisible(true);
     }
-    if (act_sidebar != nullptr) {
-        act_sidebar->setChecked(true);
+    if (frame_.sidebar_action != nullptr) {
+        frame_.sidebar_action->setChecked(true);
     }
     for (const auto& [idx, dialog] : step_dialogs()) {
         dialog->forget_size();
@@ -89,16 +91,16 @@ void MainWindow::reset_layout() {
             dialog->resize(dialog->sizeHint());
         }
     }
-    if (command_window != nullptr && command_window->isVisible()) {
+    if (command_window_ != nullptr && command_window_->isVisible()) {
         place_command_window(*this);
     }
-    if (view != nullptr) {
-        view->fit_now();
+    if (canvas_ != nullptr) {
+        canvas_->fit_now();
     }
 }
 
 void MainWindow::follow_canvas_edge() {
-    if (command_window != nullptr && command_window->isVisible()) {
+    if (command_window_ != nullptr && command_window_->isVisible()) {
         place_command_window(*this);
     }
 }

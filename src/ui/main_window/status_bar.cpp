@@ -129,34 +129,35 @@ private:
 
 }  // namespace
 
-QWidget* MainWindow::sb_sep() {
+QWidget* MainWindow::status_separator() {
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color:%1;").arg(QString::fromStdString(pal().at("border"))));
+    line->setStyleSheet(QStringLiteral("color:%1;").arg(QString::fromStdString(theme_palette().at("border"))));
     return line;
 }
 
 void MainWindow::build_statusbar() {
     QStatusBar* bar = statusBar();
-    status_msg = new MessageLabel(QStringLiteral("Ready"), this);
-    status_coord = new QLabel(QStringLiteral("z = –"), this);
-    status_coord->setMinimumWidth(120);
-    status_coord->setFont(mono);
+    FrameWidgets& f = frame_;
+    f.status_message = new MessageLabel(QStringLiteral("Ready"), this);
+    f.elevation_readout = new QLabel(QStringLiteral("z = –"), this);
+    f.elevation_readout->setMinimumWidth(120);
+    f.elevation_readout->setFont(mono_font_);
     // The application sheet sets one font family on every widget, which
     // would win over the font set here; the field's own sheet keeps the
     // read-out monospaced, so its digits do not jitter as the pointer moves.
-    status_coord->setStyleSheet(QStringLiteral("font-family: %1; font-size: %2pt;")
-                                    .arg(QString::fromUtf8(common::FONT_MONO.data(),
-                                                           static_cast<qsizetype>(common::FONT_MONO.size())))
-                                    .arg(mono.pointSize()));
-    status_units = new QLabel(QString::fromStdString(core::units::units_label(proj.options.units)), this);
-    status_mode = new QLabel(QString(), this);
-    status_zoom = new QLabel(QStringLiteral("Zoom 100%"), this);
-    status_zoom->setMinimumWidth(86);
-    status_mod = new QLabel(QString(), this);
+    f.elevation_readout->setStyleSheet(QStringLiteral("font-family: %1; font-size: %2pt;")
+                                           .arg(QString::fromUtf8(common::FONT_MONO.data(),
+                                                                  static_cast<qsizetype>(common::FONT_MONO.size())))
+                                           .arg(mono_font_.pointSize()));
+    f.units_readout = new QLabel(QString::fromStdString(core::units::units_label(document_.project().options.units)), this);
+    f.mode_readout = new QLabel(QString(), this);
+    f.zoom_readout = new QLabel(QStringLiteral("Zoom 100%"), this);
+    f.zoom_readout->setMinimumWidth(86);
+    f.modified_marker = new QLabel(QString(), this);
 
-    bar->addWidget(status_msg, 1);
+    bar->addWidget(f.status_message, 1);
 
     auto* toggle = new QToolButton(this);
     toggle->setText(QStringLiteral("Command"));
@@ -165,57 +166,66 @@ void MainWindow::build_statusbar() {
     toggle->setChecked(false);
     toggle->setCursor(Qt::PointingHandCursor);
     connect(toggle, &QToolButton::toggled, this, [this](bool on) { toggle_command(*this, on); });
-    tgl_cmd = toggle;
+    f.command_toggle = toggle;
     bar->addPermanentWidget(toggle);
 
     std::map<QWidget*, QWidget*> separator_of;
-    for (QLabel* field : {status_mode, status_coord, status_units, status_zoom, status_mod}) {
-        QWidget* separator = sb_sep();
+    for (QLabel* field : {f.mode_readout, f.elevation_readout, f.units_readout, f.zoom_readout, f.modified_marker}) {
+        QWidget* separator = status_separator();
         separator_of[field] = separator;
         bar->addPermanentWidget(separator);
         bar->addPermanentWidget(field);
     }
     // The read-outs by importance, the first dropped last.
     std::vector<FieldFitter::Field> droppable;
-    for (QLabel* field : {status_mode, status_units, status_coord, status_zoom}) {
+    for (QLabel* field : {f.mode_readout, f.units_readout, f.elevation_readout, f.zoom_readout}) {
         droppable.push_back({separator_of[field], field});
     }
-    new FieldFitter(*bar, {toggle, separator_of[status_mod], status_mod}, std::move(droppable));
+    new FieldFitter(*bar, {toggle, separator_of[f.modified_marker], f.modified_marker}, std::move(droppable));
 
-    if (view != nullptr) {
-        view->viewport()->installEventFilter(new ZoomReadout(*view, *status_zoom));
+    if (canvas_ != nullptr) {
+        canvas_->viewport()->installEventFilter(new ZoomReadout(*canvas_, *f.zoom_readout));
     }
 }
 
 void MainWindow::set_status(const QString& text) {
-    if (status_msg != nullptr) {
-        status_msg->setText(text);
+    if (QLabel* message = frame_.status_message) {
+        message->setText(text);
         // The whole message, for when the field shows it shortened.
-        status_msg->setToolTip(text);
+        message->setToolTip(text);
     }
 }
 
 void MainWindow::set_results_status(const QString& text) {
     set_status(text);
-    results_status = text;
+    results_status_ = text;
+}
+
+void MainWindow::restore_results_status(const QString& text) {
+    if (frame_.status_message != nullptr && frame_.status_message->text() == QString::fromUtf8(RESULTS_CLEARED_TEXT)) {
+        set_status(text);
+    }
+    results_status_ = text;
 }
 
 void MainWindow::on_cursor(QPointF scene_pos) {
-    if (status_coord != nullptr) {
-        status_coord->setText(elevation_text(scene_pos.y(), proj.options.units, common::display_decimal_point()));
+    if (frame_.elevation_readout != nullptr) {
+        frame_.elevation_readout->setText(
+            elevation_text(scene_pos.y(), document_.project().options.units, common::display_decimal_point()));
     }
 }
 
 void MainWindow::update_mode_status() {
-    if (status_mode != nullptr) {
-        status_mode->setText(mode_status_text(proj.options.mode));
+    const core::Project& proj = document_.project();
+    if (frame_.mode_readout != nullptr) {
+        frame_.mode_readout->setText(mode_status_text(proj.options.mode));
     }
-    if (status_units != nullptr) {
-        status_units->setText(QString::fromStdString(core::units::units_label(proj.options.units)));
+    if (frame_.units_readout != nullptr) {
+        frame_.units_readout->setText(QString::fromStdString(core::units::units_label(proj.options.units)));
     }
-    if (view != nullptr) {
-        view->ruler_unit = units("depth");
-        view->viewport()->update();
+    if (canvas_ != nullptr) {
+        canvas_->ruler_unit = units("depth");
+        canvas_->viewport()->update();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
+#include "ui/panels/base/step_panel.h"
 
 namespace kelvara::ui::main_window {
 
@@ -26,11 +27,6 @@ namespace {
 
 constexpr int LAYOUT_MARGIN = 11;
 constexpr int LAYOUT_SPACING = 9;
-
-QString step_label(int idx) {
-    const std::string_view label = common::STEP_LABELS.at(static_cast<std::size_t>(idx));
-    return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
-}
 
 core::Value document_of(const core::Project& p) { return core::Value(core::project::to_dict(p)); }
 
@@ -71,19 +67,6 @@ QLineEdit* first_invalid_field(QWidget* panel) {
     return nullptr;
 }
 
-// Sets flag for the life of a scope and puts its former value back, also on failure.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = saved_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
 }  // namespace
 
 namespace detail {
@@ -117,8 +100,8 @@ bool lay_over(core::Value& base, const core::Value& before, const core::Value& a
 
 }  // namespace detail
 
-StepDialog::StepDialog(MainWindow& win, int idx, QWidget* panel) : StepPopup(&win), win_(win), idx_(idx) {
-    setWindowTitle(step_label(idx));
+StepDialog::StepDialog(MainWindow& win, Step step, QWidget* panel) : StepPopup(&win), win_(win), step_(step) {
+    setWindowTitle(common::step_label(step));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
@@ -132,6 +115,16 @@ StepDialog::StepDialog(MainWindow& win, int idx, QWidget* panel) : StepPopup(&wi
     connect(buttons_, &QDialogButtonBox::rejected, this, [this] { cancel_edits(); });
     layout->addWidget(buttons_);
     panel_ = panel;
+    document::ProjectDocument& doc = win_.document();
+    connect(&doc, &document::ProjectDocument::outside_change_started, this, [this] {
+        if (snapshot_) outside_before_ = win_.document().project();
+    });
+    connect(&doc, &document::ProjectDocument::outside_change_finished, this, [this] {
+        if (!outside_before_) return;
+        const core::Project before = std::move(*outside_before_);
+        outside_before_.reset();
+        note_outside_change(before);
+    });
 }
 
 void StepDialog::open_popup() {
@@ -142,17 +135,10 @@ void StepDialog::open_popup() {
 }
 
 void StepDialog::take_snapshot() {
-    snapshot_ = win_.proj;
-    history_snapshot_ = HistorySnapshot{win_.undo_stack, win_.redo_stack};
-    results_snapshot_ = ResultsSnapshot{win_.results,
-                                        win_.model,
-                                        win_.result_kinds,
-                                        win_.modified,
-                                        win_.saved_states_taken,
-                                        win_.results_status,
-                                        win_.special_results,
-                                        win_.findings_before_run,
-                                        win_.result_findings};
+    const document::ProjectDocument& doc = win_.document();
+    snapshot_ = doc.project();
+    history_snapshot_ = HistorySnapshot{doc.undo_stack(), doc.redo_stack()};
+    results_snapshot_ = ResultsSnapshot{doc.results(), doc.modified(), doc.saved_states_taken(), win_.results_status()};
     cancel_target_ = document_of(*snapshot_);
     outside_changed_ = false;
     entangled_ = false;
@@ -231,55 +217,56 @@ void StepDialog::release_focus_without_commit() {
     }
     // While restoring, the fields' commit hooks do nothing: typing that was
     // never committed stays out of the project.
-    FlagScope restoring(win_.restoring);
+    const document::ProjectDocument::Guard restoring(win_.document(), document::ProjectDocument::Guard::restoring);
     focus->clearFocus();
 }
 
 void StepDialog::restore_snapshot() {
-    const bool changed = document_of(win_.proj) != cancel_target_;
+    document::ProjectDocument& doc = win_.document();
+    const bool changed = document_of(doc.project()) != cancel_target_;
     if (changed) {
         win_.restore(*snapshot_, false);
     } else {
         refill_panel();
     }
     if (results_snapshot_) {
-        ResultsSnapshot& r = *results_snapshot_;
-        win_.results = r.results;
-        win_.model = r.model;
-        if (r.kinds) {
-            win_.result_kinds = r.kinds;
-        }
-        if (r.results && !r.results->empty()) {
-            win_.special_results = r.special;
-            win_.findings_before_run = r.findings_before_run;
-            win_.result_findings = r.result_findings;
-            if (const StepHook& summary = win_.hooks().update_result_summary) {
-                summary(win_);
-            }
+        const ResultsSnapshot& r = *results_snapshot_;
+        const document::Results& saved = r.results;
+        const bool with_cases = saved.run.load_cases && !saved.run.load_cases->empty();
+        doc.update_results([&saved, with_cases](document::Results& now) {
+            now.run.load_cases = saved.run.load_cases;
+            now.run.model = saved.run.model;
+            if (saved.kinds) now.kinds = saved.kinds;
+            if (!with_cases) return;
+            now.run.special = saved.run.special;
+            now.run.lrfd = saved.run.lrfd;
+            now.run.findings = saved.run.findings;
+            now.before_run = saved.before_run;
+            now.on_results = saved.on_results;
+        });
+        if (with_cases) {
+            win_.refresh_results();
             // The report of the results is back with them.
-            if (win_.status_msg != nullptr && win_.status_msg->text() == QString::fromUtf8(RESULTS_CLEARED_TEXT)) {
-                win_.set_status(r.status);
-            }
-            win_.results_status = r.status;
+            win_.restore_results_status(r.status);
         } else if (changed) {
-            win_.clear_results();
+            doc.clear_results();
         }
-        win_.modified = modified_after_cancel(r.modified);
+        doc.restore_modified(modified_after_cancel(r.modified));
         win_.update_title();
     }
     if (history_snapshot_) {
-        win_.undo_stack = std::move(history_snapshot_->undo);
-        win_.redo_stack = std::move(history_snapshot_->redo);
+        doc.set_history(std::move(history_snapshot_->undo), std::move(history_snapshot_->redo));
     }
 }
 
 void StepDialog::restore_around_outside_changes() {
     // Results and undo steps may stem from the outside changes: the history
     // stays as it is, and results go only when the project changes under them.
-    if (document_of(win_.proj) != cancel_target_) {
+    document::ProjectDocument& doc = win_.document();
+    if (document_of(doc.project()) != cancel_target_) {
         win_.restore(core::project::from_dict(cancel_target_), false);
-        win_.clear_results();
-        win_.modified = modified_after_cancel(true);
+        doc.clear_results();
+        doc.restore_modified(modified_after_cancel(true));
     } else {
         refill_panel();
     }
@@ -290,17 +277,17 @@ bool StepDialog::modified_after_cancel(bool restored_flag) const {
     // Without a save meanwhile the flag of the opening (or of the changes
     // kept) holds; after one, the project is saved exactly when Cancel
     // brought it back to the state that save wrote.
-    if (!results_snapshot_ || results_snapshot_->saved_states_taken == win_.saved_states_taken) {
+    if (!results_snapshot_ || results_snapshot_->saved_states_taken == win_.document().saved_states_taken()) {
         return restored_flag;
     }
-    return !win_.at_saved_state();
+    return !win_.document().at_saved_state();
 }
 
 void StepDialog::note_outside_change(const core::Project& before) {
     if (!snapshot_ || entangled_) {
         return;
     }
-    const core::Value after = document_of(win_.proj);
+    const core::Value after = document_of(win_.document().project());
     const core::Value prior = document_of(before);
     if (prior == after) {
         return;
@@ -312,15 +299,12 @@ void StepDialog::note_outside_change(const core::Project& before) {
 }
 
 void StepDialog::refill_panel() {
-    const StepHook& fill = win_.hooks().steps.at(static_cast<std::size_t>(idx_)).fill;
-    if (!fill) {
-        return;
-    }
-    FlagScope filling(win_.filling);
+    const document::ProjectDocument::Guard filling(win_.document(), document::ProjectDocument::Guard::filling);
     try {
-        fill(win_);
+        win_.panel(step_).fill();
     } catch (const std::exception& e) {
-        core::log::get("kelvara.ui.main_window")->error("isi ulang panel langkah {} gagal\n{}", idx_, e.what());
+        core::log::get("kelvara.ui.main_window")
+            ->error("isi ulang panel langkah {} gagal\n{}", common::step_index(step_), e.what());
     }
 }
 
@@ -341,12 +325,11 @@ void StepDialog::hideEvent(QHideEvent* ev) {
         remembered_size_ = size();
     }
     StepPopup::hideEvent(ev);
-    if (idx_ == STEP_LOADING && win_.hooks().restore_load_shift) {
-        // Once the hiding is handled; the window is the context, so a window
-        // gone by then is skipped.
-        MainWindow* win = &win_;
-        QTimer::singleShot(0, win, [win] { win->hooks().restore_load_shift(*win); });
-    }
+    // The panel hears of it once the hiding is handled; the window is the
+    // context, so a window gone by then is skipped.
+    MainWindow* win = &win_;
+    const Step step = step_;
+    QTimer::singleShot(0, win, [win, step] { win->panel(step).popup_hidden(); });
 }
 
 void StepDialog::keyPressEvent(QKeyEvent* ev) {
@@ -366,27 +349,6 @@ void StepDialog::closeEvent(QCloseEvent* ev) {
     ev->accept();
 }
 
-StepPopup* create_step_dialog(MainWindow& win, int idx, QWidget* panel) { return new StepDialog(win, idx, panel); }
-
-OutsideChange::OutsideChange(MainWindow& win) : win_(win) {
-    for (const auto& [idx, popup] : win.step_dialogs()) {
-        auto* dialog = dynamic_cast<StepDialog*>(popup);
-        if (dialog != nullptr && dialog->has_snapshot()) {
-            before_ = win.proj;
-            break;
-        }
-    }
-}
-
-OutsideChange::~OutsideChange() {
-    if (!before_) {
-        return;
-    }
-    for (const auto& [idx, popup] : win_.step_dialogs()) {
-        if (auto* dialog = dynamic_cast<StepDialog*>(popup)) {
-            dialog->note_outside_change(*before_);
-        }
-    }
-}
+StepPopup* create_step_dialog(MainWindow& win, Step step, QWidget* panel) { return new StepDialog(win, step, panel); }
 
 }  // namespace kelvara::ui::main_window

@@ -6,7 +6,7 @@
 // the project meanwhile from outside the pop-up (the command line, the
 // window pipe, the shared history) are kept: Cancel takes back only the
 // pop-up's own edits, and refuses, saying why, when the two touch the same
-// values.
+// values; the document brackets each such change (its OutsideChange).
 #pragma once
 
 #include <cstdint>
@@ -48,9 +48,9 @@ public:
     // icon and the buttons to shrink, enlarge and close the window.
     static constexpr int TITLE_BAR_ROOM = 112;
 
-    StepDialog(MainWindow& win, int idx, QWidget* panel);
+    StepDialog(MainWindow& win, Step step, QWidget* panel);
 
-    int step_index() const override { return idx_; }
+    Step step() const override { return step_; }
     void open_popup() override;
     void take_snapshot() override;
     bool validate_draft() override;
@@ -67,8 +67,8 @@ public:
     void accept() override;
     void reject() override;
 
-    // Called by OutsideChange after a change that did not come from this
-    // pop-up; before is the project just before it.
+    // After a change that did not come from this pop-up (the document's
+    // outside change); before is the project just before it.
     void note_outside_change(const core::Project& before);
 
     bool has_snapshot() const { return snapshot_.has_value(); }
@@ -101,19 +101,14 @@ protected:
     void closeEvent(QCloseEvent* ev) override;
 
 private:
-    // What a run left on the window when the pop-up opened.
+    // What a run left on the document when the pop-up opened.
     struct ResultsSnapshot {
-        std::shared_ptr<const MainWindow::LoadResults> results;
-        std::shared_ptr<const core::model::PileModel> model;
-        std::optional<std::vector<std::string>> kinds;
+        document::Results results;
         bool modified = false;
-        // How many saved states the window had taken: a save made while the
-        // pop-up is open leaves the flag to what the restored project is.
+        // How many saved states the document had taken: a save made while
+        // the pop-up is open leaves the flag to what the restored project is.
         std::uint64_t saved_states_taken = 0;
         QString status;
-        core::Map special;
-        MainWindow::Findings findings_before_run;
-        MainWindow::Findings result_findings;
     };
     struct HistorySnapshot {
         std::vector<core::Project> undo;
@@ -130,8 +125,10 @@ private:
     void drop_snapshot();
 
     MainWindow& win_;
-    int idx_;
+    Step step_;
     std::optional<core::Project> snapshot_;
+    // The project as it was when an outside change started.
+    std::optional<core::Project> outside_before_;
     std::optional<ResultsSnapshot> results_snapshot_;
     std::optional<HistorySnapshot> history_snapshot_;
     // The project's document as Cancel would leave it: the opening's
@@ -145,21 +142,6 @@ private:
     int grow_passes_ = 0;
     QDialogButtonBox* buttons_ = nullptr;
     QWidget* panel_ = nullptr;
-};
-
-// Tells every open step pop-up of win about a change to the project that
-// did not come from it. Made before the change and destroyed after it (also
-// when the change failed half way).
-class OutsideChange {
-public:
-    explicit OutsideChange(MainWindow& win);
-    ~OutsideChange();
-    OutsideChange(const OutsideChange&) = delete;
-    OutsideChange& operator=(const OutsideChange&) = delete;
-
-private:
-    MainWindow& win_;
-    std::optional<core::Project> before_;
 };
 
 namespace detail {

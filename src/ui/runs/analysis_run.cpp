@@ -9,18 +9,15 @@
 
 #include "config/constants.h"
 #include "core/base/log.h"
-#include "core/model_check/result_findings.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/solver_findings.h"
-#include "core/model_check/special_findings.h"
 #include "core/model_check/tables.h"
 #include "core/project/project_file.h"
+#include "core/runs/load_scope.h"
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
 #include "ui/common/dialogs.h"
-#include "ui/main_window/frame_handlers.h"
-#include "ui/main_window/main_window.h"
-#include "ui/main_window/step_table.h"
+#include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_gates.h"
 #include "ui/runs/safety_questions.h"
@@ -92,69 +89,83 @@ QString unimplemented_models_text(const core::Project& proj) {
            QStringLiteral("\n\nRun anyway (those layers treated as no soil resistance)?");
 }
 
-bool pre_run_gate(MainWindow& win, const RunEngine& engine) {
-    if (!win.validate_open_drafts()) return false;
-    if (!pass_model_check(win, win.proj, engine)) return false;
-    for (const QString& text : {layers_without_soil_text(win.proj), unimplemented_models_text(win.proj)}) {
+bool pre_run_gate(RunHost& host, const RunEngine& engine) {
+    if (!host.validate_open_drafts()) return false;
+    core::Project& proj = host.document().project();
+    if (!pass_model_check(host, proj, engine)) return false;
+    for (const QString& text : {layers_without_soil_text(proj), unimplemented_models_text(proj)}) {
         if (text.isEmpty()) continue;
-        if (ask_safety_question(&win, RUN_TITLE, text) != QMessageBox::Ok) return false;
+        if (ask_safety_question(host.dialog_parent(), RUN_TITLE, text) != QMessageBox::Ok) return false;
     }
     return true;
 }
 
-void run_analysis(MainWindow& win, const RunEngine& engine) {
-    const std::string& mode = win.proj.options.mode;
+api::RunOptions window_run_options(const RunEngine& engine) {
+    api::RunOptions options;
+    options.special_analyses = false;
+    options.run_all = engine.run_all;
+    return options;
+}
+
+void run_analysis(RunHost& host, const RunEngine& engine) {
+    document::ProjectDocument& doc = host.document();
+    const std::string& mode = doc.project().options.mode;
     if (mode == config::MODE_LRFD) {
         // The LRFD capacity check belongs to the LRFD panel, not built yet.
-        main_window::not_yet_available(win, QStringLiteral("LRFD Capacity Check"));
+        host.not_yet_available(QStringLiteral("LRFD Capacity Check"));
         return;
     }
     if (mode != config::MODE_CONVENTIONAL) {
-        win.set_status(QStringLiteral("Nonlinear EI only \u2014 moment-curvature and interaction diagrams are listed in "
-                                      "Results / Graphics."));
+        host.set_status(QStringLiteral("Nonlinear EI only \u2014 moment-curvature and interaction diagrams are listed in "
+                                       "Results / Graphics."));
         return;
     }
-    if (win.proj.is_blank_project || win.proj.pile_head_loads.empty()) {
-        common::information(&win, RUN_TITLE,
+    if (doc.project().is_blank_project || doc.project().pile_head_loads.empty()) {
+        common::information(host.dialog_parent(), RUN_TITLE,
                             QStringLiteral("Define pile sections, soil layers, and at least one pile-head load before "
                                            "running."));
         return;
     }
-    win.sync_load_flags();
-    if (!pre_run_gate(win, engine)) return;
+    core::runs::sync_load_flags(doc.project());
+    if (!pre_run_gate(host, engine)) return;
 
     // The worker runs its own copy; the window thread keeps serving the
     // pipe, whose edits are judged against this snapshot afterwards.
-    const core::Project snapshot = win.proj;
-    const std::uint64_t replacements_at_start = win.project_replacements;
-    core::Project work = snapshot;
-    core::runs::RunAllResult ran;
+    const core::Project snapshot = doc.project();
+    const std::uint64_t replacements_at_start = doc.replacements();
+    const Findings checked = doc.results().before_run;
+    const api::RunOptions options = window_run_options(engine);
+    api::RunOutcome ran;
     try {
-        ran = run_in_background(&win, RUN_TITLE, [&] { return engine.run_all(work); });
+        ran = run_in_background(host.dialog_parent(), RUN_TITLE, [&] {
+            return api::run_project(snapshot, api::gate_of_check(snapshot, checked), options);
+        });
     } catch (const RunInProgress&) {
-        win.set_status(QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it."));
+        host.set_status(QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it."));
         return;
     } catch (const Cancelled&) {
-        win.set_status(QStringLiteral("Analysis cancelled \u2014 previous results kept."));
+        host.set_status(QStringLiteral("Analysis cancelled \u2014 previous results kept."));
         return;
     } catch (const std::exception& e) {
         logger()->error("Run Analysis gagal\n{}", e.what());
-        common::critical(&win, RUN_TITLE, QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what()));
+        common::critical(host.dialog_parent(), RUN_TITLE, QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what()));
         return;
     }
-    if (win.project_replacements != replacements_at_start || project_changed(win.proj, snapshot)) {
-        win.set_status(
+    if (doc.replacements() != replacements_at_start || project_changed(doc.project(), snapshot)) {
+        host.set_status(
             QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
         return;
     }
-    finish_run(win, std::move(ran.results), std::move(ran.model));
+    finish_run(host, std::move(ran));
 }
 
-void finish_run(MainWindow& win, std::vector<LoadCaseResult> results, core::model::PileModel model) {
-    auto stored = std::make_shared<const MainWindow::LoadResults>(std::move(results));
-    win.results = stored;
-    win.model = std::make_shared<const core::model::PileModel>(std::move(model));
-    const MainWindow::LoadResults& cases = *stored;
+void finish_run(RunHost& host, api::RunOutcome outcome) {
+    document::ProjectDocument& doc = host.document();
+    doc.update_results([&outcome](document::Results& r) {
+        r.run = std::move(outcome.results);
+        r.on_results = outcome.result_findings;
+    });
+    const document::LoadResults& cases = *doc.load_cases();
 
     std::vector<LoadCaseResult> failed;
     std::vector<LoadCaseResult> nonconverged;
@@ -164,55 +175,55 @@ void finish_run(MainWindow& win, std::vector<LoadCaseResult> results, core::mode
         if (is_failed(r)) failed.push_back(r);
         if (is_nonconverged(r)) nonconverged.push_back(r);
     }
-    win.history_action(QStringLiteral("run"), true,
-                       QStringLiteral("%1 of %2 load case(s) converged").arg(converged).arg(cases.size()));
-    // No special analysis runs from the window yet: none has a result.
-    win.special_results = core::Map();
+    doc.history().record(QStringLiteral("run"), true,
+                         QStringLiteral("%1 of %2 load case(s) converged").arg(converged).arg(cases.size()));
 
-    win.close_step_dialogs(false);
-    win.set_active(main_window::STEP_RESULTS);
-    win.draw();
-    if (const auto& summary = win.hooks().update_result_summary) summary(win);
-    if (!failed.empty() || !nonconverged.empty()) warn_load_cases(win, failed, nonconverged);
+    host.close_step_popups();
+    host.open_step(common::Step::results);
+    host.redraw();
+    host.refresh_results();
+    if (!failed.empty() || !nonconverged.empty()) warn_load_cases(host, failed, nonconverged);
 
-    Findings found = core::model_check::check_results(win.proj, cases, win.model.get());
-    for (CheckFinding& f : core::model_check::check_special_results({})) found.push_back(std::move(f));
-    win.result_findings = found;
+    const Findings& found = doc.results().on_results;
     Findings shown;
     for (const CheckFinding& f : found)
         if (f.code() != "CURVATURE-LIMIT") shown.push_back(f);
-    if (!shown.empty()) warn_result_findings(win, shown);
-    if (const std::optional<std::string> text = core::model_check::dialog_warning_vorda(win.findings_after_run, found))
-        common::warning(&win, QStringLiteral("Warning"), QString::fromStdString(*text));
+    if (!shown.empty()) warn_result_findings(host, shown);
+    if (const std::optional<std::string> text =
+            core::model_check::dialog_warning_vorda(doc.results().after_run, doc.results().on_results))
+        common::warning(host.dialog_parent(), QStringLiteral("Warning"), QString::fromStdString(*text));
 
     QString tail;
-    const auto notes = std::count_if(win.findings_before_run.begin(), win.findings_before_run.end(),
-                                     [](const CheckFinding& f) {
-                                         return core::model_check::is_code_without_dialog(f.code());
-                                     });
+    const Findings& before = doc.results().before_run;
+    const auto notes = std::count_if(before.begin(), before.end(), [](const CheckFinding& f) {
+        return core::model_check::is_code_without_dialog(f.code());
+    });
     if (notes > 0) tail = QStringLiteral(", %1 note(s) in Processor Run Notes").arg(notes);
     if (!failed.empty() || !nonconverged.empty())
         tail = QStringLiteral(", %1 with no solution (Runtime Error)").arg(failed.size() + nonconverged.size()) + tail;
-    win.set_results_status(
+    host.set_results_status(
         QStringLiteral("Analysis complete \u2014 %1 load case(s), %2 converged").arg(cases.size()).arg(converged) + tail);
 }
 
-void warn_load_cases(MainWindow& win, const std::vector<LoadCaseResult>& failed,
+void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,
                      const std::vector<LoadCaseResult>& nonconverged) {
+    const document::ProjectDocument& doc = host.document();
     std::vector<LoadCaseResult> cases = failed;
     cases.insert(cases.end(), nonconverged.begin(), nonconverged.end());
-    const Findings runtime = core::model_check::check_runtime(cases, win.proj.options.units, &win.proj);
+    const Findings runtime = core::model_check::check_runtime(cases, doc.project().options.units, &doc.project());
     const bool singular = std::any_of(failed.begin(), failed.end(),
                                       [](const LoadCaseResult& r) { return r.solve.abort_reason == "singular"; });
+    const auto& special = doc.results().run.special;
+    const bool pushover = std::any_of(special.begin(), special.end(), [](const auto& e) { return e.first == "pushover"; });
     std::string_view head = core::model_check::VORDA_DIALOG_NO_SOLUTION;
     if (singular)
         head = core::model_check::VORDA_DIALOG_R11;
-    else if (!failed.empty() && win.special_results.contains("pushover"))
+    else if (!failed.empty() && pushover)
         head = core::model_check::VORDA_DIALOG_PLOT_OUTPUT;
-    common::warning(&win, QStringLiteral("Error"), qs(head) + QStringLiteral("\n\n") + entries(runtime, true));
+    common::warning(host.dialog_parent(), QStringLiteral("Error"), qs(head) + QStringLiteral("\n\n") + entries(runtime, true));
 }
 
-void warn_result_findings(MainWindow& win, const Findings& findings) {
+void warn_result_findings(RunHost& host, const Findings& findings) {
     Findings stops;
     Findings ordinary;
     for (const CheckFinding& f : findings)
@@ -221,11 +232,11 @@ void warn_result_findings(MainWindow& win, const Findings& findings) {
         QStringList head;
         for (const CheckFinding& f : stops)
             head << qs(f.code() == "RUN00045" ? core::model_check::VORDA_DIALOG_R45 : core::model_check::VORDA_DIALOG_R48);
-        common::warning(&win, QStringLiteral("Error"),
+        common::warning(host.dialog_parent(), QStringLiteral("Error"),
                         head.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + entries(stops, false));
     }
     if (!ordinary.empty())
-        common::warning(&win, QStringLiteral("Analysis result warnings"),
+        common::warning(host.dialog_parent(), QStringLiteral("Analysis result warnings"),
                         QStringLiteral("The analysis reports these warnings for the computed result:\n\n") +
                             entries(ordinary, false));
 }

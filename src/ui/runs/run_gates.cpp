@@ -12,9 +12,9 @@
 #include "core/model_check/tables.h"
 #include "core/units/units.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/palette.h"
-#include "ui/main_window/main_window.h"
-#include "ui/main_window/step_table.h"
+#include "ui/common/number_text.h"
+#include "ui/common/steps.h"
+#include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::runs {
@@ -26,9 +26,7 @@ using core::model_check::CheckFinding;
 constexpr std::size_t MAX_LISTED = 20;
 const QString BUSY_TEXT = QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it.");
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QString step_label(int step) { return qs(common::STEP_LABELS[static_cast<std::size_t>(step)]); }
 
 }  // namespace
 
@@ -40,17 +38,17 @@ const RunEngine& engine_run() {
     return engine;
 }
 
-std::optional<Findings> check_model_in_background(MainWindow& win, const core::Project& proj,
+std::optional<Findings> check_model_in_background(RunHost& host, const core::Project& proj,
                                                   const RunEngine& engine) {
     // The worker reads its own copy: the window thread keeps serving the
     // pipe, whose edits must not reach a check under way.
     const core::Project copy = proj;
     try {
-        return run_in_background(&win, QStringLiteral("Model check"), [&] { return engine.check(copy); });
+        return run_in_background(host.dialog_parent(), QStringLiteral("Model check"), [&] { return engine.check(copy); });
     } catch (const RunInProgress&) {
-        win.set_status(BUSY_TEXT);
+        host.set_status(BUSY_TEXT);
     } catch (const Cancelled&) {
-        win.set_status(QStringLiteral("Model check cancelled \u2014 the analysis was not run."));
+        host.set_status(QStringLiteral("Model check cancelled \u2014 the analysis was not run."));
     }
     return std::nullopt;
 }
@@ -62,15 +60,18 @@ QString model_check_entry(const CheckFinding& f) {
     return entry;
 }
 
-bool pass_model_check(MainWindow& win, core::Project& proj, const RunEngine& engine) {
-    const std::optional<Findings> found = check_model_in_background(win, proj, engine);
+bool pass_model_check(RunHost& host, core::Project& proj, const RunEngine& engine) {
+    const std::optional<Findings> found = check_model_in_background(host, proj, engine);
     if (!found) return false;
-    win.findings_before_run = *found;
-    win.findings_after_run = core::model_check::postrun_findings(*found);
+    document::ProjectDocument& doc = host.document();
+    doc.update_results([&found](document::Results& r) {
+        r.before_run = *found;
+        r.after_run = core::model_check::postrun_findings(*found);
+    });
 
     Findings kept;
     for (const CheckFinding& f : *found) {
-        const auto& after = win.findings_after_run;
+        const auto& after = doc.results().after_run;
         if (std::find(after.begin(), after.end(), f) != after.end()) continue;
         if (core::model_check::is_code_without_dialog(f.code())) continue;
         kept.push_back(f);
@@ -80,7 +81,7 @@ bool pass_model_check(MainWindow& win, core::Project& proj, const RunEngine& eng
     std::vector<std::string> invalid;
     for (const CheckFinding& f : kept)
         if (f.code() == "INPUT-DATA") invalid.push_back(f.message());
-    if (!invalid.empty()) return refuse_invalid_data(win, invalid);
+    if (!invalid.empty()) return refuse_invalid_data(host, invalid);
 
     bool any_error = false;
     bool profile_above_tip = false;
@@ -91,7 +92,7 @@ bool pass_model_check(MainWindow& win, core::Project& proj, const RunEngine& eng
         entries << model_check_entry(f);
     }
 
-    auto* box = new QMessageBox(&win);
+    auto* box = new QMessageBox(host.dialog_parent());
     box->setWindowTitle(QStringLiteral("Model check"));
     box->setInformativeText(entries.join(QStringLiteral("\n\n")));
     if (!any_error) {
@@ -110,8 +111,8 @@ bool pass_model_check(MainWindow& win, core::Project& proj, const RunEngine& eng
     box->setDefaultButton(back);
     box->setEscapeButton(back);
     common::run_modal(box);
-    if (extend != nullptr && box->clickedButton() == extend && extend_lowest_layer(win, proj))
-        return pass_model_check(win, proj, engine);
+    if (extend != nullptr && box->clickedButton() == extend && extend_lowest_layer(host, proj))
+        return pass_model_check(host, proj, engine);
     return false;
 }
 
@@ -120,7 +121,7 @@ InvalidDataText invalid_data_text(const std::vector<std::string>& messages) {
     QStringList lines;
     const std::size_t listed = std::min(messages.size(), MAX_LISTED);
     for (std::size_t i = 0; i < listed; ++i) {
-        const main_window::ValidationLine line = main_window::validation_line(messages[i]);
+        const common::ValidationLine line = common::validation_line(messages[i]);
         if (line.step && !out.step) out.step = line.step;
         lines << QString::fromStdString(line.text);
     }
@@ -132,43 +133,45 @@ InvalidDataText invalid_data_text(const std::vector<std::string>& messages) {
     return out;
 }
 
-bool refuse_invalid_data(MainWindow& win, const std::vector<std::string>& messages) {
+bool refuse_invalid_data(RunHost& host, const std::vector<std::string>& messages) {
     const InvalidDataText found = invalid_data_text(messages);
     const QString title = QStringLiteral("Invalid project data");
     if (!found.step) {
-        common::warning(&win, title, found.text);
+        common::warning(host.dialog_parent(), title, found.text);
         return false;
     }
     common::MessageRequest request;
     request.kind = common::MessageKind::Warning;
-    request.parent = &win;
+    request.parent = host.dialog_parent();
     request.title = title;
-    request.text = found.text + QStringLiteral("\nClick Open to go to the ") + step_label(*found.step) +
+    request.text = found.text + QStringLiteral("\nClick Open to go to the ") + common::step_label(*found.step) +
                    QStringLiteral(" step.");
     request.buttons = QMessageBox::Open | QMessageBox::Close;
     request.default_button = QMessageBox::Open;
-    if (common::show_message(request) == QMessageBox::Open) win.set_active(*found.step);
+    if (common::show_message(request) == QMessageBox::Open) host.open_step(*found.step);
     return false;
 }
 
-bool extend_lowest_layer(MainWindow& win, core::Project& proj) {
-    if (&proj != &win.proj || proj.layers.empty()) return false;
+bool extend_lowest_layer(RunHost& host, core::Project& proj) {
+    document::ProjectDocument& doc = host.document();
+    if (&proj != &doc.project() || proj.layers.empty()) return false;
     const double tip = proj.pile_total_length.value() - proj.pile_head_above_ground.value();
     double bottom = 0.0;
     for (const core::Layer& layer : proj.layers) bottom += layer.thickness.value();
     const double addition = tip - bottom;
     if (!(addition > 0.0)) return false;
-    win.push_undo();
-    core::Layer& last = proj.layers.back();
-    last.thickness = last.thickness.value() + addition;
-    win.mark_modified(true);
-    win.refresh_all_from_project(false);
+    doc.edit([addition](core::Project& p) {
+        core::Layer& last = p.layers.back();
+        last.thickness = last.thickness.value() + addition;
+    });
+    host.refill(false);
     const std::string& units = proj.options.units;
-    const QString unit = win.units("depth");
-    win.set_status(QStringLiteral("Lowest soil layer extended by ") +
-                   win.pf(core::units::to_display(units, "depth", addition)) + QLatin1Char(' ') + unit +
-                   QStringLiteral(" to the pile tip (") + win.pf(core::units::to_display(units, "depth", tip)) +
-                   QLatin1Char(' ') + unit + QStringLiteral(")."));
+    const QString unit = QString::fromStdString(core::units::u(units, "depth"));
+    const auto shown = [&proj](double v) { return common::field_value_text(core::Value(v), proj.is_blank_project); };
+    host.set_status(QStringLiteral("Lowest soil layer extended by ") +
+                    shown(core::units::to_display(units, "depth", addition)) + QLatin1Char(' ') + unit +
+                    QStringLiteral(" to the pile tip (") + shown(core::units::to_display(units, "depth", tip)) +
+                    QLatin1Char(' ') + unit + QStringLiteral(")."));
     return true;
 }
 

@@ -306,6 +306,41 @@ TEST_F(PrerunBarCatalogue, BarsAtTheFaceAndOverlappingBarsInTheProjectsUnit) {
     EXPECT_NE(testkit::only_finding(testkit::check_project(us), "REBAR-OVERLAP").message().find("(-0.00970194 in)"), std::string::npos);
 }
 
+// The section editor clears the softening adjustment while CALTRANS is on;
+// a section stored with both is computed with both, and the check says so
+// wherever the sweep reads the adjustment (absent counts as on).
+TEST(PrerunSections, SofteningWithCaltransIsReportedWhereTheSweepReadsIt) {
+    struct Case {
+        const char* what;
+        const char* type;
+        Map options;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"both on", "round_concrete", Map{{"caltrans_eq", true}, {"adjust_softening", true}}, true},
+        {"softening absent", "square_ps", Map{{"caltrans_eq", true}}, true},
+        {"softening off", "round_concrete", Map{{"caltrans_eq", true}, {"adjust_softening", false}}, false},
+        {"no CALTRANS", "rect_concrete", Map{{"adjust_softening", true}}, false},
+        {"steel reads no softening", "steel_pipe", Map{{"caltrans_eq", true}, {"adjust_softening", true}}, false},
+    };
+    for (const Case& c : cases) {
+        Project p = testkit::healthy_project();
+        Map params{{"diameter", 600.0}, {"width", 600.0}, {"depth", 600.0}, {"wall_thickness", 12.0}};
+        for (const auto& [k, v] : c.options) params.set(k, v);
+        p.sections.push_back(testkit::pile_section(c.type, params));
+        const std::vector<CheckFinding> found = testkit::having(testkit::check_project(p), "SOFTENING-CALTRANS");
+        ASSERT_EQ(found.size(), c.reported ? 1u : 0u) << c.what;
+        if (!c.reported) continue;
+        EXPECT_EQ(found[0], CheckFinding("warning", "SOFTENING-CALTRANS",
+                                         "Section 2 selects both Adjust Softening of Moment Curvature and the CALTRANS "
+                                         "equivalent elastoplastic moment curvature; the curve is computed with the "
+                                         "softening adjustment, which the section editor switches off for this "
+                                         "combination.",
+                                         "Clear Adjust Softening of Moment Curvature, or open the section and press OK."))
+            << c.what;
+    }
+}
+
 TEST(PrerunReinforcement, ConfinedSectionsNeedATransverseSpacing) {
     const struct {
         Map params;

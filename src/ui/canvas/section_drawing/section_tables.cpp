@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
@@ -43,11 +44,22 @@ double strand_fpu_ksi_of(const core::Map& params) {
     const std::string t = type ? core::catalog::key_text(*type) : std::string("g300");
     const core::Value* size_value = params.get("strand_size");
     const std::string size = size_value ? core::catalog::key_text(*size_value) : std::string();
-    if (t == "cfcc") return core::catalog::cfcc_row(core::catalog::strand_area_in2(t, size)).fpu_ksi;
+    if (t == "cfcc") return core::catalog::cfcc_row(strand_area_in2_of(params)).fpu_ksi;
     double fallback = 270.0;
     for (const auto& [key, fpu] : FPU_KSI_DEFAULTS)
         if (key == t) fallback = fpu;
     return core::catalog::strand_fpu_ksi(t, size, core::Value(), fallback).value_or(fallback);
+}
+
+double strand_area_in2_of(const core::Map& params) {
+    const core::Value* type = params.get("strand_type");
+    const core::Value* size = params.get("strand_size");
+    try {
+        return core::catalog::strand_area_in2(type ? core::catalog::key_text(*type) : std::string(),
+                                              size ? core::catalog::key_text(*size) : std::string());
+    } catch (const core::ValueError&) {
+        return 0.153;
+    }
 }
 
 std::string_view preview_shape(const core::Section& section) {
@@ -55,7 +67,7 @@ std::string_view preview_shape(const core::Section& section) {
     const core::Map& p = section.params;
     if (type_key == "elastic" || type_key == "elastic_mcap")
         return look_up(STRUCTURAL_DRAWING_SHAPES, text_or(p, "structural_shape", "circular")).value_or("round");
-    if (type_key == "aisc_strong" || type_key == "aisc_weak") {
+    if (is_one_of(AISC_SHAPES, type_key)) {
         const std::string family = text_or(p, "aisc_family", "");
         const std::string lower = ascii_lower(family);
         if (lower == "pipe" || lower == "hss round") return "pipe";
@@ -86,8 +98,7 @@ bool bends_about_weak_axis(std::string_view type_key, const core::Map& params) {
 }
 
 std::span<const std::string_view> bottom_fields_not_used(std::string_view structural_shape) {
-    for (std::string_view s : {"h_strong", "h_weak", "aisc_strong", "aisc_weak", "c_strong", "t_weak", "box"})
-        if (s == structural_shape) return BOTTOM_FIELDS;
+    if (is_one_of(PRISMATIC_SHAPES, structural_shape)) return BOTTOM_FIELDS;
     if (structural_shape == "embedded_pole") return BOTTOM_DIAMETER;
     return {};
 }

@@ -5,7 +5,8 @@
 //
 // Window-free on purpose: the section editor, the preview drawing and the
 // report figures all read these, and the figures must show a section exactly
-// as the editor does. Nothing here includes Qt.
+// as the editor does. The editor has no tables of its own beside these.
+// Nothing here includes Qt.
 #pragma once
 
 #include <array>
@@ -37,8 +38,11 @@ inline constexpr double KSI_TO_MPA = 6.894757;
 // The fpu (ksi) the analysis uses for the strand of a section: the CFCC row
 // nearest by area for CFCC strands; otherwise the catalogue entry of type and
 // size, else the type's value above, else 270. A missing type is "g300".
-// Errors of the catalogue's size reading pass through.
 double strand_fpu_ksi_of(const core::Map& params);
+// Area (in²) of one strand of the section's type and size. A size whose "A="
+// holds no number counts as a size without an area (0.153 in²): the prestress
+// box reads it while the user types.
+double strand_area_in2_of(const core::Map& params);
 
 // --- Drawing shapes ---------------------------------------------------------------
 
@@ -109,9 +113,17 @@ inline constexpr std::array<std::string_view, 7> BOTTOM_FIELDS = {
     "width_bottom",  "depth_bottom",   "diameter_bottom",     "wall_thickness_bottom",
     "struct_diameter_bottom", "inertia_bottom", "plas_mom_cap_bottom",
 };
+// Structural shapes that are always prismatic: none of the bottom fields
+// applies to them.
+inline constexpr std::array<std::string_view, 7> PRISMATIC_SHAPES = {
+    "h_strong", "h_weak", "aisc_strong", "aisc_weak", "c_strong", "t_weak", "box",
+};
 // Bottom fields that do not apply to a structural shape (one value holds
 // along the whole section); empty for the shapes the table does not name.
 std::span<const std::string_view> bottom_fields_not_used(std::string_view structural_shape);
+// The section types, and the structural shapes of the elastic types, whose
+// dimensions come from the rolled-shape table.
+inline constexpr std::array<std::string_view, 2> AISC_SHAPES = {"aisc_strong", "aisc_weak"};
 
 // The dimension fields a structural shape uses; {"diameter"} for a shape the
 // table does not name.
@@ -150,6 +162,12 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 5> PA
     {"oct_ps", "oct_ps_void"},
 }};
 bool are_paired_types(std::string_view a, std::string_view b);
+// Concrete types whose bars get the reinforcement warnings.
+inline constexpr std::array<std::string_view, 4> WARNED_CONCRETE_TYPES = {
+    "rect_concrete", "round_concrete", "round_casing", "round_casing_core"};
+// Circular types whose bars the rebar calculator chooses.
+inline constexpr std::array<std::string_view, 3> CALCULATOR_TYPES = {"round_concrete", "round_casing",
+                                                                    "round_casing_core"};
 // Stored SI unit to metre display of the section properties shown in metres.
 inline constexpr std::array<std::pair<std::string_view, double>, 3> METRE_FACTORS = {{
     {"area", 1e-06},
@@ -163,6 +181,19 @@ inline constexpr std::array<std::string_view, 4> REQUIRED_GROUPS = {"Dimensions"
 inline constexpr std::array<std::string_view, 11> ZERO_ALLOWED_FIELDS = {
     "area_bottom",   "casing_wall", "chamfer",   "corner_radius",    "eq_diameter_py", "eq_diameter_py_bottom",
     "inertia_bottom", "plas_mom_cap_bottom", "shear_cap", "stiffener_length", "stiffener_thickness",
+};
+
+// Bottom values that an emptied field removes from a section.
+inline constexpr std::array<std::string_view, 8> OPTIONAL_BOTTOM_KEYS = {
+    "struct_diameter_bottom", "diameter_bottom", "width_bottom",          "area_bottom",
+    "plas_mom_cap_bottom",    "inertia_bottom",  "wall_thickness_bottom", "depth_bottom",
+};
+// Properties the editor's dependent pass derives; never put back before it runs.
+inline constexpr std::array<std::string_view, 4> DERIVED_PROPERTIES = {"area", "inertia", "area_bottom",
+                                                                        "inertia_bottom"};
+// The stored selection whose changes the editor's commit follows.
+inline constexpr std::array<std::string_view, 7> SHADOW_KEYS = {
+    "bar_size", "bar_area", "bar_dia", "strand_size", "ps_pattern", "tr_bar_size", "bundle",
 };
 
 template <std::size_t N>

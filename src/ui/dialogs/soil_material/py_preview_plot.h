@@ -1,8 +1,8 @@
 // The chart of the soil material dialog's p-y preview, seen from the dialog:
 // two axis labels, one series drawn with markers and no legend, or nothing.
 // The dialog never knows which widget draws it; whoever builds the dialog
-// may hand it any implementation (the plot kit's chart), and without one it
-// gets the plain painter below.
+// may hand it any implementation, and without one it gets the plot kit's
+// chart (ui/plots/py_preview_chart.h).
 #pragma once
 
 #include <functional>
@@ -55,18 +55,5 @@ private:
 
 // Makes the chart of a new dialog, as a child of parent.
 using PyPreviewPlotFactory = std::function<PyPreviewPlot*(QWidget* parent)>;
-
-// A plain widget that paints the series with QPainter: frame, axes with
-// their labels and end values, the polyline and its markers.
-class PainterPyPreviewPlot : public PyPreviewPlot {
-    Q_OBJECT
-
-public:
-    explicit PainterPyPreviewPlot(QWidget* parent = nullptr);
-
-protected:
-    void redraw() override { update(); }
-    void paintEvent(QPaintEvent* event) override;
-};
 
 }  // namespace kelvara::ui::dialogs::soil_material

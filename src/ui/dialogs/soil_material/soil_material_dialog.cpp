@@ -20,6 +20,7 @@
 #include "core/units/units.h"
 #include "ui/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/plots/py_preview_chart.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 
@@ -39,8 +40,6 @@ QLabel* caption(const QString& text) {
     return label;
 }
 
-PyPreviewPlot* painter_plot(QWidget* parent) { return new PainterPyPreviewPlot(parent); }
-
 }  // namespace
 
 SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
@@ -49,7 +48,8 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
       units_(project.options.units),
       original_(material),
       mat_(material),
-      make_plot_(options.make_plot ? std::move(options.make_plot) : PyPreviewPlotFactory(painter_plot)) {
+      make_plot_(options.make_plot ? std::move(options.make_plot)
+                                   : PyPreviewPlotFactory(plots::make_py_preview_chart)) {
     setWindowTitle(QStringLiteral("Soil Material"));
     setObjectName(QStringLiteral("DialogBody"));
     resize(1050, 620);

@@ -52,7 +52,7 @@ inline constexpr const char* USER_PY_TITLE = "User-input p-y curves";
 inline constexpr int PREVIEW_DELAY_MS = 200;
 
 struct SoilMaterialDialogOptions {
-    // Makes the preview's chart; the plain painter chart when empty.
+    // Makes the preview's chart; the plot kit's chart when empty.
     PyPreviewPlotFactory make_plot;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 
+#include <filesystem>
+
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -20,9 +22,15 @@ namespace {
 
 namespace fs = core::file_safety;
 
-// A text file the viewer opens: far above any text a person reads, so
-// that a wrong choice (a disk image) does not fill the memory.
-constexpr fs::ReadLimit TEXT_FILE{64 * fs::MEGABYTE, "a text file"};
+constexpr fs::ReadLimit TEXT_FILE{4 * fs::MEGABYTE, "a viewed text file"};
+
+bool holds_control_characters(const std::string& bytes) {
+    for (unsigned char c : bytes) {
+        if (c >= 32 || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') continue;
+        return true;
+    }
+    return false;
+}
 
 QString file_dialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter, bool save) {
     return save ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
@@ -30,6 +38,26 @@ QString file_dialog(QWidget* parent, const QString& caption, const QString& fold
 }
 
 }  // namespace
+
+TextFile read_text_file(const QString& given) {
+    const QString path = given.trimmed();
+    if (path.isEmpty()) return {std::nullopt, QString::fromUtf8(FILE_NOT_FOUND_TEXT)};
+    const std::string p = path.toStdString();
+    const QString name = QFileInfo(path).fileName();
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(p, ec);
+    if (!std::filesystem::exists(st)) return {std::nullopt, QString::fromUtf8(FILE_NOT_FOUND_TEXT)};
+    if (!std::filesystem::is_regular_file(st)) return {std::nullopt, name + QStringLiteral(" is not a file.")};
+    std::string bytes;
+    try {
+        bytes = fs::read_user_file(p, TEXT_FILE);
+    } catch (const std::exception& e) {
+        return {std::nullopt, QString::fromStdString(fs::read_error(e, p))};
+    }
+    if (holds_control_characters(bytes)) return {std::nullopt, name + QStringLiteral(" is not a text file.")};
+    // Undecodable bytes come out as the replacement character.
+    return {QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), QString()};
+}
 
 TextViewerDialog::TextViewerDialog(const QString& title, const QString& text, CompleteSaveName complete_name,
                                    QWidget* parent)
@@ -43,8 +71,9 @@ TextViewerDialog::TextViewerDialog(const QString& title, const QString& text, Co
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
-    view_ = new QPlainTextEdit;
+    view_ = new QPlainTextEdit(this);
     view_->setReadOnly(true);
+    // Long lines scroll, so that table columns stay aligned.
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font(QStringLiteral("Consolas"), 9);
     font.setStyleHint(QFont::Monospace);
@@ -53,15 +82,17 @@ TextViewerDialog::TextViewerDialog(const QString& title, const QString& text, Co
     layout->addWidget(view_, 1);
     auto* row = new QHBoxLayout;
     auto* copy_button = new QPushButton(QStringLiteral("Copy"));
-    auto* save_button = new QPushButton(QStringLiteral("Save As…"));
     connect(copy_button, &QPushButton::clicked, this, &TextViewerDialog::copy);
-    connect(save_button, &QPushButton::clicked, this, &TextViewerDialog::save);
+    row->addWidget(copy_button);
+    if (complete_name_) {
+        save_button_ = new QPushButton(QStringLiteral("Save As…"));
+        connect(save_button_, &QPushButton::clicked, this, &TextViewerDialog::save);
+        row->addWidget(save_button_);
+    }
+    row->addStretch();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::accept);
-    row->addWidget(copy_button);
-    row->addWidget(save_button);
-    row->addStretch();
     row->addWidget(buttons);
     layout->addLayout(row);
 }
@@ -69,6 +100,7 @@ TextViewerDialog::TextViewerDialog(const QString& title, const QString& text, Co
 void TextViewerDialog::copy() { QGuiApplication::clipboard()->setText(text_); }
 
 void TextViewerDialog::save() {
+    if (!complete_name_) return;
     const QString chosen = ask_save_name_(this, QStringLiteral("Save text"), QString(),
                                           QStringLiteral("Text file (*.txt);;All files (*.*)"));
     const std::optional<QString> path = complete_name_(this, chosen, QStringLiteral(".txt"), QStringLiteral("Save text"));
@@ -83,6 +115,18 @@ void TextViewerDialog::save() {
     }
 }
 
+TextViewerDialog* show_text_file(QWidget* parent, const QString& title, const QString& path) {
+    const TextFile file = read_text_file(path);
+    if (!file.text) {
+        common::information(parent, title, file.problem);
+        return nullptr;
+    }
+    auto* viewer = new TextViewerDialog(QFileInfo(path.trimmed()).fileName(), *file.text, {}, parent);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
+    return viewer;
+}
+
 void open_text_file(QWidget* parent, const std::optional<QString>& project_file, CompleteSaveName complete_name,
                     AskFileName ask_open) {
     if (!ask_open)
@@ -93,17 +137,12 @@ void open_text_file(QWidget* parent, const std::optional<QString>& project_file,
     const QString path = ask_open(parent, QStringLiteral("Open text file"), folder,
                                   QStringLiteral("Text & data files (*.txt *.kelv *.dat *.out);;All files (*.*)"));
     if (path.isEmpty()) return;
-    QString text;
-    try {
-        const std::string bytes = fs::read_user_file(path.toStdString(), TEXT_FILE);
-        // Undecodable bytes come out as the replacement character.
-        text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    } catch (const std::exception& e) {
-        common::warning(parent, QStringLiteral("Text Viewer"),
-                        QString::fromStdString(fs::read_error(e, path.toStdString())));
+    const TextFile file = read_text_file(path);
+    if (!file.text) {
+        common::warning(parent, QStringLiteral("Text Viewer"), file.problem);
         return;
     }
-    auto* viewer = new TextViewerDialog(QFileInfo(path).fileName(), text, std::move(complete_name), parent);
+    auto* viewer = new TextViewerDialog(QFileInfo(path).fileName(), *file.text, std::move(complete_name), parent);
     common::run_modal(viewer);
 }
 

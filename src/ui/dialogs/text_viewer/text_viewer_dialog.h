@@ -1,7 +1,11 @@
-// The read-only text viewer: one text in a monospaced font, with Copy (the
-// whole text), Save As… (a .txt file) and Close. It shows the input echo,
-// the run notes or a text file as they were when it opened; it is no
-// editor and follows no later change.
+// The program's own read-only text viewer: one text in a monospaced font,
+// with Copy (the whole text), Save As… (a .txt file, when the window hands
+// in its save-name completion) and Close. It shows the input echo, the run
+// notes or a text file as they were when it opened; it is no editor and
+// follows no later change. A user's file is shown here in place of "open
+// with the program for its type", so that choosing a file can never start
+// a program: only an existing ordinary file that holds text is shown;
+// anything else is named in a message.
 #pragma once
 
 #include <functional>
@@ -11,8 +15,20 @@
 #include <QString>
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace kelvara::ui::dialogs::text_viewer {
+
+inline constexpr const char* FILE_NOT_FOUND_TEXT = "File not found.";
+
+// A file's text, or why it is not shown: missing, not an ordinary file,
+// not text (control characters other than tab and line ends), too large or
+// unreadable. Invalid UTF-8 is shown with replacement characters.
+struct TextFile {
+    std::optional<QString> text;
+    QString problem;
+};
+TextFile read_text_file(const QString& path);
 
 // The name a save dialog returned, completed with the suffix and asking
 // before a completed name replaces an existing file (the window's
@@ -29,11 +45,13 @@ class TextViewerDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TextViewerDialog(const QString& title, const QString& text, CompleteSaveName complete_name,
+    // Without a save-name completion the viewer offers no Save As….
+    TextViewerDialog(const QString& title, const QString& text, CompleteSaveName complete_name = {},
                      QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
-    QPlainTextEdit* view() const { return view_; }
+    QPlainTextEdit* text_view() const { return view_; }
+    QPushButton* save_button() const { return save_button_; }
 
     // Puts the whole text on the clipboard, whatever is selected.
     void copy();
@@ -46,17 +64,22 @@ public:
 
 private:
     QString text_;
-    QPlainTextEdit* view_;
+    QPlainTextEdit* view_ = nullptr;
+    QPushButton* save_button_ = nullptr;
     CompleteSaveName complete_name_;
     AskFileName ask_save_name_;
 };
 
+// Shows path (trimmed) in a new viewer over parent without blocking, titled
+// by the file's name, or the problem in an information box titled title.
+// Returns the viewer, or null.
+TextViewerDialog* show_text_file(QWidget* parent, const QString& title, const QString& path);
+
 // The Results menu's "Text Viewer": asks for a text file (starting in the
-// folder of the open project file when there is one), reads it as UTF-8
-// with undecodable bytes replaced and shows it titled by its name; a file
-// that cannot be read is reported in a "Text Viewer" warning and no viewer
-// opens. ask_open replaces the open-file dialog (tests); the viewer runs
-// modally and is deleted afterwards.
+// folder of the open project file when there is one) and shows it titled by
+// its name; a file that cannot be shown is reported in a "Text Viewer"
+// warning and no viewer opens. ask_open replaces the open-file dialog
+// (tests); the viewer runs modally and is deleted afterwards.
 void open_text_file(QWidget* parent, const std::optional<QString>& project_file, CompleteSaveName complete_name,
                     AskFileName ask_open = {});
 

@@ -1,0 +1,59 @@
+// What the command line, the window-bound command session and an
+// assistant's tool calls ask of the window they act in: its document, its
+// own New, Open, Save, Run, Undo and Redo with their questions, boxes and
+// progress, the refill and title after a change, and the window commands
+// of the command line (fit, open a data step, the command window's place).
+#pragma once
+
+#include <QString>
+
+#include "ui/common/steps.h"
+
+class QWidget;
+
+namespace kelvara::ui::document {
+class ProjectDocument;
+}
+
+namespace kelvara::ui::command_line {
+
+class WindowLink {
+public:
+    virtual ~WindowLink() = default;
+
+    virtual document::ProjectDocument& document() = 0;
+    // The window itself: the parent of the command window and its boxes.
+    virtual QWidget* window() = 0;
+
+    // ---- The window's documents, run and undo; false: refused or cancelled
+    virtual bool new_project(const QString& units) = 0;
+    virtual bool open_project(const QString& path) = 0;
+    // Saves to path, or to the open file when path is empty.
+    virtual bool save_project(const QString& path) = 0;
+    virtual void run_analysis() = 0;
+    virtual void undo() = 0;
+    virtual void redo() = 0;
+
+    // ---- After a change of the project
+    // The undo snapshot of a change about to be made, and the modified mark
+    // after it, with the window's redraw when they drop shown results.
+    virtual void push_undo() = 0;
+    virtual void mark_modified(bool flag) = 0;
+    // Refills every panel (fit: the next drawing fits the view).
+    virtual void refill(bool fit) = 0;
+    // The status bar's mode and units read-outs and the canvas' ruler unit.
+    virtual void update_mode_status() = 0;
+    virtual void update_title() = 0;
+
+    // ---- The window commands of the command line
+    virtual void fit_view() = 0;
+    virtual bool step_enabled(common::Step step) const = 0;
+    virtual void open_step(common::Step step) = 0;
+    // Hides the command window through the status-bar switch, so that the
+    // switch and the menu item follow.
+    virtual void switch_command_window_off() = 0;
+    // Places the command window against the canvas' right edge.
+    virtual void place_command_window() = 0;
+};
+
+}  // namespace kelvara::ui::command_line

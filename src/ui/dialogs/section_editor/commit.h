@@ -1,0 +1,36 @@
+// The one road from the section editor's forms to its section: every
+// field's value written into the params, a stored value kept exact where the
+// form only shows it rounded, the values that belonged to an earlier bar,
+// strand or tie choice dropped, the bundle rules, the reinforcement of the
+// section above, emptied bottom values removed; then the dependent pass.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "core/base/value.h"
+
+class QWidget;
+
+namespace kelvara::ui::dialogs::section_editor {
+
+class SectionEditorDialog;
+
+class EditCommit {
+public:
+    explicit EditCommit(SectionEditorDialog& dialog) : d_(dialog) {}
+
+    void run();
+
+private:
+    // The first enabled numeric field that fails its check, or null.
+    QWidget* first_invalid_field() const;
+    void report_blocked(QWidget* field);
+    void bundle_rules(core::Map& p, const core::Map& old);
+    // Keys of `values` whose field the dependent pass left alone.
+    std::set<std::string> unchanged_by_pass(const std::set<std::string>& keys, const core::Map& values) const;
+
+    SectionEditorDialog& d_;
+};
+
+}  // namespace kelvara::ui::dialogs::section_editor

@@ -1,0 +1,190 @@
+#include "ui/dialogs/section_editor/rolled_shapes.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include <QComboBox>
+
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/sections/registry.h"
+#include "core/steel_shapes/shape_table.h"
+#include "ui/dialogs/section_editor/editor_rules.h"
+#include "ui/dialogs/section_editor/section_editor_dialog.h"
+
+namespace kelvara::ui::dialogs::section_editor {
+
+using core::Map;
+using core::Value;
+using core::steel_shapes::ShapeValues;
+
+namespace {
+
+constexpr const char* FILLED_TIP = "Filled from the AISC shape database.";
+
+bool lists_shapes(const QComboBox& combo, const std::vector<std::string>& shapes) {
+    if (combo.count() != static_cast<int>(shapes.size())) return false;
+    for (int i = 0; i < combo.count(); ++i)
+        if (combo.itemData(i).toString().toStdString() != shapes[static_cast<std::size_t>(i)]) return false;
+    return true;
+}
+
+void fill(QComboBox& combo, const std::vector<std::string>& shapes) {
+    const bool blocked = combo.blockSignals(true);
+    combo.clear();
+    for (const std::string& s : shapes) combo.addItem(QString::fromStdString(s), QString::fromStdString(s));
+    combo.blockSignals(blocked);
+}
+
+// Selects the stored name when the family lists it, else the family's
+// first shape; the name shown, or the stored one when there is none.
+std::string settle(QComboBox& combo, const std::vector<std::string>& shapes, std::string current) {
+    const bool listed = std::find(shapes.begin(), shapes.end(), current) != shapes.end();
+    const std::string shown = combo.currentData().toString().toStdString();
+    if (shown == current && listed) return current;
+    int target = -1;
+    if (listed) {
+        target = combo.findData(QString::fromStdString(current));
+    } else if (!shapes.empty()) {
+        target = 0;
+    }
+    if (target < 0) return current;
+    const bool blocked = combo.blockSignals(true);
+    combo.setCurrentIndex(target);
+    combo.blockSignals(blocked);
+    return combo.currentData().toString().toStdString();
+}
+
+double value_of(const ShapeValues& v, std::string_view key) {
+    if (key == "A") return v.A;
+    if (key == "d") return v.d;
+    if (key == "bf") return v.bf;
+    if (key == "tf") return v.tf;
+    if (key == "tw") return v.tw;
+    if (key == "Ix") return v.Ix;
+    if (key == "Iy") return v.Iy;
+    return v.t;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+void RolledShapes::apply_aisc() {
+    auto* combo = qobject_cast<QComboBox*>(d_.access_.widget("aisc_size"));
+    if (combo == nullptr) return;
+    Map& p = d_.sec_.params;
+    const std::string family = text_or(p, "aisc_family", "HP");
+    const std::vector<std::string> shapes = core::steel_shapes::shapes_for(family);
+    std::string current = core::steel_shapes::canonical_name(text_or(p, "aisc_size", ""));
+    if (!lists_shapes(*combo, shapes)) fill(*combo, shapes);
+    current = settle(*combo, shapes, current);
+    p.set("aisc_size", Value(current));
+    if (const std::optional<core::steel_shapes::ShapeRecord> record = core::steel_shapes::get(current)) {
+        const ShapeValues& v = d_.units_ == "SI" ? record->si : record->us;
+        const std::pair<const char*, const char*> writes[] = {
+            {"depth", "d"},        {"flange_width", "bf"}, {"flange_thickness", "tf"}, {"web_thickness", "tw"},
+            {"wall_thickness", "t"}, {"area", "A"},
+            {"inertia", d_.sec_.type_key == "aisc_strong" ? "Ix" : "Iy"},
+        };
+        for (const auto& [key, column] : writes) {
+            const Value x(core::round_half_even(value_of(v, column), 4));
+            d_.access_.set_field(key, x);
+            p.set(key, x);
+        }
+    }
+    for (const char* key : {"depth", "flange_width", "flange_thickness", "web_thickness", "wall_thickness", "area",
+                            "inertia"})
+        if (QWidget* w = d_.access_.widget(key)) w->setEnabled(false);
+}
+
+void RolledShapes::apply_aisc_elastic(const std::string& shape) {
+    Map& p = d_.sec_.params;
+    std::string family = text_or(p, "aisc_family", "");
+    bool known = false;
+    for (const auto& c : core::sections::AISC_FAMILIES_ELASTIC()) known = known || core::str(c.value) == family;
+    if (!known) {
+        family = std::string(1, 'W');
+        const Value chosen(family);
+        p.set("aisc_family", chosen);
+        d_.access_.set_field("aisc_family", chosen);
+    }
+    auto* combo = qobject_cast<QComboBox*>(d_.access_.widget("aisc_size"));
+    if (combo == nullptr) return;
+    const std::vector<std::string> shapes = core::steel_shapes::shapes_for(family);
+    std::string current = core::steel_shapes::canonical_name(text_or(p, "aisc_size", ""));
+    if (!lists_shapes(*combo, shapes)) fill(*combo, shapes);
+    current = settle(*combo, shapes, current);
+    p.set("aisc_size", Value(current));
+    const std::optional<core::steel_shapes::ShapeRecord> record = core::steel_shapes::get(current);
+    if (!record) return;
+    const ShapeValues& v = d_.units_ == "SI" ? record->si : record->us;
+    const std::pair<const char*, const char*> writes[] = {
+        {"width", "bf"}, {"depth", "d"}, {"flange_thickness", "tf"}, {"web_thickness", "tw"}, {"area", "A"},
+        {"inertia", shape == "aisc_strong" ? "Ix" : "Iy"},
+    };
+    for (const auto& [key, column] : writes) {
+        const Value x(core::round_half_even(value_of(v, column), 4));
+        d_.access_.set_field(key, x);
+        p.set(key, x);
+    }
+    for (const char* key : {"width_bottom", "depth_bottom", "inertia_bottom"}) {
+        if (!core::truthy_at(p, key)) continue;
+        p.set(key, Value(0.0));
+        d_.access_.set_field(key, Value(0.0));
+    }
+    for (const char* key : {"width", "depth", "flange_thickness", "web_thickness", "area", "inertia", "inertia_bottom"}) {
+        for (const std::string& k : {std::string(key), std::string(key) + "_bottom"}) {
+            if (QWidget* w = d_.access_.widget(k)) {
+                w->setEnabled(false);
+                w->setToolTip(QString::fromUtf8(FILLED_TIP));
+            }
+        }
+    }
+}
+
+void RolledShapes::apply_core_aisc() {
+    for (const char* key : {"core_diameter", "core_wall", "core_depth", "core_bf", "core_tf", "core_tw"})
+        if (QWidget* w = d_.access_.widget(key)) w->setEnabled(true);
+    auto* combo = qobject_cast<QComboBox*>(d_.access_.widget("core_aisc_size"));
+    Map& p = d_.sec_.params;
+    const std::string core_type = text_or(p, "core_type", "");
+    if (combo == nullptr || (core_type != "aisc_strong" && core_type != "aisc_weak")) return;
+    const std::string family = text_or(p, "core_aisc_family", "HP");
+    const std::vector<std::string> shapes = core::steel_shapes::shapes_for(family);
+    std::string current = core::steel_shapes::canonical_name(text_or(p, "core_aisc_size", ""));
+    if (!lists_shapes(*combo, shapes)) {
+        fill(*combo, shapes);
+        const bool listed = std::find(shapes.begin(), shapes.end(), current) != shapes.end();
+        const int target = listed ? combo->findData(QString::fromStdString(current)) : (shapes.empty() ? -1 : 0);
+        if (target >= 0) {
+            const bool blocked = combo->blockSignals(true);
+            combo->setCurrentIndex(target);
+            combo->blockSignals(blocked);
+            current = combo->currentData().toString().toStdString();
+        }
+        p.set("core_aisc_size", Value(current));
+    }
+    const std::optional<core::steel_shapes::ShapeRecord> record = core::steel_shapes::get(current);
+    if (!record) return;
+    const ShapeValues& v = d_.units_ == "SI" ? record->si : record->us;
+    const std::string fam = lower(family);
+    std::vector<std::pair<const char*, double>> writes;
+    if (fam == "pipe" || fam == "hss round") {
+        writes = {{"core_diameter", v.d}, {"core_wall", v.t}};
+    } else {
+        writes = {{"core_depth", v.d}, {"core_bf", v.bf}, {"core_tf", v.tf}, {"core_tw", v.tw}};
+    }
+    for (const auto& [key, x] : writes) {
+        const Value rounded(core::round_half_even(x, 4));
+        d_.access_.set_field(key, rounded);
+        p.set(key, rounded);
+        if (QWidget* w = d_.access_.widget(key)) w->setEnabled(false);
+    }
+}
+
+}  // namespace kelvara::ui::dialogs::section_editor

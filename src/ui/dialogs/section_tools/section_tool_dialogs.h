@@ -1,0 +1,25 @@
+// The section editor's three tools as the program's own dialogs: the rebar
+// calculator, the rebar size and count matrix and the stress-strain viewer,
+// each run modally over the editor and answering only after it was
+// accepted.
+#pragma once
+
+#include <memory>
+
+#include "ui/dialogs/section_editor/section_tools.h"
+
+namespace kelvara::ui::dialogs::section_tools {
+
+class SectionToolDialogs : public section_editor::SectionTools {
+public:
+    std::optional<section_editor::RebarChoice> rebar_calculator(QWidget* parent, const core::Map& params,
+                                                                std::string_view type_key,
+                                                                std::string_view units) override;
+    std::optional<section_editor::RebarCombination> rebar_options(QWidget* parent, double gross_area,
+                                                                  std::string_view units) override;
+    void stress_strain(QWidget* parent, const core::Section& section, std::string_view units) override;
+};
+
+std::shared_ptr<section_editor::SectionTools> section_tool_dialogs();
+
+}  // namespace kelvara::ui::dialogs::section_tools

@@ -1,0 +1,52 @@
+// The one read-only window of every special-analysis result: a note, a
+// table of formatted texts, one chart or a grid of charts, and Close. Each
+// call builds a new dialog from a ResultsView and runs it modally; nothing
+// of it remains afterwards.
+#pragma once
+
+#include <vector>
+
+#include <QDialog>
+
+#include "ui/dialogs/special_results/result_view.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace kelvara::ui::plots {
+class PlotWidget;
+}
+
+namespace kelvara::ui::dialogs::special_results {
+
+class SpecialResultDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit SpecialResultDialog(const ResultsView& view, QWidget* parent = nullptr);
+
+    QTableWidget* table() const { return table_; }
+    // The charts in grid order.
+    const std::vector<plots::PlotWidget*>& charts() const { return charts_; }
+    // The note above the table; null without one.
+    QLabel* note() const { return note_; }
+    // The captions over the charts of a grid, in grid order.
+    const std::vector<QLabel*>& captions() const { return captions_; }
+
+private:
+    QTableWidget* table_ = nullptr;
+    QLabel* note_ = nullptr;
+    std::vector<plots::PlotWidget*> charts_;
+    std::vector<QLabel*> captions_;
+};
+
+// The charts of a view that are drawn: those with at least one series.
+std::vector<PlotSpec> kept_plots(const ResultsView& view);
+
+// Runs a new dialog of the view modally.
+void show_results_dialog(const ResultsView& view, QWidget* parent);
+
+// Shows a view's outcome: its information box, or its dialog.
+void show_plan(const ViewPlan& plan, QWidget* parent);
+
+}  // namespace kelvara::ui::dialogs::special_results

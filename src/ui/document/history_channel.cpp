@@ -1,0 +1,17 @@
+#include "ui/document/history_channel.h"
+
+namespace kelvara::ui::document {
+
+void HistoryChannel::sync(bool force) { emit sync_requested(force); }
+
+void HistoryChannel::record(const QString& command, bool ok, const QString& output, bool sync_first) {
+    emit record_requested(command, ok, output, sync_first);
+}
+
+void HistoryChannel::show_new() { emit show_new_requested(); }
+
+void HistoryChannel::renew_base() { emit renew_base_requested(); }
+
+void HistoryChannel::log(const QString& text, bool warning) { emit log_requested(text, warning); }
+
+}  // namespace kelvara::ui::document

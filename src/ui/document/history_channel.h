@@ -1,0 +1,53 @@
+// The document's side of the shared command history and of the command
+// log. Whatever acts on the document (the frame's New, Open, Save, Undo and
+// Redo, a run, an assistant's call) says here what the history should
+// record and what the log should show; the command window, when there is
+// one, listens and does it. Without a listener every request is dropped.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace kelvara::ui::document {
+
+class HistoryChannel : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The edits made with mouse and keyboard since the history's baseline
+    // are written as their commands (force: now; otherwise once they stayed
+    // the same for a tick).
+    void sync(bool force = true);
+    // One window action recorded as its command, after the pending edits
+    // when sync_first.
+    void record(const QString& command, bool ok = true, const QString& output = {}, bool sync_first = true);
+    // The entries other front ends appended meanwhile are shown in the log.
+    void show_new();
+    // The open project becomes the history's baseline, so that a change a
+    // command or an assistant's call made is not recorded again as an edit.
+    void renew_base();
+    // One entry of the command log (with warning every line of it in the
+    // warning colour).
+    void log(const QString& text, bool warning = false);
+
+    // The number of the last command echoed in the log (typed or from an
+    // assistant); 0 at the start and after "clear".
+    int command_number() const { return command_number_; }
+    // The number of the next command to echo.
+    int next_command_number() { return ++command_number_; }
+    void reset_command_number() { command_number_ = 0; }
+
+signals:
+    void sync_requested(bool force);
+    void record_requested(const QString& command, bool ok, const QString& output, bool sync_first);
+    void show_new_requested();
+    void renew_base_requested();
+    void log_requested(const QString& text, bool warning);
+
+private:
+    int command_number_ = 0;
+};
+
+}  // namespace kelvara::ui::document

@@ -1,0 +1,170 @@
+#include "ui/document/project_document.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <QFile>
+
+#include "core/new_project/blank_project.h"
+
+namespace kelvara::ui::document {
+
+std::optional<FileStamp> disk_stamp(const QString& path) {
+    const std::string native = QFile::encodeName(path).toStdString();
+    if (path.isEmpty() || native.find('\0') != std::string::npos) return std::nullopt;
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                     static_cast<long long>(st.st_size)};
+}
+
+core::Project as_snapshot(core::Project p) {
+    p.is_blank_project = false;
+    return p;
+}
+
+ProjectDocument::ProjectDocument(QObject* parent)
+    : QObject(parent), project_(core::new_project::blank_project()), history_(this) {
+    remember_saved_state();
+}
+
+ProjectDocument::~ProjectDocument() = default;
+
+void ProjectDocument::replace(core::Project project) {
+    project_ = std::move(project);
+    ++replacements_;
+    emit replaced();
+}
+
+bool ProjectDocument::edit(const std::function<void(core::Project&)>& change) {
+    if (!begin_edit()) return false;
+    change(project_);
+    return finish_edit();
+}
+
+bool ProjectDocument::begin_edit() {
+    if (filling_ || restoring_) return false;
+    push_undo();
+    return true;
+}
+
+bool ProjectDocument::finish_edit() {
+    if (filling_ || restoring_) return false;
+    set_modified(true);
+    emit changed();
+    return true;
+}
+
+ProjectDocument::ModifiedChange ProjectDocument::push_undo() {
+    if (filling_ || restoring_) return {};
+    project_.is_blank_project = false;
+    if (!record_undo(project_)) return {};
+    return set_modified(true);
+}
+
+bool ProjectDocument::record_undo(const core::Project& snapshot) {
+    core::Project step = as_snapshot(snapshot);
+    if (!undo_.empty() && undo_.back() == step) return false;
+    undo_.push_back(std::move(step));
+    while (undo_.size() > undo_cap_) undo_.erase(undo_.begin());
+    redo_.clear();
+    emit undo_history_changed();
+    return true;
+}
+
+ProjectDocument::ModifiedChange ProjectDocument::set_modified(bool flag) {
+    ModifiedChange change;
+    if (flag && !filling_ && !restoring_ && has_results()) {
+        clear_results();
+        change.results_dropped = true;
+    }
+    if (modified_ != flag) {
+        modified_ = flag;
+        change.flag_changed = true;
+        emit modified_changed(flag);
+    }
+    return change;
+}
+
+void ProjectDocument::restore_modified(bool flag) {
+    if (modified_ == flag) return;
+    modified_ = flag;
+    emit modified_changed(flag);
+}
+
+void ProjectDocument::remember_saved_state() {
+    saved_state_ = as_snapshot(project_);
+    ++saved_states_taken_;
+}
+
+bool ProjectDocument::at_saved_state() const { return saved_state_ && as_snapshot(project_) == *saved_state_; }
+
+std::optional<core::Project> ProjectDocument::take_undo_step() {
+    if (undo_.empty()) return std::nullopt;
+    redo_.push_back(as_snapshot(project_));
+    core::Project back = std::move(undo_.back());
+    undo_.pop_back();
+    emit undo_history_changed();
+    return back;
+}
+
+std::optional<core::Project> ProjectDocument::take_redo_step() {
+    if (redo_.empty()) return std::nullopt;
+    undo_.push_back(as_snapshot(project_));
+    core::Project next = std::move(redo_.back());
+    redo_.pop_back();
+    emit undo_history_changed();
+    return next;
+}
+
+void ProjectDocument::set_history(std::vector<core::Project> undo, std::vector<core::Project> redo) {
+    undo_ = std::move(undo);
+    redo_ = std::move(redo);
+    emit undo_history_changed();
+}
+
+void ProjectDocument::clear_history() {
+    undo_.clear();
+    redo_.clear();
+    emit undo_history_changed();
+}
+
+const LoadResults* ProjectDocument::load_cases() const {
+    return results_.run.load_cases ? &*results_.run.load_cases : nullptr;
+}
+
+const core::model::PileModel* ProjectDocument::model() const {
+    return results_.run.model ? &*results_.run.model : nullptr;
+}
+
+void ProjectDocument::update_results(const std::function<void(Results&)>& change) {
+    change(results_);
+    emit results_changed();
+}
+
+void ProjectDocument::clear_results() {
+    results_.run = api::SessionResults{};
+    results_.before_run.clear();
+    results_.on_results.clear();
+    emit results_changed();
+}
+
+ProjectDocument::Guard::Guard(ProjectDocument& doc, Kind kind)
+    : flag_(kind == filling ? doc.filling_ : doc.restoring_), previous_(flag_) {
+    flag_ = true;
+}
+
+ProjectDocument::Guard::~Guard() { flag_ = previous_; }
+
+ProjectDocument::OutsideChange::OutsideChange(ProjectDocument& doc) : doc_(doc) {
+    if (doc_.outside_depth_++ == 0) emit doc_.outside_change_started();
+}
+
+ProjectDocument::OutsideChange::~OutsideChange() {
+    if (--doc_.outside_depth_ == 0) emit doc_.outside_change_finished();
+}
+
+}  // namespace kelvara::ui::document

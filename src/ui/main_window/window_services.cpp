@@ -1,0 +1,46 @@
+#include "ui/main_window/window_services.h"
+
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+
+document::ProjectDocument& WindowServices::document() { return win_.document(); }
+const document::ProjectDocument& WindowServices::document() const { return win_.document(); }
+void WindowServices::set_status(const QString& text) { win_.set_status(text); }
+void WindowServices::refill(bool fit) { win_.refresh_all_from_project(fit); }
+void WindowServices::redraw() { win_.draw(); }
+void WindowServices::open_step(common::Step step) { win_.set_active(step); }
+
+canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) {
+    return win_.drawings().model_2d(scene, in);
+}
+panels::UnitLabels& WindowServices::unit_labels() { return win_.unit_labels(); }
+QWidget* WindowServices::dialog_parent() { return &win_; }
+
+bool WindowServices::validate_open_drafts() { return win_.validate_open_drafts(); }
+void WindowServices::set_results_status(const QString& text) { win_.set_results_status(text); }
+void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
+void WindowServices::close_step_popups() { win_.close_step_dialogs(false); }
+void WindowServices::refresh_results() { win_.refresh_results(); }
+
+QWidget* WindowServices::window() { return &win_; }
+bool WindowServices::new_project(const QString& units) { return win_.new_project(units); }
+bool WindowServices::open_project(const QString& path) { return win_.open_project(path); }
+bool WindowServices::save_project(const QString& path) { return win_.save_project(false, path); }
+void WindowServices::run_analysis() { main_window::run_analysis(win_); }
+void WindowServices::undo() { win_.undo(); }
+void WindowServices::redo() { win_.redo(); }
+void WindowServices::push_undo() { win_.push_undo(); }
+void WindowServices::mark_modified(bool flag) { win_.mark_modified(flag); }
+void WindowServices::update_mode_status() { win_.update_mode_status(); }
+void WindowServices::update_title() { win_.update_title(); }
+void WindowServices::fit_view() {
+    if (win_.canvas() != nullptr) win_.canvas()->fit_now();
+}
+bool WindowServices::step_enabled(common::Step step) const { return win_.gate_map()[common::step_slot(step)]; }
+void WindowServices::switch_command_window_off() { main_window::switch_command_window_off(win_); }
+void WindowServices::place_command_window() { main_window::place_command_window(win_); }
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,44 @@
+// What a step panel may ask of the window it sits in. A panel reads and
+// changes the project only through the document; the window refills and
+// redraws after a change and gives the status bar and the dialogs' parent.
+#pragma once
+
+#include <QString>
+
+#include "ui/canvas/draw_input.h"
+
+class QGraphicsScene;
+class QWidget;
+
+namespace kelvara::ui::document {
+class ProjectDocument;
+}
+
+namespace kelvara::ui::panels {
+
+class UnitLabels;
+
+class PanelHost {
+public:
+    virtual ~PanelHost() = default;
+
+    virtual document::ProjectDocument& document() = 0;
+    virtual const document::ProjectDocument& document() const = 0;
+    // Refills every panel from the project (fit: the next drawing fits
+    // the view to the model).
+    virtual void refill(bool fit) = 0;
+    // Draws the canvas again.
+    virtual void redraw() = 0;
+    // The model's drawing (the window's 2D schematic builder) onto scene:
+    // the picture of a step that shows the model.
+    virtual canvas::DrawOutput draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) = 0;
+    // One line in the status bar.
+    virtual void set_status(const QString& text) = 0;
+    // The headers and labels that carry a unit and are re-titled at every
+    // refill.
+    virtual UnitLabels& unit_labels() = 0;
+    // The parent of the panel's dialogs and message boxes.
+    virtual QWidget* dialog_parent() = 0;
+};
+
+}  // namespace kelvara::ui::panels

@@ -1,0 +1,45 @@
+// The headers and labels of the panels that carry a unit: each panel adds
+// its own when it builds them, and every refill re-titles them in the
+// project's unit system. A widget that is gone by then is passed over.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QTableWidget;
+
+namespace kelvara::ui::panels {
+
+// One column header: before, then (when quantity is not empty) the unit of
+// quantity and after: "Top (" "depth" ")" reads "Top (m)".
+struct UnitHeader {
+    QString before;
+    std::string quantity;
+    QString after;
+};
+
+class UnitLabels {
+public:
+    UnitLabels();
+    ~UnitLabels();
+
+    // The first headers.size() column headers of table; a table with fewer
+    // columns keeps its own.
+    void add_table(QTableWidget* table, std::vector<UnitHeader> headers);
+    // A label that shows the unit of quantity.
+    void add_label(QLabel* label, std::string quantity);
+    // Re-titles everything added, in the unit system units ("SI", "US").
+    void refresh(std::string_view units) const;
+
+private:
+    std::vector<std::pair<QPointer<QTableWidget>, std::vector<UnitHeader>>> tables_;
+    std::vector<std::pair<QPointer<QLabel>, std::string>> labels_;
+};
+
+}  // namespace kelvara::ui::panels

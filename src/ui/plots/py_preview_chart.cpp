@@ -1,0 +1,26 @@
+#include "ui/plots/py_preview_chart.h"
+
+#include <QVBoxLayout>
+
+#include "ui/plots/chart_parts.h"
+#include "ui/plots/plot_style.h"
+#include "ui/plots/series_plot.h"
+
+namespace kelvara::ui::plots {
+
+PyPreviewChart::PyPreviewChart(QWidget* parent) : PyPreviewPlot(parent), chart_(make_plot()) {
+    chart_->set_menu_enabled(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(chart_);
+}
+
+void PyPreviewChart::redraw() {
+    plots::set_axis_labels(chart_, x_label(), y_label());
+    remove_curves(chart_);
+    if (const auto& s = series()) add_curve(chart_, s->xs, s->ys, s->colour.name(), 2, QString(), 0);
+}
+
+dialogs::soil_material::PyPreviewPlot* make_py_preview_chart(QWidget* parent) { return new PyPreviewChart(parent); }
+
+}  // namespace kelvara::ui::plots
