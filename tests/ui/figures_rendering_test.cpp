@@ -155,6 +155,11 @@ TEST(FigurePictures, ViewWordsOfThePictureExport) {
               "Unknown view 'depth'. Views: model2d, model3d, y, moment, shear, soil_p, slope, stress, es, ei, "
               "curvature.");
     EXPECT_EQ(refusal(source_of(blank), "MODEL3D"), "(drawn)");
+    // A kind that one load case has no values for is no view of the run.
+    api::SessionResults without_shear = run_session().results();
+    without_shear.load_cases->back().solve.shear.clear();
+    EXPECT_EQ(refusal({run_session().project(), without_shear}, "shear"),
+              "Unknown view 'shear'. Views: model2d, model3d, y, moment, soil_p, slope, stress, es, ei, curvature.");
     EXPECT_EQ(size_of(view_picture(source_of(run_session()), std::nullopt)),
               size_of(render_model_view(source_of(run_session()), false)));
 }
