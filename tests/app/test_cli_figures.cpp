@@ -161,6 +161,43 @@ TEST_P(FiguresWithoutADisplay, EveryExampleExportsItsFiguresAndAPicture) {
     EXPECT_EQ(left, (std::vector<std::string>{"m.png", "pictures.py", "r.docx", "r.pdf"}));
 }
 
+// A refused picture or figure export says why and leaves nothing at the
+// target or beside it: unknown words, a chart before a run, a folder that
+// is not there or a target that is a folder, and drawings that fail on a
+// pile far too long to draw.
+TEST(FiguresWithoutADisplay, ARefusedExportSaysWhyAndWritesNothing) {
+    struct Case {
+        std::vector<std::string> commands;
+        std::string message;
+    };
+    const std::string too_long = "set sections[1].params.length 1e308";
+    const Case cases[] = {
+        {{"export r.docx figures=model2d,bogus,zz"}, "Unknown figure 'bogus'. Figures: all, model2d, model3d,"},
+        {{"export m.png view=moment"}, "Unknown view 'moment'. Views: model2d, model3d (charts need results: run first)."},
+        {{"export nope/r.pdf figures=all"}, "Folder does not exist: "},
+        {{"export folder.docx figures=all"}, "Is a directory"},
+        {{too_long, "export r.docx figures=model3d"}, "The 3D model is not drawn: "},
+        {{too_long, "export r.pdf figures=all"}, "The model is not drawn: "},
+        {{too_long, "export m.png view=model2d"}, "The model is not drawn: "},
+    };
+    const std::string exe = std::string(KELVARA_BIN_DIR) + "/kelvara-cli";
+    const std::string example = std::string(KELVARA_EXAMPLES) + "/soft_clay_pile.kelv";
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir.path() / "folder.docx");
+        std::string line = "cd " + in_quotes(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                           in_quotes(exe) + " exec \"open '" + example + "'\"";
+        for (const std::string& command : c.commands) line += " \"" + command + "\"";
+        const Captured r = shell(line);
+        EXPECT_EQ(r.code, 1) << c.commands.back() << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.commands.back() << "\n" << r.out;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"folder.docx"}) << c.commands.back();
+        EXPECT_TRUE(fs::is_empty(dir.path() / "folder.docx")) << c.commands.back();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, FiguresWithoutADisplay,
                          ::testing::Values("layered_sand_clay", "lrfd_pipe", "rc_pile_nonlinear", "soft_clay_pile",
                                            "special_analyses"));
