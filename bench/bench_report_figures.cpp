@@ -4,7 +4,8 @@
 // with every figure written as Word, Excel and PDF, each beside the same
 // report without figures, the figures drawn inside the timed export as an
 // export from the command language draws them; (c) every figure of the
-// hundred-case report at 500 increments.
+// hundred-case report at 500 increments; (d) each special-analysis chart
+// of the special-analyses example.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -65,6 +66,33 @@ void BM_figure(benchmark::State& st) {
     st.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_figure)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
+
+// Each special-analysis chart of the special-analyses example after its
+// run (pushover, buckling and the stiffness curves).
+const api::Session& special_session() {
+    static const api::Session* session = [] {
+        auto s = api::Session::open_file(std::string(KELVARA_EXAMPLES) + "/special_analyses.kelv");
+        s->run(true);
+        return s.release();
+    }();
+    return *session;
+}
+
+void BM_special_chart(benchmark::State& st) {
+    bench::offscreen_application();
+    const figures::FigureSource src = source_of(special_session());
+    const auto charts = figures::figure_offer(src).special_charts;
+    const auto index = static_cast<std::size_t>(st.range(0));
+    if (index >= charts.size()) {
+        st.SkipWithError("the example has no such special chart");
+        return;
+    }
+    st.SetLabel(charts[index].first);
+    std::size_t bytes = 0;
+    for (auto _ : st) bytes = figures::render_special_result_chart(src, charts[index].first).size();
+    st.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_special_chart)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 // The tables of the report, built once as the session builds them.
 const reports::Report& five_layer_tables() {
