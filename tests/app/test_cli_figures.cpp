@@ -1,8 +1,8 @@
 // Pictures and report figures as a user makes them on a machine without a
 // display: kelvara-cli opens every example, runs it and exports a Word and a
 // PDF report with every figure and a PNG of the model, with DISPLAY unset.
-// Independent readers open the results: Python's zip reader counts and
-// measures the pictures of the Word package, poppler lists those of the
+// Independent readers open the results: Python decodes the PNG and counts
+// and decodes the pictures of the Word package, poppler lists those of the
 // PDF and renders the pages that hold them into the build's screens folder.
 #include <gtest/gtest.h>
 
@@ -53,18 +53,38 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
+// Decodes a PNG as far as its pixel rows: every chunk's checksum, the
+// image data inflated to exactly one filter byte and one row of pixels per
+// line of the header's size; prints "<width> <height>".
+constexpr const char* PNG_DECODE = R"py(
+import struct, zlib
+def decoded_size(data):
+    assert data[:8] == b'\x89PNG\r\n\x1a\n'
+    pos, idat, head = 8, b'', None
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        assert zlib.crc32(kind + body) == struct.unpack('>I', data[pos + 8 + n:pos + 12 + n])[0], kind
+        if kind == b'IHDR': head = struct.unpack('>IIBBBBB', body)
+        if kind == b'IDAT': idat += body
+        pos += 12 + n
+        if kind == b'IEND': break
+    w, h, depth, colour = head[:4]
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    assert len(zlib.decompress(idat)) == h * (1 + (w * channels * depth + 7) // 8)
+    return w, h
+)py";
+
 // The pictures of a Word package in document order, as "<width> <height>"
-// read from each PNG's header, and then the figure captions, each on a line
-// of its own after a line "captions".
+// of each decoded PNG, and then the figure captions, each on a line of its
+// own after a line "captions".
 constexpr const char* DOCX_PICTURES = R"py(
-import re, struct, sys, zipfile
+import re, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 doc = z.read('word/document.xml').decode('utf-8')
 rels = dict(re.findall(r'Id="(rId\d+)"[^>]*Target="([^"]+)"', z.read('word/_rels/document.xml.rels').decode()))
 for rid in re.findall(r'r:embed="(rId\d+)"', doc):
-    data = z.read('word/' + rels[rid])
-    assert data[:4] == b'\x89PNG'
-    print(*struct.unpack('>II', data[16:24]))
+    print(*decoded_size(z.read('word/' + rels[rid])))
 print('captions')
 for caption in re.findall(r'>(Figure \d+\. [^<]*)<', doc):
     print(caption)
@@ -97,14 +117,19 @@ TEST_P(FiguresWithoutADisplay, EveryExampleExportsItsFiguresAndAPicture) {
     ASSERT_EQ(r.code, 0) << r.out;
     for (const char* file : {"r.docx", "r.pdf", "m.png"}) EXPECT_TRUE(fs::is_regular_file(dir.path() / file)) << file;
 
-    const std::string png = read_file(dir.path() / "m.png");
-    const auto [w, h] = reports::png_size({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
-    EXPECT_EQ(std::max(w, h), 1500u);
+    // The model picture decodes, its long side 1500 pixels.
+    const fs::path decode = dir.path() / "decode.py";
+    write_file(decode, std::string(PNG_DECODE) + "import sys\nprint(*decoded_size(open(sys.argv[1], 'rb').read()))\n");
+    const Captured picture = shell("python3 " + in_quotes(decode) + " " + in_quotes(dir.path() / "m.png"));
+    ASSERT_EQ(picture.code, 0) << picture.out;
+    int w = 0, h = 0;
+    std::istringstream(picture.out) >> w >> h;
+    EXPECT_EQ(std::max(w, h), 1500) << picture.out;
 
     // The Word package: the cover logo, then one picture per figure, each
-    // at its size.
+    // decoded at its size.
     const fs::path script = dir.path() / "pictures.py";
-    write_file(script, DOCX_PICTURES);
+    write_file(script, std::string(PNG_DECODE) + DOCX_PICTURES);
     const Captured docx = shell("python3 " + in_quotes(script) + " " + in_quotes(dir.path() / "r.docx"));
     ASSERT_EQ(docx.code, 0) << docx.out;
     const std::vector<std::string> lines = lines_of(docx.out);
@@ -154,11 +179,11 @@ TEST_P(FiguresWithoutADisplay, EveryExampleExportsItsFiguresAndAPicture) {
         EXPECT_EQ(ph, 468u);
         EXPECT_GT(page_png.size(), 5000u) << base;
     }
-    // Nothing is left beside the files but the script.
+    // Nothing is left beside the files but the scripts.
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"m.png", "pictures.py", "r.docx", "r.pdf"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"decode.py", "m.png", "pictures.py", "r.docx", "r.pdf"}));
 }
 
 // A refused picture or figure export says why and leaves nothing at the
