@@ -15,6 +15,7 @@
 #include "ui/main_window/lrfd_combinations.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/report_entries.h"
 
 namespace kelvara::ui::main_window {
 
@@ -139,14 +140,17 @@ void MainWindow::build_menubar() {
     add_menu_action(analysis, QStringLiteral("Run Analysis"), QStringLiteral("play"), [this] { run_analysis(*this); },
         QStringLiteral("F9"));
     analysis->addSeparator();
-    later(analysis, QStringLiteral("View Input Text File"), QStringLiteral("file-text"));
-    later(analysis, QStringLiteral("View Processor Run Notes"), QStringLiteral("file-text"));
+    add_menu_action(analysis, QStringLiteral("View Input Text File"), QStringLiteral("file-text"),
+        [this] { view_input_text(*this); });
+    add_menu_action(analysis, QStringLiteral("View Processor Run Notes"), QStringLiteral("file-text"),
+        [this] { view_run_notes(*this); });
 
     QMenu* results_menu = bar->addMenu(QStringLiteral("&Results"));
     step(results_menu, QStringLiteral("Results / Graphics"), QStringLiteral("chart-spline"), Step::results);
     results_menu->addSeparator();
-    later(results_menu, QStringLiteral("Export Report / Tables (Word · PDF · Excel)…"), QStringLiteral("file-text"));
-    later(results_menu, QStringLiteral("Text Viewer"), QStringLiteral("file"));
+    add_menu_action(results_menu, QStringLiteral("Export Report / Tables (Word · PDF · Excel)…"), QStringLiteral("file-text"),
+        [this] { open_report_export(*this); });
+    add_menu_action(results_menu, QStringLiteral("Text Viewer"), QStringLiteral("file"), [this] { open_text_viewer(*this); });
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     later(tools, QStringLiteral("Simple Calculator"), QStringLiteral("calculator"));
