@@ -14,6 +14,7 @@
 #include "reports/figures/figure_rendering.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "report_builder_test_host.h"
+#include "tools_test_support.h"
 
 namespace kelvara::ui::dialogs::report_builder {
 namespace {
@@ -144,6 +145,18 @@ TEST(ReportBuilderPreview, TheTitleOfTheReport) {
         ReportBuilderDialog dlg(host);
         EXPECT_EQ(dlg.build(true)->title, c.want);
     }
+}
+
+// The builder of a run project as it opens, with its preview, written to
+// build/screens/report_builder.png for a look.
+TEST(ReportBuilderPreview, TheBuilderOfARunProjectOnScreen) {
+    TestHost host = quick_host();
+    host.results_ = test::run_results(host.project_);
+    ReportBuilderDialog dlg(host);
+    dlg.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.preview_timer()->isActive(), 2000);
+    EXPECT_FALSE(dlg.preview()->toPlainText().isEmpty());
+    EXPECT_TRUE(ui::test::save_screen(dlg, QStringLiteral("report_builder")));
 }
 
 }  // namespace
