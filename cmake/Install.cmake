@@ -5,7 +5,8 @@
 #               found through the programs' run path, and the off-screen
 #               drawing module libkelvara_offscreen.so, which the scripting
 #               library loads from its own folder, and the PDF module
-#               libkelvara_report_pdf.so, which the report library loads alike
+#               libkelvara_report_pdf.so and the figure module
+#               libkelvara_figures.so, which the report library loads alike
 #   resources/  the program's resources, beside the folder of its code
 # The run paths keep the reference LAPACK and BLAS folders as in the build.
 install(TARGETS kelvara-cli Kelvara RUNTIME DESTINATION ${KELVARA_INSTALL_BINDIR})
@@ -15,6 +16,9 @@ if(TARGET kelvara_offscreen)
 endif()
 if(TARGET kelvara_report_pdf)
   install(TARGETS kelvara_report_pdf LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
+endif()
+if(TARGET kelvara_figures)
+  install(TARGETS kelvara_figures LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
 endif()
 if(TARGET kelvara_gui)
   set_target_properties(kelvara_gui PROPERTIES INSTALL_RPATH "$ORIGIN/../${KELVARA_INSTALL_LIBDIR}")

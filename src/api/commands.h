@@ -29,7 +29,10 @@ const std::string* named_value(const NamedValues& named, std::string_view name);
 // A text view as the reply, or, given a file word, written atomically to
 // that file (made absolute against the current folder, further words
 // ignored) with the reply "<label> written to <path>" and the path as data
-// under "file".
-Reply text_or_file(const Session& s, const std::string& text, const Words& positional, std::string_view label);
+// under "file". A file that exists already is replaced only when the named
+// values say force=yes; otherwise CommandError "<path> already exists. Add
+// force=yes to replace it.".
+Reply text_or_file(const Session& s, const std::string& text, const Words& positional, const NamedValues& named,
+                   std::string_view label);
 
 }  // namespace kelvara::api

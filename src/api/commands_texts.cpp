@@ -3,10 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
+#include "api/command_error.h"
+#include "api/commands.h"
 #include "api/file_paths.h"
 #include "api/handlers.h"
 #include "api/run_notes.h"
 #include "api/session.h"
+#include "api/value_words.h"
 #include "core/file_safety/file_safety.h"
 
 namespace kelvara::api {
@@ -26,8 +31,8 @@ RunNotesInput window_record(const Session& s) {
     return in;
 }
 
-Reply notes_command(Session& s, const Words& positional, const NamedValues&) {
-    return text_or_file(s, run_notes_text(window_record(s)), positional, "Run notes");
+Reply notes_command(Session& s, const Words& positional, const NamedValues& named) {
+    return text_or_file(s, run_notes_text(window_record(s)), positional, named, "Run notes");
 }
 
 constexpr HandlerEntry TEXT_HANDLERS[] = {
@@ -36,10 +41,17 @@ constexpr HandlerEntry TEXT_HANDLERS[] = {
 
 }  // namespace
 
-Reply text_or_file(const Session& s, const std::string& text, const Words& positional, std::string_view label) {
+Reply text_or_file(const Session& s, const std::string& text, const Words& positional, const NamedValues& named,
+                   std::string_view label) {
     if (positional.empty()) return Reply(true, text);
     const std::string path = absolute_path_as_given(positional.front());
     s.check_path(path);
+    // A file of the user's (or a link to one) is replaced only when asked
+    // to; a folder, a device or a pipe is refused by the write itself.
+    const std::string* force = named_value(named, "force");
+    struct stat st;
+    if (!(force && read_bool(core::Value(*force))) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        throw CommandError(path + " already exists. Add force=yes to replace it.");
     core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
     core::Map data;
     data.set("file", core::Value(path));

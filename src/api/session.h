@@ -77,6 +77,11 @@ public:
     using ReportWriter = void (*)(Session& session, const ReportRequest& request);
     ReportWriter report_writer() const { return report_writer_; }
     void set_report_writer(ReportWriter writer) { report_writer_ = writer; }
+    // The same layer's drawing of one .png picture of a view word (none:
+    // the 2D model); without one, pictures are refused.
+    using PictureMaker = std::vector<std::uint8_t> (*)(const Session& session, const std::optional<std::string>& view);
+    PictureMaker picture_maker() const { return picture_maker_; }
+    void set_picture_maker(PictureMaker maker) { picture_maker_ = maker; }
 
     // A check that every path a command is about to read or write passes
     // first (made absolute, after every completion of the name); it throws
@@ -235,6 +240,7 @@ private:
     std::optional<std::string> history_source_;
     std::span<const HandlerEntry> extra_handlers_;
     ReportWriter report_writer_ = nullptr;
+    PictureMaker picture_maker_ = nullptr;
     PathCheck path_check_;
 };
 

@@ -1,10 +1,8 @@
 // The session's output files. The extension alone chooses what is written;
 // every kind goes through a temporary file and one replace, so a failed
-// export leaves the former file as it was. Report files are written by the
-// report layer, which a front end passes in (Session::set_report_writer);
-// pictures and report figures need the off-screen window, which this build
-// does not have: their targets pass every check of the path and of the
-// report's own arguments and are then refused with a sentence saying so.
+// export leaves the former file as it was. Report files and pictures are
+// made by the report layer, which a front end passes in
+// (Session::set_report_writer, Session::set_picture_maker).
 #include <array>
 #include <cmath>
 #include <exception>
@@ -14,14 +12,13 @@
 #include <variant>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "api/command_error.h"
 #include "api/file_paths.h"
 #include "api/json_values.h"
 #include "api/reply.h"
+#include "api/report_temporary.h"
 #include "api/session.h"
 #include "api/session_analysis.h"
 #include "api/value_words.h"
@@ -31,7 +28,6 @@
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
-#include "core/file_safety/live_temporaries.h"
 #include "core/file_safety/target_file.h"
 
 namespace kelvara::api {
@@ -158,6 +154,12 @@ std::vector<std::string> default_sections(const core::Project& project, bool has
     return keys;
 }
 
+// "sections=none": the one word that asks for no report section (a report
+// of figures alone), as an empty list given directly does.
+bool names_no_section(const std::vector<std::string>& sections) {
+    return sections.size() == 1 && sections.front() == "none";
+}
+
 // The report's own arguments, checked before anything is built; the request
 // without its path.
 ReportRequest check_report_arguments(const std::string& ext, const std::optional<std::vector<std::string>>& sections,
@@ -167,7 +169,7 @@ ReportRequest check_report_arguments(const std::string& ext, const std::optional
         throw CommandError("Excel exports tables only: figures go to .docx or .pdf.");
     const std::int64_t pi = read_int(core::truthy(print_increment) ? print_increment : Value(1));
     if (pi < 1 || pi > 999) throw CommandError("print_increment must be 1 to 999 nodes.");
-    if (sections) {
+    if (sections && !names_no_section(*sections)) {
         std::vector<std::string> unknown;
         for (const std::string& key : *sections) {
             bool known = false;
@@ -191,12 +193,6 @@ ReportRequest check_report_arguments(const std::string& ext, const std::optional
     return request;
 }
 
-// The report's temporary file beside the target: a report for pile.docx is
-// first written as .pile.docx.kelvara-export.docx.
-std::string report_temporary_name(const std::string& target_name, const std::string& ext) {
-    return "." + target_name + ".kelvara-export" + ext;
-}
-
 void write_report(Session& s, const std::string& path, const std::string& ext,
                   const std::optional<std::vector<std::string>>& sections,
                   const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
@@ -204,37 +200,26 @@ void write_report(Session& s, const std::string& path, const std::string& ext,
     ReportRequest request = check_report_arguments(ext, sections, figures, print_increment, narrow);
     const Session::ReportWriter writer = s.report_writer();
     if (!writer) throw CommandError("This build cannot write " + ext + " reports yet.");
-    if (!request.figures.empty()) throw CommandError("This build cannot draw report figures yet.");
     const SessionResults& stored = s.results();
-    request.sections =
-        sections ? *sections : default_sections(s.project(), stored.load_cases && !stored.load_cases->empty());
+    if (!sections)
+        request.sections = default_sections(s.project(), stored.load_cases && !stored.load_cases->empty());
+    else if (!names_no_section(*sections))
+        request.sections = *sections;
     s.sync_load_flags();
     // The target is judged before the report is built, and the temporary
-    // file lies beside the file the target finally names.
+    // file lies beside the file the target finally names; it is this
+    // export's own until it is put in place, and gone on every way out.
     const fs::TargetFile target = fs::TargetFile::open(path, path);
-    const std::string temp_name = report_temporary_name(target.name(), ext);
-    const std::string folder = target.folder();
-    request.path = (folder.empty() ? "" : folder.back() == '/' ? folder : folder + "/") + temp_name;
-    // Whatever an interrupted run left at the name goes first, a link
-    // included (not what it points to); the file the writer makes there is
-    // ours until it is put in place.
-    const auto remove_temporary = [&] { ::unlinkat(target.folder_fd(), temp_name.c_str(), 0); };
-    remove_temporary();
-    const fs::LiveTemporary live(target.folder_fd(), temp_name);
-    try {
-        writer(s, request);
-        fs::replace_file(request.path, path);
-    } catch (...) {
-        remove_temporary();
-        throw;
-    }
-    remove_temporary();
+    const ReportTemporary temporary(target, ext);
+    request.path = temporary.path();
+    writer(s, request);
+    fs::replace_file(request.path, path);
 }
 
 std::string write_output(Session& s, const std::string& path, const std::string& ext,
                          const std::optional<std::vector<std::string>>& sections,
                          const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
-                         const Value& narrow) {
+                         const Value& narrow, const std::optional<std::string>& view) {
     if (ext == config::EXT || ext == ".vdx") {
         // A copy, not a save: the session's file name and modified flag stay.
         s.sync_load_flags();
@@ -272,7 +257,15 @@ std::string write_output(Session& s, const std::string& path, const std::string&
         fs::write_atomically(path, [&](fs::FileWriter& out) { out.write(text); }, "w", "utf-8", std::string());
         return path;
     }
-    if (ext == ".png") throw CommandError("This build cannot draw .png pictures yet.");
+    if (ext == ".png") {
+        const Session::PictureMaker maker = s.picture_maker();
+        if (!maker) throw CommandError("This build cannot draw .png pictures yet.");
+        const std::vector<std::uint8_t> png = maker(s, view);
+        fs::write_atomically(
+            path, [&](fs::FileWriter& out) { out.write({reinterpret_cast<const char*>(png.data()), png.size()}); },
+            "wb");
+        return path;
+    }
     if (ext != ".xlsx" && ext != ".docx" && ext != ".pdf")
         throw CommandError("Export formats: .xlsx .docx .pdf .json .csv .kelv .png");
     write_report(s, path, ext, sections, figures, print_increment, narrow);
@@ -286,7 +279,6 @@ Value detail::special_results_json(const SpecialOutcomes& stored) { return api::
 std::string Session::export_file(std::string_view given, const std::optional<std::vector<std::string>>& sections,
                                  const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
                                  const Value& narrow, const std::optional<std::string>& view) {
-    (void)view;  // read by the pictures, which this build does not draw
     const std::string path = absolute_path(given);
     check_path(path);
     const std::string ext = extension_of(path);
@@ -295,7 +287,7 @@ std::string Session::export_file(std::string_view given, const std::optional<std
     const std::string folder = fs::detail::folder_of(path);
     if (!is_folder(folder)) throw CommandError("Folder does not exist: " + folder);
     try {
-        return write_output(*this, path, ext, sections, figures, print_increment, narrow);
+        return write_output(*this, path, ext, sections, figures, print_increment, narrow, view);
     } catch (const CommandError&) {
         throw;
     } catch (const core::ValueError& e) {

@@ -10,8 +10,8 @@ namespace {
 
 // The input data as text, from the project alone: it works before any run
 // and changes nothing.
-api::Reply inputtext_command(api::Session& s, const api::Words& positional, const api::NamedValues&) {
-    return api::text_or_file(s, input_text(s.project()), positional, "Input text");
+api::Reply inputtext_command(api::Session& s, const api::Words& positional, const api::NamedValues& named) {
+    return api::text_or_file(s, input_text(s.project()), positional, named, "Input text");
 }
 
 constexpr api::HandlerEntry REPORT_HANDLERS[] = {

@@ -2,6 +2,7 @@
 
 #include "reports/build_report.h"
 #include "reports/docx_writer.h"
+#include "reports/figure_loader.h"
 #include "reports/pdf_export.h"
 #include "reports/report_commands.h"
 #include "reports/xlsx_writer.h"
@@ -21,8 +22,15 @@ std::string session_report_title(const api::Session& session) {
     return title.empty() ? std::string(DEFAULT_REPORT_TITLE) : title;
 }
 
+std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view) {
+    return figure_module().picture(figures::FigureSource{session.project(), session.results()}, view);
+}
+
 void write_session_report(api::Session& session, const api::ReportRequest& request) {
-    const Report report = session_report(session, request);
+    Report report = session_report(session, request);
+    if (!request.figures.empty())
+        figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
+                                         request.figures);
     const std::string title = session_report_title(session);
     if (request.format == ".xlsx")
         export_xlsx(report, request.path);
@@ -35,6 +43,7 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
 void attach_report_layer(api::Session& session) {
     session.set_extra_handlers(report_handlers());
     session.set_report_writer(write_session_report);
+    session.set_picture_maker(session_picture);
 }
 
 }  // namespace kelvara::reports

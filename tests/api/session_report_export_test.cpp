@@ -120,11 +120,61 @@ TEST_F(SessionReportExport, AFailedOrCancelledWriterLeavesTheFormerTarget) {
     EXPECT_EQ(files(), std::vector<std::string>{"r.docx"});
 }
 
-TEST_F(SessionReportExport, FiguresAreRefusedBeforeAnythingIsBuilt) {
-    EXPECT_EQ(refusal([&] { session_.export_file(at("r.pdf"), std::nullopt, std::vector<std::string>{"all"}); }),
-              "This build cannot draw report figures yet.");
-    EXPECT_TRUE(log().requests.empty());
-    EXPECT_TRUE(files().empty());
+TEST_F(SessionReportExport, FigureWordsReachTheReportLayerAsGiven) {
+    session_.export_file(at("r.pdf"), std::nullopt, std::vector<std::string>{"All", " model2d", ""});
+    ASSERT_EQ(log().requests.size(), 1u);
+    EXPECT_EQ(log().requests[0].figures, (std::vector<std::string>{"All", " model2d", ""}));
+    EXPECT_EQ(files(), std::vector<std::string>{"r.pdf"});
+}
+
+// "sections=none" is the one word for a report without any section, the
+// form in which a figures-only export of the window is recorded; a replay
+// of it must not bring back the default sections.
+TEST_F(SessionReportExport, TheWordNoneAsksForNoSection) {
+    ASSERT_TRUE(session_.command("export f.docx sections=none figures=model2d").ok);
+    ASSERT_TRUE(session_.command("export g.docx sections=").ok);
+    const Reply mixed = session_.command("export h.docx sections=none,project");
+    ASSERT_EQ(log().requests.size(), 2u);
+    EXPECT_TRUE(log().requests[0].sections.empty());
+    EXPECT_EQ(log().requests[0].figures, std::vector<std::string>{"model2d"});
+    EXPECT_EQ(log().requests[1].sections.size(), 7u);
+    EXPECT_FALSE(mixed.ok);
+    EXPECT_EQ(mixed.text.rfind("Unknown report sections: none. Sections: ", 0), 0u) << mixed.text;
+}
+
+// Two exports to one folder at the same time (here: a second export while
+// the first one's writer runs) never share a temporary file: the second
+// one takes a name of its own and leaves the first one's file alone.
+TEST_F(SessionReportExport, AnExportRunningMeanwhileKeepsItsTemporaryFile) {
+    static Session* other = nullptr;
+    static std::string other_target;
+    Session second(fixture("runs/soft_clay.json"));
+    second.set_report_writer(stand_in_writer);
+    other = &second;
+    other_target = at("r.docx");
+    // The first export's writer starts the second export to the same target
+    // while its own temporary file is there, half-written.
+    session_.set_report_writer([](Session&, const ReportRequest& request) {
+        std::ofstream(request.path) << "first, half";
+        const std::string before = read_file(request.path);
+        other->export_file(other_target);
+        log().target = read_file(request.path) == before ? "kept" : "touched";
+        std::ofstream(request.path) << "first";
+    });
+    session_.export_file(at("r.docx"));
+    EXPECT_EQ(log().target, "kept");
+    ASSERT_EQ(log().requests.size(), 1u);
+    EXPECT_NE(log().requests[0].path, at(".r.docx.kelvara-export.docx"));
+    EXPECT_EQ(log().requests[0].path.rfind(at(".r.docx.kelvara-export-"), 0), 0u) << log().requests[0].path;
+    EXPECT_EQ(read_file(at("r.docx")), "first");
+    EXPECT_EQ(files(), std::vector<std::string>{"r.docx"});
+}
+
+TEST_F(SessionReportExport, WhatAnInterruptedExportLeftAtTheNameGoesFirst) {
+    std::ofstream(at(".r.docx.kelvara-export.docx")) << "left by a killed export";
+    session_.export_file(at("r.docx"));
+    EXPECT_EQ(read_file(at("r.docx")), "new .docx");
+    EXPECT_EQ(files(), std::vector<std::string>{"r.docx"});
 }
 
 }  // namespace

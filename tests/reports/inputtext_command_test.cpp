@@ -86,6 +86,34 @@ TEST_F(InputTextCommand, WritesTheTextToAFileInTheCurrentFolder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
+// A file of the user's is replaced only when the command says so, for
+// either text view; a command that refuses leaves the file as it was.
+TEST_F(InputTextCommand, AnExistingFileIsReplacedOnlyWithForce) {
+    const std::string path = (fs::current_path() / "notes.txt").string();
+    for (const char* command : {"inputtext", "notes"}) {
+        SCOPED_TRACE(command);
+        std::ofstream(path) << "mine";
+        const Reply refused = session_.command(std::string(command) + " notes.txt");
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.text, path + " already exists. Add force=yes to replace it.");
+        EXPECT_EQ(read_file(path), "mine");
+        EXPECT_FALSE(session_.command(std::string(command) + " notes.txt force=no").ok);
+        EXPECT_EQ(read_file(path), "mine");
+        const Reply bad = session_.command(std::string(command) + " notes.txt force=maybe");
+        EXPECT_FALSE(bad.ok);
+        EXPECT_EQ(bad.text, "Expected yes/no, got 'maybe'.");
+        const Reply forced = session_.command(std::string(command) + " notes.txt force=yes");
+        ASSERT_TRUE(forced.ok) << forced.text;
+        EXPECT_NE(read_file(path), "mine");
+        fs::remove(path);
+    }
+    // A link to a file counts as the file.
+    std::ofstream(dir_ / "target.txt") << "mine";
+    fs::create_symlink(dir_ / "target.txt", dir_ / "link.txt");
+    EXPECT_FALSE(session_.command("inputtext link.txt").ok);
+    EXPECT_EQ(read_file(dir_ / "target.txt"), "mine");
+}
+
 TEST_F(InputTextCommand, AFolderThatDoesNotExistFails) {
     const Reply r = session_.command("inputtext missing/input.txt");
     EXPECT_FALSE(r.ok);

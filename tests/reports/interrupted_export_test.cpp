@@ -103,7 +103,7 @@ TEST(InterruptedWrite, LeavesTheFormerTargetAndNoTemporaryFile) {
     const Case cases[] = {
         {"save", "a.kelv", 1, [](api::Session& s, const std::string& p) { s.save(p); }},
         {"export of the results", "a.json", 1, [](api::Session& s, const std::string& p) { s.export_file(p); }},
-        {"notes to a file", "a.txt", 1, [](api::Session& s, const std::string& p) { s.command("notes \"" + p + "\""); }},
+        {"notes to a file", "a.txt", 1, [](api::Session& s, const std::string& p) { s.command("notes \"" + p + "\" force=yes"); }},
         {"report, while the document is finished", "a.docx", 1,
          [](api::Session& s, const std::string& p) { s.export_file(p); }},
         {"report, while it waits to take the target's name", "a.docx", 2,

@@ -85,21 +85,30 @@ void check_written(const std::string& path) {
             path);
 }
 
-std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const QSizeF& page_size) {
+std::vector<QImage> decoded_pictures(const Report& report) {
+    // Figure N is the N-th image block with picture data, as the HTML
+    // counts its figures.
+    std::vector<QImage> pictures;
+    for (const Section& section : report)
+        for (const Block& block : section.blocks)
+            if (const auto* image = std::get_if<Image>(&block); image && !image->png.empty())
+                pictures.push_back(QImage::fromData(image->png.data(), static_cast<int>(image->png.size()), "PNG"));
+    return pictures;
+}
+
+std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const QSizeF& page_size,
+                                                   const std::vector<QImage>* pictures) {
     check_cancel();
     auto doc = std::make_unique<QTextDocument>();
     doc->setDocumentMargin(0);
-    // Figure N is the N-th image block with picture data, as the HTML
-    // counts its figures.
-    int figure = 0;
-    for (const Section& section : report)
-        for (const Block& block : section.blocks)
-            if (const auto* image = std::get_if<Image>(&block); image && !image->png.empty()) {
-                ++figure;
-                const QImage picture = QImage::fromData(image->png.data(), static_cast<int>(image->png.size()), "PNG");
-                doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("report-image:%1").arg(figure)),
-                                 picture);
-            }
+    std::vector<QImage> own;
+    if (pictures == nullptr) {
+        own = decoded_pictures(report);
+        pictures = &own;
+    }
+    for (std::size_t i = 0; i < pictures->size(); ++i)
+        doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("report-image:%1").arg(i + 1)),
+                         (*pictures)[i]);
     const std::string logo = logo_path();
     std::error_code ec;
     if (std::filesystem::exists(logo, ec))
@@ -120,8 +129,10 @@ LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& 
     // switch-offs move nothing; they wait for the document's last change,
     // so that Qt lays the report out again once, not after each layout.
     HeaderSwitchOffs switch_offs;
+    // The pictures are decoded once for all layouts.
+    const std::vector<QImage> pictures = decoded_pictures(report);
     auto layout = [&](const HtmlOptions& options) {
-        run.doc = new_layout_document(report, page_size);
+        run.doc = new_layout_document(report, page_size, &pictures);
         run.doc->setHtml(QString::fromStdString(report_html(report, title, options)));
         switch_offs = correct_ghost_headers_later(*run.doc);
         ++run.layouts;

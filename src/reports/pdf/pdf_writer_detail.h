@@ -2,11 +2,13 @@
 // at the document and the passes it took before anything is printed.
 #pragma once
 
+#include <QImage>
 #include <QSizeF>
 #include <QTextDocument>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "reports/pdf/pdf_layout.h"
 #include "reports/report_model.h"
@@ -34,9 +36,14 @@ QSizeF printable_page_size();
 void check_output_folder(const std::string& path);
 // "PDF was not written ..." (OSError) when no file, or an empty one, is at path.
 void check_written(const std::string& path);
-// A new layout document of `page_size` with the report's pictures and the
-// logo registered under the HTML's names; ExportCancelled when cancelled.
-std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const QSizeF& page_size);
+// The report's pictures decoded, figure by figure (the image blocks that
+// hold picture data, in report order).
+std::vector<QImage> decoded_pictures(const Report& report);
+// A new layout document of `page_size` with the report's pictures (decoded
+// here unless given, as decoded_pictures makes them) and the logo
+// registered under the HTML's names; ExportCancelled when cancelled.
+std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const QSizeF& page_size,
+                                                   const std::vector<QImage>* pictures = nullptr);
 // Every layout pass up to the printable document.
 LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size);
 

@@ -15,6 +15,7 @@
 #include "ui/main_window/lrfd_combinations.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/report_entries.h"
 #include "ui/main_window/tool_launchers.h"
 
 namespace kelvara::ui::main_window {
@@ -150,7 +151,8 @@ void MainWindow::build_menubar() {
     QMenu* results_menu = bar->addMenu(QStringLiteral("&Results"));
     step(results_menu, QStringLiteral("Results / Graphics"), QStringLiteral("chart-spline"), Step::results);
     results_menu->addSeparator();
-    later(results_menu, QStringLiteral("Export Report / Tables (Word · PDF · Excel)…"), QStringLiteral("file-text"));
+    add_menu_action(results_menu, QStringLiteral("Export Report / Tables (Word · PDF · Excel)…"), QStringLiteral("file-text"),
+        [this] { open_report_export(*this); });
     add_menu_action(results_menu, QStringLiteral("Text Viewer"), QStringLiteral("file"), [this] { open_text_viewer(*this); });
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));

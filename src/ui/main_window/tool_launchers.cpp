@@ -16,6 +16,7 @@
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/save_names.h"
 
 namespace kelvara::ui::main_window {
 
@@ -66,10 +67,16 @@ void take_tool_change(MainWindow& win, Change change, bool refill) {
     win.update_title();
 }
 
-void show_text(MainWindow& win, const QString& title, const QString& text) {
-    auto* viewer = new dialogs::text_viewer::TextViewerDialog(title, text, &win);
-    viewer->setWindowTitle(title);
-    common::run_modal(viewer);
+dialogs::text_viewer::CompleteSaveName save_name_completion() {
+    return [](QWidget* parent, const QString& path, const QString& suffix, const QString& title) {
+        return complete_save_name(parent, path, suffix, title);
+    };
+}
+
+// The input echo and the run notes open as windows of their own, with no
+// parent, modal while open.
+void show_text(const QString& title, const QString& text) {
+    common::run_modal(new dialogs::text_viewer::TextViewerDialog(title, text, save_name_completion()));
 }
 
 }  // namespace
@@ -128,7 +135,7 @@ void open_axial_thrust(MainWindow& win, bool factored, QWidget* parent) {
 }
 
 void open_input_text(MainWindow& win) {
-    show_text(win, QString::fromUtf8(INPUT_TEXT_TITLE),
+    show_text(QString::fromUtf8(INPUT_TEXT_TITLE),
               QString::fromStdString(reports::input_text(win.document().project())));
 }
 
@@ -140,7 +147,7 @@ void open_run_notes(MainWindow& win) {
     in.model = doc.model();
     in.prerun_findings = doc.results().before_run;
     in.result_findings = doc.results().on_results;
-    show_text(win, QString::fromUtf8(RUN_NOTES_TITLE), QString::fromStdString(api::run_notes_text(in)));
+    show_text(QString::fromUtf8(RUN_NOTES_TITLE), QString::fromStdString(api::run_notes_text(in)));
 }
 
 void open_text_viewer(MainWindow& win, const QString& given) {
@@ -163,7 +170,7 @@ void open_text_viewer(MainWindow& win, const QString& given) {
     QString text = *file.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    auto* viewer = new dialogs::text_viewer::TextViewerDialog(path, text, &win);
+    auto* viewer = new dialogs::text_viewer::TextViewerDialog(QFileInfo(path).fileName(), text, save_name_completion(), &win);
     common::run_modal(viewer);
 }
 

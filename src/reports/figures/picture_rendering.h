@@ -1,0 +1,52 @@
+// The two converters from a drawing surface to PNG bytes. A scene picture
+// follows the drawing's aspect ratio within 3:1, so that tall drawings (the
+// pile, charts against depth) reach the document without white bands
+// beside them; a chart picture is laid out at half its pixel size and drawn
+// at twice that resolution, so that text and axes keep their on-screen
+// proportions. Neither shows a widget or processes events.
+#pragma once
+
+#include <QImage>
+
+#include "reports/report_figures.h"
+
+class QGraphicsScene;
+
+namespace kelvara::ui::plots {
+class PlotWidget;
+}
+
+namespace kelvara::reports::figures {
+
+// The largest ratio of the longer to the shorter side of a scene picture.
+inline constexpr double EXTREME_ASPECT = 3.0;
+// Picture pixels per logical pixel of a chart.
+inline constexpr double RENDER_RATIO = 2.0;
+// The dots per metre a scene picture carries (150 dpi).
+inline constexpr int SCENE_DOTS_PER_METRE = 5906;
+
+// All items of the scene on white, tight around them with a margin of 4 %
+// of each side (at least 10 scene units), grown to a ratio of at most 3:1,
+// long side `long_side` pixels, at 150 dpi; a null image for a scene
+// without items. The scene is left as it was.
+QImage scene_image(QGraphicsScene& scene, int long_side = 1500);
+
+// The chart laid out at (width / 2) × (height / 2) and drawn into exactly
+// width × height pixels on white.
+QImage chart_image(ui::plots::PlotWidget& chart, int width = 1500, int height = 1020);
+
+// An image as the bytes of a PNG file (the encoder's default settings);
+// empty for a null image or a failed encoding. Any thread may encode.
+Picture png_of(const QImage& image);
+
+// The PNG of scene_image and chart_image.
+Picture scene_png(QGraphicsScene& scene, int long_side = 1500);
+Picture chart_png(ui::plots::PlotWidget& chart, int width = 1500, int height = 1020);
+
+namespace detail {
+// The image size scene_png gives a drawing whose items span w × h scene
+// units.
+std::pair<int, int> scene_picture_size(double w, double h, int long_side);
+}  // namespace detail
+
+}  // namespace kelvara::reports::figures

@@ -1,0 +1,170 @@
+// The report builder ("Report Builder"): on the left the report sections,
+// the output options of the printed tables and the figures (model views,
+// section drawings, result charts, special-analysis charts, the p-y curves
+// at chosen output depths); on the right a live preview of the report that
+// an export of those choices writes; at the bottom its export as Word, PDF
+// or Excel. Its choices are fixed when it opens (what needs results, which
+// charts exist); the preview and the exports read the window afresh.
+//
+// The report's text and tables are built on the background worker and the
+// file is written there, with the progress dialog after 0.6 s and Cancel
+// (which ends the PDF child and leaves an older file in place); the figures
+// are drawn on the GUI thread from the same copy of the project and results
+// as the tables, each once per state of the project and its results.
+//
+// The window opens it with open_report_builder(host, parent), which runs
+// it modally and has it deleted afterwards.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+
+#include "reports/report_figures.h"
+#include "reports/report_model.h"
+#include "ui/dialogs/report_builder/report_builder_host.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QSpinBox;
+class QTextBrowser;
+class QTimer;
+class QVBoxLayout;
+
+namespace kelvara::ui::dialogs::report_builder {
+
+// The debounce of the preview after a change of a choice.
+inline constexpr int PREVIEW_DELAY_MS = 140;
+
+class ReportBuilderDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Runs the model check of the project (on the background worker through
+    // the host), builds the widgets with their default choices and the
+    // first preview; not shown.
+    explicit ReportBuilderDialog(ReportBuilderHost& host, QWidget* parent = nullptr);
+    ~ReportBuilderDialog() override;
+
+    // A report build: the report of the current choices with its figures,
+    // and its title; none when nothing is chosen (with the "Export" box
+    // unless quiet), or when the background build was cancelled or refused.
+    struct Built {
+        reports::Report report;
+        std::string title;
+    };
+    std::optional<Built> build(bool quiet = false);
+
+    // The chosen report sections (ticked and enabled), in report order.
+    std::vector<std::string> selected_sections() const;
+    // The chosen figure keys, in report order.
+    std::vector<std::string> selected_figures() const;
+    // The ticked depths of the p-y figure, stored units, in list order.
+    std::vector<double> selected_py_depths() const;
+    bool has_selection() const;
+    // Ticks (or unticks) every enabled report-section box.
+    void set_all_sections(bool on);
+
+    // The picture of a figure key, drawn once per state of the project and
+    // its results; the p-y figure likewise per list of depths.
+    reports::Picture figure_bytes(const std::string& key);
+
+    // The exports of the three buttons.
+    void export_word();
+    void export_pdf();
+    void export_excel();
+
+    // The findings of the model check on opening, for the validation
+    // section; a failed check is one warning that says so.
+    const Findings& validation_findings() const { return validation_findings_; }
+    // Empty, or the sentence the builder shows when the check failed.
+    const QString& check_problem() const { return check_problem_; }
+    // What the figure choices offer (fixed at opening).
+    const reports::FigureOffer& offer() const { return offer_; }
+
+    // The save-file question of an export (caption, proposed name, filter),
+    // replaceable so that tests need no file dialog.
+    using AskSaveName = std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
+                                              const QString& filter)>;
+    void set_save_name_question(AskSaveName ask) { ask_save_name_ = std::move(ask); }
+
+    // The widgets other code and tests drive.
+    QCheckBox* section_box(const std::string& key) const;
+    QSpinBox* print_increment_box() const { return sp_pi_; }
+    QCheckBox* narrow_box() const { return chk_narrow_; }
+    QCheckBox* model_2d_box() const { return chk_model_2d_; }
+    QCheckBox* model_3d_box() const { return chk_model_3d_; }
+    QCheckBox* sections_box() const { return chk_sections_; }
+    QCheckBox* chart_box(const std::string& kind) const;
+    QCheckBox* special_box(const std::string& key) const;
+    QGroupBox* py_group() const { return gb_py_curves_; }
+    QListWidget* py_depth_list() const { return py_depths_; }
+    QLabel* summary_label() const { return lbl_preview_; }
+    QLabel* check_label() const { return lbl_check_; }
+    QTextBrowser* preview() const { return preview_; }
+    QTimer* preview_timer() const { return timer_; }
+    // How many figures were drawn so far (cache misses), for tests.
+    int figures_drawn() const { return figures_drawn_; }
+
+    // Restarts the preview's debounce timer.
+    void schedule_preview();
+    // Rebuilds the preview and its summary line now.
+    void refresh_preview();
+
+private:
+    struct State;
+    void check_on_opening();
+    void build_widgets();
+    void build_section_boxes(QVBoxLayout* layout, bool has_results, bool has_depths, bool nonlinear_ei);
+    void build_figure_boxes(QVBoxLayout* column);
+    std::shared_ptr<const State> current_state();
+    reports::FigureChoice figure_choice() const;
+    reports::Picture draw_figure(const State& state, const std::string& key);
+    reports::Picture draw_py_figure(const State& state, const std::vector<double>& depths);
+    void add_figures(reports::Report& report, const State& state);
+    using Writer = std::function<std::optional<int>(const reports::Report&, const std::string& path,
+                                                    const std::string& title)>;
+    void export_report(const QString& ext, const QString& filter, const Writer& writer);
+    void record_export(const std::string& path);
+
+    ReportBuilderHost& host_;
+    Findings validation_findings_;
+    QString check_problem_;
+    reports::FigureOffer offer_;
+    // The figures drawn for one state of the project and results.
+    std::shared_ptr<const State> figure_state_;
+    std::map<std::string, reports::Picture> figure_cache_;
+    std::map<std::vector<double>, reports::Picture> py_cache_;
+    int figures_drawn_ = 0;
+    AskSaveName ask_save_name_;
+
+    std::vector<std::pair<std::string, QCheckBox*>> checks_;
+    QSpinBox* sp_pi_ = nullptr;
+    QCheckBox* chk_narrow_ = nullptr;
+    QCheckBox* chk_model_2d_ = nullptr;
+    QCheckBox* chk_model_3d_ = nullptr;
+    QCheckBox* chk_sections_ = nullptr;
+    std::vector<std::pair<std::string, QCheckBox*>> plot_checks_;
+    std::vector<std::pair<std::string, QCheckBox*>> special_checks_;
+    QGroupBox* gb_py_curves_ = nullptr;
+    QListWidget* py_depths_ = nullptr;
+    QLabel* lbl_check_ = nullptr;
+    QLabel* lbl_preview_ = nullptr;
+    QTextBrowser* preview_ = nullptr;
+    QTimer* timer_ = nullptr;
+};
+
+// Opens the builder for the window and runs it modally; the dialog is
+// deleted once control is back in the event loop.
+void open_report_builder(ReportBuilderHost& host, QWidget* parent);
+
+}  // namespace kelvara::ui::dialogs::report_builder

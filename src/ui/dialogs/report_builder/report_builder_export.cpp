@@ -1,0 +1,121 @@
+// The report builder's exports: the report built for the current choices,
+// the target asked for, the file written on the background worker under a
+// temporary name beside the target and put in its place in one replace,
+// then the export recorded in the command history as the equivalent text
+// command.
+#include <QCheckBox>
+#include <QSpinBox>
+
+#include "api/file_paths.h"
+#include "api/report_temporary.h"
+#include "core/base/errors.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/target_file.h"
+#include "reports/docx_writer.h"
+#include "reports/pdf_export.h"
+#include "reports/xlsx_writer.h"
+#include "ui/common/dialogs.h"
+#include "ui/dialogs/report_builder/builder_rules.h"
+#include "ui/dialogs/report_builder/report_builder_dialog.h"
+#include "ui/runs/background_worker.h"
+
+namespace kelvara::ui::dialogs::report_builder {
+
+namespace fs = core::file_safety;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The text of a failed write for the user: the sentence of the file-safety
+// rules for the target when they have one, else the error's own.
+std::string failure_text(const std::optional<fs::FileError>& sentence, const std::exception& e) {
+    return sentence ? sentence->message() : std::string(e.what());
+}
+
+}  // namespace
+
+void ReportBuilderDialog::export_word() {
+    export_report(QStringLiteral("docx"), QStringLiteral("Word document (*.docx)"),
+                  [](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
+                      reports::export_docx(r, path, title);
+                      return std::nullopt;
+                  });
+}
+
+void ReportBuilderDialog::export_pdf() {
+    export_report(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
+                  [](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
+                      reports::export_pdf_process(r, path, title);
+                      return std::nullopt;
+                  });
+}
+
+void ReportBuilderDialog::export_excel() {
+    if (selected_sections().empty()) {
+        common::information(this, QStringLiteral("Export Excel"),
+                            QStringLiteral("Select at least one report section first. Excel exports tables only."));
+        return;
+    }
+    export_report(QStringLiteral("xlsx"), QStringLiteral("Excel workbook (*.xlsx)"),
+                  [](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
+                      return reports::export_xlsx(r, path, title);
+                  });
+}
+
+void ReportBuilderDialog::export_report(const QString& ext, const QString& filter, const Writer& writer) {
+    std::optional<Built> built = build(false);
+    if (!built) return;
+    const std::optional<QString> file = host_.current_file();
+    const QString proposed =
+        qs(proposed_name(file ? std::optional<std::string>(file->toStdString()) : std::nullopt, ext.toStdString()));
+    const QString chosen = ask_save_name_(this, QStringLiteral("Export"), proposed, filter);
+    const std::optional<QString> completed =
+        host_.complete_save_name(this, chosen, QStringLiteral(".") + ext, QStringLiteral("Export"));
+    if (!completed || completed->isEmpty()) return;
+    const std::string path = api::absolute_path(completed->toStdString());
+    const std::string temp_suffix = api::ReportTemporary::plain_name("", "." + ext.toStdString());
+    if (const std::optional<fs::FileError> too_long = fs::path_error(path, static_cast<int>(temp_suffix.size()))) {
+        common::warning(this, QStringLiteral("Export"), qs(too_long->message()));
+        return;
+    }
+    std::optional<int> tables;
+    try {
+        const fs::TargetFile target = fs::TargetFile::open(path, path);
+        const api::ReportTemporary temporary(target, "." + ext.toStdString());
+        const std::string temp_path = temporary.path();
+        tables = runs::run_in_background(this, QStringLiteral("Export ") + ext.toUpper(),
+                                         [&] { return writer(built->report, temp_path, built->title); });
+        fs::replace_file(temp_path, path);
+    } catch (const runs::Cancelled&) {
+        host_.set_status(QStringLiteral("Export cancelled"));
+        return;
+    } catch (const runs::RunInProgress& e) {
+        common::information(this, QStringLiteral("Export"), qs(e.what()));
+        return;
+    } catch (const core::FileLocked& e) {
+        common::warning(this, QStringLiteral("Export"), qs(e.what()));
+        return;
+    } catch (const core::PermissionError& e) {
+        common::warning(this, QStringLiteral("Export"), qs(failure_text(fs::folder_error(path, e), e)));
+        return;
+    } catch (const core::FileNotFoundError& e) {
+        common::warning(this, QStringLiteral("Export"), qs(failure_text(fs::folder_error(path, e), e)));
+        return;
+    } catch (const std::exception& e) {
+        common::warning(this, QStringLiteral("Export failed"), qs(failure_text(fs::write_error(path, e), e)));
+        return;
+    }
+    record_export(path);
+    common::information(this, QStringLiteral("Export"), qs(saved_message(tables, path)));
+    host_.set_status(QStringLiteral("Exported: ") + qs(path));
+}
+
+void ReportBuilderDialog::record_export(const std::string& path) {
+    const std::vector<std::string> words =
+        reports::figure_words(offer_, selected_figures(), !selected_py_depths().empty());
+    host_.record_action(reports::export_command_line(path, selected_sections(), words, sp_pi_->value(),
+                                                     chk_narrow_->isChecked()));
+}
+
+}  // namespace kelvara::ui::dialogs::report_builder

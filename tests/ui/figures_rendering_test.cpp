@@ -1,0 +1,210 @@
+// The report figures drawn off screen: the picture sizes of the two
+// converters, every figure of a run project decoded at its size, the
+// failures that reach the caller, and that drawing runs no pending event.
+#include <QApplication>
+#include <QFont>
+#include <QFontInfo>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "api/command_error.h"
+#include "api/session.h"
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "reports/export_common.h"
+#include "reports/figures/figure_rendering.h"
+#include "reports/figures/picture_rendering.h"
+#include "ui/canvas/result_kinds.h"
+#include "ui/plots/plot_style.h"
+
+namespace kelvara::reports::figures {
+namespace {
+
+core::Project fixture(const std::string& name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return core::project::from_dict(core::from_json(text.str()));
+}
+
+// The soft-clay pile with two output depths, run.
+api::Session& run_session() {
+    static api::Session* session = [] {
+        core::Project p = fixture("runs/soft_clay.json");
+        p.output_depths = {core::CurvePoint{2.0, 0.0}, core::CurvePoint{5.0, 0.0}};
+        auto* s = new api::Session(std::move(p));
+        s->run(true);
+        return s;
+    }();
+    return *session;
+}
+
+FigureSource source_of(const api::Session& s) { return {s.project(), s.results()}; }
+
+QImage decoded(const Picture& png) {
+    return QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+}
+
+std::pair<int, int> size_of(const Picture& png) {
+    const QImage image = decoded(png);
+    EXPECT_FALSE(image.isNull());
+    return {image.width(), image.height()};
+}
+
+Picture scene_of(double w, double h, int long_side = 1500) {
+    QGraphicsScene scene;
+    auto* item = scene.addRect(QRectF(5, 7, w, h), QPen(Qt::NoPen), QBrush(Qt::gray));
+    (void)item;
+    return scene_png(scene, long_side);
+}
+
+TEST(FigurePictures, AScenePictureFollowsTheDrawingWithinThreeToOne) {
+    struct Case {
+        double w, h;
+        int long_side;
+        std::pair<int, int> want;
+    };
+    const Case cases[] = {
+        {100, 10, 1500, {1500, 500}},  {10, 1000, 1500, {500, 1500}},  {100, 100, 1500, {1500, 1500}},
+        {200, 100, 1000, {1000, 545}}, {300, 100, 1500, {1500, 556}},
+    };
+    for (const Case& c : cases) {
+        const Picture png = scene_of(c.w, c.h, c.long_side);
+        EXPECT_EQ(size_of(png), c.want) << c.w << " x " << c.h;
+        // The header says so too, as the Word and PDF writers read it.
+        EXPECT_EQ(png_size(png), (std::pair<std::uint32_t, std::uint32_t>(c.want.first, c.want.second)));
+        EXPECT_EQ(decoded(png).dotsPerMeterX(), SCENE_DOTS_PER_METRE);
+        EXPECT_EQ(detail::scene_picture_size(c.w, c.h, c.long_side), c.want);
+    }
+    QGraphicsScene empty;
+    EXPECT_TRUE(scene_png(empty).empty());
+}
+
+TEST(FigurePictures, AChartPictureIsExactlyItsSize) {
+    std::unique_ptr<ui::plots::PlotWidget> chart(ui::plots::make_plot(QStringLiteral("x"), QStringLiteral("y")));
+    EXPECT_EQ(size_of(chart_png(*chart)), (std::pair{1500, 1020}));
+    EXPECT_EQ(size_of(chart_png(*chart, 1001, 700)), (std::pair{1001, 700}));
+    // Never shown: the chart was laid out without appearing anywhere.
+    EXPECT_FALSE(chart->isVisible());
+}
+
+TEST(FigurePictures, EveryFigureOfARunProjectAtItsSize) {
+    const api::Session& s = run_session();
+    const FigureSource src = source_of(s);
+    for (const bool three_d : {false, true}) {
+        const auto [w, h] = size_of(render_model_view(src, three_d));
+        EXPECT_EQ(std::max(w, h), 1500) << three_d;
+    }
+    const auto [sw, sh] = size_of(render_section_view(s.project().sections[0], "SI"));
+    EXPECT_EQ(std::max(sw, sh), 1000);
+    for (const char* kind : {"y", "moment", "shear", "soil_p", "slope", "stress", "es", "ei", "curvature"}) {
+        const auto [w, h] = size_of(render_result_chart(src, kind));
+        EXPECT_EQ(std::max(w, h), 1500) << kind;
+    }
+    EXPECT_EQ(size_of(render_py_curve_chart(src, {2.0, 5.0})), (std::pair{1500, 1020}));
+    // A depth that matches no curve is dropped; none matching: no picture.
+    EXPECT_TRUE(render_py_curve_chart(src, {2.5}).empty());
+    EXPECT_TRUE(render_py_curve_chart(src, {}).empty());
+}
+
+TEST(FigurePictures, WithoutResultsOrGeometryThereIsNoPicture) {
+    const api::Session blank(fixture("runs/soft_clay.json"));
+    const FigureSource src = source_of(blank);
+    EXPECT_TRUE(render_result_chart(src, "moment").empty());
+    EXPECT_TRUE(render_py_curve_chart(src, {2.0}).empty());
+    EXPECT_TRUE(render_special_result_chart(src, "buckling").empty());
+    core::Section undrawable;
+    undrawable.params = core::Map{{"diameter", 0.0}, {"width", core::Value("x")}};
+    EXPECT_TRUE(render_section_view(undrawable, "SI").empty());
+    EXPECT_THROW(figure_by_key(src, "section_7"), core::IndexError);
+    EXPECT_THROW(figure_by_key(src, "section_x"), core::ValueError);
+}
+
+TEST(FigurePictures, ADrawingThatFailsRaisesWithItsOwnAccount) {
+    core::Project p = fixture("runs/soft_clay.json");
+    p.pile_total_length = 1e308;
+    const api::SessionResults none;
+    try {
+        render_model_view({p, none}, true);
+        FAIL() << "no error";
+    } catch (const core::ValueError& e) {
+        EXPECT_NE(std::string(e.what()).find("too large or not a number"), std::string::npos) << e.what();
+    }
+}
+
+TEST(FigurePictures, ViewWordsOfThePictureExport) {
+    const api::Session blank(fixture("runs/soft_clay.json"));
+    const auto refusal = [](const FigureSource& src, const char* view) {
+        try {
+            view_picture(src, std::string(view));
+        } catch (const api::CommandError& e) {
+            return std::string(e.what());
+        }
+        return std::string("(drawn)");
+    };
+    EXPECT_EQ(refusal(source_of(blank), "moment"),
+              "Unknown view 'moment'. Views: model2d, model3d (charts need results: run first).");
+    EXPECT_EQ(refusal(source_of(run_session()), " Depth "),
+              "Unknown view 'depth'. Views: model2d, model3d, y, moment, shear, soil_p, slope, stress, es, ei, "
+              "curvature.");
+    EXPECT_EQ(refusal(source_of(blank), "MODEL3D"), "(drawn)");
+    // A kind that one load case has no values for is no view of the run.
+    api::SessionResults without_shear = run_session().results();
+    without_shear.load_cases->back().solve.shear.clear();
+    EXPECT_EQ(refusal({run_session().project(), without_shear}, "shear"),
+              "Unknown view 'shear'. Views: model2d, model3d, y, moment, soil_p, slope, stress, es, ei, curvature.");
+    EXPECT_EQ(size_of(view_picture(source_of(run_session()), std::nullopt)),
+              size_of(render_model_view(source_of(run_session()), false)));
+}
+
+// A figure drawn in the middle of an export lets nothing else run: no
+// timer, posted call or pipe request runs half-way through the figures.
+TEST(FigurePictures, DrawingProcessesNoPendingEvent) {
+    const api::Session& s = run_session();
+    const FigureSource src = source_of(s);
+    bool ran = false;
+    QTimer::singleShot(0, qApp, [&] { ran = true; });
+    QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    Report report;
+    add_word_figures(report, src, {"all"});
+    EXPECT_FALSE(report.empty());
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+}
+
+TEST(FigurePictures, TheReportFontIsPinnedToItsStandIn) {
+    render_model_view(source_of(run_session()), false);
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Segoe UI"))).family(), QStringLiteral("DejaVu Sans"));
+}
+
+TEST(FigurePictures, TheOfferOfARunProject) {
+    const FigureOffer offer = figure_offer(source_of(run_session()));
+    EXPECT_EQ(offer.section_indexes, std::vector<int>{0});
+    EXPECT_EQ(offer.chart_kinds.size(), 9u);
+    EXPECT_EQ(offer.py_depths, (std::vector<double>{2.0, 5.0}));
+    EXPECT_TRUE(offer.special_charts.empty());
+}
+
+// The report offers, labels and captions the very kinds the result drawing
+// draws.
+TEST(FigurePictures, TheReportsResultKindsAreTheDrawingsOwn) {
+    const auto& ours = result_figure_kinds();
+    ASSERT_EQ(ours.size(), ui::canvas::RESULT_KINDS.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i].key, ui::canvas::RESULT_KINDS[i].key);
+        EXPECT_EQ(ours[i].label, ui::canvas::RESULT_KINDS[i].title);
+        EXPECT_EQ(ours[i].unit, ui::canvas::RESULT_KINDS[i].unit);
+        EXPECT_EQ(ours[i].color, ui::canvas::RESULT_KINDS[i].color);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::figures

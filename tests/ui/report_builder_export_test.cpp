@@ -1,0 +1,190 @@
+// The report builder's exports: the target asked for and completed, the
+// file written beside it and put in place, the history line that replays
+// the same report, the messages, and what a refusal, a failure or a cancel
+// leaves.
+#include <QApplication>
+#include <QCheckBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/special/rows.h"
+#include "reports/pdf_export_detail.h"
+#include "support/temp_dir.h"
+#include "ui/dialogs/report_builder/report_builder_dialog.h"
+#include "report_builder_test_host.h"
+
+namespace kelvara::ui::dialogs::report_builder {
+namespace {
+
+namespace fs = std::filesystem;
+using test::fixture;
+using test::TestHost;
+
+class ReportBuilderExport : public ::testing::Test {
+protected:
+    ReportBuilderExport() : host_(fixture("runs/soft_clay.json")) {
+        host_.check = [](const core::Project&) { return std::optional<Findings>(Findings{}); };
+        // The PDF child is the program's own export worker, not this test.
+        reports::detail::set_worker_executable(std::string(KELVARA_BINARY_DIR) + "/bin/kelvara-cli");
+    }
+    ~ReportBuilderExport() override { reports::detail::set_worker_executable({}); }
+    // A builder whose save dialog answers `name` in the test's folder.
+    std::unique_ptr<ReportBuilderDialog> builder(const std::string& name) {
+        auto dlg = std::make_unique<ReportBuilderDialog>(host_);
+        const QString answer = QString::fromStdString((dir_.path() / name).string());
+        dlg->set_save_name_question([this, answer](QWidget*, const QString& caption, const QString& proposed,
+                                                  const QString& filter) {
+            asked.push_back({caption, proposed, filter});
+            return answer;
+        });
+        return dlg;
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_.path())) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::string at(const std::string& name) const { return (dir_.path() / name).string(); }
+
+    TestHost host_;
+    testing::TempDir dir_;
+    test::KeptMessages boxes_;
+    struct Asked {
+        QString caption, proposed, filter;
+    };
+    std::vector<Asked> asked;
+};
+
+TEST_F(ReportBuilderExport, AWordReportWithItsFiguresAndItsHistoryLine) {
+    auto dlg = builder("Pile report");
+    dlg->section_box("soils")->setChecked(false);
+    dlg->print_increment_box()->setValue(5);
+    dlg->narrow_box()->setChecked(true);
+    dlg->export_word();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Export"));
+    EXPECT_EQ(asked[0].proposed, QStringLiteral("kelvara_report.docx"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("Word document (*.docx)"));
+    EXPECT_EQ(files(), std::vector<std::string>{"Pile report.docx"});
+    EXPECT_GT(fs::file_size(at("Pile report.docx")), 10000u);
+    ASSERT_EQ(host_.recorded.size(), 1u);
+    EXPECT_EQ(host_.recorded[0], "export \"" + at("Pile report.docx") +
+                                     "\" sections=loads,options,project,sections,special,validation "
+                                     "figures=model2d,sections print_increment=5 narrow=yes");
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].first, QStringLiteral("Export"));
+    EXPECT_EQ(boxes_.shown[0].second, QString::fromStdString("Saved:\n" + at("Pile report.docx")));
+    EXPECT_EQ(host_.status, QString::fromStdString("Exported: " + at("Pile report.docx")));
+}
+
+TEST_F(ReportBuilderExport, AnExportOfFiguresAloneReplaysAsFiguresAlone) {
+    host_.file_ = QStringLiteral("/work/Pile A.kelv");
+    auto dlg = builder("figs.pdf");
+    dlg->set_all_sections(false);
+    dlg->model_3d_box()->setChecked(true);
+    dlg->export_pdf();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].proposed, QStringLiteral("Pile A.pdf"));
+    ASSERT_EQ(host_.recorded.size(), 1u);
+    EXPECT_EQ(host_.recorded[0],
+              "export \"" + at("figs.pdf") + "\" sections=none figures=model2d,model3d,sections");
+    EXPECT_EQ(files(), std::vector<std::string>{"figs.pdf"});
+}
+
+TEST_F(ReportBuilderExport, APartOfTheSpecialChartsIsRecordedChartByChart) {
+    core::special::SpecialResult stiffness;
+    const auto row = [](double a, double b, double c) {
+        return core::special::SpecialResultRow(core::List{core::Value(a), core::Value(b), core::Value(c)});
+    };
+    stiffness.set("k22", std::vector<core::special::SpecialResultRow>{row(0.01, 5000.0, 20000.0)});
+    stiffness.set("k23", std::vector<core::special::SpecialResultRow>{row(0.001, 700.0, 9000.0)});
+    host_.results_.special = {{"stiffness", stiffness}};
+    auto dlg = builder("k.docx");
+    dlg->set_all_sections(false);
+    dlg->section_box("special")->setChecked(true);
+    dlg->model_2d_box()->setChecked(false);
+    dlg->sections_box()->setChecked(false);
+    dlg->export_word();
+    ASSERT_EQ(host_.recorded.size(), 1u);
+    EXPECT_EQ(host_.recorded[0], "export \"" + at("k.docx") + "\" sections=special figures=k22_y,k32_y,k23_r,k33_r");
+    for (const char* key : {"k22_v", "k23_v", "k32_m", "k33_m"}) dlg->special_box(key)->setChecked(true);
+    dlg->export_word();
+    ASSERT_EQ(host_.recorded.size(), 2u);
+    EXPECT_EQ(host_.recorded[1], "export \"" + at("k.docx") + "\" sections=special figures=special");
+}
+
+TEST_F(ReportBuilderExport, ExcelNeedsASectionAndCountsItsTables) {
+    auto dlg = builder("tables");
+    dlg->set_all_sections(false);
+    dlg->export_excel();
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0], (std::pair{QStringLiteral("Export Excel"),
+                                          QStringLiteral("Select at least one report section first. Excel exports "
+                                                         "tables only.")}));
+    dlg->section_box("options")->setChecked(true);
+    dlg->export_excel();
+    EXPECT_EQ(files(), std::vector<std::string>{"tables.xlsx"});
+    ASSERT_EQ(boxes_.shown.size(), 2u);
+    // The options are one table.
+    EXPECT_EQ(boxes_.shown[1].second, QString::fromStdString("Saved (1 table):\n" + at("tables.xlsx")));
+}
+
+TEST_F(ReportBuilderExport, AReplaceDeclinedOrAFolderThatIsNotThereWritesNothing) {
+    std::ofstream(at("r.docx")) << "old";
+    boxes_.answer = QMessageBox::No;
+    auto dlg = builder("r");
+    dlg->export_word();
+    EXPECT_EQ(files(), std::vector<std::string>{"r.docx"});
+    EXPECT_TRUE(host_.recorded.empty());
+
+    auto missing = builder("gone/r.docx");
+    boxes_.shown.clear();
+    missing->export_word();
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].first, QStringLiteral("Export"));
+    EXPECT_EQ(boxes_.shown[0].second, QString::fromStdString("The folder " + at("gone") + " does not exist."));
+    EXPECT_EQ(files(), std::vector<std::string>{"r.docx"});
+    EXPECT_TRUE(host_.recorded.empty());
+}
+
+// Cancel in the progress dialog ends the PDF child; the older file stays
+// and no temporary file is left.
+TEST_F(ReportBuilderExport, ACancelledPdfLeavesTheOlderFile) {
+    core::Project p = fixture("runs/soft_clay.json");
+    p.options.n_increments = 400;
+    for (int k = 0; k < 20; ++k) p.pile_head_loads.push_back(p.pile_head_loads.front());
+    host_.project_ = p;
+    host_.results_ = test::run_results(p);
+    std::ofstream(at("big.pdf")) << "old";
+    auto dlg = builder("big.pdf");
+    QTimer poll;
+    bool cancelled = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible() &&
+                                                                   progress->windowTitle() == QStringLiteral("Export PDF"))
+                if (QPushButton* cancel = progress->findChild<QPushButton*>()) {
+                    cancel->click();
+                    cancelled = true;
+                }
+    });
+    poll.start(50);
+    dlg->export_pdf();
+    poll.stop();
+    ASSERT_TRUE(cancelled) << "the export ended before its progress dialog showed";
+    EXPECT_EQ(host_.status, QStringLiteral("Export cancelled"));
+    EXPECT_EQ(testing::read_file(at("big.pdf")), "old");
+    EXPECT_EQ(files(), std::vector<std::string>{"big.pdf"});
+    EXPECT_TRUE(host_.recorded.empty());
+}
+
+}  // namespace
+}  // namespace kelvara::ui::dialogs::report_builder
