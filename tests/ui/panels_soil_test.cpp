@@ -342,6 +342,11 @@ TEST_F(AssignTest, RowsShowTheDepthRangesAndTheMaterialChosen) {
     EXPECT_EQ(host.undo_steps(), 2u);
     EXPECT_EQ(host.redraws, 2);
 
+    host.doc.project().soils[2].name = "C renamed";
+    host.refill(false);
+    EXPECT_EQ(panel().material_box(1)->currentText(), QStringLiteral("C renamed")) << "a refill shows the names anew";
+    EXPECT_EQ(host.undo_steps(), 2u) << "and records nothing";
+
     host.open(layered({}));
     EXPECT_FALSE(panel().empty_label()->isHidden());
     host.open(layered({24.0}, "US"));

@@ -1,6 +1,7 @@
 #include "ui/panels/assign/assign_panel.h"
 
 #include <QComboBox>
+#include <QStringList>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -64,13 +65,18 @@ QWidget* AssignPanel::build() {
 
 void AssignPanel::fill() {
     if (table_ == nullptr) return;
-    table_->setRowCount(0);
     const core::Project& p = document().project();
     empty_->setVisible(p.layers.empty());
     const document::ProjectDocument::Guard filling(document(), document::ProjectDocument::Guard::filling);
+    table_->setUpdatesEnabled(false);
+    // A row keeps its choice box from one fill to the next (making one
+    // styled box costs about a millisecond); the box's entries and its
+    // choice are set afresh every time, so nothing of the last fill shows.
+    table_->setRowCount(static_cast<int>(p.layers.size()));
+    QStringList names{QString::fromUtf8(NOT_ASSIGNED)};
+    for (const core::project::SoilMaterial& m : p.soils) names << QString::fromStdString(m.name);
     for (std::size_t i = 0; i < p.layers.size(); ++i) {
         const int row = static_cast<int>(i);
-        table_->insertRow(row);
         const QString texts[] = {QStringLiteral("L") + QString::number(row + 1),
                                  QStringLiteral("Layer ") + QString::number(row + 1), layer_depth_range(p, i)};
         for (int c = 0; c < 3; ++c) {
@@ -78,17 +84,24 @@ void AssignPanel::fill() {
             item->setTextAlignment(Qt::AlignCenter);
             table_->setItem(row, c, item);
         }
-        auto* box = new QComboBox;
-        box->addItem(QString::fromUtf8(NOT_ASSIGNED), QVariant());
-        for (std::size_t k = 0; k < p.soils.size(); ++k) {
-            box->addItem(QString::fromStdString(p.soils[k].name), QVariant::fromValue<qlonglong>(static_cast<qlonglong>(k)));
+        QComboBox* box = material_box(row);
+        if (box == nullptr) {
+            box = new QComboBox;
+            QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, row, box](int) { choose(row, box); });
+            table_->setCellWidget(row, 3, box);
+        }
+        bool same = box->count() == names.size();
+        for (int k = 0; same && k < names.size(); ++k) same = box->itemText(k) == names[k];
+        if (!same) {
+            box->clear();
+            box->addItem(names[0], QVariant());
+            for (int k = 1; k < names.size(); ++k) box->addItem(names[k], QVariant::fromValue<qlonglong>(k - 1));
         }
         const std::optional<std::int64_t> idx = p.layers[i].soil_idx;
         const int at = idx ? box->findData(QVariant::fromValue<qlonglong>(*idx)) : 0;
         box->setCurrentIndex(at >= 0 ? at : 0);
-        QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, row, box](int) { choose(row, box); });
-        table_->setCellWidget(row, 3, box);
     }
+    table_->setUpdatesEnabled(true);
     host().fit_table(table_);
 }
 
