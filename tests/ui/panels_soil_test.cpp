@@ -355,3 +355,33 @@ TEST_F(AssignTest, RowsShowTheDepthRangesAndTheMaterialChosen) {
 
 }  // namespace
 }  // namespace kelvara::ui::panels
+
+namespace kelvara::ui::panels {
+namespace {
+
+TEST(EmptyProject, EveryPanelFillsWithoutRecordsAndRecordsNothing) {
+    test::PanelTestHost host;
+    test::Built<GeometryPanel> geometry(host);
+    test::Built<SoilParamsPanel> soils(host);
+    test::Built<AssignPanel> assign(host);
+    core::Project empty;
+    empty.sections.clear();
+    empty.layers.clear();
+    empty.soils.clear();
+    host.open(empty);
+    EXPECT_EQ(geometry.panel.table()->rowCount(), 0);
+    EXPECT_TRUE(geometry.panel.summary_label()->text().contains(QStringLiteral(" 0 layers ")));
+    EXPECT_EQ(soils.panel.table()->rowCount(), 0);
+    EXPECT_FALSE(soils.panel.button(EDIT_SOIL)->isEnabled());
+    EXPECT_FALSE(soils.panel.button(DELETE_SOIL)->isEnabled());
+    EXPECT_TRUE(soils.panel.button(ADD_SOIL)->isEnabled());
+    EXPECT_FALSE(assign.panel.empty_label()->isHidden());
+    geometry.panel.remove_layer();
+    soils.panel.edit_material();
+    soils.panel.delete_material();
+    EXPECT_EQ(host.undo_steps(), 0u);
+    EXPECT_FALSE(host.doc.modified());
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels
