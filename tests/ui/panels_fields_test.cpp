@@ -2,6 +2,7 @@
 // the program options summary.
 #include <memory>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -133,6 +134,33 @@ TEST_F(BindingsTest, ARefusedCellIsMarkedAndChangesNothing) {
     }
     EXPECT_EQ(t->item(0, 0)->data(common::CELL_ERROR_ROLE).toString(),
               QStringLiteral("Enter a number greater than 0."));
+}
+
+// A panel with one choice box over the loading type.
+class ChoicePanel : public StepPanel {
+public:
+    explicit ChoicePanel(PanelHost& host) : StepPanel(Step::options, host) {}
+    QWidget* build() override {
+        box = combo({{"static", QStringLiteral("Static")}, {"cyclic", QStringLiteral("Cyclic")}},
+                    [](const core::Project& p) { return p.options.loading_type; },
+                    [](core::Project& p, const std::string& v) { p.options.loading_type = v; });
+        return box;
+    }
+    QComboBox* box = nullptr;
+};
+
+TEST(ChoiceBinding, AStoredValueOutsideTheChoicesShowsTheFirstAndWritesNothingUntilPicked) {
+    PanelTestHost host;
+    host.doc.project().options.loading_type = "odd";
+    test::Built<ChoicePanel> built(host);
+    EXPECT_EQ(built.panel.box->currentText(), QStringLiteral("Static"));
+    EXPECT_EQ(host.doc.project().options.loading_type, "odd");
+    EXPECT_EQ(host.undo_steps(), 0u);
+    built.panel.box->setCurrentIndex(1);
+    EXPECT_EQ(host.doc.project().options.loading_type, "cyclic");
+    EXPECT_EQ(built.panel.box->toolTip(), QStringLiteral("Cyclic"));
+    EXPECT_EQ(host.undo_steps(), 1u);
+    EXPECT_EQ(host.redraws, 0) << "a choice does not redraw";
 }
 
 TEST(ProjectInfoPanelTest, FieldsCommitTheirTextsOnceAndAFillRecordsNothing) {
