@@ -227,6 +227,47 @@ TEST_F(SectionsPanelTest, TheFreeLengthStoresOnlyRealChangesAndRefusesBadText) {
     EXPECT_EQ(host.undo_steps(), 1u);
 }
 
+// A user nonlinear section with one bending curve at each thrust.
+core::Section user_curves(const std::string& name, std::vector<double> thrusts) {
+    core::Section s;
+    s.name = name;
+    s.type_key = "user_nonlinear";
+    s.params = core::sections::default_params("user_nonlinear", "SI");
+    s.params.set("length", 2.0);
+    core::List entries;
+    for (double t : thrusts) {
+        core::List knots;
+        knots.push_back(core::List{0.001, 100.0 + t});
+        knots.push_back(core::List{0.01, 300.0 + t});
+        entries.push_back(core::Value(core::List{t, core::Value(std::move(knots))}));
+    }
+    s.params.set("mphi_thrusts", core::Value(std::move(entries)));
+    return s;
+}
+
+TEST_F(SectionsPanelTest, AfterADeleteTheUserCurvesFollowTheFirstSectionsThrustsAndSaySo) {
+    core::Project p = pile({});
+    p.sections = {user_curves("Section 1", {0.0, 500.0}), section("Section 2", 3.0),
+                  user_curves("Section 3", {0.0, 800.0}), user_curves("Section 4", {0.0, 800.0})};
+    host.open(p);
+    table()->setCurrentCell(1, 0);
+    panel().delete_section();
+    ASSERT_EQ(host.doc.project().sections.size(), 3u);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.asked();
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Nonlinear Bending Data"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Axial thrust values of Section 1 copied to section(s) 2, 3."));
+    const core::Value* first = host.doc.project().sections[0].params.get("mphi_thrusts");
+    const core::Value* last = host.doc.project().sections[2].params.get("mphi_thrusts");
+    ASSERT_TRUE(first != nullptr && last != nullptr);
+    EXPECT_EQ(last->as_list().at(1).as_list().at(0).to_double(), 500.0);
+    EXPECT_EQ(first->as_list().at(1).as_list().at(0).to_double(), 500.0);
+    EXPECT_EQ(host.undo_steps(), 1u);
+
+    table()->setCurrentCell(0, 0);
+    panel().delete_section();
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "the curves already share one series: no message";
+}
+
 TEST(SectionUnchanged, KeysTheEditorAddedWithTheirDefaultsAreNoChange) {
     const core::Section stored = section("Section 1", 5.0);
     core::Section edited = stored;
