@@ -34,6 +34,7 @@ protected:
             win->document().project().sections[i].top = 10.0 * static_cast<double>(i);
             win->document().project().sections[i].bottom = 10.0 * static_cast<double>(i + 1);
             win->document().project().sections[i].params.set("diameter", 1500.0);
+            win->document().project().sections[i].params.set("length", 10.0);
         }
         win->refresh_all_from_project();
         win->resize(1200, 800);

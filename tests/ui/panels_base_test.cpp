@@ -155,17 +155,18 @@ TEST_F(PanelsBaseTest, TheSectionsTableShowsEverySectionAndSelectsTheOneToEdit) 
     host.doc.project().sections.resize(3);
     for (std::size_t i = 0; i < 3; ++i) {
         host.doc.project().sections[i].name = "S" + std::to_string(i + 1);
-        host.doc.project().sections[i].top = 4.0 * static_cast<double>(i);
-        host.doc.project().sections[i].bottom = 4.0 * static_cast<double>(i + 1);
+        host.doc.project().sections[i].params.set("length", 4.0);
     }
     SectionsPanel panel(host);
     std::unique_ptr<QWidget> widget(panel.build());
     panel.fill();
     QTableWidget* table = panel.table();
     ASSERT_EQ(table->rowCount(), 3);
-    EXPECT_EQ(table->item(2, 0)->text(), QStringLiteral("S3"));
-    EXPECT_EQ(table->item(2, 1)->text(), common::fmt_num(8.0));
-    EXPECT_EQ(table->item(2, 2)->text(), common::fmt_num(12.0));
+    EXPECT_EQ(table->item(2, 0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(table->item(2, 2)->text(), common::fmt_num(8.0));
+    EXPECT_EQ(table->item(2, 3)->text(), common::fmt_num(12.0));
+    ui::test::RecordingHost dialogs;  // the editor is refused
+    const common::ScopedDialogHost scope(dialogs);
     panel.edit_section(1);
     EXPECT_EQ(table->currentRow(), 1);
     EXPECT_TRUE(panel.has_drawing());
@@ -173,7 +174,7 @@ TEST_F(PanelsBaseTest, TheSectionsTableShowsEverySectionAndSelectsTheOneToEdit) 
     // A blank project shows no numbers.
     host.doc.project().is_blank_project = true;
     panel.fill();
-    EXPECT_EQ(table->item(0, 1)->text(), QString());
+    EXPECT_EQ(table->item(0, 2)->text(), QString());
 }
 
 }  // namespace

@@ -3,12 +3,37 @@
 #include "config/constants.h"
 #include "core/project/records.h"
 #include "ui/panels/base/placeholder_panel.h"
+#include "ui/panels/assign/assign_panel.h"
+#include "ui/panels/geometry/geometry_panel.h"
+#include "ui/panels/program_options/program_options_panel.h"
+#include "ui/panels/project_info/project_info_panel.h"
 #include "ui/panels/sections/sections_panel.h"
+#include "ui/panels/soil_params/soil_params_panel.h"
 
 namespace kelvara::ui::main_window {
 
 std::unique_ptr<panels::StepPanel> make_sections_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::SectionsPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_project_info_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::ProjectInfoPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_program_options_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::ProgramOptionsPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_geometry_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::GeometryPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_soil_params_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::SoilParamsPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::AssignPanel>(host);
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {

@@ -57,18 +57,23 @@ struct StepRow {
     MakePanel make_panel;
 };
 
-// The standard panels: the sections step's table, and a placeholder for
-// every step whose form does not exist yet.
+// The standard panels, and a placeholder for every step whose form does
+// not exist yet.
 std::unique_ptr<panels::StepPanel> make_sections_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_project_info_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_program_options_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_geometry_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_soil_params_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row);
 
 inline constexpr std::array<StepRow, STEP_COUNT> STEPS = {{
-    {Step::project, "project", "_panel_project", Gate::always, false, make_placeholder_panel},
-    {Step::options, "options", "_panel_options", Gate::always, false, make_placeholder_panel},
+    {Step::project, "project", "_panel_project", Gate::always, false, make_project_info_panel},
+    {Step::options, "options", "_panel_options", Gate::always, false, make_program_options_panel},
     {Step::sections, "sections", "_panel_sections", Gate::always, true, make_sections_panel},
-    {Step::geometry, "geometry", "_panel_geometry", Gate::always, true, make_placeholder_panel},
-    {Step::soil_params, "soilparams", "_panel_soilparams", Gate::always, true, make_placeholder_panel},
-    {Step::assign, "assign", "_panel_assign", Gate::always, true, make_placeholder_panel},
+    {Step::geometry, "geometry", "_panel_geometry", Gate::always, true, make_geometry_panel},
+    {Step::soil_params, "soilparams", "_panel_soilparams", Gate::always, true, make_soil_params_panel},
+    {Step::assign, "assign", "_panel_assign", Gate::always, true, make_assign_panel},
     {Step::slope, "slope", "_panel_slope", Gate::batter_slope, false, make_placeholder_panel},
     {Step::modifiers, "modifiers", "_panel_modifiers", Gate::py_modifiers, false, make_placeholder_panel},
     {Step::resistance, "resistance", "_panel_resistance", Gate::tip_resistance, false, make_placeholder_panel},

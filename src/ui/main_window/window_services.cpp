@@ -3,6 +3,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/table_fit.h"
 
 namespace kelvara::ui::main_window {
 
@@ -18,6 +19,12 @@ canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const canva
 }
 panels::UnitLabels& WindowServices::unit_labels() { return win_.unit_labels(); }
 QWidget* WindowServices::dialog_parent() { return &win_; }
+void WindowServices::fit_table(QTableView* table) { fit_table_h(table); }
+// The options dialog is not built yet: the entry says so, and the panel's
+// summary, the toolbar, the mode read-out and the gates stay as they are.
+void WindowServices::edit_program_options() {
+    main_window::not_yet_available(win_, QStringLiteral("Edit Program Options"));
+}
 
 bool WindowServices::validate_open_drafts() { return win_.validate_open_drafts(); }
 void WindowServices::set_results_status(const QString& text) { win_.set_results_status(text); }

@@ -28,6 +28,8 @@ public:
     canvas::DrawOutput draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) override;
     panels::UnitLabels& unit_labels() override;
     QWidget* dialog_parent() override;
+    void fit_table(QTableView* table) override;
+    void edit_program_options() override;
 
     // ---- RunHost
     bool validate_open_drafts() override;

@@ -8,6 +8,7 @@
 #include "ui/canvas/draw_input.h"
 
 class QGraphicsScene;
+class QTableView;
 class QWidget;
 
 namespace kelvara::ui::document {
@@ -39,6 +40,12 @@ public:
     virtual UnitLabels& unit_labels() = 0;
     // The parent of the panel's dialogs and message boxes.
     virtual QWidget* dialog_parent() = 0;
+    // Fixes a table's height to its header and rows (the window's table
+    // fit); a host without one leaves the table as it is.
+    virtual void fit_table(QTableView* table) { (void)table; }
+    // Opens the program options editor; the options panel refills itself
+    // afterwards.
+    virtual void edit_program_options() {}
 };
 
 }  // namespace kelvara::ui::panels

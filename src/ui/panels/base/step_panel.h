@@ -9,7 +9,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -18,8 +23,16 @@
 #include "ui/common/steps.h"
 #include "ui/form_kit/data_table.h"
 
+class QComboBox;
 class QGraphicsScene;
+class QGroupBox;
+class QLineEdit;
+class QVBoxLayout;
 class QWidget;
+
+namespace kelvara::ui::common {
+class NumericLineEdit;
+}
 
 namespace kelvara::ui::document {
 class ProjectDocument;
@@ -69,8 +82,9 @@ protected:
 
     // What the window does after an edit.
     enum class Then {
-        redraw,  // draws the canvas again
-        refill,  // refills every panel (and draws)
+        redraw,   // draws the canvas again
+        refill,   // refills every panel (and draws)
+        nothing,  // the canvas does not show what changed
     };
     // The one way a panel changes the project: the document's edit entry
     // (undo snapshot, the change, the modified mark that drops the
@@ -83,6 +97,51 @@ protected:
     // with the window's redraw after. A form-kit field form reports its
     // edits through its change callback, in which the panel calls edit().
     form_kit::DataTableOptions table_options(QWidget* parent = nullptr) const;
+    // A form-kit table over rows of the project, wired as table_options
+    // says, registered for re-titling when the unit system changes, and
+    // sized to its rows unless stretch_rows. pre_commit runs first in each
+    // commit (a panel that writes the edited rows back somewhere).
+    form_kit::DataTable* data_table(std::vector<form_kit::Column> columns, std::unique_ptr<form_kit::RowList> rows,
+                                    int min_rows = 2, std::function<void()> pre_commit = {},
+                                    bool stretch_rows = false);
+
+    // ---- Fields bound to the project (field_bindings.cpp) ----------------
+    // A number field of the project read and written in stored units; an
+    // absent value is std::nullopt.
+    struct NumberField {
+        std::function<std::optional<double>(const core::Project&)> get;
+        std::function<void(core::Project&, std::optional<double>)> set;
+        // Quantity key shown in display units ("depth"); empty for none.
+        std::string dim;
+        // What an emptied box stores; none stores the absent value.
+        std::optional<double> empty;
+    };
+    // Commits box into field when its editing finishes: a refused text
+    // marks the box and says so in the status bar, a text that still shows
+    // the stored value or an unchanged value does nothing, else one edit
+    // and a redraw. An emptied box shows the empty value afterwards.
+    void bind_number(common::NumericLineEdit* box, NumberField field);
+    // Commits a text box when its editing finishes: nothing when the text
+    // equals the stored one, else one edit without a redraw.
+    void bind_text(QLineEdit* box, std::function<std::string(const core::Project&)> get,
+                   std::function<void(core::Project&, const std::string&)> set);
+    // A choice box over (stored value, label) pairs, showing the stored
+    // value (its first entry when the value is not among them); each change
+    // of the selected entry is one edit, without a redraw.
+    QComboBox* combo(const std::vector<std::pair<std::string, QString>>& choices,
+                     std::function<std::string(const core::Project&)> get,
+                     std::function<void(core::Project&, const std::string&)> set, int width = 200);
+    // The text of a stored number shown in display units of dim: empty
+    // for a blank project.
+    QString display_text(double stored, std::string_view dim) const;
+    // A row of a caption ("label:"), widget and, for a quantity with a
+    // unit, its suffix, which every refill re-titles.
+    QWidget* field_row(const QString& label, QWidget* widget, std::string_view unit_key = {});
+    // A titled group box and its layout (margins 9, spacing 6).
+    static std::pair<QGroupBox*, QVBoxLayout*> group_box(const QString& title);
+    // A number box at least 104 pixels wide that accepts a blank.
+    static common::NumericLineEdit* number_box(const QString& value = {}, int width = 120,
+                                               const QString& placeholder = {});
 
     // The text of a stored number in a field: empty for a blank project.
     QString number_text(double v) const;

@@ -4,6 +4,7 @@
 #include <QTableWidget>
 
 #include "core/units/units.h"
+#include "ui/form_kit/data_table.h"
 
 namespace kelvara::ui::panels {
 
@@ -15,6 +16,8 @@ void UnitLabels::add_table(QTableWidget* table, std::vector<UnitHeader> headers)
 }
 
 void UnitLabels::add_label(QLabel* label, std::string quantity) { labels_.emplace_back(label, std::move(quantity)); }
+
+void UnitLabels::add_data_table(form_kit::DataTable* table) { data_tables_.emplace_back(table); }
 
 void UnitLabels::refresh(std::string_view units) const {
     const auto unit = [units](const std::string& quantity) { return QString::fromStdString(core::units::u(units, quantity)); };
@@ -32,6 +35,9 @@ void UnitLabels::refresh(std::string_view units) const {
     }
     for (const auto& [label, quantity] : labels_) {
         if (label) label->setText(unit(quantity));
+    }
+    for (const QPointer<form_kit::DataTable>& table : data_tables_) {
+        if (table) table->set_system(std::string(units));
     }
 }
 

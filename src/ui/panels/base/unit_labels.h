@@ -14,6 +14,10 @@
 class QLabel;
 class QTableWidget;
 
+namespace kelvara::ui::form_kit {
+class DataTable;
+}
+
 namespace kelvara::ui::panels {
 
 // One column header: before, then (when quantity is not empty) the unit of
@@ -34,12 +38,15 @@ public:
     void add_table(QTableWidget* table, std::vector<UnitHeader> headers);
     // A label that shows the unit of quantity.
     void add_label(QLabel* label, std::string quantity);
+    // A form-kit table, shown in the unit system of every refill.
+    void add_data_table(form_kit::DataTable* table);
     // Re-titles everything added, in the unit system units ("SI", "US").
     void refresh(std::string_view units) const;
 
 private:
     std::vector<std::pair<QPointer<QTableWidget>, std::vector<UnitHeader>>> tables_;
     std::vector<std::pair<QPointer<QLabel>, std::string>> labels_;
+    std::vector<QPointer<form_kit::DataTable>> data_tables_;
 };
 
 }  // namespace kelvara::ui::panels

@@ -1,13 +1,25 @@
 #include "ui/panels/sections/sections_panel.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "core/base/lenient.h"
+#include "core/sections/registry.h"
+#include "ui/common/numeric_line_edit.h"
+#include "ui/common/palette.h"
+#include "ui/common/table_look.h"
 #include "ui/document/project_document.h"
+#include "ui/form_kit/field_form.h"
+#include "ui/panels/base/input_limits.h"
 #include "ui/panels/base/panel_host.h"
+#include "ui/panels/base/record_compare.h"
+#include "ui/previews/pile_preview.h"
 
 namespace kelvara::ui::panels {
 
@@ -22,32 +34,176 @@ const std::vector<UnitHeader>& section_table_headers() {
     return headers;
 }
 
+double section_length(const core::Section& sec) {
+    const core::Value* v = sec.params.get("length");
+    if (core::is_blank(v)) return 0.0;
+    return core::py_float(*v);
+}
+
+void recompute_section_depths(core::Project& project) {
+    // A pile none of whose sections gives a length has nothing to derive
+    // its depths from; they stay as they are (every file read carries the
+    // lengths, filled in from the bounds where they were missing).
+    bool any_length = false;
+    for (const core::Section& sec : project.sections) any_length = any_length || section_length(sec) != 0.0;
+    if (!any_length && !project.sections.empty()) return;
+    double z = 0.0;
+    for (core::Section& sec : project.sections) {
+        const double len = section_length(sec);
+        sec.top = z;
+        sec.bottom = z + len;
+        z = z + len;
+    }
+    project.pile_total_length = z;
+}
+
+bool section_unchanged(const core::Section* edited, const core::Section* stored, std::string_view units) {
+    if (edited == nullptr || stored == nullptr) return false;
+    if (edited->type_key != stored->type_key) return false;
+    core::Map defaults;
+    try {
+        defaults = core::sections::default_params(edited->type_key, units);
+    } catch (const std::exception&) {
+        defaults = core::Map();
+    }
+    return edited->name == stored->name && edited->top == stored->top && edited->bottom == stored->bottom &&
+           same_map(without_added_defaults(edited->params, stored->params, defaults), stored->params);
+}
+
 SectionsPanel::SectionsPanel(PanelHost& host) : StepPanel(Step::sections, host) {}
 
 QWidget* SectionsPanel::build() {
     auto* panel = new QWidget;
-    auto* lay = new QVBoxLayout(panel);
-    lay->addWidget(new QLabel(common::step_label(step()), panel));
-    table_ = new QTableWidget(0, 3, panel);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Section"), QStringLiteral("Top"), QStringLiteral("Bottom")});
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(8);
+    outer->addWidget(form_kit::section_header(QStringLiteral("Pile Sections")));
+    auto* body = new QWidget(panel);
+    auto* body_lay = new QHBoxLayout(body);
+    body_lay->setContentsMargins(0, 0, 0, 0);
+    body_lay->setSpacing(10);
+    auto* column = new QWidget(body);
+    auto* lay = new QVBoxLayout(column);
+    lay->setContentsMargins(12, 4, 0, 8);
+    lay->setSpacing(8);
+
+    auto [box, box_lay] = group_box(QStringLiteral("Pile Geometry"));
+    box->setMinimumHeight(118);
+    free_ = number_box({}, 100);
+    free_->configure_range(-HUGE_INPUT, HUGE_INPUT, true);
+    bind_number(free_, {[](const core::Project& p) { return std::optional<double>(p.pile_head_above_ground); },
+                        [](core::Project& p, std::optional<double> v) { p.pile_head_above_ground = v.value_or(0.0); },
+                        "depth", 0.0});
+    free_->setPlaceholderText(QStringLiteral("0"));
+    box_lay->addWidget(field_row(QStringLiteral("Pile Length Above Ground (free)"), free_, "depth"));
+    total_ = new QLabel(QString::fromUtf8("Total pile length: \u2014"));
+    total_->setObjectName(QStringLiteral("Caption"));
+    box_lay->addWidget(total_);
+    lay->addWidget(box);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    const std::pair<const char*, void (SectionsPanel::*)()> actions[] = {
+        {ADD_SECTION, &SectionsPanel::add_section},       {INSERT_SECTION, &SectionsPanel::insert_section},
+        {EDIT_SECTION, &SectionsPanel::edit_current_section}, {COPY_SECTION, &SectionsPanel::copy_section},
+        {DELETE_SECTION, &SectionsPanel::delete_section},
+    };
+    for (const auto& [text, action] : actions) {
+        auto* b = new QPushButton(QString::fromLatin1(text));
+        QObject::connect(b, &QPushButton::clicked, b, [this, action] { (this->*action)(); });
+        buttons->addWidget(b);
+        buttons_[text] = b;
+    }
+    buttons->addStretch(1);
+    lay->addLayout(buttons);
+
+    table_ = new QTableWidget(0, 5, column);
+    table_->verticalHeader()->hide();
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
+    common::keep_table_empty_mark(table_);
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    const int widths[] = {40, 0, 90, 96, 96};
+    for (int c = 0; c < 5; ++c) {
+        if (widths[c] > 0) table_->setColumnWidth(c, widths[c]);
+    }
+    QObject::connect(table_, &QTableWidget::doubleClicked, table_, [this](const QModelIndex&) { edit_current_section(); });
+    QObject::connect(table_, &QTableWidget::itemSelectionChanged, table_, [this] { update_actions(); });
     lay->addWidget(table_);
     lay->addStretch(1);
     host().unit_labels().add_table(table_, section_table_headers());
+
+    body_lay->addWidget(column, 1);
+    preview_ = new previews::PilePreview([this] { return &document().project(); }, body);
+    body_lay->addWidget(preview_, 0);
+    outer->addWidget(body, 1);
     return panel;
 }
 
 void SectionsPanel::fill() {
     if (table_ == nullptr) return;
-    const auto& secs = document().project().sections;
+    fill_table();
+    show_free_length();
+}
+
+void SectionsPanel::show() { show_free_length(); }
+
+void SectionsPanel::show_free_length() {
+    if (free_ == nullptr) return;
+    const document::ProjectDocument::Guard filling(document(), document::ProjectDocument::Guard::filling);
+    free_->setText(display_text(document().project().pile_head_above_ground, "depth"));
+    common::mark_field(free_, true);
+    free_->setToolTip({});
+}
+
+void SectionsPanel::fill_table() {
+    // The depths go into the project itself, so that the next save writes
+    // what the table shows; they are a cache of the lengths, no edit.
+    core::Project& project = document().project();
+    recompute_section_depths(project);
+    const auto& secs = project.sections;
     table_->setRowCount(static_cast<int>(secs.size()));
     for (std::size_t i = 0; i < secs.size(); ++i) {
         const int row = static_cast<int>(i);
-        table_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(secs[i].name)));
-        table_->setItem(row, 1, new QTableWidgetItem(number_text(secs[i].top)));
-        table_->setItem(row, 2, new QTableWidgetItem(number_text(secs[i].bottom)));
+        auto* no = new QTableWidgetItem(QString::number(row + 1));
+        no->setTextAlignment(Qt::AlignCenter);
+        table_->setItem(row, 0, no);
+        table_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(core::sections::get(secs[i].type_key).label)));
+        const double values[] = {secs[i].top, secs[i].bottom, section_length(secs[i])};
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(display_text(values[c], "depth"));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table_->setItem(row, 2 + c, item);
+        }
     }
+    host().fit_table(table_);
+    total_->setText(QStringLiteral("Total pile length: ") + display_text(project.pile_total_length, "depth") +
+                    QStringLiteral(" ") + units("depth"));
+    update_actions();
+    if (preview_ != nullptr) preview_->update();
+}
+
+int SectionsPanel::selected_row() const {
+    const int r = table_ != nullptr ? table_->currentRow() : -1;
+    const int n = static_cast<int>(document().project().sections.size());
+    return r >= 0 && r < n ? r : -1;
+}
+
+void SectionsPanel::update_actions() {
+    if (buttons_.empty()) return;
+    const bool current = table_->currentRow() >= 0;
+    const int n = static_cast<int>(document().project().sections.size());
+    const bool room = n < core::sections::MAX_SECTIONS;
+    buttons_[INSERT_SECTION]->setEnabled(current && room);
+    buttons_[EDIT_SECTION]->setEnabled(current);
+    buttons_[COPY_SECTION]->setEnabled(current && room);
+    buttons_[DELETE_SECTION]->setEnabled(current && n > 1);
+}
+
+QPushButton* SectionsPanel::button(const char* text) const {
+    const auto it = buttons_.find(text);
+    return it != buttons_.end() ? it->second : nullptr;
 }
 
 canvas::DrawOutput SectionsPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {

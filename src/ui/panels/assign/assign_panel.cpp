@@ -1,0 +1,125 @@
+#include "ui/panels/assign/assign_panel.h"
+
+#include <QComboBox>
+#include <QStringList>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/units/units.h"
+#include "ui/common/number_text.h"
+#include "ui/common/palette.h"
+#include "ui/document/project_document.h"
+#include "ui/form_kit/field_form.h"
+#include "ui/panels/base/panel_host.h"
+
+namespace kelvara::ui::panels {
+
+QString layer_depth_range(const core::Project& project, std::size_t i) {
+    double top = 0.0;
+    for (std::size_t k = 0; k < i; ++k) top += project.layers[k].thickness;
+    const double bottom = top + project.layers.at(i).thickness;
+    const std::string& units = project.options.units;
+    const auto shown = [&units](double v) { return common::fmt_num(core::units::to_display(units, "depth", v), ".2f"); };
+    return QStringLiteral("z ") + shown(top) + QString::fromUtf8("\u2013") + shown(bottom) + QStringLiteral(" ") +
+           QString::fromStdString(core::units::u(units, "depth"));
+}
+
+AssignPanel::AssignPanel(PanelHost& host) : StepPanel(Step::assign, host) {}
+
+QWidget* AssignPanel::build() {
+    auto* panel = new QWidget;
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(8);
+    outer->addWidget(form_kit::section_header(
+        QStringLiteral("Assign Materials"),
+        QString::fromUtf8("Assign a soil material to each layer. Canvas badges match the No column (L1, L2, \u2026).")));
+    auto* body = new QWidget(panel);
+    auto* lay = new QVBoxLayout(body);
+    lay->setContentsMargins(12, 4, 12, 8);
+    lay->setSpacing(6);
+    table_ = new QTableWidget(0, 4);
+    table_->setHorizontalHeaderLabels(
+        {QStringLiteral("No"), QStringLiteral("Region"), QStringLiteral("Detail"), QStringLiteral("Material")});
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(common::ROW_H_DATA);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->setColumnWidth(0, 58);
+    table_->setColumnWidth(1, 110);
+    table_->setColumnWidth(2, 190);
+    table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    table_->setMinimumWidth(620);
+    table_->setMaximumWidth(780);
+    lay->addWidget(table_);
+    empty_ = new QLabel(QString::fromUtf8(NO_LAYERS_YET));
+    empty_->setObjectName(QStringLiteral("Caption"));
+    lay->addWidget(empty_);
+    lay->addStretch(1);
+    outer->addWidget(body, 1);
+    return panel;
+}
+
+void AssignPanel::fill() {
+    if (table_ == nullptr) return;
+    const core::Project& p = document().project();
+    empty_->setVisible(p.layers.empty());
+    const document::ProjectDocument::Guard filling(document(), document::ProjectDocument::Guard::filling);
+    table_->setUpdatesEnabled(false);
+    // A row keeps its choice box from one fill to the next (making one
+    // styled box costs about a millisecond); the box's entries and its
+    // choice are set afresh every time, so nothing of the last fill shows.
+    table_->setRowCount(static_cast<int>(p.layers.size()));
+    QStringList names{QString::fromUtf8(NOT_ASSIGNED)};
+    for (const core::project::SoilMaterial& m : p.soils) names << QString::fromStdString(m.name);
+    for (std::size_t i = 0; i < p.layers.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const QString texts[] = {QStringLiteral("L") + QString::number(row + 1),
+                                 QStringLiteral("Layer ") + QString::number(row + 1), layer_depth_range(p, i)};
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(texts[c]);
+            item->setTextAlignment(Qt::AlignCenter);
+            table_->setItem(row, c, item);
+        }
+        QComboBox* box = material_box(row);
+        if (box == nullptr) {
+            box = new QComboBox;
+            QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, row, box](int) { choose(row, box); });
+            table_->setCellWidget(row, 3, box);
+        }
+        bool same = box->count() == names.size();
+        for (int k = 0; same && k < names.size(); ++k) same = box->itemText(k) == names[k];
+        if (!same) {
+            box->clear();
+            box->addItem(names[0], QVariant());
+            for (int k = 1; k < names.size(); ++k) box->addItem(names[k], QVariant::fromValue<qlonglong>(k - 1));
+        }
+        const std::optional<std::int64_t> idx = p.layers[i].soil_idx;
+        const int at = idx ? box->findData(QVariant::fromValue<qlonglong>(*idx)) : 0;
+        box->setCurrentIndex(at >= 0 ? at : 0);
+    }
+    table_->setUpdatesEnabled(true);
+    host().fit_table(table_);
+}
+
+QComboBox* AssignPanel::material_box(int row) const {
+    return table_ != nullptr ? qobject_cast<QComboBox*>(table_->cellWidget(row, 3)) : nullptr;
+}
+
+void AssignPanel::choose(int row, QComboBox* box) {
+    if (document().filling()) return;
+    if (row < 0 || row >= static_cast<int>(document().project().layers.size())) return;
+    const QVariant data = box->currentData();
+    const std::optional<std::int64_t> idx =
+        data.isValid() ? std::optional<std::int64_t>(data.toLongLong()) : std::nullopt;
+    edit([row, idx](core::Project& p) { p.layers[static_cast<std::size_t>(row)].soil_idx = idx; });
+}
+
+canvas::DrawOutput AssignPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+    return host().draw_model(scene, in);
+}
+
+}  // namespace kelvara::ui::panels

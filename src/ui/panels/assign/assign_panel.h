@@ -1,0 +1,43 @@
+// The Assign step: one row per soil layer with its depth range and a
+// choice of its material; each choice is one edit of the layer's material
+// index, shown on the canvas at once.
+#pragma once
+
+#include <QString>
+
+#include "ui/panels/base/step_panel.h"
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+
+namespace kelvara::ui::panels {
+
+inline constexpr const char* NOT_ASSIGNED = "\u2014 not assigned \u2014";
+inline constexpr const char* NO_LAYERS_YET = "No layers yet \u2014 add layers in the Geometry step.";
+
+// The Detail text of layer i: "z 0.00–2.50 m".
+QString layer_depth_range(const core::Project& project, std::size_t i);
+
+class AssignPanel : public StepPanel {
+public:
+    explicit AssignPanel(PanelHost& host);
+
+    QWidget* build() override;
+    void fill() override;
+    void show() override { fill(); }
+    bool has_drawing() const override { return true; }
+    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+
+    QTableWidget* table() const { return table_; }
+    QLabel* empty_label() const { return empty_; }
+    QComboBox* material_box(int row) const;
+
+private:
+    void choose(int row, QComboBox* box);
+
+    QTableWidget* table_ = nullptr;
+    QLabel* empty_ = nullptr;
+};
+
+}  // namespace kelvara::ui::panels

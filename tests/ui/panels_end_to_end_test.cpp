@@ -1,0 +1,115 @@
+// A project's soil entered again in the window by clicks and typing alone:
+// an example stripped of its layers, water table and assignments, the
+// layers added and typed in Geometry, the water table typed, the materials
+// chosen in Assign, saved; the saved file runs to the example's results.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "core/batch/batch.h"
+#include "core/runs/runs.h"
+#include "panels_test_support.h"
+#include "support/temp_dir.h"
+#include "ui/common/numeric_line_edit.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/step_dialog.h"
+#include "ui/panels/assign/assign_panel.h"
+#include "ui/panels/geometry/geometry_panel.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using panels::test::settle;
+
+void activate(QWidget* w) {
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    settle();
+}
+
+// OK of the step's pop-up, as the user presses it.
+void press_ok(MainWindow& win, Step step) {
+    auto* popup = dynamic_cast<StepDialog*>(win.step_dialog(step));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->accept_edits());
+    settle();
+}
+
+void enter_soil(MainWindow& win, const core::Project& example) {
+    win.set_active(Step::geometry);
+    activate(win.step_dialog(Step::geometry));
+    auto& geo = dynamic_cast<panels::GeometryPanel&>(win.panel(Step::geometry));
+    for (std::size_t i = 0; i < example.layers.size(); ++i) {
+        QTest::mouseClick(geo.add_button(), Qt::LeftButton);
+        settle();
+    }
+    for (std::size_t i = 0; i < example.layers.size(); ++i) {
+        // Bottom depths as a borehole log gives them.
+        double bottom = 0.0;
+        for (std::size_t k = 0; k <= i; ++k) bottom += example.layers[k].thickness;
+        panels::test::type_into_cell(geo.table(), static_cast<int>(i), 3, QString::number(bottom, 'g', 17));
+    }
+    if (example.water_table_depth) {
+        QTest::mouseClick(geo.no_water_box(), Qt::LeftButton);
+        panels::test::type_into(geo.water_edit(), QString::number(-*example.water_table_depth, 'g', 17));
+    }
+    press_ok(win, Step::geometry);
+
+    win.set_active(Step::assign);
+    activate(win.step_dialog(Step::assign));
+    auto& assign = dynamic_cast<panels::AssignPanel&>(win.panel(Step::assign));
+    for (std::size_t i = 0; i < example.layers.size(); ++i) {
+        QComboBox* box = assign.material_box(static_cast<int>(i));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        // From wherever the new layer starts, up to "not assigned", then
+        // down to the example's material.
+        for (int k = 0; k < box->count(); ++k) QTest::keyClick(box, Qt::Key_Up);
+        const int target = example.layers[i].soil_idx ? static_cast<int>(*example.layers[i].soil_idx) + 1 : 0;
+        for (int k = 0; k < target; ++k) QTest::keyClick(box, Qt::Key_Down);
+        settle();
+    }
+    press_ok(win, Step::assign);
+}
+
+TEST(PanelsEndToEnd, SoilEnteredByHandRunsToTheExamplesResults) {
+    for (const char* name : {"soft_clay_pile.kelv", "layered_sand_clay.kelv"}) {
+        const core::Project original = panels::test::example(name);
+        core::Project stripped = original;
+        stripped.layers.clear();
+        stripped.water_table_depth.reset();
+        const kelvara::testing::TempDir dir;
+        const QString stripped_path = QString::fromStdString((dir / "stripped.kelv").string());
+        const QString saved_path = QString::fromStdString((dir / "entered.kelv").string());
+
+        MainWindow win;
+        win.document().replace(stripped);
+        win.refresh_all_from_project();
+        enter_soil(win, original);
+        ASSERT_TRUE(win.save_project(false, saved_path)) << name;
+
+        core::Project entered = core::batch::load_project(saved_path.toStdString());
+        ASSERT_EQ(entered.layers.size(), original.layers.size()) << name;
+        for (std::size_t i = 0; i < original.layers.size(); ++i) {
+            EXPECT_DOUBLE_EQ(entered.layers[i].thickness, original.layers[i].thickness) << name << " layer " << i;
+            EXPECT_EQ(entered.layers[i].soil_idx, original.layers[i].soil_idx) << name << " layer " << i;
+        }
+        EXPECT_EQ(entered.water_table_depth.has_value(), original.water_table_depth.has_value()) << name;
+        core::Project reference = original;
+        const core::runs::RunAllResult want = core::runs::run_all(reference);
+        const core::runs::RunAllResult got = core::runs::run_all(entered);
+        ASSERT_EQ(got.results.size(), want.results.size()) << name;
+        ASSERT_FALSE(want.results.empty());
+        for (std::size_t i = 0; i < want.results.size(); ++i) {
+            EXPECT_DOUBLE_EQ(got.results[i].top_deflection, want.results[i].top_deflection) << name << " case " << i;
+            EXPECT_DOUBLE_EQ(got.results[i].max_moment, want.results[i].max_moment) << name << " case " << i;
+            EXPECT_DOUBLE_EQ(got.results[i].max_shear, want.results[i].max_shear) << name << " case " << i;
+        }
+        win.close_step_dialogs(true);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,387 @@
+// The soil steps' panels: the layer table and the water table box of
+// Geometry, the materials of Soil Parameters with their edits through the
+// real soil material dialog, and the layer-to-material choices of Assign.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "core/soil_models/registry.h"
+#include "panels_test_support.h"
+#include "ui/common/cell_marks.h"
+#include "ui/common/numeric_line_edit.h"
+#include "ui/common/palette.h"
+#include "ui/dialogs/soil_material/soil_material_dialog.h"
+#include "ui/panels/assign/assign_panel.h"
+#include "ui/panels/geometry/geometry_panel.h"
+#include "ui/panels/soil_params/soil_params_panel.h"
+
+namespace kelvara::ui::panels {
+namespace {
+
+using core::project::SoilMaterial;
+using test::PanelTestHost;
+
+core::Project layered(const std::vector<double>& thicknesses, const std::string& units = "SI") {
+    core::Project p;
+    p.options.units = units;
+    p.layers.clear();
+    for (std::size_t i = 0; i < thicknesses.size(); ++i) {
+        core::Layer l;
+        l.name = "Layer " + std::to_string(i + 1);
+        l.thickness = thicknesses[i];
+        p.layers.push_back(l);
+    }
+    return p;
+}
+
+SoilMaterial material(const std::string& name, double gamma = 18.0, const std::string& model = "soft_clay") {
+    SoilMaterial m;
+    m.name = name;
+    m.model_key = model;
+    m.gamma_unsat = gamma;
+    m.gamma_sat = gamma;
+    m.params = core::soil_models::default_params(model);
+    if (m.params.contains("cu")) m.params.set("cu", 20.0);
+    return m;
+}
+
+class GeometryTest : public ::testing::Test {
+protected:
+    GeometryPanel& panel() { return built.panel; }
+    QTableWidget* table() { return panel().table(); }
+    QString cell(int r, int c) { return table()->item(r, c)->text(); }
+    PanelTestHost host;
+    test::Built<GeometryPanel> built{host};
+};
+
+TEST_F(GeometryTest, RowsShowThicknessTopAndBottom) {
+    host.open(layered({2.0, 3.0, 5.0}));
+    const char* rows[3][4] = {{"1", "2.00", "0.00", "2.00"}, {"2", "3.00", "2.00", "5.00"}, {"3", "5.00", "5.00", "10.00"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(cell(r, c), QString::fromLatin1(rows[r][c])) << r << "," << c;
+    EXPECT_EQ(panel().summary_label()->text(),
+              QString::fromUtf8("<b>Summary:</b>&nbsp; 3 layers &nbsp;\u00B7&nbsp; total depth 10.00 m"));
+    host.open(layered({2.0}));
+    EXPECT_TRUE(panel().summary_label()->text().contains(QStringLiteral(" 1 layer &nbsp;")));
+}
+
+TEST_F(GeometryTest, ABottomDepthMovesOnlyThatBoundary) {
+    host.open(layered({2.0, 3.0, 5.0}));
+    test::type_into_cell(table(), 1, 3, QStringLiteral("6"));
+    EXPECT_EQ(host.doc.project().layers[1].thickness, 4.0);
+    EXPECT_EQ(host.doc.project().layers[2].thickness, 5.0);
+    EXPECT_EQ(cell(2, 3), QStringLiteral("11.00"));
+    EXPECT_EQ(host.undo_steps(), 1u);
+    test::type_into_cell(table(), 0, 1, QStringLiteral("2,3456"));
+    EXPECT_EQ(host.doc.project().layers[0].thickness, 2.3456);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("2.35"));
+}
+
+TEST_F(GeometryTest, RefusedCellsAreMarkedAndTheProjectKeepsItsValue) {
+    struct Case {
+        int col;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "0", "Layer thickness must be greater than zero."},
+        {1, "-1", "Layer thickness must be greater than zero."},
+        {1, "abc", "Layer thickness must be greater than zero."},
+        {1, "nan", "Layer thickness must be greater than zero."},
+        {1, "inf", "Layer thickness must be greater than zero."},
+        {1, "", "Layer thickness must be greater than zero."},
+        {1, "1e12", "Enter a number less than or equal to 1e+06."},
+        {3, "1.5", "Bottom depth must be greater than the top of this layer (2.00 m)."},
+        {3, "x", "Bottom depth must be greater than the top of this layer (2.00 m)."},
+    };
+    for (const Case& c : cases) {
+        host.open(layered({2.0, 3.0, 5.0}));
+        test::type_into_cell(table(), 1, c.col, QString::fromLatin1(c.text));
+        EXPECT_EQ(host.doc.project().layers[1].thickness, 3.0) << c.text;
+        EXPECT_EQ(host.undo_steps(), 0u) << c.text;
+        EXPECT_EQ(table()->item(1, c.col)->data(common::CELL_ERROR_ROLE).toString(), QString::fromLatin1(c.message))
+            << c.text;
+    }
+}
+
+TEST_F(GeometryTest, UsLayersAndTheirUnits) {
+    host.open(layered({120.0}, "US"));
+    EXPECT_EQ(table()->horizontalHeaderItem(1)->text(), QStringLiteral("Thickness t (ft)"));
+    test::type_into_cell(table(), 0, 1, QStringLiteral("10"));
+    EXPECT_EQ(host.doc.project().layers[0].thickness, 120.0);
+    panel().add_layer();
+    EXPECT_EQ(cell(1, 1), QStringLiteral("0.08"));
+}
+
+TEST_F(GeometryTest, AddAndRemoveLayersWithoutALimit) {
+    core::Project p = layered({1.0});
+    p.soils.clear();
+    host.open(p);
+    panel().add_layer();
+    EXPECT_FALSE(host.doc.project().layers[1].soil_idx.has_value()) << "no material to give";
+    for (int i = 0; i < 40; ++i) panel().add_layer();
+    EXPECT_EQ(table()->rowCount(), 42);
+    EXPECT_EQ(cell(41, 3), QStringLiteral("42.00"));
+    table()->setCurrentCell(5, 0);
+    panel().remove_layer();
+    EXPECT_EQ(host.doc.project().layers.size(), 41u);
+    host.open(layered({1.0}));
+    table()->setCurrentCell(0, 0);
+    panel().remove_layer();
+    EXPECT_EQ(host.doc.project().layers.size(), 1u) << "the last layer stays";
+}
+
+TEST_F(GeometryTest, TheWaterTableIsAnElevationAtOrBelowTheSoilTop) {
+    host.open(layered({10.0}));
+    EXPECT_TRUE(panel().no_water_box()->isChecked());
+    EXPECT_FALSE(panel().water_edit()->isEnabled());
+    panel().no_water_box()->click();
+    EXPECT_EQ(panel().water_edit()->text(), QStringLiteral("0"));
+    EXPECT_EQ(host.doc.project().water_table_depth, std::optional<double>(0.0));
+    EXPECT_FALSE(std::signbit(*host.doc.project().water_table_depth));
+    test::type_into(panel().water_edit(), QStringLiteral("-3.5"));
+    EXPECT_EQ(host.doc.project().water_table_depth, std::optional<double>(3.5));
+    const std::size_t steps = host.undo_steps();
+    test::type_into(panel().water_edit(), QStringLiteral("-3.50"));
+    EXPECT_EQ(host.undo_steps(), steps) << "the same value written differently";
+    for (const char* bad : {"2", "abc", "", "nan", "-1e9"}) {
+        test::type_into(panel().water_edit(), QString::fromLatin1(bad));
+        EXPECT_EQ(host.doc.project().water_table_depth, std::optional<double>(3.5)) << bad;
+        EXPECT_EQ(host.status, QString::fromLatin1(WATER_REFUSED)) << bad;
+    }
+    EXPECT_EQ(host.undo_steps(), steps);
+    panel().no_water_box()->click();
+    EXPECT_FALSE(host.doc.project().water_table_depth.has_value());
+    host.open(layered({10.0}, "US"));
+    panel().no_water_box()->click();
+    test::type_into(panel().water_edit(), QStringLiteral("-10"));
+    EXPECT_EQ(host.doc.project().water_table_depth, std::optional<double>(120.0));
+}
+
+TEST_F(GeometryTest, UntickingNeverStoresWaterAboveTheSoilTop) {
+    host.open(layered({10.0}));
+    panel().water_edit()->setText(QStringLiteral("2"));
+    panel().no_water_box()->click();
+    EXPECT_FALSE(host.doc.project().water_table_depth.has_value());
+    EXPECT_EQ(host.undo_steps(), 0u);
+    EXPECT_TRUE(panel().water_edit()->property(common::INVALID_PROPERTY).toBool());
+    EXPECT_EQ(host.status, QString::fromLatin1(WATER_REFUSED));
+    test::type_into(panel().water_edit(), QStringLiteral("-2"));
+    EXPECT_EQ(host.doc.project().water_table_depth, std::optional<double>(2.0));
+}
+
+class SoilParamsTest : public ::testing::Test {
+protected:
+    SoilParamsPanel& panel() { return built.panel; }
+    QTableWidget* table() { return panel().table(); }
+    PanelTestHost host;
+    test::Built<SoilParamsPanel> built{host};
+    test::ScriptedDialogs dialogs;
+    common::ScopedDialogHost scope{dialogs};
+};
+
+TEST_F(SoilParamsTest, StatusAndPreviewTexts) {
+    core::Project p;
+    SoilMaterial clay = material("Clay <A&B>");
+    clay.params.set("cu", 20.0);
+    clay.params.set("eps50", 0.0);
+    SoilMaterial weightless = material("New");
+    weightless.gamma_sat = 0.0;
+    SoilMaterial no_strength = clay;
+    no_strength.params.set("cu", 0.0);
+    p.soils = {clay, weightless, no_strength, material("Liquefied", 18.0, "liquefied_sand")};
+    host.open(p);
+    const char* statuses[] = {"OK", "Incomplete", "Incomplete", "OK"};
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(table()->item(r, 4)->text(), QString::fromLatin1(statuses[r])) << r;
+    EXPECT_EQ(table()->item(1, 4)->foreground().color().name(), QStringLiteral("#8a5300"));
+    EXPECT_EQ(panel().preview_label()->text(), QString::fromLatin1(SOIL_PREVIEW_HINT));
+    EXPECT_FALSE(panel().button(EDIT_SOIL)->isEnabled());
+    table()->setCurrentCell(0, 0);
+    const QString card = panel().preview_label()->text();
+    EXPECT_TRUE(card.startsWith(QStringLiteral("<b>Clay &lt;A&amp;B&gt;</b>&nbsp;&nbsp;<span style='background:#e7c66b;")))
+        << card.toStdString();
+    EXPECT_TRUE(card.contains(QString::fromUtf8("<br><b>Unit weights</b><br>\u03B3 unsat: 18 kN/m\u00B3")))
+        << card.toStdString();
+    EXPECT_TRUE(card.contains(QString::fromUtf8(": 0 \u2192 default"))) << card.toStdString();
+    EXPECT_TRUE(panel().button(EDIT_SOIL)->isEnabled());
+    EXPECT_TRUE(panel().button(DELETE_SOIL)->isEnabled());
+    table()->setCurrentCell(3, 0);
+    EXPECT_FALSE(panel().preview_label()->text().contains(QStringLiteral("Model parameters")));
+}
+
+TEST(SoilColours, ANewMaterialTakesTheFirstChipNoMaterialUses) {
+    core::Project p;
+    p.soils = {material("A")};
+    p.soils[0].color = "#E7C66B";
+    EXPECT_EQ(new_soil_colour(p), "#C9A24B");
+    p.soils[0].color = "#c9a24b";
+    EXPECT_EQ(new_soil_colour(p), "#E7C66B");
+    p.soils.clear();
+    for (std::size_t i = 0; i < 12; ++i) {
+        p.soils.push_back(material("S"));
+        p.soils.back().color = std::string(common::SOIL_CHIPS[i % 10]);
+    }
+    EXPECT_EQ(new_soil_colour(p), "#9FB87A");
+}
+
+TEST_F(SoilParamsTest, AddEditAndTheUnchangedTest) {
+    core::Project p;
+    p.soils = {material("Clay")};
+    host.open(p);
+    table()->setCurrentCell(-1, -1);
+    QString name;
+    dialogs.on_dialog = [&](QDialog& d) {
+        name = static_cast<dialogs::soil_material::SoilMaterialDialog&>(d).name_edit()->text();
+        return test::press_ok(d);
+    };
+    panel().add_material();
+    EXPECT_EQ(name, QStringLiteral("Soil 2"));
+    EXPECT_EQ(host.doc.project().soils.size(), 1u) << "the defaults have no unit weights: OK refuses them";
+    table()->setCurrentCell(0, 0);
+    panel().add_material();
+    ASSERT_EQ(host.doc.project().soils.size(), 2u) << dialogs.asked();
+    EXPECT_EQ(host.doc.project().soils[1].color, "#C9A24B");
+    EXPECT_EQ(host.undo_steps(), 1u);
+
+    table()->setCurrentCell(0, 0);
+    panel().edit_material();
+    EXPECT_EQ(host.undo_steps(), 1u) << "OK without a change";
+    dialogs.on_dialog = [](QDialog& d) {
+        static_cast<dialogs::soil_material::SoilMaterialDialog&>(d).name_edit()->setText(QStringLiteral("Soft"));
+        return test::press_ok(d);
+    };
+    panel().edit_material();
+    EXPECT_EQ(host.doc.project().soils[0].name, "Soft");
+    EXPECT_EQ(host.undo_steps(), 2u);
+}
+
+TEST_F(SoilParamsTest, AChangeWhileTheDialogIsOpenIsNeverOverwritten) {
+    core::Project p;
+    p.soils = {material("Clay"), material("Sand")};
+    host.open(p);
+    table()->setCurrentCell(0, 0);
+    dialogs.on_dialog = [this](QDialog& d) {
+        // A command run in the window meanwhile removes the first material.
+        host.doc.project().soils.erase(host.doc.project().soils.begin());
+        static_cast<dialogs::soil_material::SoilMaterialDialog&>(d).name_edit()->setText(QStringLiteral("Edited"));
+        return test::press_ok(d);
+    };
+    panel().edit_material();
+    ASSERT_EQ(host.doc.project().soils.size(), 1u);
+    EXPECT_EQ(host.doc.project().soils[0].name, "Sand");
+    EXPECT_EQ(host.status, QString::fromLatin1(SOILS_CHANGED_MEANWHILE));
+
+    host.open(p);
+    table()->setCurrentCell(0, 0);
+    dialogs.on_message = [this] {
+        host.doc.project().soils.insert(host.doc.project().soils.begin(), material("Rock"));
+    };
+    panel().delete_material();
+    ASSERT_EQ(host.doc.project().soils.size(), 3u) << "nothing removed";
+    EXPECT_EQ(host.doc.project().soils[1].name, "Clay");
+}
+
+TEST_F(SoilParamsTest, DeletingRelinksTheLayers) {
+    core::Project p = layered({1.0, 1.0, 1.0, 1.0});
+    p.soils = {material("A"), material("B"), material("C")};
+    p.layers[0].soil_idx = 0;
+    p.layers[1].soil_idx = 1;
+    p.layers[2].soil_idx = 2;
+    p.layers[3].soil_idx.reset();
+    host.open(p);
+    table()->setCurrentCell(1, 0);
+    panel().delete_material();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Delete soil material \"B\"?\n\nLayers using it will become UNASSIGNED (no soil "
+                             "resistance): Layer 2."));
+    const auto& layers = host.doc.project().layers;
+    EXPECT_EQ(layers[0].soil_idx, std::optional<std::int64_t>(0));
+    EXPECT_FALSE(layers[1].soil_idx.has_value());
+    EXPECT_EQ(layers[2].soil_idx, std::optional<std::int64_t>(1));
+    EXPECT_FALSE(layers[3].soil_idx.has_value());
+    EXPECT_EQ(host.undo_steps(), 1u);
+    dialogs.answer = QMessageBox::Cancel;
+    table()->setCurrentCell(0, 0);
+    panel().delete_material();
+    EXPECT_EQ(host.doc.project().soils.size(), 2u);
+}
+
+class AssignTest : public ::testing::Test {
+protected:
+    AssignPanel& panel() { return built.panel; }
+    PanelTestHost host;
+    test::Built<AssignPanel> built{host};
+};
+
+TEST_F(AssignTest, RowsShowTheDepthRangesAndTheMaterialChosen) {
+    core::Project p = layered({2.0, 3.0, 0.0});
+    p.soils = {material("A"), material("B"), material("C")};
+    p.layers[0].soil_idx = 1;
+    p.layers[1].soil_idx = 5;
+    p.layers[2].soil_idx.reset();
+    host.open(p);
+    EXPECT_TRUE(panel().empty_label()->isHidden());
+    const char* details[] = {"z 0.00\u20132.00 m", "z 2.00\u20135.00 m", "z 5.00\u20135.00 m"};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(panel().table()->item(r, 0)->text(), QStringLiteral("L") + QString::number(r + 1));
+        EXPECT_EQ(panel().table()->item(r, 2)->text(), QString::fromUtf8(details[r]));
+    }
+    EXPECT_EQ(panel().material_box(0)->currentText(), QStringLiteral("B"));
+    EXPECT_EQ(panel().material_box(1)->currentText(), QString::fromUtf8(NOT_ASSIGNED));
+    EXPECT_EQ(host.doc.project().layers[1].soil_idx, std::optional<std::int64_t>(5)) << "a fill writes nothing";
+    EXPECT_EQ(host.undo_steps(), 0u);
+    panel().material_box(1)->setCurrentIndex(3);
+    EXPECT_EQ(host.doc.project().layers[1].soil_idx, std::optional<std::int64_t>(2));
+    panel().material_box(0)->setCurrentIndex(0);
+    EXPECT_FALSE(host.doc.project().layers[0].soil_idx.has_value());
+    EXPECT_EQ(host.undo_steps(), 2u);
+    EXPECT_EQ(host.redraws, 2);
+
+    host.doc.project().soils[2].name = "C renamed";
+    host.refill(false);
+    EXPECT_EQ(panel().material_box(1)->currentText(), QStringLiteral("C renamed")) << "a refill shows the names anew";
+    EXPECT_EQ(host.undo_steps(), 2u) << "and records nothing";
+
+    host.open(layered({}));
+    EXPECT_FALSE(panel().empty_label()->isHidden());
+    host.open(layered({24.0}, "US"));
+    EXPECT_EQ(panel().table()->item(0, 2)->text(), QString::fromUtf8("z 0.00\u20132.00 ft"));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels
+
+namespace kelvara::ui::panels {
+namespace {
+
+TEST(EmptyProject, EveryPanelFillsWithoutRecordsAndRecordsNothing) {
+    test::PanelTestHost host;
+    test::Built<GeometryPanel> geometry(host);
+    test::Built<SoilParamsPanel> soils(host);
+    test::Built<AssignPanel> assign(host);
+    core::Project empty;
+    empty.sections.clear();
+    empty.layers.clear();
+    empty.soils.clear();
+    host.open(empty);
+    EXPECT_EQ(geometry.panel.table()->rowCount(), 0);
+    EXPECT_TRUE(geometry.panel.summary_label()->text().contains(QStringLiteral(" 0 layers ")));
+    EXPECT_EQ(soils.panel.table()->rowCount(), 0);
+    EXPECT_FALSE(soils.panel.button(EDIT_SOIL)->isEnabled());
+    EXPECT_FALSE(soils.panel.button(DELETE_SOIL)->isEnabled());
+    EXPECT_TRUE(soils.panel.button(ADD_SOIL)->isEnabled());
+    EXPECT_FALSE(assign.panel.empty_label()->isHidden());
+    geometry.panel.remove_layer();
+    soils.panel.edit_material();
+    soils.panel.delete_material();
+    EXPECT_EQ(host.undo_steps(), 0u);
+    EXPECT_FALSE(host.doc.modified());
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels
