@@ -22,6 +22,7 @@
 #include "ui/dialogs/batter_loads/batter_loads_dialog.h"
 #include "ui/dialogs/calculator/simple_calculator.h"
 #include "ui/dialogs/custom_rebar/custom_rebar_dialog.h"
+#include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui/main_window/tool_launchers.h"
 
@@ -227,6 +228,25 @@ TEST_F(LaunchersTest, ASavedRebarCatalogueDropsResultsWhoseSectionsUseCustomBars
     save_catalogue();
     EXPECT_FALSE(win->document().has_results());
     EXPECT_EQ(win->frame().status_message->text(), QString::fromUtf8(dialogs::custom_rebar::STALE_RESULTS_TEXT));
+    EXPECT_TRUE(win->document().undo_stack().empty());
+}
+
+TEST_F(LaunchersTest, TheProgramOptionsPanelsButtonOpensTheOptionsDialog) {
+    win->set_active(Step::options);
+    QPushButton* edit = nullptr;
+    for (auto* b : win->findChildren<QPushButton*>())
+        if (b->text().contains(QStringLiteral("Edit Program Options"))) edit = b;
+    ASSERT_NE(edit, nullptr);
+    int opened = 0;
+    host.on_dialog = [&](QDialog& d) -> int {
+        if (qobject_cast<dialogs::options::OptionsDialog*>(&d)) ++opened;
+        return QDialog::Rejected;
+    };
+    {
+        const common::ScopedDialogHost scope(host);
+        test::click(edit);
+    }
+    EXPECT_EQ(opened, 1);
     EXPECT_TRUE(win->document().undo_stack().empty());
 }
 

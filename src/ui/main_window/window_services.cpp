@@ -4,6 +4,7 @@
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/table_fit.h"
+#include "ui/main_window/tool_launchers.h"
 
 namespace kelvara::ui::main_window {
 
@@ -20,11 +21,7 @@ canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const canva
 panels::UnitLabels& WindowServices::unit_labels() { return win_.unit_labels(); }
 QWidget* WindowServices::dialog_parent() { return &win_; }
 void WindowServices::fit_table(QTableView* table) { fit_table_h(table); }
-// The options dialog is not built yet: the entry says so, and the panel's
-// summary, the toolbar, the mode read-out and the gates stay as they are.
-void WindowServices::edit_program_options() {
-    main_window::not_yet_available(win_, QStringLiteral("Edit Program Options"));
-}
+void WindowServices::edit_program_options() { open_options_dialog(win_); }
 
 bool WindowServices::validate_open_drafts() { return win_.validate_open_drafts(); }
 void WindowServices::set_results_status(const QString& text) { win_.set_results_status(text); }
