@@ -3,12 +3,17 @@
 #include "config/constants.h"
 #include "core/project/records.h"
 #include "ui/panels/base/placeholder_panel.h"
+#include "ui/panels/loading/loading_panel.h"
 #include "ui/panels/sections/sections_panel.h"
 
 namespace kelvara::ui::main_window {
 
 std::unique_ptr<panels::StepPanel> make_sections_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::SectionsPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::loading::LoadingPanel>(host);
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {

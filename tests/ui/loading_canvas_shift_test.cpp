@@ -1,0 +1,50 @@
+// The pan that brings the drawn loads out from under the Loading pop-up.
+#include <gtest/gtest.h>
+
+#include "ui/panels/loading/canvas_shift.h"
+
+namespace kelvara::ui::panels::loading {
+namespace {
+
+const QRect VIEW(0, 0, 1000, 600);
+
+TEST(RevealOffset, TheLoadsGoToTheMiddleOfTheWiderFreeStrip) {
+    const QRect loads(480, 200, 40, 100);  // centre x 499 (integer centre)
+    // Covered 300..699: 300 free on the left, 1000 - 699 = 301 on the right.
+    auto o = reveal_offset(VIEW, QRect(300, 0, 400, 600), loads);
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->x(), 699 + 301 / 2.0 - loads.center().x());
+    EXPECT_DOUBLE_EQ(o->y(), 0.0);
+    // Equal strips go right too: covered 300..700 leaves 300 and 300.
+    o = reveal_offset(VIEW, QRect(300, 0, 401, 600), loads);
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->x(), 700 + 300 / 2.0 - loads.center().x());
+    // A wider left strip takes the loads.
+    o = reveal_offset(VIEW, QRect(500, 0, 400, 600), loads);
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->x(), 250.0 - loads.center().x());
+}
+
+TEST(RevealOffset, LoadsInSightAndUncoveredStayWhereTheyAre) {
+    EXPECT_FALSE(reveal_offset(VIEW, QRect(300, 0, 400, 600), QRect(750, 100, 40, 100)));
+}
+
+TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
+    auto o = reveal_offset(VIEW, QRect(), QRect(100, 40, 40, 100));
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->x(), 500.0 - QRect(100, 40, 40, 100).center().x());
+    EXPECT_DOUBLE_EQ(o->y(), 32.0);
+    // Already centred within a pixel and inside the margins: no pan.
+    const QRect centred(480, 200, 41, 100);
+    EXPECT_FALSE(reveal_offset(VIEW, QRect(), centred));
+    // Low loads are lifted to the bottom margin, a box too tall is not.
+    o = reveal_offset(VIEW, QRect(), QRect(480, 500, 41, 90));
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->y(), (600 - 24) - QRect(480, 500, 41, 90).bottom());
+    o = reveal_offset(VIEW, QRect(300, 0, 400, 600), QRect(480, 80, 41, 560));
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->y(), 0.0);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels::loading
