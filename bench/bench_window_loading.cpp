@@ -1,11 +1,13 @@
 // The Loading step's panel on a project of 100 load cases (each with its
 // own concentrated loads beside the shared ones), off screen; both must fit
 // in a frame (~16 ms).
-// (a) A refill of the panel: the four tables, the scope boxes of 101
+// (a) A refill of the panel on an unchanged project (the window refills
+//     every panel after most changes): the four tables, the scope boxes of 101
 //     entries, the guide, the three profile plots and the card lines.
 // (b) One committed cell of the Concentrated table with what follows it:
 //     the undo snapshot, the modified mark, the scope check, the profile
 //     plots and the canvas redraw.
+// (c), (d) below: a refill whose load cases changed, and the plots alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -40,12 +42,12 @@ kelvara::core::Project hundred_cases() {
 
 struct Window {
     Window() {
-        kelvara::bench::offscreen_application();
         win.document().replace(hundred_cases());
         win.services().refill(false);
         win.set_active(kelvara::ui::common::Step::loading, false);
     }
     LoadingPanel& panel() { return dynamic_cast<LoadingPanel&>(win.panel(kelvara::ui::common::Step::loading)); }
+    QApplication& app = kelvara::bench::offscreen_application();
     MainWindow win;
 };
 
@@ -71,5 +73,32 @@ void BM_LoadingCellCommit(benchmark::State& state) {
     state.counters["undo_steps"] = static_cast<double>(w.win.document().undo_stack().size());
 }
 BENCHMARK(BM_LoadingCellCommit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// (c) A refill after the load cases changed (an undo, an opened project):
+//     the pile-head table builds its 600 cells anew, 300 of them choice
+//     boxes.
+void BM_LoadingRefillChangedCases(benchmark::State& state) {
+    Window w;
+    for (auto _ : state) {
+        w.win.document().project().pile_head_loads[0].v1 += 1.0;
+        w.panel().fill();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LoadingRefillChangedCases)->Unit(benchmark::kMillisecond);
+
+// (d) The three profile plots with the scope and guide checks before them.
+void BM_LoadingProfilePlots(benchmark::State& state) {
+    Window w;
+    for (auto _ : state) {
+        w.panel().refresh_plots();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LoadingProfilePlots)->Unit(benchmark::kMillisecond);
 
 }  // namespace

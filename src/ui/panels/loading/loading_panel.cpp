@@ -15,6 +15,7 @@
 
 #include "core/project/load_forms.h"
 #include "core/runs/load_scope.h"
+#include "ui/common/palette.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/loading/canvas_shift.h"
@@ -34,6 +35,14 @@ const QString SCOPE_TIP = QStringLiteral(
     "The shared table is preserved as a draft and becomes active again after all per-load-case tables are cleared.");
 
 const char* const WIRED = "loadingGuideWired";
+
+bool has_refused_entry(const QTableWidget* t) {
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (const QTableWidgetItem* item = t->item(r, c); item && item->data(common::CELL_ERROR_ROLE).isValid())
+                return true;
+    return false;
+}
 
 }  // namespace
 
@@ -239,6 +248,7 @@ void LoadingPanel::store_dist_points() {
 
 void LoadingPanel::commit_table(std::optional<Family> family) {
     if (family == Family::dist) store_dist_points();
+    if (!family) shown_loads_ = document().project().pile_head_loads;
     if (!document().finish_edit()) return;
     core::runs::sync_load_flags(document().project());
     host().redraw();
@@ -343,7 +353,11 @@ void LoadingPanel::fill() {
     for (form_kit::DataTable* t : {head_, family_tables_[0], family_tables_[1], family_tables_[2]})
         t->set_system(units);
     set_axis_labels();
-    head_->refresh();
+    const auto& loads = document().project().pile_head_loads;
+    if (!shown_loads_ || *shown_loads_ != loads || has_refused_entry(head_->table())) {
+        head_->refresh();
+        shown_loads_ = loads;
+    }
     refresh_scope_boxes();
     dist_points_ = core::project::dist_points_from_segments(dist_target());
     for (form_kit::DataTable* t : family_tables_) t->refresh();

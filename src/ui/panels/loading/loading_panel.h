@@ -141,6 +141,10 @@ private:
     QPointer<QGraphicsScene> scene_;
     std::optional<QRectF> load_zone_;
     bool drawn_ = false;
+    // The load cases the pile-head table shows: a refill that finds the
+    // same ones (and no refused entry) leaves its hundreds of cell widgets
+    // alone.
+    std::optional<std::vector<core::PileHeadLoad>> shown_loads_;
 };
 
 }  // namespace kelvara::ui::panels::loading
