@@ -243,3 +243,39 @@ TEST_F(LoadingPanelTest, ChangingALoadTypeSelectsItsRowAndTheGuide) {
 
 }  // namespace
 }  // namespace kelvara::ui::panels::loading
+
+namespace kelvara::ui::panels::loading {
+namespace {
+
+TEST_F(LoadingPanelTest, PastedRowsGoInWholeOrNotAtAll) {
+    load(three_cases());
+    choose_scope(Family::conc, 2);
+    const core::Project before = win.document().project();
+    for (const char* text : {"5\tabc\t1", "5\t1", "5\t1\t2\t3", "5\t1\t2\n6\tnan\t2", "5\t1\t1e999"}) {
+        EXPECT_FALSE(panel().paste_rows(Family::conc, QString::fromLatin1(text))) << text;
+        EXPECT_EQ(win.document().project(), before) << text;
+    }
+    EXPECT_EQ(undo_steps(), 0U);
+    EXPECT_TRUE(panel().paste_rows(Family::conc, QStringLiteral("5\t1\t2\n6\t-3\t4\n")));
+    const auto& own = win.document().project().pile_head_loads[1].conc_loads;
+    ASSERT_EQ(own.size(), 3U);
+    EXPECT_EQ(own[2], (core::ConcentratedLoad{6, -3, 4}));
+    EXPECT_EQ(win.document().project().concentrated_loads, before.concentrated_loads);
+    EXPECT_EQ(undo_steps(), 1U);
+    EXPECT_EQ(grid(Family::conc)->rowCount(), 3);
+}
+
+TEST_F(LoadingPanelTest, ARefillShowsTheStoredValueOverARefusedEntry) {
+    load(three_cases());
+    type(head(), 0, 1, QStringLiteral("abc"));
+    ASSERT_TRUE(head()->item(0, 1)->data(common::CELL_ERROR_ROLE).isValid());
+    win.services().refill(false);
+    EXPECT_FALSE(head()->item(0, 1)->data(common::CELL_ERROR_ROLE).isValid());
+    EXPECT_EQ(head()->item(0, 1)->text(), QStringLiteral("50"));
+    type(head(), 0, 1, QStringLiteral("60"));
+    win.services().undo();
+    EXPECT_EQ(head()->item(0, 1)->text(), QStringLiteral("50"));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels::loading

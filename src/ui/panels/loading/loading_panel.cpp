@@ -1,6 +1,9 @@
 #include "ui/panels/loading/loading_panel.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QFrame>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -13,10 +16,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/base/errors.h"
 #include "core/project/load_forms.h"
 #include "core/runs/load_scope.h"
 #include "ui/common/palette.h"
+#include "ui/common/number_text.h"
 #include "ui/document/project_document.h"
+#include "ui/form_kit/table_clipboard.h"
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/loading/canvas_shift.h"
 #include "ui/panels/loading/loading_columns.h"
@@ -104,6 +110,8 @@ QWidget* LoadingPanel::build() {
 
     for (form_kit::DataTable* t : {head_, family_tables_[0], family_tables_[1], family_tables_[2]})
         QObject::connect(t->table(), &QTableWidget::itemSelectionChanged, t, [this] { host().redraw(); });
+    wire_paste(head_->table(), std::nullopt);
+    for (const Family f : FAMILIES) wire_paste(family_tables_[index(f)]->table(), f);
     QObject::connect(head_->table(), &QTableWidget::itemSelectionChanged, head_, [this] { update_notice(); });
 
     tabs_->addTab(build_special_tab(), QStringLiteral("Special"));
@@ -241,6 +249,36 @@ void LoadingPanel::set_axis_labels() {
 }
 
 // ---- edits -----------------------------------------------------------------
+
+bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text) {
+    form_kit::DataTable* t = family ? family_tables_[index(*family)] : head_;
+    if (t == nullptr) return false;
+    std::vector<std::vector<core::Value>> rows;
+    try {
+        rows = form_kit::detail::read_pasted_rows(text.toStdString(), t->columns(),
+                                                  common::display_decimal_point() == QStringLiteral(","), t->system());
+    } catch (const core::ValueError& e) {
+        host().set_status(QStringLiteral("Paste refused: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (rows.empty() || !document().begin_edit()) return false;
+    form_kit::RowList& list = t->rows();
+    for (const std::vector<core::Value>& row : rows) {
+        const std::size_t at = list.size();
+        list.insert_new(at);
+        for (std::size_t c = 0; c < row.size() && c < t->columns().size(); ++c)
+            list.set_field(at, t->columns()[c].attr, row[c]);
+    }
+    t->refresh();
+    commit_table(family);
+    return true;
+}
+
+void LoadingPanel::wire_paste(QTableWidget* table, std::optional<Family> family) {
+    auto* shortcut = new QShortcut(QKeySequence::Paste, table, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, table,
+                     [this, family] { paste_rows(family, QGuiApplication::clipboard()->text()); });
+}
 
 void LoadingPanel::store_dist_points() {
     dist_target() = core::project::dist_segments_from_points(dist_points_);

@@ -32,6 +32,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTableWidget;
 class QVBoxLayout;
 
 namespace kelvara::ui::plots {
@@ -100,6 +101,10 @@ public:
     void refresh_card_status();
     // Selects load case row (the load-type box of a row does it).
     void select_guide_row(int row);
+    // Appends the rows of tab-separated text (Ctrl+V on a table) to the
+    // pile-head table (no family) or a family's table, all or nothing: a
+    // malformed row changes nothing and its message goes to the status bar.
+    bool paste_rows(std::optional<Family> family, const QString& text);
 
 private:
     static std::size_t index(Family f) { return static_cast<std::size_t>(f); }
@@ -110,6 +115,7 @@ private:
                   const QString& icon, const QString& tint);
     form_kit::DataTableOptions options_for(std::optional<Family> family, QWidget* parent);
     void commit_table(std::optional<Family> family);
+    void wire_paste(QTableWidget* table, std::optional<Family> family);
     void store_dist_points();
     void scope_changed(Family f);
     void reload_family(Family f);
