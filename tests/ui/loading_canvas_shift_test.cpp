@@ -48,3 +48,40 @@ TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
 
 }  // namespace
 }  // namespace kelvara::ui::panels::loading
+
+// On the window: the pan made while the Loading pop-up is open goes back
+// when it hides, and leaves no record behind.
+#include <QTest>
+
+#include "ui/main_window/canvas_view.h"
+#include "loading_panel_fixture.h"
+
+namespace kelvara::ui::panels::loading {
+namespace {
+
+class CanvasShiftWindow : public test::LoadingWindow {};
+
+TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
+    load(test::example_project("soft_clay_pile.kelv"));
+    win.resize(1400, 900);
+    win.show();
+    win.set_active(common::Step::loading);
+    QCoreApplication::processEvents();
+    QGraphicsView* view = win.canvas();
+    view->centerOn(QPointF(5000, 5000));
+    const QPointF away = view->mapToScene(view->viewport()->rect().center());
+    CanvasShift* shift = panel().canvas_shift();
+    ASSERT_NE(shift, nullptr);
+    shift->reveal();
+    EXPECT_TRUE(shift->pan_outstanding());
+    QTest::qWait(REVEAL_MS + 150);
+
+    panel().tabs()->window()->hide();
+    QTest::qWait(REVEAL_MS + 150);
+    EXPECT_FALSE(shift->pan_outstanding());
+    const QPointF back = view->mapToScene(view->viewport()->rect().center());
+    EXPECT_LT(QLineF(away, back).length(), 2.0);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels::loading
