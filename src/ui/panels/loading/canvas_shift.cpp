@@ -39,18 +39,19 @@ std::optional<QPointF> reveal_offset(const QRect& viewport, const QRect& covered
     return QPointF(dx, dy);
 }
 
-CanvasShift::CanvasShift(QObject* owner, Sources sources) : owner_(owner), sources_(std::move(sources)) {}
+CanvasShift::CanvasShift(QObject* owner, Sources sources)
+    : owner_(owner), sources_(std::move(sources)), timers_(std::make_unique<QObject>()) {}
 
 CanvasShift::~CanvasShift() = default;
 
 void CanvasShift::schedule() {
     if (owner_ == nullptr) return;
-    QTimer::singleShot(0, owner_.data(), [this] { reveal(); });
+    QTimer::singleShot(0, timers_.get(), [this] { reveal(); });
 }
 
 void CanvasShift::schedule_restore() {
     if (owner_ == nullptr) return;
-    QTimer::singleShot(0, owner_.data(), [this] { restore(); });
+    QTimer::singleShot(0, timers_.get(), [this] { restore(); });
 }
 
 void CanvasShift::reveal() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QPointF>
@@ -63,6 +64,9 @@ private:
     Sources sources_;
     std::optional<Record> record_;
     QPointer<QVariantAnimation> animation_;
+    // The context of the scheduled reveal and restore: pending ones go
+    // with the shift.
+    std::unique_ptr<QObject> timers_;
 };
 
 }  // namespace kelvara::ui::panels::loading

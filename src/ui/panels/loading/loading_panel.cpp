@@ -99,7 +99,7 @@ QWidget* LoadingPanel::build() {
     lay->addWidget(notice_);
 
     tabs_ = new QTabWidget(panel);
-    QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int) {
+    QObject::connect(tabs_, &QTabWidget::currentChanged, context_.get(), [this](int) {
         host().redraw();
         if (shift_) shift_->schedule();
     });
@@ -109,10 +109,10 @@ QWidget* LoadingPanel::build() {
     tabs_->addTab(build_family_tab(Family::conc), QStringLiteral("Concentrated"));
 
     for (form_kit::DataTable* t : {head_, family_tables_[0], family_tables_[1], family_tables_[2]})
-        QObject::connect(t->table(), &QTableWidget::itemSelectionChanged, t, [this] { host().redraw(); });
+        QObject::connect(t->table(), &QTableWidget::itemSelectionChanged, context_.get(), [this] { host().redraw(); });
     wire_paste(head_->table(), std::nullopt);
     for (const Family f : FAMILIES) wire_paste(family_tables_[index(f)]->table(), f);
-    QObject::connect(head_->table(), &QTableWidget::itemSelectionChanged, head_, [this] { update_notice(); });
+    QObject::connect(head_->table(), &QTableWidget::itemSelectionChanged, context_.get(), [this] { update_notice(); });
 
     tabs_->addTab(build_special_tab(), QStringLiteral("Special"));
     lay->addWidget(tabs_, 1);
@@ -162,7 +162,7 @@ QWidget* LoadingPanel::build_head_tab() {
     splitter_->setSizes({180, 245});
     splitter_->handle(1)->setToolTip(QStringLiteral("Drag to resize the table and illustrations."));
     lay->addWidget(splitter_, 1);
-    QObject::connect(head_->table(), &QTableWidget::itemSelectionChanged, head_, [this] { refresh_guide(); });
+    QObject::connect(head_->table(), &QTableWidget::itemSelectionChanged, context_.get(), [this] { refresh_guide(); });
     return page;
 }
 
@@ -179,7 +179,7 @@ QWidget* LoadingPanel::build_family_tab(Family f) {
     box->addItems(scope_entries(document().project().pile_head_loads.size()));
     box->setMinimumWidth(190);
     box->setToolTip(SCOPE_TIP);
-    QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, f](int) { scope_changed(f); });
+    QObject::connect(box, &QComboBox::currentIndexChanged, context_.get(), [this, f](int) { scope_changed(f); });
     row->addWidget(caption);
     row->addWidget(box);
     row->addStretch(1);
@@ -276,7 +276,7 @@ bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text)
 
 void LoadingPanel::wire_paste(QTableWidget* table, std::optional<Family> family) {
     auto* shortcut = new QShortcut(QKeySequence::Paste, table, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, table,
+    QObject::connect(shortcut, &QShortcut::activated, context_.get(),
                      [this, family] { paste_rows(family, QGuiApplication::clipboard()->text()); });
 }
 
@@ -359,7 +359,7 @@ void LoadingPanel::refresh_guide() {
         auto* box = qobject_cast<QComboBox*>(t->cellWidget(r, 0));
         if (box == nullptr || box->property(WIRED).toBool()) continue;
         box->setProperty(WIRED, true);
-        QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, r](int) { select_guide_row(r); });
+        QObject::connect(box, &QComboBox::currentIndexChanged, context_.get(), [this, r](int) { select_guide_row(r); });
     }
     const auto& loads = document().project().pile_head_loads;
     const int row = described_row(t->currentRow(), loads.size());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QGraphicsScene>
+#include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -151,6 +152,10 @@ private:
     // same ones (and no refused entry) leaves its hundreds of cell widgets
     // alone.
     std::optional<std::vector<core::PileHeadLoad>> shown_loads_;
+    // The context of every connection to the panel's own handlers: it goes
+    // first when the panel goes, so that widgets outliving the panel (the
+    // window's pop-ups hold them) never call into it.
+    std::unique_ptr<QObject> context_ = std::make_unique<QObject>();
 };
 
 }  // namespace kelvara::ui::panels::loading

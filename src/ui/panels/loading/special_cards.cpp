@@ -125,8 +125,8 @@ void LoadingPanel::add_card(QVBoxLayout* lay, SpecialCard card, const QString& t
     lay->addWidget(card.frame);
 
     const std::size_t at = cards_.size();
-    QObject::connect(card.button, &QPushButton::clicked, card.button, [this, at] { open_settings(cards_[at]); });
-    QObject::connect(card.box, &QCheckBox::toggled, card.box, [this, at](bool on) { toggle_card(cards_[at], on); });
+    QObject::connect(card.button, &QPushButton::clicked, context_.get(), [this, at] { open_settings(cards_[at]); });
+    QObject::connect(card.box, &QCheckBox::toggled, context_.get(), [this, at](bool on) { toggle_card(cards_[at], on); });
     card.button->setEnabled(card.box->isChecked());
     cards_.push_back(card);
 }
