@@ -121,7 +121,7 @@ TEST_F(LoadingPanelTest, DistributedPointsAreStoredAsSegmentsOfTheChosenList) {
 TEST_F(LoadingPanelTest, RefusedEntriesMarkTheCellAndKeepTheProject) {
     load(three_cases());
     const core::Project before = win.document().project();
-    for (const char* text : {"abc", "nan", "inf", "-inf", "1e999", "1,000,000", "", "2..5"}) {
+    for (const char* text : {"abc", "nan", "inf", "-inf", "1e999", "1e16", "-2e15", "1,000,000", "", "2..5"}) {
         type(grid(Family::conc), 0, 1, QString::fromLatin1(text));
         QTableWidgetItem* item = grid(Family::conc)->item(0, 1);
         EXPECT_FALSE(item->data(common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
@@ -132,13 +132,13 @@ TEST_F(LoadingPanelTest, RefusedEntriesMarkTheCellAndKeepTheProject) {
     }
     EXPECT_EQ(undo_steps(), 0U);
     EXPECT_EQ(grid(Family::conc)->item(0, 1)->data(common::CELL_ERROR_ROLE).toString(),
-              QStringLiteral("Enter a valid number."));
+              QStringLiteral("Enter a number between -1e+15 and 1e+15."));
     // A negative load is a direction, and a large one a number: both stand.
     type(grid(Family::conc), 0, 1, QStringLiteral("-25"));
     EXPECT_EQ(win.document().project().concentrated_loads[0].lateral, -25.0);
     EXPECT_TRUE(grid(Family::conc)->item(0, 1)->data(common::CELL_ERROR_ROLE).toString().isEmpty());
-    type(grid(Family::conc), 0, 2, QStringLiteral("1e300"));
-    EXPECT_EQ(win.document().project().concentrated_loads[0].moment, 1e300);
+    type(grid(Family::conc), 0, 2, QStringLiteral("1e15"));
+    EXPECT_EQ(win.document().project().concentrated_loads[0].moment, 1e15);
 }
 
 TEST_F(LoadingPanelTest, TickingACardIsOneUndoStepOnBothSwitches) {
@@ -228,6 +228,10 @@ TEST_F(LoadingPanelTest, UsHeadersCarryTheDisplayUnitsAndDepthsShowInFeet) {
     EXPECT_EQ(type_box->itemText(0), QStringLiteral("V (lbs) + M (in\u00b7lbs)"));
     type(grid(Family::dist), 1, 0, QStringLiteral("12"));
     EXPECT_EQ(win.document().project().distributed_loads[0].x_bottom, 144.0);
+    // A depth in feet that would overflow on its way into inches is refused.
+    type(grid(Family::dist), 1, 0, QStringLiteral("1e308"));
+    EXPECT_EQ(win.document().project().distributed_loads[0].x_bottom, 144.0);
+    EXPECT_TRUE(grid(Family::dist)->item(1, 0)->data(common::CELL_ERROR_ROLE).isValid());
 }
 
 TEST_F(LoadingPanelTest, ChangingALoadTypeSelectsItsRowAndTheGuide) {
@@ -251,7 +255,7 @@ TEST_F(LoadingPanelTest, PastedRowsGoInWholeOrNotAtAll) {
     load(three_cases());
     choose_scope(Family::conc, 2);
     const core::Project before = win.document().project();
-    for (const char* text : {"5\tabc\t1", "5\t1", "5\t1\t2\t3", "5\t1\t2\n6\tnan\t2", "5\t1\t1e999"}) {
+    for (const char* text : {"5\tabc\t1", "5\t1", "5\t1\t2\t3", "5\t1\t2\n6\tnan\t2", "5\t1\t1e999", "5\t1\t1e16"}) {
         EXPECT_FALSE(panel().paste_rows(Family::conc, QString::fromLatin1(text))) << text;
         EXPECT_EQ(win.document().project(), before) << text;
     }

@@ -11,8 +11,15 @@ using form_kit::ColumnKind;
 
 namespace {
 
+// No load, depth or head value comes near this; a typed number beyond it
+// is refused, so that no entry turns into an infinity on its way into the
+// stored units (a depth in feet is stored in inches).
+constexpr double HUGE_ENTRY = 1e15;
+
 Column number(std::string header, std::string attr, std::string unit = {}, int width = 0, std::string tooltip = {}) {
     Column c;
+    c.lo = -HUGE_ENTRY;
+    c.hi = HUGE_ENTRY;
     c.header = std::move(header);
     c.attr = std::move(attr);
     c.unit = std::move(unit);

@@ -1,5 +1,7 @@
 #include "ui/panels/loading/loading_panel.h"
 
+#include <cmath>
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -19,8 +21,10 @@
 #include "core/base/errors.h"
 #include "core/project/load_forms.h"
 #include "core/runs/load_scope.h"
+#include "core/units/units.h"
 #include "ui/common/palette.h"
 #include "ui/common/number_text.h"
+#include "ui/common/numeric_line_edit.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/table_clipboard.h"
 #include "ui/panels/base/panel_host.h"
@@ -260,6 +264,20 @@ bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text)
     } catch (const core::ValueError& e) {
         host().set_status(QStringLiteral("Paste refused: ") + QString::fromUtf8(e.what()));
         return false;
+    }
+    // The reader converts; the limits of a typed number hold here too.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size() && c < t->columns().size(); ++c) {
+            const form_kit::Column& col = t->columns()[c];
+            if (!rows[r][c].is_number() || (!col.lo && !col.hi)) continue;
+            const double shown = core::units::to_display(t->system(), col.unit, rows[r][c].to_double());
+            if (std::isfinite(shown) && (!col.lo || shown >= *col.lo) && (!col.hi || shown <= *col.hi)) continue;
+            host().set_status(QStringLiteral("Paste refused: row %1, column \u201C%2\u201D: enter a number between %3 and %4.")
+                                  .arg(r + 1)
+                                  .arg(QString::fromStdString(col.header), common::bound_text(col.lo.value_or(0.0)),
+                                       common::bound_text(col.hi.value_or(0.0))));
+            return false;
+        }
     }
     if (rows.empty() || !document().begin_edit()) return false;
     form_kit::RowList& list = t->rows();
