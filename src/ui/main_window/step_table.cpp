@@ -5,6 +5,7 @@
 #include "ui/panels/base/placeholder_panel.h"
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
+#include "ui/panels/loading/loading_panel.h"
 #include "ui/panels/program_options/program_options_panel.h"
 #include "ui/panels/project_info/project_info_panel.h"
 #include "ui/panels/sections/sections_panel.h"
@@ -34,6 +35,10 @@ std::unique_ptr<panels::StepPanel> make_soil_params_panel(panels::PanelHost& hos
 
 std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::AssignPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::loading::LoadingPanel>(host);
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {

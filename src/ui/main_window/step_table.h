@@ -66,6 +66,7 @@ std::unique_ptr<panels::StepPanel> make_geometry_panel(panels::PanelHost& host, 
 std::unique_ptr<panels::StepPanel> make_soil_params_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow& row);
 
 inline constexpr std::array<StepRow, STEP_COUNT> STEPS = {{
     {Step::project, "project", "_panel_project", Gate::always, false, make_project_info_panel},
@@ -78,7 +79,7 @@ inline constexpr std::array<StepRow, STEP_COUNT> STEPS = {{
     {Step::modifiers, "modifiers", "_panel_modifiers", Gate::py_modifiers, false, make_placeholder_panel},
     {Step::resistance, "resistance", "_panel_resistance", Gate::tip_resistance, false, make_placeholder_panel},
     {Step::output_depths, "outdepths", "_panel_outdepths", Gate::py_output, false, make_placeholder_panel},
-    {Step::loading, "loading", "_panel_loading", Gate::conventional, false, make_placeholder_panel},
+    {Step::loading, "loading", "_panel_loading", Gate::conventional, false, make_loading_panel},
     {Step::load_test, "loadtest", "_panel_loadtest", Gate::load_test, false, make_placeholder_panel},
     {Step::lrfd, "lrfd", "_panel_lrfd", Gate::lrfd, false, make_placeholder_panel},
     {Step::analysis, "analysis", "_panel_analysis", Gate::always, false, make_placeholder_panel},

@@ -1,0 +1,46 @@
+#include "ui/runs/result_summary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include "core/units/units.h"
+#include "ui/common/number_text.h"
+
+namespace kelvara::ui::runs {
+
+QString result_summary_text(const std::vector<core::runs::LoadCaseResult>& results, std::string_view units) {
+    std::size_t converged = 0;
+    double max_y = 0.0;
+    double max_m = 0.0;
+    bool combinations = false;
+    for (const core::runs::LoadCaseResult& r : results) {
+        converged += r.solve.converged ? 1 : 0;
+        max_y = std::max(max_y, std::fabs(r.top_deflection));
+        max_m = std::max(max_m, std::fabs(r.max_moment));
+        combinations = combinations || !r.display_name.empty();
+    }
+    const QString noun = QString::fromLatin1(combinations ? "combination" : "load case") +
+                         (results.size() == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("<b>") + QString::number(results.size()) + u' ' + noun + QStringLiteral("</b> \u00b7 ") +
+           QString::number(converged) + QStringLiteral(" converged \u00b7 max |y_top| ") + common::fmt_num(max_y, ".4g") +
+           u' ' + QString::fromStdString(core::units::u(units, "length")) + QStringLiteral(" \u00b7 max |M| ") +
+           common::fmt_num(max_m, ".4g") + u' ' + QString::fromStdString(core::units::u(units, "moment"));
+}
+
+void update_result_summary(const ResultSummaryWidgets& widgets, const std::vector<core::runs::LoadCaseResult>& results,
+                           bool has_model, std::string_view units) {
+    if (!widgets.label) return;
+    widgets.label->setTextFormat(Qt::RichText);
+    widgets.label->setText(result_summary_text(results, units));
+    const bool any = !results.empty();
+    if (widgets.summary_button) widgets.summary_button->setEnabled(any);
+    if (widgets.py_curves_button) widgets.py_curves_button->setEnabled(any && has_model);
+    if (widgets.report_button) widgets.report_button->setEnabled(any);
+    for (const QPointer<QAbstractButton>& b : widgets.plot_buttons)
+        if (b) b->setEnabled(any);
+}
+
+}  // namespace kelvara::ui::runs

@@ -1,0 +1,93 @@
+// The pan that brings the drawn loads out from under the Loading pop-up.
+#include <gtest/gtest.h>
+
+#include "ui/panels/loading/canvas_shift.h"
+
+namespace kelvara::ui::panels::loading {
+namespace {
+
+const QRect VIEW(0, 0, 1000, 600);
+
+TEST(RevealOffset, TheLoadsGoToTheMiddleOfTheWiderFreeStrip) {
+    const QRect loads(480, 200, 40, 100);  // centre x 499 (integer centre)
+    // Covered 300..699: 300 free on the left, 1000 - 699 = 301 on the right.
+    auto o = reveal_offset(VIEW, QRect(300, 0, 400, 600), loads);
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->x(), 699 + 301 / 2.0 - loads.center().x());
+    EXPECT_DOUBLE_EQ(o->y(), 0.0);
+    // Equal strips go right too: covered 300..700 leaves 300 and 300.
+    o = reveal_offset(VIEW, QRect(300, 0, 401, 600), loads);
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->x(), 700 + 300 / 2.0 - loads.center().x());
+    // A wider left strip takes the loads.
+    o = reveal_offset(VIEW, QRect(500, 0, 400, 600), loads);
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->x(), 250.0 - loads.center().x());
+}
+
+TEST(RevealOffset, LoadsInSightAndUncoveredStayWhereTheyAre) {
+    EXPECT_FALSE(reveal_offset(VIEW, QRect(300, 0, 400, 600), QRect(750, 100, 40, 100)));
+}
+
+TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
+    auto o = reveal_offset(VIEW, QRect(), QRect(100, 40, 40, 100));
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->x(), 500.0 - QRect(100, 40, 40, 100).center().x());
+    EXPECT_DOUBLE_EQ(o->y(), 32.0);
+    // Already centred within a pixel and inside the margins: no pan.
+    const QRect centred(480, 200, 41, 100);
+    EXPECT_FALSE(reveal_offset(VIEW, QRect(), centred));
+    // Low loads are lifted to the bottom margin, a box too tall is not.
+    o = reveal_offset(VIEW, QRect(), QRect(480, 500, 41, 90));
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->y(), (600 - 24) - QRect(480, 500, 41, 90).bottom());
+    o = reveal_offset(VIEW, QRect(300, 0, 400, 600), QRect(480, 80, 41, 560));
+    ASSERT_TRUE(o);
+    EXPECT_DOUBLE_EQ(o->y(), 0.0);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels::loading
+
+// On the window: the pan made while the Loading pop-up is open goes back
+// when it hides, and leaves no record behind.
+#include <QScrollBar>
+#include <QTest>
+
+#include "ui/main_window/canvas_view.h"
+#include "loading_panel_fixture.h"
+
+namespace kelvara::ui::panels::loading {
+namespace {
+
+class CanvasShiftWindow : public test::LoadingWindow {};
+
+TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
+    load(test::example_project("soft_clay_pile.kelv"));
+    win.resize(1400, 900);
+    win.show();
+    win.set_active(common::Step::loading);
+    QCoreApplication::processEvents();
+    // The opening's own pan ends before the user moves the view.
+    QTest::qWait(REVEAL_MS + 150);
+    QGraphicsView* view = win.canvas();
+    // The user's own scroll: the view no longer keeps its fit through
+    // resizes, so what it shows is the user's to get back.
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    view->centerOn(QPointF(5000, 5000));
+    const QPointF away = view->mapToScene(view->viewport()->rect().center());
+    CanvasShift* shift = panel().canvas_shift();
+    ASSERT_NE(shift, nullptr);
+    shift->reveal();
+    EXPECT_TRUE(shift->pan_outstanding());
+    QTest::qWait(REVEAL_MS + 150);
+
+    panel().tabs()->window()->hide();
+    QTest::qWait(REVEAL_MS + 150);
+    EXPECT_FALSE(shift->pan_outstanding());
+    const QPointF back = view->mapToScene(view->viewport()->rect().center());
+    EXPECT_LT(QLineF(away, back).length(), 2.0);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels::loading

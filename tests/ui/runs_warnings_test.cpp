@@ -1,0 +1,69 @@
+// The box for load cases without a solution after a run: which head text
+// leads it.
+#include <gtest/gtest.h>
+
+#include "core/model_check/tables.h"
+#include "ui/main_window/main_window.h"
+#include "ui/runs/analysis_run.h"
+#include "runs_test_host.h"
+
+namespace kelvara::ui::runs {
+namespace {
+
+using core::runs::LoadCaseResult;
+
+LoadCaseResult failed(const char* reason) {
+    LoadCaseResult r;
+    r.solve.converged = false;
+    r.solve.abort_reason = reason;
+    return r;
+}
+
+LoadCaseResult nonconverged() {
+    LoadCaseResult r;
+    r.solve.converged = false;
+    return r;
+}
+
+QString head(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+class RunWarnings : public ::testing::Test {
+protected:
+    void with_pushover() {
+        win.document().update_results([](document::Results& r) {
+            r.run.special.emplace_back("pushover", api::SpecialOutcome{core::special::SpecialResult{}});
+        });
+    }
+    QString shown(const std::vector<LoadCaseResult>& f, const std::vector<LoadCaseResult>& n) {
+        host.boxes.clear();
+        warn_load_cases(win.services(), f, n);
+        return host.boxes.size() == 1 ? host.boxes[0].text : QString();
+    }
+    main_window::MainWindow win;
+    testing_support::RecordingHost host;
+    common::ScopedDialogHost scope{host};
+};
+
+TEST_F(RunWarnings, ASingularCaseLeadsWithTheNearZeroPivotTextEvenBesideAPushover) {
+    with_pushover();
+    EXPECT_TRUE(shown({failed("singular")}, {}).startsWith(head(core::model_check::VORDA_DIALOG_R11) + "\n\n"));
+    EXPECT_EQ(host.boxes[0].title, QStringLiteral("Error"));
+}
+
+TEST_F(RunWarnings, AFailedCaseBesideAPushoverSaysTheStepsDidNotComplete) {
+    EXPECT_TRUE(shown({failed("excessive_deflection")}, {})
+                    .startsWith(head(core::model_check::VORDA_DIALOG_NO_SOLUTION) + "\n\n"));
+    with_pushover();
+    EXPECT_TRUE(shown({failed("excessive_deflection")}, {})
+                    .startsWith(head(core::model_check::VORDA_DIALOG_PLOT_OUTPUT) + "\n\n"));
+}
+
+TEST_F(RunWarnings, OnlyNonConvergedCasesHaveNoSolutionEvenBesideAPushover) {
+    with_pushover();
+    const QString text = shown({}, {nonconverged()});
+    EXPECT_TRUE(text.startsWith(head(core::model_check::VORDA_DIALOG_NO_SOLUTION) + "\n\n\u2022 "));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  \u2192 ")));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::runs
