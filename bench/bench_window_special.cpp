@@ -62,6 +62,9 @@ special_results::RunContext window_context() {
     return c;
 }
 
+// Timed by the clock, as are the other runs off the calling thread: the
+// calling thread mostly waits there, and its own time would choose far too
+// many iterations.
 void BM_chain_of_five_in_the_window(benchmark::State& st) {
     kelvara::bench::offscreen_application();
     const Project p = five_analyses();
@@ -74,7 +77,7 @@ void BM_chain_of_five_in_the_window(benchmark::State& st) {
     }
     if (stored != 5) st.SkipWithError("the chain did not store five results");
 }
-BENCHMARK(BM_chain_of_five_in_the_window)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_chain_of_five_in_the_window)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same chain with the work done on the calling thread: the chain's own
 // cost beside the engine's.
@@ -86,9 +89,10 @@ void BM_chain_of_five_on_the_calling_thread(benchmark::State& st) {
 }
 BENCHMARK(BM_chain_of_five_on_the_calling_thread)->Unit(benchmark::kMillisecond);
 
-// The same chain with each analysis on a thread of its own, as the worker
-// starts one per run, without the window's event loop: what a fresh thread
-// costs the engine (cold caches) apart from the worker's hand-off.
+// The same chain with each analysis on a thread of its own, without the
+// window's event loop: what a fresh thread per run would cost the engine
+// (thread start, cold caches) apart from the worker's hand-off; the window's
+// worker keeps one thread for all runs.
 void BM_chain_of_five_on_plain_threads(benchmark::State& st) {
     const Project p = five_analyses();
     special_results::RunContext c;
@@ -98,7 +102,7 @@ void BM_chain_of_five_on_plain_threads(benchmark::State& st) {
     };
     for (auto _ : st) benchmark::DoNotOptimize(special_results::run_special_chain(p, {}, c).store.size());
 }
-BENCHMARK(BM_chain_of_five_on_plain_threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_chain_of_five_on_plain_threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the chain adds beyond the analyses: five runs handed to the worker
 // and back, doing nothing there.
@@ -108,7 +112,7 @@ void BM_five_worker_hand_offs(benchmark::State& st) {
     for (auto _ : st)
         for (int i = 0; i < 5; ++i) run(QStringLiteral("Hand-off"), [] {});
 }
-BENCHMARK(BM_five_worker_hand_offs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_five_worker_hand_offs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_five_from_the_console_session(benchmark::State& st) {
     kelvara::api::Session session(five_analyses());

@@ -148,6 +148,7 @@ def bottom_up(modules):
 #                 an edited record out
 #   dialogs that open others  the results browser, the section tools, the
 #                 custom rebar editor (its data files in the text viewer)
+#   section_editor  the section editor, which opens the section tools
 #   panels/base   StepPanel, its host, the registry, shared panel parts
 #   panels/*      one step panel each
 #   command_line  the command window, its session, the history view
@@ -161,6 +162,7 @@ UI_LEVELS = [
     ("canvas", "plots"),
     ("previews", "dialogs/*"),
     ("dialogs/results_browser", "dialogs/section_tools", "dialogs/custom_rebar"),
+    ("dialogs/section_editor",),
     ("panels/base",),
     ("panels/*",),
     ("command_line",),
@@ -170,16 +172,7 @@ UI_LEVELS = [
 # Includes against the order that stand in folders other tasks keep, each
 # with what would mend it. They pass by name; any other fails, and one that
 # no longer occurs must leave the list.
-UI_KNOWN_CROSSINGS = {
-    ("plots", "dialogs/soil_material"):
-        "the plot kit's p-y preview chart implements the soil material dialog's PyPreviewPlot; "
-        "the interface belongs below both",
-    ("dialogs/section_editor", "dialogs/section_tools"):
-        "the section editor makes its section tools, which take the editor's SectionTools face; "
-        "the face belongs below the editor, or the window hands the tools in",
-    ("dialogs/batch_run", "main_window"):
-        "the save-name completion it borrows (main_window/save_names.h) belongs in common",
-}
+UI_KNOWN_CROSSINGS = {}
 UI_INCLUDE = re.compile(r'^\s*#\s*include\s*"ui/([^"]+)"', re.M)
 UI_GROUPS = ("dialogs", "panels")
 

@@ -69,6 +69,22 @@ TEST(BackgroundWorker, TheFunctionsOwnExceptionReachesTheCallerAfterCleanUp) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Runs counted by the thread that carries them out.
+thread_local int runs_on_this_thread = 0;
+
+// A chain of analyses hands one run after another to the worker: they all
+// run on one thread, which keeps what it built (caches, allocator) from one
+// run to the next, never on the window's, also after a run that failed.
+TEST(BackgroundWorker, RunsOneAfterAnotherShareOneWorkerThread) {
+    const auto count = [] { return ++runs_on_this_thread; };
+    const int first = run_in_background(nullptr, QStringLiteral("First"), count);
+    EXPECT_THROW(run_in_background(nullptr, QStringLiteral("Failing"), []() -> int { throw core::ValueError("bad"); }),
+                 core::ValueError);
+    const int second = run_in_background(nullptr, QStringLiteral("Second"), count);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(runs_on_this_thread, 0);
+}
+
 TEST(BackgroundWorker, ASecondRunDuringARunIsRefusedAndTheFirstGoesOn) {
     std::string refusal;
     bool active_inside = false;

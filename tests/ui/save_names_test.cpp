@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "documents_test_host.h"
-#include "ui/main_window/save_names.h"
+#include "ui/common/save_names.h"
 
 namespace kelvara::ui::main_window {
 namespace {
 
+using common::complete_save_name;
 using testing_support::ScriptedHost;
 
 class SaveNamesTest : public ::testing::Test {

@@ -19,8 +19,8 @@
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/save_names.h"
 
 namespace kelvara::ui::main_window {
 
@@ -76,7 +76,7 @@ void save_lrfd_combinations(MainWindow& win) {
         return;
     }
     const std::optional<QString> target =
-        complete_save_name(&win, ask_file(win, SAVE_TITLE, QFileDialog::AcceptSave), QStringLiteral(".lrfdc"),
+        common::complete_save_name(&win, ask_file(win, SAVE_TITLE, QFileDialog::AcceptSave), QStringLiteral(".lrfdc"),
                            SAVE_TITLE, {QStringLiteral(".json")});
     if (!target) return;
     // Whatever fails once the name is chosen, the user learns the save did

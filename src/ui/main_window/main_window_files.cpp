@@ -22,8 +22,8 @@
 #include "core/new_project/blank_project.h"
 #include "core/project/project_file.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/save_names.h"
 #include "ui/main_window/settings_store.h"
 
 namespace kelvara::ui::main_window {
@@ -78,7 +78,7 @@ core::Value read_project_value(const QString& path) {
 // The name the save dialog proposes: the target with the project suffix.
 QString proposed_save_name(const QString& target) {
     if (target.isEmpty()) return QStringLiteral("project") + text_of(config::EXT);
-    const QString suffix = detail::path_suffix(target);
+    const QString suffix = common::detail::path_suffix(target);
     return target.left(target.size() - suffix.size()) + text_of(config::EXT);
 }
 
@@ -210,7 +210,7 @@ bool MainWindow::save_project(bool save_as, const QString& path) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->selectFile(proposed_save_name(target));
         const std::optional<QString> named =
-            complete_save_name(this, run_file_dialog(dialog), text_of(config::EXT), QStringLiteral("Save project"),
+            common::complete_save_name(this, run_file_dialog(dialog), text_of(config::EXT), QStringLiteral("Save project"),
                                open_extensions(), document_.file());
         if (!named) return false;
         target = *named;

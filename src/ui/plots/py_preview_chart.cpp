@@ -21,6 +21,6 @@ void PyPreviewChart::redraw() {
     if (const auto& s = series()) add_curve(chart_, s->xs, s->ys, s->colour.name(), 2, QString(), 0);
 }
 
-dialogs::soil_material::PyPreviewPlot* make_py_preview_chart(QWidget* parent) { return new PyPreviewChart(parent); }
+PyPreviewPlot* make_py_preview_chart(QWidget* parent) { return new PyPreviewChart(parent); }
 
 }  // namespace kelvara::ui::plots

@@ -8,13 +8,13 @@
 
 #include <QWidget>
 
-#include "ui/dialogs/soil_material/py_preview_plot.h"
+#include "ui/plots/py_preview_plot.h"
 
 namespace kelvara::ui::plots {
 
 class PlotWidget;
 
-class PyPreviewChart : public dialogs::soil_material::PyPreviewPlot {
+class PyPreviewChart : public PyPreviewPlot {
     Q_OBJECT
 
 public:
@@ -31,6 +31,6 @@ private:
 };
 
 // The factory the soil material dialog takes by default.
-dialogs::soil_material::PyPreviewPlot* make_py_preview_chart(QWidget* parent);
+PyPreviewPlot* make_py_preview_chart(QWidget* parent);
 
 }  // namespace kelvara::ui::plots

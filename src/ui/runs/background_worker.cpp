@@ -6,9 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-
-#include <pthread.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -20,6 +17,7 @@
 
 #include "core/base/cancel.h"
 #include "core/base/log.h"
+#include "ui/runs/worker_thread.h"
 
 namespace kelvara::ui::runs {
 
@@ -67,19 +65,17 @@ bool is_input_event(QEvent::Type type) {
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
-// Joins the worker on every way out, so that no running thread is left
-// behind by an exception while waiting.
-class JoinGuard {
+// Waits for the worker's job on every way out, so that no job still runs on
+// the caller's frame once an exception leaves the wait.
+class WaitGuard {
 public:
-    explicit JoinGuard(std::thread& t) : t_(t) {}
-    ~JoinGuard() {
-        if (t_.joinable()) t_.join();
-    }
-    JoinGuard(const JoinGuard&) = delete;
-    JoinGuard& operator=(const JoinGuard&) = delete;
+    explicit WaitGuard(detail::WorkerThread& w) : w_(w) {}
+    ~WaitGuard() { w_.wait(); }
+    WaitGuard(const WaitGuard&) = delete;
+    WaitGuard& operator=(const WaitGuard&) = delete;
 
 private:
-    std::thread& t_;
+    detail::WorkerThread& w_;
 };
 
 // Everything one admitted run shares between its tick, its cancel handler
@@ -153,11 +149,6 @@ struct Run {
     }
 };
 
-void name_worker_thread(std::thread& t) {
-    // The kernel keeps at most 15 characters of a thread's name.
-    pthread_setname_np(t.native_handle(), "kelvara-analysi");
-}
-
 void execute(Run& run, const std::function<void()>& work) {
     core::CANCEL_EVENT.clear();
     run.app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -171,7 +162,7 @@ void execute(Run& run, const std::function<void()>& work) {
     // its own time, not a whole tick interval.
     std::optional<QEventLoop> loop;
     std::optional<QTimer> timer;
-    std::thread worker;
+    detail::WorkerThread& worker = detail::WorkerThread::instance();
     try {
         if (run.app != nullptr) {
             loop.emplace();
@@ -180,7 +171,7 @@ void execute(Run& run, const std::function<void()>& work) {
             QObject::connect(&*timer, &QTimer::timeout, &*loop, [&run, &loop] { run.tick(*loop); });
         }
         QTimer* waker = timer ? &*timer : nullptr;
-        worker = std::thread([&run, &work, &loop, waker] {
+        worker.start([&run, &work, &loop, waker] {
             try {
                 work();
             } catch (...) {
@@ -195,10 +186,9 @@ void execute(Run& run, const std::function<void()>& work) {
         run.release_lock();
         throw;
     }
-    name_worker_thread(worker);
     run.t0 = std::chrono::steady_clock::now();
     {
-        JoinGuard join(worker);
+        WaitGuard wait(worker);
         try {
             if (timer) {
                 timer->start();
@@ -206,11 +196,11 @@ void execute(Run& run, const std::function<void()>& work) {
                 timer->stop();
             }
         } catch (...) {
-            worker.join();
+            worker.wait();
             run.clean_up();
             throw;
         }
-        worker.join();
+        worker.wait();
         // The worker's last request for a tick must not outlive the wait.
         timer.reset();
         loop.reset();

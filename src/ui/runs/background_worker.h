@@ -5,7 +5,9 @@
 // shows a progress dialog whose Cancel asks the engine to stop.
 //
 // For its caller a run is an ordinary call: it returns what the function
-// returned or throws what it threw. Only one run is active at a time.
+// returned or throws what it threw. Only one run is active at a time, and
+// all of them run on one worker thread that stays for the next run
+// (worker_thread.h).
 #pragma once
 
 #include <functional>

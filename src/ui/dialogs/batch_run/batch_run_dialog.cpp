@@ -18,9 +18,9 @@
 #include "core/file_safety/read_whole.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/palette.h"
+#include "ui/common/save_names.h"
 #include "ui/common/table_look.h"
 #include "ui/dialogs/batch_run/batch_runner.h"
-#include "ui/main_window/save_names.h"
 
 namespace kelvara::ui::dialogs::batch_run {
 
@@ -178,7 +178,7 @@ void BatchRunDialog::save_list() {
                                             QFileDialog::AnyFile, QFileDialog::AcceptSave);
     if (chosen.isEmpty()) return;
     const std::optional<QString> target =
-        main_window::complete_save_name(this, chosen.constFirst(), QStringLiteral(".txt"), QStringLiteral("Save List"));
+        common::complete_save_name(this, chosen.constFirst(), QStringLiteral(".txt"), QStringLiteral("Save List"));
     if (!target) return;
     const std::string text = list_text(paths());
     try {

@@ -13,9 +13,9 @@
 #include "core/base/errors.h"
 #include "core/batch/batch_run.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/save_names.h"
 #include "ui/dialogs/batch_run/batch_run_dialog.h"
 #include "ui/dialogs/batch_run/batch_runner.h"
-#include "ui/main_window/save_names.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::batch_run {
@@ -129,7 +129,7 @@ void BatchRunDialog::export_csv() {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectFile(QStringLiteral("batch_results.csv"));
     if (common::run_modal(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-    const std::optional<QString> target = main_window::complete_save_name(
+    const std::optional<QString> target = common::complete_save_name(
         this, dialog->selectedFiles().constFirst(), QStringLiteral(".csv"), QStringLiteral("Export batch results"));
     if (!target || target->isEmpty()) return;
     try {

@@ -29,7 +29,7 @@
 #include "core/project/records.h"
 #include "ui/dialogs/section_editor/field_access.h"
 #include "ui/dialogs/section_editor/section_preview.h"
-#include "ui/dialogs/section_editor/section_tools.h"
+#include "ui/dialogs/section_tools/section_tools.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,6 +47,11 @@ class FieldForm;
 }  // namespace kelvara::ui::form_kit
 
 namespace kelvara::ui::dialogs::section_editor {
+
+// The tools' face stands with the tools, below the editor that opens them.
+using section_tools::RebarChoice;
+using section_tools::RebarCombination;
+using section_tools::SectionTools;
 
 class DependentPass;
 class EditCommit;
@@ -85,7 +90,7 @@ struct SectionEditorOptions {
     QWidget* parent = nullptr;
     // Makes the cross-section picture; the section drawing when empty.
     SectionPreviewFactory make_preview;
-    // The section tools; the stand-ins when null.
+    // The section tools; the program's tool dialogs when null.
     std::shared_ptr<SectionTools> tools;
 };
 

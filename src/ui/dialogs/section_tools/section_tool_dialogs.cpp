@@ -6,26 +6,24 @@
 
 namespace kelvara::ui::dialogs::section_tools {
 
-std::optional<section_editor::RebarChoice> SectionToolDialogs::rebar_calculator(QWidget* parent,
-                                                                                const core::Map& params,
-                                                                                std::string_view type_key,
-                                                                                std::string_view units) {
+std::optional<RebarChoice> SectionToolDialogs::rebar_calculator(QWidget* parent, const core::Map& params,
+                                                                std::string_view type_key, std::string_view units) {
     const auto chosen = rebar_calculator::choose_rebar(parent, params, type_key, units);
     if (!chosen) return std::nullopt;
-    return section_editor::RebarChoice{chosen->bar_size, chosen->num_bars, chosen->bundle};
+    return RebarChoice{chosen->bar_size, chosen->num_bars, chosen->bundle};
 }
 
-std::optional<section_editor::RebarCombination> SectionToolDialogs::rebar_options(QWidget* parent, double gross_area,
-                                                                                  std::string_view units) {
+std::optional<RebarCombination> SectionToolDialogs::rebar_options(QWidget* parent, double gross_area,
+                                                                  std::string_view units) {
     const auto chosen = rebar_matrix::choose_from_matrix(parent, gross_area, units);
     if (!chosen) return std::nullopt;
-    return section_editor::RebarCombination{chosen->bar_size, chosen->num_bars};
+    return RebarCombination{chosen->bar_size, chosen->num_bars};
 }
 
 void SectionToolDialogs::stress_strain(QWidget* parent, const core::Section& section, std::string_view units) {
     stress_strain::show_stress_strain(parent, section, units);
 }
 
-std::shared_ptr<section_editor::SectionTools> section_tool_dialogs() { return std::make_shared<SectionToolDialogs>(); }
+std::shared_ptr<SectionTools> section_tool_dialogs() { return std::make_shared<SectionToolDialogs>(); }
 
 }  // namespace kelvara::ui::dialogs::section_tools

@@ -6,20 +6,19 @@
 
 #include <memory>
 
-#include "ui/dialogs/section_editor/section_tools.h"
+#include "ui/dialogs/section_tools/section_tools.h"
 
 namespace kelvara::ui::dialogs::section_tools {
 
-class SectionToolDialogs : public section_editor::SectionTools {
+class SectionToolDialogs : public SectionTools {
 public:
-    std::optional<section_editor::RebarChoice> rebar_calculator(QWidget* parent, const core::Map& params,
-                                                                std::string_view type_key,
-                                                                std::string_view units) override;
-    std::optional<section_editor::RebarCombination> rebar_options(QWidget* parent, double gross_area,
-                                                                  std::string_view units) override;
+    std::optional<RebarChoice> rebar_calculator(QWidget* parent, const core::Map& params, std::string_view type_key,
+                                                std::string_view units) override;
+    std::optional<RebarCombination> rebar_options(QWidget* parent, double gross_area,
+                                                  std::string_view units) override;
     void stress_strain(QWidget* parent, const core::Section& section, std::string_view units) override;
 };
 
-std::shared_ptr<section_editor::SectionTools> section_tool_dialogs();
+std::shared_ptr<SectionTools> section_tool_dialogs();
 
 }  // namespace kelvara::ui::dialogs::section_tools

@@ -24,8 +24,8 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
-#include "ui/dialogs/soil_material/py_preview_plot.h"
 #include "ui/dialogs/soil_material/user_points.h"
+#include "ui/plots/py_preview_plot.h"
 
 class QComboBox;
 class QGroupBox;
@@ -44,6 +44,11 @@ class FieldForm;
 }  // namespace kelvara::ui::form_kit
 
 namespace kelvara::ui::dialogs::soil_material {
+
+// The preview's chart as the dialog sees it; the face stands in the plot kit.
+using plots::PreviewSeries;
+using plots::PyPreviewPlot;
+using plots::PyPreviewPlotFactory;
 
 inline constexpr const char* DEFAULT_SOIL_COLOUR = "#E7C66B";
 inline constexpr const char* USER_PY_KEY = "user_py";

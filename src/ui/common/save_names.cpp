@@ -1,11 +1,11 @@
-#include "ui/main_window/save_names.h"
+#include "ui/common/save_names.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "ui/common/dialogs.h"
 
-namespace kelvara::ui::main_window {
+namespace kelvara::ui::common {
 
 namespace detail {
 
@@ -41,10 +41,10 @@ std::optional<QString> complete_save_name(QWidget* parent, const QString& path, 
     if (QFileInfo::exists(completed) && !is_excepted) {
         const QString text = QFileInfo(completed).fileName() + QStringLiteral(" already exists. Replace it?");
         const auto answer =
-            common::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return std::nullopt;
     }
     return completed;
 }
 
-}  // namespace kelvara::ui::main_window
+}  // namespace kelvara::ui::common

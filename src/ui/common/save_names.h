@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace kelvara::ui::main_window {
+namespace kelvara::ui::common {
 
 // The name to write, or none: the dialog was cancelled (empty path) or the
 // user refused to replace the file. `suffix` is added as given (".LTData");
@@ -32,4 +32,4 @@ QString path_suffix(const QString& path);
 bool same_file(const QString& a, const QString& b);
 }  // namespace detail
 
-}  // namespace kelvara::ui::main_window
+}  // namespace kelvara::ui::common

@@ -18,7 +18,7 @@
 
 class QWidget;
 
-namespace kelvara::ui::dialogs::section_editor {
+namespace kelvara::ui::dialogs::section_tools {
 
 // A calculator's choice: bar size key, number of bars, bundle key
 // ("single", "b2" or "b3").
@@ -59,4 +59,4 @@ public:
 
 std::shared_ptr<SectionTools> unavailable_section_tools();
 
-}  // namespace kelvara::ui::dialogs::section_editor
+}  // namespace kelvara::ui::dialogs::section_tools

@@ -2,7 +2,8 @@
 // two axis labels, one series drawn with markers and no legend, or nothing.
 // The dialog never knows which widget draws it; whoever builds the dialog
 // may hand it any implementation, and without one it gets the plot kit's
-// chart (ui/plots/py_preview_chart.h).
+// chart (py_preview_chart.h). The face stands in the plot kit, below the
+// dialog, so that the kit's chart need not reach up into the dialog.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace kelvara::ui::dialogs::soil_material {
+namespace kelvara::ui::plots {
 
 // The one series the preview shows: points in plotted units, its name (the
 // model's label) and its colour.
@@ -56,4 +57,4 @@ private:
 // Makes the chart of a new dialog, as a child of parent.
 using PyPreviewPlotFactory = std::function<PyPreviewPlot*(QWidget* parent)>;
 
-}  // namespace kelvara::ui::dialogs::soil_material
+}  // namespace kelvara::ui::plots

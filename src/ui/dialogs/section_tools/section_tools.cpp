@@ -1,8 +1,8 @@
-#include "ui/dialogs/section_editor/section_tools.h"
+#include "ui/dialogs/section_tools/section_tools.h"
 
 #include "ui/common/dialogs.h"
 
-namespace kelvara::ui::dialogs::section_editor {
+namespace kelvara::ui::dialogs::section_tools {
 
 namespace {
 
@@ -29,4 +29,4 @@ void UnavailableSectionTools::stress_strain(QWidget* parent, const core::Section
 
 std::shared_ptr<SectionTools> unavailable_section_tools() { return std::make_shared<UnavailableSectionTools>(); }
 
-}  // namespace kelvara::ui::dialogs::section_editor
+}  // namespace kelvara::ui::dialogs::section_tools
