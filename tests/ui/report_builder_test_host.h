@@ -21,7 +21,7 @@
 #include "core/project/project_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/report_builder/report_builder_host.h"
-#include "ui/main_window/save_names.h"
+#include "ui/common/save_names.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::report_builder::test {
@@ -59,7 +59,7 @@ public:
     void record_action(const std::string& command) override { recorded.push_back(command); }
     std::optional<QString> complete_save_name(QWidget* parent, const QString& path, const QString& suffix,
                                               const QString& title) override {
-        return main_window::complete_save_name(parent, path, suffix, title);
+        return common::complete_save_name(parent, path, suffix, title);
     }
 
     core::Project project_;

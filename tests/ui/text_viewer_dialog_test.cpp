@@ -12,7 +12,7 @@
 
 #include "support/temp_dir.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
-#include "ui/main_window/save_names.h"
+#include "ui/common/save_names.h"
 #include "report_builder_test_host.h"
 
 namespace kelvara::ui::dialogs::text_viewer {
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 const CompleteSaveName WINDOW_COMPLETION = [](QWidget* parent, const QString& path, const QString& suffix,
                                               const QString& title) {
-    return main_window::complete_save_name(parent, path, suffix, title);
+    return common::complete_save_name(parent, path, suffix, title);
 };
 
 TEST(TextViewer, AReadOnlyMonospacedViewThatDoesNotWrap) {

@@ -24,7 +24,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/palette.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/save_names.h"
+#include "ui/common/save_names.h"
 
 namespace kelvara::ui::main_window {
 
@@ -96,7 +96,7 @@ void MainWindow::export_png(const QString& chosen) {
     }
     const QRectF picture = png_picture_rect(bounds);
     const std::optional<QString> named =
-        complete_save_name(this, chosen.isEmpty() ? ask_png_name(*this) : chosen, QStringLiteral(".png"), TITLE);
+        common::complete_save_name(this, chosen.isEmpty() ? ask_png_name(*this) : chosen, QStringLiteral(".png"), TITLE);
     if (!named) return;
     const QString path = *named;
     const bool results_step = current_step_ == Step::results;

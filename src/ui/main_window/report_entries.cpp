@@ -8,7 +8,7 @@
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "ui/dialogs/report_builder/report_builder_host.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/save_names.h"
+#include "ui/common/save_names.h"
 #include "ui/main_window/window_services.h"
 #include "ui/runs/run_gates.h"
 
@@ -36,7 +36,7 @@ public:
     }
     std::optional<QString> complete_save_name(QWidget* parent, const QString& path, const QString& suffix,
                                               const QString& title) override {
-        return main_window::complete_save_name(parent, path, suffix, title);
+        return common::complete_save_name(parent, path, suffix, title);
     }
 
 private:

@@ -16,7 +16,7 @@
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/save_names.h"
+#include "ui/common/save_names.h"
 
 namespace kelvara::ui::main_window {
 
@@ -69,7 +69,7 @@ void take_tool_change(MainWindow& win, Change change, bool refill) {
 
 dialogs::text_viewer::CompleteSaveName save_name_completion() {
     return [](QWidget* parent, const QString& path, const QString& suffix, const QString& title) {
-        return complete_save_name(parent, path, suffix, title);
+        return common::complete_save_name(parent, path, suffix, title);
     };
 }
 
