@@ -19,6 +19,7 @@
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/target_file.h"
 
@@ -89,8 +90,6 @@ std::string name_part(std::string name) {
 
 // --- Text cleaning ---------------------------------------------------------
 
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 void clean_in_place(std::string& s) { s = xml_safe(s); }
 
 void clean_cell(Cell& cell) {
@@ -148,20 +147,12 @@ std::string xml_safe(std::string_view text) {
             ++i;
             continue;
         }
-        // Encoded surrogates (ED A0..BF xx) and U+FFFE, U+FFFF (EF BF BE/BF)
-        // are removed whole; any other byte, malformed ones included, stays.
-        if (i + 2 < text.size() && continuation(static_cast<unsigned char>(text[i + 2]))) {
-            const unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-            const unsigned char c2 = static_cast<unsigned char>(text[i + 2]);
-            const bool surrogate = c == 0xED && c1 >= 0xA0 && c1 <= 0xBF;
-            const bool non_character = c == 0xEF && c1 == 0xBF && (c2 == 0xBE || c2 == 0xBF);
-            if (surrogate || non_character) {
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(static_cast<char>(c));
-        ++i;
+        // Encoded surrogates and U+FFFE, U+FFFF are removed whole; any other
+        // byte, malformed ones included, stays.
+        const core::Utf8Char ch = core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES);
+        const bool surrogate = ch.value >= 0xD800 && ch.value <= 0xDFFF;
+        if (!ch.ok() || !(surrogate || ch.value == 0xFFFE || ch.value == 0xFFFF)) out.append(text.substr(i, ch.size));
+        i += ch.size;
     }
     return out;
 }

@@ -16,6 +16,7 @@
 
 #include "core/base/numtext.h"
 #include "core/base/platform.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/fsync_seam.h"
 #include "core/file_safety/target_file.h"
@@ -60,33 +61,16 @@ bool is_utf8_name(std::string encoding) {
 void check_utf8(std::string_view s) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < s.size(); ++chars) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t n = 0;
-        unsigned cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-        bool ok = n > 0 && i + n <= s.size();
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        ok = ok && !(n == 3 && cp < 0x800) && !(n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-        // An unpaired surrogate, or a byte that starts no UTF-8 sequence
-        // (which the readers keep as U+DC80..U+DCFF), cannot be stored.
-        if (!ok) cp = 0xDC00u + c;
-        if (!ok || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        // A byte that starts no UTF-8 sequence reads as U+DC80..U+DCFF, as the
+        // readers keep it; like any surrogate it cannot be stored.
+        const Utf8Char c = decode_utf8(s, i, TEXT_WITH_SURROGATES);
+        if (c.value >= 0xD800 && c.value <= 0xDFFF) {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "%04x", cp);
+            std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(c.value));
             throw UnicodeEncodeError(std::string("'utf-8' codec can't encode character '\\u") + hex +
                                      "' in position " + std::to_string(chars) + ": surrogates not allowed");
         }
-        i += n;
+        i += c.size;
     }
 }
 
