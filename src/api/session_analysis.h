@@ -21,7 +21,8 @@ class Session;
 namespace detail {
 
 using core::model_check::CheckFinding;
-using SpecialOutcomes = std::vector<std::pair<std::string, SpecialOutcome>>;
+using core::special::SpecialOutcomes;
+using core::model_check::results_by_kind;
 
 struct ModelCheck {
     // Every finding of the pre-run check, errors first.
@@ -61,9 +62,6 @@ SpecialOutcomes run_enabled_specials(Session& session);
 // extra columns keeps them in a companion "<kind>_extra" after all
 // ordinary entries.
 core::Value special_results_json(const SpecialOutcomes& stored);
-
-// The outcomes as the special-result rules read them.
-core::model_check::ResultsByKind results_by_kind(const SpecialOutcomes& outcomes);
 
 }  // namespace detail
 }  // namespace kelvara::api
