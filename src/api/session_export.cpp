@@ -31,7 +31,6 @@
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
-#include "core/file_safety/live_temporaries.h"
 #include "core/file_safety/target_file.h"
 
 namespace kelvara::api {
@@ -209,26 +208,23 @@ void write_report(Session& s, const std::string& path, const std::string& ext,
     request.sections =
         sections ? *sections : default_sections(s.project(), stored.load_cases && !stored.load_cases->empty());
     s.sync_load_flags();
-    // The target is judged before the report is built, and the temporary
-    // file lies beside the file the target finally names.
-    const fs::TargetFile target = fs::TargetFile::open(path, path);
-    const std::string temp_name = report_temporary_name(target.name(), ext);
-    const std::string folder = target.folder();
-    request.path = (folder.empty() ? "" : folder.back() == '/' ? folder : folder + "/") + temp_name;
-    // Whatever an interrupted run left at the name goes first, a link
-    // included (not what it points to); the file the writer makes there is
-    // ours until it is put in place.
-    const auto remove_temporary = [&] { ::unlinkat(target.folder_fd(), temp_name.c_str(), 0); };
-    remove_temporary();
-    const fs::LiveTemporary live(target.folder_fd(), temp_name);
-    try {
-        writer(s, request);
-        fs::replace_file(request.path, path);
-    } catch (...) {
-        remove_temporary();
-        throw;
-    }
-    remove_temporary();
+    // The target is judged before the report is built; the report is
+    // written into one temporary file beside the file the target finally
+    // names, which takes the target's place in one rename.
+    fs::replace_through_temporary(
+        path,
+        [&](const fs::TargetFile& target) {
+            // Whatever an interrupted run left at the name goes first, a
+            // link included (not what it points to).
+            const std::string name = report_temporary_name(target.name(), ext);
+            ::unlinkat(target.folder_fd(), name.c_str(), 0);
+            return name;
+        },
+        [&](fs::Temporary& temporary) {
+            request.path = temporary.path();
+            request.writer_path = temporary.writer_path();
+            writer(s, request);
+        });
 }
 
 std::string write_output(Session& s, const std::string& path, const std::string& ext,

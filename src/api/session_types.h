@@ -55,7 +55,8 @@ struct SessionResults {
 
 // A report file asked of the report layer, its arguments already checked.
 struct ReportRequest {
-    std::string path;    // the file to write (the export's temporary file)
+    std::string path;         // the export's temporary file beside the target
+    std::string writer_path;  // the same file by its open descriptor: what a writer opens
     std::string format;  // ".xlsx", ".docx" or ".pdf"
     std::vector<std::string> sections;  // the selection, in the order given
     std::int64_t print_increment = 1;

@@ -226,29 +226,10 @@ void write_replacing(const std::string& path, const std::function<void(const std
 void write_replacing_through(const std::string& path,
                              const std::function<void(int temp_fd, const std::string& temp_path)>& write) {
     namespace fs = core::file_safety;
-    std::string reached = path;
-    std::optional<fs::TargetFile> target;
-    std::optional<fs::Temporary> tmp;
-    try {
-        target.emplace(fs::TargetFile::open(path, path, &reached));
-        const std::string stem = "." + name_part(target->name()) + ".";
-        tmp.emplace(*target, [&] { return stem + random_letters() + ".tmp"; });
-    } catch (const std::exception& e) {
-        if (!core::is_os_error(e)) throw;
-        if (std::optional<fs::FileError> g = fs::folder_error(reached, e)) g->raise_from_current();
-        if (std::optional<fs::FileError> g = fs::write_error(path, e)) g->raise_from_current();
-        throw;
-    }
-    // Leaving by any error removes the temporary file (~Temporary).
-    try {
-        write(tmp->fd(), tmp->writer_path());
-        tmp->put_in_place();
-    } catch (const std::exception& e) {
-        std::optional<fs::FileError> g = fs::write_error(path, e);
-        tmp.reset();
-        if (g) g->raise_from_current();
-        throw;
-    }
+    const auto new_name = [](const fs::TargetFile& target) {
+        return "." + name_part(target.name()) + "." + random_letters() + ".tmp";
+    };
+    fs::replace_through_temporary(path, new_name, [&](fs::Temporary& tmp) { write(tmp.fd(), tmp.writer_path()); });
 }
 
 }  // namespace kelvara::reports

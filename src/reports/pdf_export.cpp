@@ -304,6 +304,11 @@ void export_pdf(const Report& report, const std::string& path, const std::string
     write_replacing(path, [&](const std::string& temp_path) { write_pdf(report, temp_path, title); });
 }
 
+void write_pdf_file(const Report& report, const std::string& file, const std::string& title) {
+    api::ensure_offscreen_application();
+    detail::load_pdf_writer()(report, file, title);
+}
+
 void export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
     const ScratchFolder scratch;
     const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);

@@ -320,4 +320,11 @@ int export_xlsx(const Report& report, const std::string& path, const std::string
     return sheets;
 }
 
+int write_xlsx_file(const Report& report, const std::string& file, const std::string& shown,
+                    const std::string& title) {
+    int sheets = 0;
+    write_workbook(xml_safe(report), file, xml_safe(title), shown, sheets);
+    return sheets;
+}
+
 }  // namespace kelvara::reports

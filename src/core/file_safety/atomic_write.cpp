@@ -135,7 +135,7 @@ void FileWriter::close() {
     }
     // The content must be on the disk before it takes the target's name, or
     // a power loss could leave an empty file in place of the old one.
-    if (const int err = detail::flush_to_disk(fd_); err != 0) {
+    if (const int err = flush_to_disk(fd_); err != 0) {
         abandon();
         raise_os_error(err, path_);
     }
@@ -171,7 +171,7 @@ void replace_file(const std::string& temp_path, const std::string& path) {
     // better than a new one that may never have reached the disk.
     const int fd = ::openat(source.folder_fd(), source.name().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
-        const int err = detail::flush_to_disk(fd);
+        const int err = flush_to_disk(fd);
         ::close(fd);
         if (err != 0) raise_os_error(err, path);
     }
@@ -200,24 +200,8 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
         if (line_end == "\n") line_end.clear();
     }
 
-    std::string reached = path;
-    std::optional<TargetFile> target;
-    std::optional<Temporary> tmp;
-    try {
-        target.emplace(TargetFile::open(path, path, &reached));
-        tmp.emplace(*target, temporary_name);
-    } catch (const std::exception& e) {
-        if (!is_os_error(e)) throw;
-        // The folder's own faults read as such (of the real folder when the
-        // target is a link); any other refusal is told as the file's.
-        if (std::optional<FileError> g = folder_error(reached, e)) g->raise_from_current();
-        if (std::optional<FileError> g = write_error(path, e)) g->raise_from_current();
-        throw;
-    }
-
-    // Leaving this block by any error removes the temporary file (~Temporary).
-    try {
-        std::unique_ptr<FileWriter> writer = FileWriterAccess::adopt(tmp->release_fd(), path, binary, line_end);
+    replace_through_temporary(path, [](const TargetFile&) { return temporary_name(); }, [&](Temporary& tmp) {
+        std::unique_ptr<FileWriter> writer = FileWriterAccess::adopt(tmp.release_fd(), path, binary, line_end);
         try {
             write_contents(*writer);
         } catch (...) {
@@ -227,13 +211,7 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
             throw;
         }
         FileWriterAccess::close(*writer);
-        tmp->put_in_place();
-    } catch (const std::exception& e) {
-        std::optional<FileError> g = write_error(path, e);
-        tmp.reset();
-        if (g) g->raise_from_current();
-        throw;
-    }
+    });
 }
 
 }  // namespace kelvara::core::file_safety
