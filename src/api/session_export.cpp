@@ -25,6 +25,7 @@
 #include "api/session.h"
 #include "api/session_analysis.h"
 #include "api/value_words.h"
+#include "api/words.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
@@ -55,13 +56,6 @@ constexpr std::array<std::string_view, 13> CSV_COLUMNS{
 // The atomic writer's temporary suffix, counted for every format alike.
 constexpr int TEMP_SUFFIX_CHARS = 4;
 
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The last component's text from its last dot, lower-cased; empty when the
 // name has no dot after its leading dots (".json" is a name, not an
 // extension).
@@ -70,7 +64,7 @@ std::string extension_of(std::string_view path) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return {};
     if (name.find_first_not_of('.') >= dot) return {};
-    return lower_ascii(std::string_view(name).substr(dot));
+    return ascii_lower(std::string_view(name).substr(dot));
 }
 
 bool is_folder(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "api/words.h"
 #include "app/option_parser.h"
 
 namespace kelvara::app {
@@ -49,7 +50,7 @@ ParseOutcome parse_window_args(const std::vector<std::string>& argv) {
     out.args.warm_up_kernel = read.has_flag("--panaskan-kernel");
     if (!read.positionals.empty()) out.args.project = read.positionals[0];
     for (std::size_t i = 1; i < read.positionals.size(); ++i) read.unrecognized.push_back(read.positionals[i]);
-    if (!read.unrecognized.empty()) out.error = "unrecognized arguments: " + joined(read.unrecognized);
+    if (!read.unrecognized.empty()) out.error = "unrecognized arguments: " + api::joined(read.unrecognized, " ");
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "api/words.h"
 #include "app/option_parser.h"
 
 namespace kelvara::app {
@@ -150,7 +151,7 @@ CliParseOutcome parse_cli_args(const std::vector<std::string>& argv) {
             break;
     }
     for (std::size_t i = taken; i < positionals.size(); ++i) unrecognized.push_back(positionals[i]);
-    if (!unrecognized.empty()) out.error = "unrecognized arguments: " + joined(unrecognized);
+    if (!unrecognized.empty()) out.error = "unrecognized arguments: " + api::joined(unrecognized, " ");
     return out;
 }
 

@@ -81,13 +81,4 @@ ReadArguments read_arguments(std::span<const std::string> args, std::span<const 
     return out;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
-}
-
 }  // namespace kelvara::app

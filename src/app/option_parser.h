@@ -38,7 +38,4 @@ struct ReadArguments {
 
 ReadArguments read_arguments(std::span<const std::string> args, std::span<const LongOption> options);
 
-// The words joined by blanks, as the "unrecognized arguments" error lists them.
-std::string joined(const std::vector<std::string>& words);
-
 }  // namespace kelvara::app
