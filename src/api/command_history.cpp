@@ -152,8 +152,7 @@ void record(std::string_view command, std::string_view source, bool ok, std::str
 
 std::string detail::stored_command(std::string_view command, std::size_t max_bytes) {
     if (command.size() <= max_bytes) return std::string(command);
-    std::size_t end = max_bytes;
-    while (end > 0 && (static_cast<unsigned char>(command[end]) & 0xC0) == 0x80) --end;  // a whole character
+    const std::size_t end = core::utf8_cut(command, max_bytes);
     return std::string(command.substr(0, end)) + std::string(CUT_NOTE) + std::to_string(end) + " of " +
            std::to_string(command.size()) + std::string(CUT_NOTE_END);
 }

@@ -130,9 +130,7 @@ bool failed_when_recorded(const core::Map& entry) {
 std::string shortened(const std::string& text) {
     constexpr std::size_t shown = 80;
     if (text.size() <= shown) return text;
-    std::size_t end = shown;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end) + " \u2026";
+    return text.substr(0, core::utf8_cut(text, shown)) + " \u2026";
 }
 
 // An entry the MCP server recorded came from an assistant, whose paths the

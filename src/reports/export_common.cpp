@@ -82,9 +82,7 @@ std::string random_letters() {
 std::string name_part(std::string name) {
     constexpr std::size_t LIMIT = 255 - std::string_view(".").size() - std::string_view(".XXXXXX.tmp").size();
     if (name.size() <= LIMIT) return name;
-    std::size_t cut = LIMIT;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
+    name.resize(core::utf8_cut(name, LIMIT));
     return name;
 }
 

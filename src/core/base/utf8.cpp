@@ -79,6 +79,13 @@ std::string utf8_replacing(std::string_view bytes) {
     return out;
 }
 
+std::size_t utf8_cut(std::string_view text, std::size_t max_bytes) {
+    if (max_bytes >= text.size()) return text.size();
+    std::size_t end = max_bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
+
 std::size_t utf8_length(std::string_view text) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++n) i += decode_utf8(text, i, TEXT_WITH_SURROGATES).size;

@@ -79,6 +79,10 @@ bool is_utf8(std::string_view text, Utf8Options options = {});
 // The text with every fault replaced by U+FFFD (strict, replacing).
 std::string utf8_replacing(std::string_view bytes);
 
+// The length of the longest start of text within max_bytes that cuts no
+// character in two: max_bytes, less the continuation bytes that stand there.
+std::size_t utf8_cut(std::string_view text, std::size_t max_bytes);
+
 // The number of characters of a text, and its first and last `count`
 // characters, faults counting byte by byte (surrogates allowed).
 std::size_t utf8_length(std::string_view text);

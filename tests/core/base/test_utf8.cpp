@@ -95,6 +95,27 @@ TEST(Utf8Text, WholeTextReaders) {
     EXPECT_EQ(last_chars("ab", 0), "");
 }
 
+TEST(Utf8Text, ACutWithinALimitKeepsWholeCharacters) {
+    struct Case {
+        std::string_view text;
+        std::size_t max_bytes;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {"abc", 2, 2},
+        {"abc", 3, 3},
+        {"abc", 9, 3},
+        {"a\xC3\xA9", 2, 1},                   // inside a two-byte character
+        {"a\xF0\x9F\x98\x80" "b", 4, 1},      // inside a four-byte character
+        {"a\xF0\x9F\x98\x80" "b", 5, 5},      // just after it
+        {"\xE2\x80\x93", 2, 0},               // no whole character fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)) + " within " + std::to_string(c.max_bytes));
+        EXPECT_EQ(utf8_cut(c.text, c.max_bytes), c.cut);
+    }
+}
+
 TEST(SplitLines, TheBreaksOfEachKind) {
     using Lines = std::vector<std::string_view>;
     struct Case {
