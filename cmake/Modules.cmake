@@ -114,10 +114,12 @@ function(kelvara_test_header)
     <cmath> <gtest/gtest.h> [["core/base/errors.h"]] [["core/base/value.h"]])
 endfunction()
 
-#   kelvara_test(<name> DEPS <targets>...)
-# builds every .cpp in the calling folder into test_<name>, registered with CTest.
+#   kelvara_test(<name> [OWN_HEADER] DEPS <targets>...)
+# builds every .cpp in the calling folder into test_<name>, registered with
+# CTest; with OWN_HEADER the caller gives the test its own precompiled header
+# in place of the shared one.
 function(kelvara_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADER" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -126,7 +128,9 @@ function(kelvara_test name)
   kelvara_test_settings(test_${name})
   target_link_libraries(test_${name} PRIVATE kelvara_flags kelvara_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(test_${name} REUSE_FROM kelvara_test_pch)
+  if(NOT ARG_OWN_HEADER)
+    target_precompile_headers(test_${name} REUSE_FROM kelvara_test_pch)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELVARA_TEST=1")
 endfunction()
 

@@ -23,6 +23,8 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/base/platform.h"
+#include "core/base/text_lines.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::api::command_history {
 
@@ -112,47 +114,6 @@ std::string local_time_now() {
     return std::string(buf, n);
 }
 
-// The first `count` characters (code points) of UTF-8 text.
-std::string_view first_chars(std::string_view text, std::size_t count) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (chars == count) return text.substr(0, i);
-        ++chars;
-    }
-    return text;
-}
-
-// The last `count` characters (code points) of UTF-8 text.
-std::string_view last_chars(std::string_view text, std::size_t count) {
-    std::size_t chars = 0;
-    for (std::size_t i = text.size(); i-- > 0;) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (++chars == count) return text.substr(i);
-    }
-    return text;
-}
-
-// The lines of text cut at LF, CR LF and a lone CR; `ended` says whether
-// the last one had its line end.
-std::vector<std::string_view> split_lines(std::string_view text, bool* ended = nullptr) {
-    std::vector<std::string_view> lines;
-    std::size_t begin = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(begin, i - begin));
-            i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            begin = i;
-        } else {
-            ++i;
-        }
-    }
-    if (ended) *ended = begin == text.size();
-    if (begin < text.size()) lines.push_back(text.substr(begin));
-    return lines;
-}
-
 // The text form of a record's key; empty when absent.
 std::string key_text(const core::Value& record, std::string_view key) {
     const core::Value* v = record.is_map() ? record.get(key) : nullptr;
@@ -164,8 +125,7 @@ std::string key_text(const core::Value& record, std::string_view key) {
 std::string_view first_word(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t next = i + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        const std::size_t next = i + core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES).size;
         if (core::strip(text.substr(i, next - i)).empty()) return text.substr(0, i);
         i = next;
     }
@@ -192,8 +152,7 @@ void record(std::string_view command, std::string_view source, bool ok, std::str
 
 std::string detail::stored_command(std::string_view command, std::size_t max_bytes) {
     if (command.size() <= max_bytes) return std::string(command);
-    std::size_t end = max_bytes;
-    while (end > 0 && (static_cast<unsigned char>(command[end]) & 0xC0) == 0x80) --end;  // a whole character
+    const std::size_t end = core::utf8_cut(command, max_bytes);
     return std::string(command.substr(0, end)) + std::string(CUT_NOTE) + std::to_string(end) + " of " +
            std::to_string(command.size()) + std::string(CUT_NOTE_END);
 }
@@ -215,7 +174,7 @@ void detail::record(std::string_view command, std::string_view source, bool ok, 
         {"src", core::Value(source)},
         {"cmd", core::Value(stored_command(text))},
         {"ok", core::Value(ok)},
-        {"out", core::Value(first_chars(output, MAX_OUTPUT))},
+        {"out", core::Value(core::first_chars(output, MAX_OUTPUT))},
     };
     core::JsonWriteOptions options;
     options.ensure_ascii = false;
@@ -275,9 +234,11 @@ void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t 
             bytes.append(buf, static_cast<std::size_t>(n));
         }
     }
-    const std::string text = decode_replacing(bytes);
-    bool ended = true;
-    const std::vector<std::string_view> lines = split_lines(text, &ended);
+    const std::string text = core::utf8_replacing(bytes);
+    // Records may hold U+2028 and the other breaks as text: only CR and LF
+    // end a line.
+    const bool ended = text.empty() || text.back() == '\n' || text.back() == '\r';
+    const std::vector<std::string_view> lines = core::split_lines(text, core::LineBreaks::cr_lf);
     // The last lines, as many as fit in both limits.
     std::size_t first = lines.size();
     std::uintmax_t kept_bytes = 0;
@@ -307,51 +268,6 @@ void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t 
         ::unlink(temp.c_str());
         throw;
     }
-}
-
-std::string detail::decode_replacing(std::string_view bytes) {
-    static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            out += REPLACEMENT;
-            ++i;
-            continue;
-        }
-        // The longest valid start of a sequence is replaced as one.
-        std::size_t j = 1;
-        for (; j < length && i + j < bytes.size(); ++j) {
-            const unsigned char d = static_cast<unsigned char>(bytes[i + j]);
-            if (d < (j == 1 ? low : 0x80) || d > (j == 1 ? high : 0xBF)) break;
-        }
-        if (j == length) {
-            out.append(bytes.substr(i, length));
-        } else {
-            out += REPLACEMENT;
-        }
-        i += j;
-    }
-    return out;
 }
 
 ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
@@ -385,10 +301,11 @@ ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
     if (last_lf == std::string::npos) return result;
     result.end = start + last_lf + 1;
 
-    for (std::string_view line : split_lines(std::string_view(bytes).substr(0, last_lf + 1))) {
+    const std::string_view whole_lines = std::string_view(bytes).substr(0, last_lf + 1);
+    for (std::string_view line : core::split_lines(whole_lines, core::LineBreaks::cr_lf)) {
         core::Value v;
         try {
-            v = core::from_json(detail::decode_replacing(line));
+            v = core::from_json(core::utf8_replacing(line));
         } catch (const core::ValueError&) {
             continue;
         }
@@ -405,7 +322,7 @@ ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
 
 std::string label(const core::Value& record) {
     const std::string time = key_text(record, "t");
-    std::string text = "[" + ascii_upper(key_text(record, "src")) + " " + std::string(last_chars(time, 8)) + "] " +
+    std::string text = "[" + ascii_upper(key_text(record, "src")) + " " + std::string(core::last_chars(time, 8)) + "] " +
                        key_text(record, "cmd");
     const core::Value* ok = record.is_map() ? record.get("ok") : nullptr;
     if (ok && (ok->is_none() || (ok->is_bool() && !ok->as_bool()))) text += "  (failed)";

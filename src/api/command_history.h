@@ -105,9 +105,6 @@ std::string stored_command(std::string_view command, std::size_t max_bytes = MAX
 // history stays as it was).
 void cut(const std::string& path, std::size_t max_lines = MAX_LINES, std::uintmax_t keep_bytes = KEEP_BYTES);
 
-// Text of bytes with every undecodable UTF-8 sequence replaced by U+FFFD.
-std::string decode_replacing(std::string_view bytes);
-
 }  // namespace detail
 
 }  // namespace kelvara::api::command_history

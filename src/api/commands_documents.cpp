@@ -14,6 +14,7 @@
 #include "config/version.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/file_safety.h"
 
 namespace kelvara::api {
@@ -22,7 +23,7 @@ namespace {
 
 std::string padded(std::string_view s, std::size_t width) {
     std::string out(s);
-    for (std::size_t n = char_count(s); n < width; ++n) out += ' ';
+    for (std::size_t n = core::utf8_length(s); n < width; ++n) out += ' ';
     return out;
 }
 
@@ -36,7 +37,7 @@ Reply help_command(Session&, const Words& pos, const NamedValues&) {
         return Reply(true, std::string(info->usage) + "\n  " + std::string(info->help));
     }
     std::size_t width = 0;
-    for (const CommandInfo& c : commands()) width = std::max(width, char_count(c.usage));
+    for (const CommandInfo& c : commands()) width = std::max(width, core::utf8_length(c.usage));
     width += 2;
     std::string text = std::string("Kelvara ") + kelvara::app_version +
                        " commands (indices start at 1; values in project base units \u2014 m or in; US depths and "

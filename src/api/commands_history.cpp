@@ -18,6 +18,7 @@
 #include "api/value_words.h"
 #include "api/words.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::api {
 
@@ -65,8 +66,7 @@ public:
 
     void skip_blanks() {
         while (pos_ < text_.size()) {
-            std::size_t next = pos_ + 1;
-            while (next < text_.size() && (static_cast<unsigned char>(text_[next]) & 0xC0) == 0x80) ++next;
+            const std::size_t next = pos_ + core::decode_utf8(text_, pos_, core::TEXT_WITH_SURROGATES).size;
             if (!core::strip(text_.substr(pos_, next - pos_)).empty()) return;
             pos_ = next;
         }
@@ -130,9 +130,7 @@ bool failed_when_recorded(const core::Map& entry) {
 std::string shortened(const std::string& text) {
     constexpr std::size_t shown = 80;
     if (text.size() <= shown) return text;
-    std::size_t end = shown;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end) + " \u2026";
+    return text.substr(0, core::utf8_cut(text, shown)) + " \u2026";
 }
 
 // An entry the MCP server recorded came from an assistant, whose paths the

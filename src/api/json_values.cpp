@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 #include "core/special/buckling.h"
 #include "core/special/lrfd_run.h"
 #include "core/special/shear_demand.h"
@@ -215,35 +216,11 @@ Value special_json(std::string_view, const std::vector<special::CombinationRecor
 // A Value cannot hold rows, so it never carries extra columns.
 Value special_json(std::string_view, const Value& result) { return jsonable(result); }
 
-detail::CodePoint detail::code_point_at(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t k) -> unsigned char {
-        return pos + k < text.size() ? static_cast<unsigned char>(text[pos + k]) : 0;
-    };
-    const auto cont = [&](std::size_t k) { return (byte(k) & 0xC0) == 0x80; };
-    const unsigned char b0 = byte(0);
-    const CodePoint invalid{static_cast<char32_t>(0xDC00 + b0), 1};
-    if (b0 < 0x80) return {b0, 1};
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        return cont(1) ? CodePoint{static_cast<char32_t>((b0 & 0x1F) << 6 | (byte(1) & 0x3F)), 2} : invalid;
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (!cont(1) || !cont(2) || (b0 == 0xE0 && byte(1) < 0xA0)) return invalid;
-        return {static_cast<char32_t>((b0 & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F)), 3};
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return invalid;
-        if ((b0 == 0xF0 && byte(1) < 0x90) || (b0 == 0xF4 && byte(1) > 0x8F)) return invalid;
-        return {static_cast<char32_t>((b0 & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
-                                      (byte(3) & 0x3F)),
-                4};
-    }
-    return invalid;
-}
-
 namespace {
 
 std::optional<char32_t> surrogate_in(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const detail::CodePoint cp = detail::code_point_at(text, pos);
+        const core::Utf8Char cp = core::decode_utf8(text, pos, core::TEXT_WITH_SURROGATES);
         if (cp.value >= 0xD800 && cp.value <= 0xDFFF) return cp.value;
         pos += cp.size;
     }

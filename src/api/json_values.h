@@ -104,15 +104,4 @@ std::string with_line_feeds(std::string_view text);
 // number.
 double claimed_format_version(const core::Value& data);
 
-namespace detail {
-// One code point of UTF-8 text as the base layer reads it: a surrogate in
-// its generalized form decodes to itself, a byte that starts no sequence
-// reads as U+DC00 + the byte and takes one byte.
-struct CodePoint {
-    char32_t value;
-    std::size_t size;
-};
-CodePoint code_point_at(std::string_view text, std::size_t pos);
-}  // namespace detail
-
 }  // namespace kelvara::api

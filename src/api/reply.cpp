@@ -10,6 +10,7 @@
 #include "api/json_values.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::api {
 
@@ -19,7 +20,7 @@ Reply Reply::from_values(const core::Value& ok, const core::Value& text, core::V
 
 std::string Reply::debug_text() const {
     std::size_t end = 0;
-    for (int n = 0; n < 60 && end < text.size(); ++n) end += detail::code_point_at(text, end).size;
+    for (int n = 0; n < 60 && end < text.size(); ++n) end += core::decode_utf8(text, end, core::TEXT_WITH_SURROGATES).size;
     return std::string("Reply(ok=") + (ok ? "True" : "False") + ", text=" +
            core::repr_text(std::string_view(text).substr(0, end)) + ")";
 }

@@ -74,6 +74,8 @@ public:
 
     // The report layer's writer of report files, which a front end passes
     // in like the handlers above; without one, report targets are refused.
+    // It writes the whole report into the export's temporary file, which
+    // the export then puts in the target's place.
     using ReportWriter = void (*)(Session& session, const ReportRequest& request);
     ReportWriter report_writer() const { return report_writer_; }
     void set_report_writer(ReportWriter writer) { report_writer_ = writer; }

@@ -20,7 +20,8 @@ namespace kelvara::api {
 namespace detail {
 
 using core::model_check::CheckFinding;
-using SpecialOutcomes = std::vector<std::pair<std::string, SpecialOutcome>>;
+using core::special::SpecialOutcomes;
+using core::model_check::results_by_kind;
 
 using ModelCheck = PreRunCheck;
 
@@ -53,9 +54,6 @@ SpecialOutcomes run_enabled_specials(core::Project& proj, SessionResults& stored
 // extra columns keeps them in a companion "<kind>_extra" after all
 // ordinary entries.
 core::Value special_results_json(const SpecialOutcomes& stored);
-
-// The outcomes as the special-result rules read them.
-core::model_check::ResultsByKind results_by_kind(const SpecialOutcomes& outcomes);
 
 }  // namespace detail
 }  // namespace kelvara::api

@@ -14,6 +14,7 @@
 #include "api/vocabulary.h"
 #include "api/words.h"
 #include "core/base/numtext.h"
+#include "core/base/text_lines.h"
 #include "core/file_safety/path_guard.h"
 
 namespace kelvara::api {
@@ -21,39 +22,6 @@ namespace kelvara::api {
 namespace {
 
 bool blank_or_comment(std::string_view stripped) { return stripped.empty() || stripped.front() == '#'; }
-
-// Splits a text at its line breaks as str.splitlines() does.
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string current;
-    std::size_t i = 0;
-    auto flush = [&] {
-        lines.push_back(current);
-        current.clear();
-    };
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\r') {
-            flush();
-            i += (i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        } else if (c == '\n' || c == '\v' || c == '\f' || c == 0x1c || c == 0x1d || c == 0x1e) {
-            flush();
-            ++i;
-        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
-            flush();  // NEL
-            i += 2;
-        } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
-            flush();  // line and paragraph separators
-            i += 3;
-        } else {
-            current += text[i];
-            ++i;
-        }
-    }
-    if (!current.empty()) lines.push_back(current);
-    return lines;
-}
 
 }  // namespace
 
@@ -139,7 +107,8 @@ std::vector<std::pair<std::string, Reply>> Session::script(const std::vector<std
 }
 
 std::vector<std::pair<std::string, Reply>> Session::script(std::string_view lines) {
-    return script(split_lines(lines));
+    const std::vector<std::string_view> split = core::split_lines(lines);
+    return script(std::vector<std::string>(split.begin(), split.end()));
 }
 
 }  // namespace kelvara::api

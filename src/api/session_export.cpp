@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -22,6 +23,7 @@
 #include "api/session.h"
 #include "api/session_analysis.h"
 #include "api/value_words.h"
+#include "api/words.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
@@ -52,13 +54,6 @@ constexpr std::array<std::string_view, 13> CSV_COLUMNS{
 // The atomic writer's temporary suffix, counted for every format alike.
 constexpr int TEMP_SUFFIX_CHARS = 4;
 
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The last component's text from its last dot, lower-cased; empty when the
 // name has no dot after its leading dots (".json" is a name, not an
 // extension).
@@ -67,7 +62,7 @@ std::string extension_of(std::string_view path) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return {};
     if (name.find_first_not_of('.') >= dot) return {};
-    return lower_ascii(std::string_view(name).substr(dot));
+    return ascii_lower(std::string_view(name).substr(dot));
 }
 
 bool is_folder(const std::string& path) {
@@ -206,14 +201,24 @@ void write_report(Session& s, const std::string& path, const std::string& ext,
     else if (!names_no_section(*sections))
         request.sections = *sections;
     s.sync_load_flags();
-    // The target is judged before the report is built, and the temporary
-    // file lies beside the file the target finally names; it is this
-    // export's own until it is put in place, and gone on every way out.
-    const fs::TargetFile target = fs::TargetFile::open(path, path);
-    const ReportTemporary temporary(target, ext);
-    request.path = temporary.path();
-    writer(s, request);
-    fs::replace_file(request.path, path);
+    // The target is judged before the report is built; the report is
+    // written into one temporary file beside the file the target finally
+    // names, which takes the target's place in one rename. The temporary's
+    // name is this export's own while it runs (another export into the
+    // folder takes another).
+    std::optional<ReportTemporary> held;
+    fs::replace_through_temporary(
+        path,
+        [&](const fs::TargetFile& target) {
+            held.reset();
+            held.emplace(target, ext);
+            return held->name();
+        },
+        [&](fs::Temporary& temporary) {
+            request.path = temporary.path();
+            request.writer_path = temporary.writer_path();
+            writer(s, request);
+        });
 }
 
 std::string write_output(Session& s, const std::string& path, const std::string& ext,

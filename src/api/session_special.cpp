@@ -192,29 +192,6 @@ detail::SpecialOutcomes detail::run_enabled_specials(core::Project& proj, Sessio
     return out;
 }
 
-core::model_check::ResultsByKind detail::results_by_kind(const SpecialOutcomes& outcomes) {
-    core::model_check::ResultsByKind out;
-    out.reserve(outcomes.size());
-    for (const auto& [kind, outcome] : outcomes) {
-        special::SpecialResult view;
-        if (const auto* r = std::get_if<special::SpecialResult>(&outcome)) {
-            view = *r;
-        } else if (const auto* b = std::get_if<special::BucklingResult>(&outcome)) {
-            view.set("curve", b->curve);
-            if (b->curvature_warning) view.set("_curvature_warning", Value(*b->curvature_warning));
-        } else if (const auto* s = std::get_if<special::ShearDemandResult>(&outcome)) {
-            view.set("rows", s->rows);
-        } else {
-            // Row lists, the LRFD records and failure texts carry nothing
-            // the rules read.
-            out.emplace_back(kind, Value());
-            continue;
-        }
-        out.emplace_back(kind, std::move(view));
-    }
-    return out;
-}
-
 Value Session::run_special(const Value& kind) {
     const std::string word(detail::kind_of_word(text_form(kind)));
     if (word.empty()) detail::refuse_special_usage();

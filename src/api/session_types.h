@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "api/model_paths.h"
@@ -16,10 +14,8 @@
 #include "core/model/pile_model.h"
 #include "core/model_check/check_finding.h"
 #include "core/runs/load_case_result.h"
-#include "core/special/buckling.h"
 #include "core/special/lrfd_run.h"
-#include "core/special/rows.h"
-#include "core/special/shear_demand.h"
+#include "core/special/outcome.h"
 
 namespace kelvara::api {
 
@@ -39,15 +35,8 @@ struct FindingRecord {
 // The findings as a list of their maps.
 core::List finding_list(const std::vector<FindingRecord>& findings);
 
-// What one special analysis left: the engine's result as it returned it, or
-// a map {"error": message} when a failure stopped it.
-using SpecialOutcome = std::variant<core::special::SpecialResult,                      // pushover, stiffness
-                                    core::special::BucklingResult,                     // buckling
-                                    core::special::ShearDemandResult,                  // sheardemand
-                                    std::vector<core::special::TableEntry>,            // varlen
-                                    std::vector<core::special::CombinationRecord>,     // lrfd
-                                    std::map<std::int64_t, std::vector<core::special::TableEntry>>,  // topy_lc
-                                    core::Map>;                                        // {"error": ...}
+// What one special analysis left (core/special/outcome.h).
+using SpecialOutcome = core::special::SpecialOutcome;
 
 // The results of the last run; all absent (and the lists empty) after any
 // change of the project.
@@ -58,7 +47,7 @@ struct SessionResults {
     std::optional<core::model::PileModel> model;
     // Special-analysis outcomes by kind word ("topy_lc" and the kinds), in
     // the order they were stored.
-    std::vector<std::pair<std::string, SpecialOutcome>> special;
+    core::special::SpecialOutcomes special;
     // The combination records of the last LRFD-mode run.
     std::optional<std::vector<core::special::CombinationRecord>> lrfd;
     std::vector<FindingRecord> findings;
@@ -66,7 +55,8 @@ struct SessionResults {
 
 // A report file asked of the report layer, its arguments already checked.
 struct ReportRequest {
-    std::string path;    // the file to write (the export's temporary file)
+    std::string path;         // the export's temporary file beside the target
+    std::string writer_path;  // the same file by its open descriptor: what a writer opens
     std::string format;  // ".xlsx", ".docx" or ".pdf"
     std::vector<std::string> sections;  // the selection, in the order given
     std::int64_t print_increment = 1;

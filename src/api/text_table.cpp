@@ -1,10 +1,10 @@
 #include "api/text_table.h"
-#include "api/words.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::api {
 
@@ -14,7 +14,7 @@ constexpr std::string_view kEmDash = "\u2014";
 
 void pad_to(std::string& out, std::string_view cell, std::size_t width) {
     out += cell;
-    for (std::size_t n = char_count(cell); n < width; ++n) out += ' ';
+    for (std::size_t n = core::utf8_length(cell); n < width; ++n) out += ' ';
 }
 
 }  // namespace
@@ -41,13 +41,13 @@ std::string text_table(const std::vector<core::Map>& rows, const std::vector<std
     cells.reserve(rows.size());
     std::vector<std::size_t> widths;
     widths.reserve(columns.size());
-    for (const std::string& c : columns) widths.push_back(char_count(c));
+    for (const std::string& c : columns) widths.push_back(core::utf8_length(c));
     for (const core::Map& row : rows) {
         std::vector<std::string>& line = cells.emplace_back();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const core::Value* v = row.get(columns[i]);
             line.push_back(v ? cell_text(*v) : std::string(kEmDash));
-            widths[i] = std::max(widths[i], char_count(line.back()));
+            widths[i] = std::max(widths[i], core::utf8_length(line.back()));
         }
     }
 

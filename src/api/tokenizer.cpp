@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/base/errors.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::api {
 namespace {
@@ -34,18 +35,8 @@ bool is_decimal_digit(std::uint32_t cp) {
 // The length of the UTF-8 decimal digit at s[p], or 0 when none is there
 // (a malformed sequence is no digit).
 std::size_t digit_length(std::string_view s, std::size_t p) {
-    const auto b0 = static_cast<unsigned char>(s[p]);
-    if (b0 < 0x80) return is_ascii_digit(s[p]) ? 1 : 0;
-    std::size_t len = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
-    if (len == 0 || p + len > s.size()) return 0;
-    std::uint32_t cp = b0 & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[p + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return 0;
-    return is_decimal_digit(cp) ? len : 0;
+    const core::Utf8Char c = core::decode_utf8(s, p);
+    return c.ok() && is_decimal_digit(c.value) ? c.size : 0;
 }
 
 // Whether the whole text is a name path: parts joined by ".", each an ASCII

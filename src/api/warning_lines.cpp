@@ -5,28 +5,13 @@
 
 #include <cctype>
 #include <cstddef>
-#include <utility>
 
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::api {
 
 namespace {
-
-// The code point at text[pos] and its length in bytes; a byte that starts
-// no sequence reads as itself.
-std::pair<char32_t, std::size_t> code_point(std::string_view text, std::size_t pos) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = b(pos);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-    if (n == 0 || pos + n > text.size()) return {lead, 1};
-    char32_t c = n == 1 ? lead : n == 2 ? (lead & 0x1f) : n == 3 ? (lead & 0x0f) : (lead & 0x07);
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((b(pos + i) & 0xc0) != 0x80) return {lead, 1};
-        c = (c << 6) | (b(pos + i) & 0x3f);
-    }
-    return {c, n};
-}
 
 // A letter, digit or underscore of any script ends no word.
 bool is_word_char(char32_t c) {
@@ -37,7 +22,8 @@ bool is_word_char(char32_t c) {
 
 bool word_at(std::string_view rest, std::string_view word) {
     if (rest.substr(0, word.size()) != word) return false;
-    return rest.size() == word.size() || !is_word_char(code_point(rest, word.size()).first);
+    if (rest.size() == word.size()) return true;
+    return !is_word_char(core::decode_utf8(rest, word.size(), core::TEXT_WITH_SURROGATES).value);
 }
 
 }  // namespace

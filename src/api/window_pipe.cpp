@@ -13,6 +13,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::api {
 
@@ -36,34 +37,15 @@ bool allowed_in_name(unsigned char c) {
            c == '.' || c == '-';
 }
 
-// Length of the UTF-8 sequence a lead byte starts; 1 for a byte that starts
-// none, which then counts as a character of its own.
-std::size_t sequence_length(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC2) return 2;
-    return 1;
-}
-
 // One "_" for every character outside the allowed class, so that a letter
-// of several UTF-8 bytes still gives a single "_".
+// of several UTF-8 bytes still gives a single "_" (and each byte that is
+// no UTF-8 one of its own).
 std::string cleaned(std::string_view text) {
     std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out += allowed_in_name(lead) ? static_cast<char>(lead) : '_';
-            ++i;
-            continue;
-        }
-        std::size_t len = 1;
-        const std::size_t want = sequence_length(lead);
-        while (len < want && i + len < text.size() && (static_cast<unsigned char>(text[i + len]) & 0xC0) == 0x80) {
-            ++len;
-        }
-        out += '_';
-        i += len == want ? len : 1;
+        out += lead < 0x80 && allowed_in_name(lead) ? static_cast<char>(lead) : '_';
+        i += core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES).size;
     }
     return out;
 }
@@ -94,8 +76,7 @@ std::string first_word(std::string_view text) {
     text = core::strip(text);
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t len = sequence_length(static_cast<unsigned char>(text[i]));
-        if (i + len > text.size()) len = 1;
+        const std::size_t len = core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES).size;
         if (is_space_char(text.substr(i, len))) break;
         i += len;
     }

@@ -1,7 +1,5 @@
 #include "api/words.h"
 
-#include <algorithm>
-
 namespace kelvara::api {
 
 std::string ascii_lower(std::string_view s) {
@@ -25,11 +23,6 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
         out += texts[i];
     }
     return out;
-}
-
-std::size_t char_count(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace kelvara::api

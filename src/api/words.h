@@ -2,7 +2,6 @@
 // model names are ASCII, so folding ASCII letters decides every match.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +13,5 @@ std::string ascii_upper(std::string_view s);
 
 // The texts joined with the separator between each two.
 std::string joined(const std::vector<std::string>& texts, std::string_view separator = ", ");
-
-// Characters (code points) of UTF-8 text: every byte that does not continue
-// a sequence starts one.
-std::size_t char_count(std::string_view text);
 
 }  // namespace kelvara::api

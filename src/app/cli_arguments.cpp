@@ -1,8 +1,10 @@
 #include "app/cli_arguments.h"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
+
+#include "api/words.h"
+#include "app/option_parser.h"
 
 namespace kelvara::app {
 
@@ -53,33 +55,6 @@ const SubcommandDef& find_subcommand(std::string_view name) {
     for (const SubcommandDef& def : kSubcommands)
         if (name == def.name) return def;
     return kSubcommands[0];
-}
-
-// "-5" and "-.5" are values, not options, as no option looks like a number.
-bool looks_like_option(const std::string& arg) {
-    if (arg.size() < 2 || arg[0] != '-') return false;
-    const char next = arg[1];
-    return !(std::isdigit(static_cast<unsigned char>(next)) || next == '.');
-}
-
-void set_flag(CliArgs& args, std::string_view name) {
-    if (name == "--json") args.json = true;
-    else if (name == "--force") args.force = true;
-    else if (name == "--keep-going") args.keep_going = true;
-    else if (name == "--help") args.help = true;
-}
-
-void set_value(CliArgs& args, std::string_view name, std::string value) {
-    if (name == "--out") args.out = std::move(value);
-}
-
-std::string join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& s : items) {
-        if (!out.empty()) out += ' ';
-        out += s;
-    }
-    return out;
 }
 
 }  // namespace
@@ -135,69 +110,21 @@ CliParseOutcome parse_cli_args(const std::vector<std::string>& argv) {
     }
     const SubcommandDef& def = find_subcommand(argv[0]);
     out.args.subcommand = def.name;
-    std::vector<std::string> positionals;
-    std::vector<std::string> unrecognized;
-    bool only_positionals = false;
-
-    for (std::size_t i = 1; i < argv.size(); ++i) {
-        const std::string& arg = argv[i];
-        if (only_positionals || !looks_like_option(arg)) {
-            positionals.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            only_positionals = true;
-            continue;
-        }
-        if (arg == "-h") {
-            out.args.help = true;
-            continue;
-        }
-        if (arg.rfind("--", 0) != 0) {
-            unrecognized.push_back(arg);
-            continue;
-        }
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        std::vector<OptionDef> candidates{{"--help", nullptr, nullptr}};
-        candidates.insert(candidates.end(), def.options.begin(), def.options.end());
-        std::vector<const OptionDef*> matches;
-        for (const OptionDef& opt : candidates) {
-            const std::string full = opt.name;
-            if (full == name) {
-                matches = {&opt};
-                break;
-            }
-            if (full.rfind(name, 0) == 0) matches.push_back(&opt);
-        }
-        if (matches.size() > 1) {
-            std::string names;
-            for (const auto* m : matches) names += std::string(names.empty() ? "" : ", ") + m->name;
-            out.error = "ambiguous option: " + name + " could match " + names;
-            return out;
-        }
-        if (matches.empty()) {
-            unrecognized.push_back(arg);
-            continue;
-        }
-        const OptionDef& opt = *matches[0];
-        if (!opt.metavar) {
-            if (eq != std::string::npos) {
-                out.error = std::string("argument ") + opt.name + ": ignored explicit argument '" + arg.substr(eq + 1) + "'";
-                return out;
-            }
-            set_flag(out.args, opt.name);
-            continue;
-        }
-        if (eq != std::string::npos) {
-            set_value(out.args, opt.name, arg.substr(eq + 1));
-        } else if (i + 1 < argv.size() && !looks_like_option(argv[i + 1])) {
-            set_value(out.args, opt.name, argv[++i]);
-        } else {
-            out.error = std::string("argument ") + opt.name + ": expected one argument";
-            return out;
-        }
+    std::vector<LongOption> options{{"--help"}};
+    for (const OptionDef& opt : def.options) options.push_back({opt.name, opt.metavar != nullptr});
+    ReadArguments read = read_arguments(std::span(argv).subspan(1), options);
+    if (read.error) {
+        out.error = std::move(read.error);
+        return out;
     }
+    out.args.help = read.has_flag("--help");
+    out.args.json = read.has_flag("--json");
+    out.args.force = read.has_flag("--force");
+    out.args.keep_going = read.has_flag("--keep-going");
+    for (auto& [name, value] : read.values)
+        if (name == "--out") out.args.out = std::move(value);
+    const std::vector<std::string>& positionals = read.positionals;
+    std::vector<std::string>& unrecognized = read.unrecognized;
     if (out.args.help) return out;
 
     std::size_t taken = 0;
@@ -224,7 +151,7 @@ CliParseOutcome parse_cli_args(const std::vector<std::string>& argv) {
             break;
     }
     for (std::size_t i = taken; i < positionals.size(); ++i) unrecognized.push_back(positionals[i]);
-    if (!unrecognized.empty()) out.error = "unrecognized arguments: " + join(unrecognized);
+    if (!unrecognized.empty()) out.error = "unrecognized arguments: " + api::joined(unrecognized, " ");
     return out;
 }
 

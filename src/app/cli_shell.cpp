@@ -117,21 +117,30 @@ Read read_plain_line() {
     }
 }
 
+// The byte that broke off the sequence before it, which starts the next
+// character read.
+int g_pending_byte = -1;
+
 // libedit reads its characters through this, so that an interrupt ends the
-// wait instead of being retried; the bytes are decoded as UTF-8.
+// wait instead of being retried; the bytes are decoded as UTF-8, each broken
+// stretch as U+FFFD.
 extern "C" int read_terminal_char(EditLine*, wchar_t* out) {
-    unsigned char byte = 0;
-    int got = read_byte(byte);
-    if (got <= 0) return got;
-    const std::size_t extra = byte < 0xc0 ? 0 : byte < 0xe0 ? 1 : byte < 0xf0 ? 2 : 3;
-    char32_t c = extra == 0 ? byte : extra == 1 ? (byte & 0x1f) : extra == 2 ? (byte & 0x0f) : (byte & 0x07);
-    for (std::size_t i = 0; i < extra; ++i) {
-        got = read_byte(byte);
-        if (got <= 0) return got;
-        c = (c << 6) | (byte & 0x3f);
+    std::string bytes;
+    for (;;) {
+        unsigned char byte = 0;
+        if (g_pending_byte >= 0) {
+            byte = static_cast<unsigned char>(g_pending_byte);
+            g_pending_byte = -1;
+        } else if (const int got = read_byte(byte); got <= 0) {
+            return got;
+        }
+        bytes += static_cast<char>(byte);
+        const core::Utf8Char c = core::decode_utf8(bytes, 0, {.surrogates = false, .replace = true});
+        if (c.fault == core::Utf8Fault::cut_short) continue;
+        if (c.size < bytes.size()) g_pending_byte = byte;
+        *out = static_cast<wchar_t>(c.value);
+        return 1;
     }
-    *out = static_cast<wchar_t>(c);
-    return 1;
 }
 
 extern "C" char* shell_prompt(EditLine*) { return const_cast<char*>(PROMPT); }

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/base/utf8.h"
+
 namespace kelvara::app {
 
 // The lines of a text, cut at every line break str.splitlines() knows (LF,
@@ -18,7 +20,7 @@ std::vector<std::string> command_lines(std::string_view text);
 
 // Whether the bytes are UTF-8 as a strict decoder reads them (no overlong
 // forms, no surrogates, nothing above U+10FFFF).
-bool is_utf8(std::string_view bytes);
+using core::is_utf8;
 
 // The lines of the file, or the reason it cannot be read: the system's text
 // for a file that cannot be opened or read, a sentence of its own for one

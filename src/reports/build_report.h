@@ -15,19 +15,18 @@
 #include <utility>
 #include <vector>
 
-#include "api/session_types.h"
 #include "core/model/pile_model.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 #include "core/runs/load_case_result.h"
+#include "core/special/outcome.h"
 #include "reports/report_model.h"
 #include "reports/value_helpers.h"
 
 namespace kelvara::reports {
 
-// The special-analysis outcomes of the last run, by kind word ("topy_lc",
-// "varlen", "sheardemand", "pushover", "buckling", "stiffness", "lrfd").
-using SpecialResults = std::vector<std::pair<std::string, api::SpecialOutcome>>;
+// The special-analysis outcomes of the last run, by kind word.
+using SpecialResults = core::special::SpecialOutcomes;
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/numtext.h"
 #include "reports/docx_parts.h"
 #include "reports/export_common.h"
 
@@ -14,46 +15,6 @@ namespace {
 // Rounds to the nearest whole number, a half going to the even neighbour.
 long long round_even(double v) {
     return static_cast<long long>(std::nearbyint(v));
-}
-
-// The code point that ends at `end` (exclusive) of UTF-8 text.
-char32_t last_code_point(std::string_view s) {
-    std::size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    const std::string_view tail = s.substr(i);
-    const auto b0 = static_cast<unsigned char>(tail[0]);
-    if (b0 < 0x80) return b0;
-    char32_t cp = 0;
-    std::size_t n = 0;
-    if ((b0 & 0xE0) == 0xC0) cp = b0 & 0x1F, n = 2;
-    else if ((b0 & 0xF0) == 0xE0) cp = b0 & 0x0F, n = 3;
-    else cp = b0 & 0x07, n = 4;
-    for (std::size_t k = 1; k < n && k < tail.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(tail[k]) & 0x3F);
-    return cp;
-}
-
-char32_t first_code_point(std::string_view s) {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    if (b0 < 0x80) return b0;
-    char32_t cp = 0;
-    std::size_t n = 0;
-    if ((b0 & 0xE0) == 0xC0) cp = b0 & 0x1F, n = 2;
-    else if ((b0 & 0xF0) == 0xE0) cp = b0 & 0x0F, n = 3;
-    else cp = b0 & 0x07, n = 4;
-    for (std::size_t k = 1; k < n && k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return cp;
-}
-
-// White space in the Unicode sense: what trimming a text would remove.
-bool is_unicode_space(char32_t c) {
-    if ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20)) return true;
-    switch (c) {
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-        case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
-    }
 }
 
 // Markup text escapes "&", "<" and ">"; an attribute value the double
@@ -81,7 +42,8 @@ void append_escaped(std::string& out, std::string_view text, bool in_attribute =
 
 void close_piece(std::string& out, std::string_view piece) {
     if (piece.empty()) return;
-    const bool keep = is_unicode_space(first_code_point(piece)) || is_unicode_space(last_code_point(piece));
+    // White space at either end is kept only when the run says so.
+    const bool keep = core::strip(piece).size() != piece.size();
     out += keep ? "<w:t xml:space=\"preserve\">" : "<w:t>";
     append_escaped(out, piece);
     out += "</w:t>";

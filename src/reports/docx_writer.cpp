@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/base/os_error.h"
+#include "core/file_safety/target_file.h"
 #include "reports/docx_parts.h"
 #include "reports/export_common.h"
 #include "reports/report_plan.h"
@@ -165,6 +166,11 @@ void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
         }
         done += static_cast<std::size_t>(n);
     }
+    // The finished document is on the disk before the writer is done with it.
+    if (const int err = core::file_safety::flush_to_disk(fd); err != 0) {
+        ::close(fd);
+        core::raise_os_error(err, path);
+    }
     if (::close(fd) != 0) core::raise_os_error(errno, path);
 }
 
@@ -186,16 +192,28 @@ BuiltDocument build_document(const Report& clean, const std::string& clean_title
 
 }  // namespace detail::docx
 
-void export_docx(const Report& report, const std::string& path, const std::string& title) {
+namespace {
+
+// The whole package of the report; the body names the tables of the cleaned
+// report, which outlives the packing.
+std::vector<std::uint8_t> docx_bytes(const Report& report, const std::string& title) {
     const Report clean = xml_safe(report);
     const std::string clean_title = xml_safe(title);
     const std::string created = utc_now();
-
-    // The body names the tables of `clean`, which outlives the packing.
     BuiltDocument doc = build_document(clean, clean_title);
     PackageContent content{clean_title, created, std::move(doc.body), std::move(doc.media)};
-    const std::vector<std::uint8_t> bytes = pack(content);
+    return pack(content);
+}
+
+}  // namespace
+
+void export_docx(const Report& report, const std::string& path, const std::string& title) {
+    const std::vector<std::uint8_t> bytes = docx_bytes(report, title);
     write_replacing(path, [&](const std::string& temp_path) { write_bytes(temp_path, bytes); });
+}
+
+void write_docx_file(const Report& report, const std::string& file, const std::string& title) {
+    write_bytes(file, docx_bytes(report, title));
 }
 
 }  // namespace kelvara::reports

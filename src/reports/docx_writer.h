@@ -15,4 +15,9 @@ namespace kelvara::reports {
 // set; file errors reach the caller.
 void export_docx(const Report& report, const std::string& path, const std::string& title = "Kelvara Report");
 
+// Writes the report into `file` as it stands, with no temporary file of its
+// own, and forces it to disk: for a caller that writes through a temporary
+// file already (the session's export).
+void write_docx_file(const Report& report, const std::string& file, const std::string& title = "Kelvara Report");
+
 }  // namespace kelvara::reports

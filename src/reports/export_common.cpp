@@ -19,6 +19,7 @@
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/target_file.h"
 
@@ -81,15 +82,11 @@ std::string random_letters() {
 std::string name_part(std::string name) {
     constexpr std::size_t LIMIT = 255 - std::string_view(".").size() - std::string_view(".XXXXXX.tmp").size();
     if (name.size() <= LIMIT) return name;
-    std::size_t cut = LIMIT;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
+    name.resize(core::utf8_cut(name, LIMIT));
     return name;
 }
 
 // --- Text cleaning ---------------------------------------------------------
-
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 void clean_in_place(std::string& s) { s = xml_safe(s); }
 
@@ -148,20 +145,12 @@ std::string xml_safe(std::string_view text) {
             ++i;
             continue;
         }
-        // Encoded surrogates (ED A0..BF xx) and U+FFFE, U+FFFF (EF BF BE/BF)
-        // are removed whole; any other byte, malformed ones included, stays.
-        if (i + 2 < text.size() && continuation(static_cast<unsigned char>(text[i + 2]))) {
-            const unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-            const unsigned char c2 = static_cast<unsigned char>(text[i + 2]);
-            const bool surrogate = c == 0xED && c1 >= 0xA0 && c1 <= 0xBF;
-            const bool non_character = c == 0xEF && c1 == 0xBF && (c2 == 0xBE || c2 == 0xBF);
-            if (surrogate || non_character) {
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(static_cast<char>(c));
-        ++i;
+        // Encoded surrogates and U+FFFE, U+FFFF are removed whole; any other
+        // byte, malformed ones included, stays.
+        const core::Utf8Char ch = core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES);
+        const bool surrogate = ch.value >= 0xD800 && ch.value <= 0xDFFF;
+        if (!ch.ok() || !(surrogate || ch.value == 0xFFFE || ch.value == 0xFFFF)) out.append(text.substr(i, ch.size));
+        i += ch.size;
     }
     return out;
 }
@@ -235,29 +224,10 @@ void write_replacing(const std::string& path, const std::function<void(const std
 void write_replacing_through(const std::string& path,
                              const std::function<void(int temp_fd, const std::string& temp_path)>& write) {
     namespace fs = core::file_safety;
-    std::string reached = path;
-    std::optional<fs::TargetFile> target;
-    std::optional<fs::Temporary> tmp;
-    try {
-        target.emplace(fs::TargetFile::open(path, path, &reached));
-        const std::string stem = "." + name_part(target->name()) + ".";
-        tmp.emplace(*target, [&] { return stem + random_letters() + ".tmp"; });
-    } catch (const std::exception& e) {
-        if (!core::is_os_error(e)) throw;
-        if (std::optional<fs::FileError> g = fs::folder_error(reached, e)) g->raise_from_current();
-        if (std::optional<fs::FileError> g = fs::write_error(path, e)) g->raise_from_current();
-        throw;
-    }
-    // Leaving by any error removes the temporary file (~Temporary).
-    try {
-        write(tmp->fd(), tmp->writer_path());
-        tmp->put_in_place();
-    } catch (const std::exception& e) {
-        std::optional<fs::FileError> g = fs::write_error(path, e);
-        tmp.reset();
-        if (g) g->raise_from_current();
-        throw;
-    }
+    const auto new_name = [](const fs::TargetFile& target) {
+        return "." + name_part(target.name()) + "." + random_letters() + ".tmp";
+    };
+    fs::replace_through_temporary(path, new_name, [&](fs::Temporary& tmp) { write(tmp.fd(), tmp.writer_path()); });
 }
 
 }  // namespace kelvara::reports

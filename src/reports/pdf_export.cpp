@@ -23,6 +23,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/live_temporaries.h"
 #include "reports/export_common.h"
 #include "reports/pdf_export_detail.h"
@@ -63,47 +64,6 @@ std::pair<std::string, std::string> worker_program() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink(OWN_EXECUTABLE, ec);
     return {OWN_EXECUTABLE, ec ? std::string(OWN_EXECUTABLE) : self.string()};
-}
-
-// UTF-8 text with every undecodable stretch (a byte that starts nothing,
-// or the valid start of a sequence cut short) replaced by U+FFFD.
-std::string decode_replacing(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        std::size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (b < 0x80) len = 1;
-        else if (b >= 0xC2 && b <= 0xDF) len = 2;
-        else if (b >= 0xE0 && b <= 0xEF) len = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
-        else if (b >= 0xF0 && b <= 0xF4) len = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
-        std::size_t good = len == 0 ? 0 : 1;
-        while (good > 0 && good < len && i + good < bytes.size()) {
-            const auto c = static_cast<unsigned char>(bytes[i + good]);
-            if (c < (good == 1 ? lo : 0x80) || c > (good == 1 ? hi : 0xBF)) break;
-            ++good;
-        }
-        if (len != 0 && good == len) {
-            out.append(bytes.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            i += good == 0 ? 1 : good;
-        }
-    }
-    return out;
-}
-
-// The last `count` code points of UTF-8 text.
-std::string_view last_code_points(std::string_view text, std::size_t count) {
-    std::size_t start = text.size();
-    while (start > 0 && count > 0) {
-        --start;
-        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) --count;
-    }
-    return text.substr(start);
 }
 
 std::optional<std::string> read_whole_file(const std::string& path) {
@@ -328,13 +288,13 @@ pdf::WritePdf detail::load_pdf_writer() {
 std::string detail::child_failure_message(const std::optional<std::string>& error_file,
                                           const std::string& error_stream) {
     if (error_file) {
-        const std::string text = decode_replacing(*error_file);
+        const std::string text = core::utf8_replacing(*error_file);
         const std::string_view trimmed = core::strip(text);
         if (!trimmed.empty()) return std::string(trimmed);
     }
-    const std::string text = decode_replacing(error_stream);
+    const std::string text = core::utf8_replacing(error_stream);
     const std::string_view trimmed = core::strip(text);
-    if (!trimmed.empty()) return std::string(last_code_points(trimmed, STDERR_TAIL));
+    if (!trimmed.empty()) return std::string(core::last_chars(trimmed, STDERR_TAIL));
     return NOT_WRITTEN;
 }
 
@@ -342,6 +302,11 @@ void export_pdf(const Report& report, const std::string& path, const std::string
     api::ensure_offscreen_application();
     const pdf::WritePdf write_pdf = detail::load_pdf_writer();
     write_replacing(path, [&](const std::string& temp_path) { write_pdf(report, temp_path, title); });
+}
+
+void write_pdf_file(const Report& report, const std::string& file, const std::string& title) {
+    api::ensure_offscreen_application();
+    detail::load_pdf_writer()(report, file, title);
 }
 
 void export_pdf_process(const Report& report, const std::string& path, const std::string& title) {

@@ -19,6 +19,10 @@ inline constexpr const char* DEFAULT_REPORT_TITLE = "Kelvara Report";
 // the writer propagate, ExportCancelled among them.
 void export_pdf(const Report& report, const std::string& path, const std::string& title = DEFAULT_REPORT_TITLE);
 
+// The same into `file` as it stands, with no temporary file of its own, for
+// a caller that writes through one already (the session's export).
+void write_pdf_file(const Report& report, const std::string& file, const std::string& title = DEFAULT_REPORT_TITLE);
+
 // Writes the PDF through a child process of this executable, polled every
 // 0.1 s and killed when the cancel request is set (ExportCancelled). A
 // failed child raises an OSError with its message.

@@ -17,21 +17,12 @@ namespace {
 
 // --- Characters of UTF-8 text -------------------------------------------
 
-// The length in bytes of the character that starts with `lead`; a stray
-// continuation or invalid byte counts as a character of its own.
-std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0xC0) return 1;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    if (lead < 0xF8) return 4;
-    return 1;
-}
-
-// The byte ranges of the characters of a text, in order.
+// The byte ranges of the characters of a text, in order; a byte that is no
+// UTF-8 counts as a character of its own.
 std::vector<std::string_view> characters(std::string_view text) {
     std::vector<std::string_view> out;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = std::min(sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::size_t n = core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES).size;
         out.push_back(text.substr(i, n));
         i += n;
     }
@@ -106,16 +97,6 @@ constexpr SpecialUpper SPECIAL_UPPER[] = {
     {0xFB16, "\xd5\x8e\xd5\x86"}, {0xFB17, "\xd5\x84\xd4\xbd"},
 };
 
-std::uint32_t decode(std::string_view c) {
-    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(c[i])); };
-    switch (c.size()) {
-        case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-        default: return b(0);
-    }
-}
-
 // The one-to-one case mappings come from the C library's Unicode tables,
 // whatever locale the process runs in.
 locale_t unicode_locale() {
@@ -127,16 +108,15 @@ locale_t unicode_locale() {
 // UTF-8 pass unchanged.
 std::string upper_case(std::string_view text) {
     std::string out;
-    for (std::string_view c : characters(text)) {
-        const bool well_formed = c.size() == sequence_length(static_cast<unsigned char>(c[0])) &&
-                                 std::all_of(c.begin() + 1, c.end(), [](char b) {
-                                     return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
-                                 });
-        if (!well_formed || (c.size() == 1 && static_cast<unsigned char>(c[0]) >= 0x80)) {
+    for (std::size_t i = 0; i < text.size();) {
+        const core::Utf8Char ch = core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES);
+        const std::string_view c = text.substr(i, ch.size);
+        i += ch.size;
+        if (!ch.ok()) {
             out += c;
             continue;
         }
-        const std::uint32_t cp = decode(c);
+        const std::uint32_t cp = ch.value;
         const auto special = std::find_if(std::begin(SPECIAL_UPPER), std::end(SPECIAL_UPPER),
                                           [&](const SpecialUpper& s) { return s.code == cp; });
         const locale_t loc = unicode_locale();

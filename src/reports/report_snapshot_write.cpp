@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 #include "reports/report_snapshot.h"
 #include "reports/report_snapshot_detail.h"
 
@@ -18,36 +19,6 @@ void append_u_escape(std::string& out, std::uint32_t unit) {
     const char escape[6] = {'\\', 'u', HEX_DIGITS[(unit >> 12) & 0xF], HEX_DIGITS[(unit >> 8) & 0xF],
                             HEX_DIGITS[(unit >> 4) & 0xF], HEX_DIGITS[unit & 0xF]};
     out.append(escape, sizeof escape);
-}
-
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// The code point of the UTF-8 sequence at s[i] (a byte of 0x80 or above) and
-// its length, or length 0 when no sequence starts there. The 3-byte form of
-// a surrogate is taken, since that is how a text keeps a lone one.
-std::size_t decode_utf8(std::string_view s, std::size_t i, std::uint32_t& cp) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    const std::size_t left = s.size() - i;
-    const unsigned char b0 = b(0);
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        if (left < 2 || !is_continuation(b(1))) return 0;
-        cp = ((b0 & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-        return 2;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (left < 3 || !is_continuation(b(1)) || !is_continuation(b(2))) return 0;
-        if (b0 == 0xE0 && b(1) < 0xA0) return 0;  // overlong
-        cp = ((b0 & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (left < 4 || !is_continuation(b(1)) || !is_continuation(b(2)) || !is_continuation(b(3))) return 0;
-        if (b0 == 0xF0 && b(1) < 0x90) return 0;  // overlong
-        if (b0 == 0xF4 && b(1) > 0x8F) return 0;  // beyond U+10FFFF
-        cp = ((b0 & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
-        return 4;
-    }
-    return 0;
 }
 
 // Printable ASCII other than the quote and the backslash goes as it is.
@@ -81,14 +52,10 @@ void append_text(std::string& out, std::string_view s) {
             ++i;
             continue;
         }
-        std::uint32_t cp = 0;
-        const std::size_t n = decode_utf8(s, i, cp);
-        if (n == 0) {
-            // Not UTF-8: the byte as its escaped surrogate U+DC80..U+DCFF.
-            append_u_escape(out, 0xDC00u + c);
-            ++i;
-            continue;
-        }
+        // A byte that is no UTF-8 reads as its surrogate U+DC80..U+DCFF.
+        const core::Utf8Char ch = core::decode_utf8(s, i, core::TEXT_WITH_SURROGATES);
+        const std::uint32_t cp = ch.value;
+        const std::size_t n = ch.size;
         if (cp >= 0x10000) {
             const std::uint32_t v = cp - 0x10000;
             append_u_escape(out, 0xD800u | (v >> 10));

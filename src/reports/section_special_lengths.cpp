@@ -21,7 +21,7 @@ namespace {
 using core::Value;
 using core::special::TableEntry;
 
-const api::SpecialOutcome* find_outcome(const BuildContext& ctx, std::string_view kind) {
+const core::special::SpecialOutcome* find_outcome(const BuildContext& ctx, std::string_view kind) {
     if (ctx.special_results == nullptr) return nullptr;
     for (const auto& [name, outcome] : *ctx.special_results)
         if (name == kind) return &outcome;

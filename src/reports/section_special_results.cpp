@@ -10,7 +10,7 @@ using core::Value;
 using core::special::SpecialResult;
 using core::special::SpecialResultRow;
 
-const api::SpecialOutcome* special_outcome(const BuildContext& ctx, std::string_view kind) {
+const core::special::SpecialOutcome* special_outcome(const BuildContext& ctx, std::string_view kind) {
     if (ctx.special_results == nullptr) return nullptr;
     for (const auto& [word, outcome] : *ctx.special_results)
         if (word == kind) return &outcome;
@@ -18,7 +18,7 @@ const api::SpecialOutcome* special_outcome(const BuildContext& ctx, std::string_
 }
 
 BranchResult::BranchResult(const BuildContext& ctx, std::string_view kind) {
-    const api::SpecialOutcome* outcome = special_outcome(ctx, kind);
+    const core::special::SpecialOutcome* outcome = special_outcome(ctx, kind);
     if (outcome == nullptr) return;
     result_ = std::get_if<SpecialResult>(outcome);
     map_ = std::get_if<core::Map>(outcome);

@@ -14,7 +14,7 @@
 namespace kelvara::reports::detail {
 
 // The outcome stored under that kind word, or null.
-const api::SpecialOutcome* special_outcome(const BuildContext& ctx, std::string_view kind);
+const core::special::SpecialOutcome* special_outcome(const BuildContext& ctx, std::string_view kind);
 
 // A branch result as the report reads it; an absent outcome, or an error
 // record, reads as a result without tables.

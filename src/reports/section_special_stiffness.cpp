@@ -133,7 +133,7 @@ std::string entry_text(const Value& record, std::string_view name) {
 void buckling_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
     if (!ctx.project.special.buckling_enabled && !ctx.project.options.compute_buckling) return;
     blocks.emplace_back(buckling_configuration(ctx));
-    const api::SpecialOutcome* outcome = special_outcome(ctx, "buckling");
+    const core::special::SpecialOutcome* outcome = special_outcome(ctx, "buckling");
     const auto* buck = outcome != nullptr ? std::get_if<core::special::BucklingResult>(outcome) : nullptr;
     if (buck != nullptr && !buck->curve.empty()) buckling_results(ctx, *buck, blocks);
 }

@@ -9,7 +9,6 @@
 #include <tuple>
 #include <variant>
 
-#include "api/session_analysis.h"
 #include "core/base/errors.h"
 #include "core/model_check/check_model.h"
 #include "core/model_check/result_findings.h"
@@ -60,7 +59,7 @@ ValidationChecks engine_checks() {
         return core::model_check::check_results(proj, results, model);
     };
     checks.check_special_results = [](const SpecialResults& special) {
-        return core::model_check::check_special_results(api::detail::results_by_kind(special));
+        return core::model_check::check_special_results(core::model_check::results_by_kind(special));
     };
     checks.check_lrfd = [](const SpecialResults& special) {
         std::vector<core::Map> records;

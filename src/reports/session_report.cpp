@@ -32,12 +32,13 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
         figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
                                          request.figures);
     const std::string title = session_report_title(session);
+    // The session's export has made the temporary file the report goes to.
     if (request.format == ".xlsx")
-        export_xlsx(report, request.path);
+        write_xlsx_file(report, request.writer_path, request.path);
     else if (request.format == ".docx")
-        export_docx(report, request.path, title);
+        write_docx_file(report, request.writer_path, title);
     else
-        export_pdf(report, request.path, title);
+        write_pdf_file(report, request.writer_path, title);
 }
 
 void attach_report_layer(api::Session& session) {

@@ -23,42 +23,6 @@
 namespace kelvara::reports {
 namespace {
 
-// ---- UTF-8 by code points -------------------------------------------------
-
-// The byte length of the character that starts at text[i]; a byte that
-// starts no well-formed character counts as one character of its own.
-std::size_t char_length(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > text.size()) return 1;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
-}
-
-std::size_t char_count(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); i += char_length(text, i)) ++count;
-    return count;
-}
-
-// The first `count` characters of text.
-std::string_view first_chars(std::string_view text, std::size_t count) {
-    std::size_t i = 0;
-    for (; i < text.size() && count > 0; --count) i += char_length(text, i);
-    return text.substr(0, i);
-}
-
-char32_t decode(std::string_view ch) {
-    const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(ch[k])); };
-    switch (ch.size()) {
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    default: return b(0);
-    }
-}
-
 // The C library's Unicode case table, whatever locale the program runs in.
 locale_t unicode_locale() {
     static const locale_t loc = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -161,7 +125,7 @@ struct CellPlace {
 };
 
 void check_length(std::string_view text, const CellPlace& place) {
-    const std::size_t length = char_count(text);
+    const std::size_t length = core::utf8_length(text);
     if (length <= MAX_CELL_CHARS) return;
     std::string where = "Sheet '" + place.sheet + "', row " + std::to_string(place.row + 1) + ", column " +
                         column_letters(place.col);
@@ -227,7 +191,7 @@ void write_table_sheet(lxw_workbook* wb, const Formats& fm, const Table& table, 
     worksheet_set_row(ws, 1, 28, nullptr);
 
     std::vector<std::size_t> longest(n);
-    for (std::size_t c = 0; c < n; ++c) longest[c] = char_count(table.headers[c]);
+    for (std::size_t c = 0; c < n; ++c) longest[c] = core::utf8_length(table.headers[c]);
 
     for (std::size_t k = 0; k < table.rows.size(); ++k) {
         const Row& row = table.rows[k];
@@ -242,7 +206,7 @@ void write_table_sheet(lxw_workbook* wb, const Formats& fm, const Table& table, 
                     check_length(*text, {name, r, c, table.headers[c], item ? *item : ""});
                 }
                 write_cell(ws, r, c, row[c], fmt);
-                longest[c] = std::max(longest[c], char_count(cell_text(row[c])));
+                longest[c] = std::max(longest[c], core::utf8_length(cell_text(row[c])));
             } else {
                 check(worksheet_write_blank(ws, r, c, fmt), "A table cell cannot be written");
             }
@@ -307,12 +271,12 @@ std::string unicode_lower(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = char_length(text, i);
-        const std::string_view ch = text.substr(i, len);
-        i += len;
-        const char32_t c = decode(ch);
-        if (len == 1 && c >= 0x80) {
-            out += ch;  // a stray byte
+        const core::Utf8Char ch = core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES);
+        const char32_t c = ch.value;
+        const std::size_t at = i;
+        i += ch.size;
+        if (!ch.ok()) {
+            out += text[at];  // a stray byte
         } else if (c == 0x130) {
             out += "i\u0307";  // capital I with dot: the one letter whose lower case is two
         } else {
@@ -331,11 +295,11 @@ std::string SheetNames::take(std::string_view base) {
     std::string clean;
     for (char ch : base)
         if (std::string_view("[]:*?/\\").find(ch) == std::string_view::npos) clean += ch;
-    const std::string_view stem = first_chars(clean, 28);
+    const std::string_view stem = core::first_chars(clean, 28);
 
     for (int number = 1;; ++number) {
         const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
-        std::string_view cut = first_chars(stem, 31 - suffix.size());
+        std::string_view cut = core::first_chars(stem, 31 - suffix.size());
         while (!cut.empty() && cut.front() == '\'') cut.remove_prefix(1);
         while (!cut.empty() && cut.back() == '\'') cut.remove_suffix(1);
         std::string name = (cut.empty() ? std::string("Sheet") : std::string(cut)) + suffix;
@@ -353,6 +317,13 @@ int export_xlsx(const Report& report, const std::string& path, const std::string
     write_replacing(path, [&](const std::string& temp_path) {
         write_workbook(clean, temp_path, clean_title, path, sheets);
     });
+    return sheets;
+}
+
+int write_xlsx_file(const Report& report, const std::string& file, const std::string& shown,
+                    const std::string& title) {
+    int sheets = 0;
+    write_workbook(xml_safe(report), file, xml_safe(title), shown, sheets);
     return sheets;
 }
 

@@ -18,6 +18,12 @@ namespace kelvara::reports {
 // ExportCancelled at a table when the cancel request is set.
 int export_xlsx(const Report& report, const std::string& path, const std::string& title = "Kelvara Report");
 
+// Writes the workbook into `file` as it stands, with no temporary file of
+// its own, for a caller that writes through one already (the session's
+// export); `shown` is the file's name in messages. Returns as export_xlsx.
+int write_xlsx_file(const Report& report, const std::string& file, const std::string& shown,
+                    const std::string& title = "Kelvara Report");
+
 namespace detail {
 
 // The sheet names given out in one workbook. Each name is valid for a

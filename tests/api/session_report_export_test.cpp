@@ -30,6 +30,8 @@ using testing::TempDir;
 struct WriterLog {
     std::vector<ReportRequest> requests;
     bool target_existed_while_writing = false;
+    // Whether the writer's path reached the file at the request's path.
+    bool writer_path_reached_the_file = false;
     enum class Behaviour { write, fail, cancel } behaviour = Behaviour::write;
     std::string target;
 };
@@ -41,6 +43,8 @@ WriterLog& log() {
 void stand_in_writer(Session&, const ReportRequest& request) {
     WriterLog& l = log();
     l.requests.push_back(request);
+    std::error_code ec;
+    l.writer_path_reached_the_file = fs::equivalent(request.writer_path, request.path, ec);
     std::ofstream(request.path) << "new " << request.format;
     if (l.behaviour == WriterLog::Behaviour::fail) throw core::ValueError("a table could not be laid out");
     if (l.behaviour == WriterLog::Behaviour::cancel) throw core::ExportCancelled("The export was cancelled.");
@@ -107,6 +111,21 @@ TEST_F(SessionReportExport, WrittenBesideTheTargetAndPutInPlaceWhole) {
     EXPECT_EQ(log().requests[0].format, ".pdf");
     EXPECT_EQ(read_file(at("pile.PDF")), "new .pdf");
     EXPECT_EQ(files(), std::vector<std::string>{"pile.PDF"});
+}
+
+TEST_F(SessionReportExport, TheWriterGetsTheTemporaryFileAndTheTargetKeepsItsPermissionBits) {
+    std::ofstream(at("shared.docx")) << "old";
+    fs::permissions(at("shared.docx"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    session_.export_file(at("shared.docx"));
+    ASSERT_EQ(log().requests.size(), 1u);
+    // The export made the temporary file; the writer reaches it by its
+    // descriptor too.
+    EXPECT_EQ(log().requests[0].path, at(".shared.docx.kelvara-export.docx"));
+    EXPECT_TRUE(log().writer_path_reached_the_file);
+    EXPECT_EQ(read_file(at("shared.docx")), "new .docx");
+    EXPECT_EQ(fs::status(at("shared.docx")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(files(), std::vector<std::string>{"shared.docx"});
 }
 
 TEST_F(SessionReportExport, AFailedOrCancelledWriterLeavesTheFormerTarget) {

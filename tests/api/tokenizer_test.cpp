@@ -63,6 +63,7 @@ TEST(Tokenizer, IndexDigitsOfAnyScript) {
         {"a[\xe2\x85\xa0]=1", false},             // ROMAN NUMERAL ONE
         {"a[\xe0\x80\xb1]=1", false},             // an overlong "1" is malformed text
         {"a[\xd9]=1", false},                     // a cut sequence
+        {"a[\xfa\xa7\xb0]=1", false},             // FA starts no sequence, though its bits spell U+A9F0, a digit zero
         {"\xef\xbc\xa1=1", false},                // FULLWIDTH A is no ASCII letter
     };
     for (const auto& c : cases) {

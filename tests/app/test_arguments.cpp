@@ -21,6 +21,8 @@ TEST(WindowArguments, Accepted) {
         {{"--no-log"}, false, false, true, false, std::nullopt},
         {{"--panaskan-kernel", "x.kelv"}, false, false, false, true, "x.kelv"},
         {{"--", "--version"}, false, false, false, false, "--version"},
+        // As for the subcommands: no option looks like a number.
+        {{"-5"}, false, false, false, false, "-5"},
     };
     for (const auto& c : cases) {
         ParseOutcome out = parse_window_args(c.argv);
@@ -45,6 +47,7 @@ TEST(WindowArguments, Refused) {
         {{"--panaskan-kernel", "--bogus"}, "unrecognized arguments: --bogus"},
         {{"-x"}, "unrecognized arguments: -x"},
         {{"--version=1"}, "argument --version: ignored explicit argument '1'"},
+        {{"--ver=1"}, "argument --version: ignored explicit argument '1'"},
         {{"--panaskan"}, "unrecognized arguments: --panaskan"},
     };
     for (const auto& c : cases) {

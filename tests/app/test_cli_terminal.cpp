@@ -129,6 +129,20 @@ TEST(CliTerminal, EditsRecallsColoursAndEndsOnInterrupt) {
     EXPECT_EQ(t.exit_code(), 0) << t.seen();
 }
 
+TEST(CliTerminal, ABrokenCharacterIsReplacedAndTheByteAfterItKept) {
+    TempDir dir;
+    Terminal t(dir);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for_prompt()) << t.seen();
+    // "b", "\u00e9", then the first byte of a three-byte character broken off
+    // by "x": the "x" and the line end are still read as typed.
+    t.type("b\xC3\xA9\xE2" "x\r");
+    ASSERT_TRUE(t.wait_for("Unknown command 'b\u00e9\uFFFDx'.")) << t.seen();
+    ASSERT_TRUE(t.wait_for_prompt()) << t.seen();
+    t.type("\x04");
+    EXPECT_EQ(t.exit_code(), 0) << t.seen();
+}
+
 TEST(CliTerminal, EndOfInputLeaves) {
     TempDir dir;
     Terminal t(dir);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/session_types.h"
 #include "core/base/errors.h"
 #include "reports/section_special_parts.h"
 #include "special_part_test_util.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/session_types.h"
 #include "core/base/errors.h"
 #include "reports/section_validation.h"
 

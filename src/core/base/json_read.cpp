@@ -53,29 +53,6 @@ namespace {
 
 bool is_cont(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Length of the strict UTF-8 sequence at s[i], or 0 when it is not one
-// (overlong forms, surrogates and code points beyond U+10FFFF refused).
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    const std::size_t left = s.size() - i;
-    const unsigned char b0 = b(0);
-    if (b0 < 0x80) return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) return left >= 2 && is_cont(b(1)) ? 2 : 0;
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (left < 3 || !is_cont(b(1)) || !is_cont(b(2))) return 0;
-        if (b0 == 0xE0 && b(1) < 0xA0) return 0;
-        if (b0 == 0xED && b(1) >= 0xA0) return 0;
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (left < 4 || !is_cont(b(1)) || !is_cont(b(2)) || !is_cont(b(3))) return 0;
-        if (b0 == 0xF0 && b(1) < 0x90) return 0;
-        if (b0 == 0xF4 && b(1) > 0x8F) return 0;
-        return 4;
-    }
-    return 0;
-}
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -123,13 +100,13 @@ private:
 
     void check_utf8() const {
         for (std::size_t i = 0; i < n_;) {
-            const std::size_t len = utf8_length(s_, i);
-            if (len == 0) {
+            const Utf8Char c = decode_utf8(s_, i);
+            if (!c.ok()) {
                 static constexpr char hex[] = "0123456789abcdef";
                 const auto b = static_cast<unsigned char>(s_[i]);
                 fail(std::string("Invalid UTF-8 byte 0x") + hex[b >> 4] + hex[b & 0xF], i, Fault::NotUtf8);
             }
-            i += len;
+            i += c.size;
         }
     }
 

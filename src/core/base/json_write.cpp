@@ -6,6 +6,7 @@
 
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::core {
 namespace {
@@ -18,37 +19,6 @@ void append_u_escape(std::string& out, std::uint32_t unit) {
     out += kHex[(unit >> 8) & 0xF];
     out += kHex[(unit >> 4) & 0xF];
     out += kHex[unit & 0xF];
-}
-
-bool is_cont(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Decodes the UTF-8 sequence at s[i] (a byte of 0x80 or above). Accepts the
-// generalized 3-byte form of surrogates, which is how a text keeps a lone
-// surrogate. Returns the sequence length, or 0 when no sequence starts here.
-std::size_t decode_at(std::string_view s, std::size_t i, std::uint32_t& cp) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    const std::size_t left = s.size() - i;
-    const unsigned char b0 = b(0);
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        if (left < 2 || !is_cont(b(1))) return 0;
-        cp = ((b0 & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-        return 2;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (left < 3 || !is_cont(b(1)) || !is_cont(b(2))) return 0;
-        if (b0 == 0xE0 && b(1) < 0xA0) return 0;  // overlong
-        cp = ((b0 & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (left < 4 || !is_cont(b(1)) || !is_cont(b(2)) || !is_cont(b(3))) return 0;
-        if (b0 == 0xF0 && b(1) < 0x90) return 0;  // overlong
-        if (b0 == 0xF4 && b(1) > 0x8F) return 0;  // beyond U+10FFFF
-        cp = ((b0 & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) |
-             (b(3) & 0x3Fu);
-        return 4;
-    }
-    return 0;
 }
 
 class Writer {
@@ -93,14 +63,11 @@ private:
                 ++i;
                 continue;
             }
-            std::uint32_t cp = 0;
-            const std::size_t n = decode_at(s, i, cp);
-            if (n == 0) {
-                // Not UTF-8: the byte as its escaped surrogate U+DC80..U+DCFF.
-                append_u_escape(out_, 0xDC00u + c);
-                ++i;
-                continue;
-            }
+            // A byte that is no UTF-8 reads as its surrogate U+DC80..U+DCFF,
+            // which is escaped like any lone surrogate.
+            const Utf8Char ch = decode_utf8(s, i, TEXT_WITH_SURROGATES);
+            const std::uint32_t cp = ch.value;
+            const std::size_t n = ch.size;
             if (cp >= 0xD800 && cp <= 0xDFFF) {
                 append_u_escape(out_, cp);
             } else if (!o_.ensure_ascii) {

@@ -8,11 +8,11 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/numtext_internal.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::core {
 namespace {
 
-using numtext_detail::decode_utf8;
 using numtext_detail::float_body;
 
 // Larger widths or precisions would only allocate without purpose.
@@ -49,7 +49,7 @@ Spec parse_spec(std::string_view spec, const char* type_name) {
     std::size_t pos = 0;
     bool fill_given = false;
     if (!spec.empty()) {
-        auto first = decode_utf8(spec, 0);
+        auto first = decode_utf8(spec, 0, TEXT_WITH_SURROGATES);
         if (first.size < spec.size() && is_align(spec[first.size])) {
             s.fill = std::string(spec.substr(0, first.size));
             s.align = spec[first.size];

@@ -1,23 +1,9 @@
 // Pieces shared by the number-text sources; not part of the public layer.
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace kelvara::core::numtext_detail {
-
-// One code point decoded from UTF-8 text.
-struct CodePoint {
-    char32_t value;  // the code point; U+DC80..U+DCFF for an undecodable byte
-    std::size_t size;  // bytes consumed (1 for an undecodable byte)
-};
-
-// Decodes the code point starting at text[pos] (pos < text.size()). A
-// surrogate in its generalized three-byte form (ED A0..BF xx) decodes to
-// itself; a byte that starts no sequence reads as U+DC00 + byte, the way
-// undecodable file names are read elsewhere in the program.
-CodePoint decode_utf8(std::string_view text, std::size_t pos);
 
 // True for the code points Python's str.isspace() accepts.
 bool is_unicode_space(char32_t c);

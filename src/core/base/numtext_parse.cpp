@@ -8,6 +8,7 @@
 
 #include "core/base/numtext.h"
 #include "core/base/numtext_internal.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::core {
 namespace {
@@ -65,7 +66,7 @@ std::string_view trim_by(std::string_view text, Pred trim) {
     std::size_t begin = 0, end = 0, pos = 0;
     bool seen = false;
     while (pos < text.size()) {
-        auto cp = numtext_detail::decode_utf8(text, pos);
+        auto cp = decode_utf8(text, pos, TEXT_WITH_SURROGATES);
         if (!trim(cp.value)) {
             if (!seen) begin = pos;
             seen = true;

@@ -7,12 +7,11 @@
 #include "core/base/numtext.h"
 #include "core/base/errors.h"
 #include "core/base/numtext_internal.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::core {
 namespace numtext_detail {
 namespace {
-
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 struct Range {
     char32_t first, last;
@@ -41,35 +40,6 @@ bool is_printable(char32_t c) {
 }
 
 }  // namespace
-
-CodePoint decode_utf8(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t k) -> unsigned char {
-        return pos + k < text.size() ? static_cast<unsigned char>(text[pos + k]) : 0;
-    };
-    const unsigned char b0 = byte(0);
-    const CodePoint invalid{static_cast<char32_t>(0xDC00 + b0), 1};
-    if (b0 < 0x80) return {b0, 1};
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        if (!is_continuation(byte(1))) return invalid;
-        return {static_cast<char32_t>((b0 & 0x1F) << 6 | (byte(1) & 0x3F)), 2};
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        const unsigned char b1 = byte(1);
-        if (!is_continuation(b1) || !is_continuation(byte(2))) return invalid;
-        if (b0 == 0xE0 && b1 < 0xA0) return invalid;  // overlong
-        return {static_cast<char32_t>((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (byte(2) & 0x3F)), 3};
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        const unsigned char b1 = byte(1);
-        if (!is_continuation(b1) || !is_continuation(byte(2)) || !is_continuation(byte(3)))
-            return invalid;
-        if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 > 0x8F)) return invalid;
-        return {static_cast<char32_t>((b0 & 0x07) << 18 | (b1 & 0x3F) << 12 |
-                                      (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F)),
-                4};
-    }
-    return invalid;
-}
 
 bool is_unicode_space(char32_t c) {
     if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20);
@@ -100,7 +70,7 @@ std::string repr_text(std::string_view text) {
     const char quote = has_single && !has_double ? '"' : '\'';
     std::string out(1, quote);
     for (std::size_t pos = 0; pos < text.size();) {
-        const auto cp = numtext_detail::decode_utf8(text, pos);
+        const auto cp = decode_utf8(text, pos, TEXT_WITH_SURROGATES);
         const char32_t c = cp.value;
         if (c == static_cast<char32_t>(quote) || c == '\\') {
             out.push_back('\\');

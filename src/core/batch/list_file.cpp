@@ -1,6 +1,7 @@
 // The list file of a batch: one project path per line.
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/text_lines.h"
 #include "core/batch/batch.h"
 
 namespace kelvara::core::batch {
@@ -10,30 +11,6 @@ namespace {
 // Control characters below U+0020 other than tab and the line ends mark a
 // file that is no text (an image, UTF-16 without a mark, UTF-32).
 bool is_forbidden_control(unsigned char c) { return c < 0x20 && !(c >= 0x09 && c <= 0x0D); }
-
-// The lines of UTF-8 text; a line end after the last line makes no further
-// line. Line ends: CR LF, LF, CR, VT, FF, U+0085, U+2028, U+2029.
-std::vector<std::string_view> split_lines(std::string_view t) {
-    std::vector<std::string_view> out;
-    std::size_t initial = 0, i = 0;
-    while (i < t.size()) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        std::size_t breadth = 0;
-        if (c == '\r') breadth = i + 1 < t.size() && t[i + 1] == '\n' ? 2 : 1;
-        else if (c == '\n' || c == '\v' || c == '\f') breadth = 1;
-        else if (t.substr(i, 2) == "\xC2\x85") breadth = 2;
-        else if (t.substr(i, 3) == "\xE2\x80\xA8" || t.substr(i, 3) == "\xE2\x80\xA9") breadth = 3;
-        if (breadth == 0) {
-            ++i;
-            continue;
-        }
-        out.push_back(t.substr(initial, i - initial));
-        i += breadth;
-        initial = i;
-    }
-    if (initial < t.size()) out.push_back(t.substr(initial));
-    return out;
-}
 
 }  // namespace
 

@@ -2,31 +2,12 @@
 // as the system's editors and shells save text.
 #include <cstdint>
 
+#include "core/base/utf8.h"
 #include "core/batch/batch.h"
 
 namespace kelvara::core::batch {
 
 namespace {
-
-constexpr char32_t REPLACEMENT_CHAR = 0xFFFD;
-
-void push_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 std::string from_utf16(std::string_view b, bool big_endian) {
     const auto unit = [&](std::size_t i) -> char32_t {
@@ -39,53 +20,24 @@ std::string from_utf16(std::string_view b, bool big_endian) {
     while (i + 1 < b.size()) {
         const char32_t u = unit(i);
         if (u < 0xD800 || u > 0xDFFF) {
-            push_utf8(out, u);
+            append_utf8(out, u);
             i += 2;
         } else if (u >= 0xDC00) {  // a low surrogate with no high one
-            push_utf8(out, REPLACEMENT_CHAR);
+            append_utf8(out, REPLACEMENT_CHARACTER);
             i += 2;
         } else if (i + 3 >= b.size()) {  // a high surrogate at the end: the rest is one fault
-            push_utf8(out, REPLACEMENT_CHAR);
+            append_utf8(out, REPLACEMENT_CHARACTER);
             return out;
         } else if (const char32_t u2 = unit(i + 2); u2 >= 0xDC00 && u2 <= 0xDFFF) {
-            push_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
+            append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
             i += 4;
         } else {  // a high surrogate without its pair; the next unit stands alone
-            push_utf8(out, REPLACEMENT_CHAR);
+            append_utf8(out, REPLACEMENT_CHARACTER);
             i += 2;
         }
     }
-    if (i < b.size()) push_utf8(out, REPLACEMENT_CHAR);  // an odd last byte
+    if (i < b.size()) append_utf8(out, REPLACEMENT_CHARACTER);  // an odd last byte
     return out;
-}
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0 (overlong forms,
-// surrogates, code points beyond U+10FFFF and cut-off sequences refused).
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    const std::size_t remaining = s.size() - i;
-    const unsigned char b0 = b(0);
-    const auto continues = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return k < remaining && b(k) >= lo && b(k) <= hi;
-    };
-    if (b0 < 0x80) return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) return continues(1) ? 2 : 0;
-    if (b0 == 0xE0) return continues(1, 0xA0) && continues(2) ? 3 : 0;
-    if (b0 == 0xED) return continues(1, 0x80, 0x9F) && continues(2) ? 3 : 0;
-    if (b0 >= 0xE1 && b0 <= 0xEF) return continues(1) && continues(2) ? 3 : 0;
-    if (b0 == 0xF0) return continues(1, 0x90) && continues(2) && continues(3) ? 4 : 0;
-    if (b0 >= 0xF1 && b0 <= 0xF3) return continues(1) && continues(2) && continues(3) ? 4 : 0;
-    if (b0 == 0xF4) return continues(1, 0x80, 0x8F) && continues(2) && continues(3) ? 4 : 0;
-    return 0;
-}
-
-bool is_valid_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8_sequence_length(s, i);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
 }
 
 // Windows-1252 at 0x80..0x9F; 0 marks the five bytes the code page leaves
@@ -102,8 +54,8 @@ std::string from_cp1252(std::string_view b) {
     for (char ch : b) {
         const auto c = static_cast<unsigned char>(ch);
         char32_t cp = c;
-        if (c >= 0x80 && c <= 0x9F) cp = CP1252_80[c - 0x80] != 0 ? CP1252_80[c - 0x80] : REPLACEMENT_CHAR;
-        push_utf8(out, cp);
+        if (c >= 0x80 && c <= 0x9F) cp = CP1252_80[c - 0x80] != 0 ? CP1252_80[c - 0x80] : REPLACEMENT_CHARACTER;
+        append_utf8(out, cp);
     }
     return out;
 }
@@ -115,7 +67,7 @@ std::string decode(std::string_view raw_bytes) {
     if (raw_bytes.starts_with("\xFE\xFF")) return from_utf16(raw_bytes.substr(2), true);
     std::string_view contents = raw_bytes;
     if (contents.starts_with("\xEF\xBB\xBF")) contents.remove_prefix(3);
-    if (is_valid_utf8(contents)) return std::string(contents);
+    if (is_utf8(contents)) return std::string(contents);
     return from_cp1252(raw_bytes);
 }
 

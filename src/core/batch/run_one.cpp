@@ -11,6 +11,8 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
+#include "core/base/text_lines.h"
+#include "core/base/utf8.h"
 #include "core/batch/batch.h"
 #include "core/batch/batch_run.h"
 #include "core/model_check/check_model.h"
@@ -24,41 +26,12 @@ namespace {
 
 using model_check::CheckFinding;
 
-// The first n code points of UTF-8 text (a message cut for a status).
-std::string first_code_points(std::string_view s, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < n && i < s.size(); ++k) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-    }
-    return std::string(s.substr(0, i));
-}
-
-// The lines of a message that are not blank, each unchanged. Lines end where
-// text lines end anywhere: CR LF, LF, CR, VT, FF, the file, group and record
-// separators, NEL and the line and paragraph separators.
+// The lines of a message that are not blank, each unchanged, cut at every
+// line break a text knows.
 std::vector<std::string> content_lines(std::string_view t) {
     std::vector<std::string> out;
-    const auto keep_line = [&](std::string_view b) {
-        if (!strip(b).empty()) out.emplace_back(b);
-    };
-    std::size_t initial = 0, i = 0;
-    while (i < t.size()) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        std::size_t breadth = 0;
-        if (c == '\r') breadth = i + 1 < t.size() && t[i + 1] == '\n' ? 2 : 1;
-        else if (c == '\n' || c == '\v' || c == '\f' || (c >= 0x1C && c <= 0x1E)) breadth = 1;
-        else if (t.substr(i, 2) == "\xC2\x85") breadth = 2;
-        else if (t.substr(i, 3) == "\xE2\x80\xA8" || t.substr(i, 3) == "\xE2\x80\xA9") breadth = 3;
-        if (breadth == 0) {
-            ++i;
-            continue;
-        }
-        keep_line(t.substr(initial, i - initial));
-        i += breadth;
-        initial = i;
-    }
-    if (initial < t.size()) keep_line(t.substr(initial));
+    for (const std::string_view line : split_lines(t))
+        if (!strip(line).empty()) out.emplace_back(line);
     return out;
 }
 
@@ -83,7 +56,7 @@ std::string exception_kind_name(const std::exception& e) {
 }
 
 void set_error_status(BatchRecord& r, const std::string& kind_code, std::string_view message) {
-    r.status = kind_code + ": " + first_code_points(message, 60);
+    r.status = kind_code + ": " + std::string(first_chars(message, 60));
 }
 
 void execute(BatchRecord& r, const LrfdService& lrfd) {
@@ -96,8 +69,10 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
     } catch (const ValueError& e) {
         r.note_lines = content_lines(e.message());
         const std::size_t n = r.note_lines.size();
-        const std::string note_line = n >= 2 ? first_code_points(r.note_lines[1], 80) : n == 1 ? first_code_points(r.note_lines[0], 80) : "?";
-        r.status = "Invalid project data: " + note_line;
+        std::string_view note_line = "?";
+        if (n >= 2) note_line = r.note_lines[1];
+        else if (n == 1) note_line = r.note_lines[0];
+        r.status = "Invalid project data: " + std::string(first_chars(note_line, 80));
         return;
     }
 

@@ -5,6 +5,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::core::catalog {
 
@@ -13,12 +14,7 @@ namespace {
 // Length in bytes of the UTF-8 character at s[i] when it is white space
 // (as the text grammars trim it), else 0.
 std::size_t space_len(std::string_view s, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 1;
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
-    if (i + n > s.size()) n = 1;
+    const std::size_t n = decode_utf8(s, i, TEXT_WITH_SURROGATES).size;
     return strip(s.substr(i, n)).empty() ? n : 0;
 }
 

@@ -1,6 +1,7 @@
 // The whole-project walk: every part of a project that can hold dimensioned
 // numbers, in a fixed order, each number with its quantity and its path.
 #include "core/base/errors.h"
+#include "core/base/utf8.h"
 #include "core/convert/converter.h"
 #include "core/convert/record_maps.h"
 
@@ -23,11 +24,8 @@ List items_of(const Value& v) {
     }
     if (v.is_text()) {
         const std::string& s = v.as_text();
-        std::size_t i = 0;
-        while (i < s.size()) {
-            const unsigned char c = static_cast<unsigned char>(s[i]);
-            std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            if (i + n > s.size()) n = s.size() - i;
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t n = decode_utf8(s, i, TEXT_WITH_SURROGATES).size;
             out.emplace_back(s.substr(i, n));
             i += n;
         }

@@ -16,6 +16,7 @@
 
 #include "core/base/numtext.h"
 #include "core/base/platform.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/fsync_seam.h"
 #include "core/file_safety/target_file.h"
@@ -60,33 +61,16 @@ bool is_utf8_name(std::string encoding) {
 void check_utf8(std::string_view s) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < s.size(); ++chars) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t n = 0;
-        unsigned cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-        bool ok = n > 0 && i + n <= s.size();
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        ok = ok && !(n == 3 && cp < 0x800) && !(n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-        // An unpaired surrogate, or a byte that starts no UTF-8 sequence
-        // (which the readers keep as U+DC80..U+DCFF), cannot be stored.
-        if (!ok) cp = 0xDC00u + c;
-        if (!ok || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        // A byte that starts no UTF-8 sequence reads as U+DC80..U+DCFF, as the
+        // readers keep it; like any surrogate it cannot be stored.
+        const Utf8Char c = decode_utf8(s, i, TEXT_WITH_SURROGATES);
+        if (c.value >= 0xD800 && c.value <= 0xDFFF) {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "%04x", cp);
+            std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(c.value));
             throw UnicodeEncodeError(std::string("'utf-8' codec can't encode character '\\u") + hex +
                                      "' in position " + std::to_string(chars) + ": surrogates not allowed");
         }
-        i += n;
+        i += c.size;
     }
 }
 
@@ -151,7 +135,7 @@ void FileWriter::close() {
     }
     // The content must be on the disk before it takes the target's name, or
     // a power loss could leave an empty file in place of the old one.
-    if (const int err = detail::flush_to_disk(fd_); err != 0) {
+    if (const int err = flush_to_disk(fd_); err != 0) {
         abandon();
         raise_os_error(err, path_);
     }
@@ -187,7 +171,7 @@ void replace_file(const std::string& temp_path, const std::string& path) {
     // better than a new one that may never have reached the disk.
     const int fd = ::openat(source.folder_fd(), source.name().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
-        const int err = detail::flush_to_disk(fd);
+        const int err = flush_to_disk(fd);
         ::close(fd);
         if (err != 0) raise_os_error(err, path);
     }
@@ -216,24 +200,8 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
         if (line_end == "\n") line_end.clear();
     }
 
-    std::string reached = path;
-    std::optional<TargetFile> target;
-    std::optional<Temporary> tmp;
-    try {
-        target.emplace(TargetFile::open(path, path, &reached));
-        tmp.emplace(*target, temporary_name);
-    } catch (const std::exception& e) {
-        if (!is_os_error(e)) throw;
-        // The folder's own faults read as such (of the real folder when the
-        // target is a link); any other refusal is told as the file's.
-        if (std::optional<FileError> g = folder_error(reached, e)) g->raise_from_current();
-        if (std::optional<FileError> g = write_error(path, e)) g->raise_from_current();
-        throw;
-    }
-
-    // Leaving this block by any error removes the temporary file (~Temporary).
-    try {
-        std::unique_ptr<FileWriter> writer = FileWriterAccess::adopt(tmp->release_fd(), path, binary, line_end);
+    replace_through_temporary(path, [](const TargetFile&) { return temporary_name(); }, [&](Temporary& tmp) {
+        std::unique_ptr<FileWriter> writer = FileWriterAccess::adopt(tmp.release_fd(), path, binary, line_end);
         try {
             write_contents(*writer);
         } catch (...) {
@@ -243,13 +211,7 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
             throw;
         }
         FileWriterAccess::close(*writer);
-        tmp->put_in_place();
-    } catch (const std::exception& e) {
-        std::optional<FileError> g = write_error(path, e);
-        tmp.reset();
-        if (g) g->raise_from_current();
-        throw;
-    }
+    });
 }
 
 }  // namespace kelvara::core::file_safety

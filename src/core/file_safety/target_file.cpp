@@ -81,8 +81,8 @@ int detail::call_fsync(int fd) {
 
 // A file system that cannot flush at all (EINVAL, EROFS: some virtual and
 // network drives) is no refusal; saving goes on as it would without it.
-int detail::flush_to_disk(int fd) {
-    if (call_fsync(fd) == 0) return 0;
+int flush_to_disk(int fd) {
+    if (detail::call_fsync(fd) == 0) return 0;
     const int err = errno;
     return err == EINVAL || err == EROFS ? 0 : err;
 }
@@ -216,18 +216,20 @@ Temporary::~Temporary() {
     if (!placed_) ::unlinkat(target_.folder_fd(), name_.c_str(), 0);
 }
 
+std::string Temporary::path() const { return in_folder(target_.folder(), name_); }
+
 std::string Temporary::writer_path() const {
     const std::string own = "/proc/self/fd/" + std::to_string(fd_);
     struct stat st;
     if (fd_ >= 0 && ::stat(own.c_str(), &st) == 0) return own;
-    return in_folder(target_.folder(), name_);
+    return path();
 }
 
 void Temporary::put_in_place() {
     // The content must be on the disk before it takes the target's name, or
     // a power loss could leave an empty file in place of the old one.
     if (fd_ >= 0)
-        if (const int err = detail::flush_to_disk(fd_); err != 0) raise_os_error(err, target_.shown());
+        if (const int err = flush_to_disk(fd_); err != 0) raise_os_error(err, target_.shown());
     if (::renameat(target_.folder_fd(), name_.c_str(), target_.folder_fd(), target_.name().c_str()) != 0) {
         const int err = errno;
         try {
@@ -238,6 +240,34 @@ void Temporary::put_in_place() {
     }
     placed_ = true;
     target_.flush_folder();
+}
+
+void replace_through_temporary(const std::string& path,
+                               const std::function<std::string(const TargetFile& target)>& new_name,
+                               const std::function<void(Temporary& temporary)>& write) {
+    std::string reached = path;
+    std::optional<TargetFile> target;
+    std::optional<Temporary> tmp;
+    try {
+        target.emplace(TargetFile::open(path, path, &reached));
+        tmp.emplace(*target, [&] { return new_name(*target); });
+    } catch (const std::exception& e) {
+        if (!is_os_error(e)) throw;
+        // The folder's own faults read as such (of the real folder when the
+        // target is a link); any other refusal is told as the file's.
+        if (std::optional<FileError> g = folder_error(reached, e)) g->raise_from_current();
+        if (std::optional<FileError> g = write_error(path, e)) g->raise_from_current();
+        throw;
+    }
+    try {
+        write(*tmp);
+        tmp->put_in_place();
+    } catch (const std::exception& e) {
+        std::optional<FileError> g = write_error(path, e);
+        tmp.reset();
+        if (g) g->raise_from_current();
+        throw;
+    }
 }
 
 }  // namespace kelvara::core::file_safety

@@ -91,6 +91,8 @@ public:
         fd_ = -1;
         return fd;
     }
+    // The file's path beside the target, as the target's folder was named.
+    std::string path() const;
     // A path by which a writer that takes a file name opens this same file
     // (its descriptor's entry in /proc while this holds it open), so that
     // the writer reaches it whatever happens to the folders meanwhile.
@@ -110,12 +112,25 @@ private:
     std::optional<LiveTemporary> live_;
 };
 
+// The one road of every replacing write: opens the target (TargetFile::open),
+// makes a temporary file beside it (Temporary; new_name names each attempt
+// and may clear the name first), hands it to `write`, which leaves the
+// complete file there, and puts it in place. Failures of the file system
+// are worded for the user, naming path and never the temporary file
+// (folder_error before the temporary file exists, write_error after); other
+// errors reach the caller unchanged. Leaving by any error removes the
+// temporary file.
+void replace_through_temporary(const std::string& path,
+                               const std::function<std::string(const TargetFile& target)>& new_name,
+                               const std::function<void(Temporary& temporary)>& write);
+
+// Forces fd's content to the disk: 0, or the error number of a refusal (a
+// file system that cannot flush at all is no refusal).
+int flush_to_disk(int fd);
+
 namespace detail {
 // The flush-to-disk call, or the test's stand-in (fsync_seam.h).
 int call_fsync(int fd);
-// Forces fd to the disk: 0, or the error number of a refusal (a file system
-// that cannot flush at all is no refusal).
-int flush_to_disk(int fd);
 }  // namespace detail
 
 }  // namespace kelvara::core::file_safety

@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/counted_nouns.h"
 #include "core/file_safety/read_whole.h"
 #include "core/load_test_file/ltdata.h"
@@ -94,15 +95,7 @@ bool is_decimal_number(std::string_view t) {
 std::string latin1_to_utf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    for (char ch : s) append_utf8(out, static_cast<unsigned char>(ch));
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "core/base/value.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
+#include "core/special/outcome.h"
 #include "core/special/rows.h"
 
 namespace kelvara::core::model_check {
@@ -21,6 +22,11 @@ namespace kelvara::core::model_check {
 using ResultEntry = std::variant<special::SpecialResult, Value>;
 // The special results keyed by kind, in the order they were stored.
 using ResultsByKind = std::vector<std::pair<std::string, ResultEntry>>;
+
+// The special outcomes as the result rules read them: a result the rules
+// look into, the buckling curve, the shear-demand rows; nothing for row
+// lists, LRFD records and failure texts.
+ResultsByKind results_by_kind(const special::SpecialOutcomes& outcomes);
 
 // At most one LRFD-CAPACITY warning naming the failing combinations. The
 // maps are read leniently (a missing key takes its default).

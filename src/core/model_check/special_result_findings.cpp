@@ -179,4 +179,27 @@ std::vector<CheckFinding> check_special_results(const ResultsByKind& results_by_
     return out;
 }
 
+ResultsByKind results_by_kind(const special::SpecialOutcomes& outcomes) {
+    ResultsByKind out;
+    out.reserve(outcomes.size());
+    for (const auto& [kind, outcome] : outcomes) {
+        special::SpecialResult view;
+        if (const auto* r = std::get_if<special::SpecialResult>(&outcome)) {
+            view = *r;
+        } else if (const auto* b = std::get_if<special::BucklingResult>(&outcome)) {
+            view.set("curve", b->curve);
+            if (b->curvature_warning) view.set("_curvature_warning", Value(*b->curvature_warning));
+        } else if (const auto* s = std::get_if<special::ShearDemandResult>(&outcome)) {
+            view.set("rows", s->rows);
+        } else {
+            // Row lists, the LRFD records and failure texts carry nothing
+            // the rules read.
+            out.emplace_back(kind, Value());
+            continue;
+        }
+        out.emplace_back(kind, std::move(view));
+    }
+    return out;
+}
+
 }  // namespace kelvara::core::model_check

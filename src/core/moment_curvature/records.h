@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/lookup.h"
+
 namespace kelvara::core::moment_curvature {
 
 // --- Width functions ----------------------------------------------------------
@@ -213,8 +215,7 @@ class CacheMap {
 public:
     std::shared_ptr<const V> find(const SliceKey& k) const {
         std::lock_guard lock(mu_);
-        auto it = m_.find(k);
-        return it == m_.end() ? nullptr : it->second;
+        return value_or_null(m_, k);
     }
     // Stores v unless the key holds a value; returns the stored value.
     std::shared_ptr<const V> insert(const SliceKey& k, std::shared_ptr<const V> v) {

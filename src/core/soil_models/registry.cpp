@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/base/lookup.h"
 #include "core/soil_models/laws/law_list.h"
 
 namespace kelvara::core::soil_models {
@@ -30,8 +31,7 @@ public:
     const std::vector<const SoilLaw*>& order() const { return order_; }
     const std::vector<TypeSpec>& specs() const { return specs_; }
     const SoilLaw* find(std::string_view key) const {
-        auto it = by_key_.find(key);
-        return it != by_key_.end() ? it->second : nullptr;
+        return value_or_null(by_key_, key);
     }
 
 private:

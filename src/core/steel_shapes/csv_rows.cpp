@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/base/utf8.h"
+
 namespace kelvara::core::steel_shapes {
 
 namespace {
@@ -16,35 +18,15 @@ namespace {
 }  // namespace
 
 void check_utf8(std::string_view bytes) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned char b = at(i);
-        if (b < 0x80) {
-            ++i;
-            continue;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Char c = decode_utf8(bytes, i);
+        switch (c.fault) {
+            case Utf8Fault::none: break;
+            case Utf8Fault::invalid_start: bad_byte(bytes, i, "invalid start byte");
+            case Utf8Fault::invalid_continuation: bad_byte(bytes, i, "invalid continuation byte");
+            case Utf8Fault::cut_short: bad_byte(bytes, i, "unexpected end of data");
         }
-        std::size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) len = 2;
-        else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0) lo = 0xA0;  // no overlong form
-            if (b == 0xED) hi = 0x9F;  // no surrogate
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
-        } else {
-            bad_byte(bytes, i, "invalid start byte");
-        }
-        for (std::size_t k = 1; k < len; ++k) {
-            if (i + k >= bytes.size()) bad_byte(bytes, i, "unexpected end of data");
-            const unsigned char c = at(i + k);
-            const bool ok = k == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
-            if (!ok) bad_byte(bytes, i, "invalid continuation byte");
-        }
-        i += len;
+        i += c.size;
     }
 }
 

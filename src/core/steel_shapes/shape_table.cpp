@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/base/errors.h"
+#include "core/base/lookup.h"
 #include "core/base/os_error.h"
 #include "core/steel_shapes/csv_rows.h"
 
@@ -118,8 +119,7 @@ NameIndex::NameIndex(std::shared_ptr<const Rows> rows) : rows_(std::move(rows)) 
 }
 
 const Row* NameIndex::find(std::string_view name) const {
-    const auto it = by_name_.find(std::string(name));
-    return it == by_name_.end() ? nullptr : it->second;
+    return value_or_null(by_name_, std::string(name));
 }
 
 std::shared_ptr<const Rows> detail::shape_rows() {

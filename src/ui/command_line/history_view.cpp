@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "api/command_history.h"
+#include "core/base/text_lines.h"
 #include "core/project/project_file.h"
 #include "ui/command_line/command_window.h"
 #include "ui/command_line/window_link.h"
@@ -19,23 +20,13 @@ namespace history = api::command_history;
 
 namespace {
 
-// The lines of a text, broken where Python's str.splitlines breaks them.
-QStringList split_lines(const QString& text) {
+// The lines of a record's output, broken where Python's str.splitlines
+// breaks them.
+QStringList output_lines(const core::Value* v) {
     QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool is_break = c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x1C || c == 0x1D ||
-                              c == 0x1E || c == 0x85 || c == 0x2028 || c == 0x2029;
-        if (!is_break) {
-            line += text[i];
-            continue;
-        }
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-        lines.push_back(line);
-        line.clear();
-    }
-    if (!line.isEmpty()) lines.push_back(line);
+    if (v == nullptr || !v->is_text()) return lines;
+    for (const std::string_view line : core::split_lines(v->as_text()))
+        lines.push_back(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     return lines;
 }
 
@@ -84,7 +75,7 @@ void CommandWindow::show_new_history() {
         if (logged_by_this_window(rec)) continue;
         write_log(QString::fromStdString(history::label(value)));
         if (text_of(rec.get("src")) == QLatin1String("gui")) continue;
-        const QStringList lines = split_lines(text_of(rec.get("out")));
+        const QStringList lines = output_lines(rec.get("out"));
         for (qsizetype i = 0; i < lines.size() && i < HISTORY_OUTPUT_LINES; ++i) {
             write_log(QStringLiteral("    ") + lines[i]);
         }

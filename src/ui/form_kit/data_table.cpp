@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/base/lookup.h"
 #include "core/units/units.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
@@ -121,8 +122,7 @@ void DataTable::set_rows(std::unique_ptr<RowList> rows) {
 }
 
 QPushButton* DataTable::action_button(const QString& text) const {
-    const auto it = action_buttons_.find(text);
-    return it != action_buttons_.end() ? it->second : nullptr;
+    return core::value_or_null(action_buttons_, text);
 }
 
 void DataTable::update_actions() { action_buttons_.at(QStringLiteral("Delete Row"))->setEnabled(t_->currentRow() >= 0); }

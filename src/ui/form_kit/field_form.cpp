@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/errors.h"
+#include "core/base/lookup.h"
 #include "core/base/numtext.h"
 #include "ui/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
@@ -317,18 +318,16 @@ void FieldForm::wire(QWidget* editor) {
 }
 
 QWidget* FieldForm::widget(const std::string& key) const {
-    const auto it = entries_.find(key);
-    return it != entries_.end() ? it->second.editor : nullptr;
+    const auto* entry = core::entry_or_null(entries_, key);
+    return entry != nullptr ? entry->editor : nullptr;
 }
 
 QLabel* FieldForm::row_label(const std::string& key) const {
-    const auto it = labels_.find(key);
-    return it != labels_.end() ? it->second : nullptr;
+    return core::value_or_null(labels_, key);
 }
 
 QWidget* FieldForm::row_container(const std::string& key) const {
-    const auto it = containers_.find(key);
-    return it != containers_.end() ? it->second : nullptr;
+    return core::value_or_null(containers_, key);
 }
 
 bool FieldForm::set_row_visible(const std::string& key, bool visible) {

@@ -39,7 +39,7 @@ std::string cell_text(const Value& v) {
     return core::str(v);
 }
 
-std::string quoted(const std::string& cell) {
+std::string quoted_cell(const std::string& cell) {
     if (cell.find_first_of("\t\"\r\n") == std::string::npos) return cell;
     std::string out = "\"";
     for (char ch : cell) {
@@ -370,7 +370,7 @@ std::string copy_cells(const std::vector<Column>& columns, std::size_t row_count
         } else {
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 if (c > 0) line += '\t';
-                line += quoted(cells[c]);
+                line += quoted_cell(cells[c]);
             }
         }
         if (r > 0) out += '\n';
