@@ -117,8 +117,13 @@ TEST(Cli, RunAndCheckExitCodes) {
          [](const Finished&, const fs::path& dir) { EXPECT_TRUE(fs::exists(dir / "unsolved.csv")); }},
         {{"run", "--out", "unsolved.xlsx", "unsolved.kelv"}, 3, "Exported ", "",
          [](const Finished&, const fs::path& dir) { EXPECT_TRUE(fs::exists(dir / "unsolved.xlsx")); }},
+#ifdef KELVARA_HAVE_FIGURES
         {{"run", "--out", "unsolved.png", "unsolved.kelv"}, 3, "Exported ", "",
          [](const Finished&, const fs::path& dir) { EXPECT_GT(fs::file_size(dir / "unsolved.png"), 1000u); }},
+#else
+        {{"run", "--out", "unsolved.png", "unsolved.kelv"}, 1, "", "Cannot load the off-screen drawing module",
+         [](const Finished&, const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "unsolved.png")); }},
+#endif
         {{"run", "switched_off.kelv"}, 3, "not run", ""},
         {{"run", "errors.kelv"}, 1, "", "Input errors \u2014 the analysis was not run:\n  LAYER-NO-MATERIAL:",
          nothing_out},

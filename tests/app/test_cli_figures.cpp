@@ -103,6 +103,9 @@ bool size_fits(const std::string& caption, int w, int h) {
 class FiguresWithoutADisplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FiguresWithoutADisplay, EveryExampleExportsItsFiguresAndAPicture) {
+#ifndef KELVARA_HAVE_FIGURES
+    GTEST_SKIP() << "built without the drawing modules";
+#endif
     if (!have("pdfimages") || !have("pdftoppm") || !have("python3")) GTEST_SKIP() << "poppler-utils or python3 missing";
     const std::string name = GetParam();
     TempDir dir;
@@ -191,6 +194,9 @@ TEST_P(FiguresWithoutADisplay, EveryExampleExportsItsFiguresAndAPicture) {
 // is not there or a target that is a folder, and drawings that fail on a
 // pile far too long to draw.
 TEST(FiguresWithoutADisplay, ARefusedExportSaysWhyAndWritesNothing) {
+#ifndef KELVARA_HAVE_FIGURES
+    GTEST_SKIP() << "built without the drawing modules";
+#endif
     struct Case {
         std::vector<std::string> commands;
         std::string message;
