@@ -181,6 +181,31 @@ TEST_F(DataTableFixture, AStoredNumberShowsTheChoiceOfThatValue) {
     EXPECT_EQ(rows[2].at("run"), Value("No")) << "a label is not a stored value";
 }
 
+// A refill keeps the choice boxes it finds with the column's items, shows
+// the stored value in them as a new box would, records nothing, and a
+// choice made afterwards stores what the item means.
+TEST_F(DataTableFixture, ARefillKeepsItsChoiceBoxesAndTheyStillStoreTheirChoice) {
+    auto t = make();
+    auto* first = qobject_cast<QComboBox*>(t->table()->cellWidget(0, 3));
+    auto* second = qobject_cast<QComboBox*>(t->table()->cellWidget(1, 3));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    rows[0].set("run", Value(false));
+    second->setCurrentIndex(1);
+    log.clear();
+    rows[1].set("run", Value("maybe"));
+    t->refresh();
+    EXPECT_EQ(t->table()->cellWidget(0, 3), first);
+    EXPECT_EQ(first->currentText(), "No");
+    EXPECT_EQ(second->currentText(), "Yes") << "an unlisted value shows the first item, as in a new box";
+    EXPECT_EQ(rows[1].at("run"), Value("maybe"));
+    EXPECT_TRUE(log.empty());
+
+    first->setCurrentIndex(0);
+    EXPECT_EQ(rows[0].at("run"), Value(true));
+    EXPECT_EQ(log, (std::vector<std::string>{"snapshot 2", "commit 2"}));
+}
+
 TEST_F(DataTableFixture, ButtonsGetTheirLabelAndTheRowAsItIsWhenClicked) {
     std::vector<Column> cols = columns();
     Column open = column("Curve", "curve", ColumnKind::Button);

@@ -54,6 +54,14 @@ const common::Palette& error_colours() {
     return colours;
 }
 
+// Whether box lists exactly the column's choices, in order.
+bool holds_choices(const QComboBox& box, const Column& col) {
+    if (box.count() != static_cast<int>(col.choices.size())) return false;
+    for (std::size_t i = 0; i < col.choices.size(); ++i)
+        if (box.itemText(static_cast<int>(i)) != QString::fromStdString(col.choices[i].label)) return false;
+    return true;
+}
+
 }  // namespace
 
 void DataTable::refresh() {
@@ -92,14 +100,25 @@ void DataTable::fill_cell(int r, int c) {
         return;
     }
     case ColumnKind::Choice: {
-        auto* box = new QComboBox;
-        auto values = std::make_shared<std::vector<Value>>();
-        for (const auto& choice : col.choices) {
-            box->addItem(QString::fromStdString(choice.label));
-            values->push_back(choice.value);
+        // A refill finds the cell's box in place with the same choices: it
+        // only shows the stored value. Building boxes anew (a widget and its
+        // style each) is most of a large table's refill.
+        if (auto* shown = qobject_cast<QComboBox*>(t_->cellWidget(r, c)); shown != nullptr && holds_choices(*shown, col)) {
+            int at = -1;
+            for (std::size_t i = 0; i < col.choices.size(); ++i) {
+                if (same_choice(col.choices[i].value, val)) {
+                    at = static_cast<int>(i);
+                    break;
+                }
+            }
+            // A stored value no choice matches shows as a new box does: the first item.
+            shown->setCurrentIndex(at >= 0 ? at : 0);
+            return;
         }
-        for (std::size_t i = 0; i < values->size(); ++i) {
-            if (same_choice((*values)[i], val)) {
+        auto* box = new QComboBox;
+        for (const auto& choice : col.choices) box->addItem(QString::fromStdString(choice.label));
+        for (std::size_t i = 0; i < col.choices.size(); ++i) {
+            if (same_choice(col.choices[i].value, val)) {
                 box->setCurrentIndex(static_cast<int>(i));
                 break;
             }
@@ -107,8 +126,12 @@ void DataTable::fill_cell(int r, int c) {
         box->setToolTip(box->currentText());
         connect(box, &QComboBox::currentTextChanged, box, &QComboBox::setToolTip);
         // Connected only now, so that choosing the shown item reports nothing.
-        connect(box, &QComboBox::currentIndexChanged, this, [this, r, c, values](int i) {
-            if (i >= 0 && static_cast<std::size_t>(i) < values->size()) combo_changed(r, c, (*values)[static_cast<std::size_t>(i)]);
+        // The value is the column's choice as it is when chosen, so that a
+        // box kept through refills always means what its items say.
+        connect(box, &QComboBox::currentIndexChanged, this, [this, r, c](int i) {
+            const auto& choices = columns_[static_cast<std::size_t>(c)].choices;
+            if (i >= 0 && static_cast<std::size_t>(i) < choices.size())
+                combo_changed(r, c, choices[static_cast<std::size_t>(i)].value);
         });
         t_->setCellWidget(r, c, box);
         return;
