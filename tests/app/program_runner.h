@@ -34,6 +34,26 @@ inline Outcome run(const std::string& exe, const std::string& args, const std::f
     return {WEXITSTATUS(status), out};
 }
 
+struct Captured {
+    int code = -1;  // the exit code, or -1 when a signal ended the shell
+    std::string out;
+};
+
+// A shell command line; standard error joins standard output.
+inline Captured shell(const std::string& command) {
+    Captured c;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return c;
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) c.out.append(buf.data(), n);
+    const int status = ::pclose(pipe);
+    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return c;
+}
+
+// Whether the shell finds program.
+inline bool have(const std::string& program) { return shell("command -v " + program + " >/dev/null").code == 0; }
+
 struct Finished {
     int code;  // the exit code, or -1 when a signal ended the program
     std::string out;

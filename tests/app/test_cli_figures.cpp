@@ -25,24 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Captured {
-    int code = -1;
-    std::string out;
-};
-
-Captured shell(const std::string& command) {
-    Captured c;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return c;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) c.out.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return c;
-}
-
-bool have(const std::string& program) { return shell("command -v " + program + " >/dev/null").code == 0; }
-
 std::string in_quotes(const fs::path& p) { return "'" + p.string() + "'"; }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -30,25 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using reports::ContentsEntry;
 
-struct Captured {
-    int code = -1;
-    std::string out;
-};
-
-// A shell command line; standard error joins standard output.
-Captured shell(const std::string& command) {
-    Captured c;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return c;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) c.out.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return c;
-}
-
-bool have(const std::string& program) { return shell("command -v " + program + " >/dev/null").code == 0; }
-
 // The system's Python, whose Debian packages hold the readers, before any
 // other python3 on the path.
 std::string python() {
