@@ -67,10 +67,6 @@ void MainWindow::build_menubar() {
         }
         return action;
     };
-    // Entries whose tools this build does not have.
-    const auto later = [this](QMenu* menu, const QString& text, const QString& icon) {
-        return add_menu_action(menu, text, icon, [this, text] { not_yet_available(*this, text); });
-    };
     const auto zoom_in = [this] { zoom(ZOOM_STEP); };
     const auto zoom_out = [this] { zoom(1.0 / ZOOM_STEP); };
     const auto fit = [this] {

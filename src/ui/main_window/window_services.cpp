@@ -1,5 +1,8 @@
 #include "ui/main_window/window_services.h"
 
+#include <string_view>
+
+#include "ui/dialogs/special_results/special_runs.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
@@ -7,6 +10,23 @@
 #include "ui/main_window/tool_launchers.h"
 
 namespace kelvara::ui::main_window {
+
+namespace {
+
+namespace sr = dialogs::special_results;
+
+// The label a special analysis is shown and reported under, by key.
+QString special_label(std::string_view key) {
+    const char* label = key == "topy_lc"     ? sr::TOPY_LC_LABEL
+                        : key == "varlen"    ? sr::VARLEN_LABEL
+                        : key == "stiffness" ? sr::STIFFNESS_LABEL
+                        : key == "pushover"  ? sr::PUSHOVER_LABEL
+                        : key == "buckling"  ? sr::BUCKLING_LABEL
+                                             : sr::SHEAR_DEMAND_LABEL;
+    return QString::fromUtf8(label);
+}
+
+}  // namespace
 
 document::ProjectDocument& WindowServices::document() { return win_.document(); }
 const document::ProjectDocument& WindowServices::document() const { return win_.document(); }
@@ -28,6 +48,29 @@ void WindowServices::set_results_status(const QString& text) { win_.set_results_
 void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
 void WindowServices::close_step_popups() { win_.close_step_dialogs(false); }
 void WindowServices::refresh_results() { win_.refresh_results(); }
+
+runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& project,
+                                                        const core::special::SpecialOutcomes& current,
+                                                        const std::function<bool()>& still_current,
+                                                        const runs::RunEngine& engine) {
+    runs::SpecialChainRun out;
+    sr::RunContext context;
+    context.run = sr::background_runner(&win_);
+    context.still_current = still_current;
+    context.report = sr::message_box_reporter(&win_, [this, &out](const QString& text) {
+        win_.set_status(text);
+        out.status = text;
+    });
+    sr::ComputeEntry compute = sr::compute_special;
+    if (engine.special) {
+        compute = [&engine](std::string_view key, const core::Project& p, const sr::RunContext& c) {
+            return sr::run_special(
+                special_label(key), p, [&engine, key](core::Project& copy) { return engine.special(key, copy); }, c);
+        };
+    }
+    out.store = sr::run_special_chain(project, current, context, compute).store;
+    return out;
+}
 
 QWidget* WindowServices::window() { return &win_; }
 bool WindowServices::new_project(const QString& units) { return win_.new_project(units); }

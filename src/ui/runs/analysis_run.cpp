@@ -11,6 +11,7 @@
 #include "core/base/log.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/solver_findings.h"
+#include "core/model_check/special_findings.h"
 #include "core/model_check/tables.h"
 #include "core/project/project_file.h"
 #include "core/runs/load_scope.h"
@@ -156,27 +157,54 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
             QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
         return;
     }
-    finish_run(host, std::move(ran));
+    finish_run(host, std::move(ran), engine);
 }
 
-void finish_run(RunHost& host, api::RunOutcome outcome) {
+void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine) {
     document::ProjectDocument& doc = host.document();
     doc.update_results([&outcome](document::Results& r) {
         r.run = std::move(outcome.results);
         r.on_results = outcome.result_findings;
     });
-    const document::LoadResults& cases = *doc.load_cases();
-
     std::vector<LoadCaseResult> failed;
     std::vector<LoadCaseResult> nonconverged;
     std::size_t converged = 0;
-    for (const LoadCaseResult& r : cases) {
-        converged += r.solve.converged ? 1 : 0;
-        if (is_failed(r)) failed.push_back(r);
-        if (is_nonconverged(r)) nonconverged.push_back(r);
+    std::size_t case_count = 0;
+    {
+        const document::LoadResults& cases = *doc.load_cases();
+        case_count = cases.size();
+        for (const LoadCaseResult& r : cases) {
+            converged += r.solve.converged ? 1 : 0;
+            if (is_failed(r)) failed.push_back(r);
+            if (is_nonconverged(r)) nonconverged.push_back(r);
+        }
     }
     doc.history().record(QStringLiteral("run"), true,
-                         QStringLiteral("%1 of %2 load case(s) converged").arg(converged).arg(cases.size()));
+                         QStringLiteral("%1 of %2 load case(s) converged").arg(converged).arg(case_count));
+
+    // The window thread serves the pipe while each analysis of the chain
+    // runs; outcomes for a project that changed meanwhile are thrown away,
+    // as an edit may already have dropped the results they belong to.
+    const core::Project snapshot = doc.project();
+    const std::uint64_t replacements_at_start = doc.replacements();
+    const auto still_current = [&doc, &snapshot, replacements_at_start] {
+        return doc.replacements() == replacements_at_start && !project_changed(doc.project(), snapshot);
+    };
+    SpecialChainRun chain = host.run_special_chain(snapshot, doc.results().run.special, still_current, engine);
+    if (!still_current()) {
+        if (chain.status.isEmpty())
+            chain.status = QStringLiteral(
+                "The project changed while the analysis was running \u2014 results discarded; run again.");
+        host.set_status(chain.status);
+        if (!doc.has_results()) return;
+    } else {
+        doc.update_results([&chain](document::Results& r) {
+            Findings special = core::model_check::check_special_results(core::model_check::results_by_kind(chain.store));
+            for (const CheckFinding& f : special) r.run.findings.push_back(api::FindingRecord::of(f));
+            r.on_results.insert(r.on_results.end(), special.begin(), special.end());
+            r.run.special = std::move(chain.store);
+        });
+    }
 
     host.close_step_popups();
     host.open_step(common::Step::results);
@@ -202,7 +230,9 @@ void finish_run(RunHost& host, api::RunOutcome outcome) {
     if (!failed.empty() || !nonconverged.empty())
         tail = QStringLiteral(", %1 with no solution (Runtime Error)").arg(failed.size() + nonconverged.size()) + tail;
     host.set_results_status(
-        QStringLiteral("Analysis complete \u2014 %1 load case(s), %2 converged").arg(cases.size()).arg(converged) + tail);
+        QStringLiteral("Analysis complete \u2014 %1 load case(s), %2 converged").arg(case_count).arg(converged) + tail);
+    // What stopped the chain stays on show.
+    if (!chain.status.isEmpty()) host.set_status(chain.status);
 }
 
 void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,

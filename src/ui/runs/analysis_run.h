@@ -4,7 +4,8 @@
 // the background worker (so that its results and post-run findings are
 // those a typed run stores), the discard of a run whose project changed
 // meanwhile, and the finish of an accepted run (results stored, history
-// record, Results step, post-run boxes, status text).
+// record, the chain of ticked special analyses, Results step, post-run
+// boxes, status text).
 #pragma once
 
 #include <vector>
@@ -29,11 +30,15 @@ void run_analysis(RunHost& host, const RunEngine& engine = engine_run());
 bool pre_run_gate(RunHost& host, const RunEngine& engine = engine_run());
 
 // The options of the window's run: the engine's load-case runs of engine,
-// and no special analyses, which the window does not show yet.
+// and no special analyses: the window runs those after the run is
+// accepted, one by one with their own progress and Cancel (finish_run).
 api::RunOptions window_run_options(const RunEngine& engine = engine_run());
 
-// Finishes an accepted run of the document's project with its outcome.
-void finish_run(RunHost& host, api::RunOutcome outcome);
+// Finishes an accepted run of the document's project with its outcome:
+// its results are stored, then the host's chain of special analyses runs
+// (their outcomes are kept only while the project stays the one the run
+// was made for, and their findings join the result findings).
+void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine = engine_run());
 
 // The safety questions' texts, or empty when there is nothing to ask.
 QString layers_without_soil_text(const core::Project& proj);

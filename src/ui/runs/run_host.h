@@ -1,11 +1,17 @@
 // What a run from the window asks of the window it runs in: the document
 // it reads and stores into, the parent of its progress dialog and boxes,
-// the open pop-ups' drafts, the status bar, and the Results step it ends on.
+// the open pop-ups' drafts, the status bar, the Results step it ends on, and
+// the chain of special analyses that follows a conventional run.
 #pragma once
+
+#include <functional>
 
 #include <QString>
 
+#include "core/project/records.h"
+#include "core/special/outcome.h"
 #include "ui/common/steps.h"
+#include "ui/runs/run_engine.h"
 
 class QWidget;
 
@@ -14,6 +20,15 @@ class ProjectDocument;
 }
 
 namespace kelvara::ui::runs {
+
+// What the chain of special analyses after a conventional run left.
+struct SpecialChainRun {
+    // The new special-results store.
+    core::special::SpecialOutcomes store;
+    // The last status text the chain gave (a busy worker, a cancel, a
+    // result thrown away); empty when it gave none.
+    QString status;
+};
 
 class RunHost {
 public:
@@ -39,6 +54,13 @@ public:
     virtual void refill(bool fit) = 0;
     // The panels that show the results show the new ones.
     virtual void refresh_results() = 0;
+    // Every ticked special analysis of project after an accepted
+    // conventional run, one after another on the background worker, each
+    // under its own progress dialog, renewing the store current.
+    // still_current tells whether the project is still the one the run was
+    // made for; engine.special stands in for the analyses when set.
+    virtual SpecialChainRun run_special_chain(const core::Project& project, const core::special::SpecialOutcomes& current,
+                                              const std::function<bool()>& still_current, const RunEngine& engine) = 0;
 };
 
 }  // namespace kelvara::ui::runs
