@@ -9,6 +9,7 @@
 #include "ui/panels/program_options/program_options_panel.h"
 #include "ui/panels/project_info/project_info_panel.h"
 #include "ui/panels/sections/sections_panel.h"
+#include "ui/panels/slope/slope_panel.h"
 #include "ui/panels/soil_params/soil_params_panel.h"
 
 namespace kelvara::ui::main_window {
@@ -39,6 +40,10 @@ std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, co
 
 std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::loading::LoadingPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_slope_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::SlopePanel>(host);
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {
