@@ -6,6 +6,7 @@
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
 #include "ui/panels/loading/loading_panel.h"
+#include "ui/panels/modifiers/modifiers_panel.h"
 #include "ui/panels/program_options/program_options_panel.h"
 #include "ui/panels/project_info/project_info_panel.h"
 #include "ui/panels/sections/sections_panel.h"
@@ -44,6 +45,10 @@ std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, c
 
 std::unique_ptr<panels::StepPanel> make_slope_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::SlopePanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_modifiers_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::ModifiersPanel>(host);
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {
