@@ -9,6 +9,7 @@
 #include "ui/panels/modifiers/modifiers_panel.h"
 #include "ui/panels/program_options/program_options_panel.h"
 #include "ui/panels/project_info/project_info_panel.h"
+#include "ui/panels/resistance/resistance_panel.h"
 #include "ui/panels/sections/sections_panel.h"
 #include "ui/panels/slope/slope_panel.h"
 #include "ui/panels/soil_params/soil_params_panel.h"
@@ -49,6 +50,10 @@ std::unique_ptr<panels::StepPanel> make_slope_panel(panels::PanelHost& host, con
 
 std::unique_ptr<panels::StepPanel> make_modifiers_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::ModifiersPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::ResistancePanel>(host);
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {

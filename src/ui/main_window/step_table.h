@@ -67,6 +67,7 @@ std::unique_ptr<panels::StepPanel> make_soil_params_panel(panels::PanelHost& hos
 std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_slope_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_modifiers_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow& row);
 
@@ -79,7 +80,7 @@ inline constexpr std::array<StepRow, STEP_COUNT> STEPS = {{
     {Step::assign, "assign", "_panel_assign", Gate::always, true, make_assign_panel},
     {Step::slope, "slope", "_panel_slope", Gate::batter_slope, false, make_slope_panel},
     {Step::modifiers, "modifiers", "_panel_modifiers", Gate::py_modifiers, false, make_modifiers_panel},
-    {Step::resistance, "resistance", "_panel_resistance", Gate::tip_resistance, false, make_placeholder_panel},
+    {Step::resistance, "resistance", "_panel_resistance", Gate::tip_resistance, false, make_resistance_panel},
     {Step::output_depths, "outdepths", "_panel_outdepths", Gate::py_output, false, make_placeholder_panel},
     {Step::loading, "loading", "_panel_loading", Gate::conventional, false, make_loading_panel},
     {Step::load_test, "loadtest", "_panel_loadtest", Gate::load_test, false, make_placeholder_panel},
