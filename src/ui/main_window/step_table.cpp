@@ -7,6 +7,7 @@
 #include "ui/panels/geometry/geometry_panel.h"
 #include "ui/panels/loading/loading_panel.h"
 #include "ui/panels/modifiers/modifiers_panel.h"
+#include "ui/panels/output_depths/output_depths_panel.h"
 #include "ui/panels/program_options/program_options_panel.h"
 #include "ui/panels/project_info/project_info_panel.h"
 #include "ui/panels/resistance/resistance_panel.h"
@@ -54,6 +55,10 @@ std::unique_ptr<panels::StepPanel> make_modifiers_panel(panels::PanelHost& host,
 
 std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::ResistancePanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_output_depths_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::OutputDepthsPanel>(host);
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {

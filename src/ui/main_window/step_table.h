@@ -68,6 +68,7 @@ std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, co
 std::unique_ptr<panels::StepPanel> make_slope_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_modifiers_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_output_depths_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow& row);
 
@@ -81,7 +82,7 @@ inline constexpr std::array<StepRow, STEP_COUNT> STEPS = {{
     {Step::slope, "slope", "_panel_slope", Gate::batter_slope, false, make_slope_panel},
     {Step::modifiers, "modifiers", "_panel_modifiers", Gate::py_modifiers, false, make_modifiers_panel},
     {Step::resistance, "resistance", "_panel_resistance", Gate::tip_resistance, false, make_resistance_panel},
-    {Step::output_depths, "outdepths", "_panel_outdepths", Gate::py_output, false, make_placeholder_panel},
+    {Step::output_depths, "outdepths", "_panel_outdepths", Gate::py_output, false, make_output_depths_panel},
     {Step::loading, "loading", "_panel_loading", Gate::conventional, false, make_loading_panel},
     {Step::load_test, "loadtest", "_panel_loadtest", Gate::load_test, false, make_placeholder_panel},
     {Step::lrfd, "lrfd", "_panel_lrfd", Gate::lrfd, false, make_placeholder_panel},
