@@ -6,9 +6,13 @@
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
 #include "ui/panels/loading/loading_panel.h"
+#include "ui/panels/modifiers/modifiers_panel.h"
+#include "ui/panels/output_depths/output_depths_panel.h"
 #include "ui/panels/program_options/program_options_panel.h"
 #include "ui/panels/project_info/project_info_panel.h"
+#include "ui/panels/resistance/resistance_panel.h"
 #include "ui/panels/sections/sections_panel.h"
+#include "ui/panels/slope/slope_panel.h"
 #include "ui/panels/soil_params/soil_params_panel.h"
 
 namespace kelvara::ui::main_window {
@@ -39,6 +43,22 @@ std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, co
 
 std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::loading::LoadingPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_slope_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::SlopePanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_modifiers_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::ModifiersPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::ResistancePanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_output_depths_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::OutputDepthsPanel>(host);
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {

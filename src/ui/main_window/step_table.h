@@ -65,6 +65,10 @@ std::unique_ptr<panels::StepPanel> make_program_options_panel(panels::PanelHost&
 std::unique_ptr<panels::StepPanel> make_geometry_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_soil_params_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_assign_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_slope_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_modifiers_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_output_depths_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow& row);
 
@@ -75,10 +79,10 @@ inline constexpr std::array<StepRow, STEP_COUNT> STEPS = {{
     {Step::geometry, "geometry", "_panel_geometry", Gate::always, true, make_geometry_panel},
     {Step::soil_params, "soilparams", "_panel_soilparams", Gate::always, true, make_soil_params_panel},
     {Step::assign, "assign", "_panel_assign", Gate::always, true, make_assign_panel},
-    {Step::slope, "slope", "_panel_slope", Gate::batter_slope, false, make_placeholder_panel},
-    {Step::modifiers, "modifiers", "_panel_modifiers", Gate::py_modifiers, false, make_placeholder_panel},
-    {Step::resistance, "resistance", "_panel_resistance", Gate::tip_resistance, false, make_placeholder_panel},
-    {Step::output_depths, "outdepths", "_panel_outdepths", Gate::py_output, false, make_placeholder_panel},
+    {Step::slope, "slope", "_panel_slope", Gate::batter_slope, false, make_slope_panel},
+    {Step::modifiers, "modifiers", "_panel_modifiers", Gate::py_modifiers, false, make_modifiers_panel},
+    {Step::resistance, "resistance", "_panel_resistance", Gate::tip_resistance, false, make_resistance_panel},
+    {Step::output_depths, "outdepths", "_panel_outdepths", Gate::py_output, false, make_output_depths_panel},
     {Step::loading, "loading", "_panel_loading", Gate::conventional, false, make_loading_panel},
     {Step::load_test, "loadtest", "_panel_loadtest", Gate::load_test, false, make_placeholder_panel},
     {Step::lrfd, "lrfd", "_panel_lrfd", Gate::lrfd, false, make_placeholder_panel},
