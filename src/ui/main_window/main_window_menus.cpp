@@ -68,7 +68,7 @@ void MainWindow::build_menubar() {
         return action;
     };
     // Entries whose tools this build does not have.
-    const auto later = [this](QMenu* menu, const QString& text, const QString& icon) {
+    [[maybe_unused]] const auto later = [this](QMenu* menu, const QString& text, const QString& icon) {
         return add_menu_action(menu, text, icon, [this, text] { not_yet_available(*this, text); });
     };
     const auto zoom_in = [this] { zoom(ZOOM_STEP); };
