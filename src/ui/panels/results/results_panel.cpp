@@ -70,6 +70,9 @@ QWidget* ResultsPanel::build() {
     summary_ = new QLabel(QString::fromUtf8(RESULT_SUMMARY_HINT));
     summary_->setObjectName(QStringLiteral("ResultCard"));
     summary_->setWordWrap(false);
+    // On one line the summary can be wider than the step; it gives way
+    // rather than squeezing the buttons beside it below their texts.
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     summary_button_ = new QPushButton(QString::fromUtf8(VIEW_TABLE_ENTRY));
     summary_button_->setEnabled(false);
     report_button_ = new QPushButton(QString::fromUtf8("Export Report\u2026"));
