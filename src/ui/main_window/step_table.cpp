@@ -3,6 +3,10 @@
 #include "config/constants.h"
 #include "core/project/records.h"
 #include "ui/panels/base/placeholder_panel.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/report_entries.h"
+#include "ui/panels/analysis/analysis_panel.h"
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
 #include "ui/panels/loading/loading_panel.h"
@@ -11,6 +15,7 @@
 #include "ui/panels/program_options/program_options_panel.h"
 #include "ui/panels/project_info/project_info_panel.h"
 #include "ui/panels/resistance/resistance_panel.h"
+#include "ui/panels/results/results_panel.h"
 #include "ui/panels/sections/sections_panel.h"
 #include "ui/panels/slope/slope_panel.h"
 #include "ui/panels/soil_params/soil_params_panel.h"
@@ -59,6 +64,24 @@ std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host
 
 std::unique_ptr<panels::StepPanel> make_output_depths_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::OutputDepthsPanel>(host);
+}
+
+// The Analysis and Results steps start the window's own actions (the run of
+// F9, the report export); a host that is no window leaves them out.
+std::unique_ptr<panels::StepPanel> make_analysis_panel(panels::PanelHost& host, const StepRow&) {
+    auto* win = qobject_cast<MainWindow*>(host.dialog_parent());
+    std::function<void()> run;
+    if (win != nullptr) run = [win] { run_analysis(*win); };
+    return std::make_unique<panels::AnalysisPanel>(host, std::move(run));
+}
+
+std::unique_ptr<panels::StepPanel> make_results_panel(panels::PanelHost& host, const StepRow&) {
+    panels::ResultsActions actions;
+    if (auto* win = qobject_cast<MainWindow*>(host.dialog_parent())) {
+        actions.export_report = [win] { open_report_export(*win); };
+        actions.not_available = [win](const QString& entry) { not_yet_available(*win, entry); };
+    }
+    return std::make_unique<panels::ResultsPanel>(host, std::move(actions));
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {

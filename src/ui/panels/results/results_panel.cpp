@@ -1,0 +1,256 @@
+#include "ui/panels/results/results_panel.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QGraphicsScene>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include "ui/canvas/result_kinds.h"
+#include "ui/canvas/result_panels.h"
+#include "ui/common/icons.h"
+#include "ui/dialogs/input_data/plot_view.h"
+#include "ui/document/project_document.h"
+#include "ui/form_kit/field_form.h"
+#include "ui/panels/base/panel_host.h"
+#include "ui/panels/base/result_widgets.h"
+#include "ui/runs/result_summary.h"
+
+namespace kelvara::ui::panels {
+
+namespace {
+
+std::vector<std::string> default_kinds() {
+    return {canvas::DEFAULT_RESULT_KINDS.begin(), canvas::DEFAULT_RESULT_KINDS.end()};
+}
+
+QStringList to_list(const std::vector<std::string>& kinds) {
+    QStringList list;
+    for (const std::string& k : kinds) list << QString::fromStdString(k);
+    return list;
+}
+
+}  // namespace
+
+const std::vector<PlotChoice>& plot_choices() {
+    static const std::vector<PlotChoice> choices = {
+        {"y, M, V, p", {}},       {"Deflection", {"y"}},        {"Moment", {"moment"}},
+        {"Shear", {"shear"}},     {"Soil Reaction", {"soil_p"}}, {"Slope", {"slope"}},
+    };
+    return choices;
+}
+
+QString plot_caption(const std::vector<std::string>& kinds) {
+    return to_list(kinds).join(QString::fromUtf8("  \u00b7  ")) + QString::fromUtf8(PLOT_CAPTION_HINT);
+}
+
+ResultsPanel::ResultsPanel(PanelHost& host, ResultsActions actions)
+    : StepPanel(Step::results, host), actions_(std::move(actions)) {}
+
+QWidget* ResultsPanel::build() {
+    panel_ = new QWidget;
+    auto* outer = new QVBoxLayout(panel_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(8);
+    outer->addWidget(form_kit::section_header(QStringLiteral("Results / Graphics"),
+                                              QStringLiteral("Computed response after running the analysis.")));
+    auto* body = new QWidget(panel_);
+    auto* lay = new QVBoxLayout(body);
+    lay->setContentsMargins(12, 4, 12, 6);
+    lay->setSpacing(8);
+
+    // Summary of the last run, with its table and the report.
+    auto [sbox, sbox_lay] = group_box(QStringLiteral("Summary of Load Cases"));
+    summary_box_ = sbox;
+    summary_ = new QLabel(QString::fromUtf8(RESULT_SUMMARY_HINT));
+    summary_->setObjectName(QStringLiteral("ResultCard"));
+    summary_->setWordWrap(false);
+    // On one line the summary can be wider than the step; it gives way
+    // rather than squeezing the buttons beside it below their texts.
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    summary_button_ = new QPushButton(QString::fromUtf8(VIEW_TABLE_ENTRY));
+    summary_button_->setEnabled(false);
+    report_button_ = new QPushButton(QString::fromUtf8("Export Report\u2026"));
+    report_button_->setEnabled(false);
+    report_button_->setToolTip(QString::fromUtf8("Export a Word/PDF/Excel report \u2014 run the analysis first."));
+    QObject::connect(summary_button_, &QPushButton::clicked, summary_button_, [this] { open_summary_table(); });
+    QObject::connect(report_button_, &QPushButton::clicked, report_button_, [this] {
+        if (actions_.export_report) {
+            actions_.export_report();
+        } else {
+            not_available(QString::fromUtf8("Export Report\u2026"));
+        }
+    });
+    auto* srow = new QHBoxLayout;
+    srow->addWidget(summary_, 1);
+    srow->addWidget(summary_button_);
+    srow->addWidget(report_button_);
+    sbox_lay->addLayout(srow);
+    lay->addWidget(sbox);
+
+    // The plot choices and the chart openers.
+    auto [pbox, pbox_lay] = group_box(QStringLiteral("Plot"));
+    plot_box_ = pbox;
+    plot_group_ = new QButtonGroup(panel_);
+    plot_group_->setExclusive(true);
+    auto* choices_widget = new QWidget;
+    auto* crow = new QHBoxLayout(choices_widget);
+    crow->setContentsMargins(0, 0, 0, 0);
+    const std::vector<PlotChoice>& choices = plot_choices();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(choices[i].label));
+        b->setMinimumHeight(30);
+        b->setCheckable(true);
+        b->setChecked(i == 0);
+        b->setEnabled(false);
+        plot_group_->addButton(b);
+        b->setProperty("result_kinds", to_list(choices[i].kinds.empty() ? default_kinds() : choices[i].kinds));
+        QObject::connect(b, &QPushButton::clicked, b, [this, kinds = choices[i].kinds] { show_result_plot(kinds); });
+        crow->addWidget(b);
+        plot_buttons_.push_back(b);
+    }
+    crow->addStretch(1);
+    pbox_lay->addWidget(choices_widget);
+    auto* arow = new QHBoxLayout;
+    arow->setSpacing(6);
+    py_curves_button_ = new QPushButton(QString::fromUtf8("p-y Curves\u2026"));
+    py_curves_button_->setEnabled(false);
+    QObject::connect(py_curves_button_, &QPushButton::clicked, py_curves_button_, [this] { open_py_curves(); });
+    browser_button_ = new QPushButton(QString::fromUtf8("  Open Results / Graphics browser\u2026"));
+    browser_button_->setIcon(common::load_icon(QStringLiteral("chart-spline"), QStringLiteral("#25303A"), 16));
+    QObject::connect(browser_button_, &QPushButton::clicked, browser_button_, [this] { open_results_browser(); });
+    arow->addWidget(py_curves_button_);
+    arow->addWidget(browser_button_, 1);
+    pbox_lay->addLayout(arow);
+    lay->addWidget(pbox);
+
+    // The caption with the way to enlarge the chart and back.
+    auto* caption_widget = new QWidget;
+    auto* caprow = new QHBoxLayout(caption_widget);
+    caprow->setContentsMargins(0, 0, 0, 0);
+    caprow->setSpacing(6);
+    caption_ = new QLabel(QString::fromUtf8(RESULT_PLOT_HINT));
+    caption_->setObjectName(QStringLiteral("Caption"));
+    enlarge_button_ = new QPushButton(QStringLiteral("  Expand"));
+    enlarge_button_->setIcon(common::load_icon(QStringLiteral("maximize"), QStringLiteral("#3A4854"), 14));
+    enlarge_button_->setToolTip(QStringLiteral(
+        "Hide everything above the chart and grow the window upward (double-click the chart does the same)"));
+    QObject::connect(enlarge_button_, &QPushButton::clicked, enlarge_button_, [this] { toggle_enlarged(); });
+    caprow->addWidget(caption_, 1);
+    caprow->addWidget(enlarge_button_);
+
+    scene_ = new QGraphicsScene(panel_);
+    view_ = new dialogs::input_data::PlotView(scene_, [this] { redraw_plot(); }, panel_);
+    view_->setMinimumSize(560, 220);
+    view_->set_preferred_size(QSize(880, 410));
+    view_->set_on_double([this] { toggle_enlarged(); });
+    lay->addWidget(caption_widget);
+    lay->addWidget(view_, 1);
+    outer->addWidget(body, 1);
+
+    ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
+    for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
+    reset_when_results_dropped(document(), std::move(widgets), panel_);
+    return panel_;
+}
+
+canvas::DrawOutput ResultsPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+    return host().draw_model(scene, in);
+}
+
+bool ResultsPanel::has_results() const {
+    const document::LoadResults* results = document().load_cases();
+    return results != nullptr && !results->empty();
+}
+
+std::vector<std::string> ResultsPanel::chosen_kinds() const {
+    const std::optional<std::vector<std::string>>& kinds = document().results().kinds;
+    return kinds && !kinds->empty() ? *kinds : default_kinds();
+}
+
+void ResultsPanel::refresh_results() {
+    if (summary_ == nullptr) return;
+    const document::ProjectDocument& doc = document();
+    if (!doc.has_results()) {
+        ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
+        for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
+        widgets.reset();
+        return;
+    }
+    runs::ResultSummaryWidgets widgets{summary_, summary_button_, py_curves_button_, report_button_, {}};
+    for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
+    runs::update_result_summary(widgets, *doc.load_cases(), doc.model() != nullptr, doc.project().options.units);
+    check_plot_buttons();
+    view_->set_fit_once(true);
+    view_->set_user_adjusted(false);
+    redraw_plot();
+}
+
+void ResultsPanel::check_plot_buttons() {
+    if (plot_group_ == nullptr) return;
+    const QStringList chosen = to_list(chosen_kinds());
+    plot_group_->setExclusive(false);
+    for (QPushButton* b : plot_buttons_) b->setChecked(b->property("result_kinds").toStringList() == chosen);
+    plot_group_->setExclusive(true);
+}
+
+void ResultsPanel::show_result_plot(const std::vector<std::string>& kinds) {
+    if (!has_results()) return;
+    const std::vector<std::string> chosen = kinds.empty() ? default_kinds() : kinds;
+    document().update_results([&chosen](document::Results& r) { r.kinds = chosen; });
+    check_plot_buttons();
+    if (view_ != nullptr) {
+        view_->set_fit_once(true);
+        view_->set_user_adjusted(false);
+        redraw_plot();
+    }
+    host().redraw();
+}
+
+void ResultsPanel::redraw_plot() {
+    if (scene_ == nullptr) return;
+    const std::vector<std::string> kinds = chosen_kinds();
+    if (!has_results()) {
+        scene_->clear();
+        caption_->setText(QString::fromUtf8(RESULT_PLOT_HINT));
+        return;
+    }
+    const bool fit = view_->fit_once();
+    canvas::DrawInput in;
+    in.project = &document().project();
+    in.results = document().load_cases();
+    in.result_kinds = kinds;
+    in.step = common::step_index(Step::results);
+    in.view_size = QSizeF(view_->viewport()->size());
+    // A fresh fit lays the panels out for the view at scale 1; otherwise the
+    // tick density follows the zoom the user chose.
+    in.view_scale = fit ? 1.0 : view_->transform().m11();
+    const canvas::DrawOutput out = canvas::draw_result_panels(*scene_, in, kinds);
+    if (out.fit) {
+        const QRectF& r = out.fit->rect;
+        if (out.fit->set_scene_rect && !r.isEmpty()) view_->setSceneRect(r);
+        if (fit) {
+            view_->set_fit_once(false);
+            if (!r.isEmpty()) {
+                view_->resetTransform();
+                view_->fitInView(r, Qt::KeepAspectRatio);
+            }
+        }
+    }
+    caption_->setText(plot_caption(kinds));
+}
+
+void ResultsPanel::not_available(const QString& entry) {
+    if (actions_.not_available) {
+        actions_.not_available(entry);
+    } else {
+        host().set_status(entry + QStringLiteral(" is not available in this version."));
+    }
+}
+
+}  // namespace kelvara::ui::panels

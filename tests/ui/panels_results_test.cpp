@@ -1,0 +1,189 @@
+// The Results step on a window that ran an example with F9: the run's
+// summary in the summary label, the plot choices and the caption, the
+// browser opened through the dialog host and a chart picked there, the
+// p-y curves refused without a model, the entries this build lacks saying
+// so, the reset when the results are dropped, and the enlargement's
+// geometry.
+#include <filesystem>
+
+#include <QAction>
+#include <QGraphicsScene>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "core/batch/batch.h"
+#include "tools_test_support.h"
+#include "ui/dialogs/input_data/plot_view.h"
+#include "ui/dialogs/results_browser/results_browser.h"
+#include "ui/main_window/main_window.h"
+#include "ui/panels/analysis/analysis_panel.h"
+#include "ui/panels/base/result_widgets.h"
+#include "ui/panels/results/results_panel.h"
+#include "ui/runs/result_summary.h"
+
+namespace kelvara::ui::panels {
+namespace {
+
+using main_window::MainWindow;
+
+core::Project example(const char* name) {
+    const std::filesystem::path dir = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+    return core::batch::load_project((dir / name).string());
+}
+
+class ResultsStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<MainWindow>();
+        win->document().project() = example("soft_clay_pile.kelv");
+        win->refresh_all_from_project(true);
+    }
+    ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }
+    void run_f9() {
+        for (QAction* a : win->findChildren<QAction*>()) {
+            if (a->shortcut() == QKeySequence(Qt::Key_F9)) {
+                a->trigger();
+                return;
+            }
+        }
+        FAIL() << "no F9 action";
+    }
+    QString status() const {
+        return win->frame().status_message != nullptr ? win->frame().status_message->text() : QString();
+    }
+    static std::vector<bool> enabled(const std::vector<QPushButton*>& buttons) {
+        std::vector<bool> out;
+        for (QPushButton* b : buttons) out.push_back(b->isEnabled());
+        return out;
+    }
+
+    test::ScriptedHost host;
+    common::ScopedDialogHost scope{host};
+    std::unique_ptr<MainWindow> win;
+};
+
+TEST_F(ResultsStep, BeforeARunOnlyTheBrowserAndExpandWork) {
+    ResultsPanel& p = panel();
+    EXPECT_EQ(p.summary_label()->text(), QString::fromUtf8(RESULT_SUMMARY_HINT));
+    EXPECT_EQ(p.plot_caption_label()->text(), QString::fromUtf8(RESULT_PLOT_HINT));
+    EXPECT_EQ(enabled(p.plot_buttons()), std::vector<bool>(6, false));
+    EXPECT_TRUE(p.plot_buttons()[0]->isChecked());
+    EXPECT_FALSE(p.summary_button()->isEnabled());
+    EXPECT_FALSE(p.report_button()->isEnabled());
+    EXPECT_FALSE(p.py_curves_button()->isEnabled());
+    EXPECT_TRUE(p.browser_button()->isEnabled());
+    EXPECT_TRUE(p.enlarge_button()->isEnabled());
+    // A plot asked for without results changes nothing.
+    p.show_result_plot({"moment"});
+    EXPECT_FALSE(win->document().results().kinds.has_value());
+    // The p-y curves need a run's model.
+    p.open_py_curves();
+    ASSERT_EQ(host.asked.size(), 1U);
+    EXPECT_EQ(host.asked[0].title, QStringLiteral("p-y Curves"));
+    EXPECT_EQ(host.asked[0].text, QStringLiteral("Run the analysis first to generate p-y curves."));
+}
+
+TEST_F(ResultsStep, AfterF9TheSummaryLabelReadsTheRunAndTheButtonsWork) {
+    run_f9();
+    const document::LoadResults* results = win->document().load_cases();
+    ASSERT_NE(results, nullptr);
+    ASSERT_FALSE(results->empty());
+    ResultsPanel& p = panel();
+    EXPECT_EQ(p.summary_label()->text(), runs::result_summary_text(*results, "SI"));
+    EXPECT_TRUE(p.summary_label()->text().startsWith(QStringLiteral("<b>5 load cases</b> \u00b7 5 converged")));
+    EXPECT_EQ(enabled(p.plot_buttons()), std::vector<bool>(6, true));
+    EXPECT_TRUE(p.summary_button()->isEnabled());
+    EXPECT_TRUE(p.report_button()->isEnabled());
+    EXPECT_TRUE(p.py_curves_button()->isEnabled());
+    EXPECT_EQ(p.plot_caption_label()->text(),
+              QString::fromUtf8("y  \u00b7  moment  \u00b7  shear  \u00b7  soil_p") + QString::fromUtf8(PLOT_CAPTION_HINT));
+    EXPECT_FALSE(p.plot_scene()->items().isEmpty());
+
+    // "Moment" charts the moment alone and checks only its button.
+    p.plot_buttons()[2]->click();
+    EXPECT_EQ(win->document().results().kinds, std::vector<std::string>{"moment"});
+    EXPECT_EQ(p.plot_caption_label()->text(), QStringLiteral("moment") + QString::fromUtf8(PLOT_CAPTION_HINT));
+    EXPECT_TRUE(p.plot_buttons()[2]->isChecked());
+    EXPECT_FALSE(p.plot_buttons()[0]->isChecked());
+    // The first button passes no kinds and still charts the default four.
+    p.plot_buttons()[0]->click();
+    EXPECT_EQ(win->document().results().kinds,
+              (std::vector<std::string>{"y", "moment", "shear", "soil_p"}));
+    EXPECT_TRUE(p.plot_buttons()[0]->isChecked());
+
+    // The load case table is not part of this build.
+    p.summary_button()->click();
+    EXPECT_EQ(status(), QString::fromUtf8("View Table\u2026 is not available in this version."));
+}
+
+TEST_F(ResultsStep, TheBrowserButtonOpensTheBrowserWhosePickChartsInTheStep) {
+    run_f9();
+    ResultsPanel& p = panel();
+    QStringList opened;
+    host.on_dialog = [&opened](QDialog& d) -> int {
+        opened << d.metaObject()->className();
+        if (auto* b = qobject_cast<dialogs::results_browser::ResultsBrowser*>(&d)) {
+            EXPECT_GT(b->computed_list()->count(), 0);
+            // A chart whose kinds match no plot button: every button unchecked.
+            b->pick_computed(QStringLiteral("Curvature vs. Depth"));
+            return d.result();
+        }
+        return QDialog::Rejected;
+    };
+    p.browser_button()->click();
+    ASSERT_EQ(opened, QStringList{QStringLiteral("kelvara::ui::dialogs::results_browser::ResultsBrowser")});
+    const std::vector<std::string>& kinds = *win->document().results().kinds;
+    ASSERT_EQ(kinds.size(), 1U);
+    EXPECT_EQ(kinds[0], "curvature");
+    for (QPushButton* b : p.plot_buttons()) EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+}
+
+TEST_F(ResultsStep, AnEditDropsTheResultsAndTheStepGoesBackToItsHints) {
+    run_f9();
+    ResultsPanel& p = panel();
+    p.plot_buttons()[3]->click();
+    ASSERT_TRUE(win->document().edit([](core::Project& proj) { proj.info.title = "changed"; }));
+    EXPECT_FALSE(win->document().has_results());
+    EXPECT_EQ(p.summary_label()->text(), QString::fromUtf8(RESULT_SUMMARY_HINT));
+    EXPECT_EQ(p.plot_caption_label()->text(), QString::fromUtf8(RESULT_PLOT_HINT));
+    EXPECT_TRUE(p.plot_scene()->items().isEmpty());
+    EXPECT_EQ(enabled(p.plot_buttons()), std::vector<bool>(6, false));
+    EXPECT_FALSE(p.py_curves_button()->isEnabled());
+    // The choice stays for the next run.
+    EXPECT_TRUE(p.plot_buttons()[3]->isChecked());
+    EXPECT_EQ(win->document().results().kinds, std::vector<std::string>{"shear"});
+}
+
+TEST_F(ResultsStep, TheAnalysisPanelSummarisesTheExampleAndItsButtonRuns) {
+    auto& analysis = dynamic_cast<AnalysisPanel&>(win->panel(main_window::Step::analysis));
+    analysis.show();
+    EXPECT_TRUE(analysis.summary_label()->text().startsWith(
+        QStringLiteral("<b>Mode:</b> Conventional Analysis &nbsp; <b>Units:</b> SI<br>")));
+    EXPECT_TRUE(analysis.summary_label()->text().contains(QStringLiteral("<b>Pile-head load cases:</b> 5<br>")));
+    analysis.run_button()->click();
+    ASSERT_NE(win->document().load_cases(), nullptr);
+    EXPECT_EQ(win->document().load_cases()->size(), 5U);
+    EXPECT_EQ(panel().summary_label()->text(), runs::result_summary_text(*win->document().load_cases(), "SI"));
+}
+
+TEST(ResultsEnlargement, GeometryStaysOnTheScreenAndKeepsTheBottomEdge) {
+    const QRect screen(0, 0, 1920, 1040);
+    struct Case {
+        const char* name;
+        QRect before;
+        QRect after;
+    };
+    const Case cases[] = {
+        {"widened by a tenth, grown up to 16 px below the top", QRect(500, 300, 900, 600), QRect(455, 16, 990, 884)},
+        {"width held to the screen less 32", QRect(10, 100, 1800, 700), QRect(16, 16, 1888, 784)},
+        {"a dialog taller than the room keeps its height", QRect(100, 10, 800, 1030), QRect(60, 32, 880, 1030)},
+        {"kept 16 px inside at the right", QRect(1500, 500, 400, 400), QRect(1464, 16, 440, 884)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(enlarged_geometry(c.before, screen), c.after) << c.name;
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels
