@@ -68,23 +68,26 @@ TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
     win.show();
     win.set_active(common::Step::loading);
     QCoreApplication::processEvents();
+    CanvasShift* shift = panel().canvas_shift();
+    ASSERT_NE(shift, nullptr);
+    // Waits for conditions, not for fixed times: a loaded machine runs the
+    // animations late.
+    const auto settled = [&] { return QTest::qWaitFor([&] { return !shift->gliding(); }, 10000); };
     // The opening's own pan ends before the user moves the view.
-    QTest::qWait(REVEAL_MS + 150);
+    ASSERT_TRUE(settled());
     QGraphicsView* view = win.canvas();
     // The user's own scroll: the view no longer keeps its fit through
     // resizes, so what it shows is the user's to get back.
     view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     view->centerOn(QPointF(5000, 5000));
     const QPointF away = view->mapToScene(view->viewport()->rect().center());
-    CanvasShift* shift = panel().canvas_shift();
-    ASSERT_NE(shift, nullptr);
     shift->reveal();
     EXPECT_TRUE(shift->pan_outstanding());
-    QTest::qWait(REVEAL_MS + 150);
+    ASSERT_TRUE(settled());
 
     panel().tabs()->window()->hide();
-    QTest::qWait(REVEAL_MS + 150);
-    EXPECT_FALSE(shift->pan_outstanding());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shift->pan_outstanding(); }, 10000));
+    ASSERT_TRUE(settled());
     const QPointF back = view->mapToScene(view->viewport()->rect().center());
     EXPECT_LT(QLineF(away, back).length(), 2.0);
 }

@@ -62,6 +62,8 @@ bool CanvasShift::at_target(const QGraphicsView& view, const Record& rec) {
     return (view.mapFromScene(rec.target) - centre).manhattanLength() <= 3;
 }
 
+bool CanvasShift::gliding() const { return animation_ && animation_->state() == QAbstractAnimation::Running; }
+
 void CanvasShift::reveal() {
     if (sources_.active && !sources_.active()) return;
     QWidget* popup = sources_.popup ? sources_.popup() : nullptr;
@@ -89,8 +91,7 @@ void CanvasShift::reveal() {
     // A pan still outstanding keeps its origin only while the view shows
     // where that pan left it; after a refit or the user's own move the way
     // back starts from what the view shows now.
-    const bool gliding = animation_ && animation_->state() == QAbstractAnimation::Running;
-    if (!record_ || (!gliding && !at_target(*view, *record_)))
+    if (!record_ || (!gliding() && !at_target(*view, *record_)))
         record_ = Record{view->mapToScene(vp->rect().center()), view->transform().m11(), target};
     record_->target = target;
     glide_to(target);

@@ -52,6 +52,8 @@ public:
     void schedule_restore();
     void restore();
     bool pan_outstanding() const { return record_.has_value(); }
+    // Whether a pan (there or back) is still moving the view.
+    bool gliding() const;
 
 private:
     void glide_to(QPointF target);
