@@ -106,19 +106,9 @@ TEST_F(AnalysisRunTest, CancelInTheProgressDialogKeepsThePreviousResults) {
             std::this_thread::sleep_for(5ms);
         throw core::Cancelled(core::CANCEL_MESSAGE);
     };
-    QString dialog_title;
-    QTimer press;
-    press.setInterval(20);
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        for (auto* d : win->findChildren<QProgressDialog*>()) {
-            if (!d->isVisible() || !dialog_title.isEmpty()) continue;
-            dialog_title = d->windowTitle();
-            d->findChild<QPushButton*>()->click();
-        }
-    });
-    press.start();
+    testing_support::CancelFirstProgress press(*win);
     run_analysis(win->services(), engine);
-    EXPECT_EQ(dialog_title, QStringLiteral("Run Analysis"));
+    EXPECT_EQ(press.title, QStringLiteral("Run Analysis"));
     EXPECT_EQ(status(), QStringLiteral("Analysis cancelled \u2014 previous results kept."));
     EXPECT_EQ(test::load_cases_mark(win->document()), 7) << "the previous results";
 }

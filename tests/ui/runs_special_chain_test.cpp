@@ -132,19 +132,9 @@ TEST_F(SpecialChainRunTest, F9RunsTheTickedAnalysesAndStoresWhatTheConsolesRunSt
 
 TEST_F(SpecialChainRunTest, CancelDuringTheChainKeepsTheConventionalResultsAndStoresNoOutcomeOfTheCancelledRun) {
     stand_in("pushover", [] { return core::CANCEL_EVENT.is_set(); });
-    QString dialog_title;
-    QTimer press;
-    press.setInterval(20);
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        for (auto* d : win->findChildren<QProgressDialog*>()) {
-            if (!d->isVisible() || !dialog_title.isEmpty()) continue;
-            dialog_title = d->windowTitle();
-            d->findChild<QPushButton*>()->click();
-        }
-    });
-    press.start();
+    testing_support::CancelFirstProgress press(*win);
     run_analysis(win->services(), engine);
-    EXPECT_EQ(dialog_title, QStringLiteral("Pushover"));
+    EXPECT_EQ(press.title, QStringLiteral("Pushover"));
     ASSERT_NE(win->document().load_cases(), nullptr) << "the conventional results stay";
     EXPECT_FALSE(win->document().load_cases()->empty());
     EXPECT_EQ(win->current_step(), main_window::Step::results);

@@ -9,11 +9,35 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include "ui/common/dialogs.h"
 
 namespace kelvara::ui::runs::testing_support {
+
+// While it lives, presses Cancel on the first progress dialog of window that
+// comes on screen, and keeps that dialog's title.
+class CancelFirstProgress {
+public:
+    explicit CancelFirstProgress(QWidget& window) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this, &window] {
+            for (auto* d : window.findChildren<QProgressDialog*>()) {
+                if (!d->isVisible() || !title.isEmpty()) continue;
+                title = d->windowTitle();
+                d->findChild<QPushButton*>()->click();
+            }
+        });
+        timer_.start();
+    }
+    QString title;
+
+private:
+    QTimer timer_;
+};
 
 struct ShownBox {
     QString title;
