@@ -1,4 +1,5 @@
 #include "ui/panels/analysis/analysis_panel.h"
+#include "ui/panels/base/panel_frame.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,17 +51,9 @@ AnalysisPanel::AnalysisPanel(PanelHost& host, std::function<void()> run)
     : StepPanel(Step::analysis, host), run_(std::move(run)) {}
 
 QWidget* AnalysisPanel::build() {
-    auto* panel = new QWidget;
+    auto [panel, lay] = panel_frame(QStringLiteral("Analysis"), QStringLiteral("Review the model and run the analysis."));
     panel->setMinimumSize(540, 380);
-    auto* outer = new QVBoxLayout(panel);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(8);
-    outer->addWidget(form_kit::section_header(QStringLiteral("Analysis"),
-                                              QStringLiteral("Review the model and run the analysis.")));
-    auto* body = new QWidget(panel);
-    auto* lay = new QVBoxLayout(body);
-    lay->setContentsMargins(12, 4, 12, 8);
-    lay->setSpacing(8);
+    QWidget* body = lay->parentWidget();
 
     auto [box, box_lay] = group_box(QStringLiteral("Model Summary"));
     summary_ = new QLabel(QString::fromUtf8("\u2014"));
@@ -82,7 +75,6 @@ QWidget* AnalysisPanel::build() {
     row_lay->addStretch(1);
     lay->addWidget(row);
     lay->addStretch(1);
-    outer->addWidget(body, 1);
     return panel;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/panels/assign/assign_panel.h"
+#include "ui/panels/base/panel_frame.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -29,17 +30,9 @@ QString layer_depth_range(const core::Project& project, std::size_t i) {
 AssignPanel::AssignPanel(PanelHost& host) : StepPanel(Step::assign, host) {}
 
 QWidget* AssignPanel::build() {
-    auto* panel = new QWidget;
-    auto* outer = new QVBoxLayout(panel);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(8);
-    outer->addWidget(form_kit::section_header(
+    auto [panel, lay] = panel_frame(
         QStringLiteral("Assign Materials"),
-        QString::fromUtf8("Assign a soil material to each layer. Canvas badges match the No column (L1, L2, \u2026).")));
-    auto* body = new QWidget(panel);
-    auto* lay = new QVBoxLayout(body);
-    lay->setContentsMargins(12, 4, 12, 8);
-    lay->setSpacing(6);
+        QString::fromUtf8("Assign a soil material to each layer. Canvas badges match the No column (L1, L2, \u2026)."), 6);
     table_ = new QTableWidget(0, 4);
     table_->setHorizontalHeaderLabels(
         {QStringLiteral("No"), QStringLiteral("Region"), QStringLiteral("Detail"), QStringLiteral("Material")});
@@ -59,7 +52,6 @@ QWidget* AssignPanel::build() {
     empty_->setObjectName(QStringLiteral("Caption"));
     lay->addWidget(empty_);
     lay->addStretch(1);
-    outer->addWidget(body, 1);
     return panel;
 }
 

@@ -4,7 +4,7 @@
 
 #include "ui/form_kit/data_table.h"
 #include "ui/panels/base/project_rows.h"
-#include "ui/panels/base/advanced_frame.h"
+#include "ui/panels/base/panel_frame.h"
 
 namespace kelvara::ui::panels {
 
@@ -32,7 +32,7 @@ std::vector<form_kit::Column> modifier_columns() {
 ModifiersPanel::ModifiersPanel(PanelHost& host) : StepPanel(Step::modifiers, host) {}
 
 QWidget* ModifiersPanel::build() {
-    auto [panel, lay] = advanced_frame(QStringLiteral("p-y Modification Factors"),
+    auto [panel, lay] = panel_frame(QStringLiteral("p-y Modification Factors"),
                                        QStringLiteral("p-multiplier and y-multiplier vs depth (e.g. group action)."));
     table_ = data_table(modifier_columns(),
                         project_rows<core::PyModifier>(document(), &core::Project::py_modifiers, new_modifier));

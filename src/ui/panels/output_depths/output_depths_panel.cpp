@@ -17,7 +17,7 @@
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/output_depths/depth_summary.h"
 #include "ui/panels/base/curve_editor.h"
-#include "ui/panels/base/advanced_frame.h"
+#include "ui/panels/base/panel_frame.h"
 
 namespace kelvara::ui::panels {
 
@@ -46,7 +46,7 @@ QLabel* caption(const QString& text) {
 OutputDepthsPanel::OutputDepthsPanel(PanelHost& host) : StepPanel(Step::output_depths, host) {}
 
 QWidget* OutputDepthsPanel::build() {
-    auto [panel, lay] = advanced_frame(
+    auto [panel, lay] = panel_frame(
         QStringLiteral("Output Depths for p-y Curves & Pile Elevation Shift"),
         QStringLiteral("Shift of pile head vs soil profile; and depths at which to print generated p-y curves."));
     auto [box, box_lay] = group_box(QStringLiteral("Shift Pile Elevation in Soil Profile"));

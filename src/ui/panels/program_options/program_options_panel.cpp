@@ -1,4 +1,5 @@
 #include "ui/panels/program_options/program_options_panel.h"
+#include "ui/panels/base/panel_frame.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,19 +67,13 @@ QString options_summary(const core::Project& project) {
 ProgramOptionsPanel::ProgramOptionsPanel(PanelHost& host) : StepPanel(Step::options, host) {}
 
 QWidget* ProgramOptionsPanel::build() {
-    auto* panel = new QWidget;
-    panel->setMinimumSize(540, 380);
-    auto* outer = new QVBoxLayout(panel);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(8);
-    outer->addWidget(form_kit::section_header(
+    auto [panel, lay] = panel_frame(
         QStringLiteral("Program Options and Settings"),
         QStringLiteral("Analysis mode, units, loading type, output & analysis-control options. These options also "
-                       "enable/disable the data steps in the sidebar.")));
-    auto* body = new QWidget(panel);
-    auto* lay = new QVBoxLayout(body);
-    lay->setContentsMargins(12, 4, 12, 8);
-    lay->setSpacing(10);
+                       "enable/disable the data steps in the sidebar."),
+        10);
+    panel->setMinimumSize(540, 380);
+    QWidget* body = lay->parentWidget();
     auto [box, box_lay] = group_box(QStringLiteral("Current Settings"));
     summary_ = new QLabel(QString::fromUtf8("\u2014"));
     summary_->setObjectName(QStringLiteral("ResultCard"));
@@ -99,7 +94,6 @@ QWidget* ProgramOptionsPanel::build() {
     row->addStretch(1);
     lay->addWidget(row_widget);
     lay->addStretch(1);
-    outer->addWidget(body, 1);
     return panel;
 }
 

@@ -9,7 +9,7 @@
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/base/curve_editor.h"
-#include "ui/panels/base/advanced_frame.h"
+#include "ui/panels/base/panel_frame.h"
 
 namespace kelvara::ui::panels {
 
@@ -52,7 +52,7 @@ QString resistance_summary(const core::Project& p) {
 ResistancePanel::ResistancePanel(PanelHost& host) : StepPanel(Step::resistance, host) {}
 
 QWidget* ResistancePanel::build() {
-    auto [panel, lay] = advanced_frame(QStringLiteral("Tip & Side Resistance"),
+    auto [panel, lay] = panel_frame(QStringLiteral("Tip & Side Resistance"),
                                        QStringLiteral("Shear-resistance curve at the pile tip."));
     for (int which = 0; which < 3; ++which) {
         auto* row = new QWidget;

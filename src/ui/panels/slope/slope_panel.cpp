@@ -6,7 +6,7 @@
 
 #include "ui/common/numeric_line_edit.h"
 #include "ui/document/project_document.h"
-#include "ui/panels/base/advanced_frame.h"
+#include "ui/panels/base/panel_frame.h"
 #include "ui/panels/base/panel_host.h"
 
 namespace kelvara::ui::panels {
@@ -22,7 +22,7 @@ const char* const LEFT_RIGHT_TIP =
 SlopePanel::SlopePanel(PanelHost& host) : StepPanel(Step::slope, host) {}
 
 QWidget* SlopePanel::build() {
-    auto [panel, lay] = advanced_frame(QStringLiteral("Pile Batter and Ground Slope"),
+    auto [panel, lay] = panel_frame(QStringLiteral("Pile Batter and Ground Slope"),
                                        QStringLiteral("Angles modify the ultimate soil resistance of the p-y curves."));
     auto [box, box_lay] = group_box(QStringLiteral("Angles"));
     slope_ = number_box({}, 90, QStringLiteral("0"));

@@ -1,4 +1,4 @@
-#include "ui/panels/base/advanced_frame.h"
+#include "ui/panels/base/panel_frame.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -7,7 +7,7 @@
 
 namespace kelvara::ui::panels {
 
-std::pair<QWidget*, QVBoxLayout*> advanced_frame(const QString& title, const QString& subtitle) {
+std::pair<QWidget*, QVBoxLayout*> panel_frame(const QString& title, const QString& subtitle, int spacing) {
     auto* panel = new QWidget;
     auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -16,7 +16,7 @@ std::pair<QWidget*, QVBoxLayout*> advanced_frame(const QString& title, const QSt
     auto* body = new QWidget(panel);
     auto* lay = new QVBoxLayout(body);
     lay->setContentsMargins(12, 4, 12, 8);
-    lay->setSpacing(8);
+    lay->setSpacing(spacing);
     outer->addWidget(body, 1);
     return {panel, lay};
 }
