@@ -69,9 +69,10 @@ QWidget* ResultsPanel::build() {
     summary_box_ = sbox;
     summary_ = new QLabel(QString::fromUtf8(RESULT_SUMMARY_HINT));
     summary_->setObjectName(QStringLiteral("ResultCard"));
-    summary_->setWordWrap(false);
-    // On one line the summary can be wider than the step; it gives way
-    // rather than squeezing the buttons beside it below their texts.
+    // The summary can be wider than the step: it takes the width the
+    // buttons beside it leave and wraps there, never cut off and never
+    // squeezing the buttons below their texts.
+    summary_->setWordWrap(true);
     summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     summary_button_ = new QPushButton(QString::fromUtf8(VIEW_TABLE_ENTRY));
     summary_button_->setEnabled(false);
