@@ -16,6 +16,7 @@
 #include "ui/dialogs/results_browser/results_browser.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
+#include "ui/panels/results/browser_requests.h"
 #include "ui/panels/results/results_panel.h"
 
 namespace kelvara::ui::panels {
@@ -71,9 +72,12 @@ void ResultsPanel::open_results_browser() {
         inputs.results = std::make_shared<const document::LoadResults>(*doc.load_cases());
     }
     if (doc.model() != nullptr) inputs.model = std::make_shared<const core::model::PileModel>(*doc.model());
+    inputs.special = browser_special(doc.results().run.special);
     inputs.still_current = [&doc, started = doc.project()] { return doc.project() == started; };
-    // The browser closes itself after a result chart is picked.
-    const auto on_request = [this](const rb::BrowserRequest& r) {
+    // What the browser asks for opens over it; it closes itself after a
+    // result chart or the model's drawing is picked.
+    rb::ResultsBrowser* browser = nullptr;
+    const auto on_request = [this, &browser](const rb::BrowserRequest& r) {
         if (r.kind == rb::BrowserRequest::Kind::result_plot) {
             show_result_plot(r.kinds);
             return;
@@ -82,9 +86,10 @@ void ResultsPanel::open_results_browser() {
             open_py_curves();
             return;
         }
-        not_available(QStringLiteral("This chart"));
+        open_browser_request(host(), r, browser);
     };
-    common::run_modal(new rb::ResultsBrowser(std::move(inputs), on_request, host().dialog_parent()));
+    browser = new rb::ResultsBrowser(std::move(inputs), on_request, host().dialog_parent());
+    common::run_modal(browser);
 }
 
 void ResultsPanel::open_py_curves() {
