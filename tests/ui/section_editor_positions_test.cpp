@@ -18,6 +18,7 @@
 #include "core/base/json.h"
 #include "core/sections/registry.h"
 #include "support/temp_dir.h"
+#include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_text.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui_test_support.h"
@@ -97,6 +98,39 @@ TEST(SectionEditorPositionText, RefusedTextsSayWhyAndWhatIsExpected) {
     std::string ok;
     for (int i = 0; i < 300; ++i) ok += std::to_string(i) + "\t0\n";
     EXPECT_EQ(parse_layout_text(ok, rebar_table(), custom, false).rows->size(), 300u);
+}
+
+// The section's own custom bar is offered in the positions table only where
+// the section, or one of its rows, already uses it.
+TEST(SectionEditorPositionColumns, TheSectionsCustomBarIsOfferedOnlyWhereItIsUsed) {
+    const auto offers_custom = [](const Map& params) {
+        core::Section section;
+        section.type_key = "round_concrete";
+        section.params = params;
+        for (const form_kit::Column& c : table_columns(rebar_table(), section, {})) {
+            if (c.attr != "bar_size") continue;
+            const bool offered = !c.choices.empty() && c.choices.back().value == Value("custom");
+            if (offered) {
+                EXPECT_EQ(c.choices.back().label, "Custom (section bar)");
+            }
+            return offered;
+        }
+        ADD_FAILURE() << "no bar size column";
+        return false;
+    };
+    struct Case {
+        const char* what;
+        Map params;
+        bool offered;
+    };
+    const std::vector<Case> cases = {
+        {"nothing custom", Map{{"bar_size", "US Std. #8"}, {"rebar_layout", List{bar("US Std. #8", 1.0, 2.0)}}}, false},
+        {"no bar size, no rows", Map{}, false},
+        {"the section's bar", Map{{"bar_size", "custom"}}, true},
+        {"one row's bar", Map{{"bar_size", "US Std. #8"}, {"rebar_layout", List{bar("US Std. #8", 1.0, 2.0), bar("custom", 3.0, 4.0)}}}, true},
+        {"rows that are no list", Map{{"bar_size", ""}, {"rebar_layout", "custom"}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(offers_custom(c.params), c.offered) << c.what;
 }
 
 TEST(SectionEditorPositionText, StrandRowsAndCopyRoundTrip) {
