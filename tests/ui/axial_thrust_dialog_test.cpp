@@ -14,6 +14,10 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "core/section_services/capacity.h"
 #include "core/sections/registry.h"
 #include "tools_test_support.h"
@@ -24,6 +28,8 @@
 #include "ui/form_kit/data_table.h"
 #include "ui/plots/chart_parts.h"
 #include "ui/plots/view_ranges.h"
+#include "ui/runs/background_worker.h"
+#include "runs_test_host.h"
 
 namespace kelvara::ui::dialogs::axial_thrust {
 namespace {
@@ -155,6 +161,29 @@ TEST(AxialThrustDialog, NewProjectOpensInManualLoadMode) {
     EXPECT_FALSE(d.hint()->isHidden());
     EXPECT_EQ(d.result_table()->rowCount(), 0);
     EXPECT_FALSE(d.changed());
+}
+
+TEST(AxialThrustDialog, StoredModesOpenWithTheirSelections) {
+    struct Case {
+        std::int64_t mode;
+        bool factors;
+        bool generated;
+        const char* column;
+    };
+    const Case cases[] = {{0, true, true, "Axial Thrust Factor"},  {1, true, false, "Axial Thrust Factor"},
+                          {2, false, true, "Axial Thrust (kN)"},   {3, false, false, "Axial Thrust (kN)"},
+                          {4, false, false, "Axial Thrust (kN)"},  {-1, false, false, "Axial Thrust (kN)"}};
+    for (const Case& k : cases) {
+        AxialThrustDialog d(project("SI", {rc_section("SI", 914.4)}, {}, k.mode));
+        EXPECT_EQ(d.factors_button()->isChecked(), k.factors) << k.mode;
+        EXPECT_EQ(d.generated_button()->isChecked(), k.generated) << k.mode;
+        EXPECT_EQ(d.thrust_table()->header_labels(), QStringList{QString::fromUtf8(k.column)}) << k.mode;
+        EXPECT_EQ(d.thrust_table()->isEnabled(), !k.generated) << k.mode;
+        // Opening generates nothing and stores nothing.
+        EXPECT_TRUE(d.nonlinear_ei().axial_thrusts.empty()) << k.mode;
+        EXPECT_EQ(d.nonlinear_ei().axial_thrust_mode, k.mode);
+        EXPECT_FALSE(d.changed()) << k.mode;
+    }
 }
 
 TEST(AxialThrustDialog, TypeAndSettingsSwitchesStoreTheModeAndGenerate) {
@@ -370,6 +399,45 @@ TEST(AxialThrustPlot, ChooserKeepsItsPlaceAndFitRestoresTheView) {
     // A new computation keeps the chosen position.
     test::click(d.compute_button());
     EXPECT_EQ(d.section_box()->currentIndex(), 3);
+}
+
+// Cancel in the progress dialog, or a start while another run is active,
+// ends without a message, with the normal cursor and an empty result.
+TEST(AxialThrustDialog, CancelAndARefusedStartEndSilently) {
+    test::ScriptedHost host;
+    common::ScopedDialogHost scope(host);
+    std::vector<core::Section> many;
+    for (int i = 0; i < 6; ++i) many.push_back(rc_section("SI", 900.0 - 50.0 * i));
+    core::Project p = project("SI", many, {}, 2);
+    p.nonlinear_ei.gen_max_p = capacity(many.back(), "SI");
+    AxialThrustDialog d(p);
+    test::show_now(d);
+    d.count_box()->setValue(100);
+    ASSERT_EQ(d.nonlinear_ei().axial_thrusts.size(), 100u);
+    runs::testing_support::CancelFirstProgress cancel(d);
+    test::click(d.compute_button());
+    EXPECT_EQ(cancel.title, QStringLiteral("Interaction Diagram"));
+    EXPECT_EQ(d.result_table()->rowCount(), 0);
+    EXPECT_TRUE(d.diagrams().empty());
+    EXPECT_TRUE(plots::drawn_curves(d.plot()).empty());
+    EXPECT_EQ(d.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(d.hint()->isHidden());
+    EXPECT_TRUE(host.asked.empty());
+
+    AxialThrustDialog busy(project("SI", {rc_section("SI", 914.4)}, {1000.0}));
+    test::show_now(busy);
+    ASSERT_EQ(busy.result_table()->rowCount(), 1);
+    std::atomic<bool> pressed{false};
+    runs::run_in_background(nullptr, QStringLiteral("Other"), [&] {
+        while (!pressed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }, [&](QProgressDialog*) {
+        if (pressed.exchange(true)) return;
+        busy.compute_button()->click();
+    });
+    EXPECT_EQ(busy.result_table()->rowCount(), 0);
+    EXPECT_TRUE(busy.diagrams().empty());
+    EXPECT_EQ(busy.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(host.asked.empty());
 }
 
 TEST(AxialThrustDialog, HandsBackOnlyAnAcceptedChange) {

@@ -2,6 +2,7 @@
 // cases a rotation of the whole load table touches.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,34 @@ TEST(BatterRotation, RotatesOnlyShearCasesAndRotatesAgainWhenAskedTwice) {
     EXPECT_EQ(rotate_all_load_cases(loads, 10.0), 3);
     EXPECT_EQ(double(loads[0].v1), t2);
     EXPECT_EQ(double(loads[0].axial), a2);
+}
+
+TEST(BatterRotation, TwoRotationsAddUpAndListsWithoutShearCasesStayAsTheyWere) {
+    std::vector<PileHeadLoad> twice{load(1, 100, 50), load(3, -40, 250)};
+    std::vector<PileHeadLoad> once = twice;
+    rotate_all_load_cases(twice, 10.0);
+    rotate_all_load_cases(twice, 10.0);
+    rotate_all_load_cases(once, 20.0);
+    for (std::size_t i = 0; i < once.size(); ++i) {
+        EXPECT_NEAR(double(twice[i].v1), double(once[i].v1), 1e-9) << i;
+        EXPECT_NEAR(double(twice[i].axial), double(once[i].axial), 1e-9) << i;
+    }
+
+    std::vector<PileHeadLoad> none;
+    EXPECT_EQ(rotate_all_load_cases(none, 10.0), 0);
+    EXPECT_TRUE(none.empty());
+    const std::vector<PileHeadLoad> deflections{load(4, 0.01, 50), load(5, 0.02, 60)};
+    std::vector<PileHeadLoad> kept = deflections;
+    EXPECT_EQ(rotate_all_load_cases(kept, 10.0), 0);
+    EXPECT_EQ(kept, deflections);
+
+    // No angle and a zero angle give a plain zero, not a negative one.
+    for (const std::optional<double> angle : {std::optional<double>(0.0), std::optional<double>()}) {
+        const auto [t, a] = rotate_force(100, 0, angle);
+        EXPECT_EQ(t, 100.0);
+        EXPECT_EQ(a, 0.0);
+        EXPECT_FALSE(std::signbit(a));
+    }
 }
 
 }  // namespace
