@@ -9,6 +9,7 @@
 #include "ui/panels/analysis/analysis_panel.h"
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
+#include "ui/panels/load_test/load_test_panel.h"
 #include "ui/panels/loading/loading_panel.h"
 #include "ui/panels/modifiers/modifiers_panel.h"
 #include "ui/panels/output_depths/output_depths_panel.h"
@@ -64,6 +65,10 @@ std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host
 
 std::unique_ptr<panels::StepPanel> make_output_depths_panel(panels::PanelHost& host, const StepRow&) {
     return std::make_unique<panels::OutputDepthsPanel>(host);
+}
+
+std::unique_ptr<panels::StepPanel> make_load_test_panel(panels::PanelHost& host, const StepRow&) {
+    return std::make_unique<panels::LoadTestPanel>(host);
 }
 
 // The Analysis and Results steps start the window's own actions (the run of
