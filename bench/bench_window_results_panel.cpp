@@ -1,6 +1,12 @@
 // The Results step's refill after a run of 100 load cases: the summary
 // line, the result buttons and the embedded chart of the default four
-// kinds redrawn with a fresh fit (goal: 100 ms).
+// kinds redrawn with a fresh fit, then the event loop's turn that follows
+// every refill in the window (the scene polishes its new items), without
+// the repaint of the view, which is the paint's cost. A refill without
+// that turn would find the scene's list of items to polish grown by every
+// earlier refill, which the window never sees. Once for the example's pile
+// of 100 increments, once for the large project's of 500 (goal: one frame,
+// 16 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +19,7 @@
 
 #include "core/batch/batch.h"
 #include "core/runs/runs.h"
+#include "support/large_project.h"
 #include "support/offscreen_app.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
@@ -40,14 +47,13 @@ public:
     ui::panels::UnitLabels labels;
 };
 
-void BM_results_panel_refill_100_load_cases(benchmark::State& st) {
+// 100 load cases of a run of project: its own, repeated under indices of
+// their own.
+void refill_100_load_cases(benchmark::State& st, const kelvara::core::Project& project) {
     QApplication& app = kelvara::bench::offscreen_application();
     BenchHost host;
-    kelvara::core::Project project =
-        kelvara::core::batch::load_project(std::string(KELVARA_TEST_DATA "/../../examples/soft_clay_pile.kelv"));
     kelvara::core::Project work = project;
     kelvara::core::runs::RunAllResult ran = kelvara::core::runs::run_all(work);
-    // 100 load cases: the example's own, repeated under indices of their own.
     std::vector<kelvara::core::runs::LoadCaseResult> hundred;
     for (int i = 0; i < 100; ++i) {
         hundred.push_back(ran.results[static_cast<std::size_t>(i) % ran.results.size()]);
@@ -64,11 +70,27 @@ void BM_results_panel_refill_100_load_cases(benchmark::State& st) {
     widget->resize(960, 700);
     widget->show();
     app.processEvents();
+    // Hidden after its first layout, the view keeps its size but is not
+    // repainted: the repaint is the paint's cost, not the refill's.
+    widget->hide();
     for (auto _ : st) {
         panel.refresh_results();
+        app.processEvents();
     }
     st.counters["items"] = static_cast<double>(panel.plot_scene()->items().size());
 }
+
+void BM_results_panel_refill_100_load_cases(benchmark::State& st) {
+    refill_100_load_cases(
+        st, kelvara::core::batch::load_project(std::string(KELVARA_TEST_DATA "/../../examples/soft_clay_pile.kelv")));
+}
 BENCHMARK(BM_results_panel_refill_100_load_cases)->Unit(benchmark::kMillisecond);
+
+void BM_results_panel_refill_100_load_cases_500_increments(benchmark::State& st) {
+    kelvara::core::Project project = kelvara::bench::large_project();
+    project.options.n_increments = 500;
+    refill_100_load_cases(st, project);
+}
+BENCHMARK(BM_results_panel_refill_100_load_cases_500_increments)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -161,7 +161,7 @@ UI_LEVELS = [
     ("runs",),
     ("canvas", "plots"),
     ("previews", "dialogs/*"),
-    ("dialogs/results_browser", "dialogs/section_tools", "dialogs/custom_rebar"),
+    ("dialogs/results_browser", "dialogs/section_tools", "dialogs/custom_rebar", "dialogs/load_case_summary"),
     ("dialogs/section_editor",),
     ("panels/base",),
     ("panels/*",),

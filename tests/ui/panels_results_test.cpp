@@ -113,10 +113,6 @@ TEST_F(ResultsStep, AfterF9TheSummaryLabelReadsTheRunAndTheButtonsWork) {
     EXPECT_EQ(win->document().results().kinds,
               (std::vector<std::string>{"y", "moment", "shear", "soil_p"}));
     EXPECT_TRUE(p.plot_buttons()[0]->isChecked());
-
-    // The load case table is not part of this build.
-    p.summary_button()->click();
-    EXPECT_EQ(status(), QString::fromUtf8("View Table\u2026 is not available in this version."));
 }
 
 TEST_F(ResultsStep, TheBrowserButtonOpensTheBrowserWhosePickChartsInTheStep) {

@@ -39,30 +39,28 @@ void CurveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 
 Polyline finite_runs(const std::vector<QPointF>& points) {
     Polyline out;
-    QPolygonF run;
+    const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
     double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-    const auto close_run = [&] {
-        if (run.size() >= 2) {
-            for (const QPointF& p : run) {
-                left = std::min(left, p.x());
-                right = std::max(right, p.x());
-                top = std::min(top, p.y());
-                bottom = std::max(bottom, p.y());
-            }
-            out.runs.push_back(std::move(run));
+    const std::size_t n = points.size();
+    std::size_t i = 0;
+    // Each run is found first and then copied whole, its bounds taken on
+    // the way: a curve of hundreds of nodes is copied once, not point by
+    // point into a growing polygon.
+    while (i < n) {
+        while (i < n && !finite(points[i])) ++i;
+        const std::size_t start = i;
+        while (i < n && finite(points[i])) ++i;
+        if (i - start < 2) continue;
+        const auto first = points.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = points.begin() + static_cast<std::ptrdiff_t>(i);
+        for (auto p = first; p != last; ++p) {
+            left = std::min(left, p->x());
+            right = std::max(right, p->x());
+            top = std::min(top, p->y());
+            bottom = std::max(bottom, p->y());
         }
-        run = QPolygonF();
-    };
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const QPointF& p = points[i];
-        if (std::isfinite(p.x()) && std::isfinite(p.y())) {
-            if (run.isEmpty()) run.reserve(static_cast<qsizetype>(points.size() - i));
-            run.append(p);
-        } else {
-            close_run();
-        }
+        out.runs.emplace_back(QList<QPointF>(first, last));
     }
-    close_run();
     if (!out.runs.empty()) out.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
     return out;
 }

@@ -34,13 +34,15 @@ CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font,
 }  // namespace
 
 void draw_curves(const PanelsFrame& f, const Panel& pn) {
+    // One set of buffers serves every curve of the panel.
+    std::vector<double> buffer;
+    std::vector<QPointF> points;
     for (std::size_t i = 0; i < f.results.size(); ++i) {
         const core::runs::LoadCaseResult& lc = f.results[i];
-        std::vector<double> buffer;
         const std::vector<double>& values = result_values(lc, pn.kind->key, buffer);
         const std::vector<double>& depth = lc.solve.depth;
         const QColor color = load_case_color(static_cast<int>(i));
-        std::vector<QPointF> points(depth.size());
+        points.resize(depth.size());
         for (std::size_t j = 0; j < depth.size(); ++j) {
             const double v = j < values.size() ? values[j] : NAN;
             points[j] = QPointF(pn.cx + v * pn.sx, depth[j] * f.sy);
@@ -60,6 +62,7 @@ void draw_curves(const PanelsFrame& f, const Panel& pn) {
         // The markers of a curve are one item too.
         std::vector<QPointF> centres;
         const std::size_t stride = static_cast<std::size_t>(marker_stride(points.size()));
+        centres.reserve(points.size() / stride + 1);
         for (std::size_t j = 0; j < points.size(); j += stride)
             if (finite_point(points[j])) centres.push_back(points[j]);
         add_marker_row(f.sc, static_cast<int>(i), std::move(centres), color);

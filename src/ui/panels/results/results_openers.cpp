@@ -13,6 +13,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/input_data/plot_view.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"
+#include "ui/dialogs/load_case_summary/load_case_summary.h"
 #include "ui/dialogs/results_browser/results_browser.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
@@ -114,6 +115,10 @@ void ResultsPanel::open_py_curves() {
     doc.restore_modified(true);
 }
 
-void ResultsPanel::open_summary_table() { not_available(QString::fromUtf8(VIEW_TABLE_ENTRY)); }
+void ResultsPanel::open_summary_table() {
+    const document::ProjectDocument& doc = document();
+    dialogs::load_case_summary::open_load_case_summary(doc.load_cases(), doc.project().options.units,
+                                                       host().dialog_parent());
+}
 
 }  // namespace kelvara::ui::panels
