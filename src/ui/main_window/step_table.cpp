@@ -10,6 +10,7 @@
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
 #include "ui/panels/loading/loading_panel.h"
+#include "ui/panels/lrfd/lrfd_panel.h"
 #include "ui/panels/modifiers/modifiers_panel.h"
 #include "ui/panels/output_depths/output_depths_panel.h"
 #include "ui/panels/program_options/program_options_panel.h"
@@ -82,6 +83,14 @@ std::unique_ptr<panels::StepPanel> make_results_panel(panels::PanelHost& host, c
         actions.not_available = [win](const QString& entry) { not_yet_available(*win, entry); };
     }
     return std::make_unique<panels::ResultsPanel>(host, std::move(actions));
+}
+
+// The LRFD step's capacity check is the window's; a host that is no window
+// leaves it out.
+std::unique_ptr<panels::StepPanel> make_lrfd_panel(panels::PanelHost& host, const StepRow&) {
+    std::function<void()> check;
+    if (auto* win = qobject_cast<MainWindow*>(host.dialog_parent())) check = [win] { win->services().run_lrfd_check(); };
+    return std::make_unique<panels::LrfdPanel>(host, std::move(check));
 }
 
 std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {
