@@ -143,7 +143,9 @@ TEST(LrfdEndToEnd, LoadsPresetsAndTheCheckByClicksReachTheResultsAndTheSavedFile
     win.set_active(Step::lrfd);
     settle();
     QWidget* pw = win.panel_widget(Step::lrfd);
-    pw->window()->resize(860, 560);
+    // The step's pop-up widens to show its table's columns in full; the
+    // off-screen display is too narrow to let it.
+    pw->window()->resize(1400, 620);
     settle();
     EXPECT_TRUE(canvas::test::saved_and_drawn(pw->grab().toImage(), QStringLiteral("panel_lrfd_si")));
 

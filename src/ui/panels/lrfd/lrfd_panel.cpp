@@ -65,10 +65,9 @@ QWidget* LrfdPanel::build() {
     summary_->verticalHeader()->hide();
     summary_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
     summary_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The formulas of the presets run long: the formula column takes the
-    // room left, so that the factored numbers stay readable beside it.
-    summary_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    summary_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    summary_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    summary_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    summary_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     common::install_table_look(summary_);
     common::keep_table_empty_mark(summary_);
     summary_->setMinimumHeight(220);
