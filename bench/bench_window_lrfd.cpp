@@ -2,8 +2,8 @@
 // example: the window's check (pre-run gate, every combination on the
 // background worker over a copy, the stored results and the boxes, the
 // results dialog built and closed) against the console's runs of the same
-// combinations, one run of all 32 and 32 runs of one combination each; and
-// the results table's filter over its 32 rows.
+// combinations, one run of all 32 and 32 runs of one combination each; the
+// results dialog built over the 32 records, and its filter over the rows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -82,6 +82,16 @@ void BM_window_lrfd_check(benchmark::State& st) {
     }
 }
 
+void BM_lrfd_results_dialog(benchmark::State& st) {
+    application();
+    kelvara::core::Project p = preset_project();
+    const kelvara::core::List records = lr::record_maps(kelvara::core::special::run_lrfd(p, false));
+    for (auto _ : st) {
+        lr::LrfdResultsDialog dialog(records, "SI");
+        benchmark::DoNotOptimize(dialog.count()->text());
+    }
+}
+
 void BM_lrfd_table_filter(benchmark::State& st) {
     application();
     kelvara::core::Project p = preset_project();
@@ -98,6 +108,7 @@ void BM_lrfd_table_filter(benchmark::State& st) {
 BENCHMARK(BM_console_lrfd_all)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_console_lrfd_each)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_lrfd_check)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_lrfd_results_dialog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lrfd_table_filter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
