@@ -1,5 +1,5 @@
-// The loading steps' vocabulary: load-type labels per unit system, the 32
-// ACI 318-08 presets, the special-analysis table, the head values' meaning.
+// The Loading step's vocabulary: load-type labels per unit system, the
+// special-analysis table, the head values' meaning.
 #include <gtest/gtest.h>
 
 #include "ui/panels/loading/loading_tables.h"
@@ -24,46 +24,6 @@ TEST(LoadTypeChoices, LabelsCarryTheSuffixesOfTheSystemAndUnknownSystemsReadAsSi
     EXPECT_EQ(labels(load_type_choices("XX")), labels(load_type_choices("SI")));
     const auto codes = load_type_choices("SI");
     for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i].value.to_double(), static_cast<double>(i + 1));
-}
-
-TEST(LrfdTypeChoices, ThirteenCodesInTheOrderOfTheLoadTypes) {
-    const auto& c = lrfd_type_choices();
-    ASSERT_EQ(c.size(), 13U);
-    EXPECT_EQ(c.front().label, "1 \u2014 Dead (DL)");
-    EXPECT_EQ(c[7].label, "8 \u2014 Horiz. Soil (Hs)");
-    EXPECT_EQ(c.back().label, "13 \u2014 Special (Sp)");
-}
-
-// Factor order: DL LL EQ IM W HW Ice Hs Lr Rn Sn Tm Sp.
-struct Preset {
-    std::size_t index;
-    const char* name;
-    double phi_flexure;
-    std::array<double, 13> factors;
-};
-
-TEST(Aci318Presets, ThirtyTwoCombinationsTiesBeforeSpirals) {
-    const std::vector<core::LRFDCase> cases = aci318_2008_cases();
-    ASSERT_EQ(cases.size(), 32U);
-    const Preset expected[] = {
-        {0, "ACI318-2008 (9-1) for ties", 0.65, {1.4, 0, 0, 0, 0, 1.4, 0, 0, 0, 0, 0, 0, 0}},
-        {1, "ACI318-2008 (9-1) for spirals", 0.70, {1.4, 0, 0, 0, 0, 1.4, 0, 0, 0, 0, 0, 0, 0}},
-        {3, "ACI318-2008 (9-2a) Roof for spirals", 0.70, {1.2, 1.6, 0, 0, 0, 1.2, 0, 1.6, 0.5, 0, 0, 1.2, 0}},
-        {14, "ACI318-2008 (9-3d) Wind & Roof for ties", 0.65, {1.2, 0, 0, 0, 0.8, 0, 0, 0, 1.6, 0, 0, 0, 0}},
-        {26, "ACI318-2008 (9-5) for ties", 0.65, {1.2, 1.0, 1.0, 0, 0, 0, 0, 0, 0, 0, 0.2, 0, 0}},
-        {31, "ACI318-2008 (9-7) for spirals", 0.70, {0.9, 0, 1.0, 0, 0, 0, 0, 1.6, 0, 0, 0, 0, 0}},
-    };
-    for (const Preset& e : expected) {
-        const core::LRFDCase& c = cases[e.index];
-        EXPECT_EQ(c.name, e.name);
-        EXPECT_EQ(c.phi_flexure, e.phi_flexure) << e.name;
-        EXPECT_EQ(c.phi_shear, 0.85) << e.name;
-        ASSERT_EQ(c.factors.size(), 13U) << e.name;
-        for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(c.factor_at(i), e.factors[i]) << e.name << " factor " << i;
-    }
-    // IM, Ice and Sp carry no factor in any combination.
-    for (const core::LRFDCase& c : cases)
-        for (const std::size_t i : {3U, 6U, 12U}) EXPECT_EQ(c.factor_at(i), 0.0) << c.name;
 }
 
 TEST(SpecialAnalysesTable, EnabledKeysComeInTableOrder) {

@@ -2,7 +2,6 @@
 
 #include "config/constants.h"
 #include "core/project/records.h"
-#include "ui/panels/base/placeholder_panel.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/report_entries.h"
@@ -11,6 +10,7 @@
 #include "ui/panels/geometry/geometry_panel.h"
 #include "ui/panels/load_test/load_test_panel.h"
 #include "ui/panels/loading/loading_panel.h"
+#include "ui/panels/lrfd/lrfd_panel.h"
 #include "ui/panels/modifiers/modifiers_panel.h"
 #include "ui/panels/output_depths/output_depths_panel.h"
 #include "ui/panels/program_options/program_options_panel.h"
@@ -89,8 +89,12 @@ std::unique_ptr<panels::StepPanel> make_results_panel(panels::PanelHost& host, c
     return std::make_unique<panels::ResultsPanel>(host, std::move(actions));
 }
 
-std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row) {
-    return std::make_unique<panels::PlaceholderPanel>(row.step, host, row.draws_model);
+// The LRFD step's capacity check is the window's; a host that is no window
+// leaves it out.
+std::unique_ptr<panels::StepPanel> make_lrfd_panel(panels::PanelHost& host, const StepRow&) {
+    std::function<void()> check;
+    if (auto* win = qobject_cast<MainWindow*>(host.dialog_parent())) check = [win] { win->services().run_lrfd_check(); };
+    return std::make_unique<panels::LrfdPanel>(host, std::move(check));
 }
 
 const std::set<Step>& hidden_steps() {

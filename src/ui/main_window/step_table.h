@@ -57,8 +57,7 @@ struct StepRow {
     MakePanel make_panel;
 };
 
-// The standard panels, and a placeholder for every step whose form does
-// not exist yet.
+// The standard panels, one per step.
 std::unique_ptr<panels::StepPanel> make_sections_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_project_info_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_program_options_panel(panels::PanelHost& host, const StepRow& row);
@@ -70,8 +69,8 @@ std::unique_ptr<panels::StepPanel> make_modifiers_panel(panels::PanelHost& host,
 std::unique_ptr<panels::StepPanel> make_resistance_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_output_depths_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_load_test_panel(panels::PanelHost& host, const StepRow& row);
-std::unique_ptr<panels::StepPanel> make_placeholder_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_loading_panel(panels::PanelHost& host, const StepRow& row);
+std::unique_ptr<panels::StepPanel> make_lrfd_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_analysis_panel(panels::PanelHost& host, const StepRow& row);
 std::unique_ptr<panels::StepPanel> make_results_panel(panels::PanelHost& host, const StepRow& row);
 
@@ -88,7 +87,7 @@ inline constexpr std::array<StepRow, STEP_COUNT> STEPS = {{
     {Step::output_depths, "outdepths", "_panel_outdepths", Gate::py_output, false, make_output_depths_panel},
     {Step::loading, "loading", "_panel_loading", Gate::conventional, false, make_loading_panel},
     {Step::load_test, "loadtest", "_panel_loadtest", Gate::load_test, false, make_load_test_panel},
-    {Step::lrfd, "lrfd", "_panel_lrfd", Gate::lrfd, false, make_placeholder_panel},
+    {Step::lrfd, "lrfd", "_panel_lrfd", Gate::lrfd, false, make_lrfd_panel},
     {Step::analysis, "analysis", "_panel_analysis", Gate::always, false, make_analysis_panel},
     {Step::results, "results", "_panel_results", Gate::always, true, make_results_panel},
 }};

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "ui/dialogs/lrfd_results/lrfd_check.h"
 #include "ui/dialogs/special_results/special_runs.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
@@ -48,6 +49,7 @@ void WindowServices::set_results_status(const QString& text) { win_.set_results_
 void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
 void WindowServices::close_step_popups() { win_.close_step_dialogs(false); }
 void WindowServices::refresh_results() { win_.refresh_results(); }
+void WindowServices::run_lrfd_check() { dialogs::lrfd_results::lrfd_check(*this); }
 
 runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& project,
                                                         const core::special::SpecialOutcomes& current,

@@ -55,15 +55,15 @@ QString entries(const Findings& findings, bool hint_always) {
 bool is_failed(const LoadCaseResult& r) { return !r.solve.abort_reason.empty() && r.solve.abort_reason != "not_run"; }
 bool is_nonconverged(const LoadCaseResult& r) { return !r.solve.converged && r.solve.abort_reason.empty(); }
 
-// Whether the project differs from the run's snapshot. A stored NaN never
-// equals itself, so an unequal pair is compared once more by its saved text,
-// or a project holding a NaN would throw away every run.
+}  // namespace
+
+// A stored NaN never equals itself, so an unequal pair is compared once
+// more by its saved text, or a project holding a NaN would throw away every
+// run.
 bool project_changed(const core::Project& now, const core::Project& snapshot) {
     if (now == snapshot) return false;
     return core::project::project_to_text(now) != core::project::project_to_text(snapshot);
 }
-
-}  // namespace
 
 QString layers_without_soil_text(const core::Project& proj) {
     QStringList names;
@@ -112,8 +112,8 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
     document::ProjectDocument& doc = host.document();
     const std::string& mode = doc.project().options.mode;
     if (mode == config::MODE_LRFD) {
-        // The LRFD capacity check belongs to the LRFD panel, not built yet.
-        host.not_yet_available(QStringLiteral("LRFD Capacity Check"));
+        // In the LRFD mode the capacity check of every combination is the run.
+        host.run_lrfd_check();
         return;
     }
     if (mode != config::MODE_CONVENTIONAL) {

@@ -40,6 +40,9 @@ api::RunOptions window_run_options(const RunEngine& engine = engine_run());
 // was made for, and their findings join the result findings).
 void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine = engine_run());
 
+// Whether the project differs from the snapshot a run was started from.
+bool project_changed(const core::Project& now, const core::Project& snapshot);
+
 // The safety questions' texts, or empty when there is nothing to ask.
 QString layers_without_soil_text(const core::Project& proj);
 QString unimplemented_models_text(const core::Project& proj);

@@ -54,6 +54,10 @@ public:
     virtual void refill(bool fit) = 0;
     // The panels that show the results show the new ones.
     virtual void refresh_results() = 0;
+    // The LRFD capacity check of every combination of the project, which
+    // is the run in the LRFD mode; a host without one says it is not
+    // available.
+    virtual void run_lrfd_check() { not_yet_available(QStringLiteral("LRFD Capacity Check")); }
     // Every ticked special analysis of project after an accepted
     // conventional run, one after another on the background worker, each
     // under its own progress dialog, renewing the store current.

@@ -1,5 +1,6 @@
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 
+#include "core/base/errors.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {
@@ -13,18 +14,22 @@ LrfdCheckOutcome run_lrfd_check(QWidget* parent, const core::Project& project, L
         out.records = runs::run_in_background(parent, title, [&] { return run(work); });
     } catch (const runs::RunInProgress&) {
         out.state = LrfdCheckOutcome::State::refused;
-        out.message = QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it.");
-        return out;
+    } catch (const core::AlreadyRunning&) {
+        out.state = LrfdCheckOutcome::State::refused;
     } catch (const runs::Cancelled&) {
         out.state = LrfdCheckOutcome::State::cancelled;
-        out.message = QStringLiteral("LRFD capacity check cancelled \u2014 previous results kept.");
+        out.message = title + QStringLiteral(" cancelled.");
+        return out;
+    }
+    if (out.state == LrfdCheckOutcome::State::refused) {
+        out.message = QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it.");
         return out;
     }
     if (options.still_current && !options.still_current()) {
         out.records.clear();
         out.state = LrfdCheckOutcome::State::discarded;
-        out.message = QStringLiteral(
-            "The project changed while the LRFD capacity check was running \u2014 results discarded; run again.");
+        out.message = QStringLiteral("The project changed while ") + title +
+                      QStringLiteral(" was running \u2014 result discarded; run again.");
     }
     return out;
 }

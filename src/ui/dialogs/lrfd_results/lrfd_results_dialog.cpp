@@ -110,12 +110,14 @@ LrfdResultsDialog::LrfdResultsDialog(core::List records, std::string units, QWid
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setWordWrap(false);
     common::install_table_look(table_);
+    // Filled before its columns size to their contents: sized while filling,
+    // every new cell would measure its whole column again.
+    fill_table();
     QHeaderView* header = table_->horizontalHeader();
     header->setMinimumSectionSize(40);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setStretchLastSection(true);
     header->setMinimumHeight(44);
-    fill_table();
     table_->setSortingEnabled(true);
     table_->sortByColumn(0, Qt::AscendingOrder);
     lay->addWidget(table_, 1);

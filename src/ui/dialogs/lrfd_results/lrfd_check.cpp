@@ -1,0 +1,225 @@
+#include "ui/dialogs/lrfd_results/lrfd_check.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "config/constants.h"
+#include "core/base/errors.h"
+#include "core/base/log.h"
+#include "core/model_check/check_model.h"
+#include "core/model_check/run_gate.h"
+#include "core/model_check/special_findings.h"
+#include "core/model_check/tables.h"
+#include "core/runs/load_scope.h"
+#include "core/runs/runs.h"
+#include "ui/common/dialogs.h"
+#include "ui/dialogs/lrfd_results/lrfd_check_run.h"
+#include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
+#include "ui/document/project_document.h"
+#include "ui/runs/analysis_run.h"
+
+namespace kelvara::ui::dialogs::lrfd_results {
+
+namespace {
+
+using core::model_check::CheckFinding;
+using core::special::CombinationRecord;
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto lg = core::log::get("kelvara.ui.lrfd");
+    return lg;
+}
+
+QString title() { return QString::fromUtf8(LRFD_CHECK_TITLE); }
+
+bool converged(const core::Map& record) {
+    const core::Value* c = record.get("converged");
+    return c == nullptr || core::truthy(*c);
+}
+
+bool present(const core::Map& record, std::string_view key) {
+    const core::Value* v = record.get(key);
+    return v != nullptr && !v->is_none();
+}
+
+bool passes(const core::Map& record, std::string_view key) {
+    const core::Value* v = record.get(key);
+    return v == nullptr || core::truthy(*v);
+}
+
+QString text_of(const core::Map& record, std::string_view key) {
+    const core::Value* v = record.get(key);
+    return v == nullptr || v->is_none() ? QString() : QString::fromStdString(core::str(*v));
+}
+
+// What the check keeps once the run is accepted, all of it worked out
+// before anything is stored.
+struct Accepted {
+    core::List maps;
+    std::vector<CheckPair> checks;
+    std::vector<CheckFinding> findings;
+    std::optional<std::string> warning_text;
+    std::vector<core::runs::LoadCaseResult> cases;
+    std::optional<core::model::PileModel> model;
+};
+
+Accepted accept(const core::Project& project, const std::vector<CombinationRecord>& records,
+                const LrfdCheckEngine& engine) {
+    Accepted a;
+    a.maps = record_maps(records);
+    for (const core::Value& r : a.maps) a.checks.push_back(checks_of(r.as_map()));
+    std::vector<core::Map> plain;
+    for (const core::Value& r : a.maps) plain.push_back(r.as_map());
+    a.findings = core::model_check::check_lrfd(plain);
+    const runs::Findings quick =
+        engine.quick_check ? engine.quick_check(project) : core::model_check::check_model(project, true);
+    a.warning_text = core::model_check::dialog_warning_vorda(quick);
+    if (project.options.mode == config::MODE_LRFD) {
+        for (const CombinationRecord& r : records)
+            if (r.case_result) a.cases.push_back(*r.case_result);
+        a.model = core::runs::pile_model(project);
+    }
+    return a;
+}
+
+void store(document::ProjectDocument& doc, std::vector<CombinationRecord> records, Accepted& a, bool lrfd_mode) {
+    doc.update_results([&](document::Results& r) {
+        auto& special = r.run.special;
+        std::erase_if(special, [](const auto& e) { return e.first == "lrfd"; });
+        special.emplace_back("lrfd", records);
+        if (!lrfd_mode) return;
+        r.run.load_cases = std::move(a.cases);
+        r.run.model = std::move(a.model);
+        r.run.lrfd = std::move(records);
+        r.on_results = a.findings;
+        r.run.findings.clear();
+        for (const CheckFinding& f : r.before_run) r.run.findings.push_back(api::FindingRecord::of(f));
+        for (const CheckFinding& f : a.findings) r.run.findings.push_back(api::FindingRecord::of(f));
+    });
+}
+
+QString error_text(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const core::Error*>(&e)) return QString::fromStdString(k->describe());
+    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+bool any_flagged(const core::List& records, const std::vector<CheckPair>& checks) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const core::Map& r = records[i].as_map();
+        if (!converged(r)) return true;
+        if (present(r, "phiMn") && !passes(r, "moment_pass")) return true;
+        if (present(r, "phiVn") && !passes(r, "shear_pass")) return true;
+        if (i < checks.size() && (checks[i].flexure.verdict_disagrees || checks[i].shear.verdict_disagrees))
+            return true;
+    }
+    return false;
+}
+
+QString finding_text(const CheckFinding& finding) {
+    QString text = QString::fromStdString(finding.message());
+    if (!finding.advice().empty()) text += QStringLiteral("\n\n") + QString::fromStdString(finding.advice());
+    return text;
+}
+
+QString unchecked_text(const core::List& records, const std::vector<CheckPair>& checks) {
+    QStringList unsolved;
+    QStringList contradicted;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const core::Map& r = records[i].as_map();
+        const QString who = QStringLiteral("\u2022 #") + QString::number(i + 1) + QLatin1Char(' ') + text_of(r, "name");
+        if (!converged(r)) {
+            const QString reason = text_of(r, "abort_reason");
+            unsolved << who + QStringLiteral(": ") +
+                            (reason.isEmpty() ? QStringLiteral("No solution \u2014 the analysis did not converge.")
+                                              : abort_reason_text(reason));
+            continue;
+        }
+        if (i < checks.size()) {
+            QString why = disagreement_text(checks[i]);
+            why.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (!why.isEmpty()) contradicted << who + QStringLiteral(": ") + why;
+        }
+    }
+    QStringList parts;
+    if (!unsolved.isEmpty())
+        parts << QStringLiteral("These load combinations have no solution, so their moment and shear could not be "
+                                "checked:\n\n") +
+                     unsolved.join(QLatin1Char('\n'));
+    if (!contradicted.isEmpty())
+        parts << QStringLiteral("These load combinations pass or fail by their overall pass flag while their governing "
+                                "section says otherwise:\n\n") +
+                     contradicted.join(QLatin1Char('\n'));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
+    document::ProjectDocument& doc = host.document();
+    QWidget* parent = host.dialog_parent();
+    if (doc.project().lrfd_cases.empty()) {
+        common::warning(parent, title(), QString::fromUtf8(NO_COMBINATIONS_TEXT));
+        return;
+    }
+    core::runs::sync_load_flags(doc.project());
+    if (!runs::pre_run_gate(host, engine.gate != nullptr ? *engine.gate : runs::engine_run())) return;
+
+    const core::Project snapshot = doc.project();
+    const std::uint64_t replacements_at_start = doc.replacements();
+    LrfdCheckOptions options;
+    options.run = engine.run;
+    options.still_current = [&doc, &snapshot, replacements_at_start] {
+        return doc.replacements() == replacements_at_start && !runs::project_changed(doc.project(), snapshot);
+    };
+    LrfdCheckOutcome outcome;
+    std::optional<Accepted> accepted;
+    try {
+        outcome = run_lrfd_check(parent, snapshot, options);
+        if (outcome.state == LrfdCheckOutcome::State::done && !outcome.records.empty())
+            accepted = accept(snapshot, outcome.records, engine);
+    } catch (const std::exception& e) {
+        // The failure box says all there is to say: nothing was stored.
+        logger()->error("{} gagal: {}", LRFD_CHECK_TITLE, e.what());
+        common::critical(parent, title() + QStringLiteral(" failed"), error_text(e));
+        return;
+    }
+    if (outcome.state != LrfdCheckOutcome::State::done) {
+        host.set_status(outcome.message);
+        return;
+    }
+    if (!accepted) {
+        common::information(parent, title(), QString::fromUtf8(NOTHING_TO_CHECK_TEXT));
+        return;
+    }
+
+    host.close_step_popups();
+    const bool lrfd_mode = snapshot.options.mode == config::MODE_LRFD;
+    const std::size_t count = accepted->maps.size();
+    std::size_t solved = 0;
+    for (const CombinationRecord& r : outcome.records) solved += r.converged ? 1 : 0;
+    store(doc, std::move(outcome.records), *accepted, lrfd_mode);
+    if (lrfd_mode) {
+        host.refresh_results();
+        host.redraw();
+        host.set_results_status(QStringLiteral("LRFD capacity check complete \u2014 %1 combination(s), %2 converged")
+                                    .arg(count)
+                                    .arg(solved));
+    }
+
+    common::run_modal(new LrfdResultsDialog(accepted->maps, snapshot.options.units, parent));
+
+    // A failing capacity is a warning of the check, not an error of the program.
+    if (!accepted->findings.empty())
+        common::warning(parent, title(), finding_text(accepted->findings.front()));
+    else if (!any_flagged(accepted->maps, accepted->checks))
+        common::information(parent, QStringLiteral("Information"),
+                            QString::fromUtf8(core::model_check::VORDA_DIALOG_LRFD_PASSED.data(),
+                                              static_cast<qsizetype>(core::model_check::VORDA_DIALOG_LRFD_PASSED.size())));
+    if (const QString unchecked = unchecked_text(accepted->maps, accepted->checks); !unchecked.isEmpty())
+        common::warning(parent, title(), unchecked);
+    if (accepted->warning_text)
+        common::warning(parent, QStringLiteral("Warning"), QString::fromStdString(*accepted->warning_text));
+}
+
+}  // namespace kelvara::ui::dialogs::lrfd_results

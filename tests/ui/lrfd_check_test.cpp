@@ -1,0 +1,269 @@
+// The window's LRFD capacity check over a host that records what it was
+// asked: its refusals, the run over a copy, what an accepted run stores in
+// either analysis mode, the boxes that follow the results dialog, and the
+// runs whose failure, change of project or later error leaves nothing
+// stored.
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "core/model_check/tables.h"
+#include "panels_test_support.h"
+#include "results_dialogs_support.h"
+#include "ui/dialogs/lrfd_results/lrfd_check.h"
+#include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
+#include "ui/document/project_document.h"
+
+namespace kelvara::ui::dialogs::lrfd_results {
+namespace {
+
+using core::special::CombinationRecord;
+
+class CheckHost : public runs::RunHost {
+public:
+    document::ProjectDocument& document() override { return doc; }
+    QWidget* dialog_parent() override { return &parent; }
+    bool validate_open_drafts() override { return true; }
+    void set_status(const QString& text) override { status = text; }
+    void set_results_status(const QString& text) override { results_status = text; }
+    void not_yet_available(const QString&) override {}
+    void open_step(common::Step) override {}
+    void close_step_popups() override { ++closed; }
+    void redraw() override {}
+    void refill(bool) override {}
+    void refresh_results() override { ++refreshed; }
+    runs::SpecialChainRun run_special_chain(const core::Project&, const core::special::SpecialOutcomes&,
+                                            const std::function<bool()>&, const runs::RunEngine&) override {
+        return {};
+    }
+
+    document::ProjectDocument doc;
+    QWidget parent;
+    QString status;
+    QString results_status;
+    int closed = 0;
+    int refreshed = 0;
+};
+
+// Boxes by "title: text", and the results dialogs that were shown.
+struct Shown {
+    panels::test::ScriptedDialogs host;
+    std::vector<QString> dialogs;
+    common::ScopedDialogHost scoped{host};
+    Shown() {
+        host.on_dialog = [this](QDialog& d) {
+            if (auto* r = dynamic_cast<LrfdResultsDialog*>(&d)) dialogs.push_back(r->summary()->text());
+            return int(QDialog::Rejected);
+        };
+    }
+    std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (const auto& m : host.messages) out.push_back(m.title.toStdString());
+        return out;
+    }
+};
+
+const runs::RunEngine& clean_gate() {
+    static const runs::RunEngine engine{[](const core::Project&) { return runs::Findings{}; }, {}, {}};
+    return engine;
+}
+
+CombinationRecord record(const char* name, bool converged, bool moment_pass, std::optional<double> phi_mn = 100.0,
+                         double dev_moment = 50.0) {
+    CombinationRecord r;
+    r.combination.name = name;
+    r.display_name = name;
+    r.converged = converged;
+    r.moment_pass = moment_pass;
+    r.phiMn = phi_mn;
+    r.dev_moment = dev_moment;
+    if (!converged) r.abort_reason = "singular";
+    return r;
+}
+
+LrfdCheckEngine engine_with(std::vector<CombinationRecord> records) {
+    LrfdCheckEngine e;
+    e.gate = &clean_gate();
+    e.run = [records](core::Project&) { return records; };
+    e.quick_check = [](const core::Project&) { return runs::Findings{}; };
+    return e;
+}
+
+core::Project lrfd_project() { return test::example("lrfd_pipe"); }
+
+bool has_lrfd_entry(const document::ProjectDocument& doc) {
+    for (const auto& e : doc.results().run.special)
+        if (e.first == "lrfd") return true;
+    return false;
+}
+
+TEST(LrfdCheck, WithoutCombinationsItSaysSoAndRunsNothing) {
+    CheckHost host;
+    core::Project p = lrfd_project();
+    p.lrfd_cases.clear();
+    host.doc.replace(p);
+    Shown shown;
+    bool ran = false;
+    LrfdCheckEngine e = engine_with({});
+    e.gate = nullptr;
+    e.run = [&ran](core::Project&) {
+        ran = true;
+        return std::vector<CombinationRecord>{};
+    };
+    lrfd_check(host, e);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(shown.host.asked(), "LRFD Capacity Check: Define load combinations first.\n");
+    EXPECT_TRUE(host.doc.results().before_run.empty()) << "the pre-run check did not run";
+}
+
+TEST(LrfdCheck, TheExampleRunsStoresItsCombinationsAsTheResultsAndShowsThem) {
+    CheckHost host;
+    host.doc.replace(lrfd_project());
+    Shown shown;
+    LrfdCheckEngine e;
+    e.gate = &clean_gate();
+    lrfd_check(host, e);
+    ASSERT_EQ(shown.dialogs.size(), 1U) << shown.host.asked();
+    const document::Results& r = host.doc.results();
+    ASSERT_TRUE(r.run.load_cases.has_value());
+    EXPECT_EQ(r.run.load_cases->size(), 10U);
+    EXPECT_TRUE(r.run.model.has_value());
+    ASSERT_TRUE(r.run.lrfd.has_value());
+    EXPECT_EQ(record_maps(*r.run.lrfd), test::lrfd_example_records());
+    EXPECT_TRUE(has_lrfd_entry(host.doc));
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(host.refreshed, 1);
+    EXPECT_TRUE(host.results_status.startsWith(QStringLiteral("LRFD capacity check complete")));
+    EXPECT_FALSE(host.doc.modified()) << "the check changes no input";
+    EXPECT_EQ(host.doc.undo_stack().size(), 0U);
+    // The example's verdict comes after the dialog, in a box of its own.
+    ASSERT_FALSE(shown.host.messages.empty());
+    EXPECT_NE(shown.titles().front(), "Error");
+}
+
+TEST(LrfdCheck, TheVerdictBoxes) {
+    const QString passed = QString::fromUtf8(core::model_check::VORDA_DIALOG_LRFD_PASSED.data());
+    struct Case {
+        const char* what;
+        std::vector<CombinationRecord> records;
+        std::vector<std::string> titles;
+        const char* contains;
+    };
+    const Case cases[] = {
+        {"all pass", {record("A", true, true), record("B", true, true)}, {"Information"}, "LRFD check complete"},
+        {"one fails in flexure: a warning, not an error",
+         {record("A", true, true), record("B", true, false, 100.0, 150.0)},
+         {"LRFD Capacity Check"},
+         "One or more LRFD combinations fail"},
+        {"a combination without a solution is named",
+         {record("A", true, true), record("Lost", false, true)},
+         {"LRFD Capacity Check"},
+         "#2 Lost: No solution \u2014 near-zero pivot"},
+        {"no capacity at all is never flagged", {record("A", true, false, std::nullopt)}, {"Information"}, ""},
+        {"an overall pass beside a section over capacity is no pass",
+         {[] {
+             CombinationRecord r = record("Odd", true, true);
+             r.per_section = {core::special::LrfdSectionRow{}};
+             r.per_section[0].section = 1;
+             r.per_section[0].dev_moment = 120.0;
+             r.per_section[0].phiMn = 100.0;
+             return r;
+         }()},
+         {"LRFD Capacity Check"},
+         "#1 Odd: The flexure verdict OK follows the combination's overall pass flag"},
+    };
+    for (const Case& c : cases) {
+        CheckHost host;
+        host.doc.replace(lrfd_project());
+        Shown shown;
+        lrfd_check(host, engine_with(c.records));
+        EXPECT_EQ(shown.dialogs.size(), 1U) << c.what;
+        EXPECT_EQ(shown.titles(), c.titles) << c.what << "\n" << shown.host.asked();
+        if (!shown.host.messages.empty()) {
+            EXPECT_TRUE(shown.host.messages.back().text.contains(QString::fromUtf8(c.contains)))
+                << c.what << "\n" << shown.host.asked();
+        }
+        if (c.titles == std::vector<std::string>{"Information"}) {
+            EXPECT_EQ(shown.host.messages[0].text, passed);
+        } else if (!shown.host.messages.empty()) {
+            EXPECT_EQ(shown.host.messages[0].kind, common::MessageKind::Warning) << c.what;
+        }
+    }
+}
+
+TEST(LrfdCheck, AFailedRunShowsOnlyItsFailureAndStoresNothing) {
+    CheckHost host;
+    host.doc.replace(lrfd_project());
+    Shown shown;
+    LrfdCheckEngine e = engine_with({});
+    e.run = [](core::Project&) -> std::vector<CombinationRecord> { throw core::ValueError("bad pile"); };
+    lrfd_check(host, e);
+    EXPECT_EQ(shown.host.asked(), "LRFD Capacity Check failed: ValueError: bad pile\n");
+    EXPECT_EQ(shown.host.messages[0].kind, common::MessageKind::Critical);
+    EXPECT_FALSE(has_lrfd_entry(host.doc));
+    EXPECT_TRUE(shown.dialogs.empty());
+}
+
+TEST(LrfdCheck, AnErrorAfterTheRunLeavesTheEarlierResultsAsTheyWere) {
+    CheckHost host;
+    host.doc.replace(lrfd_project());
+    host.doc.update_results([](document::Results& r) {
+        r.run.load_cases.emplace();
+        r.run.special.emplace_back("lrfd", std::vector<CombinationRecord>{record("Old", true, true)});
+    });
+    Shown shown;
+    LrfdCheckEngine e = engine_with({record("A", true, true)});
+    e.quick_check = [](const core::Project&) -> runs::Findings { throw core::ValueError("check broke"); };
+    lrfd_check(host, e);
+    EXPECT_EQ(shown.host.asked(), "LRFD Capacity Check failed: ValueError: check broke\n");
+    EXPECT_EQ(host.closed, 0);
+    ASSERT_TRUE(host.doc.results().run.load_cases.has_value());
+    EXPECT_TRUE(host.doc.results().run.load_cases->empty());
+    const auto& kept = std::get<std::vector<CombinationRecord>>(host.doc.results().run.special.at(0).second);
+    EXPECT_EQ(kept.at(0).display_name, "Old");
+    EXPECT_TRUE(shown.dialogs.empty());
+}
+
+TEST(LrfdCheck, ARunWhoseProjectChangedMeanwhileIsDiscarded) {
+    CheckHost host;
+    host.doc.replace(lrfd_project());
+    Shown shown;
+    LrfdCheckEngine e = engine_with({});
+    e.run = [&host](core::Project&) {
+        // An edit that arrives through the window pipe while the worker
+        // runs, made on the window thread as the pipe makes it.
+        QMetaObject::invokeMethod(
+            &host.parent, [&host] { host.doc.project().lrfd_cases[0].name = "Edited"; },
+            Qt::BlockingQueuedConnection);
+        return std::vector<CombinationRecord>{record("A", true, true)};
+    };
+    lrfd_check(host, e);
+    EXPECT_EQ(host.status, QStringLiteral("The project changed while LRFD Capacity Check was running \u2014 result "
+                                          "discarded; run again."));
+    EXPECT_TRUE(shown.host.messages.empty());
+    EXPECT_FALSE(has_lrfd_entry(host.doc));
+}
+
+TEST(LrfdCheck, InTheConventionalModeOnlyTheLrfdEntryIsStored) {
+    CheckHost host;
+    core::Project p = lrfd_project();
+    p.options.mode = "conventional";
+    host.doc.replace(p);
+    Shown shown;
+    lrfd_check(host, engine_with({record("A", true, true)}));
+    EXPECT_TRUE(has_lrfd_entry(host.doc));
+    EXPECT_FALSE(host.doc.results().run.load_cases.has_value());
+    EXPECT_FALSE(host.doc.results().run.lrfd.has_value());
+    EXPECT_EQ(host.refreshed, 0);
+}
+
+TEST(LrfdCheck, AnEmptyRunHasNothingToCheck) {
+    CheckHost host;
+    host.doc.replace(lrfd_project());
+    Shown shown;
+    lrfd_check(host, engine_with({}));
+    EXPECT_EQ(shown.host.asked(), "LRFD Capacity Check: No combinations to check.\n");
+    EXPECT_FALSE(has_lrfd_entry(host.doc));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::dialogs::lrfd_results
