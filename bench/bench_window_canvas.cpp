@@ -5,7 +5,9 @@
 // pile of 500 increments; a redraw is meant to fit in one frame (16 ms).
 // Beside them, one step of navigating the drawn schematic on the canvas
 // view: a wheel step and a pan move with the repaint they cause (grid,
-// items, rulers), which rebuild nothing.
+// items, rulers), which rebuild nothing; and a wheel step over the drawn
+// result panels on the chart's view with its repaint alone (the chart's
+// redraw at the new zoom is measured with the Results step).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include "ui/canvas/canvas_view.h"
 #include "ui/canvas/result_panels.h"
 #include "ui/canvas/schematic.h"
+#include "ui/dialogs/input_data/plot_view.h"
 
 namespace {
 
@@ -131,9 +134,42 @@ void BM_view_pan_step(benchmark::State& st) {
     st.counters["items"] = static_cast<double>(items);
 }
 
+// The result panels of all load cases on the chart's view of 1400 × 800,
+// fitted as a fresh chart is, and one wheel step (in and out by turns)
+// with the repaint it causes; the view has no redraw of its own here.
+void BM_result_panels_wheel_zoom_step(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    const RunProject& run = large_run();
+    QGraphicsScene scene;
+    kelvara::ui::dialogs::input_data::PlotView view(&scene);
+    view.resize(1400, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    const canvas::DrawInput in{.project = &run.project, .results = &run.results,
+                               .view_size = QSizeF(view.viewport()->size())};
+    const canvas::DrawOutput out = canvas::draw_result_panels(scene, in);
+    if (out.fit && !out.fit->rect.isEmpty()) {
+        view.setSceneRect(out.fit->rect);
+        view.fitInView(out.fit->rect, Qt::KeepAspectRatio);
+    }
+    QCoreApplication::processEvents();
+    QWidget* port = view.viewport();
+    const QPointF at(700, 400);
+    bool zoom_in = true;
+    for (auto _ : st) {
+        QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, zoom_in ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &wheel);
+        zoom_in = !zoom_in;
+        QCoreApplication::processEvents();
+    }
+    st.counters["items"] = static_cast<double>(scene.items().size());
+}
+
 BENCHMARK(BM_schematic_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_view_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_view_pan_step)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_result_panels_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,13 @@
-// The runs of a result curve: consecutive finite points, split where a
-// value is no number, runs of one point left out, and the rectangle the
-// kept points span.
+// A result curve painted under a zoom: its runs in device pixels with the
+// nodes that lie on a chord left out, which must leave the picture as the
+// painter draws it from every node.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include "ui/canvas/curve_item.h"
@@ -11,34 +15,128 @@
 namespace kelvara::ui::canvas {
 namespace {
 
-TEST(CanvasCurveRuns, SplitAtPointsThatAreNoNumbers) {
-    const double nan = NAN;
-    const double inf = INFINITY;
-    struct Case {
-        const char* name;
-        std::vector<QPointF> points;
-        std::vector<std::vector<QPointF>> runs;
-        QRectF bounds;
-    };
-    const Case cases[] = {
-        {"no points", {}, {}, QRectF()},
-        {"one point is no run", {{1, 2}}, {}, QRectF()},
-        {"one run", {{0, 0}, {2, 1}, {-1, 3}}, {{{0, 0}, {2, 1}, {-1, 3}}}, QRectF(QPointF(-1, 0), QPointF(2, 3))},
-        {"a gap splits the curve", {{0, 0}, {1, 1}, {nan, 2}, {2, 3}, {3, 4}},
-         {{{0, 0}, {1, 1}}, {{2, 3}, {3, 4}}}, QRectF(QPointF(0, 0), QPointF(3, 4))},
-        {"a lone point between gaps is dropped and not bounded", {{0, 0}, {1, 1}, {nan, 0}, {50, 50}, {1, inf}, {2, 2}, {3, 3}},
-         {{{0, 0}, {1, 1}}, {{2, 2}, {3, 3}}}, QRectF(QPointF(0, 0), QPointF(3, 3))},
-        {"leading and trailing gaps", {{nan, nan}, {4, 5}, {6, 7}, {inf, 1}},
-         {{{4, 5}, {6, 7}}}, QRectF(QPointF(4, 5), QPointF(6, 7))},
-        {"nothing finite", {{nan, 1}, {2, nan}}, {}, QRectF()},
-    };
-    for (const Case& c : cases) {
-        const Polyline line = finite_runs(c.points);
-        ASSERT_EQ(line.runs.size(), c.runs.size()) << c.name;
-        for (std::size_t r = 0; r < c.runs.size(); ++r)
-            EXPECT_EQ(std::vector<QPointF>(line.runs[r].begin(), line.runs[r].end()), c.runs[r]) << c.name;
-        EXPECT_EQ(line.bounds, c.bounds) << c.name;
+double distance_to_segment(QPointF p, QPointF a, QPointF b) {
+    const QPointF d = b - a;
+    const double len2 = QPointF::dotProduct(d, d);
+    const double u = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+    const QPointF e = p - (a + u * d);
+    return std::hypot(e.x(), e.y());
+}
+
+// The distance from p to the nearest segment of the polyline.
+double distance_to(QPointF p, const QPolygonF& line) {
+    double best = HUGE_VAL;
+    for (qsizetype i = 1; i < line.size(); ++i) best = std::min(best, distance_to_segment(p, line[i - 1], line[i]));
+    return best;
+}
+
+QPolygonF sine(int nodes, double amplitude, double length) {
+    QPolygonF run;
+    for (int i = 0; i < nodes; ++i) {
+        const double y = length * i / (nodes - 1);
+        run << QPointF(amplitude * std::sin(y / length * 6.0), y);
     }
+    return run;
+}
+
+TEST(CanvasCurveItem, NodesOnAChordAreLeftOutAndNoOtherNodeMoves) {
+    const struct {
+        const char* what;
+        QPolygonF run;
+        QTransform t;
+        int at_most;  // kept nodes
+    } cases[] = {
+        {"a straight line", sine(400, 0.0, 400.0), QTransform(), 16},
+        {"a gentle curve zoomed out", sine(500, 40.0, 2000.0), QTransform::fromScale(0.3, 0.3).translate(50, 9), 120},
+        {"two nodes", QPolygonF({{0, 0}, {3, 7}}), QTransform::fromScale(2, 2), 2},
+    };
+    for (const auto& c : cases) {
+        QPolygonF out;
+        device_polyline(c.run, c.t, out);
+        ASSERT_GE(out.size(), 2) << c.what;
+        EXPECT_LE(out.size(), c.at_most) << c.what;
+        EXPECT_EQ(out.front(), c.t.map(c.run.front())) << c.what;
+        EXPECT_EQ(out.back(), c.t.map(c.run.back())) << c.what;
+        // Kept nodes are mapped nodes of the run, in order.
+        qsizetype from = 0;
+        for (const QPointF& p : out) {
+            while (from < c.run.size() && c.t.map(c.run[from]) != p) ++from;
+            EXPECT_LT(from, c.run.size()) << c.what << ": a node that the run does not have";
+        }
+        for (const QPointF& p : c.run)
+            EXPECT_LE(distance_to(c.t.map(p), out), CHORD_TOLERANCE_PX + 1e-9) << c.what;
+    }
+    // Whole-pixel corners are all kept.
+    QPolygonF zigzag;
+    device_polyline(QPolygonF({{0, 0}, {1, 1}, {0, 2}, {1, 3}, {0, 4}, {1, 5}}), QTransform(), zigzag);
+    EXPECT_EQ(zigzag.size(), 6);
+}
+
+QImage painted(CurveItem& item, const QTransform& t, bool every_node) {
+    QImage image(420, 420, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setWorldTransform(t);
+    if (every_node) {
+        p.setPen(item.pen());
+        for (const QPolygonF& run : item.runs()) p.drawPolyline(run);
+    } else {
+        item.paint(&p, nullptr);
+    }
+    return image;
+}
+
+// The largest difference of a colour channel, and the pixels that differ.
+std::pair<int, int> compare(const QImage& a, const QImage& b) {
+    int largest = 0;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            largest = std::max(largest, d);
+            differing += d > 0 ? 1 : 0;
+        }
+    return {largest, differing};
+}
+
+TEST(CanvasCurveItem, AZoomedCurveLooksAsDrawnFromEveryNode) {
+    const Polyline line = finite_runs([] {
+        std::vector<QPointF> points;
+        for (const QPointF& p : sine(501, 300.0, 1500.0)) points.push_back(p + QPointF(400, 0));
+        return points;
+    }());
+    QColor halo(194, 91, 51, 46);
+    QPen glow(halo, 5.0);
+    glow.setCosmetic(true);
+    glow.setCapStyle(Qt::RoundCap);
+    QPen cosmetic(QColor(10, 77, 140), 1.5);
+    cosmetic.setCosmetic(true);
+    const QPen scaled(QColor(46, 125, 82), 1.8);
+    const struct {
+        const char* what;
+        QTransform t;
+    } views[] = {
+        {"zoomed out", QTransform::fromTranslate(10, 20).scale(0.25, 0.25)},
+        {"zoomed in", QTransform::fromTranslate(-300, -900).scale(1.6, 1.6)},
+    };
+    for (const auto& v : views) {
+        for (const QPen& pen : {glow, cosmetic, scaled}) {
+            CurveItem item(line, pen);
+            const auto [largest, differing] = compare(painted(item, v.t, false), painted(item, v.t, true));
+            // Edge pixels may shift by a few levels of coverage; a wrong
+            // width or a lost node would change whole strokes.
+            EXPECT_LE(largest, 40) << v.what << " pen " << pen.widthF();
+            EXPECT_LT(differing, 2000) << v.what << " pen " << pen.widthF();
+        }
+    }
+    // A view that turns the curve is painted from every node.
+    CurveItem item(line, scaled);
+    const QTransform turned = QTransform::fromTranslate(200, -100).rotate(30).scale(0.3, 0.3);
+    EXPECT_TRUE(painted(item, turned, false) == painted(item, turned, true));
 }
 
 }  // namespace

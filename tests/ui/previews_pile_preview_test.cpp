@@ -39,6 +39,7 @@ TEST(PreviewsPilePreview, SectionWidthsAlongTheLoad) {
         {"the bottom of the same key", section("rect_concrete", 0, 1, {{"depth", core::Value(700)}, {"width_bottom", core::Value(400)}}), 700, 700},
         {"nothing usable", section("rect_concrete", 0, 1, {{"depth", core::Value("deep")}, {"width", core::Value(-3)}}), 0, 0},
         {"no parameters", section("round_concrete", 0, 1, {}), 0, 0},
+        {"too large for a number", section("round_concrete", 0, 1, {{"diameter", core::Value(core::BigInt{std::string(400, '9')})}}), 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(section_width(c.s), c.top) << c.what;
@@ -142,6 +143,9 @@ TEST(PreviewsPilePreview, TheWidgetReadsTheProjectAtEveryPaint) {
     const QImage drawn = preview.grab().toImage();
     EXPECT_EQ(filled(empty), 0);
     EXPECT_GT(filled(drawn), 1000) << "the edited project, without telling the preview";
+    // A dimension beyond any number is painted as one without a width.
+    project.sections = {section("round_concrete", 0, 20, {{"diameter", core::Value(core::BigInt{std::string(400, '9')})}})};
+    EXPECT_GT(filled(preview.grab().toImage()), 100);
     PilePreview without([] { return nullptr; });
     without.resize(196, 250);
     EXPECT_EQ(without.grab().toImage().size(), QSize(196, 250));

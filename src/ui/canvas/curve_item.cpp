@@ -32,9 +32,70 @@ QPainterPath CurveItem::shape() const {
 }
 
 void CurveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    painter->setPen(pen_);
     painter->setBrush(Qt::NoBrush);
-    for (const QPolygonF& run : runs_) painter->drawPolyline(run);
+    const QTransform t = painter->worldTransform();
+    // Under a plain zoom the runs are drawn in device pixels, with the
+    // nodes that lie on the chord between their neighbours (to a sliver of
+    // a pixel) left out: a wide smoothed stroke costs the painter by its
+    // nodes, and a curve of hundreds of nodes has several per pixel when
+    // zoomed out. A hairline (a pixel wide or less), which the painter draws
+    // segment by segment at little cost, and any other transform draw every
+    // node.
+    const bool plain_zoom = t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0;
+    QPen pen = pen_;
+    if (!pen.isCosmetic()) pen.setWidthF(pen.widthF() * t.m11());
+    if (!plain_zoom || pen.widthF() <= 1.0) {
+        painter->setPen(pen_);
+        for (const QPolygonF& run : runs_) painter->drawPolyline(run);
+        return;
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->setPen(pen);
+    QPolygonF device;
+    for (const QPolygonF& run : runs_) {
+        device_polyline(run, t, device);
+        painter->drawPolyline(device);
+    }
+    painter->restore();
+}
+
+void device_polyline(const QPolygonF& run, const QTransform& t, QPolygonF& out) {
+    out.clear();
+    const qsizetype n = run.size();
+    out.reserve(n);
+    std::vector<QPointF> mapped(static_cast<std::size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) mapped[static_cast<std::size_t>(i)] = t.map(run[i]);
+    if (n < 3) {
+        for (const QPointF& p : mapped) out.append(p);
+        return;
+    }
+    // Each node is tried as the end of a chord from the last kept node; the
+    // chord stands while every node it skips lies within the tolerance of
+    // it, and skips a bounded number of nodes. The first node that breaks
+    // it keeps its predecessor.
+    constexpr double TOL2 = CHORD_TOLERANCE_PX * CHORD_TOLERANCE_PX;
+    constexpr std::size_t MOST_SKIPPED = 32;
+    std::size_t from = 0;
+    out.append(mapped[0]);
+    for (std::size_t i = 2; i < mapped.size(); ++i) {
+        const QPointF& a = mapped[from];
+        const QPointF d = mapped[i] - a;
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        bool fits = i - from - 1 <= MOST_SKIPPED;
+        for (std::size_t j = from + 1; j < i && fits; ++j) {
+            const QPointF q = mapped[j] - a;
+            const double u = len2 > 0 ? std::clamp((q.x() * d.x() + q.y() * d.y()) / len2, 0.0, 1.0) : 0.0;
+            const double ex = q.x() - u * d.x();
+            const double ey = q.y() - u * d.y();
+            fits = ex * ex + ey * ey <= TOL2;
+        }
+        if (!fits) {
+            from = i - 1;
+            out.append(mapped[from]);
+        }
+    }
+    out.append(mapped.back());
 }
 
 Polyline finite_runs(const std::vector<QPointF>& points) {

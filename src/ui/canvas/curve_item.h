@@ -3,6 +3,9 @@
 // for a curve of hundreds of nodes costs more than the rest of a drawing;
 // this item keeps its points, takes its bounds from them grown by half the
 // pen width, and traces the outline only when a hit test asks for it, once.
+// Painted under a zoom, it draws in device pixels and leaves out the nodes
+// that a chord passes within a twentieth of a pixel of, which the stroke of
+// a wide smoothed pen would otherwise pay for one by one.
 #pragma once
 
 #include <optional>
@@ -11,6 +14,7 @@
 #include <QGraphicsItem>
 #include <QPen>
 #include <QPolygonF>
+#include <QTransform>
 
 class QGraphicsScene;
 
@@ -40,6 +44,14 @@ private:
     QRectF bounds_;
     mutable std::optional<QPainterPath> shape_;
 };
+
+// How far, in device pixels, a node may lie from the chord that replaces
+// it when a curve is painted.
+inline constexpr double CHORD_TOLERANCE_PX = 0.05;
+// The run mapped by t with the nodes that lie within CHORD_TOLERANCE_PX of
+// the chord between the nodes kept around them left out; the first and
+// last nodes are always kept.
+void device_polyline(const QPolygonF& run, const QTransform& t, QPolygonF& out);
 
 // A CurveItem added to the scene.
 CurveItem* add_curve(QGraphicsScene& scene, const Polyline& line, const QPen& pen);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/base/errors.h"
 #include "core/units/units.h"
 #include "ui/canvas/section_geometry.h"
 #include "ui/common/number_text.h"
@@ -13,8 +14,15 @@ namespace kelvara::ui::previews {
 double metres_per_unit(std::string_view units) { return units == "SI" ? 0.001 : 0.0254; }
 
 double section_width(const core::Section& section, bool bottom) {
-    const auto [top, bot] = canvas::section_spans(section.type_key, &section.params, "x");
-    return bottom ? bot : top;
+    // The preview paints whatever the sections hold: a dimension too large
+    // for any number leaves the section without a width, as a missing one
+    // does, where the model drawing would report it.
+    try {
+        const auto [top, bot] = canvas::section_spans(section.type_key, &section.params, "x");
+        return bottom ? bot : top;
+    } catch (const core::OverflowError&) {
+        return 0.0;
+    }
 }
 
 PilePreviewLayout pile_preview_layout(const std::vector<core::Section>& sections, std::string_view units,
