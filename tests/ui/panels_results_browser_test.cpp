@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "api/project_run.h"
+#include "list_click_support.h"
 #include "core/batch/batch.h"
 #include "core/special/lrfd_run.h"
 #include "tools_test_support.h"
@@ -81,15 +82,7 @@ QString slug(const QString& text) {
     return out;
 }
 
-bool double_click(QListWidget* list, const QString& text) {
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    if (items.isEmpty()) return false;
-    list->scrollToItem(items.front());
-    const QPoint at = list->visualItemRect(items.front()).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    return true;
-}
+using kelvara::ui::test::double_click;
 
 // The entries that close the browser: the model's drawing and the depth
 // charts, which the step shows itself.

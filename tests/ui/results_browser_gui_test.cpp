@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "results_dialogs_support.h"
+#include "list_click_support.h"
 #include "ui/dialogs/interaction_demand/demand_dialog.h"
 #include "ui/dialogs/results_browser/results_browser.h"
 #include "ui/dialogs/soil_charts/soil_charts_dialog.h"
@@ -36,16 +37,7 @@ BrowserInputs after_run(const test::ExampleRun& run) {
     return {&run.project, run.results, run.model, {}, {}};
 }
 
-// Double-clicks the entry of a list with this text; false when there is none.
-bool double_click(QListWidget* list, const QString& text) {
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    if (items.isEmpty()) return false;
-    list->scrollToItem(items.front());
-    const QPoint at = list->visualItemRect(items.front()).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    return true;
-}
+using kelvara::ui::test::double_click;
 
 TEST(ResultsBrowserGui, OpensItsOwnChartsOverTheBrowserAfterARun) {
     const auto& run = test::example_run("rc_pile_nonlinear");
