@@ -3,7 +3,7 @@
 // same analyses asked of the console session one by one and against the
 // engine calls alone (goal: the chain within 1.1 times the session plus the
 // worker's hand-offs, timed on their own); and opening each result dialog with its charts, from
-// construction to its first paint (goal: 100 ms).
+// its stored results to its first paint (goal: 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include "support/offscreen_app.h"
 #include "ui/dialogs/special_results/result_dialog.h"
 #include "ui/dialogs/special_results/result_dispatch.h"
+#include "ui/dialogs/special_results/section_curve_viewer.h"
 #include "ui/dialogs/special_results/special_runs.h"
 
 namespace {
@@ -147,29 +148,81 @@ void BM_five_engine_calls(benchmark::State& st) {
 }
 BENCHMARK(BM_five_engine_calls)->Unit(benchmark::kMillisecond);
 
+// Every result dialog: the display keys of the chain's results (the
+// per-case sweep included), one stiffness curve, the two LRFD charts of the
+// LRFD example and the two section-curve charts of the nonlinear example.
+// Timed from the stored results (or the computed curves) to the first paint.
 const std::vector<const char*>& display_keys() {
-    static const std::vector<const char*> keys{"varlen", "stiffness", "pushover", "pushover_m", "buckling",
-                                               "sheardemand", "k22_v"};
+    static const std::vector<const char*> keys{"topy_lc",   "varlen",      "stiffness",   "pushover",
+                                               "pushover_m", "buckling",   "sheardemand", "k22_v",
+                                               "lrfd_moment", "lrfd_shear", "mphi",       "ei_m"};
     return keys;
+}
+
+struct Stored {
+    Project project;
+    special_results::SpecialOutcomes store;
+};
+
+const Stored& chain_results() {
+    static const Stored s = [] {
+        Project p = five_analyses();
+        for (auto& lc : p.pile_head_loads) lc.compute_top_y_vs_l = true;
+        special_results::RunContext c;
+        c.run = [](const QString&, const std::function<void()>& work) { work(); };
+        special_results::SpecialOutcomes store = special_results::run_special_chain(p, {}, c).store;
+        return Stored{std::move(p), std::move(store)};
+    }();
+    return s;
+}
+
+const Stored& lrfd_results() {
+    static const Stored s = [] {
+        kelvara::api::Session session(
+            kelvara::core::batch::load_project(std::string(KELVARA_TEST_DATA "/../../examples/lrfd_pipe.kelv")));
+        session.run();
+        return Stored{session.project(), session.results().special};
+    }();
+    return s;
+}
+
+struct Curves {
+    Project project;
+    special_results::SectionCurveInputs inputs;
+    std::vector<special_results::SectionCurves> job;
+};
+
+const Curves& section_curves() {
+    static const Curves c = [] {
+        Project p = kelvara::core::batch::load_project(
+            std::string(KELVARA_TEST_DATA "/../../examples/rc_pile_nonlinear.kelv"));
+        special_results::SectionCurveInputs in = special_results::section_curve_inputs(p);
+        std::vector<special_results::SectionCurves> job = special_results::compute_section_curves(in);
+        return Curves{std::move(p), std::move(in), std::move(job)};
+    }();
+    return c;
+}
+
+special_results::ViewPlan plan_of(const std::string& key) {
+    if (key == "mphi" || key == "ei_m") {
+        const Curves& c = section_curves();
+        return special_results::section_curves_view(key, c.job, c.inputs, c.project);
+    }
+    const Stored& s = key.starts_with("lrfd") ? lrfd_results() : chain_results();
+    if (key == "k22_v") return special_results::stiffness_curve_plan(key, s.store, s.project);
+    return special_results::special_view_plan(key, s.store, s.project);
 }
 
 void BM_open_result_dialog(benchmark::State& st) {
     QApplication& app = kelvara::bench::offscreen_application();
-    const Project p = five_analyses();
-    static const special_results::ChainOutcome chain = [&p] {
-        special_results::RunContext c;
-        c.run = [](const QString&, const std::function<void()>& work) { work(); };
-        return special_results::run_special_chain(p, {}, c);
-    }();
     const std::string key = display_keys().at(static_cast<std::size_t>(st.range(0)));
     st.SetLabel(key);
-    const special_results::ViewPlan plan = key == "k22_v" ? special_results::stiffness_curve_plan(key, chain.store, p)
-                                                          : special_results::special_view_plan(key, chain.store, p);
-    if (!plan.view) {
+    if (!plan_of(key).view) {
         st.SkipWithError("no view");
         return;
     }
     for (auto _ : st) {
+        const special_results::ViewPlan plan = plan_of(key);
         special_results::SpecialResultDialog dialog(*plan.view);
         dialog.show();
         dialog.repaint();
@@ -179,6 +232,6 @@ void BM_open_result_dialog(benchmark::State& st) {
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_open_result_dialog)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_result_dialog)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
 }  // namespace
