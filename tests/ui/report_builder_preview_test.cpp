@@ -2,6 +2,8 @@
 // nothing-chosen text, the summary line, figures drawn once per state of the
 // project and its results, and a report whose figures and tables come from
 // one state while the window changes meanwhile.
+#include <optional>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -108,20 +110,34 @@ TEST(ReportBuilderPreview, AFigureIsDrawnOncePerStateOfTheProjectAndItsResults) 
 
 // The tables are built on the worker while the window goes on; an edit that
 // arrives meanwhile (a typed command, an assistant's call) reaches neither
-// the tables nor the figures of that build.
+// the tables nor the figures of that build. Whether the window's loop turns
+// before a short build ends is up to the scheduler, so a build the edit did
+// not reach in time is tried again.
 TEST(ReportBuilderPreview, FiguresAndTablesOfABuildComeFromOneState) {
     core::Project p = fixture("runs/soft_clay.json");
     p.info.title = "Before";
     TestHost host = quick_host(p);
+    // With results the tables take long enough for the loop to turn.
+    host.results_ = test::run_results(p);
     ReportBuilderDialog dlg(host);
-    const api::SessionResults none;
-    const reports::Picture before = reports::figures::render_model_view({p, none}, false);
-    QTimer::singleShot(0, &dlg, [&] {
-        host.project_.info.title = "After";
-        host.project_.sections[0].params.set("diameter", 3.0 * core::py_float(*p.sections[0].params.get("diameter")));
-    });
-    const auto built = dlg.build(true);
-    ASSERT_TRUE(built);
+    const reports::Picture before = reports::figures::render_model_view({p, host.results_}, false);
+    std::optional<ReportBuilderDialog::Built> built;
+    bool edited_during_build = false;
+    for (int attempt = 0; attempt < 50 && !edited_during_build; ++attempt) {
+        host.project_ = p;
+        bool building = true;
+        QTimer::singleShot(0, &dlg, [&] {
+            edited_during_build = building;
+            host.project_.info.title = "After";
+            host.project_.sections[0].params.set("diameter",
+                                                 3.0 * core::py_float(*p.sections[0].params.get("diameter")));
+        });
+        built = dlg.build(true);
+        building = false;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(built);
+    }
+    ASSERT_TRUE(edited_during_build) << "no build lasted until the window's loop turned";
     EXPECT_EQ(host.project_.info.title, "After");
     EXPECT_EQ(built->title, "Before");
     const reports::Image* model = image_in(built->report, "model_figures");
