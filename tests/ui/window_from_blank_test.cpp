@@ -1,8 +1,8 @@
 // The soft-clay example built from a blank project in the window alone, by
-// clicks and typing: the title, the pile section in the section editor,
-// the soil material in its dialog, the layer, the water table, the
-// assignment and the pile-head loads; saved, the file holds the example
-// and runs to the example's results.
+// clicks and typing: the title, the solver tolerance in the options
+// dialog, the pile section in the section editor, the soil material in its
+// dialog, the layer, the water table, the assignment and the pile-head
+// loads; saved, the file holds the example and runs to its results.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
