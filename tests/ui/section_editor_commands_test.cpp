@@ -28,52 +28,18 @@
 #include "ui/dialogs/section_editor/nonlinear_panel.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/data_table.h"
+#include "section_editor_test_support.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 namespace {
 
 using core::Value;
+using test_support::choose;
+using test_support::open_tab_of;
+using test_support::type_into;
 
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
-
-void open_tab_of(SectionEditorDialog& d, QWidget* w) {
-    QTabWidget* tabs = d.tabs();
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->widget(i)->isAncestorOf(w)) {
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-            ASSERT_EQ(tabs->currentIndex(), i);
-            return;
-        }
-    }
-}
-
-// Types a text into a field as a person does: click, select all, type,
-// Tab (Enter would press the dialog's default button, OK).
-void type_into(SectionEditorDialog& d, QWidget* w, const QString& text) {
-    ASSERT_NE(w, nullptr);
-    open_tab_of(d, w);
-    QWidget* target = w;
-    if (auto* spin = qobject_cast<QSpinBox*>(w)) target = spin;
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Tab);
-}
-
-// Picks an item of a combo box from its opened list with the mouse.
-void choose(SectionEditorDialog& d, QComboBox* combo, const QString& data) {
-    ASSERT_NE(combo, nullptr);
-    open_tab_of(d, combo);
-    const int i = combo->findData(data);
-    ASSERT_GE(i, 0) << data.toStdString();
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    const QModelIndex index = view->model()->index(i, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    ASSERT_EQ(combo->currentIndex(), i) << data.toStdString();
-}
 
 QPushButton* button(QWidget& w, const QString& text) {
     for (QPushButton* b : w.findChildren<QPushButton*>())

@@ -1,14 +1,20 @@
 // What the section editor's dialog tests share: a dialog over one section,
-// and finishing an edit in a field as the form hears it.
+// finishing an edit in a field as the form hears it, and typing and
+// choosing in the dialog on the screen as a person does.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
 
 #include "core/base/value.h"
 #include "core/sections/registry.h"
@@ -56,6 +62,45 @@ inline void tick(QWidget* w, bool on) {
 
 inline void spin_to(QWidget* w, int value) {
     if (auto* spin = qobject_cast<QSpinBox*>(w)) spin->setValue(value);
+}
+
+// Brings up the tab of the dialog that holds w, by a click on it.
+inline void open_tab_of(SectionEditorDialog& d, QWidget* w) {
+    QTabWidget* tabs = d.tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i)->isAncestorOf(w)) {
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            ASSERT_EQ(tabs->currentIndex(), i);
+            return;
+        }
+    }
+}
+
+// Types a text into a field as a person does: click, select all, type,
+// Tab (Enter would press the dialog's default button, OK).
+inline void type_into(SectionEditorDialog& d, QWidget* w, const QString& text) {
+    ASSERT_NE(w, nullptr);
+    open_tab_of(d, w);
+    QWidget* target = w;
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) target = spin;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Tab);
+}
+
+// Picks an item of a combo box from its opened list with the mouse.
+inline void choose(SectionEditorDialog& d, QComboBox* combo, const QString& data) {
+    ASSERT_NE(combo, nullptr);
+    open_tab_of(d, combo);
+    const int i = combo->findData(data);
+    ASSERT_GE(i, 0) << data.toStdString();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QModelIndex index = view->model()->index(i, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    ASSERT_EQ(combo->currentIndex(), i) << data.toStdString();
 }
 
 inline QString text_of(QWidget* w) {
