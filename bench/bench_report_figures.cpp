@@ -5,7 +5,8 @@
 // report without figures, the figures drawn inside the timed export as an
 // export from the command language draws them; (c) every figure of the
 // hundred-case report at 500 increments; (d) each special-analysis chart
-// of the special-analyses example.
+// of the special-analyses example; (e) the hundred-case report with every
+// figure as Word and PDF.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -147,6 +148,39 @@ BENCHMARK(BM_report_xlsx_no_figures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_report_xlsx_every_figure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_report_pdf_no_figures)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_report_pdf_every_figure)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The hundred-case report with every figure as Word and PDF, the figures
+// drawn inside the timed export; the PDF's layouts and correction passes
+// are counted untimed.
+void time_hundred_case_export(benchmark::State& st, Format format) {
+    bench::offscreen_application();
+    const api::Session& session = hundred_case_session();
+    const figures::FigureSource src = source_of(session);
+    static const reports::Report tables = bench::report_of_session(session);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              (format == Format::docx ? "kelvara_bench_hundred.docx" : "kelvara_bench_hundred.pdf"))
+                                 .string();
+    for (auto _ : st) {
+        reports::Report report = tables;
+        figures::add_word_figures(report, src, {"all"});
+        write(format, report, path);
+    }
+    st.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    if (format == Format::pdf) {
+        reports::Report report = tables;
+        figures::add_word_figures(report, src, {"all"});
+        const auto run = reports::pdf::detail::lay_out(report, "Benchmark", reports::pdf::detail::printable_page_size());
+        st.counters["pages"] = run.doc->pageCount();
+        st.counters["layouts"] = run.layouts;
+        st.counters["passes"] = run.correction_passes;
+    }
+    std::filesystem::remove(path);
+}
+
+void BM_report_docx_hundred_cases_every_figure(benchmark::State& st) { time_hundred_case_export(st, Format::docx); }
+void BM_report_pdf_hundred_cases_every_figure(benchmark::State& st) { time_hundred_case_export(st, Format::pdf); }
+BENCHMARK(BM_report_docx_hundred_cases_every_figure)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_report_pdf_hundred_cases_every_figure)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every figure of the hundred-case report: a hundred curves in each chart.
 void BM_figures_hundred_cases(benchmark::State& st) {

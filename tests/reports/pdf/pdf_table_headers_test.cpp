@@ -178,6 +178,48 @@ TEST(PdfGhostHeaders, TablesLeftAlone) {
     }
 }
 
+// Tables after forced breaks, each needing its last row moved: the moves
+// are made for the first eight in report order as one sweep after another
+// would make them, whatever breaks stand between, and no further.
+TEST(PdfGhostHeaders, MovesBetweenForcedBreaksStopAfterTheEighthInReportOrder) {
+    // A stretch (a forced break, a spacer, a table over two pages) whose
+    // table needs the move; each stretch begins a page, so all are alike.
+    QString stretch;
+    double extra = 0.0;
+    for (int spacer = 1; spacer < H && stretch.isEmpty(); ++spacer) {
+        const QString html = testing::BREAK + testing::picture(spacer) + data_table(20);
+        auto doc = laid_out(html, H);
+        const Geometry g = measure(*doc, *first_table(*doc));
+        if (in_band(g) && g.top_page < g.row_page && g.row_page + 1 == g.end_page) {
+            stretch = html;
+            extra = static_cast<double>(g.row_page + 1) * H - g.text_bottom + 1.0;
+        }
+    }
+    ASSERT_FALSE(stretch.isEmpty());
+    for (const int count : {3, 10}) {
+        QString html;
+        for (int i = 0; i < count; ++i) html += stretch;
+        auto doc = laid_out(html, H);
+        std::vector<QTextTable*> tables;
+        for (QTextFrame* f : doc->rootFrame()->childFrames())
+            if (auto* t = qobject_cast<QTextTable*>(f)) tables.push_back(t);
+        ASSERT_EQ(tables.size(), static_cast<std::size_t>(count));
+        EXPECT_TRUE(correct_ghost_headers_later(*doc).empty()) << count;
+        for (int i = 0; i < count; ++i) {
+            const Geometry g = measure(*doc, *tables[i]);
+            if (i < 8) {
+                // Moved below the header repeated on the next page.
+                EXPECT_EQ(last_row_paddings(*tables[i]), (std::vector<double>{4 + extra, 4 + extra}))
+                    << count << " table " << i;
+                EXPECT_EQ(g.row_page, g.end_page) << count << " table " << i;
+            } else {
+                EXPECT_EQ(last_row_paddings(*tables[i]), (std::vector<double>{-1.0, -1.0})) << count << " table " << i;
+                EXPECT_LT(g.row_page, g.end_page) << count << " table " << i;
+            }
+        }
+    }
+}
+
 TEST(PdfGhostHeaders, PageHeightZeroChangesNothing) {
     auto doc = laid_out(data_table(5), 0);
     correct_ghost_headers(*doc);
