@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "run_action_support.h"
 #include "canvas_test_support.h"
 #include "core/batch/batch.h"
 #include "tools_test_support.h"
@@ -164,9 +165,7 @@ TEST(LoadCaseSummaryFromTheResultsStep, ViewTableAfterF9ShowsEveryCaseOfTheRun) 
     win.refresh_all_from_project(true);
     auto& panel = dynamic_cast<panels::ResultsPanel&>(win.panel(main_window::Step::results));
     EXPECT_FALSE(panel.summary_button()->isEnabled());
-    QAction* f9 = nullptr;
-    for (QAction* a : win.findChildren<QAction*>())
-        if (a->shortcut() == QKeySequence(Qt::Key_F9)) f9 = a;
+    QAction* f9 = kelvara::ui::test::f9_action(win);
     ASSERT_NE(f9, nullptr);
     f9->trigger();
     const document::LoadResults* results = win.document().load_cases();

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "run_action_support.h"
 #include "canvas_test_support.h"
 #include "core/batch/batch.h"
 #include "panels_test_support.h"
@@ -152,9 +153,7 @@ TEST(LrfdEndToEnd, LoadsPresetsAndTheCheckByClicksReachTheResultsAndTheSavedFile
     // F9 runs the same check in the LRFD mode.
     results_summary.clear();
     dialogs.messages.clear();
-    QAction* f9 = nullptr;
-    for (QAction* a : win.findChildren<QAction*>())
-        if (a->shortcut() == QKeySequence(Qt::Key_F9)) f9 = a;
+    QAction* f9 = kelvara::ui::test::f9_action(win);
     ASSERT_NE(f9, nullptr);
     f9->trigger();
     settle();

@@ -19,6 +19,7 @@
 
 #include "api/project_run.h"
 #include "list_click_support.h"
+#include "run_action_support.h"
 #include "core/batch/batch.h"
 #include "core/special/lrfd_run.h"
 #include "tools_test_support.h"
@@ -158,12 +159,7 @@ protected:
     }
     void open(const std::string& name) {
         load(name);
-        for (QAction* a : win->findChildren<QAction*>()) {
-            if (a->shortcut() == QKeySequence(Qt::Key_F9)) {
-                a->trigger();
-                break;
-            }
-        }
+        if (QAction* f9 = kelvara::ui::test::f9_action(*win)) f9->trigger();
         ASSERT_TRUE(win->document().has_results()) << name;
     }
     ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }

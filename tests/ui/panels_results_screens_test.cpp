@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include "run_action_support.h"
 #include "canvas_test_support.h"
 #include "core/batch/batch.h"
 #include "tools_test_support.h"
@@ -40,9 +41,7 @@ TEST(ResultsScreens, TheAnalysisAndResultsStepsAfterARun) {
     const std::filesystem::path dir = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
     win.document().project() = core::batch::load_project((dir / "layered_sand_clay.kelv").string());
     win.refresh_all_from_project(true);
-    QAction* f9 = nullptr;
-    for (QAction* a : win.findChildren<QAction*>())
-        if (a->shortcut() == QKeySequence(Qt::Key_F9)) f9 = a;
+    QAction* f9 = kelvara::ui::test::f9_action(win);
     ASSERT_NE(f9, nullptr);
     f9->trigger();
     ASSERT_NE(win.document().load_cases(), nullptr);

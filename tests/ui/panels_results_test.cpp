@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "run_action_support.h"
 #include "core/batch/batch.h"
 #include "tools_test_support.h"
 #include "ui/dialogs/input_data/plot_view.h"
@@ -43,13 +44,9 @@ protected:
     }
     ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }
     void run_f9() {
-        for (QAction* a : win->findChildren<QAction*>()) {
-            if (a->shortcut() == QKeySequence(Qt::Key_F9)) {
-                a->trigger();
-                return;
-            }
-        }
-        FAIL() << "no F9 action";
+        QAction* f9 = kelvara::ui::test::f9_action(*win);
+        if (f9 == nullptr) FAIL() << "no F9 action";
+        f9->trigger();
     }
     QString status() const {
         return win->frame().status_message != nullptr ? win->frame().status_message->text() : QString();

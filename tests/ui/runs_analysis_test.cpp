@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "run_action_support.h"
 #include "ui_test_support.h"
 
 #include "api/session.h"
@@ -54,11 +55,7 @@ protected:
         engine = engine_run();
     }
     QString status() const { return win->frame().status_message != nullptr ? win->frame().status_message->text() : QString(); }
-    QAction* run_action() const {
-        for (QAction* a : win->findChildren<QAction*>())
-            if (a->shortcut() == QKeySequence(Qt::Key_F9)) return a;
-        return nullptr;
-    }
+    QAction* run_action() const { return kelvara::ui::test::f9_action(*win); }
 
     std::unique_ptr<MainWindow> win;
     RecordingHost host;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <gtest/gtest.h>
 
+#include "run_action_support.h"
 #include "api/session.h"
 #include "api/session_analysis.h"
 #include "core/base/json.h"
@@ -77,9 +78,7 @@ TEST(SpecialWindowEndToEnd, TickTypeAndF9GiveTheResultsOfTheConsolesCommands) {
     EXPECT_EQ(sp.var_len_count, 4);
     EXPECT_EQ(sp.sd_n_lengths, 4);
 
-    QAction* f9 = nullptr;
-    for (QAction* a : win.findChildren<QAction*>())
-        if (a->shortcut() == QKeySequence(Qt::Key_F9)) f9 = a;
+    QAction* f9 = kelvara::ui::test::f9_action(win);
     ASSERT_NE(f9, nullptr);
     f9->trigger();
     ASSERT_NE(win.document().load_cases(), nullptr);
