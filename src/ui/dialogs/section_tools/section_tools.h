@@ -3,12 +3,8 @@
 // numbers of bars, and the stress-strain viewer. Each runs modally over the
 // editor and only answers; the editor writes a choice into its section
 // itself. Every tool works on its own copy of what it is given.
-//
-// UnavailableSectionTools stands in until the tool dialogs exist: each says
-// that its tool is not available yet and chooses nothing.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,16 +43,5 @@ public:
     // "Stress-Strain Curve" of the section being edited; reads only.
     virtual void stress_strain(QWidget* parent, const core::Section& section, std::string_view units) = 0;
 };
-
-class UnavailableSectionTools : public SectionTools {
-public:
-    std::optional<RebarChoice> rebar_calculator(QWidget* parent, const core::Map& params, std::string_view type_key,
-                                                std::string_view units) override;
-    std::optional<RebarCombination> rebar_options(QWidget* parent, double gross_area,
-                                                  std::string_view units) override;
-    void stress_strain(QWidget* parent, const core::Section& section, std::string_view units) override;
-};
-
-std::shared_ptr<SectionTools> unavailable_section_tools();
 
 }  // namespace kelvara::ui::dialogs::section_tools
