@@ -1,12 +1,15 @@
 // The plot kit's charts: style, titles, tick texts, menus, series with
 // thinned hollow markers, the legend and its corner, profile plots and
 // redraws, and a picture of a chart (build/screens/plot_kit.png).
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
@@ -348,6 +351,55 @@ TEST(PlotChart, ChartsFollowTheirDataUntilTheUserMovesThem) {
     pw->view_all();
     EXPECT_TRUE(pw->follows_data());
     EXPECT_GE(pw->xAxis->range().upper, 30.0);
+}
+
+// A constant series gets a span scaled to its value, not QCustomPlot's span of
+// five about it, in which a strain of 0.01 reads as zero.
+TEST(PlotChart, AConstantSeriesIsShownOnASpanOfItsOwnSize) {
+    struct Case {
+        double value;
+        double half;  // half the span before the 5% margin
+    };
+    for (const Case c : {Case{0.01, 0.0005}, Case{-3.0, 0.15}, Case{0.0, 0.05}, Case{2.5e6, 1.25e5}}) {
+        SCOPED_TRACE(c.value);
+        auto pw = chart("Strain", "Depth (m)");
+        plot_series(pw.get(), {{"e50", "", {{c.value, 0.0}, {c.value, 4.0}, {c.value, 9.0}}}});
+        const QCPRange x = pw->xAxis->range();
+        EXPECT_NEAR(x.center(), c.value, 1e-12 * std::max(1.0, std::abs(c.value)));
+        EXPECT_NEAR(x.size(), 2.0 * c.half * 1.05, 1e-9 * c.half);
+        EXPECT_LE(pw->yAxis->range().lower, 0.0);  // the other axis fits its data as before
+        EXPECT_GE(pw->yAxis->range().upper, 9.0);
+        EXPECT_LT(pw->yAxis->range().size(), 9.0 * 1.06);
+    }
+    auto single = chart();
+    plot_series(single.get(), {{"p", "", {{2.0, 7.0}}}});  // one point: both axes constant
+    EXPECT_NEAR(single->xAxis->range().size(), 0.2 * 1.05, 1e-12);
+    EXPECT_NEAR(single->yAxis->range().size(), 0.7 * 1.05, 1e-12);
+}
+
+// On a short axis the ticker takes fewer ticks rather than let their texts
+// run into each other; a wide axis keeps its usual count.
+TEST(PlotChart, TickTextsNeverRunIntoEachOther) {
+    for (const int width : {220, 300, 900}) {
+        SCOPED_TRACE(width);
+        auto pw = chart("Subgrade modulus k (kN/m³)", "Depth (m)");
+        pw->resize(width, 260);
+        plot_series(pw.get(), {{"k", "", {{15500.25, 0.0}, {17012.5, 12.0}}}});
+        pw->replot();
+        const QVector<double> ticks = pw->xAxis->tickVector();
+        const QVector<QString> texts = pw->xAxis->tickVectorLabels();
+        ASSERT_GE(ticks.size(), 2);
+        const QFontMetrics metrics(pw->xAxis->tickLabelFont());
+        for (int i = 1; i < ticks.size(); ++i) {
+            const double apart = pw->xAxis->coordToPixel(ticks[i]) - pw->xAxis->coordToPixel(ticks[i - 1]);
+            const double needed =
+                (metrics.horizontalAdvance(texts[i]) + metrics.horizontalAdvance(texts[i - 1])) / 2.0;
+            EXPECT_GT(apart, needed) << texts[i - 1].toStdString() << " / " << texts[i].toStdString();
+        }
+        if (width == 900) {
+            EXPECT_GE(ticks.size(), 4);
+        }
+    }
 }
 
 TEST(PlotChart, PictureOfAChart) {

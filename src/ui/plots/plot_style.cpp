@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMenu>
+#include <algorithm>
+#include <cmath>
 
 #include "core/base/errors.h"
 #include "core/file_safety/file_safety.h"
@@ -27,6 +30,38 @@ QPen grid_pen() {
 QPen axis_pen() { return QPen(palette_colour("border_strong"), 1.0, Qt::SolidLine); }
 
 const QString EXPORT_TITLE = QStringLiteral("Export Chart");
+
+// The extent of the data an axis shows, over every plottable on it.
+QCPRange data_range(QCustomPlot& plot, const QCPAxis* axis, bool& found) {
+    found = false;
+    QCPRange whole;
+    for (int i = 0; i < plot.plottableCount(); ++i) {
+        const QCPAbstractPlottable* p = plot.plottable(i);
+        if (!p->visible()) continue;
+        bool here = false;
+        QCPRange r;
+        if (p->keyAxis() == axis)
+            r = p->getKeyRange(here);
+        else if (p->valueAxis() == axis)
+            r = p->getValueRange(here);
+        if (!here) continue;
+        whole = found ? QCPRange(std::min(whole.lower, r.lower), std::max(whole.upper, r.upper)) : r;
+        found = true;
+    }
+    return whole;
+}
+
+// QCustomPlot centres a constant series on the axis's old span (five units
+// wide by default), so a value of 0.01 reads as zero. Give it a span of its
+// own size instead: 5% of the value either side, or ±0.05 about zero.
+void widen_constant_range(QCPAxis* axis) {
+    bool found = false;
+    const QCPRange r = data_range(*axis->parentPlot(), axis, found);
+    if (!found || r.upper > r.lower) return;
+    const double v = r.lower;
+    const double half = v == 0.0 ? 0.05 : 0.05 * std::abs(v);
+    axis->setRange(v - half, v + half);
+}
 
 }  // namespace
 
@@ -57,7 +92,10 @@ void PlotWidget::view_all() {
     fitting_ = true;
     if (any_data) {
         rescaleAxes();
-        for (QCPAxis* axis : {xAxis, yAxis}) axis->scaleRange(1.05, axis->range().center());
+        for (QCPAxis* axis : {xAxis, yAxis}) {
+            widen_constant_range(axis);
+            axis->scaleRange(1.05, axis->range().center());
+        }
     }
     follows_data_ = true;
     fitting_ = false;
@@ -121,7 +159,7 @@ PlotWidget* style_plot(PlotWidget* pw, const QString& xlabel, const QString& yla
         axis->setTickLabelFont(plot_font(8, true));
         axis->setNumberFormat(QStringLiteral("g"));
         axis->setNumberPrecision(6);
-        axis->setTicker(QSharedPointer<QCPAxisTicker>(new PlainTicker));
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new PlainTicker(axis)));
         axis->setLabelColor(text);
         axis->setLabelFont(plot_font(9, true));
     }
@@ -158,8 +196,35 @@ void set_axis_labels(PlotWidget* pw, const QString& xlabel, const QString& ylabe
 }
 
 double PlainTicker::getTickStep(const QCPRange& range) {
-    step_ = QCPAxisTicker::getTickStep(range);
+    constexpr int MOST_TICKS = 5;  // QCustomPlot's own default
+    for (int count = MOST_TICKS; count >= 1; --count) {
+        setTickCount(count);
+        step_ = QCPAxisTicker::getTickStep(range);
+        if (texts_fit(range, step_)) break;
+    }
+    setTickCount(MOST_TICKS);
     return step_;
+}
+
+// Whether the texts of the ticks a step gives leave a gap between
+// neighbours along the axis.
+bool PlainTicker::texts_fit(const QCPRange& range, double step) {
+    if (!axis_ || !axis_->axisRect() || !(step > 0.0) || !(range.size() > 0.0)) return true;
+    const bool across = axis_->orientation() == Qt::Horizontal;
+    const int length = across ? axis_->axisRect()->width() : axis_->axisRect()->height();
+    if (length <= 0) return true;
+    QVector<double> ticks;
+    for (double t = std::ceil(range.lower / step) * step; t <= range.upper && ticks.size() < 64; t += step)
+        ticks.push_back(t);
+    if (ticks.size() < 2) return true;
+    const QFontMetrics metrics(axis_->tickLabelFont());
+    const QVector<QString> texts =
+        createLabelVector(ticks, axis_->parentPlot()->locale(), axis_->numberFormat().at(0), axis_->numberPrecision());
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, across ? metrics.horizontalAdvance(text) : metrics.height());
+    constexpr int GAP = 8;
+    return step / range.size() * length >= widest + GAP;
 }
 
 QVector<QString> PlainTicker::createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,

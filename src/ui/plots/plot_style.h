@@ -71,14 +71,21 @@ PlotWidget* style_plot(PlotWidget* pw, const QString& xlabel = {}, const QString
 void set_axis_labels(PlotWidget* pw, const QString& xlabel = {}, const QString& ylabel = {});
 
 // A ticker that writes tick texts of exponent form as plain decimals
-// (plain_tick_texts of series_rules.h).
+// (plain_tick_texts of series_rules.h), and that takes fewer ticks when
+// their texts would run into each other on a short axis.
 class PlainTicker : public QCPAxisTicker {
+public:
+    explicit PlainTicker(const QCPAxis* axis = nullptr) : axis_(axis) {}
+
 protected:
     double getTickStep(const QCPRange& range) override;
     QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
                                        int precision) override;
 
 private:
+    bool texts_fit(const QCPRange& range, double step);
+
+    const QCPAxis* axis_;
     double step_ = 0.0;
 };
 
