@@ -4,10 +4,13 @@
 // chart. The project has 20 sections, 30 layers and 100 load cases on a
 // pile of 500 increments; a redraw is meant to fit in one frame (16 ms).
 // Beside them, one step of navigating the drawn schematic on the canvas
-// view: a wheel step and a pan move with the repaint they cause (grid,
-// items, rulers), which rebuild nothing; and a wheel step over the drawn
-// result panels on the chart's view with its repaint alone (the chart's
-// redraw at the new zoom is measured with the Results step).
+// view: a wheel step and a pan move with the repaint they cause, which
+// rebuild nothing; and a wheel step over the drawn result panels on the
+// chart's view with its repaint alone (the chart's redraw at the new zoom
+// is measured with the Results step). A wheel step is measured as a person
+// meets it, within a burst of steps, where the repaint shows the last crisp
+// picture scaled; and apart from it the crisp repaint that ends a burst
+// (grid, items, rulers at the new zoom).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -97,20 +100,56 @@ struct ShownSchematic {
     }
 };
 
-// One wheel step about the pointer (in and out by turns) and the repaint
-// the event loop then makes.
+// The wheel steps of the benchmarks: in, in, out, out, and so on, so that
+// three steps in four show the kept picture at another zoom than its own.
+struct WheelSteps {
+    int n = 0;
+    void step(QWidget* port, QPointF at) {
+        const int dy = n++ % 4 < 2 ? 120 : -120;
+        QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &wheel);
+    }
+};
+
+void move_pointer(QWidget* port, QPointF at) {
+    QMouseEvent ev(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &ev);
+}
+
+// One wheel step about the pointer within a burst and the repaint the
+// event loop then makes.
 void BM_view_wheel_zoom_step(benchmark::State& st) {
     kelvara::bench::offscreen_application();
     ShownSchematic shown;
     const qsizetype items = shown.scene.items().size();
-    const QPointF at(700, 400);
-    bool zoom_in = true;
+    WheelSteps wheel;
     for (auto _ : st) {
-        QWheelEvent wheel(at, shown.port()->mapToGlobal(at), QPoint(), QPoint(0, zoom_in ? 120 : -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(shown.port(), &wheel);
-        zoom_in = !zoom_in;
+        wheel.step(shown.port(), QPointF(700, 400));
         QCoreApplication::processEvents();
+    }
+    if (!shown.view.zoom_previewing()) st.SkipWithError("the burst does not show the scaled picture");
+    if (shown.scene.items().size() != items) st.SkipWithError("the zoom rebuilt the scene");
+    st.counters["items"] = static_cast<double>(items);
+}
+
+// The crisp repaint that ends a burst of wheel steps, here because the
+// pointer moves (the wheel's rest paints the same); the wheel step before
+// it is not timed.
+void BM_view_wheel_settle(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    ShownSchematic shown;
+    const qsizetype items = shown.scene.items().size();
+    WheelSteps wheel;
+    for (auto _ : st) {
+        st.PauseTiming();
+        wheel.step(shown.port(), QPointF(700, 400));
+        QCoreApplication::processEvents();
+        const bool previewing = shown.view.zoom_previewing();
+        st.ResumeTiming();
+        move_pointer(shown.port(), QPointF(700, 400));
+        QCoreApplication::processEvents();
+        if (!previewing || shown.view.zoom_previewing()) st.SkipWithError("no burst to end");
     }
     if (shown.scene.items().size() != items) st.SkipWithError("the zoom rebuilt the scene");
     st.counters["items"] = static_cast<double>(items);
@@ -135,41 +174,65 @@ void BM_view_pan_step(benchmark::State& st) {
 }
 
 // The result panels of all load cases on the chart's view of 1400 × 800,
-// fitted as a fresh chart is, and one wheel step (in and out by turns)
-// with the repaint it causes; the view has no redraw of its own here.
-void BM_result_panels_wheel_zoom_step(benchmark::State& st) {
-    kelvara::bench::offscreen_application();
-    const RunProject& run = large_run();
+// fitted as a fresh chart is; the view has no redraw of its own here.
+struct ShownPanels {
     QGraphicsScene scene;
-    kelvara::ui::dialogs::input_data::PlotView view(&scene);
-    view.resize(1400, 800);
-    view.show();
-    QCoreApplication::processEvents();
-    const canvas::DrawInput in{.project = &run.project, .results = &run.results,
-                               .view_size = QSizeF(view.viewport()->size())};
-    const canvas::DrawOutput out = canvas::draw_result_panels(scene, in);
-    if (out.fit && !out.fit->rect.isEmpty()) {
-        view.setSceneRect(out.fit->rect);
-        view.fitInView(out.fit->rect, Qt::KeepAspectRatio);
-    }
-    QCoreApplication::processEvents();
-    QWidget* port = view.viewport();
-    const QPointF at(700, 400);
-    bool zoom_in = true;
-    for (auto _ : st) {
-        QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, zoom_in ? 120 : -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(port, &wheel);
-        zoom_in = !zoom_in;
+    kelvara::ui::dialogs::input_data::PlotView view{&scene};
+    ShownPanels() {
+        const RunProject& run = large_run();
+        view.resize(1400, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        const canvas::DrawInput in{.project = &run.project, .results = &run.results,
+                                   .view_size = QSizeF(view.viewport()->size())};
+        const canvas::DrawOutput out = canvas::draw_result_panels(scene, in);
+        if (out.fit && !out.fit->rect.isEmpty()) {
+            view.setSceneRect(out.fit->rect);
+            view.fitInView(out.fit->rect, Qt::KeepAspectRatio);
+        }
         QCoreApplication::processEvents();
     }
-    st.counters["items"] = static_cast<double>(scene.items().size());
+    QWidget* port() { return view.viewport(); }
+};
+
+// One wheel step over the panels within a burst and its repaint.
+void BM_result_panels_wheel_zoom_step(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    ShownPanels shown;
+    WheelSteps wheel;
+    for (auto _ : st) {
+        wheel.step(shown.port(), QPointF(700, 400));
+        QCoreApplication::processEvents();
+    }
+    if (!shown.view.zoom_previewing()) st.SkipWithError("the burst does not show the scaled picture");
+    st.counters["items"] = static_cast<double>(shown.scene.items().size());
+}
+
+// The crisp repaint of the panels that ends a burst; the wheel step before
+// it is not timed.
+void BM_result_panels_wheel_settle(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    ShownPanels shown;
+    WheelSteps wheel;
+    for (auto _ : st) {
+        st.PauseTiming();
+        wheel.step(shown.port(), QPointF(700, 400));
+        QCoreApplication::processEvents();
+        const bool previewing = shown.view.zoom_previewing();
+        st.ResumeTiming();
+        move_pointer(shown.port(), QPointF(700, 400));
+        QCoreApplication::processEvents();
+        if (!previewing || shown.view.zoom_previewing()) st.SkipWithError("no burst to end");
+    }
+    st.counters["items"] = static_cast<double>(shown.scene.items().size());
 }
 
 BENCHMARK(BM_schematic_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_view_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_view_wheel_settle)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_view_pan_step)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_result_panels_wheel_settle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -56,6 +56,7 @@ CanvasView::CanvasView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(s
 void CanvasView::set_grid_colors(const QColor& minor, const QColor& major) {
     grid_minor = minor;
     grid_major = major;
+    preview_.forget();
     viewport()->update();
 }
 
@@ -72,26 +73,32 @@ void CanvasView::set_elev_ruler(std::optional<double> elev0, std::optional<doubl
     } else {
         elev_ruler_ = ElevationRuler{*elev0, ppm.value_or(PX_PER_M)};
     }
+    preview_.forget();
     viewport()->update();
 }
 
 void CanvasView::set_ruler(const std::optional<ElevationRuler>& ruler) {
     elev_ruler_ = ruler;
+    // Every drawing sets its ruler: the scene is new.
+    preview_.forget();
     viewport()->update();
 }
 
 void CanvasView::set_lock_fit(bool lock) {
+    preview_.settle();
     lock_fit_ = lock;
     if (lock) fit_now();
 }
 
 void CanvasView::set_drawing_note(const QString& note) {
+    preview_.forget();
     if (note == drawing_note_) return;
     drawing_note_ = note;
     viewport()->update();
 }
 
 void CanvasView::home_view() {
+    preview_.settle();
     resetTransform();
     const QRectF box = scene() != nullptr ? scene()->itemsBoundingRect() : QRectF();
     centerOn(box.isEmpty() ? QPointF(0.0, 0.0) : box.center());
@@ -109,6 +116,7 @@ bool CanvasView::finite_rect(const QRectF& r) {
 }
 
 void CanvasView::fit_rect(const QRectF& r) {
+    preview_.settle();
     if (!finite_view()) resetTransform();
     if (r.isEmpty() || !finite_rect(r)) return;
     fitInView(r, Qt::KeepAspectRatio);
@@ -145,16 +153,19 @@ void CanvasView::fit_to(const QRectF& rect) {
 }
 
 void CanvasView::take_in_drawing() {
+    preview_.forget();
     QRectF room = base_room();
     if (const std::optional<QRectF> framed = framed_box()) room = room.united(*framed);
     if (room != sceneRect()) setSceneRect(room);
 }
 
 void CanvasView::set_room(const QRectF& r) {
+    preview_.forget();
     if (!r.isEmpty() && finite_rect(r)) setSceneRect(r);
 }
 
 void CanvasView::zoom_by(double factor) {
+    preview_.settle();
     scale(factor, factor);
     keeps_fit_ = false;
 }
@@ -172,6 +183,7 @@ void CanvasView::wheelEvent(QWheelEvent* ev) {
         ev->ignore();
         return;
     }
+    preview_.step_begins();
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     const QPoint at = ev->position().toPoint();
     const QPointF old_pos = mapToScene(at);
@@ -184,10 +196,12 @@ void CanvasView::wheelEvent(QWheelEvent* ev) {
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - static_cast<int>(std::lround(shift.x())));
     verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(std::lround(shift.y())));
     keeps_fit_ = false;
+    preview_.step_done();
     ev->accept();
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* ev) {
+    preview_.settle();
     if (lock_fit_) {
         QGraphicsView::mousePressEvent(ev);
         return;
@@ -209,6 +223,7 @@ void CanvasView::mousePressEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* ev) {
+    preview_.settle();
     if (rotating_) {
         const QPointF d = ev->position() - rot_start_;
         rot_start_ = ev->position();
@@ -237,6 +252,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* ev) {
+    preview_.settle();
     if (rotating_ && ev->button() == Qt::MiddleButton) {
         rotating_ = false;
         viewport()->setCursor(Qt::ArrowCursor);
@@ -251,6 +267,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* ev) {
+    preview_.settle();
     if (in_ruler(ev->position())) return;
     if (on_double_click && ev->button() == Qt::LeftButton) {
         const QPointF at = mapToScene(ev->position().toPoint());
@@ -263,11 +280,13 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::leaveEvent(QEvent* ev) {
+    preview_.settle();
     hide_readout();
     QGraphicsView::leaveEvent(ev);
 }
 
 void CanvasView::resizeEvent(QResizeEvent* ev) {
+    preview_.forget();
     QGraphicsView::resizeEvent(ev);
     if (on_resize) on_resize();
     if (lock_fit_) {
@@ -283,6 +302,7 @@ void CanvasView::resizeEvent(QResizeEvent* ev) {
 
 void CanvasView::scrollContentsBy(int dx, int dy) {
     QGraphicsView::scrollContentsBy(dx, dy);
+    preview_.scrolled(dx, dy);
     // The base view scrolls the viewport's pixels and repaints only what
     // came into view; the overlay stays where it is and reads anew, so its
     // bands are painted again.

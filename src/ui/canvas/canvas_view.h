@@ -5,9 +5,11 @@
 // wheel zoom about the pointer, left-button pan, the hand-off of middle
 // drags, double-clicks and pointer moves to its owner, a hover read-out,
 // rulers along the top and left edges with an origin marker, and a note
-// when the drawing shown is incomplete. Everything it paints on its own is
-// in viewport pixels and never part of the scene, so a picture rendered from
-// the scene holds none of it.
+// when the drawing shown is incomplete. While the wheel turns it shows its
+// last picture of the scene scaled to the new zoom (zoom_preview.h) and
+// paints the scene again once the wheel rests. Everything it paints on its
+// own is in viewport pixels and never part of the scene, so a picture
+// rendered from the scene holds none of it.
 //
 // The owner (the main window, or a short-lived figure view) talks to it
 // through plain callback fields, each empty or set. GUI thread only.
@@ -24,6 +26,7 @@
 #include <QString>
 
 #include "ui/canvas/draw_input.h"
+#include "ui/canvas/zoom_preview.h"
 
 class QGraphicsItem;
 class QLabel;
@@ -120,6 +123,8 @@ public:
 
     bool panning() const { return panning_; }
     bool rotating() const { return rotating_; }
+    // A wheel burst shows the scaled picture of the scene.
+    bool zoom_previewing() const { return preview_.bursting(); }
 
     // ---- grid ------------------------------------------------------------------
     // The grid lines that cover the repainted scene rectangle rect, one
@@ -170,6 +175,8 @@ private:
     void draw_origin_marker(QPainter& p, double elev0, double ppm) const;
     void draw_rulers(QPainter& p, double elev0, double ppm) const;
     void draw_note(QPainter& p) const;
+    // Rulers, origin marker and note over what the paint event painted.
+    void draw_overlay(QPainter& p) const;
     // fit_rect, and the view follows that fit through resizes.
     void fit_and_keep(const QRectF& r);
 
@@ -184,6 +191,7 @@ private:
     // The box of the last fit_to, refitted on resize; none after fit_now.
     std::optional<QRectF> fit_rect_;
     bool keeps_fit_ = false;
+    ZoomPreview preview_{*this};
 };
 
 // Canvas items that draw a pile section carry its index in the project's

@@ -105,11 +105,26 @@ void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) {
 }
 
 void CanvasView::paintEvent(QPaintEvent* ev) {
+    if (preview_.showing()) {
+        {
+            QPainter scene_painter(viewport());
+            scene_painter.setRenderHints(renderHints());
+            preview_.draw(scene_painter, [this](QPainter& painter, const QRectF& rect) { drawBackground(&painter, rect); });
+        }
+        // The view's own marks at the present zoom, painted as over the scene.
+        QPainter p(viewport());
+        draw_overlay(p);
+        return;
+    }
     QGraphicsView::paintEvent(ev);
+    QPainter p(viewport());
+    preview_.keep(p, ev->region());
+    draw_overlay(p);
+}
+
+void CanvasView::draw_overlay(QPainter& p) const {
     const bool rulers = elev_ruler_ && !lock_fit_ && finite_view() && std::isfinite(elev_ruler_->elev0) &&
                         std::isfinite(elev_ruler_->ppm);
-    if (!rulers && drawing_note_.isEmpty()) return;
-    QPainter p(viewport());
     if (rulers) {
         draw_origin_marker(p, elev_ruler_->elev0, elev_ruler_->ppm);
         draw_rulers(p, elev_ruler_->elev0, elev_ruler_->ppm);

@@ -1,6 +1,8 @@
 #include "ui/dialogs/input_data/plot_view.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -51,6 +53,7 @@ void PlotView::showEvent(QShowEvent* event) {
 }
 
 void PlotView::resizeEvent(QResizeEvent* event) {
+    preview_.forget();
     QGraphicsView::resizeEvent(event);
     if (on_zoom_ && !user_adjusted_) schedule_fit();
 }
@@ -60,12 +63,15 @@ void PlotView::wheelEvent(QWheelEvent* event) {
     event->accept();
     const double factor = wheel_zoom_factor(event->angleDelta().y(), transform().m11());
     if (factor == 1.0) return;
+    preview_.step_begins();
     user_adjusted_ = true;
     scale(factor, factor);
     if (on_zoom_) on_zoom_();
+    preview_.step_done();
 }
 
 void PlotView::mousePressEvent(QMouseEvent* event) {
+    preview_.settle();
     if (event->button() == Qt::LeftButton) {
         panning_ = true;
         pan0_ = event->position();
@@ -75,6 +81,7 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
 }
 
 void PlotView::mouseMoveEvent(QMouseEvent* event) {
+    preview_.settle();
     if (!panning_) {
         QGraphicsView::mouseMoveEvent(event);
         return;
@@ -87,6 +94,7 @@ void PlotView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlotView::mouseReleaseEvent(QMouseEvent* event) {
+    preview_.settle();
     if (panning_) {
         panning_ = false;
         viewport()->setCursor(Qt::ArrowCursor);
@@ -95,6 +103,7 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PlotView::mouseDoubleClickEvent(QMouseEvent* event) {
+    preview_.settle();
     panning_ = false;
     viewport()->setCursor(Qt::ArrowCursor);
     if (on_double_) {
@@ -102,6 +111,23 @@ void PlotView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+void PlotView::paintEvent(QPaintEvent* event) {
+    if (preview_.showing()) {
+        QPainter painter(viewport());
+        painter.setRenderHints(renderHints());
+        preview_.draw(painter, [this](QPainter& p, const QRectF& rect) { drawBackground(&p, rect); });
+        return;
+    }
+    QGraphicsView::paintEvent(event);
+    QPainter painter(viewport());
+    preview_.keep(painter, event->region());
+}
+
+void PlotView::scrollContentsBy(int dx, int dy) {
+    QGraphicsView::scrollContentsBy(dx, dy);
+    preview_.scrolled(dx, dy);
 }
 
 }  // namespace kelvara::ui::dialogs::input_data

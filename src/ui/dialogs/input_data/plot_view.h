@@ -8,7 +8,10 @@
 //
 // The view fits again once it is really on screen, and after every resize
 // until the user zooms or pans. The zoom stays between MIN_SCALE and
-// MAX_SCALE; a purely horizontal wheel turn does nothing.
+// MAX_SCALE; a purely horizontal wheel turn does nothing. While the wheel
+// turns, the view shows its last picture of the chart scaled to the new
+// zoom and paints the chart again once the wheel rests (zoom_preview.h);
+// the owner's redraw at each step is part of that step.
 #pragma once
 
 #include <functional>
@@ -17,6 +20,8 @@
 #include <QGraphicsView>
 #include <QPointF>
 #include <QSize>
+
+#include "ui/canvas/zoom_preview.h"
 
 namespace kelvara::ui::dialogs::input_data {
 
@@ -47,6 +52,8 @@ public:
     bool user_adjusted() const { return user_adjusted_; }
     void set_user_adjusted(bool on) { user_adjusted_ = on; }
     bool panning() const { return panning_; }
+    // A wheel burst shows the scaled picture of the chart.
+    bool zoom_previewing() const { return preview_.bursting(); }
 
     // The deferred refit: while visible, sets fit_once and redraws.
     void fit_again();
@@ -61,6 +68,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void schedule_fit();
@@ -72,6 +81,7 @@ private:
     bool panning_ = false;
     bool user_adjusted_ = false;
     QPointF pan0_;
+    canvas::ZoomPreview preview_{*this};
 };
 
 // The factor a wheel step with this vertical angle delta scales a view of
