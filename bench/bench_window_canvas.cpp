@@ -100,12 +100,15 @@ struct ShownSchematic {
     }
 };
 
-// The wheel steps of the benchmarks: in, in, out, out, and so on, so that
-// three steps in four show the kept picture at another zoom than its own.
+// The wheel steps of the benchmarks: within a burst in, in, out, out, and
+// so on, so that three steps in four show the kept picture at another zoom
+// than its own; before each crisp repaint in and out by turns, so that it
+// paints at the zooms a wheel step used to paint at.
 struct WheelSteps {
+    int period = 4;
     int n = 0;
     void step(QWidget* port, QPointF at) {
-        const int dy = n++ % 4 < 2 ? 120 : -120;
+        const int dy = n++ % period < period / 2 ? 120 : -120;
         QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(port, &wheel);
@@ -140,7 +143,7 @@ void BM_view_wheel_settle(benchmark::State& st) {
     kelvara::bench::offscreen_application();
     ShownSchematic shown;
     const qsizetype items = shown.scene.items().size();
-    WheelSteps wheel;
+    WheelSteps wheel{.period = 2};
     for (auto _ : st) {
         st.PauseTiming();
         wheel.step(shown.port(), QPointF(700, 400));
@@ -213,7 +216,7 @@ void BM_result_panels_wheel_zoom_step(benchmark::State& st) {
 void BM_result_panels_wheel_settle(benchmark::State& st) {
     kelvara::bench::offscreen_application();
     ShownPanels shown;
-    WheelSteps wheel;
+    WheelSteps wheel{.period = 2};
     for (auto _ : st) {
         st.PauseTiming();
         wheel.step(shown.port(), QPointF(700, 400));
