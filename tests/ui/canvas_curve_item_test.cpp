@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 #include <gtest/gtest.h>
 
@@ -137,6 +138,50 @@ TEST(CanvasCurveItem, AZoomedCurveLooksAsDrawnFromEveryNode) {
     CurveItem item(line, scaled);
     const QTransform turned = QTransform::fromTranslate(200, -100).rotate(30).scale(0.3, 0.3);
     EXPECT_TRUE(painted(item, turned, false) == painted(item, turned, true));
+}
+
+TEST(CanvasCurveItem, SegmentsThatCannotReachThePictureAreLeftOutWithoutChangingAPixel) {
+    // A curve that leaves the picture and comes back many times.
+    const Polyline line = finite_runs([] {
+        std::vector<QPointF> points;
+        for (const QPointF& p : sine(801, 260.0, 1600.0)) points.push_back(p + QPointF(210, -100));
+        return points;
+    }());
+    QPen glow(QColor(194, 91, 51, 46), 5.0);
+    glow.setCosmetic(true);
+    glow.setCapStyle(Qt::RoundCap);
+    QPen cosmetic(QColor(10, 77, 140), 1.5);
+    cosmetic.setCosmetic(true);
+    const QPen scaled(QColor(46, 125, 82), 1.8);
+    const QTransform views[] = {
+        QTransform::fromTranslate(-300, -900).scale(1.6, 1.6),
+        QTransform::fromTranslate(-1500, -2400).scale(7.3, 7.3),
+        QTransform::fromTranslate(-40.37, -611.81).scale(2.93, 2.93),
+    };
+    for (const QTransform& t : views) {
+        for (const QPen& pen : {glow, cosmetic, scaled}) {
+            CurveItem item(line, pen);
+            // The stroke of every segment, as the item drew it before.
+            QImage whole(420, 420, QImage::Format_ARGB32_Premultiplied);
+            whole.fill(Qt::white);
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPen device_pen = pen;
+            if (!pen.isCosmetic()) device_pen.setWidthF(pen.widthF() * t.m11());
+            p.setPen(device_pen);
+            bool some_left_out = false;
+            for (const QPolygonF& run : item.runs()) {
+                QPolygonF device;
+                device_polyline(run, t, device);
+                p.drawPolyline(device);
+                QPainterPath within;
+                some_left_out |= reaching_parts(device, QRectF(whole.rect()).adjusted(-9, -9, 9, 9), within);
+            }
+            p.end();
+            EXPECT_TRUE(some_left_out) << t.m11();
+            EXPECT_TRUE(painted(item, t, false) == whole) << t.m11() << " pen " << pen.widthF();
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QGraphicsScene>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -52,12 +53,51 @@ void CurveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->save();
     painter->resetTransform();
     painter->setPen(pen);
+    // A raster picture leaves out the segments whose stroke cannot reach
+    // it (a curve zoomed into runs far beyond the viewport). Other devices
+    // (PDF, SVG) get every segment.
+    const QPaintDevice* target = painter->device();
+    const bool raster = painter->paintEngine() != nullptr && painter->paintEngine()->type() == QPaintEngine::Raster &&
+                        target != nullptr;
+    const double margin = pen.widthF() + 2.0;
+    const QRectF reach = raster ? QRectF(0.0, 0.0, target->width(), target->height()).adjusted(-margin, -margin, margin, margin)
+                                : QRectF();
     QPolygonF device;
+    QPainterPath within;
     for (const QPolygonF& run : runs_) {
         device_polyline(run, t, device);
-        painter->drawPolyline(device);
+        if (!raster || !reaching_parts(device, reach, within)) {
+            painter->drawPolyline(device);
+        } else if (!within.isEmpty()) {
+            painter->drawPath(within);
+        }
     }
     painter->restore();
+}
+
+bool reaching_parts(const QPolygonF& line, const QRectF& reach, QPainterPath& out) {
+    out.clear();
+    const qsizetype n = line.size();
+    const auto reaches = [&](qsizetype i) {
+        const QPointF& a = line[i];
+        const QPointF& b = line[i + 1];
+        return std::max(a.x(), b.x()) >= reach.left() && std::min(a.x(), b.x()) <= reach.right() &&
+               std::max(a.y(), b.y()) >= reach.top() && std::min(a.y(), b.y()) <= reach.bottom();
+    };
+    qsizetype first_out = 0;
+    while (first_out + 1 < n && reaches(first_out)) ++first_out;
+    if (first_out + 1 >= n) return false;
+    bool open = false;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (!reaches(i)) {
+            open = false;
+            continue;
+        }
+        if (!open) out.moveTo(line[i]);
+        out.lineTo(line[i + 1]);
+        open = true;
+    }
+    return true;
 }
 
 void device_polyline(const QPolygonF& run, const QTransform& t, QPolygonF& out) {

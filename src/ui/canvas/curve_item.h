@@ -5,13 +5,15 @@
 // pen width, and traces the outline only when a hit test asks for it, once.
 // Painted under a zoom, it draws in device pixels and leaves out the nodes
 // that a chord passes within a twentieth of a pixel of, which the stroke of
-// a wide smoothed pen would otherwise pay for one by one.
+// a wide smoothed pen would otherwise pay for one by one; into a raster
+// picture it strokes only the segments that can reach the picture.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include <QGraphicsItem>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
 #include <QTransform>
@@ -52,6 +54,14 @@ inline constexpr double CHORD_TOLERANCE_PX = 0.05;
 // the chord between the nodes kept around them left out; the first and
 // last nodes are always kept.
 void device_polyline(const QPolygonF& run, const QTransform& t, QPolygonF& out);
+
+// Whether some segments of line lie wholly outside reach: then out holds
+// the runs of the others, each run one subpath (empty when none is left);
+// otherwise out is empty. A segment whose box touches reach is kept. The
+// stroke of a pen narrower than the margin between reach and a picture,
+// drawn from out, covers the picture's pixels as the stroke of line does:
+// what is left out lies beyond the picture, its ends and joins included.
+bool reaching_parts(const QPolygonF& line, const QRectF& reach, QPainterPath& out);
 
 // A CurveItem added to the scene.
 CurveItem* add_curve(QGraphicsScene& scene, const Polyline& line, const QPen& pen);
