@@ -124,7 +124,8 @@ TEST(ZoomPreview, ABurstShowsAScaledPictureWithRulersOfThePresentZoomUntilSometh
         std::function<void(CanvasView&)> settles;
     } cases[] = {
         {"the wheel rests", [](CanvasView&) { rest(); }},
-        {"the pointer moves", [](CanvasView& v) { mouse(v, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton); }},
+        {"the pointer moves",
+         [](CanvasView& v) { mouse(v, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton); }},
         {"a click", [](CanvasView& v) {
              mouse(v, QEvent::MouseButtonPress, {250, 210}, Qt::LeftButton, Qt::LeftButton);
              mouse(v, QEvent::MouseButtonRelease, {250, 210}, Qt::LeftButton, Qt::NoButton);
@@ -147,7 +148,8 @@ TEST(ZoomPreview, ABurstShowsAScaledPictureWithRulersOfThePresentZoomUntilSometh
         const QImage direct = pair.direct();
         EXPECT_NE(shown, direct) << c.what << ": the burst painted the scene itself";
         // The rulers are drawn at the present zoom over the scaled picture.
-        for (const QRect band : {QRect(0, 0, port.width(), common::RULER_TOP), QRect(0, 0, common::RULER_LEFT, port.height())})
+        for (const QRect band :
+             {QRect(0, 0, port.width(), common::RULER_TOP), QRect(0, 0, common::RULER_LEFT, port.height())})
             EXPECT_EQ(shown.copy(band), direct.copy(band)) << c.what;
         c.settles(view);
         settle();

@@ -109,7 +109,8 @@ void CanvasView::paintEvent(QPaintEvent* ev) {
         {
             QPainter scene_painter(viewport());
             scene_painter.setRenderHints(renderHints());
-            preview_.draw(scene_painter, [this](QPainter& painter, const QRectF& rect) { drawBackground(&painter, rect); });
+            preview_.draw(scene_painter,
+                          [this](QPainter& painter, const QRectF& rect) { drawBackground(&painter, rect); });
         }
         // The view's own marks at the present zoom, painted as over the scene.
         QPainter p(viewport());

@@ -60,8 +60,9 @@ void CurveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     const bool raster = painter->paintEngine() != nullptr && painter->paintEngine()->type() == QPaintEngine::Raster &&
                         target != nullptr;
     const double margin = pen.widthF() + 2.0;
-    const QRectF reach = raster ? QRectF(0.0, 0.0, target->width(), target->height()).adjusted(-margin, -margin, margin, margin)
-                                : QRectF();
+    const QRectF reach =
+        raster ? QRectF(0.0, 0.0, target->width(), target->height()).adjusted(-margin, -margin, margin, margin)
+               : QRectF();
     QPolygonF device;
     QPainterPath within;
     for (const QPolygonF& run : runs_) {

@@ -31,7 +31,8 @@ void ZoomPreview::keep(QPainter& painter, const QRegion& exposed) {
         return;
     }
     const QRect port = view_.viewport()->rect();
-    const QSize size(static_cast<int>(std::lround(port.width() * dpr)), static_cast<int>(std::lround(port.height() * dpr)));
+    const QSize size(static_cast<int>(std::lround(port.width() * dpr)),
+                     static_cast<int>(std::lround(port.height() * dpr)));
     if (frame_.size() != size || frame_.format() != device->format() || frame_.devicePixelRatio() != dpr) {
         frame_ = QImage(size, device->format());
         frame_.setDevicePixelRatio(dpr);
@@ -45,10 +46,11 @@ void ZoomPreview::keep(QPainter& painter, const QRegion& exposed) {
     const QRegion painted = exposed.intersected(port);
     const int bytes = device->depth() / 8;
     const QPoint shift(static_cast<int>(origin.x()), static_cast<int>(origin.y()));
+    const auto in_pixels = [dpr](double v) { return static_cast<int>(std::floor(v * dpr)); };
     for (const QRect& r : painted) {
-        const QRect in_frame = QRect(QPoint(static_cast<int>(std::floor(r.left() * dpr)), static_cast<int>(std::floor(r.top() * dpr))),
-                                     QPoint(static_cast<int>(std::ceil((r.right() + 1) * dpr)) - 1,
-                                            static_cast<int>(std::ceil((r.bottom() + 1) * dpr)) - 1))
+        // The rectangle in the picture's pixels, and where the device has it.
+        const QRect in_frame = QRect(QPoint(in_pixels(r.left()), in_pixels(r.top())),
+                                     QPoint(in_pixels(r.right() + 1.0) - 1, in_pixels(r.bottom() + 1.0) - 1))
                                    .intersected(frame_.rect())
                                    .intersected(device->rect().translated(-shift));
         if (in_frame.isEmpty()) continue;
