@@ -165,9 +165,20 @@ TEST(ZoomPreview, TheScaledPictureLiesWhereTheSceneLiesAtThePresentZoom) {
     const struct {
         std::vector<int> steps;
         int per_mille;
-    } cases[] = {{{120, -120}, 5}, {{120}, 15}, {{-120}, 15}};
+        QPoint pan;  // a drag before the burst
+    } cases[] = {
+        {{120, -120}, 5, {}},       {{120}, 15, {}},        {{-120}, 15, {}},
+        {{120, -120}, 5, {37, -23}}, {{120, -120}, 5, {-41, 29}}, {{120}, 15, {-12, -35}},
+    };
     for (const auto& c : cases) {
         Pair<CanvasView> pair(canvas_view);
+        if (!c.pan.isNull()) {
+            const QPointF from(300, 260);
+            mouse(*pair.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            mouse(*pair.view, QEvent::MouseMove, from + c.pan, Qt::NoButton, Qt::LeftButton);
+            mouse(*pair.view, QEvent::MouseButtonRelease, from + c.pan, Qt::LeftButton, Qt::NoButton);
+            settle();
+        }
         for (const int dy : c.steps) {
             wheel(*pair.view, {250, 210}, dy);
             settle();
@@ -175,7 +186,8 @@ TEST(ZoomPreview, TheScaledPictureLiesWhereTheSceneLiesAtThePresentZoom) {
         ASSERT_TRUE(pair.view->zoom_previewing());
         const QImage shown = on_screen(*pair.view);
         EXPECT_LT(differing(shown, pair.direct(), 24), shown.width() * shown.height() * c.per_mille / 1000)
-            << c.steps.size() << " steps, the first " << c.steps.front();
+            << c.steps.size() << " steps, the first " << c.steps.front() << ", after a pan of " << c.pan.x() << ", "
+            << c.pan.y();
     }
 }
 

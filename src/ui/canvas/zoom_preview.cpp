@@ -68,8 +68,21 @@ void ZoomPreview::scrolled(int dx, int dy) {
     const qreal dpr = frame_.devicePixelRatio();
     const int fx = static_cast<int>(std::lround(dx * dpr));
     const int fy = static_cast<int>(std::lround(dy * dpr));
-    frame_ = frame_.copy(QRect(-fx, -fy, frame_.width(), frame_.height()));
-    frame_.setDevicePixelRatio(dpr);
+    // In place: rows taken from below are moved first when the picture
+    // moves up, from above when it moves down.
+    const int w = frame_.width();
+    const int h = frame_.height();
+    const int bytes = frame_.depth() / 8;
+    const int width = (w - std::abs(fx)) * bytes;
+    if (width > 0 && std::abs(fy) < h) {
+        const int x_to = std::max(fx, 0) * bytes;
+        const int x_from = std::max(-fx, 0) * bytes;
+        for (int k = 0; k < h - std::abs(fy); ++k) {
+            const int y_to = fy >= 0 ? h - 1 - k : k;
+            std::memmove(frame_.scanLine(y_to) + x_to, frame_.constScanLine(y_to - fy) + x_from,
+                         static_cast<std::size_t>(width));
+        }
+    }
     kept_ = kept_.translated(dx, dy).intersected(view_.viewport()->rect());
     frame_transform_ = view_.viewportTransform();
 }
