@@ -144,3 +144,27 @@ function(kelvara_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Sources that define helpers under the same names as their neighbours in
+# the same folder (file-local constants, test fixtures' look-alike helpers)
+# are compiled on their own in a unity build; cmake/unity_excluded.txt lists
+# them, one path per line relative to the project.
+#   kelvara_unity_exclusions()  (after every target is declared)
+function(kelvara_unity_exclusions)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_excluded.txt excluded REGEX "^[^#]")
+  foreach(rel ${excluded})
+    set(file ${PROJECT_SOURCE_DIR}/${rel})
+    # The property belongs to the folder whose CMakeLists declares the
+    # target: the nearest one above the source, except for the window's
+    # drawing and plot code, which the figure module compiles.
+    if(rel MATCHES "^src/ui/(canvas|plots|common)/")
+      set(dir ${PROJECT_SOURCE_DIR}/src/reports/figures)
+    else()
+      get_filename_component(dir ${file} DIRECTORY)
+      while(NOT EXISTS ${dir}/CMakeLists.txt)
+        get_filename_component(dir ${dir} DIRECTORY)
+      endwhile()
+    endif()
+    set_source_files_properties(${file} DIRECTORY ${dir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Checks that no two sources of one unity batch define the same name.
+
+A unity build compiles a batch of sources as one text, so a helper that two
+sources of a folder both define (a test's `node()`, a file's `PI`) is seen by
+the later source beside its own. Where the two differ only in their
+parameters, the later source may silently call the other one: it compiles,
+and a test then checks something else than it says. This script reads the
+batches CMake wrote into the build folder and reports every name that more
+than one source of a batch defines at namespace scope (functions, constants,
+types) or brings in with a using-declaration; the later source of such a pair
+belongs in cmake/unity_excluded.txt.
+
+  tools/check_unity_batches.py <build-folder> [--propose]
+
+Exits 1 when a batch holds such a pair; --propose prints the sources to
+exclude (relative to the project) instead of the report.
+
+Braces are counted on the text without comments and literals, so that only
+declarations at namespace scope are read; a name counts with its namespace
+(an unnamed namespace is one namespace throughout a batch).
+"""
+import pathlib
+import re
+import sys
+
+INCLUDE = re.compile(r'^#include "([^"]+)"')
+KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "decltype",
+            "alignof", "static_assert", "operator", "defined"}
+FUNCTION = re.compile(r"(?<![\w:~])([A-Za-z_]\w*)\s*\(")
+CONSTANT = re.compile(
+    r"^(?:static\s+|inline\s+|thread_local\s+)*(?:constexpr|const|constinit)\b[^=({;]*?"
+    r"\b([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)?(?:=|\{)")
+TYPE = re.compile(r"^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+class)?)\s+(?:\[\[\w+\]\]\s+)?([A-Za-z_]\w*)\b[^;]*$")
+USING = re.compile(r"^using\s+(?!namespace\b)[\w:]*::([A-Za-z_]\w*)\s*;")
+
+
+def strip_comments_and_strings(text):
+    """The text with comments, string and character literals blanked, lines kept."""
+    pattern = re.compile(r'/\*.*?\*/|//[^\n]*|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+    def blank(m):
+        return re.sub(r"[^\n]", " ", m.group(0)) if m.group(0)[0] == "/" else '""' + "\n" * m.group(0).count("\n")
+    return pattern.sub(blank, text).splitlines()
+
+
+def defines_body(lines, i):
+    """Whether the declaration starting on line i has a body (reaches '{' before ';')."""
+    for line in lines[i:i + 8]:
+        for ch in line:
+            if ch == "{":
+                return True
+            if ch == ";":
+                return False
+    return False
+
+
+NAMESPACE_OPEN = re.compile(r"\bnamespace\s*([\w:]*)\s*\{")
+
+
+def names_defined(path):
+    """{(namespace, name): what} for every name the source defines at namespace
+    scope; `what` is "definition" or, for a using-declaration, its target."""
+    lines = strip_comments_and_strings(path.read_text(encoding="utf-8", errors="replace"))
+    names = {}
+    stack = []  # one entry per open brace: a namespace's name, or None
+    parens = 0  # open parentheses: a line inside them continues a declaration
+    for i, line in enumerate(lines):
+        at_namespace_scope = parens == 0 and all(entry is not None for entry in stack)
+        stripped = line.strip()
+        if at_namespace_scope and stripped and not stripped.startswith(("#", "}", ":", ",", "namespace", "extern", "TEST", "Q_", "friend", "template <>")):
+            scope = "::".join(stack)
+            m = USING.match(stripped)
+            if m:
+                target = stripped[len("using"):].strip().rstrip(";").strip()
+                names.setdefault((scope, m.group(1)), "::".join(target.split("::")[-2:]))
+            else:
+                m = CONSTANT.match(stripped)
+                if m and "(" not in stripped.split("=")[0]:
+                    names[(scope, m.group(1))] = "definition"
+                else:
+                    m = TYPE.match(stripped)
+                    if m:
+                        if defines_body(lines, i):
+                            names[(scope, m.group(1))] = "definition"
+                    else:
+                        for m in FUNCTION.finditer(stripped.split("=")[0]):
+                            name = m.group(1)
+                            if name in KEYWORDS or name.isupper():
+                                continue
+                            if defines_body(lines, i):
+                                names[(scope, name)] = "definition"
+                            break
+        pos = 0
+        opened = {m.end() - 1: m.group(1) or "(anonymous)" for m in NAMESPACE_OPEN.finditer(line)}
+        for pos, ch in enumerate(line):
+            if ch == "{":
+                stack.append(opened.get(pos))
+            elif ch == "}" and stack:
+                stack.pop()
+            elif ch == "(":
+                parens += 1
+            elif ch == ")" and parens:
+                parens -= 1
+    return names
+
+
+def batches(build):
+    # CMake leaves the batches of an earlier configuration behind: only those
+    # the build names are read.
+    named = set(re.findall(r"(\S+/Unity/unity_\d+_cxx\.cxx)", (build / "build.ninja").read_text()))
+    for unity in sorted(build.rglob("Unity/unity_*_cxx.cxx")):
+        if str(unity) not in named:
+            continue
+        sources = []
+        for line in unity.read_text().splitlines():
+            m = INCLUDE.match(line)
+            if m:
+                sources.append(pathlib.Path(m.group(1)))
+        yield unity, sources
+
+
+def clashes(build):
+    """[(batch, name, first source, later source)] for every name that two
+    sources of one batch define."""
+    found = []
+    for unity, sources in batches(build):
+        seen = {}
+        for src in sources:
+            for key, what in sorted(names_defined(src).items()):
+                if key in seen:
+                    first, first_what = seen[key]
+                    # Two using-declarations of one entity are harmless.
+                    if what == "definition" or what != first_what:
+                        found.append((unity, "::".join(filter(None, key)), first, src))
+                else:
+                    seen[key] = (src, what)
+    return found
+
+
+def main(argv):
+    if len(argv) < 2:
+        print("usage: check_unity_batches.py <build-folder> [--propose]", file=sys.stderr)
+        return 2
+    build = pathlib.Path(argv[1]).resolve()
+    root = pathlib.Path(__file__).resolve().parent.parent
+    found = clashes(build)
+    if "--propose" in argv[2:]:
+        for later in sorted({c[3] for c in found}):
+            try:
+                print(later.relative_to(root))
+            except ValueError:
+                print(later)
+        return 0
+    for unity, name, first, later in found:
+        print(f"{unity.relative_to(build)}: '{name}' is defined by both {first} and {later}")
+    if found:
+        print(f"{len(found)} name(s) shared inside a batch: list the later sources in cmake/unity_excluded.txt")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
