@@ -152,6 +152,9 @@ endfunction()
 #   kelvara_unity_exclusions()  (after every target is declared)
 function(kelvara_unity_exclusions)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_excluded.txt excluded REGEX "^[^#]")
+  # A change to the list changes the batches: the build configures again.
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/cmake/unity_excluded.txt)
   foreach(rel ${excluded})
     set(file ${PROJECT_SOURCE_DIR}/${rel})
     # The property belongs to the folder whose CMakeLists declares the

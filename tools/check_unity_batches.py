@@ -107,7 +107,11 @@ def names_defined(path):
 def batches(build):
     # CMake leaves the batches of an earlier configuration behind: only those
     # the build names are read.
-    named = set(re.findall(r"(\S+/Unity/unity_\d+_cxx\.cxx)", (build / "build.ninja").read_text()))
+    ninja = build / "build.ninja"
+    rules = [ninja] if ninja.exists() else list(build.rglob("build.make"))
+    named = set()
+    for rule in rules:
+        named.update(re.findall(r"(\S+/Unity/unity_\d+_cxx\.cxx)", rule.read_text(errors="replace")))
     for unity in sorted(build.rglob("Unity/unity_*_cxx.cxx")):
         if str(unity) not in named:
             continue
