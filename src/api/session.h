@@ -85,6 +85,11 @@ public:
     PictureMaker picture_maker() const { return picture_maker_; }
     void set_picture_maker(PictureMaker maker) { picture_maker_ = maker; }
 
+    // The front end's display of a long export's steps (none: nothing is
+    // shown); the export hands it to the report writer.
+    const ProgressSteps& export_progress() const { return export_progress_; }
+    void set_export_progress(ProgressSteps steps) { export_progress_ = std::move(steps); }
+
     // A check that every path a command is about to read or write passes
     // first (made absolute, after every completion of the name); it throws
     // CommandError to refuse the path. The MCP server confines the
@@ -244,6 +249,7 @@ private:
     ReportWriter report_writer_ = nullptr;
     PictureMaker picture_maker_ = nullptr;
     PathCheck path_check_;
+    ProgressSteps export_progress_;
 };
 
 }  // namespace kelvara::api

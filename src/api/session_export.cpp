@@ -25,6 +25,7 @@
 #include "api/value_words.h"
 #include "api/words.h"
 #include "config/constants.h"
+#include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
@@ -217,6 +218,11 @@ void write_report(Session& s, const std::string& path, const std::string& ext,
         [&](fs::Temporary& temporary) {
             request.path = temporary.path();
             request.writer_path = temporary.writer_path();
+            request.progress = s.export_progress();
+            // A long report may be cancelled (Ctrl+C in the console) while
+            // it is written: the writers stop at their next step and the
+            // temporary goes, the target untouched. The replace is not.
+            const core::InterruptCancels cancellable;
             writer(s, request);
         });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,6 +54,11 @@ struct SessionResults {
     std::vector<FindingRecord> findings;
 };
 
+// A front end's display of a long export: called on the export's thread
+// with the step under way, a whole line of text ("Export PDF — computing…
+// layout 2"); empty: nothing is shown.
+using ProgressSteps = std::function<void(const std::string& step)>;
+
 // A report file asked of the report layer, its arguments already checked.
 struct ReportRequest {
     std::string path;         // the export's temporary file beside the target
@@ -62,6 +68,7 @@ struct ReportRequest {
     std::int64_t print_increment = 1;
     bool narrow = false;
     std::vector<std::string> figures;  // figure words; empty: none
+    ProgressSteps progress;
 };
 
 // Named values of an item edit or a set, in the order given.

@@ -1,5 +1,7 @@
 #include "app/cli.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "app/cli_arguments.h"
 #include "app/cli_output.h"
 #include "app/cli_shell.h"
+#include "app/console_commands.h"
 #include "app/command_file.h"
 #include "config/logging_setup.h"
 #include "core/base/numtext.h"
@@ -25,28 +28,28 @@ using api::Reply;
 using api::Session;
 
 // Sends "open <project>"; prints a failed reply and tells whether it opened.
-bool open_project(Session& session, const std::string& quoted_project, bool as_json) {
-    const Reply opened = session.command("open " + quoted_project);
+bool open_project(ConsoleCommands& session, const std::string& quoted_project, bool as_json) {
+    const Reply opened = session.send("open " + quoted_project);
     if (!opened.ok) print_reply(opened, as_json);
     return opened.ok;
 }
 
-int check_project(Session& session, const CliArgs& args, const std::string& project) {
+int check_project(ConsoleCommands& session, const CliArgs& args, const std::string& project) {
     if (!open_project(session, project, args.json)) return 1;
-    const Reply checked = session.command("check");
+    const Reply checked = session.send("check");
     print_reply(checked, args.json);
     return checked.ok ? 0 : 1;
 }
 
 // The export is made also when a load case has no solution.
-int run_project(Session& session, const CliArgs& args, const std::string& project,
+int run_project(ConsoleCommands& session, const CliArgs& args, const std::string& project,
                 const std::optional<std::string>& out) {
     if (!open_project(session, project, args.json)) return 1;
-    const Reply ran = session.command(args.force ? "run force=yes" : "run");
+    const Reply ran = session.send(args.force ? "run force=yes" : "run");
     print_reply(ran, args.json);
     if (!ran.ok) return 1;
     if (out) {
-        const Reply exported = session.command("export " + *out);
+        const Reply exported = session.send("export " + *out);
         print_reply(exported, args.json);
         if (!exported.ok) return 1;
     }
@@ -55,7 +58,7 @@ int run_project(Session& session, const CliArgs& args, const std::string& projec
 
 // Sends the commands in order, each echoed unless the output is JSON; blank
 // lines and comments are skipped unseen.
-int send_commands(Session& session, const std::vector<std::string>& commands, const CliArgs& args) {
+int send_commands(ConsoleCommands& session, const std::vector<std::string>& commands, const CliArgs& args) {
     int failures = 0;
     for (const std::string& command : commands) {
         const std::string_view stripped = core::strip(command);
@@ -64,7 +67,7 @@ int send_commands(Session& session, const std::vector<std::string>& commands, co
             std::cout << "> " << stripped << '\n';
             std::cout.flush();
         }
-        const Reply reply = session.command(command);
+        const Reply reply = session.send(command);
         print_reply(reply, args.json);
         if (!reply.ok) {
             ++failures;
@@ -74,7 +77,7 @@ int send_commands(Session& session, const std::vector<std::string>& commands, co
     return failures > 0 ? 1 : 0;
 }
 
-int run_script(Session& session, const CliArgs& args) {
+int run_script(ConsoleCommands& session, const CliArgs& args) {
     auto read = read_command_file(*args.file);
     if (const auto* unreadable = std::get_if<Unreadable>(&read)) {
         std::cerr << "Cannot read " << *args.file << ": " << unreadable->reason << '\n';
@@ -138,11 +141,13 @@ int cli_main(const std::vector<std::string>& argv) {
     Session session;
     session.set_history_source("cli");
     reports::attach_report_layer(session);
-    if (args.subcommand == "run") return run_project(session, args, *project, out);
-    if (args.subcommand == "check") return check_project(session, args, *project);
-    if (args.subcommand == "exec") return send_commands(session, args.commands, args);
-    if (args.subcommand == "script") return run_script(session, args);
-    return run_shell(session, project);
+    ConsoleProgress progress(std::cerr, ::isatty(STDERR_FILENO) != 0);
+    ConsoleCommands console(session, progress);
+    if (args.subcommand == "run") return run_project(console, args, *project, out);
+    if (args.subcommand == "check") return check_project(console, args, *project);
+    if (args.subcommand == "exec") return send_commands(console, args.commands, args);
+    if (args.subcommand == "script") return run_script(console, args);
+    return run_shell(console, project);
 }
 
 }  // namespace kelvara::app

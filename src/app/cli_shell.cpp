@@ -207,8 +207,8 @@ bool leaves_shell(std::string_view line) {
 
 }  // namespace
 
-int run_shell(api::Session& session, const std::optional<std::string>& quoted_project) {
-    if (quoted_project) print_reply(session.command("open " + *quoted_project));
+int run_shell(ConsoleCommands& session, const std::optional<std::string>& quoted_project) {
+    if (quoted_project) print_reply(session.send("open " + *quoted_project));
     std::cout << "Kelvara " << app_version << " command shell \u2014 'help' lists the commands, 'quit' leaves.\n";
 
     std::unique_ptr<Editor> editor;
@@ -220,10 +220,10 @@ int run_shell(api::Session& session, const std::optional<std::string>& quoted_pr
             return 0;
         }
         if (leaves_shell(read.line)) {
-            if (session.modified()) std::cout << "(unsaved changes discarded)\n";
+            if (session.session().modified()) std::cout << "(unsaved changes discarded)\n";
             return 0;
         }
-        print_reply(session.command(read.line));
+        print_reply(session.send(read.line));
     }
 }
 

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "api/session.h"
+#include "app/console_commands.h"
 
 namespace kelvara::app {
 
 // Opens the project when one is given (already quoted for the command
 // language), then reads and runs one line at a time until a word that
 // leaves, the end of input or an interrupt while waiting. Returns 0.
-int run_shell(api::Session& session, const std::optional<std::string>& quoted_project);
+int run_shell(ConsoleCommands& session, const std::optional<std::string>& quoted_project);
 
 }  // namespace kelvara::app

@@ -301,12 +301,13 @@ std::string detail::child_failure_message(const std::optional<std::string>& erro
 void export_pdf(const Report& report, const std::string& path, const std::string& title) {
     api::ensure_offscreen_application();
     const pdf::WritePdf write_pdf = detail::load_pdf_writer();
-    write_replacing(path, [&](const std::string& temp_path) { write_pdf(report, temp_path, title); });
+    write_replacing(path, [&](const std::string& temp_path) { write_pdf(report, temp_path, title, {}); });
 }
 
-void write_pdf_file(const Report& report, const std::string& file, const std::string& title) {
+void write_pdf_file(const Report& report, const std::string& file, const std::string& title,
+                    const api::ProgressSteps& steps) {
     api::ensure_offscreen_application();
-    detail::load_pdf_writer()(report, file, title);
+    detail::load_pdf_writer()(report, file, title, steps);
 }
 
 void export_pdf_process(const Report& report, const std::string& path, const std::string& title) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "api/session_types.h"
 #include "reports/report_model.h"
 
 namespace kelvara::reports {
@@ -21,7 +22,9 @@ void export_pdf(const Report& report, const std::string& path, const std::string
 
 // The same into `file` as it stands, with no temporary file of its own, for
 // a caller that writes through one already (the session's export).
-void write_pdf_file(const Report& report, const std::string& file, const std::string& title = DEFAULT_REPORT_TITLE);
+// Each layout and the printing are told to `steps` when it is given.
+void write_pdf_file(const Report& report, const std::string& file, const std::string& title = DEFAULT_REPORT_TITLE,
+                    const api::ProgressSteps& steps = {});
 
 // Writes the PDF through a child process of this executable, polled every
 // 0.1 s and killed when the cancel request is set (ExportCancelled). A

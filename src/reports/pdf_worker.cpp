@@ -25,7 +25,7 @@ void export_worker(std::span<const std::string> args) {
                                std::to_string(args.size()) + ".");
     const auto [report, title] = read_snapshot(args[0]);
     api::ensure_offscreen_application();
-    detail::load_pdf_writer()(report, args[1], title);
+    detail::load_pdf_writer()(report, args[1], title, {});
 }
 
 // Writes the error file, never following a link at its name; a file that

@@ -1,7 +1,11 @@
 #include "reports/session_report.h"
 
+#include <cctype>
+
+#include "core/base/errors.h"
 #include "reports/build_report.h"
 #include "reports/docx_writer.h"
+#include "reports/export_common.h"
 #include "reports/figure_loader.h"
 #include "reports/pdf_export.h"
 #include "reports/report_commands.h"
@@ -27,18 +31,37 @@ std::vector<std::uint8_t> session_picture(const api::Session& session, const std
 }
 
 void write_session_report(api::Session& session, const api::ReportRequest& request) {
-    Report report = session_report(session, request);
+    // The steps read as the window's progress dialog of an export does.
+    api::ProgressSteps steps;
+    if (request.progress) {
+        std::string label = "Export ";
+        for (std::size_t i = request.format.empty() ? 0 : 1; i < request.format.size(); ++i)
+            label += static_cast<char>(std::toupper(static_cast<unsigned char>(request.format[i])));
+        label += " \u2014 computing\u2026 ";
+        steps = [label, &request](const std::string& step) { request.progress(label + step); };
+        steps("report sections");
+    }
+    Report report;
+    try {
+        report = session_report(session, request);
+    } catch (const core::Cancelled&) {
+        // The model check of the validation section saw the export's cancel.
+        check_cancel();
+        throw;
+    }
+    check_cancel();
     if (!request.figures.empty())
         figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
-                                         request.figures);
+                                         request.figures, steps);
     const std::string title = session_report_title(session);
+    if (steps && request.format != ".pdf") steps("writing");
     // The session's export has made the temporary file the report goes to.
     if (request.format == ".xlsx")
         write_xlsx_file(report, request.writer_path, request.path);
     else if (request.format == ".docx")
         write_docx_file(report, request.writer_path, title);
     else
-        write_pdf_file(report, request.writer_path, title);
+        write_pdf_file(report, request.writer_path, title, steps);
 }
 
 void attach_report_layer(api::Session& session) {

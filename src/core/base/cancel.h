@@ -24,6 +24,20 @@ private:
 // Starts clear; never replaced.
 extern CancelEvent CANCEL_EVENT;
 
+// While one of these lives (on any thread; they nest), the work under way
+// stops cleanly at its next test of CANCEL_EVENT, so a front end that
+// catches Ctrl+C itself may set the event instead of ending the process.
+// Outside them an interrupt keeps its ordinary meaning. active() is
+// async-signal-safe.
+class InterruptCancels {
+public:
+    InterruptCancels() noexcept;
+    ~InterruptCancels();
+    InterruptCancels(const InterruptCancels&) = delete;
+    InterruptCancels& operator=(const InterruptCancels&) = delete;
+    static bool active() noexcept;
+};
+
 // The message of an analysis stopped by the cancel request.
 inline constexpr const char* CANCEL_MESSAGE = "Analysis cancelled by the user.";
 

@@ -35,8 +35,11 @@ struct FigureModule {
     // ..." or "Nothing to draw for view ...".
     Picture (*picture)(const FigureSource& source, const std::optional<std::string>& view);
     // Inserts the figures that the figure words pick (choice_from_words)
-    // into the report, as the report builder inserts its own.
-    void (*add_word_figures)(Report& report, const FigureSource& source, const std::vector<std::string>& words);
+    // into the report, as the report builder inserts its own. Before each
+    // figure it tells `steps` (when given) "figure N of M" and stops with
+    // ExportCancelled when the cancel request is set.
+    void (*add_word_figures)(Report& report, const FigureSource& source, const std::vector<std::string>& words,
+                             const api::ProgressSteps& steps);
 };
 
 }  // namespace kelvara::reports::figures

@@ -16,6 +16,7 @@
 #include "core/base/numtext.h"
 #include "core/runs/py_report.h"
 #include "core/units/units.h"
+#include "reports/export_common.h"
 #include "reports/figures/picture_rendering.h"
 #include "reports/special_charts.h"
 #include "ui/canvas/result_panels.h"
@@ -224,14 +225,24 @@ Picture render_py_curve_chart(const FigureSource& source, const std::vector<doub
 Picture figure_by_key(const FigureSource& source, const std::string& key) { return png_of(figure_image(source, key)); }
 
 FigureBatch draw_figures(const FigureSource& source, const std::vector<std::string>& keys,
-                         const std::vector<double>& py_depths) {
+                         const std::vector<double>& py_depths, const BeforeFigure& before_each) {
     // Each picture is encoded on a thread of its own while the next one is
     // drawn here: the encoding, not the drawing, is most of a figure's time.
     std::vector<std::future<Picture>> pngs;
     const auto encode = [&](QImage image) { pngs.push_back(std::async(std::launch::async, png_of, std::move(image))); };
+    const std::size_t count = keys.size() + (py_depths.empty() ? 0 : 1);
+    const auto next = [&] {
+        if (before_each) before_each(pngs.size() + 1, count);
+    };
     try {
-        for (const std::string& key : keys) encode(figure_image(source, key));
-        if (!py_depths.empty()) encode(py_chart_image(source, py_depths));
+        for (const std::string& key : keys) {
+            next();
+            encode(figure_image(source, key));
+        }
+        if (!py_depths.empty()) {
+            next();
+            encode(py_chart_image(source, py_depths));
+        }
     } catch (...) {
         for (auto& png : pngs) png.wait();
         throw;
@@ -274,12 +285,19 @@ Picture view_picture(const FigureSource& source, const std::optional<std::string
     return data;
 }
 
-void add_word_figures(Report& report, const FigureSource& source, const std::vector<std::string>& words) {
+void add_word_figures(Report& report, const FigureSource& source, const std::vector<std::string>& words,
+                      const api::ProgressSteps& steps) {
     const FigureOffer offer = figure_offer(source);
     const FigureChoice choice = choice_from_words(words, offer);
     // Every figure is drawn first, so that their pictures are encoded
     // together.
-    FigureBatch batch = draw_figures(source, selected_figure_keys(offer, choice), selected_py_depths(offer, choice));
+    FigureBatch batch = draw_figures(source, selected_figure_keys(offer, choice), selected_py_depths(offer, choice),
+                                     [&](std::size_t position, std::size_t count) {
+                                         check_cancel();
+                                         if (steps)
+                                             steps("figure " + std::to_string(position) + " of " +
+                                                   std::to_string(count));
+                                     });
     add_figures(report, source.project, offer, choice,
                 {[&](const std::string& key) { return batch.figures.at(key); },
                  [&](const std::vector<double>&) { return batch.py_curves; }});

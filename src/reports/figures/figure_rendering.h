@@ -9,6 +9,7 @@
 // propagate. GUI thread of a widget application only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -53,16 +54,20 @@ Picture figure_by_key(const FigureSource& source, const std::string& key);
 
 // Many figures at once: drawn one after the other on this thread, each
 // picture encoded on another thread meanwhile; the p-y figure of the depths
-// too when there are any.
+// too when there are any. before_each (when given) is called with the
+// figure's position from 1 and the count before each one is drawn; what it
+// throws ends the batch.
 struct FigureBatch {
     std::map<std::string, Picture> figures;
     Picture py_curves;
 };
+using BeforeFigure = std::function<void(std::size_t position, std::size_t count)>;
 FigureBatch draw_figures(const FigureSource& source, const std::vector<std::string>& keys,
-                         const std::vector<double>& py_depths = {});
+                         const std::vector<double>& py_depths = {}, const BeforeFigure& before_each = {});
 
 // The services of FigureModule, for the window's own calls.
 Picture view_picture(const FigureSource& source, const std::optional<std::string>& view);
-void add_word_figures(Report& report, const FigureSource& source, const std::vector<std::string>& words);
+void add_word_figures(Report& report, const FigureSource& source, const std::vector<std::string>& words,
+                      const api::ProgressSteps& steps = {});
 
 }  // namespace kelvara::reports::figures

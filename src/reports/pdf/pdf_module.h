@@ -5,15 +5,18 @@
 
 #include <string>
 
+#include "api/session_types.h"
 #include "reports/report_model.h"
 
 namespace kelvara::reports::pdf {
 
 // Lays the report out on A4 pages and prints it to `path`; the process must
-// have a Qt GUI application. Errors propagate as the engine's error kinds
+// have a Qt GUI application. Each layout and the printing are told to
+// `steps` when it is given. Errors propagate as the engine's error kinds
 // (ExportCancelled, OSError, ...), which both sides share through the
 // engine library.
-using WritePdf = void (*)(const Report& report, const std::string& path, const std::string& title);
+using WritePdf = void (*)(const Report& report, const std::string& path, const std::string& title,
+                          const api::ProgressSteps& steps);
 
 }  // namespace kelvara::reports::pdf
 

@@ -47,6 +47,9 @@ HeaderSwitchOffs correct_ghost_headers_later(QTextDocument& doc) {
     const QAbstractTextDocumentLayout* layout = doc.documentLayout();
     std::set<const QTextTable*> decided;
     for (int sweep = 0; sweep < MAX_SWEEPS; ++sweep) {
+        // Each sweep after a move lays a large report out again for
+        // seconds: a cancel need not wait for the rest.
+        if (sweep > 0) check_cancel();
         // Measure everything on one layout before changing anything: one
         // format change lays out the rest of the document again, which
         // makes correcting table by table far too slow on large reports.

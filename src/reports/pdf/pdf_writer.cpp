@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -118,7 +119,8 @@ std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const Q
     return doc;
 }
 
-LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size) {
+LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size,
+                  const api::ProgressSteps& steps) {
     pin_stand_in_font();
     const std::vector<NumberedSection> plan = plan_report(report).body;
     const std::vector<ContentsEntry> entries = contents_entries(plan);
@@ -132,6 +134,7 @@ LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& 
     // The pictures are decoded once for all layouts.
     const std::vector<QImage> pictures = decoded_pictures(report);
     auto layout = [&](const HtmlOptions& options) {
+        if (steps) steps("layout " + std::to_string(run.layouts + 1));
         run.doc = new_layout_document(report, page_size, &pictures);
         run.doc->setHtml(QString::fromStdString(report_html(report, title, options)));
         switch_offs = correct_ghost_headers_later(*run.doc);
@@ -191,12 +194,15 @@ LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& 
 
 }  // namespace detail
 
-void write_pdf(const Report& report, const std::string& path, const std::string& title) {
+void write_pdf(const Report& report, const std::string& path, const std::string& title,
+               const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
     auto writer = make_pdf_writer(path);
     writer->setTitle(QString::fromStdString(title));
     writer->setCreator(QString::fromUtf8(kelvara::app_name));
-    const detail::LayoutRun run = detail::lay_out(report, title, QSizeF(writer->width(), writer->height()));
+    const detail::LayoutRun run = detail::lay_out(report, title, QSizeF(writer->width(), writer->height()), steps);
+    check_cancel();
+    if (steps) steps("printing " + std::to_string(run.doc->pageCount()) + " pages");
     run.doc->print(writer.get());
     // The file is complete only once the writer is gone.
     writer.reset();
@@ -205,4 +211,6 @@ void write_pdf(const Report& report, const std::string& path, const std::string&
 
 }  // namespace kelvara::reports::pdf
 
-extern "C" kelvara::reports::pdf::WritePdf kelvara_report_pdf_writer() { return &kelvara::reports::pdf::write_pdf; }
+extern "C" kelvara::reports::pdf::WritePdf kelvara_report_pdf_writer() {
+    return static_cast<kelvara::reports::pdf::WritePdf>(&kelvara::reports::pdf::write_pdf);
+}

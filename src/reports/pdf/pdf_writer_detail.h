@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "api/session_types.h"
 #include "reports/pdf/pdf_layout.h"
 #include "reports/report_model.h"
 
 namespace kelvara::reports::pdf {
 
-void write_pdf(const Report& report, const std::string& path, const std::string& title);
+void write_pdf(const Report& report, const std::string& path, const std::string& title,
+               const api::ProgressSteps& steps = {});
 
 namespace detail {
 
@@ -44,8 +46,10 @@ std::vector<QImage> decoded_pictures(const Report& report);
 // registered under the HTML's names; ExportCancelled when cancelled.
 std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const QSizeF& page_size,
                                                    const std::vector<QImage>* pictures = nullptr);
-// Every layout pass up to the printable document.
-LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size);
+// Every layout pass up to the printable document; each layout is told to
+// `steps` ("layout N") when it is given.
+LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size,
+                  const api::ProgressSteps& steps = {});
 
 }  // namespace detail
 }  // namespace kelvara::reports::pdf

@@ -112,7 +112,7 @@ protected:
         testing::ensure_gui_application();
         dir_ = new TempDir;
         path_ = (dir_->path() / "report.pdf").string();
-        kelvara_report_pdf_writer()(example_report(), path_, "Soft Clay <Pile> & Co");
+        kelvara_report_pdf_writer()(example_report(), path_, "Soft Clay <Pile> & Co", {});
     }
     static void TearDownTestSuite() { delete dir_; }
     void SetUp() override {

@@ -17,7 +17,8 @@
 
 namespace {
 
-void fake_write(const kelvara::reports::Report& report, const std::string& path, const std::string& title) {
+void fake_write(const kelvara::reports::Report& report, const std::string& path, const std::string& title,
+                const kelvara::api::ProgressSteps&) {
     if (title == "fail") throw kelvara::core::OSError("The folder of the PDF does not exist.");
     if (title == "silent") return;
     if (title == "noisy") {
