@@ -125,6 +125,9 @@ function(kelvara_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
+  # Tests are compiled without optimisation, so a test batch's time goes
+  # almost all to what its sources share: larger batches pay here.
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   kelvara_test_settings(test_${name})
   target_link_libraries(test_${name} PRIVATE kelvara_flags kelvara_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock GTest::gtest_main)
