@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <ostream>
 #include <utility>
 
@@ -21,12 +22,9 @@ extern "C" void cancel_or_end(int sig) {
         core::CANCEL_EVENT.set();
         return;
     }
-    core::file_safety::remove_live_temporaries();
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    ::sigaction(sig, &dfl, nullptr);
-    ::raise(sig);
+    const int saved = errno;
+    core::file_safety::end_by_signal(sig);
+    errno = saved;
 }
 
 }  // namespace

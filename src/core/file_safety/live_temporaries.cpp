@@ -47,14 +47,7 @@ void remove_all() noexcept {
 
 extern "C" void remove_temporaries_and_end(int sig) {
     const int saved = errno;
-    remove_all();
-    // The signal is held while this runs: raised again, it ends the process
-    // with its default action as soon as the handler returns.
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    ::sigaction(sig, &dfl, nullptr);
-    ::raise(sig);
+    end_by_signal(sig);
     errno = saved;
 }
 
@@ -99,10 +92,15 @@ void drop(int slot) {
 
 }  // namespace
 
-void remove_live_temporaries() noexcept {
-    const int saved = errno;
+void end_by_signal(int sig) noexcept {
     remove_all();
-    errno = saved;
+    // The signal is held while a handler runs: raised again, it ends the
+    // process with its default action as soon as the handler returns.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    ::raise(sig);
 }
 
 LiveTemporary::LiveTemporary(int folder_fd, const std::string& name, bool is_folder) noexcept : slot_(claim()) {

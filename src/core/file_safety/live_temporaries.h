@@ -48,10 +48,12 @@ private:
     int slot_;
 };
 
-// Removes every live temporary and ends every live child, as the handler
-// does; async-signal-safe, for a handler of its own that a part of the
-// program puts on these signals in place of the default action.
-void remove_live_temporaries() noexcept;
+// For a handler of its own that a part of the program puts on these
+// signals in place of the default action: removes every live temporary and
+// ends every live child, then ends the process by sig with its default
+// action once the handler returns, as the handler of this table does.
+// Async-signal-safe.
+void end_by_signal(int sig) noexcept;
 
 // Holds SIGINT and SIGTERM back on the calling thread for its life, so that
 // making a temporary and registering it happen as one step; a signal that
