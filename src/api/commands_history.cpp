@@ -118,12 +118,8 @@ std::optional<ReplayRange> read_range(std::string_view word) {
 
 Value ran_data(std::int64_t ran) { return Value(core::Map{{"ran", Value(static_cast<long long>(ran))}}); }
 
-// Whether an entry failed when it was recorded: a command the MCP server's
-// confinement or a check refused is not run again, in this or any session.
-// A missing outcome counts as success, as in the display line.
-bool failed_when_recorded(const core::Map& entry) {
-    const Value* ok = entry.get("ok");
-    return ok != nullptr && (ok->is_none() || (ok->is_bool() && !ok->as_bool()));
+Reply stopped_at(const std::vector<std::string>& pieces, std::uint64_t entry, std::int64_t ran) {
+    return Reply(false, joined(pieces, "\n") + "\nStopped at entry " + std::to_string(entry) + ".", ran_data(ran));
 }
 
 // The start of a long command, for the reply.
@@ -136,7 +132,8 @@ std::string shortened(const std::string& text) {
 // An entry the MCP server recorded came from an assistant, whose paths the
 // server kept inside its folders; replayed in a session that confines
 // nothing (the console, the window), it runs confined to this session's
-// folder for MCP ($KELVARA_MCP_ROOT or the current folder).
+// folder for MCP ($KELVARA_MCP_ROOT or the current folder), so that a path
+// the server refused is refused again, whatever the entry's outcome says.
 class McpConfinement {
 public:
     McpConfinement(Session& session, bool from_mcp) : session_(session) {
@@ -182,15 +179,12 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
         const std::string text(core::strip(cmd ? core::str(*cmd) : std::string()));
         // Replay never runs history or replay commands, nor blanks and comments.
         if (!command_history::is_recordable(text)) continue;
-        if (failed_when_recorded(entry)) {
-            pieces.push_back(std::to_string(i) + "> " + shortened(text) +
-                             "\nNot replayed: this command failed when it was recorded.");
-            continue;
-        }
+        // Only the start of a long command is kept: running that start would
+        // be another command, so the replay stops here as at a failure.
         if (command_history::was_cut(text)) {
             pieces.push_back(std::to_string(i) + "> " + shortened(text) +
                              "\nNot replayed: the history keeps only the start of this command.");
-            continue;
+            return stopped_at(pieces, i, ran);
         }
         const Value* source = entry.get("src");
         Reply reply = [&] {
@@ -201,12 +195,9 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
         std::string piece = std::to_string(i) + "> " + text;
         if (!reply.text.empty()) piece += "\n" + reply.text;
         pieces.push_back(std::move(piece));
-        if (!reply.ok) {
-            return Reply(false, joined(pieces, "\n") + "\nStopped at entry " + std::to_string(i) + ".",
-                         ran_data(ran));
-        }
+        if (!reply.ok) return stopped_at(pieces, i, ran);
     }
-    if (ran == 0) pieces.push_back("Nothing to replay.");
+    if (pieces.empty()) return Reply(true, "Nothing to replay.", ran_data(ran));
     return Reply(true, joined(pieces, "\n"), ran_data(ran));
 }
 

@@ -3,6 +3,7 @@
 // commands that list and run its entries again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -241,33 +242,106 @@ TEST_F(HistoryCommands, ReplayStopsAtTheFirstFailure) {
     EXPECT_EQ(s.get("options.n_increments"), Value(40)) << "entry 4 is not run; entry 2 stays done";
 }
 
-// A command refused when it was recorded (by the MCP server's confinement,
-// a check, a typo) is not run again; the reply says so and goes on.
-TEST_F(HistoryCommands, ReplayDoesNotRunWhatFailedWhenItWasRecorded) {
-    const std::string outside = folder_ + "/outside.kelv";
-    std::string null_outcome = entry("set options.n_increments 45");
-    null_outcome.replace(null_outcome.find("\"ok\": true"), 10, "\"ok\": null");
-    const std::string long_command = "set info.title " + std::string(command_history::MAX_COMMAND_BYTES, 't');
-    write(entry("set options.n_increments 40") + entry("save '" + outside + "'", false, "mcp") + null_outcome +
-          entry(command_history::detail::stored_command(long_command)) + entry("set options.n_increments 50"));
-    Session s;
-    const Reply r = s.command("replay 1-5");
-    ASSERT_TRUE(r.ok) << r.text;
-    EXPECT_EQ(r.text,
-              "1> set options.n_increments 40\noptions.n_increments = 40\n"
-              "2> save '" + outside + "'\nNot replayed: this command failed when it was recorded.\n"
-              "3> set options.n_increments 45\nNot replayed: this command failed when it was recorded.\n"
-              "4> set info.title " + std::string(65, 't') + " \u2026\n"
-              "Not replayed: the history keeps only the start of this command.\n"
-              "5> set options.n_increments 50\noptions.n_increments = 50");
-    EXPECT_EQ(r.data, Value(Map{{"ran", Value(2)}}));
-    EXPECT_FALSE(std::filesystem::exists(outside));
-    EXPECT_EQ(s.get("info.title"), Value(""));
+// KELVARA_MCP_ROOT for the life of a scope.
+class ScopedMcpRoot {
+public:
+    explicit ScopedMcpRoot(const std::string& root) {
+        if (const char* former = std::getenv("KELVARA_MCP_ROOT")) kept_ = former;
+        setenv("KELVARA_MCP_ROOT", root.c_str(), 1);
+    }
+    ~ScopedMcpRoot() {
+        if (kept_)
+            setenv("KELVARA_MCP_ROOT", kept_->c_str(), 1);
+        else
+            unsetenv("KELVARA_MCP_ROOT");
+    }
+    ScopedMcpRoot(const ScopedMcpRoot&) = delete;
+    ScopedMcpRoot& operator=(const ScopedMcpRoot&) = delete;
 
-    const Reply none = s.command("replay 2-3");
-    EXPECT_TRUE(none.ok);
-    EXPECT_EQ(none.data, Value(Map{{"ran", Value(0)}}));
-    EXPECT_TRUE(none.text.ends_with("failed when it was recorded.\nNothing to replay.")) << none.text;
+private:
+    std::optional<std::string> kept_;
+};
+
+// What an entry's recorded outcome and source mean for its replay: a
+// command that failed when it was recorded runs again like any other (it
+// may succeed now) and a failure stops the replay there; an assistant's
+// entry runs confined as the MCP server ran it, so the path the server
+// refused is refused again; the start of a cut command is never run.
+TEST_F(HistoryCommands, ReplayRunsFailedEntriesAgainAndStopsAtTheFirstFailure) {
+    const std::string inside = folder_ + "/work";
+    const std::string outside = folder_ + "/elsewhere";
+    std::filesystem::create_directories(inside);
+    std::filesystem::create_directories(outside);
+    const ScopedMcpRoot root(inside);
+    std::string null_outcome = entry("set options.n_increments 45", true, "typed");
+    null_outcome.replace(null_outcome.find("\"ok\": true"), 10, "\"ok\": null");
+    const std::string cut = command_history::detail::stored_command(
+        "set info.title " + std::string(command_history::MAX_COMMAND_BYTES, 't'));
+    const std::string set40 = entry("set options.n_increments 40");
+    const std::string set50 = entry("set options.n_increments 50");
+    const std::string set40_shown = "1> set options.n_increments 40\noptions.n_increments = 40\n";
+    struct Case {
+        const char* what;
+        std::string history;
+        bool ok;
+        std::string text;  // the reply's whole text, or its start when `then` is set
+        long long ran;
+        long long n_increments;  // after the replay; 100 is the blank project's
+        std::string then = {};   // the rest of the text after what the confinement says
+        std::string made = {};   // a file the replay must have written
+        std::string not_made = {};
+    };
+    const std::vector<Case> cases = {
+        {"a console entry that failed fails again and stops the replay",
+         set40 + entry("frob", false, "cli") + set50, false,
+         set40_shown + "2> frob\nUnknown command 'frob'. Type 'help'.\nStopped at entry 2.", 2, 40},
+        {"a window entry that failed and now succeeds goes on",
+         set40 + entry("set options.n_increments 45", false, "typed") + set50, true,
+         set40_shown + "2> set options.n_increments 45\noptions.n_increments = 45\n"
+                       "3> set options.n_increments 50\noptions.n_increments = 50",
+         3, 50},
+        {"a window edit that failed fails again",
+         set40 + entry("open '" + folder_ + "/gone.kelv'", false, "gui") + set50, false,
+         set40_shown + "2> open '" + folder_ + "/gone.kelv'\n", 2, 40,
+         "Stopped at entry 2."},
+        {"an entry without an outcome runs", null_outcome, true,
+         "1> set options.n_increments 45\noptions.n_increments = 45", 1, 45},
+        {"an assistant's refused path is refused again, confined",
+         set40 + entry("save '" + outside + "/b.kelv'", false, "mcp") + set50, false,
+         set40_shown + "2> save '" + outside + "/b.kelv'\nThis entry was recorded by the MCP server and replays "
+                                               "with its confinement: The path " + outside + "/b.kelv is outside",
+         2, 40, "Stopped at entry 2.", {}, outside + "/b.kelv"},
+        {"an assistant's failed entry inside its folder runs", set40 + entry("save '" + inside + "/a.kelv'", false, "mcp"),
+         true, set40_shown + "2> save '" + inside + "/a.kelv'\n", 2, 40, {}, inside + "/a.kelv"},
+        {"a cut command is not run and stops the replay", set40 + entry(cut, true, "typed") + set50, false,
+         set40_shown + "2> set info.title " + std::string(65, 't') +
+             " \u2026\nNot replayed: the history keeps only the start of this command.\nStopped at entry 2.",
+         1, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.history);
+        Session s;
+        const auto count = std::count(c.history.begin(), c.history.end(), '\n');
+        const Reply r = s.command("replay 1-" + std::to_string(count));
+        EXPECT_EQ(r.ok, c.ok) << r.text;
+        if (c.then.empty() && c.made.empty()) {
+            EXPECT_EQ(r.text, c.text);
+        } else {
+            EXPECT_TRUE(r.text.starts_with(c.text)) << r.text;
+            EXPECT_TRUE(r.text.ends_with(c.then)) << r.text;
+        }
+        EXPECT_EQ(r.data, Value(Map{{"ran", Value(c.ran)}}));
+        EXPECT_EQ(s.get("options.n_increments"), Value(c.n_increments));
+        EXPECT_EQ(s.get("info.title"), Value(""));
+        EXPECT_FALSE(s.confines_paths()) << "the confinement ends with the entry";
+        if (!c.made.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(c.made));
+        }
+        if (!c.not_made.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(c.not_made));
+        }
+    }
 }
 
 // An assistant's command replays in the console as the MCP server ran it:

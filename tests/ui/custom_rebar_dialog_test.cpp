@@ -1,7 +1,7 @@
 // The custom rebar editor driven by clicks and typing: the rows and their
 // area cells, OK with the catalogue file and its history record, a damaged
 // catalogue kept as a backup, changes of another process kept, names the
-// history cannot quote refused, and the data files, the viewer and the
+// history cannot quote refused, and the data files, View/Edit and the
 // clipboard.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -334,40 +335,63 @@ TEST_F(CustomRebarDialogTest, PasteAppendsRows) {
     EXPECT_EQ(d.table()->rowCount(), 3);
 }
 
-TEST_F(CustomRebarDialogTest, ViewShowsOnlyTextFilesInTheProgramsViewer) {
+// View/Edit hands the file, or a folder, to the desktop's program for its
+// type and the editor stays as it is; the program's viewer shows it only
+// when the desktop has no program for it, or when it is a program, which
+// is never started.
+TEST_F(CustomRebarDialogTest, ViewEditOpensTheFileWithTheDesktopsProgram) {
+    test::RecordingOpener desktop;
+    const common::ScopedDesktopOpener opener(desktop);
     CustomRebarDialog d;
     test::show_now(d);
-    const std::string text = write_text("bars.txt", "1, 0, 0.5, A\n");
+    const std::string text = write_text("bars.dat", "1, 0, 0.5, A\n");
+    test::type_into(d.file_field(), QStringLiteral("  ") + QString::fromStdString(text) + QStringLiteral(" "));
+    test::click(d.view_button());
+    EXPECT_EQ(desktop.urls, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(text))});
+    EXPECT_EQ(d.findChild<text_viewer::TextViewerDialog*>(), nullptr);
+    EXPECT_TRUE(host_.asked.empty());
+    EXPECT_TRUE(d.isVisible());
+
+    test::type_into(d.file_field(), QString::fromStdString(settings_.dir().str()));
+    test::click(d.view_button());
+    ASSERT_EQ(desktop.urls.size(), 2u);
+    EXPECT_EQ(desktop.urls[1], QUrl::fromLocalFile(QString::fromStdString(settings_.dir().str())));
+
+    test::type_into(d.file_field(), QString::fromStdString(settings_.dir().str() + "/nothing.txt"));
+    test::click(d.view_button());
+    ASSERT_EQ(host_.asked.size(), 1u);
+    EXPECT_EQ(host_.asked[0].title, QStringLiteral("Custom Rebar"));
+    EXPECT_EQ(host_.asked[0].text, QStringLiteral("File not found."));
+    EXPECT_EQ(desktop.urls.size(), 2u);
+
+    desktop.answer = false;
     test::type_into(d.file_field(), QString::fromStdString(text));
     test::click(d.view_button());
+    EXPECT_EQ(desktop.urls.size(), 3u);
     auto* viewer = d.findChild<text_viewer::TextViewerDialog*>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->text_view()->toPlainText(), QStringLiteral("1, 0, 0.5, A\n"));
     EXPECT_TRUE(viewer->text_view()->isReadOnly());
+    ASSERT_NE(viewer->note_label(), nullptr);
+    EXPECT_EQ(viewer->note_label()->text(),
+              QStringLiteral("The desktop has no program to open bars.dat. It is shown here, read-only."));
     viewer->close();
     test::settle();
 
-    struct Case {
-        std::string path;
-        QString says;
-    };
-    const std::string binary = write_text("tool.bin", std::string("\x7f" "ELF\x02\x01\x01\x00\x00", 9));
+    desktop.answer = true;
     const std::string script = write_text("run.sh", "#!/bin/sh\ntouch " + settings_.dir().str() + "/ran\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    for (const Case& k : {Case{settings_.dir().str() + "/nothing.txt", QStringLiteral("File not found.")},
-                          Case{settings_.dir().str(), QString::fromStdString(settings_.dir().path().filename().string()) +
-                                                          QStringLiteral(" is not a file.")},
-                          Case{binary, QStringLiteral("tool.bin is not a text file.")},
-                          Case{"/dev/null", QStringLiteral("null is not a file.")}}) {
-        test::type_into(d.file_field(), QString::fromStdString(k.path));
-        test::click(d.view_button());
-        EXPECT_EQ(host_.asked.back().text, k.says) << k.path;
-    }
-    // A script is text: shown, never run.
     test::type_into(d.file_field(), QString::fromStdString(script));
     test::click(d.view_button());
     test::settle();
+    EXPECT_EQ(desktop.urls.size(), 3u) << "a program is not handed to the desktop";
+    viewer = d.findChild<text_viewer::TextViewerDialog*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->note_label()->text(),
+              QStringLiteral("run.sh is a program: it is not run from here. It is shown here, read-only."));
     EXPECT_FALSE(std::filesystem::exists(settings_.dir().str() + "/ran"));
+    viewer->close();
+    test::settle();
 }
 
 TEST_F(CustomRebarDialogTest, CancelSavesNothing) {

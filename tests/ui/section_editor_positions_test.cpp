@@ -1,6 +1,6 @@
 // Bar and strand positions as text: the all-or-nothing parse with its
-// messages, the copy, the reading of a positions file and what the viewer
-// agrees to show; and the strip under the tables in the dialog.
+// messages, the copy and the reading of a positions file; and the strip
+// under the tables in the dialog, whose View/Edit goes to the desktop.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_text.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
+#include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::dialogs::section_editor {
@@ -187,20 +189,6 @@ TEST_F(SectionEditorPositionFile, ReadsOnlySmallRegularUtf8Files) {
     EXPECT_EQ(read_position_file(path("missing.txt")).error, "missing.txt could not be read: No such file or directory.");
 }
 
-TEST_F(SectionEditorPositionFile, TheViewerShowsOnlyTextAndCsvFiles) {
-    EXPECT_EQ(view_refusal(write("bars.txt", "1\t2")), std::nullopt);
-    EXPECT_EQ(view_refusal(write("BARS.CSV", "1,2")), std::nullopt);
-    EXPECT_EQ(view_refusal(write("run.sh", "#!/bin/sh\n")), "Only .txt and .csv files are shown; run.sh is neither.");
-    const std::string program = write("tool.txt", "#!/bin/sh\n");
-    std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-    EXPECT_EQ(view_refusal(program), "tool.txt is a program, not a text or CSV file.");
-    std::filesystem::create_directory(folder / "dir.txt");
-    EXPECT_EQ(view_refusal(path("dir.txt")), "dir.txt is a folder, not a text or CSV file.");
-    ASSERT_EQ(::mkfifo(path("pipe.csv").c_str(), 0600), 0);
-    EXPECT_EQ(view_refusal(path("pipe.csv")), "pipe.csv is not a regular file.");
-    EXPECT_EQ(view_refusal(path("gone.txt")), "gone.txt does not exist.");
-}
-
 // Records the dialogs run and the messages shown; runs nothing.
 class Host : public test::RecordingHost {
 public:
@@ -258,19 +246,38 @@ TEST_F(SectionEditorPositionFile, TheStrandStripReadsPastesAndRefusesAsAWhole) {
     strip_button(d, QStringLiteral("Copy values to Clipboard (tab separated)"))->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\t5.0\t6.0\t0.2"));
 
-    // View/Edit launches nothing: a text file opens in the program's own viewer,
-    // anything else is refused with its path.
+    // View/Edit hands the file to the desktop's program for its type; the
+    // program's viewer shows it, saying why, only when the desktop has none.
     host.requests.clear();
-    file_field->setText(QString::fromStdString(write("strands.txt", "0\t50\t0.153\n")));
+    test::RecordingOpener desktop;
+    const common::ScopedDesktopOpener opener(desktop);
+    const QString strands = QString::fromStdString(write("strands.csv", "0\t50\t0.153\n"));
+    file_field->setText(strands);
     view->click();
-    EXPECT_EQ(host.dialogs, QStringList{QStringLiteral("View/Edit File")});
+    EXPECT_EQ(desktop.urls, std::vector<QUrl>{QUrl::fromLocalFile(strands)});
+    EXPECT_EQ(d.findChild<text_viewer::TextViewerDialog*>(), nullptr);
     EXPECT_TRUE(host.requests.empty());
-    file_field->setText(QString::fromStdString(folder.str()));
+
+    desktop.answer = false;
     view->click();
+    EXPECT_EQ(desktop.urls.size(), 2u);
+    auto* viewer = d.findChild<text_viewer::TextViewerDialog*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->text(), QStringLiteral("0\t50\t0.153\n"));
+    ASSERT_NE(viewer->note_label(), nullptr);
+    EXPECT_EQ(viewer->note_label()->text(),
+              QStringLiteral("The desktop has no program to open strands.csv. It is shown here, read-only."));
+    delete viewer;
+    EXPECT_TRUE(host.requests.empty());
+
+    const QString gone = QString::fromStdString(path("gone.txt"));
+    file_field->setText(gone);
+    view->click();
+    EXPECT_EQ(desktop.urls.size(), 2u);
     ASSERT_EQ(host.requests.size(), 1u);
     EXPECT_EQ(host.requests[0].title, QStringLiteral("View/Edit File"));
-    EXPECT_TRUE(host.requests[0].text.startsWith(QString::fromStdString(folder.str()) + QStringLiteral("\n\n")));
-    EXPECT_EQ(host.dialogs.size(), 1);
+    EXPECT_EQ(host.requests[0].text, gone + QStringLiteral("\n\nFile not found."));
+    EXPECT_TRUE(host.dialogs.empty());
 }
 
 }  // namespace

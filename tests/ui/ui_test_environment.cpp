@@ -8,21 +8,35 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+#include "ui/common/desktop_opener.h"
+
 namespace {
+
+// No window test starts a program of the desktop: a test that clicks a
+// View/Edit button installs its own opener to see what was handed over.
+class NoDesktop : public kelvara::ui::common::DesktopOpener {
+public:
+    bool open_url(const QUrl&) override { return false; }
+};
 
 class UiEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app_ = std::make_unique<QApplication>(argc_, argv_);
+        kelvara::ui::common::install_desktop_opener(&no_desktop_);
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override {
+        kelvara::ui::common::install_desktop_opener(nullptr);
+        app_.reset();
+    }
 
 private:
     int argc_ = 1;
     char name_[8] = "test_ui";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
+    NoDesktop no_desktop_;
 };
 
 [[maybe_unused]] testing::Environment* const ui_environment =

@@ -15,6 +15,7 @@
 #include "core/file_safety/fsync_seam.h"
 #include "core/runs/load_case_result.h"
 #include "support/temp_dir.h"
+#include "ui/common/desktop_opener.h"
 #include "ui/common/dialogs.h"
 #include "ui/document/project_document.h"
 
@@ -61,6 +62,18 @@ public:
     }
     QMessageBox::StandardButton answer = QMessageBox::No;
     std::vector<common::MessageRequest> requests;
+};
+
+// Keeps the addresses handed to the desktop and opens nothing; `answer`
+// false stands for a desktop without a program for them.
+class RecordingOpener : public common::DesktopOpener {
+public:
+    bool open_url(const QUrl& url) override {
+        urls.push_back(url);
+        return answer;
+    }
+    bool answer = true;
+    std::vector<QUrl> urls;
 };
 
 // Gives the document the load-case results of a run: count cases whose

@@ -1,7 +1,7 @@
 // The custom rebar editor's exchange of rows with data files and the
 // clipboard. A file or clipboard text is parsed whole before the table
-// changes; a file is shown only in the program's own text viewer, and an
-// existing file is replaced only after the user agreed.
+// changes; View/Edit hands the file to the desktop's program for its type,
+// and an existing file is replaced only after the user agreed.
 #include <filesystem>
 
 #include <QClipboard>
@@ -81,7 +81,14 @@ void CustomRebarDialog::browse() {
     e_file_->setText(dialog->selectedFiles().constFirst());
 }
 
-void CustomRebarDialog::view() { text_viewer::show_text_file(this, TITLE, e_file_->text()); }
+void CustomRebarDialog::view() {
+    const QString p = e_file_->text().trimmed();
+    if (p.isEmpty() || !QFileInfo::exists(p)) {
+        common::information(this, TITLE, QString::fromUtf8(text_viewer::FILE_NOT_FOUND_TEXT));
+        return;
+    }
+    text_viewer::open_or_view(this, TITLE, p);
+}
 
 void CustomRebarDialog::read_file() {
     const QString p = e_file_->text().trimmed();

@@ -2,14 +2,12 @@
 
 #include <QClipboard>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +16,7 @@
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_text.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
+#include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui/form_kit/data_table.h"
 
 namespace kelvara::ui::dialogs::section_editor {
@@ -25,37 +24,6 @@ namespace kelvara::ui::dialogs::section_editor {
 namespace {
 
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
-
-// The file in the program's own read-only viewer: nothing is launched.
-void view_file(QWidget* parent, const QString& path) {
-    const std::string file = path.toStdString();
-    if (const std::optional<std::string> why = view_refusal(file)) {
-        common::information(parent, QStringLiteral("View/Edit File"), path + QStringLiteral("\n\n") + qtext(*why));
-        return;
-    }
-    const FileText read = read_position_file(file);
-    if (!read.text) {
-        common::information(parent, QStringLiteral("View/Edit File"), path + QStringLiteral("\n\n") + qtext(read.error));
-        return;
-    }
-    auto* viewer = new QDialog(parent);
-    viewer->setWindowTitle(QStringLiteral("View/Edit File"));
-    viewer->setObjectName(QStringLiteral("DialogBody"));
-    viewer->resize(620, 460);
-    auto* column = new QVBoxLayout(viewer);
-    auto* caption = new QLabel(path);
-    caption->setObjectName(QStringLiteral("Caption"));
-    caption->setWordWrap(true);
-    column->addWidget(caption);
-    auto* text = new QPlainTextEdit(QString::fromUtf8(read.text->data(), static_cast<qsizetype>(read.text->size())));
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    column->addWidget(text, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, viewer, &QDialog::reject);
-    column->addWidget(buttons);
-    common::run_modal(viewer);
-}
 
 }  // namespace
 
@@ -114,7 +82,8 @@ QWidget* make_position_strip(SectionEditorDialog& dialog, form_kit::DataTable& t
                                                             QStringLiteral("Text/CSV (*.txt *.csv);;All files (*.*)"));
         if (!chosen.isEmpty()) path->setText(chosen);
     });
-    QObject::connect(view, &QPushButton::clicked, strip, [owner, path] { view_file(owner, path->text()); });
+    QObject::connect(view, &QPushButton::clicked, strip,
+                     [owner, path] { text_viewer::open_or_view(owner, QStringLiteral("View/Edit File"), path->text()); });
     QObject::connect(read, &QPushButton::clicked, strip, [&dialog, dt, table_spec, path] {
         const FileText file = read_position_file(path->text().toStdString());
         if (!file.text) {

@@ -1,4 +1,4 @@
-// The strip under a position table: a positions file to read or view, and
+// The strip under a position table: a positions file to read or open, and
 // paste and copy through the clipboard. Reading and pasting replace the
 // whole table or change nothing.
 #pragma once

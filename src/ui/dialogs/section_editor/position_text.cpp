@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <QFileInfo>
-
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
@@ -214,19 +212,6 @@ FileText read_position_file(const std::string& path) {
     } catch (const std::exception& e) {
         return {std::nullopt, core::file_safety::read_error(e, path)};
     }
-}
-
-std::optional<std::string> view_refusal(const std::string& path) {
-    const std::string name = name_of(path);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return name + " does not exist.";
-    if (S_ISDIR(st.st_mode)) return name + " is a folder, not a text or CSV file.";
-    if (!S_ISREG(st.st_mode)) return name + " is not a regular file.";
-    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
-    if (suffix != QStringLiteral("txt") && suffix != QStringLiteral("csv"))
-        return "Only .txt and .csv files are shown; " + name + " is neither.";
-    if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) return name + " is a program, not a text or CSV file.";
-    return std::nullopt;
 }
 
 }  // namespace kelvara::ui::dialogs::section_editor

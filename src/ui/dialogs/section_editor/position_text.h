@@ -1,6 +1,6 @@
 // Bar and strand positions as text: the columns a pasted or read text is
 // parsed with, the all-or-nothing parse with its message, the copy as
-// tab-separated text, and the safe reading and viewing of a positions file.
+// tab-separated text, and the safe reading of a positions file.
 // No widgets.
 #pragma once
 
@@ -46,9 +46,5 @@ struct FileText {
     std::string error;
 };
 FileText read_position_file(const std::string& path);
-
-// Why a file may not be shown in the viewer, or nullopt when it may: only an
-// existing regular .txt or .csv file that is not executable.
-std::optional<std::string> view_refusal(const std::string& path);
 
 }  // namespace kelvara::ui::dialogs::section_editor

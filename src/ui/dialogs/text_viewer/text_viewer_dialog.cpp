@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
+#include "ui/common/desktop_opener.h"
 #include "ui/common/dialogs.h"
 
 namespace kelvara::ui::dialogs::text_viewer {
@@ -97,6 +99,16 @@ TextViewerDialog::TextViewerDialog(const QString& title, const QString& text, Co
     layout->addLayout(row);
 }
 
+void TextViewerDialog::set_note(const QString& note) {
+    if (note_ == nullptr) {
+        note_ = new QLabel(this);
+        note_->setObjectName(QStringLiteral("Caption"));
+        note_->setWordWrap(true);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, note_);
+    }
+    note_->setText(note);
+}
+
 void TextViewerDialog::copy() { QGuiApplication::clipboard()->setText(text_); }
 
 void TextViewerDialog::save() {
@@ -115,16 +127,47 @@ void TextViewerDialog::save() {
     }
 }
 
+namespace {
+
+TextViewerDialog* show_without_blocking(QWidget* parent, const QString& path, const QString& text) {
+    auto* viewer = new TextViewerDialog(QFileInfo(path.trimmed()).fileName(), text, {}, parent);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
+    return viewer;
+}
+
+}  // namespace
+
 TextViewerDialog* show_text_file(QWidget* parent, const QString& title, const QString& path) {
     const TextFile file = read_text_file(path);
     if (!file.text) {
         common::information(parent, title, file.problem);
         return nullptr;
     }
-    auto* viewer = new TextViewerDialog(QFileInfo(path.trimmed()).fileName(), *file.text, {}, parent);
-    viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->show();
-    return viewer;
+    return show_without_blocking(parent, path, *file.text);
+}
+
+TextViewerDialog* open_or_view(QWidget* parent, const QString& title, const QString& given) {
+    const QString path = given.trimmed();
+    const common::DesktopOpenResult opened = common::open_with_desktop(path);
+    switch (opened.outcome) {
+        case common::DesktopOpen::Opened: return nullptr;
+        case common::DesktopOpen::Program:
+        case common::DesktopOpen::NoOpener: {
+            const TextFile file = read_text_file(path);
+            if (!file.text) {
+                common::information(parent, title, path + QStringLiteral("\n\n") + opened.reason + u' ' + file.problem);
+                return nullptr;
+            }
+            TextViewerDialog* viewer = show_without_blocking(parent, path, *file.text);
+            viewer->set_note(opened.reason + QStringLiteral(" It is shown here, read-only."));
+            return viewer;
+        }
+        case common::DesktopOpen::Missing:
+        case common::DesktopOpen::NotAFile: break;
+    }
+    common::information(parent, title, path + QStringLiteral("\n\n") + opened.reason);
+    return nullptr;
 }
 
 void open_text_file(QWidget* parent, const std::optional<QString>& project_file, CompleteSaveName complete_name,

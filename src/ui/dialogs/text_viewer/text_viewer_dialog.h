@@ -2,10 +2,10 @@
 // with Copy (the whole text), Save As… (a .txt file, when the window hands
 // in its save-name completion) and Close. It shows the input echo, the run
 // notes or a text file as they were when it opened; it is no editor and
-// follows no later change. A user's file is shown here in place of "open
-// with the program for its type", so that choosing a file can never start
-// a program: only an existing ordinary file that holds text is shown;
-// anything else is named in a message.
+// follows no later change. A user's file goes to the desktop's program
+// for its type; it is shown here when the desktop has none, or when it is
+// a program, which is never started: only an existing ordinary file that
+// holds text is shown, anything else is named in a message.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -52,6 +53,9 @@ public:
     const QString& text() const { return text_; }
     QPlainTextEdit* text_view() const { return view_; }
     QPushButton* save_button() const { return save_button_; }
+    // The line above the text that says why the file is shown here; null without one.
+    QLabel* note_label() const { return note_; }
+    void set_note(const QString& note);
 
     // Puts the whole text on the clipboard, whatever is selected.
     void copy();
@@ -66,6 +70,7 @@ private:
     QString text_;
     QPlainTextEdit* view_ = nullptr;
     QPushButton* save_button_ = nullptr;
+    QLabel* note_ = nullptr;
     CompleteSaveName complete_name_;
     AskFileName ask_save_name_;
 };
@@ -74,6 +79,14 @@ private:
 // by the file's name, or the problem in an information box titled title.
 // Returns the viewer, or null.
 TextViewerDialog* show_text_file(QWidget* parent, const QString& title, const QString& path);
+
+// "View/Edit File": path (trimmed) goes to the desktop's program for its
+// type, a folder to the file manager, and nothing waits for it. When the
+// desktop has no program for it, or it is a program itself, it is shown in
+// the viewer with the reason above the text. What cannot be opened or shown
+// is named in an information box titled title: the path, a blank line and
+// why. Returns the viewer when one opened.
+TextViewerDialog* open_or_view(QWidget* parent, const QString& title, const QString& path);
 
 // The Results menu's "Text Viewer": asks for a text file (starting in the
 // folder of the open project file when there is one) and shows it titled by
