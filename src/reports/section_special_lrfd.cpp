@@ -28,7 +28,12 @@ Cell text_cell(const Value& v) {
     return core::str(v);
 }
 
-std::string pass_mark(const Value& v) { return core::truthy(v) ? "OK" : "FAIL"; }
+// A section without a capacity of the kind was never checked for it: its
+// stored pass flag (true then) must not read as a pass.
+std::string section_mark(const Map& s, std::string_view capacity_key, std::string_view pass_key) {
+    if (entry(s, capacity_key).is_none()) return "n/a";
+    return core::truthy(entry(s, pass_key)) ? "OK" : "FAIL";
+}
 
 // The LRFD records of the last run; the latest entry wins.
 const std::vector<core::special::CombinationRecord>* lrfd_records(const BuildContext& ctx) {
@@ -102,8 +107,8 @@ void lrfd_capacity_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
                                      u.number(entry(s, "dev_moment")), u.number(entry(s, "phiMn")),
                                      u.number(entry(s, "util_moment")), u.number(entry(s, "phi_shear")),
                                      u.number(entry(s, "dev_shear")), u.number(entry(s, "phiVn")),
-                                     u.number(entry(s, "util_shear")), pass_mark(entry(s, "moment_pass")),
-                                     pass_mark(entry(s, "shear_pass"))});
+                                     u.number(entry(s, "util_shear")), section_mark(s, "phiMn", "moment_pass"),
+                                     section_mark(s, "phiVn", "shear_pass")});
         }
     }
 

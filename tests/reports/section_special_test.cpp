@@ -143,6 +143,16 @@ TEST(SpecialSection, PerSectionRowsGroupedByCombination) {
               (std::vector<std::string>{"A", "A", "B", "B"}));
     EXPECT_EQ(rows[3], (std::vector<std::string>{"B", "2", "0.9", "3", "10", "0.3", "0.75", "1", "10", "0.1", "FAIL",
                                                  "OK"}));
+    // A section without a capacity of a kind was not checked for it: "n/a",
+    // never the "OK" of its stored flag; with a capacity but no flag, "FAIL".
+    CombinationRecord c = combination("C", 5, 100.0);
+    c.per_section = {section(1, 1, std::nullopt), section(2, 3, 10.0)};
+    c.per_section[0].phiVn.reset();
+    c.per_section[1].moment_pass = false;
+    const auto unchecked = texts(table_titled(special_blocks(p, {c}), "LRFD Capacity Check — Per Section"));
+    ASSERT_EQ(unchecked.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>{unchecked[0][10], unchecked[0][11]}), (std::vector<std::string>{"n/a", "n/a"}));
+    EXPECT_EQ((std::vector<std::string>{unchecked[1][10], unchecked[1][11]}), (std::vector<std::string>{"FAIL", "OK"}));
     // Without section checks: the results table only.
     EXPECT_EQ(outline(special_blocks(p, {combination("C", 1, 2.0)})),
               std::vector<std::string>{"table: LRFD Capacity Check — Results"});

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "core/model_check/special_findings.h"
 #include "core/model_check/tables.h"
 #include "panels_test_support.h"
 #include "results_dialogs_support.h"
@@ -68,7 +69,7 @@ const runs::RunEngine& clean_gate() {
 }
 
 CombinationRecord record(const char* name, bool converged, bool moment_pass, std::optional<double> phi_mn = 100.0,
-                         double dev_moment = 50.0) {
+                         double dev_moment = 50.0, std::optional<double> phi_vn = 200.0) {
     CombinationRecord r;
     r.combination.name = name;
     r.display_name = name;
@@ -76,8 +77,15 @@ CombinationRecord record(const char* name, bool converged, bool moment_pass, std
     r.moment_pass = moment_pass;
     r.phiMn = phi_mn;
     r.dev_moment = dev_moment;
+    r.phiVn = phi_vn;
+    r.dev_shear = 40.0;
     if (!converged) r.abort_reason = "singular";
     return r;
+}
+
+// A combination whose shear could not be checked: it has no shear capacity.
+CombinationRecord no_shear(const char* name, bool moment_pass = true, double dev_moment = 50.0) {
+    return record(name, true, moment_pass, 100.0, dev_moment, std::nullopt);
 }
 
 LrfdCheckEngine engine_with(std::vector<CombinationRecord> records) {
@@ -135,9 +143,74 @@ TEST(LrfdCheck, TheExampleRunsStoresItsCombinationsAsTheResultsAndShowsThem) {
     EXPECT_TRUE(host.results_status.startsWith(QStringLiteral("LRFD capacity check complete")));
     EXPECT_FALSE(host.doc.modified()) << "the check changes no input";
     EXPECT_EQ(host.doc.undo_stack().size(), 0U);
-    // The example's verdict comes after the dialog, in a box of its own.
+    // The example's verdict comes after the dialog, in a box of its own; its
+    // pipe has no shear capacity, so the box says shear was not checked
+    // instead of passing every combination.
     ASSERT_FALSE(shown.host.messages.empty());
     EXPECT_NE(shown.titles().front(), "Error");
+    const QString verdict = shown.host.messages.front().text;
+    EXPECT_EQ(shown.host.messages.front().kind, common::MessageKind::Information);
+    EXPECT_FALSE(verdict.contains(QStringLiteral("every load combination has a solution and meets"))) << shown.host.asked();
+    EXPECT_TRUE(verdict.contains(QStringLiteral(
+        "Moment: checked for every combination.\nShear: not checked \u2014 no shear capacity is available.")))
+        << shown.host.asked();
+}
+
+// The verdict box over the outcomes of the checks, below the widgets.
+TEST(LrfdCheck, TheVerdictSaysWhatWasCheckedAndPassesOnlyWhenEveryCheckWasMade) {
+    const QString passed = QString::fromUtf8(core::model_check::VORDA_DIALOG_LRFD_PASSED.data());
+    const QString made = QStringLiteral(
+        "LRFD check complete: every load combination has a solution, and the checks that were made meet the "
+        "factored load requirements.\n\n");
+    const QString serviceability =
+        QStringLiteral("\n\nPile-head deflection and rotation still need to be checked against serviceability limits.");
+    const QString fails = QStringLiteral(
+        "One or more LRFD combinations fail: the moment or shear exceeds the factored section capacity.\n\n");
+    struct Case {
+        const char* what;
+        std::vector<CombinationRecord> records;
+        std::optional<VerdictBox> box;
+    };
+    const Case cases[] = {
+        {"every check made and passed", {record("A", true, true), record("B", true, true)},
+         VerdictBox{false, "Information", passed}},
+        {"shear not checked for any combination", {no_shear("A"), no_shear("B")},
+         VerdictBox{false, "Information",
+                    made + "Moment: checked for every combination.\nShear: not checked \u2014 no shear capacity is "
+                           "available." + serviceability}},
+        {"shear checked for some combinations", {record("A", true, true), no_shear("B")},
+         VerdictBox{false, "Information",
+                    made + "Moment: checked for every combination.\nShear: checked for 1 of 2 combinations; not "
+                           "checked \u2014 no shear capacity is available for #2 B." + serviceability}},
+        {"one fails, every check made", {record("A", true, true), record("B", true, false, 100.0, 150.0)},
+         VerdictBox{true, "LRFD Capacity Check", fails + "Review B."}},
+        {"one fails while shear is not checked", {no_shear("A"), no_shear("B", false, 150.0)},
+         VerdictBox{true, "LRFD Capacity Check",
+                    fails + "Review B.\n\nMoment: checked for every combination.\nShear: not checked \u2014 no "
+                            "shear capacity is available."}},
+        {"no check made at all", {record("A", true, true, std::nullopt, 50.0, std::nullopt)},
+         VerdictBox{true, "LRFD Capacity Check",
+                    "LRFD check complete: every load combination has a solution, but no capacity check could be "
+                    "made.\n\nMoment: not checked \u2014 no moment capacity is available.\nShear: not checked "
+                    "\u2014 no shear capacity is available."}},
+        {"a combination without a solution: no verdict", {record("A", true, true), record("Lost", false, true)},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const core::List maps = record_maps(c.records);
+        std::vector<CheckPair> checks;
+        std::vector<core::Map> plain;
+        for (const core::Value& m : maps) {
+            checks.push_back(checks_of(m.as_map()));
+            plain.push_back(m.as_map());
+        }
+        const std::optional<VerdictBox> box = verdict_box(maps, checks, core::model_check::check_lrfd(plain));
+        ASSERT_EQ(box.has_value(), c.box.has_value()) << c.what;
+        if (!box) continue;
+        EXPECT_EQ(box->warning, c.box->warning) << c.what;
+        EXPECT_EQ(box->title, c.box->title) << c.what;
+        EXPECT_EQ(box->text, c.box->text) << c.what;
+    }
 }
 
 TEST(LrfdCheck, TheVerdictBoxes) {
@@ -158,7 +231,11 @@ TEST(LrfdCheck, TheVerdictBoxes) {
          {record("A", true, true), record("Lost", false, true)},
          {"LRFD Capacity Check"},
          "#2 Lost: No solution \u2014 near-zero pivot"},
-        {"no capacity at all is never flagged", {record("A", true, false, std::nullopt)}, {"Information"}, ""},
+        {"no capacity at all is no pass", {record("A", true, false, std::nullopt, 50.0, std::nullopt)},
+         {"LRFD Capacity Check"},
+         "no capacity check could be made"},
+        {"shear without a capacity is named as not checked", {no_shear("A"), no_shear("B")}, {"Information"},
+         "Shear: not checked"},
         {"an overall pass beside a section over capacity is no pass",
          {[] {
              CombinationRecord r = record("Odd", true, true);
@@ -183,7 +260,8 @@ TEST(LrfdCheck, TheVerdictBoxes) {
                 << c.what << "\n" << shown.host.asked();
         }
         if (c.titles == std::vector<std::string>{"Information"}) {
-            EXPECT_EQ(shown.host.messages[0].text, passed);
+            EXPECT_EQ(shown.host.messages[0].text == passed, std::string(c.contains) == "LRFD check complete")
+                << c.what;
         } else if (!shown.host.messages.empty()) {
             EXPECT_EQ(shown.host.messages[0].kind, common::MessageKind::Warning) << c.what;
         }

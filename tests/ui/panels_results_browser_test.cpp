@@ -353,5 +353,45 @@ TEST_F(BrowserFromResults, ASpecialResultIsReadWhenPickedAndTheGeometryClosesThe
     EXPECT_TRUE(closed);
 }
 
+TEST_F(BrowserFromResults, ASweepWithLengthsWithoutASolutionIsAnErrorBoxBeforeItsTableEveryTime) {
+    load("special_analyses");
+    core::SpecialAnalyses& sp = win->document().project().special;
+    sp.var_len_enabled = true;
+    sp.var_len_distribution = 2;
+    sp.var_len_lengths = core::List{core::Value(20.0), core::Value(0.3), core::Value(0.05)};
+    if (QAction* f9 = kelvara::ui::test::f9_action(*win)) f9->trigger();
+    ASSERT_TRUE(win->document().has_results());
+    const QString no_solution = QStringLiteral(
+        "One or more pile lengths have no solution.\n\nSee the Processor Run Notes and the report for details.");
+    for (const auto& box : host.asked) EXPECT_NE(box.text, no_solution) << "the run itself shows no sweep";
+
+    // Each opening: the boxes asked before its dialog came up.
+    std::vector<std::vector<common::MessageRequest>> before_table;
+    host.on_dialog = [&](QDialog& d) -> int {
+        auto* b = qobject_cast<ResultsBrowser*>(&d);
+        if (b == nullptr) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Critical Pile Length (Top y vs Length)"));
+            EXPECT_TRUE(shows_data(d));
+            before_table.push_back(host.asked);
+            return QDialog::Rejected;
+        }
+        b->show();
+        settle();
+        for (int i = 0; i < 2; ++i) {
+            host.asked.clear();
+            EXPECT_TRUE(double_click(b->computed_list(), QStringLiteral("Top Deflection vs. Pile Length")));
+        }
+        return QDialog::Accepted;
+    };
+    panel().browser_button()->click();
+    ASSERT_EQ(before_table.size(), 2u);
+    for (const auto& boxes : before_table) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, common::MessageKind::Warning);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].text, no_solution);
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::ui::panels

@@ -1,8 +1,9 @@
 // The views of the stored special results below the widgets: table texts,
 // headers in both unit systems, series and their colours, notes, and the
 // information boxes instead of empty dialogs; the dispatcher's keys and its
-// message for a missing result; the warning on lengths without a solution
-// told once per new sweep; the section curves' view.
+// message for a missing result; the "Error" box on lengths without a
+// solution, told on every showing of the stored sweep and not by computing
+// it; the section curves' view.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -81,26 +82,29 @@ TEST(SpecialViews, CriticalLengthShowsEveryLengthAndChartsTheConvergedOnes) {
     EXPECT_EQ(varlen_view(&empty, units("SI")).info->text, "No results (check pile length).");
 }
 
-TEST(SpecialViews, LengthsWithoutASolutionAreWarnedOncePerNewSweepAsAWarning) {
+TEST(SpecialViews, LengthsWithoutASolutionAreAnErrorBoxOnEveryShowingOfTheStoredSweep) {
     core::Project p = test::special_example();
     p.special.var_len_distribution = 2;
     p.special.var_len_lengths = List{Value(20.0), Value(0.3), Value(0.05)};
     test::Harness h;
     const RunOutcome r = compute_varlen(p, h.context());
     ASSERT_EQ(r.state, RunState::done);
-    ASSERT_EQ(h.told.warnings.size(), 1u);
-    EXPECT_EQ(h.told.warnings[0].first, "Warning");
-    EXPECT_EQ(h.told.warnings[0].second, "One or more pile lengths have no solution.\n\nSee the Processor Run Notes "
-                                         "and the report for details.");
-    // Showing the stored sweep again opens the table alone.
+    EXPECT_TRUE(h.told.warnings.empty()) << "computing tells nothing; showing does";
     const SpecialOutcomes stored{{"varlen", *r.value}};
     for (int i = 0; i < 2; ++i) {
         const ViewPlan plan = special_view_plan("varlen", stored, p);
         EXPECT_FALSE(plan.info);
+        ASSERT_TRUE(plan.warning) << "showing " << i + 1;
+        EXPECT_EQ(plan.warning->title, "Error");
+        EXPECT_EQ(plan.warning->text, "One or more pile lengths have no solution.\n\nSee the Processor Run Notes "
+                                      "and the report for details.");
         ASSERT_TRUE(plan.view);
         EXPECT_EQ(plan.view->rows.size(), 3u);
         EXPECT_EQ(plan.view->rows[2][7], "NO");
     }
+    // Every length solved: the table alone.
+    const LengthRows solved{row({Value(20.0), Value(0.02), Value(208.0), Value(100.0), Value(true)})};
+    EXPECT_FALSE(varlen_view(&solved, p).warning);
 }
 
 TEST(SpecialViews, TheStiffnessTableSetsBothBranchesSideBySide) {

@@ -93,7 +93,7 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
         std::string location;
         if (const Value* z = present_value(*d, "depth")) location = " at pile depth " + format_float(py_float(*z), ".6g");
         out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
-                                      "Load Case " + N + location + ": maximum ratio " +
+                                      std::string(CURVATURE_LOAD_CASE_HINT) + N + location + ": maximum ratio " +
                                           format_float(py_float(*ratio), ".3g") +
                                           " times the available curve limit."));
     }

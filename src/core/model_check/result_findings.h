@@ -36,6 +36,11 @@ public:
 // The runs' own service.
 const CurvatureService& curvature_service();
 
+// How the hint of a load case's CURVATURE-LIMIT begins; the hints of the
+// special analyses' CURVATURE-LIMIT begin with the analysis instead, those
+// of an unreliable section with "Section ".
+inline constexpr std::string_view CURVATURE_LOAD_CASE_HINT = "Load Case ";
+
 // The result findings of a conventional run, all warnings: per case in the
 // order of the results CONV-RELAXED then CURVATURE-LIMIT; when no case
 // gives one, at most one CURVATURE-LIMIT naming the first section whose

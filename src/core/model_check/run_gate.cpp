@@ -5,6 +5,7 @@
 
 #include "core/base/numtext.h"
 #include "core/model_check/check_model.h"
+#include "core/model_check/result_findings.h"
 #include "core/model_check/soil_check.h"
 #include "core/model_check/tables.h"
 #include "core/soil_models/curve_factory.h"
@@ -84,12 +85,39 @@ std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>
     return DialogLayout{"POLOS", f};
 }
 
+namespace {
+
+// The curvature box names where the curve's end was passed, as the run notes
+// do: the load cases, a special analysis (with its branch and step), or a
+// section whose curve is unreliable. Its opening sentence speaks of load
+// cases only when every such finding is a load case's.
+std::string curvature_text(const std::vector<CheckFinding>& result_findings) {
+    constexpr std::size_t SHOWN = 5;
+    std::vector<const CheckFinding*> found;
+    for (const CheckFinding& t : result_findings)
+        if (t.code() == "CURVATURE-LIMIT") found.push_back(&t);
+    const std::string_view box = VORDA_DIALOG_CURVATURE;
+    const std::size_t cut = box.find("\n\n");
+    const bool load_cases_only = std::all_of(found.begin(), found.end(), [](const CheckFinding* t) {
+        return t->advice().starts_with(CURVATURE_LOAD_CASE_HINT);
+    });
+    std::string text = load_cases_only || found.empty() ? std::string(box.substr(0, cut)) : found.front()->message();
+    std::string where;
+    for (std::size_t i = 0; i < found.size() && i < SHOWN; ++i)
+        if (!found[i]->advice().empty()) where += (where.empty() ? "" : "\n") + found[i]->advice();
+    if (found.size() > SHOWN) where += "\n\u2026 and " + std::to_string(found.size() - SHOWN) + " more.";
+    if (!where.empty()) text += "\n\n" + where;
+    return text + std::string(box.substr(cut));
+}
+
+}  // namespace
+
 std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>& findings,
                                                 const std::vector<CheckFinding>& result_findings) {
     const auto b = build_warning_dialog(findings, result_findings);
     if (!b) return std::nullopt;
     if (b->form == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
-    if (b->form == "KURVATUR") return std::string(VORDA_DIALOG_CURVATURE);
+    if (b->form == "KURVATUR") return curvature_text(result_findings);
     const CheckFinding& f = *b->finding;
     if (b->form == "KALIMAT") return f.message();
     if (b->form == "KONDISI") return std::string(VORDA_DIALOG_DATA_CONDITION) + f.message() + " " + f.advice();

@@ -41,6 +41,9 @@ std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>
                                                   const std::vector<CheckFinding>& result_findings = {});
 
 // The text of the after-run "Warning" box, or nullopt when none is shown.
+// A curvature box names, by their hints, the load cases, special analyses
+// or sections of result_findings whose curvature passed the curve's end; it
+// speaks of load cases only when they are all load cases.
 std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>& findings,
                                                 const std::vector<CheckFinding>& result_findings = {});
 

@@ -141,9 +141,12 @@ TEST(RunGate, DialogTexts) {
     EXPECT_EQ(dialog_warning_vorda({}), std::nullopt);
     EXPECT_EQ(*dialog_warning_vorda({CheckFinding::warning("A", "a", report_advice), CheckFinding::warning("B", "b", report_advice)}),
               "Warning\n\nSeveral warnings were generated.\n\nSee the report for details.");
-    EXPECT_EQ(*dialog_warning_vorda({}, {CheckFinding::warning("CURVATURE-LIMIT", "msg", "hint")}),
+    EXPECT_EQ(*dialog_warning_vorda({}, {CheckFinding::warning("CURVATURE-LIMIT", "msg",
+                                                               "Load Case 2: maximum ratio 1.2 times the available "
+                                                               "curve limit.")}),
               "In one or more load cases the computed curvature exceeded the largest curvature of the "
-              "moment-curvature curve.\n\nSee the Processor Run Notes and the report for details.");
+              "moment-curvature curve.\n\nLoad Case 2: maximum ratio 1.2 times the available curve limit.\n\n"
+              "See the Processor Run Notes and the report for details.");
     EXPECT_EQ(*dialog_warning_vorda({CheckFinding::warning("BUCK-PMAX-LIMITED", "The load was limited.", "h")}),
               "The load was limited.");
     EXPECT_EQ(*dialog_warning_vorda({CheckFinding::warning("SOFT-CU-HIGH", "Clay too strong.", report_advice)}),
@@ -151,6 +154,44 @@ TEST(RunGate, DialogTexts) {
               "the analysis used the data as entered.\n\nClay too strong. See the report for details.");
     EXPECT_EQ(*dialog_warning_vorda({CheckFinding::warning("SAND-KPHI", "A sand layer.", report_advice)}),
               "Warning\n\nA sand layer.\n\nSee the report for details.");
+}
+
+// The curvature box says where the curve's end was passed: load cases are
+// spoken of only when every finding is a load case's.
+TEST(RunGate, TheCurvatureBoxNamesWhereTheCurvePassedItsEnd) {
+    const std::string message = "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
+    const std::string load_cases = "In one or more load cases the computed curvature exceeded the largest curvature "
+                                   "of the moment-curvature curve.";
+    const std::string tail = "\n\nSee the Processor Run Notes and the report for details.";
+    const auto curvature = [&](const std::string& hint) { return CheckFinding::warning("CURVATURE-LIMIT", message, hint); };
+    const CheckFinding lc2 = curvature("Load Case 2 at pile depth 4.6: maximum ratio 1.2 times the available curve limit.");
+    const CheckFinding lc3 = curvature("Load Case 3: maximum ratio 2 times the available curve limit.");
+    const CheckFinding push = curvature("Pushover (fixed, step 26, pile depth 0): maximum ratio 6.95 times the "
+                                        "available curve limit.");
+    const CheckFinding section = curvature("Section 2: confined round section uses a manual rebar layout; the "
+                                           "moment-curvature curve of this section may be unreliable.");
+    struct Case {
+        const char* what;
+        std::vector<CheckFinding> found;
+        std::string text;
+    };
+    std::vector<CheckFinding> many;
+    for (int i = 1; i <= 7; ++i)
+        many.push_back(curvature("Load Case " + std::to_string(i) + ": maximum ratio 2 times the available curve limit."));
+    const std::vector<Case> cases = {
+        {"load cases only", {lc2, lc3}, load_cases + "\n\n" + lc2.advice() + "\n" + lc3.advice() + tail},
+        {"the pushover only", {push}, message + "\n\n" + push.advice() + tail},
+        {"a load case and the pushover", {lc2, push}, message + "\n\n" + lc2.advice() + "\n" + push.advice() + tail},
+        {"an unreliable section", {section}, message + "\n\n" + section.advice() + tail},
+        {"more than five", many,
+         load_cases + "\n\n" + many[0].advice() + "\n" + many[1].advice() + "\n" + many[2].advice() + "\n" +
+             many[3].advice() + "\n" + many[4].advice() + "\n\u2026 and 2 more." + tail},
+    };
+    for (const Case& c : cases) {
+        std::vector<CheckFinding> results = {CheckFinding::warning("CONV-RELAXED", "Load Case 1: settled.", "h")};
+        results.insert(results.end(), c.found.begin(), c.found.end());
+        EXPECT_EQ(*dialog_warning_vorda({}, results), c.text) << c.what;
+    }
 }
 
 TEST(RunGate, ScientificNumberFormat) {

@@ -10,7 +10,6 @@
 #include "core/model_check/check_model.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/special_findings.h"
-#include "core/model_check/tables.h"
 #include "core/runs/load_scope.h"
 #include "core/runs/runs.h"
 #include "ui/common/dialogs.h"
@@ -32,26 +31,6 @@ const std::shared_ptr<spdlog::logger>& logger() {
 }
 
 QString title() { return QString::fromUtf8(LRFD_CHECK_TITLE); }
-
-bool converged(const core::Map& record) {
-    const core::Value* c = record.get("converged");
-    return c == nullptr || core::truthy(*c);
-}
-
-bool present(const core::Map& record, std::string_view key) {
-    const core::Value* v = record.get(key);
-    return v != nullptr && !v->is_none();
-}
-
-bool passes(const core::Map& record, std::string_view key) {
-    const core::Value* v = record.get(key);
-    return v == nullptr || core::truthy(*v);
-}
-
-QString text_of(const core::Map& record, std::string_view key) {
-    const core::Value* v = record.get(key);
-    return v == nullptr || v->is_none() ? QString() : QString::fromStdString(core::str(*v));
-}
 
 // What the check keeps once the run is accepted, all of it worked out
 // before anything is stored.
@@ -105,55 +84,6 @@ QString error_text(const std::exception& e) {
 }
 
 }  // namespace
-
-bool any_flagged(const core::List& records, const std::vector<CheckPair>& checks) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const core::Map& r = records[i].as_map();
-        if (!converged(r)) return true;
-        if (present(r, "phiMn") && !passes(r, "moment_pass")) return true;
-        if (present(r, "phiVn") && !passes(r, "shear_pass")) return true;
-        if (i < checks.size() && (checks[i].flexure.verdict_disagrees || checks[i].shear.verdict_disagrees))
-            return true;
-    }
-    return false;
-}
-
-QString finding_text(const CheckFinding& finding) {
-    QString text = QString::fromStdString(finding.message());
-    if (!finding.advice().empty()) text += QStringLiteral("\n\n") + QString::fromStdString(finding.advice());
-    return text;
-}
-
-QString unchecked_text(const core::List& records, const std::vector<CheckPair>& checks) {
-    QStringList unsolved;
-    QStringList contradicted;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const core::Map& r = records[i].as_map();
-        const QString who = QStringLiteral("\u2022 #") + QString::number(i + 1) + QLatin1Char(' ') + text_of(r, "name");
-        if (!converged(r)) {
-            const QString reason = text_of(r, "abort_reason");
-            unsolved << who + QStringLiteral(": ") +
-                            (reason.isEmpty() ? QStringLiteral("No solution \u2014 the analysis did not converge.")
-                                              : abort_reason_text(reason));
-            continue;
-        }
-        if (i < checks.size()) {
-            QString why = disagreement_text(checks[i]);
-            why.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            if (!why.isEmpty()) contradicted << who + QStringLiteral(": ") + why;
-        }
-    }
-    QStringList parts;
-    if (!unsolved.isEmpty())
-        parts << QStringLiteral("These load combinations have no solution, so their moment and shear could not be "
-                                "checked:\n\n") +
-                     unsolved.join(QLatin1Char('\n'));
-    if (!contradicted.isEmpty())
-        parts << QStringLiteral("These load combinations pass or fail by their overall pass flag while their governing "
-                                "section says otherwise:\n\n") +
-                     contradicted.join(QLatin1Char('\n'));
-    return parts.join(QStringLiteral("\n\n"));
-}
 
 void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
     document::ProjectDocument& doc = host.document();
@@ -209,13 +139,12 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
 
     common::run_modal(new LrfdResultsDialog(accepted->maps, snapshot.options.units, parent));
 
-    // A failing capacity is a warning of the check, not an error of the program.
-    if (!accepted->findings.empty())
-        common::warning(parent, title(), finding_text(accepted->findings.front()));
-    else if (!any_flagged(accepted->maps, accepted->checks))
-        common::information(parent, QStringLiteral("Information"),
-                            QString::fromUtf8(core::model_check::VORDA_DIALOG_LRFD_PASSED.data(),
-                                              static_cast<qsizetype>(core::model_check::VORDA_DIALOG_LRFD_PASSED.size())));
+    if (const auto verdict = verdict_box(accepted->maps, accepted->checks, accepted->findings)) {
+        if (verdict->warning)
+            common::warning(parent, verdict->title, verdict->text);
+        else
+            common::information(parent, verdict->title, verdict->text);
+    }
     if (const QString unchecked = unchecked_text(accepted->maps, accepted->checks); !unchecked.isEmpty())
         common::warning(parent, title(), unchecked);
     if (accepted->warning_text)

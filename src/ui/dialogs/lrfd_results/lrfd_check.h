@@ -3,8 +3,9 @@
 // over a copy of the project (lrfd_check_run.h); an accepted run's records
 // are stored whole, in the LRFD mode with the combinations' pile solutions
 // and the pile model as the window's results; the records are shown in
-// LrfdResultsDialog, then the verdict, what kept a verdict from being
-// given, and the quick model check's warnings, each in its own box.
+// LrfdResultsDialog, then the verdict (lrfd_verdict.h), what kept a verdict
+// from being given, and the quick model check's warnings, each in its own
+// box.
 //
 // Everything that can fail after the run (the pile model, the findings, the
 // model check) is worked out before anything is stored: a failure is shown
@@ -21,6 +22,7 @@
 #include "core/project/records.h"
 #include "core/special/lrfd_run.h"
 #include "ui/dialogs/lrfd_results/lrfd_table.h"
+#include "ui/dialogs/lrfd_results/lrfd_verdict.h"
 #include "ui/runs/run_engine.h"
 #include "ui/runs/run_host.h"
 
@@ -40,19 +42,5 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine = {});
 // The texts of the check's boxes, below the widgets.
 inline constexpr const char* NO_COMBINATIONS_TEXT = "Define load combinations first.";
 inline constexpr const char* NOTHING_TO_CHECK_TEXT = "No combinations to check.";
-
-// Whether any combination keeps the "every combination passes" verdict
-// from being given: one that did not converge, one that converged and fails
-// a check it has a capacity for, or one whose verdict contradicts the D/C
-// of its governing section.
-bool any_flagged(const core::List& records, const std::vector<CheckPair>& checks);
-
-// A finding's message and, when it has one, a blank line and its hint.
-QString finding_text(const core::model_check::CheckFinding& finding);
-
-// What kept combinations from a verdict, one entry per combination that
-// did not converge (with the reason in words) or whose verdict contradicts
-// its governing section; empty when none did.
-QString unchecked_text(const core::List& records, const std::vector<CheckPair>& checks);
 
 }  // namespace kelvara::ui::dialogs::lrfd_results

@@ -87,8 +87,8 @@ bool has_unsolved_length(const LengthRows& res) {
 }
 
 Message unsolved_length_warning() {
-    return {QStringLiteral("Warning"), QString::fromUtf8(core::model_check::VORDA_DIALOG_LENGTH_NO_SOLUTION.data(),
-                                                         core::model_check::VORDA_DIALOG_LENGTH_NO_SOLUTION.size())};
+    return {QStringLiteral("Error"), QString::fromUtf8(core::model_check::VORDA_DIALOG_LENGTH_NO_SOLUTION.data(),
+                                                       core::model_check::VORDA_DIALOG_LENGTH_NO_SOLUTION.size())};
 }
 
 ViewPlan varlen_view(const LengthRows* res, const core::Project& project) {
@@ -116,7 +116,11 @@ ViewPlan varlen_view(const LengthRows* res, const core::Project& project) {
     v.note = QStringLiteral("Lcrit = shortest length where pile-head deflection is still ~equal to the long-pile value.");
     v.plots = {PlotSpec{{std::move(s)}, QStringLiteral("Pile Length (") + ud + ")",
                         QStringLiteral("Pile-head Deflection (") + ul + ")", false, {}}};
-    return view_plan(std::move(v));
+    ViewPlan plan = view_plan(std::move(v));
+    // Told on every showing of the stored sweep, not only after computing it:
+    // the table alone would let the missing lengths pass unnoticed.
+    if (has_unsolved_length(*res)) plan.warning = unsolved_length_warning();
+    return plan;
 }
 
 namespace {

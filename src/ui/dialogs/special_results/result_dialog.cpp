@@ -114,6 +114,7 @@ void show_results_dialog(const ResultsView& view, QWidget* parent) {
 
 void show_plan(const ViewPlan& plan, QWidget* parent) {
     if (plan.info) common::information(parent, plan.info->title, plan.info->text);
+    if (plan.warning) common::warning(parent, plan.warning->title, plan.warning->text);
     if (plan.view) show_results_dialog(*plan.view, parent);
 }
 

@@ -52,13 +52,14 @@ struct Message {
 };
 
 // A view's outcome: an information box instead of the dialog, or the
-// dialog.
+// dialog, with a warning box shown before it each time it opens.
 struct ViewPlan {
     std::optional<Message> info;
     std::optional<ResultsView> view;
+    std::optional<Message> warning;
 };
 
-inline ViewPlan info_plan(QString title, QString text) { return {Message{std::move(title), std::move(text)}, {}}; }
-inline ViewPlan view_plan(ResultsView v) { return {std::nullopt, std::move(v)}; }
+inline ViewPlan info_plan(QString title, QString text) { return {Message{std::move(title), std::move(text)}, {}, {}}; }
+inline ViewPlan view_plan(ResultsView v) { return {std::nullopt, std::move(v), {}}; }
 
 }  // namespace kelvara::ui::dialogs::special_results

@@ -27,11 +27,12 @@ using LengthRows = std::vector<core::special::TableEntry>;
 // Top deflection against pile length, every swept load case.
 ViewPlan topy_lc_view(const TopyResult* res, const core::Project& project);
 
-// The critical pile length sweep.
+// The critical pile length sweep; when some length has no solution, its
+// warning box comes before the dialog on every showing.
 ViewPlan varlen_view(const LengthRows* res, const core::Project& project);
 // Whether some length of the sweep has no solution.
 bool has_unsolved_length(const LengthRows& res);
-// The warning told once per new sweep with lengths without a solution.
+// The box ("Error") that tells of lengths without a solution.
 Message unsolved_length_warning();
 
 // The pile-head stiffness matrix: the table of both branches and six charts.

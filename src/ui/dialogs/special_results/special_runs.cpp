@@ -146,7 +146,9 @@ RunOutcome compute_varlen(const core::Project& project, const RunContext& contex
         }
         if (!own_load) return refuse(context, VARLEN_LABEL, "Define load case 1 (with pile-head shear) first.");
     }
-    RunOutcome out = run_special(
+    // Lengths without a solution are told by the result's view, each time
+    // it is shown.
+    return run_special(
         label_of(VARLEN_LABEL), project,
         [](core::Project& p) -> api::SpecialOutcome {
             const core::SpecialAnalyses& sp = p.special;
@@ -158,11 +160,6 @@ RunOutcome compute_varlen(const core::Project& project, const RunContext& contex
             return special::critical_length(p, args);
         },
         context);
-    if (out.state == RunState::done && has_unsolved_length(std::get<LengthRows>(*out.value)) && context.report.warning) {
-        const Message m = unsolved_length_warning();
-        context.report.warning(m.title, m.text);
-    }
-    return out;
 }
 
 RunOutcome compute_stiffness(const core::Project& project, const RunContext& context) {
