@@ -9,6 +9,7 @@
 #include "canvas_result_fixture.h"
 #include "canvas_test_support.h"
 #include "ui/canvas/axis_ticks.h"
+#include "ui/canvas/curve_item.h"
 #include "ui/canvas/result_panels.h"
 #include "ui/common/number_text.h"
 
@@ -159,9 +160,10 @@ TEST(CanvasResultPanels, CasesThatDidNotRunAddNothingButTheirLegendRow) {
     EXPECT_FALSE(out.elevation_ruler);
     for (int i = 1; i <= 100; ++i) EXPECT_TRUE(has_text(scene, QStringLiteral("LC%1").arg(i))) << i;
     // The value range comes from the finite values alone: 25.5 for the
-    // largest case at its ends, whatever the damaged nodes hold.
-    EXPECT_TRUE(has_text(scene, QStringLiteral("25.5"))) << "the end label of the range";
-    EXPECT_TRUE(has_text(scene, QStringLiteral("-25.5")));
+    // largest case, whatever the damaged nodes hold, and 5% beyond it at
+    // the frame (26.775).
+    EXPECT_TRUE(has_text(scene, QStringLiteral("26.8"))) << "the end label of the range";
+    EXPECT_TRUE(has_text(scene, QStringLiteral("-26.8")));
 }
 
 TEST(CanvasResultPanels, AKindOfZerosSpansTheSmallestRange) {
@@ -180,14 +182,16 @@ TEST(CanvasResultPanels, TheZeroTickHasALabelButNoDashDotLine) {
     QGraphicsScene scene;
     draw_result_panels(scene, {.project = &p, .results = &rs, .view_size = QSizeF(300, 400)}, {"y"});
     EXPECT_TRUE(has_text(scene, "0"));
-    // Values -10.5 to 9.5, ticks every 5: the label of -10 would run into
-    // the end label -10.5 and is left out; its line stays.
-    EXPECT_TRUE(has_text(scene, "-10.5"));
+    // Values -10.5 to 9.5, the axis ±11.025 (5% beyond), ticks every 5: the
+    // label of -10 would run into the end label -11 and is left out; its
+    // line stays.
+    EXPECT_TRUE(has_text(scene, "-11"));
     EXPECT_FALSE(has_text(scene, "-10"));
     EXPECT_TRUE(has_text(scene, "-5"));
     bool line_at_minus_10 = false;
     for (const auto* l : test::items_of<QGraphicsLineItem>(scene))
-        line_at_minus_10 |= l->pen().style() == Qt::CustomDashLine && std::fabs(l->line().x1() - (180 - 10 * 180 / 10.5)) < 1e-9;
+        line_at_minus_10 |=
+            l->pen().style() == Qt::CustomDashLine && std::fabs(l->line().x1() - (180 - 10 * 180 / 11.025)) < 1e-9;
     EXPECT_TRUE(line_at_minus_10);
     for (const auto* l : test::items_of<QGraphicsLineItem>(scene)) {
         if (l->pen().style() != Qt::CustomDashLine) continue;
@@ -198,6 +202,45 @@ TEST(CanvasResultPanels, TheZeroTickHasALabelButNoDashDotLine) {
         if (line.y1() == line.y2()) {
             EXPECT_GT(line.y1(), 0.0);
             EXPECT_LT(line.y1(), 420.0) << "no labelled depth line on the top or bottom edge";
+        }
+    }
+}
+
+// The visible span of a value label: its text without the document margin.
+std::pair<double, double> visible_span(const CanvasText& t) {
+    const double left = t.pos().x() + t.margin();
+    return {left, left + t.boundingRect().width() - 2 * t.margin()};
+}
+
+// The largest value of a kind lies inside the frame, not on its line, and
+// a tick label never comes so close to an end label that the two read as
+// one number.
+TEST(CanvasResultPanels, TheLargestValueStandsInsideTheFrameAndEndLabelsStandApart) {
+    for (const double scale : {0.0013, 0.00912, 0.0456, 1.0, 3.3, 47.0, 123.4, 2.2e5}) {
+        SCOPED_TRACE(scale);
+        core::Project p;
+        std::vector<core::runs::LoadCaseResult> rs = {result(1, 21, scale), result(2, 21, 0.4 * scale)};
+        for (const double w : {300.0, 520.0, 900.0}) {
+            QGraphicsScene scene;
+            draw_result_panels(scene, {.project = &p, .results = &rs, .view_size = QSizeF(w, 500)}, {"y"});
+            QRectF frame;
+            for (const auto* r : test::items_of<QGraphicsRectItem>(scene))
+                if (r->rect().top() == 0.0 && r->rect().width() > frame.width()) frame = r->rect();
+            ASSERT_FALSE(frame.isEmpty());
+            for (const auto* curve : test::items_of<CurveItem>(scene)) {
+                QRectF reach;
+                for (const QPolygonF& run : curve->runs()) reach |= run.boundingRect();
+                EXPECT_GT(reach.left() - frame.left(), 0.04 * frame.width() / 2) << "a curve on the left frame";
+                EXPECT_GT(frame.right() - reach.right(), 0.04 * frame.width() / 2) << "a curve on the right frame";
+            }
+            std::vector<std::pair<double, double>> ends, ticks;
+            for (const auto* t : test::items_of<CanvasText>(scene)) {
+                if (t->pos().y() >= 0 || t->pos().y() < -30) continue;  // value labels stand just above the frame
+                (t->color() == QColor("#7A868F") ? ends : ticks).push_back(visible_span(*t));
+            }
+            ASSERT_EQ(ends.size(), 2u);
+            for (const auto& [a, b] : ticks)
+                for (const auto& [ea, eb] : ends) EXPECT_TRUE(b + 10.0 <= ea || a >= eb + 10.0) << w;
         }
     }
 }
@@ -294,7 +337,7 @@ TEST(CanvasResultPanels, MeasuredProfilesWidenTheirPanelAndNameThemselvesInTheLe
         EXPECT_TRUE(has_text(scene, QString::fromUtf8(k.entry))) << k.entry;
         EXPECT_TRUE(test::all_finite(scene));
         if (k.kinds.front() == "y") {
-            EXPECT_TRUE(has_text(scene, "40")) << "the range reaches the measured 40";
+            EXPECT_TRUE(has_text(scene, "42")) << "the range reaches the measured 40, 5% beyond it at the frame";
         }
     }
     QGraphicsScene scene;

@@ -358,7 +358,7 @@ TEST(PlotChart, ChartsFollowTheirDataUntilTheUserMovesThem) {
 TEST(PlotChart, AConstantSeriesIsShownOnASpanOfItsOwnSize) {
     struct Case {
         double value;
-        double half;  // half the span before the 5% margin
+        double half;  // half the span before the margins of 5% each side
     };
     for (const Case c : {Case{0.01, 0.0005}, Case{-3.0, 0.15}, Case{0.0, 0.05}, Case{2.5e6, 1.25e5}}) {
         SCOPED_TRACE(c.value);
@@ -366,15 +366,15 @@ TEST(PlotChart, AConstantSeriesIsShownOnASpanOfItsOwnSize) {
         plot_series(pw.get(), {{"e50", "", {{c.value, 0.0}, {c.value, 4.0}, {c.value, 9.0}}}});
         const QCPRange x = pw->xAxis->range();
         EXPECT_NEAR(x.center(), c.value, 1e-12 * std::max(1.0, std::abs(c.value)));
-        EXPECT_NEAR(x.size(), 2.0 * c.half * 1.05, 1e-9 * c.half);
+        EXPECT_NEAR(x.size(), 2.0 * c.half * 1.1, 1e-9 * c.half);
         EXPECT_LE(pw->yAxis->range().lower, 0.0);  // the other axis fits its data as before
         EXPECT_GE(pw->yAxis->range().upper, 9.0);
-        EXPECT_LT(pw->yAxis->range().size(), 9.0 * 1.06);
+        EXPECT_LT(pw->yAxis->range().size(), 9.0 * 1.11);
     }
     auto single = chart();
     plot_series(single.get(), {{"p", "", {{2.0, 7.0}}}});  // one point: both axes constant
-    EXPECT_NEAR(single->xAxis->range().size(), 0.2 * 1.05, 1e-12);
-    EXPECT_NEAR(single->yAxis->range().size(), 0.7 * 1.05, 1e-12);
+    EXPECT_NEAR(single->xAxis->range().size(), 0.2 * 1.1, 1e-12);
+    EXPECT_NEAR(single->yAxis->range().size(), 0.7 * 1.1, 1e-12);
 }
 
 // On a short axis the ticker takes fewer ticks rather than let their texts

@@ -71,6 +71,18 @@ TEST(PlotRules, LegendGoesToTheEmptiestCorner) {
     for (const Case& tc : cases) EXPECT_EQ(emptiest_corner(tc.points, tc.inverted), tc.corner) << tc.what;
 }
 
+TEST(PlotRules, CornersRankFromEmptiestToFullestWithTiesInTheUsualOrder) {
+    using C = LegendCorner;
+    // left-bottom 3, right-top 2, left-top 1, right-bottom 0
+    const std::vector<PlotPoint> points = {{0, 0}, {0, 0}, {0, 0}, {1, 1}, {1, 1}, {0, 1}, {1, 0.5}};
+    EXPECT_EQ(corners_by_emptiness(points, false),
+              (std::array<C, 4>{C::right_bottom, C::left_top, C::right_top, C::left_bottom}));
+    EXPECT_EQ(corners_by_emptiness({}, false), (std::array<C, 4>{C::right_top, C::left_top, C::right_bottom, C::left_bottom}));
+    // rising line: left-bottom and right-top hold one point each
+    EXPECT_EQ(corners_by_emptiness({{0, 0}, {1, 1}}, false),
+              (std::array<C, 4>{C::left_top, C::right_bottom, C::right_top, C::left_bottom}));
+}
+
 TEST(PlotRules, ExponentTicksBecomePlainDecimals) {
     struct Case {
         double value;

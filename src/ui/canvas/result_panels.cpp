@@ -26,6 +26,13 @@ namespace detail {
 
 namespace {
 
+// The value axis reaches this fraction beyond the largest magnitude on each
+// side of zero.
+constexpr double VALUE_MARGIN = 0.05;
+// The least gap in pixels between an end label's text and a tick label's:
+// closer, the two read as one number.
+constexpr double END_LABEL_CLEARANCE = 10.0;
+
 QPen hairline(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, 0);
     pen.setStyle(style);
@@ -82,7 +89,7 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         const double m = t->margin();
         const double x = v < 0 ? pn.px0 - m : pn.px0 + f.pw - r.width() + m;
         t->setPos(x, -r.height() - 2);
-        reserved.emplace_back(x + m - 4.0, x + r.width() - m + 4.0);
+        reserved.emplace_back(x + m - END_LABEL_CLEARANCE, x + r.width() - m + END_LABEL_CLEARANCE);
     }
     for (const double v : ticks) {
         const double xx = cx + v * sx;
@@ -129,6 +136,9 @@ void draw_panel(const PanelsFrame& f, Panel& pn) {
             for (const core::CurvePoint& cp : *points)
                 if (std::isfinite(cp.y)) pn.vmax = std::max(pn.vmax, std::fabs(cp.y));
     }
+    // The largest value stands a little inside the frame, so a curve or
+    // marker at it is seen rather than drawn on the frame line.
+    if (pn.vmax > 1e-30) pn.vmax *= 1.0 + VALUE_MARGIN;
     pn.sx = f.pw * 0.5 / pn.vmax;
     pn.cx = pn.px0 + f.pw * 0.5;
     f.sc.addRect(QRectF(pn.px0, 0, f.pw, f.ph), axis, QBrush(colour("#FFFFFF")));

@@ -1,6 +1,7 @@
 #include "ui/plots/chart_parts.h"
 
 #include "ui/common/palette.h"
+#include "ui/plots/legend_clearance.h"
 #include "ui/plots/series_plot.h"
 
 namespace kelvara::ui::plots {
@@ -60,6 +61,7 @@ void add_corner_legend(PlotWidget* pw, int dx, int dy) {
     inset->setMargins(margins);
     inset->setInsetAlignment(0, where);
     pin_legend_font(pw);
+    keep_legend_off_data_soon(pw);
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
 

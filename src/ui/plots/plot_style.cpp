@@ -31,6 +31,12 @@ QPen axis_pen() { return QPen(palette_colour("border_strong"), 1.0, Qt::SolidLin
 
 const QString EXPORT_TITLE = QStringLiteral("Export Chart");
 
+// The least share of an axis left free beyond the data on each side, and the
+// least number of pixels: a marker's half size and outline with a pixel to
+// spare.
+constexpr double VIEW_MARGIN = 0.05;
+constexpr int MARKER_CLEARANCE_PX = 7;
+
 // The extent of the data an axis shows, over every plottable on it.
 QCPRange data_range(QCustomPlot& plot, const QCPAxis* axis, bool& found) {
     found = false;
@@ -92,14 +98,28 @@ void PlotWidget::view_all() {
     fitting_ = true;
     if (any_data) {
         rescaleAxes();
+        updateLayout();
         for (QCPAxis* axis : {xAxis, yAxis}) {
             widen_constant_range(axis);
-            axis->scaleRange(1.05, axis->range().center());
+            // A margin on each side keeps a marker at the ends of the data
+            // clear of the frame: 5% of the span, and on a short axis at
+            // least the reach of a marker.
+            const int length = axis->orientation() == Qt::Horizontal ? axisRect()->width() : axisRect()->height();
+            double margin = VIEW_MARGIN;
+            if (length > 4 * MARKER_CLEARANCE_PX)
+                margin = std::max(margin, double(MARKER_CLEARANCE_PX) / (length - 2 * MARKER_CLEARANCE_PX));
+            const QCPRange r = axis->range();
+            axis->setRange(r.lower - margin * r.size(), r.upper + margin * r.size());
         }
     }
     follows_data_ = true;
     fitting_ = false;
     replot(rpQueuedReplot);
+}
+
+void PlotWidget::resizeEvent(QResizeEvent* event) {
+    QCustomPlot::resizeEvent(event);
+    if (follows_data_ && plottableCount() > 0) view_all();
 }
 
 void PlotWidget::show_menu(const QPoint& pos) {

@@ -44,6 +44,11 @@ public:
     QCPTextElement* title_element() const { return title_; }
     void set_title_element(QCPTextElement* title) { title_ = title; }
 
+protected:
+    // A chart that follows its data fits it again to its new size, so that
+    // the margins beyond the data keep their pixels.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void show_menu(const QPoint& pos);
     void export_picture();

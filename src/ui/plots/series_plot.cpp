@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ui/common/palette.h"
+#include "ui/plots/legend_clearance.h"
 #include "ui/plots/series_rules.h"
 
 namespace kelvara::ui::plots {
@@ -99,6 +100,7 @@ Qt::Alignment corner_alignment(LegendCorner corner) {
 }
 
 void show_legend(PlotWidget* pw) {
+    bring_legend_inside(pw);
     QCPLegend* legend = pw->legend;
     legend->setVisible(true);
     legend->setBrush(QColor(255, 255, 255, 232));
@@ -116,6 +118,7 @@ void follow_data(PlotWidget* pw) {
         pw->view_all();
     else
         pw->replot(QCustomPlot::rpQueuedReplot);
+    if (pw->legend->visible()) keep_legend_off_data_soon(pw);
 }
 
 }  // namespace
@@ -147,6 +150,11 @@ PlotWidget* plot_series(PlotWidget* pw, const std::vector<Series>& series, bool 
     pin_legend_font(pw);
     if (legend) {
         QTimer::singleShot(0, pw, [pw, series] { place_legend(pw, series); });
+        if (pw->follows_data())
+            pw->view_all();
+        else
+            pw->replot(QCustomPlot::rpQueuedReplot);
+        return pw;
     }
     follow_data(pw);
     return pw;
@@ -169,6 +177,7 @@ void show_legend_box(PlotWidget* pw, LegendCorner corner) {
     show_legend(pw);
     pw->axisRect()->insetLayout()->setInsetAlignment(0, corner_alignment(corner));
     pin_legend_font(pw);
+    keep_legend_off_data_soon(pw);
 }
 
 PlotWidget* add_scatter(PlotWidget* pw, const std::vector<double>& xs, const std::vector<double>& ys, Marker marker,
@@ -198,9 +207,7 @@ void place_legend(PlotWidget* pw, const std::vector<Series>& series) {
     std::vector<PlotPoint> points;
     for (const Series& s : series) points.insert(points.end(), s.data.begin(), s.data.end());
     if (points.empty()) return;
-    pw->axisRect()->insetLayout()->setInsetAlignment(
-        0, corner_alignment(emptiest_corner(points, pw->yAxis->rangeReversed())));
-    pw->replot(QCustomPlot::rpQueuedReplot);
+    keep_legend_off_data(pw, emptiest_corner(points, pw->yAxis->rangeReversed()));
 }
 
 PlotWidget* make_profile_plot(const QString& xlabel, const QString& ylabel, bool invert_y, int height) {

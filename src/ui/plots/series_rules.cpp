@@ -26,8 +26,10 @@ std::vector<std::size_t> marker_positions(std::size_t n) {
     return out;
 }
 
-LegendCorner emptiest_corner(const std::vector<PlotPoint>& points, bool y_inverted) {
-    if (points.empty()) return LegendCorner::right_top;
+std::array<LegendCorner, 4> corners_by_emptiness(const std::vector<PlotPoint>& points, bool y_inverted) {
+    std::array<LegendCorner, 4> order = {LegendCorner::right_top, LegendCorner::left_top, LegendCorner::right_bottom,
+                                         LegendCorner::left_bottom};
+    if (points.empty()) return order;
     double x0 = points.front().first, x1 = x0, y0 = points.front().second, y1 = y0;
     for (const auto& [x, y] : points) {
         x0 = std::min(x0, x);
@@ -49,8 +51,14 @@ LegendCorner emptiest_corner(const std::vector<PlotPoint>& points, bool y_invert
         counts[2] += right && bottom;
         counts[3] += left && bottom;
     }
-    const auto least = std::min_element(counts.begin(), counts.end());
-    return static_cast<LegendCorner>(least - counts.begin());
+    std::stable_sort(order.begin(), order.end(), [&](LegendCorner a, LegendCorner b) {
+        return counts[static_cast<std::size_t>(a)] < counts[static_cast<std::size_t>(b)];
+    });
+    return order;
+}
+
+LegendCorner emptiest_corner(const std::vector<PlotPoint>& points, bool y_inverted) {
+    return corners_by_emptiness(points, y_inverted).front();
 }
 
 std::vector<std::string> plain_tick_texts(const std::vector<double>& values, const std::vector<std::string>& texts,

@@ -44,6 +44,9 @@ using PlotPoint = std::pair<double, double>;
 // y axis inverted the smallest y values count as top. Ties go to the first
 // of right-top, left-top, right-bottom, left-bottom; no points gives right-top.
 LegendCorner emptiest_corner(const std::vector<PlotPoint>& points, bool y_inverted);
+// The four corners from the emptiest to the fullest by the same count, ties
+// in the same order; the first is emptiest_corner's.
+std::array<LegendCorner, 4> corners_by_emptiness(const std::vector<PlotPoint>& points, bool y_inverted);
 
 // Tick texts as the charts show them: a text the widget wrote in exponent
 // form is written as a plain decimal with as many decimals as the tick
