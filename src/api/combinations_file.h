@@ -6,13 +6,17 @@
 // Written: a UTF-8 JSON object {"lrfd_combinations": [...]} indented by two
 // blanks, non-ASCII characters as they are, each combination the stored
 // form of its record. Read: a byte-order mark is allowed, and the top level
-// may also be a bare list of combination objects.
+// may also be a bare list of combination objects. Reading is done here
+// only, so that the window and the console accept and refuse the same files
+// with the same words.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/base/errors.h"
 #include "core/project/records.h"
 
 namespace kelvara::api {
@@ -29,11 +33,36 @@ std::string combinations_text(const std::vector<core::LRFDCase>& combinations);
 void write_combinations_file(const std::string& path, const std::vector<core::LRFDCase>& combinations);
 
 // The combinations of a file's bytes, in file order: keys that are no
-// fields are dropped and missing fields keep their defaults. ValueError
-// INVALID_COMBINATIONS_FILE for bytes that are not UTF-8 JSON text, for a
-// top level that is not a list (after taking the member
-// "lrfd_combinations" of an object that has one) and for a list holding
-// anything but objects. An empty list gives no combinations.
+// fields are dropped and missing fields keep their defaults. Bytes that
+// are not UTF-8 or not JSON raise the parser's own error (JsonError);
+// a top level that is not a list (after taking the member
+// "lrfd_combinations" of an object that has one) and a list holding
+// anything but objects raise ValueError INVALID_COMBINATIONS_FILE. A field
+// given a value its record cannot hold as it stands (a text or null for a
+// factor, a number for the name) or a number that is not finite raises
+// InvalidCombination naming every such member: taking a default instead
+// would analyse factors the file does not hold, and a non-finite one would
+// make the project unreadable once saved. Values a combination can hold
+// are kept unchanged, even where the model check will refuse them (a
+// number of load factors other than 0 or 13). An empty list gives no
+// combinations.
 std::vector<core::LRFDCase> read_combinations(std::string_view bytes);
+
+// Its text: one line "<member>: <what is required>" per refused member.
+class InvalidCombination : public core::ValueError {
+public:
+    using core::ValueError::ValueError;
+};
+
+// The combinations of the file at path, read within the limit of a
+// combinations file (file_safety/read_whole.h); its errors are those of the
+// reading and of read_combinations.
+std::vector<core::LRFDCase> read_combinations_file(const std::string& path);
+
+// The one sentence for an error of read_combinations_file, naming the
+// file: the read-error text of file_safety for an operating-system or
+// decoding error, the parser's message after the file name for text that
+// is not JSON, and otherwise the error's own text.
+std::string combinations_read_error(const std::exception& e, const std::string& path);
 
 }  // namespace kelvara::api

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,7 +166,13 @@ std::string bar_text(std::int64_t k, const Map& row) {
 Reply list_rows(const Words& positional, const NamedValues& named) {
     if (positional.size() > 1 || !named.empty()) throw CommandError("Usage: rebar list");
     List rows = core::catalog::load_custom_rebar();
-    if (rows.empty()) return rows_reply("The custom rebar catalog is empty.", std::move(rows));
+    if (rows.empty()) {
+        // A catalogue that cannot be read is not an empty one: its bars are
+        // still in the file, for the user to repair.
+        if (const std::optional<std::string> damaged = core::catalog::custom_rebar_error())
+            throw CommandError(*damaged + ". The catalog is damaged, not empty: repair or remove the file.");
+        return rows_reply("The custom rebar catalog is empty.", std::move(rows));
+    }
     std::vector<Map> table;
     std::int64_t n = 0;
     for (const Value& row : rows) {
@@ -254,11 +261,14 @@ std::string change_rows(List& rows, const std::string& action, const Words& posi
 }
 
 // Runs one change of the catalogue under its lock; a file that is there but
-// unreadable is refused rather than replaced by the change alone.
+// unreadable is refused rather than replaced by the change alone, and rows
+// too many to be read back are refused before anything is written.
 List change_catalogue(const std::function<List(List rows)>& change) {
     try {
         return core::catalog::update_custom_rebar(change);
     } catch (const core::catalog::CustomRebarUnreadable& e) {
+        throw CommandError(e.what());
+    } catch (const core::catalog::CatalogueTooLarge& e) {
         throw CommandError(e.what());
     }
 }

@@ -250,17 +250,13 @@ Reply combos_save(Session& s, const std::string& path) {
 }
 
 Reply combos_load(Session& s, const std::string& path) {
-    std::string bytes;
-    try {
-        bytes = core::file_safety::read_user_file(path, core::file_safety::COMBINATIONS_FILE);
-    } catch (const core::OSError& e) {
-        throw CommandError(core::file_safety::read_error(e, path));
-    }
     std::vector<core::LRFDCase> combinations;
     try {
-        combinations = read_combinations(bytes);
-    } catch (const core::ValueError&) {
-        throw CommandError(std::string(INVALID_COMBINATIONS_FILE));
+        combinations = read_combinations_file(path);
+    } catch (const core::OSError& e) {
+        throw CommandError(combinations_read_error(e, path));
+    } catch (const core::ValueError& e) {
+        throw CommandError(combinations_read_error(e, path));
     }
     if (combinations.empty()) throw CommandError("No LRFD combinations were found in that file.");
     List items;

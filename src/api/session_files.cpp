@@ -2,11 +2,7 @@
 // every way a file can be unreadable into one sentence naming the file and
 // the reason, and leaves the session as it was; saving goes through the
 // atomic writer, so a failed save never damages the file already there.
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +12,7 @@
 #include "api/file_paths.h"
 #include "api/json_values.h"
 #include "api/model_paths.h"
+#include "api/project_file_read.h"
 #include "api/session.h"
 #include "api/words.h"
 #include "config/constants.h"
@@ -23,7 +20,6 @@
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
-#include "core/file_safety/read_whole.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/runs/load_scope.h"
@@ -38,13 +34,6 @@ bool has_open_extension(const std::string& path) {
         if (low.size() >= ext.size() && low.compare(low.size() - ext.size(), ext.size(), ext) == 0) return true;
     return false;
 }
-
-bool is_regular_file(const std::string& path) {
-    struct stat st;
-    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string file_name(const std::string& path) { return core::file_safety::detail::file_name_of(path); }
 
 // The system's description of an operating-system error, or its whole text
 // when it carries none (the atomic writer's own sentences).
@@ -62,33 +51,7 @@ std::string code_point_text(char32_t cp) {
 
 // The parsed content of a project file; the session is not touched.
 core::Value read_project_data(const std::string& path) {
-    const std::string name = file_name(path);
-    std::string bytes;
-    try {
-        bytes = core::file_safety::read_user_file(path, core::file_safety::PROJECT_FILE);
-    } catch (const std::exception& e) {
-        if (!core::is_os_error(e)) throw;
-        throw CommandError("Cannot read " + path + ": " + system_text(e));
-    }
-    core::Value data;
-    try {
-        data = core::from_json(with_line_feeds(bytes));
-    } catch (const core::JsonError& e) {
-        switch (e.fault) {
-            case core::JsonError::Fault::NotUtf8:
-                throw CommandError("Cannot read " + name + ": it is not UTF-8 text (Kelvara project files are UTF-8 JSON).");
-            case core::JsonError::Fault::Syntax:
-                throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (invalid JSON at line " +
-                                   std::to_string(e.line) + ", column " + std::to_string(e.column) + ": " + e.msg + ").");
-            case core::JsonError::Fault::TooDeep:
-                throw CommandError("Cannot read " + name + ": the data is nested too deeply for a Kelvara project file.");
-        }
-        throw;
-    } catch (const core::ValueError& e) {
-        throw CommandError("Cannot read " + name + ": " + e.message());
-    }
-    if (!data.is_map())
-        throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (a JSON object is expected).");
+    core::Value data = read_project_file(path);
     if (const std::optional<SurrogateFinding> bad = first_surrogate(data))
         throw CommandError("Invalid project data: " + bad->path +
                            ": the text contains an invalid character (an unpaired surrogate, U+" +
@@ -128,7 +91,6 @@ core::Map Session::open(std::string_view given) {
     const std::string path = absolute_path(given);
     check_path(path);
     if (!has_open_extension(path)) throw CommandError("Kelvara opens project files (*.kelv).");
-    if (!is_regular_file(path)) throw CommandError("File not found: " + path);
     const core::Value data = read_project_data(path);
     const double version = claimed_format_version(data);
     core::Project opened = build_project(data);
@@ -180,6 +142,11 @@ void Session::write_project(const std::string& path) {
     if (const std::optional<SurrogateFinding> bad = first_surrogate(data))
         throw CommandError("Cannot save: " + bad->path + " contains an invalid character (an unpaired surrogate, U+" +
                            code_point_text(bad->code_point) + "); change that text first.");
+    try {
+        core::input_validation::require_reopenable(project());
+    } catch (const core::ValueError& e) {
+        throw CommandError(e.message());
+    }
     core::JsonWriteOptions opts;
     opts.indent = 2;
     opts.ensure_ascii = false;

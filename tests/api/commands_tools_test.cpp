@@ -304,8 +304,8 @@ TEST_F(ToolCommands, CombosRefusals) {
         {"combos load nokey.lrfdc", invalid},
         {"combos load number.lrfdc", invalid},
         {"combos load text.lrfdc", invalid},
-        {"combos load broken.lrfdc", invalid},
-        {"combos load latin.lrfdc", invalid},
+        {"combos load broken.lrfdc", "broken.lrfdc is not JSON text: Expecting value: line 1 column 24 (char 23)"},
+        {"combos load latin.lrfdc", "latin.lrfdc is not UTF-8 text."},
         {"combos load missing.lrfdc", "missing.lrfdc could not be read: No such file or directory."},
         {"combos save none.lrfdc",
          "There are no LRFD load combinations to save yet. Define them first (lrfdcases, Loading > Load & "

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -259,8 +260,45 @@ TEST_F(RebarCommand, ChangesRefuseToWriteOverAnUnreadableCatalogue) {
         EXPECT_TRUE(text.ends_with(" Nothing was changed; repair or remove the file, then try again.")) << text;
         EXPECT_EQ(kelvara::testing::read_file(file()), damaged) << command;
     }
-    // Listing still reads such a file as an empty catalogue.
+}
+
+TEST_F(RebarCommand, ListingADamagedCatalogueSaysItIsDamaged) {
+    const std::string prefix = "Custom rebar catalog could not be read (" + file() + "): ";
+    const std::string advice = ". The catalog is damaged, not empty: repair or remove the file.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"not JSON", "[{\"name\": \"Mine\", \"od_in\": 1.0,, }]"},
+        {"no list", "{\"name\": \"Mine\"}"},
+        {"beyond the read limit", "[" + std::string(5 << 20, ' ') + "]"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        kelvara::testing::write_file(file(), bytes);
+        const std::string text = refusal("rebar list");
+        EXPECT_TRUE(text.starts_with(prefix)) << what << " -> " << text;
+        EXPECT_TRUE(text.ends_with(advice)) << what << " -> " << text;
+    }
+    // A missing file is an empty catalogue, and so is an empty list.
+    std::filesystem::remove(file());
     EXPECT_EQ(run("rebar list").text, "The custom rebar catalog is empty.");
+    kelvara::testing::write_file(file(), "[]");
+    EXPECT_EQ(run("rebar list").text, "The custom rebar catalog is empty.");
+}
+
+TEST_F(RebarCommand, ACatalogueTooLargeToReadBackIsNotWritten) {
+    three_rows();
+    const std::string before = kelvara::testing::read_file(file());
+    // 40,000 bars of twenty-letter names take more than the 4 MB reading accepts.
+    std::string many = "[";
+    for (int i = 0; i < 40000; ++i) {
+        const std::string n = std::to_string(i);
+        many += std::string(i ? ", " : "") + "{\"name\": \"" + std::string(20 - n.size(), 'B') + n +
+                "\", \"od_in\": 1.128, \"id_in\": 0.0, \"area_in2\": 0.999328, \"area_manual\": true}";
+    }
+    many += "]";
+    const std::string text = refusal("rebar set '" + many + "'");
+    EXPECT_TRUE(text.starts_with("The custom rebar catalog of 40000 bars would take ")) << text;
+    EXPECT_NE(text.find("more than the 4 MB that a catalogue file may hold"), std::string::npos) << text;
+    EXPECT_EQ(kelvara::testing::read_file(file()), before);
+    EXPECT_EQ(rows().size(), 3u);
 }
 
 // Several processes adding rows at the same time: every row of every one

@@ -89,7 +89,8 @@ TEST_F(SessionFiles, UnreadableFilesAreRefusedWithTheirMessage) {
     } cases[] = {
         {"notes.txt", "Kelvara opens project files (*.kelv)."},
         {"missing.kelv", "File not found: " + at("missing.kelv")},
-        {"folder.kelv", "File not found: " + at("folder.kelv")},
+        // Something that is there but no ordinary file is not "not found".
+        {"folder.kelv", "Cannot read " + at("folder.kelv") + ": Is a directory"},
         {"empty.kelv",
          "Cannot read empty.kelv: it is not a Kelvara project file (invalid JSON at line 1, column 1: Expecting value)."},
         {"utf16.kelv", "Cannot read utf16.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},

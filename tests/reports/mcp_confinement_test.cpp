@@ -313,7 +313,7 @@ TEST_F(ConfinedTools, ReadingAPipeADeviceOrAHugeFileEndsAtOnce) {
         {command("batch x.kelv list=big.txt"), "it is larger than 4 MB, the most a file list may hold"},
         {command("batch big.kelv"), "it is larger than 64 MB, the most a project file may hold"},
         {project("open", "big.kelv"), "it is larger than 64 MB, the most a project file may hold"},
-        {project("open", "fifo.kelv"), "File not found"},
+        {project("open", "fifo.kelv"), not_a_file},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(text_of(Value(c.call.args)));

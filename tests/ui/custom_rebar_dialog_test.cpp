@@ -247,6 +247,37 @@ TEST_F(CustomRebarDialogTest, AFailedSaveKeepsTheEditorOpen) {
     EXPECT_FALSE(std::filesystem::exists(settings_.catalogue()));
 }
 
+TEST_F(CustomRebarDialogTest, RowsTooManyToBeReadBackAreRefusedBeforeSaving) {
+    core::catalog::save_custom_rebar(List{bar("Old", 1.0, 0.7)});
+    const std::string before = kelvara::testing::read_file(settings_.catalogue());
+    // A data file of 40,000 bars with twenty-letter names reads in well
+    // under the limit; as the catalogue it takes more than 4 MB.
+    std::string lines;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string n = std::to_string(i);
+        lines += "1.128, 0, 0.999328, " + std::string(20 - n.size(), 'B') + n + "\n";
+    }
+    const std::string path = write_text("many.dat", lines);
+    CustomRebarDialog d;
+    test::show_now(d);
+    test::type_into(d.file_field(), QString::fromStdString(path));
+    test::click(d.read_button());
+    ASSERT_EQ(d.table()->rowCount(), 40000);
+    host_.asked.clear();
+    test::click(ok_button(d));
+    ASSERT_EQ(host_.asked.size(), 1u);
+    EXPECT_EQ(host_.asked[0].kind, common::MessageKind::Warning);
+    const QString& text = host_.asked[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The custom rebar catalog of 40000 bars would take "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("more than the 4 MB that a catalogue file may hold"))) << text.toStdString();
+    EXPECT_FALSE(d.saved());
+    EXPECT_TRUE(d.isVisible());
+    // The catalogue stays as it was, and readable.
+    EXPECT_EQ(kelvara::testing::read_file(settings_.catalogue()), before);
+    EXPECT_EQ(names(core::catalog::load_custom_rebar()), std::vector<std::string>{"Old"});
+    EXPECT_FALSE(core::catalog::custom_rebar_error());
+}
+
 TEST_F(CustomRebarDialogTest, DataFilesRoundTripAndAskBeforeReplacing) {
     CustomRebarDialog d;
     test::show_now(d);

@@ -69,10 +69,13 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
         QString message;  // the whole text, or its start when it ends with "…"
     } cases[] = {
         {"notes.txt", valid, "This file type is not supported. Kelvara opens project files (*.kelv)."},
-        {"missing.kelv", {}, "missing.kelv could not be read: No such file or directory."},
-        {"latin1.kelv", "{\"name\": \"Pf\xE4hle\"}", "latin1.kelv is not UTF-8 text."},
-        {"broken.json", "{ not json", "Expecting property name enclosed in double quotes: line 1 column 3 (char 2)"},
-        {"list.vdx", "[1, 2]", "Invalid project data:…"},
+        {"missing.kelv", {}, "File not found: …"},
+        {"latin1.kelv", "{\"name\": \"Pf\xE4hle\"}",
+         "Cannot read latin1.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},
+        {"broken.json", "{ not json",
+         "Cannot read broken.json: it is not a Kelvara project file (invalid JSON at line 1, column 3: Expecting "
+         "property name enclosed in double quotes)."},
+        {"list.vdx", "[1, 2]", "Cannot read list.vdx: it is not a Kelvara project file (a JSON object is expected)."},
         {"bad_value.kelv", replaced(valid, "\"pile_total_length\": 20.0", "\"pile_total_length\": \"long\""),
          "Invalid project data:…"},
         {"surrogate.kelv", replaced(valid, "\"Section 1\"", "\"Sec\\udc80\""),

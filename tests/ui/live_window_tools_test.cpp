@@ -141,7 +141,8 @@ TEST_F(WindowToolsTest, ALinkInsideThatLeadsOutIsJudgedByWhereItLeads) {
 }
 
 TEST_F(WindowToolsTest, BoxesRaisedDuringACallComeBackWithTheReplyNotOnScreen) {
-    std::ofstream(path_of("broken.kelv")) << "{ not json";
+    // Read, then refused by the window's check of its values.
+    std::ofstream(path_of("broken.kelv")) << "{\"pile_total_length\": \"long\"}";
     const core::Value reply = call("kelvara_project", {{"action", "open"}, {"path", path_of("broken.kelv")}});
     EXPECT_EQ(*reply.get("ok"), core::Value(false));
     EXPECT_EQ(reply.get("error")->as_text(), "The project was not opened (see the message box).");

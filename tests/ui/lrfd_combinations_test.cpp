@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include <QAction>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "api/session.h"
 #include "core/runs/load_case_result.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/lrfd_combinations.h"
@@ -297,6 +300,110 @@ TEST_F(LrfdCombinationsTest, UnreadableFilesSayLoadFailedAndChangeNothing) {
         EXPECT_TRUE(win.document().undo_stack().empty()) << c.name;
         EXPECT_FALSE(win.document().modified()) << c.name;
     }
+}
+
+// The console's answer to `combos load` of the file.
+std::string console_load(const QString& path) {
+    api::Session console;
+    const api::Reply r = console.command("combos load \"" + path.toStdString() + "\"");
+    EXPECT_FALSE(r.ok) << path.toStdString();
+    EXPECT_TRUE(console.project().lrfd_cases.empty()) << path.toStdString();
+    return r.text;
+}
+
+TEST_F(LrfdCombinationsTest, BadFilesAreRefusedInOneSentenceByTheWindowAndTheConsole) {
+    const auto before = win.document().project().lrfd_cases;
+    const QString holds = QStringLiteral(" holds values that no LRFD combination can take:\n");
+    const QString finite = QStringLiteral(": a finite number is required");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString text;  // the whole text, or its start when it ends with "…"
+    };
+    const Case cases[] = {
+        // Values the combination cannot hold as they stand: refused, naming
+        // each member, instead of replaced by a default or kept unreadable.
+        {"nan.lrfdc", R"([{"name": "A", "factor": NaN}])", "nan.lrfdc" + holds + "[0].factor" + finite},
+        {"infinite.lrfdc",
+         R"({"lrfd_combinations": [{"phi_flexure": Infinity, "factors": [1,1,1,1,1,1,1,1,1,1,1,1,-Infinity]}]})",
+         "infinite.lrfdc" + holds + "lrfd_combinations[0].factors[12]" + finite + "\nlrfd_combinations[0].phi_flexure" +
+             finite},
+        {"huge.lrfdc", R"([{"resistance_factor": 1e999}])", "huge.lrfdc" + holds + "[0].resistance_factor" + finite},
+        {"text.lrfdc", R"({"lrfd_combinations": [{"name": "A", "factor": "x"}]})",
+         "text.lrfdc" + holds + "lrfd_combinations[0].factor" + finite},
+        {"null.lrfdc", R"([{"phi_flexure": null, "phi_shear": true}])",
+         "null.lrfdc" + holds + "[0].phi_flexure" + finite + "\n[0].phi_shear" + finite},
+        {"names.lrfdc", R"([{"name": 12345}, {"name": null}, {"name": ["Strength I"]}, {"factors": "1.2"}])",
+         "names.lrfdc" + holds +
+             "[0].name: text is required\n[1].name: text is required\n[2].name: text is required\n"
+             "[3].factors: a list of numbers is required"},
+        // Files that are no JSON text: the fault named after the file.
+        {"binary.lrfdc", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xd8", 12), "binary.lrfdc is not UTF-8 text."},
+        {"utf16.lrfdc", std::string("\xFF\xFE[\0]\0", 6), "utf16.lrfdc is not UTF-8 text."},
+        {"truncated.lrfdc", R"({"lrfd_combinations": [{"name": "A", "fac)", "truncated.lrfdc is not JSON text: …"},
+        {"empty.lrfdc", "", "empty.lrfdc is not JSON text: Expecting value: line 1 column 1 (char 0)"},
+        {"folder.lrfdc", {}, "folder.lrfdc could not be read: Is a directory."},
+        {"fifo.lrfdc", {}, "fifo.lrfdc could not be read: it is not an ordinary file but a device, a pipe or a socket."},
+    };
+    ASSERT_TRUE(QDir().mkpath(path("folder.lrfdc")));
+    ASSERT_EQ(::mkfifo(path("fifo.lrfdc").toLocal8Bit().constData(), 0600), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!QFileInfo::exists(path(c.name))) write_file(path(c.name), c.bytes);
+        host.boxes.clear();
+        load(c.name);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Warning);
+        EXPECT_EQ(host.boxes[0].title, "Load failed");
+        const QString& text = host.boxes[0].text;
+        if (c.text.endsWith(QChar(0x2026)))
+            EXPECT_TRUE(text.startsWith(c.text.chopped(1)) && text.size() > c.text.size()) << text.toStdString();
+        else
+            EXPECT_EQ(text, c.text);
+        EXPECT_EQ(console_load(path(c.name)), text.toStdString());
+        EXPECT_EQ(win.document().project().lrfd_cases, before);
+        EXPECT_TRUE(win.document().undo_stack().empty());
+        EXPECT_FALSE(win.document().modified());
+    }
+}
+
+TEST_F(LrfdCombinationsTest, ValuesACombinationHoldsLoadUnchangedInTheWindowAndTheConsole) {
+    // Whole numbers and names outside ASCII are what the record holds.
+    write_file(path("whole.lrfdc"),
+               R"([{"name": "Extr\u00eame", "factor": 2, "resistance_factor": 0.75, "phi_flexure": 1, "phi_shear": 0}])");
+    load("whole.lrfdc");
+    ASSERT_TRUE(host.boxes.empty());
+    ASSERT_EQ(win.document().project().lrfd_cases.size(), 1u);
+    const core::LRFDCase& c = win.document().project().lrfd_cases[0];
+    EXPECT_EQ(c.name, "Extr\xC3\xAAme");
+    EXPECT_EQ(static_cast<double>(c.factor), 2.0);
+    EXPECT_EQ(static_cast<double>(c.phi_flexure), 1.0);
+    EXPECT_EQ(static_cast<double>(c.phi_shear), 0.0);
+    api::Session console;
+    ASSERT_TRUE(console.command("combos load \"" + path("whole.lrfdc").toStdString() + "\"").ok);
+    EXPECT_EQ(console.project().lrfd_cases, win.document().project().lrfd_cases);
+}
+
+TEST_F(LrfdCombinationsTest, ASaveNeverWritesAProjectThatOpeningRefuses) {
+    win.document().project().lrfd_cases[1].factor = std::numeric_limits<double>::quiet_NaN();
+    win.document().project().lrfd_cases[0].phi_shear = std::numeric_limits<double>::infinity();
+    const QString refused = QStringLiteral(
+        "The project was not saved: Kelvara would refuse to open the file.\n"
+        "lrfd_cases[0].phi_shear: a finite number is required\n"
+        "lrfd_cases[1].factor: a finite number is required");
+    EXPECT_FALSE(win.save_project(false, path("p.kelv")));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Warning);
+    EXPECT_EQ(host.boxes[0].title, "Save failed");
+    EXPECT_EQ(host.boxes[0].text, refused);
+    EXPECT_FALSE(QFileInfo::exists(path("p.kelv")));
+    EXPECT_FALSE(win.document().file().has_value());
+
+    api::Session console(win.document().project());
+    const api::Reply r = console.command("save \"" + path("c.kelv").toStdString() + "\"");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, refused.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(path("c.kelv")));
 }
 
 TEST_F(LrfdCombinationsTest, AFileThatVanishedBeforeReadingSaysItCouldNotBeRead) {

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "api/session.h"
 #include "core/runs/load_case_result.h"
 #include "main_window_hook_counters.h"
 #include "ui_test_support.h"
@@ -199,7 +201,7 @@ TEST_F(WindowSessionTest, OpenFailuresLeaveTheWindowAsItWas) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kelv"));
     std::ofstream(path_of("notes.txt")) << "{}";
     EXPECT_EQ(session.command("open \"" + path_of("folder.kelv") + "\"").text,
-              "File not found: " + path_of("folder.kelv"));
+              "Cannot read " + path_of("folder.kelv") + ": Is a directory");
     EXPECT_EQ(session.command("open \"" + path_of("notes.txt") + "\"").text,
               "The project was not opened (see the message box).");
     ASSERT_FALSE(host.requests.empty());
@@ -209,9 +211,54 @@ TEST_F(WindowSessionTest, OpenFailuresLeaveTheWindowAsItWas) {
     // A failed reopen of the file already open is a failure too, although
     // the window's file name is the one asked for.
     ASSERT_TRUE(session.command("save \"" + path_of("p.kelv") + "\"").ok);
-    std::ofstream(path_of("p.kelv"), std::ios::trunc) << "{ broken";
+    std::ofstream(path_of("p.kelv"), std::ios::trunc) << "{\"pile_total_length\": \"long\"}";
     EXPECT_EQ(session.command("open \"" + path_of("p.kelv") + "\"").text,
               "The project was not opened (see the message box).");
+}
+
+TEST_F(WindowSessionTest, AnUnreadableProjectFileIsToldInOneSentenceOnEveryFrontEnd) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kelv"));
+    ASSERT_EQ(::mkfifo(path_of("fifo.kelv").c_str(), 0600), 0);
+    std::ofstream(path_of("empty.kelv")).flush();
+    std::ofstream(path_of("utf16.kelv"), std::ios::binary) << std::string("\xFF\xFE{\0}\0", 6);
+    std::ofstream(path_of("cut.json")) << "{\"format_version\": 3, \"sections\": [";
+    std::ofstream(path_of("list.vdx")) << "[]";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"missing.kelv", "File not found: " + path_of("missing.kelv")},
+        {"folder.kelv", "Cannot read " + path_of("folder.kelv") + ": Is a directory"},
+        {"fifo.kelv",
+         "Cannot read " + path_of("fifo.kelv") + ": it is not an ordinary file but a device, a pipe or a socket"},
+        {"empty.kelv",
+         "Cannot read empty.kelv: it is not a Kelvara project file (invalid JSON at line 1, column 1: Expecting value)."},
+        {"utf16.kelv", "Cannot read utf16.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},
+        {"cut.json",
+         "Cannot read cut.json: it is not a Kelvara project file (invalid JSON at line 1, column 36: Expecting value)."},
+        {"list.vdx", "Cannot read list.vdx: it is not a Kelvara project file (a JSON object is expected)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string command = "open \"" + path_of(c.name) + "\"";
+        // The console.
+        api::Session console;
+        const api::Reply typed = console.command(command);
+        EXPECT_FALSE(typed.ok);
+        EXPECT_EQ(typed.text, c.text);
+        // The window pipe's session.
+        host.requests.clear();
+        const api::Reply piped = session.command(command);
+        EXPECT_FALSE(piped.ok);
+        EXPECT_EQ(piped.text, c.text);
+        EXPECT_TRUE(host.requests.empty());
+        // The window's own Open.
+        EXPECT_FALSE(win.open_project(QString::fromStdString(path_of(c.name))));
+        ASSERT_EQ(host.requests.size(), 1u);
+        EXPECT_EQ(host.requests[0].title, "Open failed");
+        EXPECT_EQ(host.requests[0].text.toStdString(), c.text);
+        EXPECT_FALSE(win.document().file().has_value());
+    }
 }
 
 TEST_F(WindowSessionTest, OpenExpandsTheHomeFolder) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
+#include "core/base/platform.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/path_guard.h"
 #include "core/file_safety/read_whole.h"
@@ -152,14 +154,46 @@ private:
     int fd_;
 };
 
-void write_rows(const std::string& path, const List& rows) {
+std::string catalogue_text(const List& rows) {
     JsonWriteOptions opts;
     opts.indent = 1;
     opts.ensure_ascii = true;
-    const std::string text = to_json(Value(rows), opts);
+    return to_json(Value(rows), opts);
+}
+
+// The bytes the text takes on disk, where line ends are the platform's.
+std::size_t stored_size(const std::string& text) {
+    std::size_t n = text.size();
+    if constexpr (ON_WINDOWS) n += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return n;
+}
+
+std::optional<std::string> size_error(const List& rows, const std::string& text) {
+    const std::size_t size = stored_size(text);
+    const file_safety::ReadLimit& limit = file_safety::CATALOGUE_FILE;
+    if (size <= limit.bytes) return std::nullopt;
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%.1f", static_cast<double>(size) / static_cast<double>(file_safety::MEGABYTE));
+    return "The custom rebar catalog of " + std::to_string(rows.size()) + " bars would take " + mb +
+           " MB, more than the " + std::to_string(limit.bytes / file_safety::MEGABYTE) + " MB that " +
+           std::string(limit.kind) + " may hold, and could not be read back. Nothing was saved; remove bars and " +
+           "try again.";
+}
+
+// The text of the rows, refused before anything is written when reading
+// would refuse it.
+std::string checked_text(const List& rows) {
+    std::string text = catalogue_text(rows);
+    if (std::optional<std::string> refused = size_error(rows, text)) throw CatalogueTooLarge(*refused);
+    return text;
+}
+
+void write_text(const std::string& path, const std::string& text) {
     const file_safety::Unconfined own_file;
     write_atomically(path, [&](FileWriter& f) { f.write(text); });
 }
+
+void write_rows(const std::string& path, const List& rows) { write_text(path, checked_text(rows)); }
 
 // Moves the damaged file to the first free backup name; renameat2 with
 // RENAME_NOREPLACE so that an earlier backup is never overwritten.
@@ -216,12 +250,16 @@ CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<Lis
     // The change runs before the move, so that a refused change leaves the
     // damaged file where it was.
     CatalogueReplacement out{change(damaged ? List{} : std::move(read.rows), damaged), std::nullopt};
+    // Refused rows leave the damaged file where it was too.
+    const std::string text = checked_text(out.rows);
     if (damaged) out.backup_path = move_to_backup(path);
-    write_rows(path, out.rows);
+    write_text(path, text);
     return out;
 }
 
 CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }
+
+std::optional<std::string> catalogue_size_error(const List& rows) { return size_error(rows, catalogue_text(rows)); }
 
 void save_custom_rebar(const List& rows) {
     const std::string path = detail::custom_rebar_path();

@@ -75,10 +75,23 @@ public:
     using ValueError::ValueError;
 };
 
+// A change refused because its rows would make a file larger than reading
+// accepts (the read limit of a catalogue file): written, the catalogue would
+// read as damaged and every section naming one of its bars would lose it.
+class CatalogueTooLarge : public ValueError {
+public:
+    using ValueError::ValueError;
+};
+
+// The sentence CatalogueTooLarge carries for these rows, naming the limit,
+// or nullopt when the rows fit.
+std::optional<std::string> catalogue_size_error(const List& rows);
+
 // Writes the rows, exactly as given, atomically (JSON, indent 1, ASCII
 // escapes), holding the catalogue's lock so that it never falls between
-// another process's read and write. Failures of the atomic write reach the
-// caller; the previous file then stays as it was.
+// another process's read and write. Rows too many to be read back raise
+// CatalogueTooLarge and nothing is written. Failures of the atomic write
+// reach the caller; the previous file then stays as it was.
 void save_custom_rebar(const List& rows);
 
 // Reads the rows, hands them to `change` and writes back what it returns,

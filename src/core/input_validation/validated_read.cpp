@@ -1,5 +1,8 @@
 #include "core/input_validation/validated_read.h"
 
+#include <string>
+#include <string_view>
+
 #include "core/input_validation/input_check.h"
 
 namespace kelvara::core::input_validation {
@@ -19,6 +22,18 @@ Project from_dict(const Value& d, bool validate) {
     if (errors.empty()) errors = input_errors(p);
     require_no_input_errors(errors);
     return p;
+}
+
+void require_reopenable(const Project& p) {
+    static constexpr std::string_view prefix = "Invalid project data:";
+    try {
+        (void)from_dict(Value(project::to_dict(p)), true);
+    } catch (const ValueError& e) {
+        std::string refusals = e.message();
+        if (refusals.rfind(prefix, 0) == 0) refusals.erase(0, prefix.size());
+        while (!refusals.empty() && (refusals.front() == '\n' || refusals.front() == ' ')) refusals.erase(0, 1);
+        throw ValueError("The project was not saved: Kelvara would refuse to open the file.\n" + refusals);
+    }
 }
 
 }  // namespace kelvara::core::input_validation

@@ -14,4 +14,10 @@ namespace kelvara::core::input_validation {
 // 20 lines); without, this is the tolerant from_dict(d).
 Project from_dict(const Value& d, bool validate);
 
+// A save must never write a project that reading refuses: raises ValueError
+// "The project was not saved: Kelvara would refuse to open the file." with
+// the refusals of from_dict(to_dict(p), true) after it, one per line, when
+// there is any.
+void require_reopenable(const Project& p);
+
 }  // namespace kelvara::core::input_validation

@@ -3,8 +3,6 @@
 // operations handed to the window's own.
 #include "ui/command_line/window_session.h"
 
-#include <sys/stat.h>
-
 #include <utility>
 
 #include <QDir>
@@ -14,6 +12,7 @@
 #include "api/command_error.h"
 #include "api/file_paths.h"
 #include "api/model_paths.h"
+#include "api/project_file_read.h"
 #include "api/vocabulary.h"
 #include "api/words.h"
 #include "core/base/numtext.h"
@@ -26,11 +25,6 @@ namespace {
 using api::CommandError;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-bool is_regular_file(const std::string& path) {
-    struct stat st;
-    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // File names compared as this platform compares them: exactly, after the
 // "." and ".." parts are resolved.
@@ -121,7 +115,11 @@ core::Map GuiSession::new_project(std::string_view units) {
 core::Map GuiSession::open(std::string_view given) {
     const std::string path = api::absolute_path(given);
     check_path(path);
-    if (!is_regular_file(path)) throw CommandError("File not found: " + path);
+    // A file that cannot be read is refused in the console's words, so that
+    // an assistant learns the same for the same file on either front end;
+    // a file of another type is left to the window's own answer.
+    if (ends_with_ci(path, ".kelv") || ends_with_ci(path, ".vdx") || ends_with_ci(path, ".json"))
+        (void)api::read_project_file(path);
     // The window's own answer counts first: a failed reopen of the file
     // already open leaves the window's file name equal to the one asked for.
     const bool opened = window_.open_project(qs(path));

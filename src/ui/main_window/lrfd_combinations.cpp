@@ -3,7 +3,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,11 +12,8 @@
 
 #include "api/combinations_file.h"
 #include "api/equivalent_commands.h"
-#include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/base/value.h"
-#include "core/file_safety/file_safety.h"
-#include "core/file_safety/read_whole.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
@@ -29,7 +25,6 @@ namespace {
 const QString SAVE_TITLE = QStringLiteral("Save LRFD Combinations");
 const QString LOAD_TITLE = QStringLiteral("Load LRFD Combinations");
 const QString FILE_FILTER = QStringLiteral("LRFD combinations (*.lrfdc *.json);;All files (*.*)");
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 const std::shared_ptr<spdlog::logger>& logger() {
     static const auto lg = core::log::get("kelvara.ui.main_window");
@@ -53,17 +48,6 @@ QString file_command(const QString& verb, const QString& path) {
     const std::optional<std::string> token = api::value_token(core::Value(path.toStdString()));
     return QStringLiteral("combos ") + verb + QStringLiteral(" ") +
            (token ? QString::fromStdString(*token) : path);
-}
-
-// The combinations of a file. A file that is not UTF-8 or not JSON fails
-// with the reader's own error, so that the user learns which of the two it
-// is; JSON of another shape fails with the file format's message.
-std::vector<core::LRFDCase> read_combinations_file(const QString& path) {
-    const std::string bytes = core::file_safety::read_user_file(path.toStdString(), core::file_safety::COMBINATIONS_FILE);
-    std::string_view text = bytes;
-    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) text.remove_prefix(BYTE_ORDER_MARK.size());
-    (void)core::from_json(text);
-    return api::read_combinations(text);
 }
 
 }  // namespace
@@ -97,11 +81,11 @@ void load_lrfd_combinations(MainWindow& win) {
     if (path.isEmpty()) return;
     std::vector<core::LRFDCase> combinations;
     try {
-        combinations = read_combinations_file(path);
+        combinations = api::read_combinations_file(path.toStdString());
     } catch (const std::exception& e) {
         logger()->error("Load LRFD combos gagal: {}\n{}", path.toStdString(), e.what());
         common::warning(&win, QStringLiteral("Load failed"),
-                        QString::fromStdString(core::file_safety::read_error(e, path.toStdString())));
+                        QString::fromStdString(api::combinations_read_error(e, path.toStdString())));
         return;
     }
     if (combinations.empty()) {

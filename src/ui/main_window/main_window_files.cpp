@@ -12,12 +12,12 @@
 
 #include "api/equivalent_commands.h"
 #include "api/json_values.h"
+#include "api/project_file_read.h"
 #include "config/constants.h"
 #include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
 #include "core/file_safety/file_safety.h"
-#include "core/file_safety/read_whole.h"
 #include "core/input_validation/validated_read.h"
 #include "core/new_project/blank_project.h"
 #include "core/project/project_file.h"
@@ -61,10 +61,11 @@ QString command_path(const QString& path) {
     return token ? QString::fromStdString(*token) : path;
 }
 
-// The decoded content of a project file. A text holding an unpaired
+// The decoded content of a project file, read as the console reads it so
+// that a fault is told in the same words. A text holding an unpaired
 // surrogate is refused here: the project could never be written again.
 core::Value read_project_value(const QString& path) {
-    core::Value data = core::from_json(api::with_line_feeds(core::file_safety::read_user_file(native_path(path), core::file_safety::PROJECT_FILE)));
+    core::Value data = api::read_project_file(native_path(path));
     if (const std::optional<api::SurrogateFinding> bad = api::first_surrogate(data)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(bad->code_point));
@@ -218,6 +219,9 @@ bool MainWindow::save_project(bool save_as, const QString& path) {
     if (!may_overwrite(target)) return false;
     sync_load_flags();
     try {
+        // What the reader would refuse is never written: the file could not
+        // be opened again.
+        core::input_validation::require_reopenable(document_.project());
         // The project is turned into text inside the writer, so a failure
         // there leaves the file on disk untouched too.
         core::file_safety::write_atomically(native_path(target), [this](core::file_safety::FileWriter& w) {

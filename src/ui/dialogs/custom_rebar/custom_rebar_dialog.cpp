@@ -1,6 +1,8 @@
 #include "ui/dialogs/custom_rebar/custom_rebar_dialog.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -201,6 +203,12 @@ void CustomRebarDialog::accept_rows() {
     const core::List mine = rows(true);
     if (const auto name = unquotable_name(mine)) {
         common::warning(this, TITLE, refusal_text(*name));
+        return;
+    }
+    // Rows the catalogue's reader would refuse are not saved: the whole
+    // catalogue would read as damaged afterwards.
+    if (const std::optional<std::string> too_large = core::catalog::catalogue_size_error(mine)) {
+        common::warning(this, TITLE, QString::fromStdString(*too_large));
         return;
     }
     CatalogueSaved done;

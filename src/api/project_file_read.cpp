@@ -1,0 +1,73 @@
+#include "api/project_file_read.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <exception>
+#include <optional>
+
+#include "api/command_error.h"
+#include "api/json_values.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/os_error.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/read_whole.h"
+
+namespace kelvara::api {
+
+namespace {
+
+// Nothing at all at the path (a path through a file counts as none); a
+// folder, a pipe or a file without permission is there and is read, so
+// that the system's own reason names the fault.
+bool nothing_at(const std::string& path) {
+    struct stat st;
+    // The system would look at the part before a NUL: another file.
+    if (path.find('\0') != std::string::npos) return true;
+    return ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The system's description of an operating-system error, or its whole text
+// when it carries none.
+std::string reason_of(const std::exception& e) {
+    if (const std::optional<core::OsErrorInfo> info = core::os_error_info(e); info && info->strerror)
+        return *info->strerror;
+    return e.what();
+}
+
+}  // namespace
+
+core::Value read_project_file(const std::string& path) {
+    if (nothing_at(path)) throw CommandError("File not found: " + path);
+    const std::string name = core::file_safety::detail::file_name_of(path);
+    std::string bytes;
+    try {
+        bytes = core::file_safety::read_user_file(path, core::file_safety::PROJECT_FILE);
+    } catch (const std::exception& e) {
+        if (!core::is_os_error(e)) throw;
+        throw CommandError("Cannot read " + path + ": " + reason_of(e));
+    }
+    core::Value data;
+    try {
+        data = core::from_json(with_line_feeds(bytes));
+    } catch (const core::JsonError& e) {
+        switch (e.fault) {
+            case core::JsonError::Fault::NotUtf8:
+                throw CommandError("Cannot read " + name + ": it is not UTF-8 text (Kelvara project files are UTF-8 JSON).");
+            case core::JsonError::Fault::Syntax:
+                throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (invalid JSON at line " +
+                                   std::to_string(e.line) + ", column " + std::to_string(e.column) + ": " + e.msg + ").");
+            case core::JsonError::Fault::TooDeep:
+                throw CommandError("Cannot read " + name + ": the data is nested too deeply for a Kelvara project file.");
+        }
+        throw;
+    } catch (const core::ValueError& e) {
+        throw CommandError("Cannot read " + name + ": " + e.message());
+    }
+    if (!data.is_map())
+        throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (a JSON object is expected).");
+    return data;
+}
+
+}  // namespace kelvara::api

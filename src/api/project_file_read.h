@@ -1,0 +1,24 @@
+// Reading a project file into its parsed value: the one reading that the
+// console's open, the window's Open and the window pipe's open share, so
+// that each fault of a file is told in one sentence, naming the file, on
+// every front end.
+#pragma once
+
+#include <string>
+
+#include "core/base/value.h"
+
+namespace kelvara::api {
+
+// The parsed content of the project file at path (UTF-8 JSON, a byte-order
+// mark skipped, any line ends), which must be a JSON object. Every way the
+// file can be unreadable raises a CommandError naming it:
+// - nothing at path: "File not found: <path>";
+// - the system refuses to read it (a folder, a pipe or device, no
+//   permission, too large): "Cannot read <path>: <the system's reason>";
+// - not UTF-8, not JSON, nested too deeply, or no JSON object:
+//   "Cannot read <name>: it is ..." with the parser's position and message
+//   where there is one.
+core::Value read_project_file(const std::string& path);
+
+}  // namespace kelvara::api
