@@ -24,8 +24,6 @@ namespace {
 
 using namespace detail::docx;
 
-constexpr double FIGURE_MAX_WIDTH_CM = 17.1;
-constexpr double FIGURE_MAX_HEIGHT_CM = 11.5;
 constexpr double LOGO_WIDTH_CM = 7.4;
 constexpr std::string_view CAPTION_INK = "52616D";
 

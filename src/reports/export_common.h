@@ -85,6 +85,11 @@ std::vector<std::string> column_alignment(const std::vector<std::string>& header
 // The pixel size of a PNG from its IHDR chunk; (0, 0) for anything else.
 std::pair<std::uint32_t, std::uint32_t> png_size(std::span<const std::uint8_t> data);
 
+// The box a Word report fits a figure into; the PDF report's box is a
+// little larger.
+inline constexpr double FIGURE_MAX_WIDTH_CM = 17.1;
+inline constexpr double FIGURE_MAX_HEIGHT_CM = 11.5;
+
 // The displayed size of a picture fitted into a box (any unit), never
 // enlarged; (max_w truncated, 0) when the bytes are no PNG. Each side at
 // least 1, halves rounded to even.

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "reports/figures/figure_rendering.h"
 #include "reports/figures/picture_rendering.h"
 #include "ui/canvas/result_kinds.h"
+#include "ui/canvas/schematic.h"
+#include "ui/canvas/three_d/model_3d.h"
 #include "ui/plots/plot_style.h"
 
 namespace kelvara::reports::figures {
@@ -85,6 +88,94 @@ TEST(FigurePictures, AScenePictureFollowsTheDrawingWithinThreeToOne) {
     }
     QGraphicsScene empty;
     EXPECT_TRUE(scene_png(empty).empty());
+}
+
+// The height in pixels of the dark ink in a picture.
+int ink_height(const QImage& image) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// A label drawn at screen size on a picture of a large scene would print a
+// few points high in the report's figure box: it is drawn larger until it
+// prints 6 pt high, and a scene whose labels print large enough, or that has
+// none, is drawn as it always was.
+TEST(FigurePictures, ScreenSizeLabelsPrintAtLeastSixPointsHigh) {
+    struct Case {
+        double scene_w, scene_h;  // the drawing
+        double font_pt;           // its screen-size label
+        double ratio;             // how much larger the label is drawn
+    };
+    // 3000 x 1000 gives a picture of 1500 x 500 pixels, printed at 0.01 cm a
+    // pixel: an 8 pt label is 8 * 96/72 px = 0.2835 pt a pixel, 3.02 pt.
+    const double pt_per_px = 0.01 * 72.0 / 2.54;
+    const Case cases[] = {
+        {3000, 1000, 8.0, 6.0 / (8.0 * 96.0 / 72.0 * pt_per_px)},
+        {3000, 1000, 7.0, 6.0 / (7.0 * 96.0 / 72.0 * pt_per_px)},
+        {3000, 1000, 20.0, 1.0},  // prints 7.6 pt already
+        {3000, 1000, 1.0, LARGEST_SCREEN_SIZE_RATIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font_pt);
+        QGraphicsScene scene;
+        scene.addRect(QRectF(0, 0, c.scene_w, c.scene_h), QPen(QColor(230, 230, 230)), QBrush(QColor(240, 240, 240)));
+        auto* label = scene.addSimpleText(QStringLiteral("Layer 1 H"), QFont(QStringLiteral("DejaVu Sans"), 10));
+        label->setFont([&] {
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPointSizeF(c.font_pt);
+            return f;
+        }());
+        label->setPos(c.scene_w / 2, c.scene_h / 2);
+        label->setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
+        const auto [w, h] = detail::scene_picture_size(c.scene_w, c.scene_h, 1500);
+        EXPECT_NEAR(detail::screen_size_ratio(scene, w, h), c.ratio, 1e-9);
+    }
+    // On the picture the label's ink is that many times taller.
+    QGraphicsScene scene;
+    scene.addRect(QRectF(0, 0, 3000, 1000), QPen(Qt::NoPen), QBrush(Qt::white));
+    auto* label = scene.addSimpleText(QStringLiteral("H"), QFont(QStringLiteral("DejaVu Sans"), 8));
+    label->setPos(1500, 500);
+    label->setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
+    const double ratio = detail::screen_size_ratio(scene, 1500, 500);
+    const int grown = ink_height(scene_image(scene));
+    label->setFont(QFont(QStringLiteral("DejaVu Sans"), 20));  // prints large enough: drawn 1:1
+    ASSERT_EQ(detail::screen_size_ratio(scene, 1500, 500), 1.0);
+    const int big = ink_height(scene_image(scene));
+    EXPECT_NEAR(grown, big * ratio * 8.0 / 20.0, 0.15 * big) << "the 8 pt label drawn " << ratio << " times its size";
+    // A scene without screen-size text is drawn as before, byte for byte.
+    QGraphicsScene plain;
+    plain.addRect(QRectF(0, 0, 3000, 1000), QPen(Qt::black), QBrush(Qt::gray));
+    EXPECT_EQ(detail::screen_size_ratio(plain, 1500, 500), 1.0);
+}
+
+// The model figures of a report: their labels print at least 6 pt high.
+TEST(FigurePictures, TheModelFiguresLabelsPrintAtLeastSixPointsHigh) {
+    const api::Session& s = run_session();
+    for (const bool three_d : {false, true}) {
+        SCOPED_TRACE(three_d);
+        QGraphicsScene scene;
+        ui::canvas::DrawInput in;
+        in.project = &s.project();
+        in.step = 0;
+        const ui::canvas::DrawOutput out =
+            three_d ? ui::canvas::draw_model_3d(scene, in) : ui::canvas::draw_schematic(scene, in);
+        ASSERT_TRUE(out.complete);
+        const QRectF b = scene.itemsBoundingRect();
+        const auto [w, h] = detail::scene_picture_size(b.width(), b.height(), 1500);
+        const double ratio = detail::screen_size_ratio(scene, w, h);
+        EXPECT_LT(ratio, LARGEST_SCREEN_SIZE_RATIO) << "within the largest enlargement, so 6 pt is reached";
+        if (!three_d) {
+            EXPECT_GT(ratio, 1.0) << "the 2D model's labels would print below 6 pt";
+        }
+        EXPECT_FALSE(decoded(render_model_view(source_of(s), three_d)).isNull());
+    }
 }
 
 TEST(FigurePictures, AChartPictureIsExactlyItsSize) {

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QPainter>
+
+#include "reports/export_common.h"
 
 #include "ui/plots/plot_style.h"
 
@@ -47,7 +53,71 @@ std::pair<int, int> image_size(const QRectF& src, int long_side) {
     return {static_cast<int>(std::nearbyint(long_side * aspect)), long_side};
 }
 
+bool ignores_view_scale(const QGraphicsItem* item) {
+    for (; item != nullptr; item = item->parentItem())
+        if (item->flags() & QGraphicsItem::ItemIgnoresTransformations) return true;
+    return false;
+}
+
+// The point size of a text item's font, or 0 for an item that is no text.
+double text_points(const QGraphicsItem* item) {
+    QFont font;
+    if (const auto* t = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+        font = t->font();
+    else if (const auto* r = dynamic_cast<const QGraphicsTextItem*>(item))
+        font = r->font();
+    else
+        return 0.0;
+    if (font.pointSizeF() > 0) return font.pointSizeF();
+    return font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0 : 0.0;
+}
+
+// The items drawn at screen size at every zoom (labels, badges, glyphs), the
+// outermost of each group.
+std::vector<QGraphicsItem*> screen_size_roots(const QGraphicsScene& scene) {
+    std::vector<QGraphicsItem*> out;
+    for (QGraphicsItem* item : scene.items())
+        if ((item->flags() & QGraphicsItem::ItemIgnoresTransformations) &&
+            !ignores_view_scale(item->parentItem()))
+            out.push_back(item);
+    return out;
+}
+
+// The rectangle the items cover when screen-size items are drawn `grow`
+// times their size while the drawing is drawn `scale` picture pixels per
+// scene unit.
+QRectF drawn_bounds(const QGraphicsScene& scene, double grow, double scale) {
+    QRectF bounds;
+    for (QGraphicsItem* item : scene.items()) {
+        if (!ignores_view_scale(item)) bounds |= item->sceneBoundingRect();
+    }
+    for (QGraphicsItem* root : screen_size_roots(scene)) {
+        const QRectF local = root->boundingRect() | root->childrenBoundingRect();
+        const QPointF at = root->scenePos();
+        const double k = grow / scale;
+        bounds |= QRectF(at.x() + local.left() * k, at.y() + local.top() * k, local.width() * k, local.height() * k);
+    }
+    return bounds;
+}
+
 }  // namespace
+
+double detail::screen_size_ratio(const QGraphicsScene& scene, int w, int h) {
+    double smallest = 0.0;
+    for (const QGraphicsItem* item : scene.items()) {
+        if (!ignores_view_scale(item)) continue;
+        const double pt = text_points(item);
+        if (pt > 0.0 && (smallest == 0.0 || pt < smallest)) smallest = pt;
+    }
+    if (smallest == 0.0 || w <= 0 || h <= 0) return 1.0;
+    // The report fits the picture into its figure box, never enlarging it
+    // beyond a hundredth of a centimetre per pixel.
+    const double fit = std::min({FIGURE_MAX_WIDTH_CM * 100.0 / w, FIGURE_MAX_HEIGHT_CM * 100.0 / h, 1.0});
+    const double points_per_pixel = fit * 0.01 * 72.0 / 2.54;
+    // A font of n points is n × 96 / 72 pixels tall on the picture at 1:1.
+    const double printed = smallest * 96.0 / 72.0 * points_per_pixel;
+    return std::clamp(LEAST_LABEL_POINTS / printed, 1.0, LARGEST_SCREEN_SIZE_RATIO);
+}
 
 std::pair<int, int> detail::scene_picture_size(double w, double h, int long_side) {
     return image_size(source_rect(QRectF(0, 0, w, h)), long_side);
@@ -56,14 +126,27 @@ std::pair<int, int> detail::scene_picture_size(double w, double h, int long_side
 QImage scene_image(QGraphicsScene& scene, int long_side) {
     const QRectF bounds = scene.itemsBoundingRect();
     if (bounds.isEmpty()) return QImage();
-    const QRectF src = source_rect(bounds);
-    const auto [w, h] = image_size(src, long_side);
+    QRectF src = source_rect(bounds);
+    auto [w, h] = image_size(src, long_side);
+    // Labels drawn at screen size would print too small on a picture of a
+    // large scene: they are drawn larger, as on a screen of that many times
+    // the density, and the picture takes in their larger extent.
+    double grow = detail::screen_size_ratio(scene, w, h);
+    if (grow > 1.0) {
+        for (int pass = 0; pass < 3; ++pass) {
+            src = source_rect(drawn_bounds(scene, grow, w / src.width()));
+            std::tie(w, h) = image_size(src, long_side);
+            grow = detail::screen_size_ratio(scene, w, h);
+        }
+    }
     QImage image = white_image(w, h);
+    image.setDevicePixelRatio(grow);
     {
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        scene.render(&painter, QRectF(0, 0, w, h), src, Qt::KeepAspectRatio);
+        scene.render(&painter, QRectF(0, 0, w / grow, h / grow), src, Qt::KeepAspectRatio);
     }
+    image.setDevicePixelRatio(1.0);
     // The resolution is the file's, set once the drawing is made: text
     // drawn on an image of 150 dpi would come out half as large again as
     // the drawing measured it, and leave its place.

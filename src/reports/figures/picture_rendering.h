@@ -22,13 +22,18 @@ namespace kelvara::reports::figures {
 inline constexpr double EXTREME_ASPECT = 3.0;
 // Picture pixels per logical pixel of a chart.
 inline constexpr double RENDER_RATIO = 2.0;
+// The least size at which a figure's labels print, and the most that labels
+// drawn at screen size are enlarged to reach it.
+inline constexpr double LEAST_LABEL_POINTS = 6.0;
+inline constexpr double LARGEST_SCREEN_SIZE_RATIO = 4.0;
 // The dots per metre a scene picture carries (150 dpi).
 inline constexpr int SCENE_DOTS_PER_METRE = 5906;
 
 // All items of the scene on white, tight around them with a margin of 4 %
 // of each side (at least 10 scene units), grown to a ratio of at most 3:1,
 // long side `long_side` pixels, at 150 dpi; a null image for a scene
-// without items. The scene is left as it was.
+// without items. Screen-size items are drawn screen_size_ratio times their
+// size, the rectangle grown to hold them. The scene is left as it was.
 QImage scene_image(QGraphicsScene& scene, int long_side = 1500);
 
 // The chart laid out at (width / 2) × (height / 2) and drawn into exactly
@@ -47,6 +52,11 @@ namespace detail {
 // The image size scene_png gives a drawing whose items span w × h scene
 // units.
 std::pair<int, int> scene_picture_size(double w, double h, int long_side);
+// How many times their size the scene's screen-size items are drawn on a
+// picture of w × h pixels, so that their smallest text prints at least
+// LEAST_LABEL_POINTS high in the report's figure box (1 when it does anyway
+// or the scene has no such text; at most LARGEST_SCREEN_SIZE_RATIO).
+double screen_size_ratio(const QGraphicsScene& scene, int w, int h);
 }  // namespace detail
 
 }  // namespace kelvara::reports::figures
