@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/file_safety/file_safety.h"
+#include "core/model_check/tables.h"
 #include "core/project/reflect.h"
 
 namespace kelvara::api {
@@ -54,6 +55,19 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
         out.push_back(std::move(c));
     }
     return out;
+}
+
+std::size_t keep_allowed_combinations(std::vector<core::LRFDCase>& combinations) {
+    const std::size_t read = combinations.size();
+    const auto allowed = static_cast<std::size_t>(core::model_check::MAX_LOAD_ROWS);
+    if (read > allowed) combinations.resize(allowed);
+    return read;
+}
+
+std::string loaded_combinations_text(std::size_t kept, std::size_t read, const std::string& path) {
+    if (kept == read) return "Loaded " + std::to_string(kept) + " LRFD combinations: " + path;
+    return "Loaded " + std::to_string(kept) + " of the " + std::to_string(read) + " LRFD combinations (up to " +
+           std::to_string(core::model_check::MAX_LOAD_ROWS) + " are allowed): " + path;
 }
 
 }  // namespace kelvara::api

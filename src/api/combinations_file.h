@@ -9,6 +9,7 @@
 // may also be a bare list of combination objects.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,12 @@ void write_combinations_file(const std::string& path, const std::vector<core::LR
 // "lrfd_combinations" of an object that has one) and for a list holding
 // anything but objects. An empty list gives no combinations.
 std::vector<core::LRFDCase> read_combinations(std::string_view bytes);
+
+// Keeps the first combinations the analysis takes (100; the run's check
+// refuses more) and returns how many were read. Then the reply of a load:
+// "Loaded N LRFD combinations: path", or, when some were left out, "Loaded
+// 100 of the N LRFD combinations (up to 100 are allowed): path".
+std::size_t keep_allowed_combinations(std::vector<core::LRFDCase>& combinations);
+std::string loaded_combinations_text(std::size_t kept, std::size_t read, const std::string& path);
 
 }  // namespace kelvara::api
