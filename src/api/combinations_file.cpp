@@ -7,6 +7,7 @@
 #include "core/base/json.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
+#include "core/model_check/tables.h"
 #include "core/project/reflect.h"
 
 namespace kelvara::api {
@@ -127,6 +128,19 @@ std::string combinations_read_error(const std::exception& e, const std::string& 
     if (dynamic_cast<const InvalidCombination*>(&e) != nullptr)
         return name + " holds values that no LRFD combination can take:\n" + e.what();
     return core::file_safety::read_error(e, path);
+}
+
+std::size_t keep_allowed_combinations(std::vector<core::LRFDCase>& combinations) {
+    const std::size_t read = combinations.size();
+    const auto allowed = static_cast<std::size_t>(core::model_check::MAX_LOAD_ROWS);
+    if (read > allowed) combinations.resize(allowed);
+    return read;
+}
+
+std::string loaded_combinations_text(std::size_t kept, std::size_t read, const std::string& path) {
+    if (kept == read) return "Loaded " + std::to_string(kept) + " LRFD combinations: " + path;
+    return "Loaded " + std::to_string(kept) + " of the " + std::to_string(read) + " LRFD combinations (up to " +
+           std::to_string(core::model_check::MAX_LOAD_ROWS) + " are allowed): " + path;
 }
 
 }  // namespace kelvara::api

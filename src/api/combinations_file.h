@@ -12,6 +12,7 @@
 #pragma once
 
 #include <exception>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +65,12 @@ std::vector<core::LRFDCase> read_combinations_file(const std::string& path);
 // decoding error, the parser's message after the file name for text that
 // is not JSON, and otherwise the error's own text.
 std::string combinations_read_error(const std::exception& e, const std::string& path);
+
+// Keeps the first combinations the analysis takes (100; the run's check
+// refuses more) and returns how many were read. Then the reply of a load:
+// "Loaded N LRFD combinations: path", or, when some were left out, "Loaded
+// 100 of the N LRFD combinations (up to 100 are allowed): path".
+std::size_t keep_allowed_combinations(std::vector<core::LRFDCase>& combinations);
+std::string loaded_combinations_text(std::size_t kept, std::size_t read, const std::string& path);
 
 }  // namespace kelvara::api

@@ -259,13 +259,14 @@ Reply combos_load(Session& s, const std::string& path) {
         throw CommandError(combinations_read_error(e, path));
     }
     if (combinations.empty()) throw CommandError("No LRFD combinations were found in that file.");
+    const std::size_t read = keep_allowed_combinations(combinations);
     List items;
     items.reserve(combinations.size());
     for (const core::LRFDCase& c : combinations)
         items.emplace_back(core::project::record_to_map(core::project::ConstRecordRef(c)));
     s.apply_set({s.resolve_set("lrfd_cases", Value(std::move(items)))});
     const auto n = static_cast<long long>(combinations.size());
-    return Reply(true, "Loaded " + std::to_string(n) + " LRFD combinations: " + path,
+    return Reply(true, loaded_combinations_text(combinations.size(), read, path),
                  Value(Map{{"n", Value(n)}, {"file", Value(path)}}));
 }
 

@@ -8,6 +8,7 @@
 #include "api/session_items.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
+#include "core/model_check/tables.h"
 #include "core/sections/registry.h"
 
 namespace kelvara::api {
@@ -34,9 +35,25 @@ void add_soil_columns(Map& row, const core::Project& project, const core::Layer&
     }
 }
 
+// The tables the analysis takes only up to a length grow no further here:
+// the run's check would refuse the item anyway.
 void check_section_room(const std::string& key, std::size_t count) {
     if (key == "sections" && count >= static_cast<std::size_t>(core::sections::MAX_SECTIONS))
         throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");
+    constexpr std::size_t rows = core::model_check::MAX_LOAD_ROWS;
+    static const struct {
+        const char* key;
+        const char* noun;
+    } limited[] = {{"loads", "pile-head load cases"},
+                   {"lrfdloads", "unfactored LRFD loads"},
+                   {"lrfdcases", "LRFD load combinations"},
+                   {"movements", "soil movement lines"},
+                   {"conc", "concentrated load lines"}};
+    for (const auto& l : limited) {
+        if (key == l.key && count >= rows)
+            throw CommandError("At most " + std::to_string(rows) + " " + l.noun + "; the project has " +
+                               std::to_string(count) + ".");
+    }
 }
 
 std::string path_of(const std::string& key) { return std::string(find_collection(key)->attribute_path); }

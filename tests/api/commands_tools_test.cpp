@@ -283,6 +283,31 @@ TEST_F(ToolCommands, CombosLoadReadsTheWindowsFormsToo) {
     EXPECT_EQ(s.project().lrfd_cases[1], core::LRFDCase());
 }
 
+// A file of more combinations than the analysis takes loads the first 100,
+// and the reply says how many of how many.
+TEST_F(ToolCommands, CombosLoadKeepsTheCombinationsTheAnalysisTakes) {
+    const struct {
+        int in_file;
+        std::size_t kept;
+        const char* text;
+    } cases[] = {
+        {100, 100, "Loaded 100 LRFD combinations: "},
+        {150, 100, "Loaded 100 of the 150 LRFD combinations (up to 100 are allowed): "},
+    };
+    for (const auto& c : cases) {
+        std::string text = "[";
+        for (int i = 0; i < c.in_file; ++i) text += (i > 0 ? ", {\"name\": \"C" : "{\"name\": \"C") + std::to_string(i + 1) + "\"}";
+        write_file(dir_ / "many.lrfdc", text + "]");
+        Session s(soft_clay());
+        const Reply r = s.command("combos load many.lrfdc");
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(r.text, c.text + at("many.lrfdc"));
+        ASSERT_EQ(s.project().lrfd_cases.size(), c.kept);
+        EXPECT_EQ(s.project().lrfd_cases.back().name, "C" + std::to_string(c.kept));
+        EXPECT_EQ(r.data.as_map().at("n").as_int(), static_cast<std::int64_t>(c.kept));
+    }
+}
+
 TEST_F(ToolCommands, CombosRefusals) {
     const std::pair<const char*, const char*> files[] = {
         {"empty.lrfdc", "{\"lrfd_combinations\": []}"},

@@ -198,6 +198,43 @@ TEST(SessionCollections, AddAndInsertRefusals) {
     EXPECT_EQ(s.project().sections.size(), 20u);
 }
 
+// The load tables the analysis takes up to 100 rows of grow no further;
+// a project opened with more keeps them all.
+TEST(SessionCollections, LoadTablesStopAtTheRowsTheAnalysisTakes) {
+    const struct {
+        const char* key;
+        std::function<void(core::Project&)> fill;
+        const char* message;
+    } cases[] = {
+        {"loads", [](core::Project& p) { p.pile_head_loads.resize(100); },
+         "At most 100 pile-head load cases; the project has 100."},
+        {"lrfdloads", [](core::Project& p) { p.lrfd_loads.resize(100); },
+         "At most 100 unfactored LRFD loads; the project has 100."},
+        {"lrfdcases", [](core::Project& p) { p.lrfd_cases.resize(100); },
+         "At most 100 LRFD load combinations; the project has 100."},
+        {"movements", [](core::Project& p) { p.soil_movements.resize(100); },
+         "At most 100 soil movement lines; the project has 100."},
+        {"conc", [](core::Project& p) { p.concentrated_loads.resize(100); },
+         "At most 100 concentrated load lines; the project has 100."},
+    };
+    for (const auto& c : cases) {
+        core::Project p = Session::blank("SI");
+        c.fill(p);
+        Session s(p);
+        const core::Project before = s.project();
+        EXPECT_EQ(error_of([&] { s.add(c.key, {}); }), c.message) << c.key;
+        EXPECT_EQ(error_of([&] { s.insert(c.key, Value("1"), {}); }), c.message) << c.key;
+        EXPECT_EQ(s.project(), before) << c.key;
+        EXPECT_EQ(s.undo_count(), 0u) << c.key;
+        s.remove(c.key, Value("100"));
+        EXPECT_EQ(s.add(c.key, {}), 100) << c.key;
+    }
+    core::Project many = Session::blank("SI");
+    many.pile_head_loads.resize(150);
+    Session s(many);
+    EXPECT_EQ(s.list("loads").size(), 150u);
+}
+
 TEST(CollectionCommands, Replies) {
     Session s(layered());
     const struct {

@@ -198,6 +198,26 @@ TEST(CanvasSchematic, SoilLayersAreCutBelowThePileAndNumberedByTheirPlace) {
     EXPECT_DOUBLE_EQ(l3->pos().y(), l1 + 14.0) << "thin layers' labels stay 14 apart";
 }
 
+// Thousands of layers too thin for a label each: the labels stack down
+// only as far as the soil is drawn (ten pile lengths below the tip), so the
+// scene keeps its size.
+TEST(CanvasSchematic, LabelsOfManyThinLayersStopWhereTheSoilIsCut) {
+    core::Project p = pile_in_clay();
+    p.layers.assign(30000, {.thickness = 0.01, .soil_idx = 0});
+    QGraphicsScene scene;
+    draw(scene, p);
+    int labels = 0;
+    for (const auto* t : test::items_of<CanvasText>(scene)) {
+        if (!t->text().startsWith(u'L')) continue;
+        ++labels;
+        EXPECT_LE(t->pos().y(), 2640.0) << t->text().toStdString();
+    }
+    EXPECT_EQ(labels, 189) << "14 apart from 3 to the cut at 2640";
+    ASSERT_NE(text_starting(scene, "L1: "), nullptr);
+    EXPECT_EQ(text_starting(scene, "L30000: "), nullptr);
+    EXPECT_LE(scene.itemsBoundingRect().bottom(), 2700.0);
+}
+
 TEST(CanvasSchematic, TheGroundFollowsTheSlopeOnEachSideOfThePile) {
     struct Case {
         bool incl;

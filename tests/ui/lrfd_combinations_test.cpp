@@ -427,6 +427,22 @@ TEST_F(LrfdCombinationsTest, AnEmptyListIsReportedAndChangesNothing) {
     EXPECT_TRUE(win.document().undo_stack().empty());
 }
 
+// The analysis takes up to 100 combinations: a longer file loads its first
+// 100, and the status line says how many of how many.
+TEST_F(LrfdCombinationsTest, AnOverLongFileLoadsTheCombinationsTheAnalysisTakes) {
+    std::string text = "[";
+    for (int i = 0; i < 150; ++i) text += (i > 0 ? ", " : "") + std::string(R"({"name": "C)") + std::to_string(i + 1) + "\"}";
+    write_file(path("many.lrfdc"), text + "]");
+    load("many.lrfdc");
+    EXPECT_TRUE(host.boxes.empty());
+    const auto& cases = win.document().project().lrfd_cases;
+    ASSERT_EQ(cases.size(), 100u);
+    EXPECT_EQ(cases.back().name, "C100");
+    EXPECT_EQ(win.frame().status_message->text(),
+              "Loaded 100 of the 150 LRFD combinations (up to 100 are allowed): " + path("many.lrfdc"));
+    EXPECT_EQ(win.document().undo_stack().size(), 1u);
+}
+
 TEST_F(LrfdCombinationsTest, FilesOfEveryAcceptedFormLoad) {
     struct Case {
         const char* name;

@@ -69,6 +69,9 @@ void draw_layers(const SchematicFrame& f) {
         const QString model = mat != nullptr ? text_of(core::soil_models::get(mat->model_key).label)
                                              : QString::fromUtf8("\u2014");
         const double label_y = std::max(f.y_slope(SOIL_X0 + 6, yt) + 3.0, last_label_y + 14.0);
+        // Labels of layers too thin to hold one stack downwards; past the
+        // drawn soil they would only stretch the scene, one text per layer.
+        if (label_y > cut) continue;
         add_halo_text(f.sc, QStringLiteral("L%1: ").arg(i + 1) + name + QString::fromUtf8(" \u00B7 ") + model,
                       canvas_font(7), colour(common::C_DIMENSION), SOIL_X0 + 6, label_y);
         last_label_y = label_y;

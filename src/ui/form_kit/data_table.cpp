@@ -14,6 +14,7 @@
 #include "core/units/units.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
+#include "ui/common/row_widgets.h"
 
 namespace kelvara::ui::form_kit {
 namespace {
@@ -74,7 +75,10 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
             t_->horizontalHeader()->resizeSection(ci, col.width);
         }
         if (is_numeric(col.kind)) t_->setItemDelegateForColumn(ci, new NumericCellDelegate(col, t_));
+        if (col.kind == ColumnKind::Choice || col.kind == ColumnKind::Button) widget_columns_.push_back(ci);
     }
+    if (!widget_columns_.empty())
+        row_widgets_ = new common::RowWidgets(t_, widget_columns_, [this](int r) { make_row_widgets(r); });
     // After the modes and widths, which the look's header carries over.
     common::install_table_look(t_);
     connect(t_, &QTableWidget::itemChanged, this, &DataTable::cell_changed);

@@ -25,6 +25,10 @@ class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 
+namespace kelvara::ui::common {
+class RowWidgets;
+}
+
 namespace kelvara::ui::form_kit {
 
 // How a table is built. A table with stretch_rows grows with its window
@@ -84,6 +88,11 @@ public:
     // desktop a table inside a dialog would otherwise be drawn black.
     static void force_light_table(QTableWidget* tbl);
 
+signals:
+    // A choice box or button was put into the cell: at a refill for the
+    // first rows, later as the row scrolls into view.
+    void cell_widget_made(int row, int column);
+
 private:
     void apply_header_items();
     void fit();
@@ -92,6 +101,7 @@ private:
     void cell_changed(QTableWidgetItem* item);
     void combo_changed(int r, int c, const core::Value& value);
     void fill_cell(int r, int c);
+    void make_row_widgets(int r);
 
     std::vector<Column> columns_;
     std::unique_ptr<RowList> rows_;
@@ -104,6 +114,9 @@ private:
     bool stretch_rows_;
     std::map<QString, QPushButton*> action_buttons_;
     QTableWidget* t_ = nullptr;
+    // The columns of choice boxes and buttons, made per row as rows show.
+    std::vector<int> widget_columns_;
+    common::RowWidgets* row_widgets_ = nullptr;
 };
 
 // The editor of a numeric cell: a NumericLineEdit with the column's limits

@@ -14,6 +14,7 @@
 #include "ui/common/cell_marks.h"
 #include "ui/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/common/row_widgets.h"
 #include "ui/form_kit/data_table.h"
 
 namespace kelvara::ui::form_kit {
@@ -74,8 +75,21 @@ void DataTable::refresh() {
             ~Done() { flag = false; }
         } done{filling_};
         t_->setRowCount(static_cast<int>(rows_->size()));
+        const auto widget_column = [this](int c) {
+            const ColumnKind kind = columns_[static_cast<std::size_t>(c)].kind;
+            return kind == ColumnKind::Choice || kind == ColumnKind::Button;
+        };
         for (int r = 0; r < t_->rowCount(); ++r) {
-            for (int c = 0; c < static_cast<int>(columns_.size()); ++c) fill_cell(r, c);
+            for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
+                if (!widget_column(c)) fill_cell(r, c);
+        }
+        // The rows that hold their widgets show the stored values in them;
+        // the others get theirs when they come into view.
+        if (row_widgets_ != nullptr) {
+            row_widgets_->forget_from(t_->rowCount());
+            for (const int r : row_widgets_->made())
+                for (const int c : widget_columns_) fill_cell(r, c);
+            row_widgets_->ensure_shown();
         }
     }
     fit();
@@ -97,6 +111,7 @@ void DataTable::fill_cell(int r, int c) {
             if (clicked.on_click && row < rows_->size()) clicked.on_click(*rows_, row);
         });
         t_->setCellWidget(r, c, button);
+        emit cell_widget_made(r, c);
         return;
     }
     case ColumnKind::Choice: {
@@ -134,6 +149,7 @@ void DataTable::fill_cell(int r, int c) {
                 combo_changed(r, c, choices[static_cast<std::size_t>(i)].value);
         });
         t_->setCellWidget(r, c, box);
+        emit cell_widget_made(r, c);
         return;
     }
     case ColumnKind::Float:
@@ -150,6 +166,11 @@ void DataTable::fill_cell(int r, int c) {
     auto* item = new QTableWidgetItem(text);
     if (is_numeric(col.kind)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t_->setItem(r, c, item);
+}
+
+void DataTable::make_row_widgets(int r) {
+    if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
+    for (const int c : widget_columns_) fill_cell(r, c);
 }
 
 void DataTable::cell_changed(QTableWidgetItem* item) {

@@ -92,14 +92,15 @@ void load_lrfd_combinations(MainWindow& win) {
         common::warning(&win, LOAD_TITLE, QStringLiteral("No LRFD combinations were found in that file."));
         return;
     }
-    const auto count = combinations.size();
+    const std::size_t read = api::keep_allowed_combinations(combinations);
+    const std::size_t count = combinations.size();
     // Edits made before the load go to the history first, so that the load
     // stands after them there as it does in the undo history.
     document::ProjectDocument& doc = win.document();
     doc.history().sync(true);
     doc.edit([&combinations](core::Project& p) { p.lrfd_cases = std::move(combinations); });
     win.refresh_all_from_project(true);
-    win.set_status(QStringLiteral("Loaded %1 LRFD combinations: %2").arg(count).arg(path));
+    win.set_status(QString::fromStdString(api::loaded_combinations_text(count, read, path.toStdString())));
     doc.history().record(file_command(QStringLiteral("load"), path), true, {}, false);
 }
 

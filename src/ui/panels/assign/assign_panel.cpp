@@ -11,20 +11,27 @@
 #include "core/units/units.h"
 #include "ui/common/number_text.h"
 #include "ui/common/palette.h"
+#include "ui/common/row_widgets.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/panel_host.h"
 
 namespace kelvara::ui::panels {
 
-QString layer_depth_range(const core::Project& project, std::size_t i) {
-    double top = 0.0;
-    for (std::size_t k = 0; k < i; ++k) top += project.layers[k].thickness;
-    const double bottom = top + project.layers.at(i).thickness;
-    const std::string& units = project.options.units;
+namespace {
+
+QString depth_range_text(const std::string& units, double top, double bottom) {
     const auto shown = [&units](double v) { return common::fmt_num(core::units::to_display(units, "depth", v), ".2f"); };
     return QStringLiteral("z ") + shown(top) + QString::fromUtf8("\u2013") + shown(bottom) + QStringLiteral(" ") +
            QString::fromStdString(core::units::u(units, "depth"));
+}
+
+}  // namespace
+
+QString layer_depth_range(const core::Project& project, std::size_t i) {
+    double top = 0.0;
+    for (std::size_t k = 0; k < i; ++k) top += project.layers[k].thickness;
+    return depth_range_text(project.options.units, top, top + project.layers.at(i).thickness);
 }
 
 AssignPanel::AssignPanel(PanelHost& host) : StepPanel(Step::assign, host) {}
@@ -45,6 +52,7 @@ QWidget* AssignPanel::build() {
     table_->setColumnWidth(1, 110);
     table_->setColumnWidth(2, 190);
     table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    boxes_ = new common::RowWidgets(table_, {3}, [this](int row) { make_box(row); });
     table_->setMinimumWidth(620);
     table_->setMaximumWidth(780);
     lay->addWidget(table_);
@@ -64,37 +72,54 @@ void AssignPanel::fill() {
     // A row keeps its choice box from one fill to the next (making one
     // styled box costs about a millisecond); the box's entries and its
     // choice are set afresh every time, so nothing of the last fill shows.
+    // Rows far from view get their box only when they come into it.
     table_->setRowCount(static_cast<int>(p.layers.size()));
-    QStringList names{QString::fromUtf8(NOT_ASSIGNED)};
-    for (const core::project::SoilMaterial& m : p.soils) names << QString::fromStdString(m.name);
+    boxes_->forget_from(table_->rowCount());
+    names_ = QStringList{QString::fromUtf8(NOT_ASSIGNED)};
+    for (const core::project::SoilMaterial& m : p.soils) names_ << QString::fromStdString(m.name);
+    double top = 0.0;
     for (std::size_t i = 0; i < p.layers.size(); ++i) {
         const int row = static_cast<int>(i);
+        // The depths run on from the row above: one pass, not one sum per row.
+        const double bottom = top + p.layers[i].thickness;
         const QString texts[] = {QStringLiteral("L") + QString::number(row + 1),
-                                 QStringLiteral("Layer ") + QString::number(row + 1), layer_depth_range(p, i)};
+                                 QStringLiteral("Layer ") + QString::number(row + 1),
+                                 depth_range_text(p.options.units, top, bottom)};
+        top = bottom;
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             item->setTextAlignment(Qt::AlignCenter);
             table_->setItem(row, c, item);
         }
-        QComboBox* box = material_box(row);
-        if (box == nullptr) {
-            box = new QComboBox;
-            QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, row, box](int) { choose(row, box); });
-            table_->setCellWidget(row, 3, box);
-        }
-        bool same = box->count() == names.size();
-        for (int k = 0; same && k < names.size(); ++k) same = box->itemText(k) == names[k];
-        if (!same) {
-            box->clear();
-            box->addItem(names[0], QVariant());
-            for (int k = 1; k < names.size(); ++k) box->addItem(names[k], QVariant::fromValue<qlonglong>(k - 1));
-        }
-        const std::optional<std::int64_t> idx = p.layers[i].soil_idx;
-        const int at = idx ? box->findData(QVariant::fromValue<qlonglong>(*idx)) : 0;
-        box->setCurrentIndex(at >= 0 ? at : 0);
     }
+    for (const int row : boxes_->made())
+        if (QComboBox* box = material_box(row)) show_choice(row, box);
+    boxes_->ensure_shown();
     table_->setUpdatesEnabled(true);
     host().fit_table(table_);
+}
+
+void AssignPanel::make_box(int row) {
+    auto* box = new QComboBox;
+    show_choice(row, box);
+    // Connected only now, so that showing the stored choice edits nothing.
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, row, box](int) { choose(row, box); });
+    table_->setCellWidget(row, 3, box);
+}
+
+void AssignPanel::show_choice(int row, QComboBox* box) const {
+    const core::Project& p = document().project();
+    if (row < 0 || static_cast<std::size_t>(row) >= p.layers.size()) return;
+    bool same = box->count() == names_.size();
+    for (int k = 0; same && k < names_.size(); ++k) same = box->itemText(k) == names_[k];
+    if (!same) {
+        box->clear();
+        box->addItem(names_[0], QVariant());
+        for (int k = 1; k < names_.size(); ++k) box->addItem(names_[k], QVariant::fromValue<qlonglong>(k - 1));
+    }
+    const std::optional<std::int64_t> idx = p.layers[static_cast<std::size_t>(row)].soil_idx;
+    const int at = idx ? box->findData(QVariant::fromValue<qlonglong>(*idx)) : 0;
+    box->setCurrentIndex(at >= 0 ? at : 0);
 }
 
 QComboBox* AssignPanel::material_box(int row) const {

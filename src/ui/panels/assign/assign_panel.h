@@ -4,12 +4,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "ui/panels/base/step_panel.h"
 
 class QComboBox;
 class QLabel;
 class QTableWidget;
+
+namespace kelvara::ui::common {
+class RowWidgets;
+}
 
 namespace kelvara::ui::panels {
 
@@ -35,8 +40,13 @@ public:
 
 private:
     void choose(int row, QComboBox* box);
+    void make_box(int row);
+    void show_choice(int row, QComboBox* box) const;
 
     QTableWidget* table_ = nullptr;
+    common::RowWidgets* boxes_ = nullptr;
+    // The box entries of the last fill: "not assigned", then the materials.
+    QStringList names_;
     QLabel* empty_ = nullptr;
 };
 

@@ -19,12 +19,14 @@
 #include <QVBoxLayout>
 
 #include "core/base/errors.h"
+#include "core/model_check/tables.h"
 #include "core/project/load_forms.h"
 #include "core/runs/load_scope.h"
 #include "core/units/units.h"
 #include "ui/common/palette.h"
 #include "ui/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/common/row_widgets.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/table_clipboard.h"
 #include "ui/panels/base/panel_host.h"
@@ -45,6 +47,28 @@ const QString SCOPE_TIP = QStringLiteral(
     "The shared table is preserved as a draft and becomes active again after all per-load-case tables are cleared.");
 
 const char* const WIRED = "loadingGuideWired";
+
+// The most lines of a soil-movement or concentrated-load table that the
+// analysis takes (the model check refuses a longer one).
+constexpr std::size_t PROFILE_LINES = 100;
+
+struct RowLimit {
+    std::size_t rows;
+    QString noun;
+};
+
+// The row limit of a table the analysis refuses beyond a length; none for
+// the distributed loads, which have no such limit.
+std::optional<RowLimit> row_limit(std::optional<Family> family) {
+    if (!family)
+        return RowLimit{static_cast<std::size_t>(core::model_check::MAX_LOAD_ROWS), QStringLiteral("pile-head load cases")};
+    switch (*family) {
+    case Family::move: return RowLimit{PROFILE_LINES, QStringLiteral("soil movement lines")};
+    case Family::conc: return RowLimit{PROFILE_LINES, QStringLiteral("concentrated load lines")};
+    case Family::dist: break;
+    }
+    return std::nullopt;
+}
 
 bool has_refused_entry(const QTableWidget* t) {
     for (int r = 0; r < t->rowCount(); ++r)
@@ -167,6 +191,10 @@ QWidget* LoadingPanel::build_head_tab() {
     splitter_->handle(1)->setToolTip(QStringLiteral("Drag to resize the table and illustrations."));
     lay->addWidget(splitter_, 1);
     QObject::connect(head_->table(), &QTableWidget::itemSelectionChanged, context_.get(), [this] { refresh_guide(); });
+    // The boxes of rows that scroll into view are wired as they come.
+    QObject::connect(head_, &form_kit::DataTable::cell_widget_made, context_.get(), [this](int r, int c) {
+        if (c == 0) wire_guide_box(r);
+    });
     return page;
 }
 
@@ -279,8 +307,23 @@ bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text)
             return false;
         }
     }
-    if (rows.empty() || !document().begin_edit()) return false;
+    // A table the analysis takes only so long is filled up to that length:
+    // the rows beyond it are left out, and the user is told so.
     form_kit::RowList& list = t->rows();
+    const std::optional<RowLimit> limit = row_limit(family);
+    const std::size_t pasted = rows.size();
+    if (limit) {
+        const std::size_t room = list.size() < limit->rows ? limit->rows - list.size() : 0;
+        if (room == 0) {
+            host().set_status(QStringLiteral("Paste refused: up to %1 %2 are allowed, and the table holds %3.")
+                                  .arg(limit->rows)
+                                  .arg(limit->noun)
+                                  .arg(list.size()));
+            return false;
+        }
+        if (rows.size() > room) rows.resize(room);
+    }
+    if (rows.empty() || !document().begin_edit()) return false;
     for (const std::vector<core::Value>& row : rows) {
         const std::size_t at = list.size();
         list.insert_new(at);
@@ -289,6 +332,14 @@ bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text)
     }
     t->refresh();
     commit_table(family);
+    if (rows.size() < pasted) {
+        host().set_status(QStringLiteral("Up to %1 %2 are allowed: %3 of the %4 pasted rows were added, the last %5 left out.")
+                              .arg(limit->rows)
+                              .arg(limit->noun)
+                              .arg(rows.size())
+                              .arg(pasted)
+                              .arg(pasted - rows.size()));
+    }
     return true;
 }
 
@@ -373,17 +424,19 @@ void LoadingPanel::refresh_plots() {
 void LoadingPanel::refresh_guide() {
     if (guide_ == nullptr || head_ == nullptr) return;
     QTableWidget* t = head_->table();
-    for (int r = 0; r < t->rowCount(); ++r) {
-        auto* box = qobject_cast<QComboBox*>(t->cellWidget(r, 0));
-        if (box == nullptr || box->property(WIRED).toBool()) continue;
-        box->setProperty(WIRED, true);
-        QObject::connect(box, &QComboBox::currentIndexChanged, context_.get(), [this, r](int) { select_guide_row(r); });
-    }
+    for (int r = 0; r < std::min(t->rowCount(), common::RowWidgets::FIRST_ROWS); ++r) wire_guide_box(r);
     const auto& loads = document().project().pile_head_loads;
     const int row = described_row(t->currentRow(), loads.size());
     const std::int64_t type = row >= 0 ? loads[static_cast<std::size_t>(row)].load_type : 1;
     guide_->set_head_type(type);
     head_conditions_->setText(previews::head_condition_text(row, type, document().project().options.units));
+}
+
+void LoadingPanel::wire_guide_box(int r) {
+    auto* box = qobject_cast<QComboBox*>(head_->table()->cellWidget(r, 0));
+    if (box == nullptr || box->property(WIRED).toBool()) return;
+    box->setProperty(WIRED, true);
+    QObject::connect(box, &QComboBox::currentIndexChanged, context_.get(), [this, r](int) { select_guide_row(r); });
 }
 
 void LoadingPanel::select_guide_row(int row) {

@@ -102,6 +102,7 @@ public:
     void refresh_card_status();
     // Selects load case row (the load-type box of a row does it).
     void select_guide_row(int row);
+    void wire_guide_box(int row);
     // Appends the rows of tab-separated text (Ctrl+V on a table) to the
     // pile-head table (no family) or a family's table, all or nothing: a
     // malformed row changes nothing and its message goes to the status bar.
