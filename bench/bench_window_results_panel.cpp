@@ -40,6 +40,7 @@ public:
         return {};
     }
     void set_status(const QString&) override {}
+    void withdraw_status(const QString&) override {}
     ui::panels::UnitLabels& unit_labels() override { return labels; }
     QWidget* dialog_parent() override { return nullptr; }
 

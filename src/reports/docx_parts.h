@@ -117,10 +117,6 @@ std::string inline_picture(long long cx, long long cy, int drawing_id, std::stri
 // The header row of a report table, marked to repeat on every page.
 std::string header_row(const std::vector<std::string>& headers, long long column_twips);
 std::string header_row(const std::vector<std::string>& headers, const std::vector<long long>& column_twips);
-// Whether a cell holds a number, which is never broken across lines: a
-// break after its minus sign or inside its exponent would show a negative
-// value as a lone sign above its digits.
-bool is_number_cell(const Cell& cell);
 // The width a text takes in a cell at a font size, in twips, by the
 // advances of the widest of the fonts that stand in for the report font,
 // with the cell's side margins and a point to spare.

@@ -103,11 +103,6 @@ std::vector<long long> level(const std::vector<long long>& numbers, const std::v
 
 }  // namespace
 
-bool is_number_cell(const Cell& cell) {
-    return std::holds_alternative<Num>(cell) || std::holds_alternative<std::int64_t>(cell) ||
-           std::holds_alternative<double>(cell);
-}
-
 long long text_width_twips(std::string_view text, double size_pt, bool bold) {
     double ems = 0.0;
     for (char c : text)

@@ -181,7 +181,9 @@ std::string report_html(const Report& report, const std::string& title, const Ht
     }
     BodyWriter body(f, options, boxes);
     for (const NumberedSection& s : plan.body) body.section(s);
-    return f.join("<html><head><style>" + report_css() + "</style></head><body>", "</body></html>");
+    std::string head = "<html><head><style>" + report_css();
+    if (options.unbreakable_numbers) head += UNBREAKABLE_NUMBERS_CSS;
+    return f.join(head + "</style></head><body>", "</body></html>");
 }
 
 }  // namespace kelvara::reports

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/report_model.h"
@@ -26,11 +27,19 @@ struct HtmlOptions {
     // Break keys: "N", "N.M" or "fig:N", each getting a forced page break
     // in front of it.
     std::set<std::string> break_before;
+    // Number cells laid out unbreakable whatever the wrap mode of the view
+    // (the preview, which may be narrow). The PDF's document breaks lines
+    // between words only, which never splits a number, and keeps the column
+    // widths it has always had.
+    bool unbreakable_numbers = false;
 };
 
 std::string report_html(const Report& report, const std::string& title, const HtmlOptions& options = {});
 
 // The style sheet, as it stands between <style> and </style>.
 const std::string& report_css();
+// The rule that unbreakable_numbers adds after it: number cells (class
+// "num") never break, as half a number would read as another.
+inline constexpr std::string_view UNBREAKABLE_NUMBERS_CSS = "td.num { white-space:nowrap; }\n";
 
 }  // namespace kelvara::reports

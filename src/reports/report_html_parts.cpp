@@ -60,7 +60,11 @@ void add_data_table(const Table& table, const std::function<void(std::string)>& 
         std::string s = "<tr style='background:" + (r % 2 == 1 ? stripe : std::string("#FFFFFF")) + "'>";
         // Cells past the last header are dropped; a short row stays short.
         const std::size_t n = std::min(row.size(), table.headers.size());
-        for (std::size_t c = 0; c < n; ++c) s += "<td align='" + align[c] + "'>" + escape_html(cell_text(row[c])) + "</td>";
+        for (std::size_t c = 0; c < n; ++c) {
+            s += "<td align='" + align[c] + (is_number_cell(row[c]) ? "' class='num'>" : "'>");
+            s += escape_html(cell_text(row[c]));
+            s += "</td>";
+        }
         s += "</tr>";
         add(std::move(s));
     }

@@ -39,6 +39,11 @@ std::string cell_text(const Cell& cell) {
     return std::visit(Visitor{}, cell);
 }
 
+bool is_number_cell(const Cell& cell) {
+    return std::holds_alternative<Num>(cell) || std::holds_alternative<std::int64_t>(cell) ||
+           std::holds_alternative<double>(cell);
+}
+
 std::string_view block_kind(const Block& block) {
     struct Visitor {
         std::string_view operator()(const Paragraph&) const { return "p"; }

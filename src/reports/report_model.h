@@ -43,6 +43,11 @@ using Row = std::vector<Cell>;
 // in decimal, a real in its shortest round-trip form, none as the empty text.
 std::string cell_text(const Cell& cell);
 
+// Whether a cell holds a number, which every writer keeps on one line: a
+// break after its minus sign, inside its digits or its exponent would show
+// part of a value as a value of its own.
+bool is_number_cell(const Cell& cell);
+
 struct Paragraph {
     std::string text;
 };

@@ -198,13 +198,49 @@ TEST_F(ReportHtml, DataTableRowsCellsStripesAndAlignment) {
     const std::vector<std::string> want = {
         "<table class='data' cellspacing='0' cellpadding='4' style='font-size:8.2pt' width='100%'><thead><tr>"
         "<th>Name</th><th>Value</th><th>Note</th></tr></thead><tbody>",
-        "<tr style='background:#FFFFFF'><td align='left'>a</td><td align='center'>1.5</td>"
+        "<tr style='background:#FFFFFF'><td align='left'>a</td><td align='center' class='num'>1.5</td>"
         "<td align='left'>x&#x27;</td></tr>",
         "<tr style='background:#F4F7F9'><td align='left'>b</td><td align='center'></td><td align='left'>y</td></tr>",
-        "<tr style='background:#FFFFFF'><td align='left'>c</td><td align='center'>2</td></tr>",
+        "<tr style='background:#FFFFFF'><td align='left'>c</td><td align='center' class='num'>2</td></tr>",
         "</tbody></table>",
     };
     EXPECT_EQ(fragments, want);
+}
+
+// A number is written as one unbreakable piece, a text may wrap: every
+// number cell of a real report is marked, and no text cell.
+TEST_F(ReportHtml, NumberCellsOfARealReportCannotWrap) {
+    api::Session s;
+    s.open(std::string(KELVARA_TEST_DATA) + "/../../examples/soft_clay_pile.kelv");
+    s.run();
+    const api::SessionResults& r = s.results();
+    const Report report = build_report(s.project(), &*r.load_cases, &*r.model);
+    std::size_t numbers = 0, texts = 0;
+    for (const Section& section : report)
+        for (const Block& block : section.blocks)
+            if (const auto* t = std::get_if<Table>(&block)) {
+                std::vector<std::string> fragments;
+                detail::add_data_table(*t, [&](std::string f) { fragments.push_back(std::move(f)); });
+                for (std::size_t r = 0; r < t->rows.size(); ++r) {
+                    const std::string& row = fragments[r + 1];
+                    std::size_t at = 0;
+                    for (std::size_t c = 0; c < std::min(t->rows[r].size(), t->headers.size()); ++c) {
+                        at = row.find("<td ", at);
+                        const std::string opening = row.substr(at, row.find('>', at) - at);
+                        const bool number = is_number_cell(t->rows[r][c]);
+                        (number ? numbers : texts) += 1;
+                        EXPECT_EQ(opening.find("class='num'") != std::string::npos, number) << opening;
+                        ++at;
+                    }
+                }
+            }
+    EXPECT_GT(numbers, 1000u);
+    EXPECT_GT(texts, 10u);
+    // Asked for, the marked cells are unbreakable; the PDF does not ask.
+    HtmlOptions o;
+    EXPECT_EQ(report_html(report, "T", o).find("white-space:nowrap"), std::string::npos);
+    o.unbreakable_numbers = true;
+    EXPECT_NE(report_html(report, "T", o).find("td.num { white-space:nowrap; }\n</style>"), std::string::npos);
 }
 
 TEST(TableFontSize, WideThenLongThenNormal) {

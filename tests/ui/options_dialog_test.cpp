@@ -47,6 +47,30 @@ TEST_F(OptionsTest, OpensOnAnalysisWithTheStoredValuesAndItsPagesOnScreen) {
     });
 }
 
+// The footnote of "Data & output" sends the user to the report's layout
+// options by menu and entry: both must be where the window's menu bar has
+// them.
+TEST_F(OptionsTest, TheReportNoteNamesTheMenuThatHoldsTheReportEntry) {
+    run([&](OptionsDialog& d) {
+        show_page(d, 5);
+        QString note;
+        for (QLabel* l : d.stack()->currentWidget()->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Report layout options"))) note = l->text();
+        ASSERT_FALSE(note.isEmpty());
+        const QString arrow = QStringLiteral(" \u25B8 ");
+        const qsizetype at = note.indexOf(arrow);
+        ASSERT_GT(at, 0) << note.toStdString();
+        const QString menu_title = note.left(at).section(u' ', -1);
+        const QString entry_start = note.mid(at + arrow.size()).section(u',', 0, 0);
+        QMenu* m = menu(u'&' + menu_title);
+        ASSERT_NE(m, nullptr) << "no menu " << menu_title.toStdString();
+        bool found = false;
+        for (QAction* a : m->actions()) found = found || a->text().startsWith(entry_start);
+        EXPECT_TRUE(found) << "no entry \"" << entry_start.toStdString() << "\" in " << menu_title.toStdString();
+        click_cancel(d);
+    });
+}
+
 TEST_F(OptionsTest, ChecksAndTypedRowsReachTheProjectOnlyOnApplyAsOneStep) {
     edited_project();
     const std::size_t depth = win->document().undo_stack().size();

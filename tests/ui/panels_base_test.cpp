@@ -35,6 +35,9 @@ public:
         return {};
     }
     void set_status(const QString& text) override { status = text; }
+    void withdraw_status(const QString& text) override {
+        if (status == text) status.clear();
+    }
     UnitLabels& unit_labels() override { return labels; }
     QWidget* dialog_parent() override { return nullptr; }
 

@@ -4,6 +4,7 @@
 // chosen in Assign, saved; the saved file runs to the example's results.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -109,6 +110,43 @@ TEST(PanelsEndToEnd, SoilEnteredByHandRunsToTheExamplesResults) {
         }
         win.close_step_dialogs(true);
     }
+}
+
+// The water table refused in the real window: the status line and the
+// refusal of OK say what to enter, and once the value is corrected and OK
+// pressed, no message about the error is left behind.
+TEST(PanelsEndToEnd, AWaterTableRefusalLeavesNoMessageOnceCorrected) {
+    panels::test::ScriptedDialogs dialogs;
+    const common::ScopedDialogHost scoped(dialogs);
+    MainWindow win;
+    win.document().replace(panels::test::example("soft_clay_pile.kelv"));
+    win.document().project().water_table_depth.reset();
+    win.refresh_all_from_project();
+    win.set_active(Step::geometry);
+    auto* popup = dynamic_cast<StepDialog*>(win.step_dialog(Step::geometry));
+    ASSERT_NE(popup, nullptr);
+    activate(popup);
+    auto& geo = dynamic_cast<panels::GeometryPanel&>(win.panel(Step::geometry));
+    QTest::mouseClick(geo.no_water_box(), Qt::LeftButton);
+    settle();
+    QLabel* status = win.frame().status_message;
+    // Return in the field presses the pop-up's OK as well, which refuses.
+    panels::test::type_into(geo.water_edit(), QStringLiteral("3"));
+    settle();
+    EXPECT_EQ(status->text(), QString::fromLatin1(panels::WATER_REFUSED));
+    EXPECT_FALSE(popup->accept_edits());
+    EXPECT_TRUE(popup->isVisible());
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("Enter an elevation between -1000000 and 0 (negative below "
+                                                           "the pile head). Current value: 3"));
+    const std::size_t refusals = dialogs.messages.size();
+    panels::test::type_into(geo.water_edit(), QStringLiteral("-3"));
+    press_ok(win, Step::geometry);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(win.document().project().water_table_depth, std::optional<double>(3.0));
+    EXPECT_NE(status->text(), QString::fromLatin1(panels::WATER_REFUSED));
+    EXPECT_EQ(dialogs.messages.size(), refusals) << dialogs.asked();
+    win.close_step_dialogs(true);
 }
 
 }  // namespace

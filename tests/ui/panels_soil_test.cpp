@@ -94,7 +94,7 @@ TEST_F(GeometryTest, RefusedCellsAreMarkedAndTheProjectKeepsItsValue) {
         {1, "nan", "Layer thickness must be greater than zero."},
         {1, "inf", "Layer thickness must be greater than zero."},
         {1, "", "Layer thickness must be greater than zero."},
-        {1, "1e12", "Enter a number less than or equal to 1e+06."},
+        {1, "1e12", "Enter a number less than or equal to 1000000."},
         {3, "1.5", "Bottom depth must be greater than the top of this layer (2.00 m)."},
         {3, "x", "Bottom depth must be greater than the top of this layer (2.00 m)."},
     };
@@ -160,6 +160,41 @@ TEST_F(GeometryTest, TheWaterTableIsAnElevationAtOrBelowTheSoilTop) {
     panel().no_water_box()->click();
     test::type_into(panel().water_edit(), QStringLiteral("-10"));
     EXPECT_EQ(host.doc.project().water_table_depth, std::optional<double>(120.0));
+}
+
+// The refusal says what the field holds, and its status line goes as soon
+// as the error does: a valid text typed, the water table switched off, or
+// the box filled again from the project.
+TEST_F(GeometryTest, TheWaterTableRefusalNamesAnElevationAndGoesWithTheError) {
+    const QString refused = QString::fromLatin1(WATER_REFUSED);
+    host.open(layered({10.0}));
+    panel().no_water_box()->click();
+    QLineEdit* field = panel().water_edit();
+    test::type_into(field, QStringLiteral("3"));
+    EXPECT_EQ(field->toolTip(), QStringLiteral("Enter an elevation between -1000000 and 0 (negative below the pile "
+                                               "head). Current value: 3"));
+    EXPECT_EQ(host.status, refused);
+    // Typing alone drops the mark once the text is valid, and the message with it.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("-"));
+    EXPECT_EQ(host.status, refused) << "a lone minus is no number yet";
+    QTest::keyClicks(field, QStringLiteral("3"));
+    EXPECT_FALSE(field->property(common::INVALID_PROPERTY).toBool());
+    EXPECT_TRUE(host.status.isEmpty());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(host.doc.project().water_table_depth, std::optional<double>(3.0));
+    // Something reported since is not taken back.
+    test::type_into(field, QStringLiteral("x"));
+    host.set_status(QStringLiteral("Saved"));
+    test::type_into(field, QStringLiteral("-4"));
+    EXPECT_EQ(host.status, QStringLiteral("Saved"));
+    test::type_into(field, QStringLiteral("5"));
+    panel().no_water_box()->click();
+    EXPECT_TRUE(host.status.isEmpty()) << "no water table, no error about it";
+    panel().no_water_box()->click();
+    EXPECT_EQ(host.status, refused) << "unticked, the field's 5 is refused again";
+    host.open(layered({10.0}));
+    EXPECT_TRUE(host.status.isEmpty()) << "filled from the project";
 }
 
 TEST_F(GeometryTest, UntickingNeverStoresWaterAboveTheSoilTop) {

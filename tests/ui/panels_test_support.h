@@ -38,6 +38,9 @@ public:
     void redraw() override { ++redraws; }
     canvas::DrawOutput draw_model(QGraphicsScene&, const canvas::DrawInput&) override { return {}; }
     void set_status(const QString& text) override { status = text; }
+    void withdraw_status(const QString& text) override {
+        if (status == text) status.clear();
+    }
     UnitLabels& unit_labels() override { return labels; }
     QWidget* dialog_parent() override { return nullptr; }
 

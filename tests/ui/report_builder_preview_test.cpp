@@ -8,7 +8,15 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -161,6 +169,91 @@ TEST(ReportBuilderPreview, TheTitleOfTheReport) {
         ReportBuilderDialog dlg(host);
         EXPECT_EQ(dlg.build(true)->title, c.want);
     }
+}
+
+// Every cell of the tables of a document, with whether it is in a header row.
+struct DocumentCell {
+    QTextTableCell cell;
+    bool header = false;
+};
+
+std::vector<DocumentCell> table_cells(QTextFrame* frame) {
+    std::vector<DocumentCell> out;
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            const int header_rows = table->format().headerRowCount();
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c) out.push_back({table->cellAt(r, c), r < header_rows});
+        }
+        for (DocumentCell& inner : table_cells(child)) out.push_back(inner);
+    }
+    return out;
+}
+
+QString cell_text(const QTextTableCell& cell) {
+    QString text;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) text += it.currentBlock().text();
+    return text;
+}
+
+// Where a laid-out block breaks its lines: the text of each line.
+QStringList lines_of(const QTextBlock& block) {
+    QStringList lines;
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i)
+        lines << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    return lines;
+}
+
+// The preview of a run project's report laid out far narrower than its
+// tables want: the tables' header texts wrap, but only between words, and
+// no number is split across lines; the HTML marks every number cell as
+// unbreakable.
+TEST(ReportBuilderPreview, ANarrowPreviewSplitsNoNumberAndNoHeaderWord) {
+    TestHost host = quick_host();
+    host.results_ = test::run_results(host.project_);
+    ReportBuilderDialog dlg(host);
+    QTextDocument* doc = dlg.preview()->document();
+    const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9.,]*([eE][-+]?[0-9]+)?$"));
+    for (const int width : {320, 480}) {
+        doc->setTextWidth(width);
+        doc->documentLayout()->documentSize();
+        int numbers = 0, wrapped_headers = 0;
+        for (const DocumentCell& dc : table_cells(doc->rootFrame())) {
+            const QString text = cell_text(dc.cell);
+            for (auto it = dc.cell.begin(); !it.atEnd(); ++it) {
+                const QTextBlock block = it.currentBlock();
+                const QStringList lines = lines_of(block);
+                if (dc.header) {
+                    if (lines.size() > 1) ++wrapped_headers;
+                    // A line ends where a word does (a blank, a hyphen, a
+                    // slash), never between two of a word's letters.
+                    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+                        EXPECT_FALSE(lines[i].back().isLetterOrNumber() && lines[i + 1].front().isLetterOrNumber())
+                            << width << ": " << lines.join(u'|').toStdString();
+                } else if (number.match(text).hasMatch()) {
+                    ++numbers;
+                    EXPECT_TRUE(block.blockFormat().nonBreakableLines()) << text.toStdString();
+                    EXPECT_EQ(lines.size(), 1) << width << ": " << lines.join(u'|').toStdString();
+                }
+            }
+        }
+        EXPECT_GT(numbers, 500) << width;
+        EXPECT_GT(wrapped_headers, 10) << width << ": the width must be narrow enough to wrap";
+    }
+    // The preview on its widest table, written to
+    // build/screens/report_builder_table.png for a look.
+    dlg.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.preview_timer()->isActive(), 2000);
+    dlg.refresh_preview();
+    QTextTable* widest = nullptr;
+    for (const DocumentCell& dc : table_cells(doc->rootFrame()))
+        if (QTextTable* t = dc.cell.row() == 0 ? qobject_cast<QTextTable*>(doc->frameAt(dc.cell.firstPosition())) : nullptr)
+            if (widest == nullptr || t->columns() > widest->columns()) widest = t;
+    ASSERT_NE(widest, nullptr);
+    dlg.preview()->verticalScrollBar()->setValue(
+        static_cast<int>(doc->documentLayout()->frameBoundingRect(widest).top()) - 40);
+    EXPECT_TRUE(ui::test::save_screen(dlg, QStringLiteral("report_builder_table")));
 }
 
 // The builder of a run project as it opens, with its preview, written to

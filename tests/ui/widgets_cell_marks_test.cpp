@@ -82,7 +82,7 @@ TEST(FloatValidation, ChecksTextAgainstLimitsWithItsTooltips) {
         {"  12 ", 0.5, 1000000.0, false, true, ""},
         {"0.5", 0.5, 1000000.0, false, true, ""},
         {"1000000", 0.5, 1000000.0, false, true, ""},
-        {" 0.4 ", 0.5, 1000000.0, false, false, "Value must be between 0.5 and 1e+06.  Current: 0.4"},
+        {" 0.4 ", 0.5, 1000000.0, false, false, "Value must be between 0.5 and 1000000.  Current: 0.4"},
         {"abc", 10.0, nullopt, false, false, "Value must be \u2265 10.  Current: abc"},
         {"11", nullopt, 10.0, false, false, "Value must be \u2264 10.  Current: 11"},
         {"-inf", nullopt, nullopt, false, false, "Value is not a valid number.  Current: -inf"},

@@ -46,8 +46,8 @@ TEST(NumericLineEdit, AcceptsAndRefusesWithTheTooltipThatSaysWhatToEnter) {
         {"nan", 0.0, nullopt, false, false, "Enter at least 0. Current value: nan"},
         {"1e999", nullopt, nullopt, false, false, "Enter a valid number. Current value: 1e999"},
         {"-1", 0.00001, nullopt, false, false, "Enter at least 1e-05. Current value: -1"},
-        {"2e6", nullopt, 1234567.0, false, false, "Enter at most 1.23457e+06. Current value: 2e6"},
-        {"x", 0.001, 1000000.0, false, false, "Enter between 0.001 and 1e+06. Current value: x"},
+        {"2e6", nullopt, 1234567.0, false, false, "Enter at most 1234567. Current value: 2e6"},
+        {"x", 0.001, 1000000.0, false, false, "Enter between 0.001 and 1000000. Current value: x"},
         {"x", 100000.0, nullopt, false, false, "Enter at least 100000. Current value: x"},
     };
     for (const ValidationCase& c : cases) {
@@ -58,6 +58,42 @@ TEST(NumericLineEdit, AcceptsAndRefusesWithTheTooltipThatSaysWhatToEnter) {
         EXPECT_EQ(invalid(edit), !c.ok) << c.text;
         EXPECT_EQ(edit.toolTip(), QString::fromUtf8(c.tooltip)) << c.text;
     }
+}
+
+struct BoundCase {
+    double bound;
+    const char* text;
+};
+
+// The bounds in a message read as the fields show numbers: an ordinary
+// bound never in exponent form, the exponent kept for the tiny and the vast.
+TEST(NumericLineEdit, RangeMessagesWriteTheirBoundsAsTheFieldsShowNumbers) {
+    const BoundCase cases[] = {
+        {-1e6, "-1000000"}, {0.0, "0"},         {-0.0, "0"},        {1e-5, "1e-05"},  {1e20, "1e+20"},
+        {1e6, "1000000"},   {1234567.0, "1234567"}, {0.0001, "0.0001"}, {2.5, "2.5"},   {-60.0, "-60"},
+        {1e14, "100000000000000"},
+    };
+    for (const BoundCase& c : cases) EXPECT_EQ(bound_text(c.bound), QString::fromUtf8(c.text)) << c.bound;
+    // Every form of the message: both bounds, one of them, and a field that
+    // says what it holds.
+    NumericLineEdit both("3", nullptr, -1e6, 0.0);
+    both.validate_value();
+    EXPECT_EQ(both.toolTip(), QStringLiteral("Enter between -1000000 and 0. Current value: 3"));
+    NumericLineEdit low("0", nullptr, 1e-5, nullopt);
+    low.validate_value();
+    EXPECT_EQ(low.toolTip(), QStringLiteral("Enter at least 1e-05. Current value: 0"));
+    NumericLineEdit high("2e20", nullptr, nullopt, 1e20);
+    high.validate_value();
+    EXPECT_EQ(high.toolTip(), QStringLiteral("Enter at most 1e+20. Current value: 2e20"));
+    NumericLineEdit named("3", nullptr, -1e6, 0.0);
+    named.describe_value(QStringLiteral("an elevation"), QStringLiteral("negative below the pile head"));
+    named.validate_value();
+    EXPECT_EQ(named.toolTip(), QStringLiteral("Enter an elevation between -1000000 and 0 (negative below the pile "
+                                              "head). Current value: 3"));
+    named.configure_range();
+    named.setText(QStringLiteral("x"));
+    named.validate_value();
+    EXPECT_EQ(named.toolTip(), QStringLiteral("Enter an elevation (negative below the pile head). Current value: x"));
 }
 
 TEST(NumericLineEdit, NumericValueReadsCommaOrPointAndHonoursBlank) {
@@ -162,6 +198,10 @@ TEST(NumericLineEditCommaLocale, RefusesAndNeverReadsANumberInThousandsGrouping)
     EXPECT_EQ(edit.numeric_value(), 200.5);
     edit.setText("1.5");
     EXPECT_EQ(edit.numeric_value(), 1.5);
+    // The bounds of its message use the separator the field shows numbers with.
+    NumericLineEdit bounded("9", nullptr, 0.5, 2.25);
+    bounded.validate_value();
+    EXPECT_EQ(bounded.toolTip(), QStringLiteral("Enter between 0,5 and 2,25. Current value: 9"));
 }
 
 }  // namespace

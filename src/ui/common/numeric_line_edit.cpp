@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "core/base/numtext.h"
 #include "ui/common/number_text.h"
 
 namespace kelvara::ui::common {
@@ -21,7 +20,8 @@ QString requirement(std::optional<double> lo, std::optional<double> hi) {
 
 }  // namespace
 
-QString bound_text(double x) { return QString::fromStdString(core::format_float(x, "g")); }
+// A negative zero bound reads as the zero it is.
+QString bound_text(double x) { return fmt_num(x == 0.0 ? 0.0 : x); }
 
 NumericLineEdit::NumericLineEdit(const QString& value, QWidget* parent, std::optional<double> lo,
                                  std::optional<double> hi, bool allow_blank)
@@ -38,6 +38,11 @@ NumericLineEdit& NumericLineEdit::configure_range(std::optional<double> lo, std:
     hi_ = hi;
     allow_blank_ = allow_blank;
     return *this;
+}
+
+void NumericLineEdit::describe_value(const QString& noun, const QString& note) {
+    noun_ = noun;
+    note_ = note;
 }
 
 std::optional<double> NumericLineEdit::numeric_value(std::optional<double> fallback) const {
@@ -58,7 +63,10 @@ bool NumericLineEdit::validate_value(bool mark) {
     } else if (typed.kind == TypedNumberKind::Ambiguous) {
         setToolTip(QString::fromUtf8(AMBIGUOUS_NUMBER_MESSAGE.data(), AMBIGUOUS_NUMBER_MESSAGE.size()));
     } else {
-        setToolTip(QStringLiteral("Enter ") + requirement(lo_, hi_) + QStringLiteral(". Current value: ") +
+        QString what = requirement(lo_, hi_);
+        if (!noun_.isEmpty()) what = noun_ + (lo_ || hi_ ? u' ' + what : QString());
+        if (!note_.isEmpty()) what += QStringLiteral(" (") + note_ + u')';
+        setToolTip(QStringLiteral("Enter ") + what + QStringLiteral(". Current value: ") +
                    (t.isEmpty() ? QStringLiteral("(empty)") : t));
     }
     return ok;

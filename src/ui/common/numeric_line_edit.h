@@ -34,6 +34,11 @@ public:
     // its tooltip to what to enter.
     bool validate_value(bool mark = true);
 
+    // Names what the field holds in its range message, with a note on how
+    // to read it: "Enter an elevation between -10 and 0 (negative below the
+    // pile head)." rather than a bare "Enter between -10 and 0.".
+    void describe_value(const QString& noun, const QString& note = {});
+
     std::optional<double> lower_bound() const { return lo_; }
     std::optional<double> upper_bound() const { return hi_; }
     bool allows_blank() const { return allow_blank_; }
@@ -47,6 +52,8 @@ private:
     std::optional<double> lo_;
     std::optional<double> hi_;
     bool allow_blank_;
+    QString noun_;
+    QString note_;
 };
 
 // The dynamic property of an invalid line edit, which the stylesheet draws
@@ -56,7 +63,9 @@ inline constexpr const char* INVALID_PROPERTY = "invalid";
 // Marks le valid or invalid; re-polishes only when the mark changes.
 void mark_field(QLineEdit* le, bool ok);
 
-// A bound as messages show it: six significant digits, point decimal.
+// A bound as messages show it: in the number format of the fields that
+// hold it (six significant digits, no exponent for ordinary magnitudes,
+// the display decimal separator), so that a bound reads as the user types.
 QString bound_text(double x);
 
 }  // namespace kelvara::ui::common

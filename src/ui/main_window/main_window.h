@@ -230,6 +230,8 @@ public:
 
     // ---- status_bar.cpp ------------------------------------------------------
     void set_status(const QString& text);
+    // Empties the status line when it still shows text.
+    void withdraw_status(const QString& text);
     // The status text that reports a run's results: shown, and taken back
     // once the results are dropped.
     void set_results_status(const QString& text);

@@ -196,6 +196,10 @@ void MainWindow::set_status(const QString& text) {
     }
 }
 
+void MainWindow::withdraw_status(const QString& text) {
+    if (frame_.status_message != nullptr && frame_.status_message->text() == text) set_status(QString());
+}
+
 void MainWindow::set_results_status(const QString& text) {
     set_status(text);
     results_status_ = text;

@@ -32,6 +32,7 @@ QString special_label(std::string_view key) {
 document::ProjectDocument& WindowServices::document() { return win_.document(); }
 const document::ProjectDocument& WindowServices::document() const { return win_.document(); }
 void WindowServices::set_status(const QString& text) { win_.set_status(text); }
+void WindowServices::withdraw_status(const QString& text) { win_.withdraw_status(text); }
 void WindowServices::refill(bool fit) { win_.refresh_all_from_project(fit); }
 void WindowServices::redraw() { win_.draw(); }
 void WindowServices::open_step(common::Step step) { win_.set_active(step); }

@@ -25,6 +25,7 @@ public:
     void open_step(common::Step step) override;
 
     // ---- PanelHost
+    void withdraw_status(const QString& text) override;
     canvas::DrawOutput draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) override;
     panels::UnitLabels& unit_labels() override;
     QWidget* dialog_parent() override;

@@ -289,8 +289,8 @@ void OptionsDialog::build_pages() {
     data->addWidget(check(QStringLiteral("Input Load Test Data for Comparison to Computed Values"), "use_load_test_data"));
     data->addWidget(check(QStringLiteral("Extend p-y Curves to Maximum Pile Deflection"), "extend_py_to_max_disp"));
     data->addSpacing(6);
-    auto* note = new QLabel(QStringLiteral("Report layout options (printing increment, narrow format) live in File "
-                                           "\u25B8 Export Report, next to the section checkboxes."),
+    auto* note = new QLabel(QStringLiteral("Report layout options (printing increment, narrow format) live in Results "
+                                           "\u25B8 Export Report / Tables, next to the section checkboxes."),
                             this);
     note->setObjectName(QStringLiteral("Caption"));
     note->setWordWrap(true);

@@ -234,6 +234,7 @@ void ReportBuilderDialog::refresh_preview() {
     const TrimmedReport trimmed = trim_report(built->report);
     reports::HtmlOptions options;
     options.image_width = preview_image_width(preview_->viewport()->width());
+    options.unbreakable_numbers = true;
     preview_->setHtml(qs(reports::report_html(trimmed.report, built->title, options)));
     lbl_preview_->setText(qs(summary_line(built->report, trimmed.dropped_rows, trimmed.dropped_tables)));
 }

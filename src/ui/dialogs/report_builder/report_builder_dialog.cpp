@@ -191,6 +191,9 @@ void ReportBuilderDialog::build_widgets() {
     preview_->setFrameShape(QFrame::StyledPanel);
     preview_->setOpenExternalLinks(false);
     preview_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines break between words only, as in the PDF: a narrow preview never
+    // splits a header word or a number to fit a column.
+    preview_->setWordWrapMode(QTextOption::WordWrap);
     preview_layout->addWidget(preview_, 1);
     row->addWidget(gb_preview, 1);
 

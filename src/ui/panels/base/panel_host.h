@@ -35,6 +35,10 @@ public:
     virtual canvas::DrawOutput draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) = 0;
     // One line in the status bar.
     virtual void set_status(const QString& text) = 0;
+    // Takes a message back once what it reported is gone: the status line
+    // is emptied when it still shows text, and kept when something else has
+    // been reported since.
+    virtual void withdraw_status(const QString& text) = 0;
     // The headers and labels that carry a unit and are re-titled at every
     // refill.
     virtual UnitLabels& unit_labels() = 0;

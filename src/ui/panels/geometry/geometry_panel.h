@@ -48,6 +48,8 @@ private:
     void fill_water();
     void water_toggled(bool no_water);
     void water_committed();
+    // The refusal in the status line goes with the field's mark.
+    void water_error_gone();
     QString water_text(double depth) const;
 
     QTableWidget* table_ = nullptr;

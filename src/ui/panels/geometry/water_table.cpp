@@ -33,7 +33,13 @@ QWidget* GeometryPanel::build_water_box() {
     auto* row = new QHBoxLayout;
     water_ = number_box({}, 100);
     water_->configure_range(-HUGE_INPUT, 0.0, false);
+    water_->describe_value(QStringLiteral("an elevation"), QStringLiteral("negative below the pile head"));
     QObject::connect(water_, &QLineEdit::editingFinished, water_, [this] { water_committed(); });
+    // Runs after the field's own handler, which drops its mark as soon as
+    // the text is valid.
+    QObject::connect(water_, &QLineEdit::textChanged, water_, [this](const QString&) {
+        if (!water_->property(common::INVALID_PROPERTY).toBool()) water_error_gone();
+    });
     row->addWidget(water_);
     auto* unit = new QLabel(units("depth"));
     unit->setObjectName(QStringLiteral("UnitLabel"));
@@ -57,11 +63,16 @@ void GeometryPanel::fill_water() {
     water_->setText(wt ? water_text(*wt) : QString());
     common::mark_field(water_, true);
     water_->setToolTip({});
+    water_error_gone();
 }
+
+void GeometryPanel::water_error_gone() { host().withdraw_status(QString::fromLatin1(WATER_REFUSED)); }
 
 void GeometryPanel::water_toggled(bool no_water) {
     if (document().filling()) return;
     if (no_water) {
+        // Without a water table the field's text no longer matters.
+        water_error_gone();
         water_->setEnabled(false);
         edit([](core::Project& p) { p.water_table_depth.reset(); });
         return;
@@ -74,6 +85,7 @@ void GeometryPanel::water_toggled(bool no_water) {
         host().set_status(QString::fromLatin1(WATER_REFUSED));
         return;
     }
+    water_error_gone();
     const std::string& units = document().project().options.units;
     const double v = core::units::from_display(units, "depth", water_->numeric_value(0.0).value_or(0.0));
     edit([v](core::Project& p) { p.water_table_depth = v == 0.0 ? 0.0 : -v; });
@@ -85,6 +97,7 @@ void GeometryPanel::water_committed() {
         host().set_status(QString::fromLatin1(WATER_REFUSED));
         return;
     }
+    water_error_gone();
     const std::optional<double> v = water_->numeric_value();
     const std::optional<double> old = document().project().water_table_depth;
     if (v && old && water_->text().trimmed() == water_text(*old).trimmed()) return;
