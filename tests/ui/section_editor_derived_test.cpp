@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QCheckBox>
@@ -62,6 +63,16 @@ std::vector<DerivedCase> cases() {
     const Map euro32{{"bar_size", Value("Euro 32 mm")}, {"bar_area", Value(804.0)}, {"bar_dia", Value(32.0)},
                      {"num_bars", Value(20)}};
     const std::string strand_b = core::str(core::catalog::strand_choices("g300").at(4).value);
+    // A steel strand size becomes the first CFCC size.
+    const core::catalog::CfccRow& first_cfcc = core::catalog::CFCC_TABLE().at(0);
+    const std::string cfcc_first = core::catalog::cfcc_key(first_cfcc.dia_in, first_cfcc.area_in2);
+    Map strand_rows{{"ps_auto", Value(false)}};
+    core::List rows;
+    for (const auto& [x, size, area] : {std::tuple{-200.0, "1/2\" 7-wire A=0.153", 0.153},
+                                        std::tuple{200.0, "0.6\" 7-wire A=0.217", 0.217}}) {
+        rows.push_back(Value(Map{{"x", Value(x)}, {"y", Value(0.0)}, {"size", Value(size)}, {"area", Value(area)}}));
+    }
+    strand_rows.set("strand_layout", Value(std::move(rows)));
     const Map w0{{"aisc_family", Value("W")}, {"aisc_size", Value(w_shape(0))}};
     return {
         {"catalogue bar, round", "round_concrete", euro32, choosing("bar_size", "Euro 25 mm"),
@@ -95,6 +106,10 @@ std::vector<DerivedCase> cases() {
          Map{{"strand_area", Value(0.2)}, {"strand_diameter", Value(15.0)}, {"strand_size_index", Value(3)}},
          choosing("strand_size", strand_b), "strand_size='" + strand_b + "'", Map{{"strand_size", Value(strand_b)}},
          {"strand_area", "strand_diameter", "strand_size_index"}},
+        {"strand type", "round_ps", Map{}, choosing("strand_type", "cfcc"), "strand_type=cfcc",
+         Map{{"strand_size", Value(cfcc_first)}}, {}},
+        {"strand rows", "round_ps", strand_rows, choosing("strand_type", "cfcc"), "strand_type=cfcc",
+         Map{{"strand_type", Value("cfcc")}}, {}, true},
         {"rolled section, shape name", "aisc_strong", w0, choosing("aisc_size", w_shape(3)),
          "aisc_size=" + w_shape(3), Map{{"aisc_size", Value(w_shape(3))}}, {}, true},
         {"rolled section, family", "aisc_weak", Map{}, choosing("aisc_family", "W"), "aisc_family=W",

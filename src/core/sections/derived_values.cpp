@@ -1,12 +1,15 @@
 #include "core/sections/derived_values.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
+#include "core/catalog/strands.h"
 #include "core/sections/registry.h"
 
 namespace kelvara::core::sections {
@@ -64,6 +67,29 @@ bool has_field(std::string_view type_key, std::string_view key) {
     for (const FieldSpec& f : get(type_key).fields)
         if (f.key == key) return true;
     return false;
+}
+
+bool holds(const std::vector<std::string>& keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+double strand_area_of(std::string_view type, const std::string& key) {
+    try {
+        return catalog::strand_area_in2(type, key, 0.0);
+    } catch (const ValueError&) {
+        return 0.0;
+    }
+}
+
+void derive_strands(Map& p, const Map& before) {
+    const std::string type = text_or(p, "strand_type", "");
+    const bool new_type = value_at(p, "strand_type") != value_at(before, "strand_type");
+    if (new_type && p.contains("strand_size"))
+        if (const std::optional<Value> size = strand_size_for_type(type, p.at("strand_size"))) p.set("strand_size", *size);
+    Value* rows = p.get("strand_layout");
+    if (rows == nullptr || !rows->is_list()) return;
+    if (!new_type && value_at(p, "strand_layout") == value_at(before, "strand_layout")) return;
+    size_strand_rows(rows->as_list(), type, text_or(p, "strand_size", ""));
 }
 
 void write(Map& p, const DerivedValues& values) {
@@ -131,9 +157,7 @@ void derive_bars(Section& section, const Map& before, std::string_view units,
     const catalog::BarLookup bars(custom);
     if (bs == "custom") {
         if (!truthy_at(p, "bar_area_manual")) {
-            const Value* dia = p.get("bar_dia");
-            const std::optional<double> d = is_blank(dia) ? std::nullopt : as_double(*dia);
-            p.set("bar_area", Value(custom_bar_area(d.value_or(0.0))));
+            p.set("bar_area", Value(custom_bar_area(num_nonzero_or(p, "bar_dia", 0.0))));
         }
         if (bs != text_or(before, "bar_size", "") && text_or(p, "bundle", "single") != "single")
             p.set("bundle", Value("single"));
@@ -171,6 +195,85 @@ std::pair<double, double> catalogue_bar_values(std::string_view size_key, std::s
 double custom_bar_area(double diameter) { return std::numbers::pi * diameter * diameter / 4.0; }
 
 std::span<const ImportedFigures> IMPORTED_FIGURES() { return IMPORTED; }
+
+std::vector<std::string> strand_size_keys(std::string_view strand_type) {
+    std::vector<std::string> out;
+    if (strand_type == "cfcc") {
+        for (const catalog::CfccRow& row : catalog::CFCC_TABLE()) out.push_back(catalog::cfcc_key(row.dia_in, row.area_in2));
+        return out;
+    }
+    for (const catalog::Choice& c : catalog::strand_choices(strand_type)) out.push_back(str(c.value));
+    return out;
+}
+
+std::optional<std::size_t> cfcc_row_by_diameter(std::string_view size_text) {
+    const std::optional<double> d = parse_float(size_text.substr(0, size_text.find('"')));
+    if (!d) return std::nullopt;
+    std::optional<std::size_t> out;
+    double best = std::numeric_limits<double>::infinity();
+    const auto& rows = catalog::CFCC_TABLE();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double gap = std::fabs(rows[i].dia_in - *d);
+        if (gap < best) {
+            best = gap;
+            out = i;
+        }
+    }
+    return out;
+}
+
+std::optional<Value> strand_size_for_type(std::string_view strand_type, const Value& stored) {
+    const std::vector<std::string> keys = strand_size_keys(strand_type);
+    const bool cfcc = strand_type == "cfcc";
+    const std::string text = catalog::key_text(stored);
+    std::string wanted = stored.is_none() ? std::string() : str(stored);
+    if (!cfcc && !text.empty() && !holds(keys, text)) {
+        const catalog::StrandRow* e = catalog::strand_entry(strand_type, text);
+        if (e == nullptr) return std::nullopt;
+        wanted = e->key;
+    }
+    auto ix = std::find(keys.begin(), keys.end(), wanted) - keys.begin();
+    const bool listed = static_cast<std::size_t>(ix) < keys.size();
+    if (!listed && cfcc && wanted.find("CFCC") != std::string::npos) {
+        if (const std::optional<std::size_t> row = cfcc_row_by_diameter(wanted)) ix = static_cast<std::ptrdiff_t>(*row);
+    } else if (!listed) {
+        ix = 0;
+    }
+    const Value now = keys.empty() ? Value() : Value(keys[static_cast<std::size_t>(ix) < keys.size() ? ix : 0]);
+    if (listed && now == stored) return std::nullopt;
+    return now;
+}
+
+void size_strand_rows(List& rows, std::string_view strand_type, const std::string& global) {
+    const std::vector<std::string> keys = strand_size_keys(strand_type);
+    for (Value& r : rows) {
+        if (!r.is_map()) continue;
+        Map& row = r.as_map();
+        std::string k = truthy_at(row, "size") ? str(row.at("size")) : std::string();
+        if (!holds(keys, k)) {
+            const catalog::StrandRow* e = k.empty() ? nullptr : catalog::strand_entry(strand_type, k);
+            if (e != nullptr && holds(keys, e->key)) {
+                k = e->key;
+            } else if (!keys.empty()) {
+                const double a0 = num_nonzero_or(row, "area", 0.0);
+                if (a0 > 0.0) {
+                    double best = std::numeric_limits<double>::infinity();
+                    for (const std::string& key : keys) {
+                        const double gap = std::fabs(strand_area_of(strand_type, key) - a0);
+                        if (gap < best) {
+                            best = gap;
+                            k = key;
+                        }
+                    }
+                } else {
+                    k = holds(keys, global) ? global : keys.front();
+                }
+            }
+        }
+        row.set("size", Value(k));
+        if (!k.empty()) row.set("area", Value(strand_area_of(strand_type, k)));
+    }
+}
 
 std::string settled_shape_name(std::string_view family, std::string_view stored) {
     const std::vector<std::string> shapes = steel_shapes::shapes_for(family);
@@ -228,6 +331,7 @@ void derive_after_edit(Section& section, const Map& before, std::string_view uni
     if (t == "elastic" || t == "elastic_mcap") derive_elastic(p, units);
     if (t == "aisc_strong" || t == "aisc_weak") derive_rolled_section(section, units);
     if (t == "round_casing_core") derive_rolled_core(p, units);
+    derive_strands(p, before);
     derive_bars(section, before, units, custom, above);
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,24 @@ struct ImportedFigures {
     std::span<const std::string_view> figures;
 };
 std::span<const ImportedFigures> IMPORTED_FIGURES();
+
+// --- Strands -------------------------------------------------------------------
+
+// The strand size keys a strand type offers: the CFCC sizes for "cfcc",
+// else the type's catalogue, in order.
+std::vector<std::string> strand_size_keys(std::string_view strand_type);
+// The CFCC_TABLE row whose diameter is nearest the number before the inch
+// mark of a size text; nullopt when that is no number.
+std::optional<std::size_t> cfcc_row_by_diameter(std::string_view size_text);
+// The strand size a new strand type turns the stored one into: a size of
+// another type by the same leading size, the nearest CFCC size by
+// diameter, or the type's first size; nullopt when the stored size stays
+// (one of the type's, or an imported size that matches nothing).
+std::optional<Value> strand_size_for_type(std::string_view strand_type, const Value& stored);
+// Gives every strand row (maps; other elements are skipped) a size of the
+// strand type, the same size or the one with the nearest area, and that
+// size's area in in²; `global` is the section's strand size.
+void size_strand_rows(List& rows, std::string_view strand_type, const std::string& global);
 
 // --- Rolled shapes -------------------------------------------------------------
 
