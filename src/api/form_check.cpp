@@ -12,9 +12,12 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
+#include "core/catalog/custom_rebar.h"
 #include "core/model_check/dialog_guards.h"
 #include "core/project/reflect.h"
+#include "core/sections/derived_values.h"
 #include "core/sections/eq_diameter.h"
+#include "core/sections/registry.h"
 
 namespace kelvara::api {
 
@@ -155,6 +158,26 @@ void check_special(const core::Project& current, const core::Project& candidate)
     }
 }
 
+// What the section editor derives from a changed field (bar area and
+// diameter from the bar size, rolled-shape values from the shape name, ...)
+// follows in every section the edit changed, as it does in the editor. A
+// new section, or one whose type changed, is compared with the defaults of
+// its type, from which it was made.
+void derive_sections(const core::Project& current, core::Project& candidate) {
+    const auto old = pair_items(candidate.sections, current.sections);
+    const std::string& units = candidate.options.units;
+    std::optional<core::catalog::CustomBarCatalog> custom;
+    for (std::size_t i = 0; i < candidate.sections.size(); ++i) {
+        core::Section& sec = candidate.sections[i];
+        const core::Section* s0 = old[i];
+        if (s0 && s0->type_key == sec.type_key && same_value(Value(sec.params), Value(s0->params))) continue;
+        const Map before = s0 && s0->type_key == sec.type_key ? s0->params
+                                                              : core::sections::default_params(sec.type_key, units);
+        if (!custom) custom = core::catalog::custom_bar_catalog();
+        core::sections::derive_after_edit(sec, before, units, *custom, i > 0);
+    }
+}
+
 void check_sections(const core::Project& current, core::Project& candidate) {
     const auto old = pair_items(candidate.sections, current.sections);
     const Map no_params;
@@ -213,6 +236,7 @@ void check_sections(const core::Project& current, core::Project& candidate) {
                 core::sections::store_eqd_proposals(sec);
         }
     }
+    derive_sections(current, candidate);
 }
 
 bool numeric(const Value& v) { return v.is_bool() || v.is_number(); }

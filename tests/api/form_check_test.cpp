@@ -192,3 +192,53 @@ TEST(FormCheck, StoredValuesCompareByContent) {
 
 }  // namespace
 }  // namespace kelvara::api
+
+namespace kelvara::api {
+namespace {
+
+// A bar size changed by any of the four edit commands brings its bar's
+// area and diameter; an unrelated edit leaves stored values alone, and a
+// custom bar keeps what was typed for it.
+TEST(FormCheck, EveryEditCommandDerivesTheBarOfItsSize) {
+    const double euro25_area = 491.0;
+    auto bar_of = [](Session& s, std::size_t n) {
+        const core::Map& p = s.project().sections.at(n).params;
+        return std::make_pair(p.at("bar_area").to_double(), p.at("bar_dia").to_double());
+    };
+    Session s(concrete_project());
+    const std::string commands[] = {
+        "set sections[1].params.bar_size 'Euro 25 mm'",
+        "edit sections 1 bar_size='Euro 25 mm'",
+        "add sections type=round_concrete bar_size='Euro 25 mm' num_bars=8",
+        "insert sections 1 type=round_concrete bar_size='Euro 25 mm' num_bars=8",
+    };
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        Session t(concrete_project());
+        ASSERT_TRUE(t.command("edit sections 1 bar_size='Euro 32 mm'").ok);
+        const Reply r = t.command(command);
+        ASSERT_TRUE(r.ok) << r.text;
+        const std::size_t n = command.starts_with("add") ? 1 : 0;
+        EXPECT_NEAR(bar_of(t, n).first, euro25_area, 1e-9);
+        EXPECT_NEAR(bar_of(t, n).second, 25.0, 1e-12);
+    }
+
+    // A file's own figures for an unchanged size stay through other edits.
+    Project stored = concrete_project();
+    stored.sections.front().params.set("bar_area", Value(500.0));
+    stored.sections.front().params.set("bar_dia", Value(25.4));
+    Session kept(stored);
+    ASSERT_TRUE(kept.command("edit sections 1 cover=60").ok);
+    EXPECT_EQ(bar_of(kept, 0), std::make_pair(500.0, 25.4));
+
+    // A custom bar: the area follows the diameter unless entered by hand.
+    ASSERT_TRUE(s.command("edit sections 1 bar_size=custom bar_dia=20").ok);
+    EXPECT_NEAR(bar_of(s, 0).first, 314.1592653589793, 1e-9);
+    ASSERT_TRUE(s.command("edit sections 1 bar_area_manual=yes bar_area=300").ok);
+    EXPECT_EQ(bar_of(s, 0), std::make_pair(300.0, 20.0));
+    ASSERT_TRUE(s.command("set sections[1].params.bar_dia 22").ok);
+    EXPECT_EQ(bar_of(s, 0), std::make_pair(300.0, 22.0));
+}
+
+}  // namespace
+}  // namespace kelvara::api

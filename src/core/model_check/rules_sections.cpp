@@ -160,6 +160,22 @@ void section_data_rule(CheckContext& k) {
                     "Pile Sections step.");
     }
 
+    const std::string area_unit = units == "SI" ? "mm\u00B2" : "in\u00B2";
+    const std::string length_unit = units == "SI" ? "mm" : "in";
+    for (const StaleBarValues& b : detail::find_stale_bar_values(k.proj)) {
+        auto figure = [](double x, const std::string& unit) {
+            return x == 0.0 ? std::string("none") : format_float(x, ".6g") + " " + unit;
+        };
+        k.flag_warning("BAR-SIZE-MISMATCH",
+                       section_label(static_cast<std::size_t>(b.ordinal)) + " stores Bar Area " +
+                           figure(b.stored_area, area_unit) + " and Bar Diameter " + figure(b.stored_dia, length_unit) +
+                           ", but its bar size '" + b.bar + "' has " + figure(b.catalogue_area, area_unit) + " and " +
+                           figure(b.catalogue_dia, length_unit) +
+                           " in the bar catalogue; the analysis uses the stored values.",
+                       "Choose the bar size again in the section editor, or set the bar size to the one the stored "
+                       "values belong to (custom for a bar of your own).");
+    }
+
     for (std::size_t i = 0; i < pile_section.size(); ++i) {
         const Section& sec = pile_section[i];
         if (!is_reinforced_round_or_rect(sec.type_key) || !truthy_at(sec.params, "confined")) continue;

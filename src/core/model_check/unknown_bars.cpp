@@ -1,15 +1,18 @@
 #include "core/model_check/unknown_bars.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
+#include "core/catalog/bar_lookup.h"
 #include "core/catalog/bars.h"
 #include "core/model_check/readers.h"
 #include "core/model_check/tables.h"
 #include "core/section_props/reinforcement.h"
+#include "core/sections/derived_values.h"
 
 namespace kelvara::core::model_check {
 
@@ -44,7 +47,38 @@ Value bar_size_value(const Map& p) {
     return v ? *v : Value("US Std. #8");
 }
 
+double stored_number(const Map& p, std::string_view key) {
+    const Value* v = p.get(key);
+    if (is_blank(v) || !v->is_number()) return 0.0;
+    return as_double(*v).value_or(0.0);
+}
+
+bool differs(double stored, double catalogue) {
+    return stored != 0.0 && std::fabs(stored - catalogue) > 1e-3 * std::fabs(catalogue);
+}
+
 }  // namespace
+
+std::vector<StaleBarValues> detail::find_stale_bar_values(const Project& proj) {
+    const std::string units = unit_system(proj);
+    const catalog::CustomBarCatalog none;
+    const catalog::BarLookup built_in(none);
+    std::vector<StaleBarValues> out;
+    std::int64_t ordinal = 0;
+    for (const Section& sec : proj.sections) {
+        ++ordinal;
+        const Map& p = sec.params;
+        if (!is_member(REINFORCED_MATERIALS, sec.type_key) || truthy_at(p, "plain_no_rebars")) continue;
+        const std::string bar = str(bar_size_value(p));
+        if (!catalog::is_catalog_bar(bar)) continue;
+        const auto [area, dia] = sections::catalogue_bar_values(bar, units, built_in);
+        const double stored_area = stored_number(p, "bar_area");
+        const double stored_dia = stored_number(p, "bar_dia");
+        if (differs(stored_area, area) || differs(stored_dia, dia))
+            out.push_back({ordinal, bar, stored_area, stored_dia, area, dia});
+    }
+    return out;
+}
 
 std::vector<UnknownBar> detail::find_unknown_bars(const Project& proj) {
     const std::string units = unit_system(proj);

@@ -18,7 +18,27 @@ struct UnknownBar {
     bool operator==(const UnknownBar&) const = default;
 };
 
+// A longitudinal bar of a catalogue size whose stored area or diameter
+// differs from the catalogue's: the analysis uses the stored values, which
+// an imported file or an edit that left them behind can make another
+// bar's. Values in the stored units (mm² and mm, or in² and in).
+struct StaleBarValues {
+    std::int64_t ordinal;  // section number from 1
+    std::string bar;
+    double stored_area;  // 0 when none is stored
+    double stored_dia;
+    double catalogue_area;
+    double catalogue_dia;
+    bool operator==(const StaleBarValues&) const = default;
+};
+
 namespace detail {
+// Per reinforced section with bars, in section order. Only sizes of the
+// built-in catalogue are compared (a custom catalogue bar takes the
+// catalogue's values in the analysis whatever is stored); a difference of
+// 0.1 % or less is a printed figure's rounding.
+std::vector<StaleBarValues> find_stale_bar_values(const Project& proj);
+
 // Per reinforced-concrete section, in the order the analysis resolves them
 // (longitudinal bar, manual rows, transverse bar), each name once. Reads
 // the custom catalogue afresh; never fails on bad values.

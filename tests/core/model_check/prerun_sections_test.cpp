@@ -232,6 +232,55 @@ TEST_F(PrerunBarCatalogue, UnknownBarSizesAreNamedUpToSix) {
               "The custom rebar catalogue could not be read. " + advice);
 }
 
+// A file that keeps the area and diameter of an earlier bar size beside a
+// new one is run with the stored values: the check says so, with both pairs.
+TEST_F(PrerunBarCatalogue, StoredBarValuesOfAnotherSizeAreNamed) {
+    Project p = testkit::healthy_project();
+    p.options.units = "SI";
+    p.sections = {bar_law("Euro 25 mm", {{"bar_area", 804}, {"bar_dia", 32}})};
+    const std::string advice =
+        "Choose the bar size again in the section editor, or set the bar size to the one the stored values belong "
+        "to (custom for a bar of your own).";
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "BAR-SIZE-MISMATCH"),
+              CheckFinding("warning", "BAR-SIZE-MISMATCH",
+                           "Section 1 stores Bar Area 804 mm\u00B2 and Bar Diameter 32 mm, but its bar size 'Euro 25 "
+                           "mm' has 491 mm\u00B2 and 25 mm in the bar catalogue; the analysis uses the stored values.",
+                           advice));
+
+    // One of the two is enough; a value not stored is said as none.
+    p.options.units = "US";
+    p.sections = {bar_law("US Std. #8", {{"bar_area", 0.79}, {"bar_dia", 1.128}})};
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "BAR-SIZE-MISMATCH").message(),
+              "Section 1 stores Bar Area 0.79 in\u00B2 and Bar Diameter 1.128 in, but its bar size 'US Std. #8' has "
+              "0.79 in\u00B2 and 1 in in the bar catalogue; the analysis uses the stored values.");
+    p.sections = {bar_law("US Std. #8", {{"bar_dia", 1.128}})};
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "BAR-SIZE-MISMATCH").message(),
+              "Section 1 stores Bar Area none and Bar Diameter 1.128 in, but its bar size 'US Std. #8' has "
+              "0.79 in\u00B2 and 1 in in the bar catalogue; the analysis uses the stored values.");
+
+    // Values of the size itself, to a printed figure's rounding, values of a
+    // custom bar, and a plain section say nothing.
+    p.options.units = "SI";
+    const std::vector<Section> agreeing = {
+        bar_law("Euro 32 mm", {{"bar_area", 804.0}, {"bar_dia", 32.0}}),
+        bar_law("US Std. #8", {{"bar_area", 509.7}, {"bar_dia", 25.4}}),
+        bar_law("US Std. #8"),
+        bar_law("custom", {{"bar_area", 700.0}, {"bar_dia", 30.0}, {"bar_area_manual", true}}),
+        bar_law("Euro 25 mm", {{"bar_area", 804.0}, {"bar_dia", 32.0}, {"plain_no_rebars", true}}),
+    };
+    for (const Section& sec : agreeing) {
+        p.sections = {sec};
+        EXPECT_TRUE(testkit::having(testkit::check_project(p), "BAR-SIZE-MISMATCH").empty())
+            << core::str(Value(sec.params));
+    }
+    // Every section of several is named with its own number.
+    p.sections = {bar_law("Euro 32 mm", {{"bar_area", 804.0}, {"bar_dia", 32.0}}),
+                  bar_law("Euro 25 mm", {{"bar_area", 804.0}, {"bar_dia", 32.0}})};
+    const auto found = testkit::having(testkit::check_project(p), "BAR-SIZE-MISMATCH");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].message().starts_with("Section 2 stores")) << found[0].message();
+}
+
 TEST_F(PrerunBarCatalogue, ConfinedSectionsWithManualOrNoBars) {
     const struct {
         const char* label;

@@ -25,18 +25,6 @@ std::string text_or(const core::Map& p, std::string_view key, std::string_view d
     return v ? core::str(*v) : std::string(dflt);
 }
 
-constexpr std::array<std::string_view, 1> DIAMETER_ONLY = {"diameter"};
-constexpr std::array<std::string_view, 1> BOTTOM_DIAMETER = {"diameter_bottom"};
-constexpr std::array<std::string_view, 2> DEPTH_WIDTH = {"depth", "width"};
-constexpr std::array<std::string_view, 2> PIPE_DIMS = {"diameter", "wall_thickness"};
-constexpr std::array<std::string_view, 4> H_DIMS = {"depth", "flange_thickness", "web_thickness", "width"};
-constexpr std::array<std::string_view, 2> POLE_DIMS = {"diameter", "struct_diameter"};
-constexpr std::array<std::string_view, 7> C_DIMS = {"corner_radius",    "depth",         "flange_thickness",
-                                                    "stiffener_length", "stiffener_thickness", "web_thickness",
-                                                    "width"};
-constexpr std::array<std::string_view, 5> BOX_DIMS = {"corner_radius", "depth", "flange_thickness",
-                                                      "web_thickness", "width"};
-
 }  // namespace
 
 double strand_fpu_ksi_of(const core::Map& params) {
@@ -95,23 +83,6 @@ bool bends_about_weak_axis(std::string_view type_key, const core::Map& params) {
     if (type_key != "elastic" && type_key != "elastic_mcap") return false;
     const std::string shape = ascii_lower(text_or(params, "structural_shape", ""));
     return shape == "h_weak" || shape == "aisc_weak" || shape == "t_weak";
-}
-
-std::span<const std::string_view> bottom_fields_not_used(std::string_view structural_shape) {
-    if (is_one_of(PRISMATIC_SHAPES, structural_shape)) return BOTTOM_FIELDS;
-    if (structural_shape == "embedded_pole") return BOTTOM_DIAMETER;
-    return {};
-}
-
-std::span<const std::string_view> shape_dimension_fields(std::string_view structural_shape) {
-    const std::string_view s = structural_shape;
-    if (s == "rectangular") return DEPTH_WIDTH;
-    if (s == "pipe") return PIPE_DIMS;
-    if (s == "h_strong" || s == "h_weak" || s == "aisc_strong" || s == "aisc_weak" || s == "t_weak") return H_DIMS;
-    if (s == "embedded_pole") return POLE_DIMS;
-    if (s == "c_strong") return C_DIMS;
-    if (s == "box") return BOX_DIMS;
-    return DIAMETER_ONLY;  // general, circular and shapes the table does not name
 }
 
 bool are_paired_types(std::string_view a, std::string_view b) {

@@ -17,6 +17,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "core/sections/derived_values.h"
 
 namespace kelvara::ui::canvas::section_drawing {
 
@@ -108,31 +109,17 @@ bool bends_about_weak_axis(std::string_view type_key, const core::Map& params);
 
 // --- Section editor tables ----------------------------------------------------------
 
-// The bottom-end dimension fields.
-inline constexpr std::array<std::string_view, 7> BOTTOM_FIELDS = {
-    "width_bottom",  "depth_bottom",   "diameter_bottom",     "wall_thickness_bottom",
-    "struct_diameter_bottom", "inertia_bottom", "plas_mom_cap_bottom",
-};
-// Structural shapes that are always prismatic: none of the bottom fields
-// applies to them.
-inline constexpr std::array<std::string_view, 7> PRISMATIC_SHAPES = {
-    "h_strong", "h_weak", "aisc_strong", "aisc_weak", "c_strong", "t_weak", "box",
-};
-// Bottom fields that do not apply to a structural shape (one value holds
-// along the whole section); empty for the shapes the table does not name.
-std::span<const std::string_view> bottom_fields_not_used(std::string_view structural_shape);
+// The dimension tables of the elastic outlines are the engine's, which
+// derives the same values after a command edit.
+using core::sections::BOTTOM_FIELDS;
+using core::sections::bottom_fields_not_used;
+using core::sections::DIMENSION_FIELDS;
+using core::sections::PRISMATIC_SHAPES;
+using core::sections::shape_dimension_fields;
+
 // The section types, and the structural shapes of the elastic types, whose
 // dimensions come from the rolled-shape table.
 inline constexpr std::array<std::string_view, 2> AISC_SHAPES = {"aisc_strong", "aisc_weak"};
-
-// The dimension fields a structural shape uses; {"diameter"} for a shape the
-// table does not name.
-std::span<const std::string_view> shape_dimension_fields(std::string_view structural_shape);
-// The ten dimension fields the editor walks, each with a "_bottom" twin.
-inline constexpr std::array<std::string_view, 10> DIMENSION_FIELDS = {
-    "diameter", "struct_diameter", "wall_thickness", "width", "depth",
-    "flange_thickness", "web_thickness", "corner_radius", "stiffener_length", "stiffener_thickness",
-};
 
 inline constexpr std::array<std::string_view, 6> PS_TYPES = {
     "round_ps", "round_ps_void", "square_ps", "square_ps_void", "oct_ps", "oct_ps_void",

@@ -10,6 +10,7 @@
 
 #include "core/base/lenient.h"
 #include "core/catalog/bars.h"
+#include "core/sections/derived_values.h"
 #include "core/sections/section_list.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
@@ -130,15 +131,9 @@ void EditCommit::run() {
         untouched.erase("bar_area");
         untouched.erase("bar_dia");
     }
-    if (value_at(p, "strand_size") != value_at(old, "strand_size")) {
-        p.erase("strand_area");
-        p.erase("strand_diameter");
-        p.erase("strand_size_index");
-    }
-    if (value_at(p, "ps_pattern") != value_at(old, "ps_pattern")) p.erase("strand_pattern");
-    if (value_at(p, "tr_bar_size") != value_at(old, "tr_bar_size")) {
-        p.erase("tr_dia_file");
-        p.erase("tr_area_file");
+    for (const core::sections::ImportedFigures& f : core::sections::IMPORTED_FIGURES()) {
+        if (value_at(p, f.source) == value_at(old, f.source)) continue;
+        for (std::string_view key : f.figures) p.erase(key);
     }
     if (value_at(p, "bar_size") == Value("custom") && !core::truthy_at(p, "bar_area_manual")) untouched.erase("bar_area");
 

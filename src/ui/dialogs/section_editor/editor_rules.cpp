@@ -137,40 +137,6 @@ PrestressFigures prestress_figures(const core::Section& section, std::string_vie
 
 // --- Bars ---------------------------------------------------------------------------------
 
-const core::catalog::CustomBar* BarLookup::custom_bar(std::string_view size_key) const {
-    const std::string_view name = core::strip(size_key);
-    if (name.empty() || core::catalog::is_catalog_bar(size_key)) return nullptr;
-    if (core::catalog::is_non_catalog_bar(name)) return nullptr;
-    return custom_.find(name);
-}
-
-double BarLookup::area_in2(std::string_view size_key, double default_) const {
-    for (const auto& [k, a] : core::catalog::BAR_AREA_IN2())
-        if (k == size_key) return a;
-    if (const core::catalog::BarInfo* b = core::catalog::vorda_bar_info(size_key))
-        return b->area_mm2 / core::catalog::MM2_PER_IN2;
-    const std::string_view name = core::strip(size_key);
-    if (const core::catalog::CustomBar* c = custom_.find(name)) return c->area_in2;
-    if (core::catalog::is_non_catalog_bar(name)) return default_;
-    throw core::ValueError("Custom rebar " + core::repr_text(size_key) +
-                           " was not found in the custom rebar catalogue (the catalogue is missing or damaged, "
-                           "or the bar name was deleted).");
-}
-
-std::optional<double> BarLookup::dia_in(std::string_view size_key) const {
-    if (const core::catalog::BarInfo* b = core::catalog::vorda_bar_info(size_key))
-        return b->diameter_mm / core::catalog::MM_PER_IN;
-    const std::string_view name = core::strip(size_key);
-    if (const core::catalog::CustomBar* c = custom_.find(name)) {
-        if (c->od_in > 0.0) return c->od_in;
-        return std::sqrt(4.0 * c->area_in2 / M_PI);
-    }
-    if (core::catalog::is_non_catalog_bar(name)) return std::nullopt;
-    throw core::ValueError("Custom rebar " + core::repr_text(size_key) +
-                           " was not found in the custom rebar catalogue (the catalogue is missing or damaged, "
-                           "or the bar name was deleted).");
-}
-
 namespace {
 
 // Bars of the first ring of a circular pattern, or every bar position of

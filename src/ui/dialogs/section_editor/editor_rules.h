@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/base/value.h"
-#include "core/catalog/custom_rebar.h"
+#include "core/catalog/bar_lookup.h"
 #include "core/project/records.h"
 
 namespace kelvara::ui::dialogs::section_editor {
@@ -67,21 +67,8 @@ double seventy_percent_force(const core::Section& section, std::string_view unit
 // --- Bars ---------------------------------------------------------------------------------
 
 // Bar sizes as the editor looks them up: the built-in catalogue, then one
-// snapshot of the user's custom catalogue, then the sentinels. A name in
-// none of them throws ValueError, as the catalogue's own look-ups do.
-class BarLookup {
-public:
-    explicit BarLookup(const core::catalog::CustomBarCatalog& custom) : custom_(custom) {}
-    double area_in2(std::string_view size_key, double default_ = 0.79) const;
-    std::optional<double> dia_in(std::string_view size_key) const;
-    // The custom catalogue's bar of that name; nullptr for a built-in size,
-    // a sentinel or a name the snapshot lacks.
-    const core::catalog::CustomBar* custom_bar(std::string_view size_key) const;
-    const core::catalog::CustomBarCatalog& custom() const { return custom_; }
-
-private:
-    const core::catalog::CustomBarCatalog& custom_;
-};
+// snapshot of the user's custom catalogue, then the sentinels.
+using BarLookup = core::catalog::BarLookup;
 
 // The reinforcement warnings of a concrete section, in order; none for
 // other types and plain concrete. The ratio counts the bars the section

@@ -10,6 +10,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/sections/derived_values.h"
 #include "core/steel_fiber/casing_cores.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/prestress_box.h"
@@ -129,7 +130,6 @@ void FieldGates::apply_visibility() {
 void FieldGates::apply_gates() {
     Map& p = d_.sec_.params;
     FieldAccess& access = d_.access_;
-    const bool si = d_.units_ == "SI";
     const bool rebar_on = !core::truthy_at(p, "plain_no_rebars");
     const bool cont = core::truthy_at(p, "continue_above") && d_.above_.has_value();
     const std::string pat = text_or(p, "pattern", "circle");
@@ -151,10 +151,7 @@ void FieldGates::apply_gates() {
 
     if (base && has_bars && !custom_bar && !preserve) {
         try {
-            const double area_in2 = bars.area_in2(bs, 0.79);
-            const std::optional<double> dia_in = bars.dia_in(bs);
-            const double area = area_in2 * (si ? 645.16 : 1.0);
-            const double dia = dia_in.value_or(1.0) * (si ? 25.4 : 1.0);
+            const auto [area, dia] = core::sections::catalogue_bar_values(bs, d_.units_, bars);
             access.set_field("bar_area", Value(area));
             p.set("bar_area", Value(area));
             access.set_field("bar_dia", Value(dia));
@@ -174,8 +171,7 @@ void FieldGates::apply_gates() {
         }
     }
     if (base && custom_bar && !core::truthy_at(p, "bar_area_manual")) {
-        const double dia = number_or_zero(p, "bar_dia");
-        const double area = M_PI * dia * dia / 4.0;
+        const double area = core::sections::custom_bar_area(number_or_zero(p, "bar_dia"));
         access.set_field("bar_area", Value(area));
         p.set("bar_area", Value(area));
     }

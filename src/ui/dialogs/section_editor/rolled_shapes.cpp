@@ -8,6 +8,7 @@
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
+#include "core/sections/derived_values.h"
 #include "core/sections/registry.h"
 #include "core/steel_shapes/shape_table.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
@@ -17,7 +18,6 @@ namespace kelvara::ui::dialogs::section_editor {
 
 using core::Map;
 using core::Value;
-using core::steel_shapes::ShapeValues;
 
 namespace {
 
@@ -37,18 +37,12 @@ void fill(QComboBox& combo, const std::vector<std::string>& shapes) {
     combo.blockSignals(blocked);
 }
 
-// Selects the stored name when the family lists it, else the family's
-// first shape; the name shown, or the stored one when there is none.
-std::string settle(QComboBox& combo, const std::vector<std::string>& shapes, std::string current) {
-    const bool listed = std::find(shapes.begin(), shapes.end(), current) != shapes.end();
-    const std::string shown = combo.currentData().toString().toStdString();
-    if (shown == current && listed) return current;
-    int target = -1;
-    if (listed) {
-        target = combo.findData(QString::fromStdString(current));
-    } else if (!shapes.empty()) {
-        target = 0;
-    }
+// Selects the shape the engine settles on for the family and the stored
+// name; the name shown, or the stored one when the family has none.
+std::string settle(QComboBox& combo, const std::string& family, const std::string& current) {
+    const std::string want = core::sections::settled_shape_name(family, current);
+    if (combo.currentData().toString().toStdString() == want) return want;
+    const int target = combo.findData(QString::fromStdString(want));
     if (target < 0) return current;
     const bool blocked = combo.blockSignals(true);
     combo.setCurrentIndex(target);
@@ -56,20 +50,11 @@ std::string settle(QComboBox& combo, const std::vector<std::string>& shapes, std
     return combo.currentData().toString().toStdString();
 }
 
-double value_of(const ShapeValues& v, std::string_view key) {
-    if (key == "A") return v.A;
-    if (key == "d") return v.d;
-    if (key == "bf") return v.bf;
-    if (key == "tf") return v.tf;
-    if (key == "tw") return v.tw;
-    if (key == "Ix") return v.Ix;
-    if (key == "Iy") return v.Iy;
-    return v.t;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+void write(FieldAccess& access, Map& p, const core::sections::DerivedValues& values) {
+    for (const auto& [key, x] : values) {
+        access.set_field(key, Value(x));
+        p.set(key, Value(x));
+    }
 }
 
 }  // namespace
@@ -82,21 +67,10 @@ void RolledShapes::apply_aisc() {
     const std::vector<std::string> shapes = core::steel_shapes::shapes_for(family);
     std::string current = core::steel_shapes::canonical_name(text_or(p, "aisc_size", ""));
     if (!lists_shapes(*combo, shapes)) fill(*combo, shapes);
-    current = settle(*combo, shapes, current);
+    current = settle(*combo, family, current);
     p.set("aisc_size", Value(current));
-    if (const std::optional<core::steel_shapes::ShapeRecord> record = core::steel_shapes::get(current)) {
-        const ShapeValues& v = d_.units_ == "SI" ? record->si : record->us;
-        const std::pair<const char*, const char*> writes[] = {
-            {"depth", "d"},        {"flange_width", "bf"}, {"flange_thickness", "tf"}, {"web_thickness", "tw"},
-            {"wall_thickness", "t"}, {"area", "A"},
-            {"inertia", d_.sec_.type_key == "aisc_strong" ? "Ix" : "Iy"},
-        };
-        for (const auto& [key, column] : writes) {
-            const Value x(core::round_half_even(value_of(v, column), 4));
-            d_.access_.set_field(key, x);
-            p.set(key, x);
-        }
-    }
+    if (const std::optional<core::steel_shapes::ShapeRecord> record = core::steel_shapes::get(current))
+        write(d_.access_, p, core::sections::rolled_section_values(*record, d_.units_, d_.sec_.type_key == "aisc_strong"));
     for (const char* key : {"depth", "flange_width", "flange_thickness", "web_thickness", "wall_thickness", "area",
                             "inertia"})
         if (QWidget* w = d_.access_.widget(key)) w->setEnabled(false);
@@ -118,20 +92,11 @@ void RolledShapes::apply_aisc_elastic(const std::string& shape) {
     const std::vector<std::string> shapes = core::steel_shapes::shapes_for(family);
     std::string current = core::steel_shapes::canonical_name(text_or(p, "aisc_size", ""));
     if (!lists_shapes(*combo, shapes)) fill(*combo, shapes);
-    current = settle(*combo, shapes, current);
+    current = settle(*combo, family, current);
     p.set("aisc_size", Value(current));
     const std::optional<core::steel_shapes::ShapeRecord> record = core::steel_shapes::get(current);
     if (!record) return;
-    const ShapeValues& v = d_.units_ == "SI" ? record->si : record->us;
-    const std::pair<const char*, const char*> writes[] = {
-        {"width", "bf"}, {"depth", "d"}, {"flange_thickness", "tf"}, {"web_thickness", "tw"}, {"area", "A"},
-        {"inertia", shape == "aisc_strong" ? "Ix" : "Iy"},
-    };
-    for (const auto& [key, column] : writes) {
-        const Value x(core::round_half_even(value_of(v, column), 4));
-        d_.access_.set_field(key, x);
-        p.set(key, x);
-    }
+    write(d_.access_, p, core::sections::rolled_elastic_values(*record, d_.units_, shape == "aisc_strong"));
     for (const char* key : {"width_bottom", "depth_bottom", "inertia_bottom"}) {
         if (!core::truthy_at(p, key)) continue;
         p.set(key, Value(0.0));
@@ -171,20 +136,10 @@ void RolledShapes::apply_core_aisc() {
     }
     const std::optional<core::steel_shapes::ShapeRecord> record = core::steel_shapes::get(current);
     if (!record) return;
-    const ShapeValues& v = d_.units_ == "SI" ? record->si : record->us;
-    const std::string fam = lower(family);
-    std::vector<std::pair<const char*, double>> writes;
-    if (fam == "pipe" || fam == "hss round") {
-        writes = {{"core_diameter", v.d}, {"core_wall", v.t}};
-    } else {
-        writes = {{"core_depth", v.d}, {"core_bf", v.bf}, {"core_tf", v.tf}, {"core_tw", v.tw}};
-    }
-    for (const auto& [key, x] : writes) {
-        const Value rounded(core::round_half_even(x, 4));
-        d_.access_.set_field(key, rounded);
-        p.set(key, rounded);
+    const core::sections::DerivedValues values = core::sections::rolled_core_values(*record, d_.units_, family);
+    write(d_.access_, p, values);
+    for (const auto& [key, x] : values)
         if (QWidget* w = d_.access_.widget(key)) w->setEnabled(false);
-    }
 }
 
 }  // namespace kelvara::ui::dialogs::section_editor

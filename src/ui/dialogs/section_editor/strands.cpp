@@ -13,6 +13,7 @@
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
 #include "core/catalog/strands.h"
+#include "core/sections/derived_values.h"
 #include "ui/common/number_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
@@ -35,14 +36,6 @@ std::vector<std::string> keys_of(const std::vector<Choice>& choices) {
 
 bool holds(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-double area_of(const std::string& type, const std::string& key) {
-    try {
-        return core::catalog::strand_area_in2(type, key, 0.0);
-    } catch (const core::ValueError&) {
-        return 0.0;
-    }
 }
 
 }  // namespace
@@ -94,18 +87,8 @@ void Strands::apply_sizes() {
     int ix = find_choice(*combo, selected);
     const std::string selected_text = selected.is_none() ? std::string() : core::str(selected);
     if (ix < 0 && cfcc && selected_text.find("CFCC") != std::string::npos) {
-        const std::string lead = selected_text.substr(0, selected_text.find('"'));
-        if (const std::optional<double> d = core::parse_float(lead)) {
-            double best = std::numeric_limits<double>::infinity();
-            const auto& rows = core::catalog::CFCC_TABLE();
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const double gap = std::fabs(rows[i].dia_in - *d);
-                if (gap < best) {
-                    best = gap;
-                    ix = static_cast<int>(i);
-                }
-            }
-        }
+        if (const std::optional<std::size_t> row = core::sections::cfcc_row_by_diameter(selected_text))
+            ix = static_cast<int>(*row);
     }
     combo->setCurrentIndex(ix >= 0 ? ix : 0);
     combo->blockSignals(blocked);
@@ -118,7 +101,6 @@ void Strands::sync_rows(bool force) {
     Value* held = p.get("strand_layout");
     if (held == nullptr || !held->is_list()) return;
     const std::vector<Choice> choices = size_choices();
-    const std::vector<std::string> keys = keys_of(choices);
     const std::string type = text_or(p, "strand_type", "");
     const std::optional<std::string> previous = d_.synced_strand_type_;
     d_.synced_strand_type_ = type;
@@ -134,34 +116,7 @@ void Strands::sync_rows(bool force) {
         }
         return;
     }
-    const std::string global = text_or(p, "strand_size", "");
-    for (Value& r : held->as_list()) {
-        if (!r.is_map()) continue;
-        Map& row = r.as_map();
-        std::string k = core::truthy_at(row, "size") ? core::str(row.at("size")) : std::string();
-        if (!holds(keys, k)) {
-            const core::catalog::StrandRow* e = k.empty() ? nullptr : core::catalog::strand_entry(type, k);
-            if (e != nullptr && holds(keys, e->key)) {
-                k = e->key;
-            } else if (!keys.empty()) {
-                const double a0 = number_or_zero(row, "area");
-                if (a0 > 0.0) {
-                    double best = std::numeric_limits<double>::infinity();
-                    for (const std::string& key : keys) {
-                        const double gap = std::fabs(area_of(type, key) - a0);
-                        if (gap < best) {
-                            best = gap;
-                            k = key;
-                        }
-                    }
-                } else {
-                    k = holds(keys, global) ? global : keys.front();
-                }
-            }
-        }
-        row.set("size", Value(k));
-        if (!k.empty()) row.set("area", Value(area_of(type, k)));
-    }
+    core::sections::size_strand_rows(held->as_list(), type, text_or(p, "strand_size", ""));
     if (d_.strand_dt_ == nullptr) return;
     bool stale = false;
     for (const form_kit::Column& c : d_.strand_dt_->columns()) stale = stale || (c.attr == "size" && c.choices != choices);
