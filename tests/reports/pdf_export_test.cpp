@@ -184,5 +184,28 @@ TEST(PdfExportMessage, FirstNonEmptyOfErrorFileStandardErrorAndDefault) {
         EXPECT_EQ(detail::child_failure_message(c.file, c.err), c.expected) << c.err.substr(0, 40);
 }
 
+// Only a refused write of the output itself carries its error number back
+// from the child, so that a full disk is told as the target's.
+TEST(PdfExportMessage, AChildsRefusedWriteOfItsOutputGivesItsErrorNumber) {
+    const std::string out = "/proc/self/fd/3";
+    const struct {
+        std::string message;
+        std::optional<int> expected;
+    } cases[] = {
+        {"OSError: [Errno 28] No space left on device: '/proc/self/fd/3'", 28},
+        {"PermissionError: [Errno 13] Permission denied: '/proc/self/fd/3'", 13},
+        {"OSError: [Errno 5] Input/output error: '/proc/self/fd/3'", 5},
+        // Another file: the snapshot, a module; another output.
+        {"FileNotFoundError: [Errno 2] No such file or directory: '/tmp/kelvara-pdf-x/report.json'", std::nullopt},
+        {"OSError: [Errno 28] No space left on device: '/proc/self/fd/4'", std::nullopt},
+        // Words of their own, or no error number.
+        {"OSError: PDF was not written: /proc/self/fd/3", std::nullopt},
+        {"OSError: [Errno x] bad: '/proc/self/fd/3'", std::nullopt},
+        {"[Errno 28] No space left on device: '/proc/self/fd/3'", std::nullopt},
+        {"The PDF report was not written.", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(detail::output_write_errno(c.message, out), c.expected) << c.message;
+}
+
 }  // namespace
 }  // namespace kelvara::reports
