@@ -9,10 +9,10 @@
 
 namespace kelvara::reports::pdf::detail {
 
-PdfFileSink::PdfFileSink(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd_ < 0) core::raise_os_error(errno, path_);
-    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+int PdfFileSink::open_file() {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0) return errno;
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? 0 : EIO;
 }
 
 PdfFileSink::~PdfFileSink() {
@@ -22,6 +22,7 @@ PdfFileSink::~PdfFileSink() {
 qint64 PdfFileSink::readData(char*, qint64) { return -1; }
 
 qint64 PdfFileSink::writeData(const char* data, qint64 len) {
+    if (fd_ < 0) return -1;
     // After a refusal the rest is dropped: the file is lost anyway, and the
     // engine, which ignores answers, runs on to its end quietly.
     qint64 done = 0;

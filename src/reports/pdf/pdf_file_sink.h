@@ -12,9 +12,12 @@ namespace kelvara::reports::pdf::detail {
 
 class PdfFileSink : public QIODevice {
 public:
-    // Opens path for writing, cutting an existing file to nothing; the
-    // operating-system error of a refused open names path.
-    explicit PdfFileSink(const std::string& path);
+    // The file at path, not opened yet: a layout that is cancelled or
+    // fails leaves no file behind.
+    explicit PdfFileSink(const std::string& path) : path_(path) {}
+    // Opens the file for writing, cutting an existing one to nothing: 0, or
+    // the error number of the system's refusal.
+    int open_file();
     ~PdfFileSink() override;
     PdfFileSink(const PdfFileSink&) = delete;
     PdfFileSink& operator=(const PdfFileSink&) = delete;

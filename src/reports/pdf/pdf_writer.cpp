@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 
 #include "config/version.h"
 #include "core/base/errors.h"
+#include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_file_sink.h"
@@ -86,15 +88,18 @@ void check_output_folder(const std::string& path) {
         throw core::OSError("Output folder does not exist:\n" + parent.string());
 }
 
+[[noreturn]] void raise_not_written(const std::string& path) {
+    throw core::OSError(
+        "PDF was not written — the file may be open in another application (close it and retry) or the "
+        "location is not writable:\n" +
+        path);
+}
+
 void check_written(const std::string& path) {
     std::error_code ec;
     const bool exists = std::filesystem::is_regular_file(path, ec);
     const auto size = exists ? std::filesystem::file_size(path, ec) : 0;
-    if (!exists || ec || size == 0)
-        throw core::OSError(
-            "PDF was not written — the file may be open in another application (close it and retry) or the "
-            "location is not writable:\n" +
-            path);
+    if (!exists || ec || size == 0) raise_not_written(path);
 }
 
 std::vector<QImage> decoded_pictures(const Report& report) {
@@ -217,6 +222,11 @@ void write_pdf(const Report& report, const std::string& path, const std::string&
     const detail::LayoutRun run = detail::lay_out(report, title, QSizeF(writer->width(), writer->height()), steps);
     check_cancel();
     if (steps) steps("printing " + std::to_string(run.doc->pageCount()) + " pages");
+    if (const int err = sink.open_file(); err != 0) {
+        // A full disk is told as such; every other refusal as before.
+        if (err == ENOSPC || err == EDQUOT) core::raise_os_error(err, path);
+        detail::raise_not_written(path);
+    }
     run.doc->print(writer.get());
     // The file is complete only once the writer is gone.
     writer.reset();
