@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string_view>
+
+#include "core/file_safety/leftovers.h"
 
 namespace kelvara::api {
 
@@ -17,6 +20,18 @@ std::string own_name(const std::string& target_name, const std::string& ext) {
     static std::atomic<unsigned> count{0};
     return "." + target_name + ".kelvara-export-" + std::to_string(::getpid()) + "-" +
            std::to_string(count.fetch_add(1) + 1) + ext;
+}
+
+// A plain name of any target: ".<name>.kelvara-export.<extension>".
+bool is_plain_name(std::string_view name) {
+    constexpr std::string_view MARK = ".kelvara-export.";
+    const std::size_t at = name.rfind(MARK);
+    if (!name.starts_with('.') || at == std::string_view::npos || at < 2) return false;
+    const std::string_view ext = name.substr(at + MARK.size());
+    if (ext.empty()) return false;
+    for (char c : ext)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
 }
 
 }  // namespace
@@ -40,6 +55,9 @@ ReportTemporary::ReportTemporary(const core::file_safety::TargetFile& target, co
     // Whatever an interrupted export left at the name goes first, a link
     // included (not what it points to): no live export uses it.
     remove();
+    // Holding the folder, this export knows that no other export uses a
+    // plain name in it: those of other targets are leftovers as well.
+    if (holds_folder()) core::file_safety::remove_unlocked(folder_fd_, is_plain_name);
     live_.emplace(folder_fd_, name_);
 }
 

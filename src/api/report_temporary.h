@@ -5,7 +5,7 @@
 // this process or another, never writes, removes or replaces the file of
 // one still running: it takes a name of its own instead. Only an export
 // that holds the folder clears what an interrupted export left at the
-// name. Both exports of the session and of the window's report builder go
+// name, and at the plain names of the folder's other targets. Both exports of the session and of the window's report builder go
 // through here.
 #pragma once
 

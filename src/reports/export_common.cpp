@@ -80,7 +80,7 @@ std::string random_letters() {
 // The target's name shortened, on a character boundary, so that the
 // temporary name around it still fits the system's limit of 255 bytes.
 std::string name_part(std::string name) {
-    constexpr std::size_t LIMIT = 255 - std::string_view(".").size() - std::string_view(".XXXXXX.tmp").size();
+    constexpr std::size_t LIMIT = 255 - std::string_view(".").size() - std::string_view(".kelvara-XXXXXX.tmp").size();
     if (name.size() <= LIMIT) return name;
     name.resize(core::utf8_cut(name, LIMIT));
     return name;
@@ -225,7 +225,9 @@ void write_replacing_through(const std::string& path,
                              const std::function<void(int temp_fd, const std::string& temp_path)>& write) {
     namespace fs = core::file_safety;
     const auto new_name = [](const fs::TargetFile& target) {
-        return "." + name_part(target.name()) + "." + random_letters() + ".tmp";
+        // The program's own temporary pattern, which a later write into the
+        // folder recognises once no process writes the file any more.
+        return "." + name_part(target.name()) + ".kelvara-" + random_letters() + ".tmp";
     };
     fs::replace_through_temporary(path, new_name, [&](fs::Temporary& tmp) { write(tmp.fd(), tmp.writer_path()); });
 }

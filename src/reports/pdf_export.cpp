@@ -298,6 +298,18 @@ std::string detail::child_failure_message(const std::optional<std::string>& erro
     return NOT_WRITTEN;
 }
 
+std::optional<int> detail::output_write_errno(const std::string& message, const std::string& output) {
+    const std::size_t colon = message.find(": [Errno ");
+    if (colon == std::string::npos || !std::string_view(message).substr(0, colon).ends_with("Error")) return std::nullopt;
+    const std::size_t digits = colon + std::string_view(": [Errno ").size();
+    std::size_t end = digits;
+    while (end < message.size() && end - digits < 6 && message[end] >= '0' && message[end] <= '9') ++end;
+    if (end == digits || message.compare(end, 2, "] ") != 0) return std::nullopt;
+    if (!message.ends_with(": " + core::repr_text(output))) return std::nullopt;
+    const int err = std::stoi(message.substr(digits, end - digits));
+    return err > 0 ? std::optional<int>(err) : std::nullopt;
+}
+
 void export_pdf(const Report& report, const std::string& path, const std::string& title) {
     api::ensure_offscreen_application();
     const pdf::WritePdf write_pdf = detail::load_pdf_writer();
@@ -320,11 +332,17 @@ void export_pdf_process(const Report& report, const std::string& path, const std
     // whole.
     write_replacing_through(path, [&](int temp_fd, const std::string& temp_path) {
         const auto [program, name] = worker_program();
-        Child child(program, {name, "--export-worker", snapshot, "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD)},
-                    temp_fd);
+        const std::string output = "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD);
+        Child child(program, {name, "--export-worker", snapshot, output}, temp_fd);
         const int code = child.wait();
         if (code == 0 && is_written(temp_path)) return;
-        throw core::OSError(detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream()));
+        const std::string message =
+            detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream());
+        // A refused write of the PDF itself (a full disk) is told as the
+        // target's, in the words of every other writer.
+        if (const std::optional<int> err = detail::output_write_errno(message, output))
+            core::raise_os_error(*err, temp_path);
+        throw core::OSError(message);
     });
 }
 

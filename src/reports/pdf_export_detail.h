@@ -29,6 +29,12 @@ void set_worker_executable(std::string path);
 // "The PDF report was not written.". Undecodable bytes read as U+FFFD.
 std::string child_failure_message(const std::optional<std::string>& error_file, const std::string& error_stream);
 
+// The error number of a child that failed writing its output: its message
+// reads "<Kind>: [Errno N] <description>: '<output>'" for the output path
+// it was given, as an operating-system error of that file prints itself.
+// nullopt for every other failure (the snapshot, the module, ...).
+std::optional<int> output_write_errno(const std::string& message, const std::string& output);
+
 // Whether `snapshot_path` lies directly in an export's own scratch folder:
 // a folder "kelvara-pdf-..." of the temporary folder, this user's, closed
 // to others. Only there does the child write its error file.

@@ -1,10 +1,14 @@
 #include "reports/xlsx_writer.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <wctype.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -227,9 +231,60 @@ void write_table_sheet(lxw_workbook* wb, const Formats& fm, const Table& table, 
     worksheet_fit_to_pages(ws, 1, 0);
 }
 
+// The packed workbook in memory. libxlsxwriter prints its own complaints
+// on standard error and answers a refused write with a zip error that
+// names no cause; packed here, the workbook never meets the target's disk
+// in the library, and its bytes reach the file through checked writes of
+// our own, whose refusals the file-safety layer words for the user.
+class PackedInMemory {
+public:
+    PackedInMemory() : fd_(::memfd_create("kelvara-workbook", MFD_CLOEXEC)) {}
+    ~PackedInMemory() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PackedInMemory(const PackedInMemory&) = delete;
+    PackedInMemory& operator=(const PackedInMemory&) = delete;
+
+    // Where the library packs the workbook: the memory file, or `file`
+    // itself where the system makes none.
+    std::string library_path(const std::string& file) const {
+        return fd_ >= 0 ? "/proc/self/fd/" + std::to_string(fd_) : file;
+    }
+
+    // Copies the packed bytes into `file`; the operating-system error of a
+    // refused open, write or close names `target`.
+    void copy_to(const std::string& file, const std::string& target) const {
+        if (fd_ < 0) return;
+        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+        if (out < 0) core::raise_os_error(errno, target);
+        std::array<char, 1 << 16> buf;
+        off_t at = 0;
+        int err = 0;
+        while (err == 0) {
+            const ssize_t n = ::pread(fd_, buf.data(), buf.size(), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) err = errno;
+            if (n <= 0) break;
+            at += n;
+            for (ssize_t done = 0; err == 0 && done < n;) {
+                const ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) err = w < 0 ? errno : ENOSPC;
+                else done += w;
+            }
+        }
+        if (::close(out) != 0 && errno != EINTR && err == 0) err = errno;
+        if (err != 0) core::raise_os_error(err, target);
+    }
+
+private:
+    int fd_;
+};
+
 void write_workbook(const Report& report, const std::string& file, const std::string& title,
                     const std::string& target, int& sheets) {
-    WorkbookPtr wb(workbook_new(file.c_str()));
+    const PackedInMemory packed;
+    WorkbookPtr wb(workbook_new(packed.library_path(file).c_str()));
     if (!wb) throw core::ValueError("The workbook cannot be started.");
 
     const std::string author(app_name);
@@ -261,6 +316,7 @@ void write_workbook(const Report& report, const std::string& file, const std::st
     const lxw_error err = workbook_close(wb.release());  // frees the workbook whatever the outcome
     if (err == LXW_ERROR_CREATING_XLSX_FILE && errno != 0) core::raise_os_error(errno, target);
     check(err, "The workbook cannot be written");
+    packed.copy_to(file, target);
 }
 
 }  // namespace

@@ -196,5 +196,19 @@ TEST_F(SessionReportExport, WhatAnInterruptedExportLeftAtTheNameGoesFirst) {
     EXPECT_EQ(files(), std::vector<std::string>{"r.docx"});
 }
 
+// An export that holds the folder knows every plain name in it unused, so
+// what killed exports left for other targets goes too; a name another
+// running export took for itself (its process number in it) stays.
+TEST_F(SessionReportExport, WhatKilledExportsLeftForOtherTargetsGoesToo) {
+    for (const char* left : {".old.pdf.kelvara-export.pdf", ".notes.xlsx.kelvara-export.xlsx"})
+        std::ofstream(at(left)) << "left by a killed export";
+    std::ofstream(at(".r.docx.kelvara-export-4242-1.docx")) << "another export's own";
+    std::ofstream(at(".kelvara-export.docx")) << "not a target's";
+    session_.export_file(at("r.docx"));
+    EXPECT_EQ(read_file(at("r.docx")), "new .docx");
+    EXPECT_EQ(files(), (std::vector<std::string>{".kelvara-export.docx", ".r.docx.kelvara-export-4242-1.docx",
+                                                 "r.docx"}));
+}
+
 }  // namespace
 }  // namespace kelvara::api

@@ -241,7 +241,7 @@ TEST_F(WriteReplacing, WritesThroughANewTemporaryBesideTheTarget) {
     EXPECT_EQ(fs::path(seen).parent_path(), dir.path());
     const std::string name = fs::path(seen).filename().string();
     EXPECT_EQ(name.rfind(".report.pdf.", 0), 0u) << name;
-    EXPECT_EQ(name.size(), std::string(".report.pdf.XXXXXX.tmp").size()) << name;
+    EXPECT_EQ(name.size(), std::string(".report.pdf.kelvara-XXXXXX.tmp").size()) << name;
     EXPECT_TRUE(name.ends_with(".tmp")) << name;
     EXPECT_EQ(read_file(target), "new");
     EXPECT_EQ(folder_names(), std::vector<std::string>{"report.pdf"});

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -100,6 +106,69 @@ TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
     }
 }
 
+// The running export child whose command line names `marker`, if any.
+std::optional<pid_t> export_child_naming(const std::string& marker) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmdline.find("--export-worker") != std::string::npos && cmdline.find(marker) != std::string::npos)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return std::nullopt;
+}
+
+// Waits until the process has ended (its descriptors closed).
+void wait_until_gone(pid_t pid) {
+    for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return;
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The window's process ended outright (SIGKILL) while its child writes the
+// PDF: the child's temporary stays for as long as the child runs, however
+// many exports come meanwhile, and the next export after it has ended
+// removes it.
+TEST_F(PdfExport, AnExportKilledOutrightLeavesItsTemporaryUntilItsChildHasEnded) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    write_file(target, "old");
+    const pid_t window = ::fork();
+    if (window == 0) {
+        try {
+            export_pdf_process(REPORT, target, "sleep");
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    std::optional<pid_t> child;
+    while (!(child = export_child_naming(tmp.str()))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(window, SIGKILL);
+    ::waitpid(window, nullptr, 0);
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out.path()))
+            if (entry.path().filename() != "report.pdf" && entry.path().filename() != "other.pdf")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(temporaries().size(), 1u);
+
+    export_pdf_process(REPORT, (out / "other.pdf").string(), "Kelvara Report");
+    EXPECT_EQ(temporaries().size(), 1u) << "the file of a child still writing was removed";
+
+    ::kill(*child, SIGKILL);
+    wait_until_gone(*child);
+    export_pdf_process(REPORT, (out / "other.pdf").string(), "Kelvara Report");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_EQ(read_file(target), "old");
+}
+
 TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {
     if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
@@ -182,6 +251,29 @@ TEST(PdfExportMessage, FirstNonEmptyOfErrorFileStandardErrorAndDefault) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(detail::child_failure_message(c.file, c.err), c.expected) << c.err.substr(0, 40);
+}
+
+// Only a refused write of the output itself carries its error number back
+// from the child, so that a full disk is told as the target's.
+TEST(PdfExportMessage, AChildsRefusedWriteOfItsOutputGivesItsErrorNumber) {
+    const std::string out = "/proc/self/fd/3";
+    const struct {
+        std::string message;
+        std::optional<int> expected;
+    } cases[] = {
+        {"OSError: [Errno 28] No space left on device: '/proc/self/fd/3'", 28},
+        {"PermissionError: [Errno 13] Permission denied: '/proc/self/fd/3'", 13},
+        {"OSError: [Errno 5] Input/output error: '/proc/self/fd/3'", 5},
+        // Another file: the snapshot, a module; another output.
+        {"FileNotFoundError: [Errno 2] No such file or directory: '/tmp/kelvara-pdf-x/report.json'", std::nullopt},
+        {"OSError: [Errno 28] No space left on device: '/proc/self/fd/4'", std::nullopt},
+        // Words of their own, or no error number.
+        {"OSError: PDF was not written: /proc/self/fd/3", std::nullopt},
+        {"OSError: [Errno x] bad: '/proc/self/fd/3'", std::nullopt},
+        {"[Errno 28] No space left on device: '/proc/self/fd/3'", std::nullopt},
+        {"The PDF report was not written.", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(detail::output_write_errno(c.message, out), c.expected) << c.message;
 }
 
 }  // namespace

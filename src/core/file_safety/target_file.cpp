@@ -16,6 +16,7 @@
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/fsync_seam.h"
+#include "core/file_safety/leftovers.h"
 #include "core/file_safety/path_guard.h"
 
 namespace kelvara::core::file_safety {
@@ -198,7 +199,19 @@ Temporary::Temporary(const TargetFile& target, const std::function<std::string()
             if (fd_ >= 0) live_.emplace(target.folder_fd(), name);
             else err = errno;
         }
+        if (fd_ >= 0 && !lock_new_temporary(target.folder_fd(), name, fd_)) {
+            // A remover of leftovers took the name between its creation and
+            // the lock: that file is not ours, so it is neither used nor
+            // removed here.
+            live_.reset();
+            ::close(fd_);
+            fd_ = -1;
+            continue;
+        }
         if (fd_ >= 0) {
+            // The lock lives as long as this object, however the writer
+            // hands the descriptor on or closes it.
+            lock_fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
             name_ = std::move(name);
             // A file system without permission bits refuses; the file then
             // keeps bits no more open than the target's.
@@ -214,6 +227,7 @@ Temporary::Temporary(const TargetFile& target, const std::function<std::string()
 Temporary::~Temporary() {
     if (fd_ >= 0) ::close(fd_);
     if (!placed_) ::unlinkat(target_.folder_fd(), name_.c_str(), 0);
+    if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 std::string Temporary::path() const { return in_folder(target_.folder(), name_); }
@@ -250,6 +264,8 @@ void replace_through_temporary(const std::string& path,
     std::optional<Temporary> tmp;
     try {
         target.emplace(TargetFile::open(path, path, &reached));
+        // What writes killed outright left in this folder goes first.
+        remove_leftover_temporaries(target->folder_fd());
         tmp.emplace(*target, [&] { return new_name(*target); });
     } catch (const std::exception& e) {
         if (!is_os_error(e)) throw;

@@ -72,7 +72,8 @@ std::string locked_sentence(const std::string& shown);
 
 // A new temporary file of this process in a target's folder, removed again
 // unless it is put in place, and also when the process is interrupted
-// (live_temporaries.h). It gets an existing target's permission bits, else
+// (live_temporaries.h); locked for its life, so that a later write removes
+// it only once no process writes it any more (leftovers.h). It gets an existing target's permission bits, else
 // the usual bits less the process's mask. new_name gives a fresh name for
 // each attempt; exclusive creation never follows or reuses what sits at a
 // name already. Errors name the target's shown path.
@@ -108,6 +109,7 @@ private:
     const TargetFile& target_;
     std::string name_;
     int fd_ = -1;
+    int lock_fd_ = -1;  // holds the writer's lock (leftovers.h)
     bool placed_ = false;
     std::optional<LiveTemporary> live_;
 };
@@ -119,7 +121,8 @@ private:
 // are worded for the user, naming path and never the temporary file
 // (folder_error before the temporary file exists, write_error after); other
 // errors reach the caller unchanged. Leaving by any error removes the
-// temporary file.
+// temporary file. The leftovers of writes into the folder that were ended
+// outright are removed first (leftovers.h).
 void replace_through_temporary(const std::string& path,
                                const std::function<std::string(const TargetFile& target)>& new_name,
                                const std::function<void(Temporary& temporary)>& write);

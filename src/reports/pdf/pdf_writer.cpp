@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -20,8 +21,10 @@
 
 #include "config/version.h"
 #include "core/base/errors.h"
+#include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
 #include "reports/export_common.h"
+#include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_layout.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_writer_detail.h"
@@ -41,12 +44,22 @@ void pin_stand_in_font() {
     std::call_once(once, [] { QFont::insertSubstitution(QString::fromUtf8(palette::FONT), QStringLiteral("DejaVu Sans")); });
 }
 
+void set_page(QPdfWriter& writer) {
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
+                          QPageLayout::Millimeter);
+    writer.setResolution(RESOLUTION_DPI);
+}
+
+std::unique_ptr<QPdfWriter> make_pdf_writer(QIODevice* device) {
+    auto writer = std::make_unique<QPdfWriter>(device);
+    set_page(*writer);
+    return writer;
+}
+
 std::unique_ptr<QPdfWriter> make_pdf_writer(const std::string& path) {
     auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(path));
-    writer->setPageSize(QPageSize(QPageSize::A4));
-    writer->setPageMargins(QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
-                           QPageLayout::Millimeter);
-    writer->setResolution(RESOLUTION_DPI);
+    set_page(*writer);
     return writer;
 }
 
@@ -63,7 +76,7 @@ HtmlOptions image_options() {
 namespace detail {
 
 QSizeF printable_page_size() {
-    const auto writer = make_pdf_writer({});
+    const auto writer = make_pdf_writer(std::string());
     return QSizeF(writer->width(), writer->height());
 }
 
@@ -75,15 +88,18 @@ void check_output_folder(const std::string& path) {
         throw core::OSError("Output folder does not exist:\n" + parent.string());
 }
 
+[[noreturn]] void raise_not_written(const std::string& path) {
+    throw core::OSError(
+        "PDF was not written — the file may be open in another application (close it and retry) or the "
+        "location is not writable:\n" +
+        path);
+}
+
 void check_written(const std::string& path) {
     std::error_code ec;
     const bool exists = std::filesystem::is_regular_file(path, ec);
     const auto size = exists ? std::filesystem::file_size(path, ec) : 0;
-    if (!exists || ec || size == 0)
-        throw core::OSError(
-            "PDF was not written — the file may be open in another application (close it and retry) or the "
-            "location is not writable:\n" +
-            path);
+    if (!exists || ec || size == 0) raise_not_written(path);
 }
 
 std::vector<QImage> decoded_pictures(const Report& report) {
@@ -197,15 +213,24 @@ LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& 
 void write_pdf(const Report& report, const std::string& path, const std::string& title,
                const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
-    auto writer = make_pdf_writer(path);
+    // Every byte goes through a device that sees the system's answers, so
+    // that a full disk fails the export instead of leaving a cut-off file.
+    detail::PdfFileSink sink(path);
+    auto writer = make_pdf_writer(&sink);
     writer->setTitle(QString::fromStdString(title));
     writer->setCreator(QString::fromUtf8(kelvara::app_name));
     const detail::LayoutRun run = detail::lay_out(report, title, QSizeF(writer->width(), writer->height()), steps);
     check_cancel();
     if (steps) steps("printing " + std::to_string(run.doc->pageCount()) + " pages");
+    if (const int err = sink.open_file(); err != 0) {
+        // A full disk is told as such; every other refusal as before.
+        if (err == ENOSPC || err == EDQUOT) core::raise_os_error(err, path);
+        detail::raise_not_written(path);
+    }
     run.doc->print(writer.get());
     // The file is complete only once the writer is gone.
     writer.reset();
+    sink.finish();
     detail::check_written(path);
 }
 

@@ -38,6 +38,8 @@ QSizeF printable_page_size();
 void check_output_folder(const std::string& path);
 // "PDF was not written ..." (OSError) when no file, or an empty one, is at path.
 void check_written(const std::string& path);
+// That error itself, for a file that cannot be opened.
+[[noreturn]] void raise_not_written(const std::string& path);
 // The report's pictures decoded, figure by figure (the image blocks that
 // hold picture data, in report order).
 std::vector<QImage> decoded_pictures(const Report& report);

@@ -1,0 +1,92 @@
+// Removing the temporaries that no writer holds any more.
+#include "core/file_safety/leftovers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace kelvara::core::file_safety {
+
+namespace {
+
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the text is `count` characters that all pass `ok`.
+template <class Ok>
+bool all_of(std::string_view text, std::size_t count, Ok ok) {
+    if (text.size() != count) return false;
+    for (char c : text)
+        if (!ok(c)) return false;
+    return true;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `name` in the folder is the file open at fd.
+bool name_is(int folder_fd, const char* name, int fd) {
+    struct stat by_fd, by_name;
+    return ::fstat(fd, &by_fd) == 0 && ::fstatat(folder_fd, name, &by_name, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_file(by_fd, by_name);
+}
+
+}  // namespace
+
+bool is_temporary_name(std::string_view name) {
+    constexpr std::string_view OWN = ".kelvara-", END = ".tmp";
+    if (!name.starts_with('.') || !name.ends_with(END)) return false;
+    name.remove_suffix(END.size());
+    if (name.starts_with(OWN) && all_of(name.substr(OWN.size()), 12, is_hex)) return true;
+    constexpr std::size_t TAG = 6;
+    if (name.size() < 1 + 1 + OWN.size() + TAG) return false;
+    const std::string_view tag = name.substr(name.size() - TAG);
+    const std::string_view before = name.substr(0, name.size() - TAG);
+    return all_of(tag, TAG, is_alnum) && before.ends_with(OWN) && before.size() > OWN.size() + 1;
+}
+
+void remove_unlocked(int folder_fd, const std::function<bool(std::string_view name)>& matches) noexcept {
+    const int list_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list_fd < 0) return;
+    DIR* dir = ::fdopendir(list_fd);
+    if (dir == nullptr) {
+        ::close(list_fd);
+        return;
+    }
+    const uid_t me = ::geteuid();
+    try {
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (!matches(name)) continue;
+            // Never waits on a pipe, never follows a link at the name.
+            const int fd = ::openat(list_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) continue;
+            struct stat st;
+            // The lock is held across the removal, so a writer that makes a
+            // file of this name meanwhile waits and then finds it gone.
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && name_is(list_fd, name, fd))
+                ::unlinkat(list_fd, name, 0);
+            ::close(fd);
+        }
+    } catch (...) {
+        // A name the predicate could not judge ends the sweep: it is an aid.
+    }
+    ::closedir(dir);
+}
+
+void remove_leftover_temporaries(int folder_fd) noexcept { remove_unlocked(folder_fd, is_temporary_name); }
+
+bool lock_new_temporary(int folder_fd, const std::string& name, int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        return true;
+    }
+    return name_is(folder_fd, name.c_str(), fd);
+}
+
+}  // namespace kelvara::core::file_safety
