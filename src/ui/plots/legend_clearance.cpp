@@ -94,16 +94,6 @@ QRectF box_in_corner(const QRect& area, const QSize& size, LegendCorner corner) 
     return QRectF(x, y, size.width(), size.height());
 }
 
-Qt::Alignment alignment_of(LegendCorner corner) {
-    switch (corner) {
-        case LegendCorner::right_top: return Qt::AlignTop | Qt::AlignRight;
-        case LegendCorner::left_top: return Qt::AlignTop | Qt::AlignLeft;
-        case LegendCorner::right_bottom: return Qt::AlignBottom | Qt::AlignRight;
-        case LegendCorner::left_bottom: return Qt::AlignBottom | Qt::AlignLeft;
-    }
-    return Qt::AlignTop | Qt::AlignRight;
-}
-
 void put_in_corner(PlotWidget* pw, LegendCorner corner) {
     QCPLayoutInset* inset = pw->axisRect()->insetLayout();
     inset->setAutoMargins(QCP::msNone);
@@ -113,7 +103,7 @@ void put_in_corner(PlotWidget* pw, LegendCorner corner) {
     for (int i = 0; i < inset->elementCount(); ++i)
         if (inset->elementAt(i) == pw->legend) {
             inset->setInsetPlacement(i, QCPLayoutInset::ipBorderAligned);
-            inset->setInsetAlignment(i, alignment_of(corner));
+            inset->setInsetAlignment(i, legend_alignment(corner));
         }
 }
 
@@ -150,6 +140,16 @@ void put_outside(PlotWidget* pw) {
 }
 
 }  // namespace
+
+Qt::Alignment legend_alignment(LegendCorner corner) {
+    switch (corner) {
+        case LegendCorner::right_top: return Qt::AlignTop | Qt::AlignRight;
+        case LegendCorner::left_top: return Qt::AlignTop | Qt::AlignLeft;
+        case LegendCorner::right_bottom: return Qt::AlignBottom | Qt::AlignRight;
+        case LegendCorner::left_bottom: return Qt::AlignBottom | Qt::AlignLeft;
+    }
+    return Qt::AlignTop | Qt::AlignRight;
+}
 
 bool covers_data(PlotWidget* pw, const QRectF& box) {
     const QRectF near_line = box.adjusted(-LINE_CLEARANCE, -LINE_CLEARANCE, LINE_CLEARANCE, LINE_CLEARANCE);

@@ -14,6 +14,10 @@
 
 namespace kelvara::ui::plots {
 
+// The alignment in the data area's inset layout that puts the legend in
+// the corner.
+Qt::Alignment legend_alignment(LegendCorner corner);
+
 // Whether the box (widget pixels) covers a line or a marker of a visible
 // curve or graph of the chart, as the chart is laid out now.
 bool covers_data(PlotWidget* pw, const QRectF& box);

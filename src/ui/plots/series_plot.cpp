@@ -89,16 +89,6 @@ void add_markers(PlotWidget* pw, const QVector<double>& xs, const QVector<double
     add_item(pw, mx, my, QPen(Qt::NoPen), QString(), marker);
 }
 
-Qt::Alignment corner_alignment(LegendCorner corner) {
-    switch (corner) {
-        case LegendCorner::right_top: return Qt::AlignTop | Qt::AlignRight;
-        case LegendCorner::left_top: return Qt::AlignTop | Qt::AlignLeft;
-        case LegendCorner::right_bottom: return Qt::AlignBottom | Qt::AlignRight;
-        case LegendCorner::left_bottom: return Qt::AlignBottom | Qt::AlignLeft;
-    }
-    return Qt::AlignTop | Qt::AlignRight;
-}
-
 void show_legend(PlotWidget* pw) {
     bring_legend_inside(pw);
     QCPLegend* legend = pw->legend;
@@ -175,7 +165,7 @@ PlotWidget* add_curve(PlotWidget* pw, const std::vector<double>& xs, const std::
 
 void show_legend_box(PlotWidget* pw, LegendCorner corner) {
     show_legend(pw);
-    pw->axisRect()->insetLayout()->setInsetAlignment(0, corner_alignment(corner));
+    pw->axisRect()->insetLayout()->setInsetAlignment(0, legend_alignment(corner));
     pin_legend_font(pw);
     keep_legend_off_data_soon(pw);
 }
