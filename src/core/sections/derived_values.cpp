@@ -9,6 +9,7 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
+#include "core/catalog/bars.h"
 #include "core/catalog/strands.h"
 #include "core/sections/registry.h"
 
