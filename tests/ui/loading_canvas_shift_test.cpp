@@ -54,6 +54,7 @@ TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
 #include <QScrollBar>
 #include <QTest>
 
+#include "ui/canvas/materials.h"
 #include "ui/main_window/canvas_view.h"
 #include "loading_panel_fixture.h"
 
@@ -90,6 +91,35 @@ TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
     ASSERT_TRUE(settled());
     const QPointF back = view->mapToScene(view->viewport()->rect().center());
     EXPECT_LT(QLineF(away, back).length(), 2.0);
+}
+
+// The pan brings the pile head's label into sight with the loads: at the
+// sizes of a small screen it ran past the viewport's right edge.
+TEST_F(CanvasShiftWindow, ThePileHeadLabelIsShownWholeBesideThePopup) {
+    load(test::example_project("soft_clay_pile.kelv"));
+    for (const QSize size : {QSize(1280, 720), QSize(1600, 1000)}) {
+        win.resize(size);
+        win.show();
+        win.set_active(common::Step::loading);
+        CanvasShift* shift = panel().canvas_shift();
+        ASSERT_NE(shift, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shift->gliding(); }, 10000));
+        shift->reveal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shift->gliding(); }, 10000));
+        QGraphicsView* view = win.canvas();
+        const QGraphicsItem* label = nullptr;
+        for (const QGraphicsItem* item : view->scene()->items()) {
+            if (item->data(canvas::DATA_LOAD_LABEL).isValid()) label = item;
+        }
+        ASSERT_NE(label, nullptr);
+        const QRect shown =
+            label->deviceTransform(view->viewportTransform()).mapRect(label->boundingRect()).toAlignedRect();
+        EXPECT_TRUE(view->viewport()->rect().contains(shown))
+            << size.width() << " x " << size.height() << ": the label spans x " << shown.left() << " to "
+            << shown.right() << " in a viewport " << view->viewport()->width() << " wide";
+        panel().tabs()->window()->hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shift->pan_outstanding(); }, 10000));
+    }
 }
 
 }  // namespace
