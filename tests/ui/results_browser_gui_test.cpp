@@ -3,6 +3,7 @@
 // ignores, and when it closes.
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -161,6 +162,16 @@ TEST(ResultsBrowserGui, SpecialResultsAndTheLrfdDiagram) {
 // their last rows, and each row can be scrolled to and double-clicked.
 TEST(ResultsBrowserGui, EveryEntryIsShownWholeAndEveryRowCanBeReached) {
     const auto& run = test::example_run("rc_pile_nonlinear");
+    // As large as a desktop's font, which the off-screen platform's is not.
+    struct BigFont {
+        QFont old = QApplication::font();
+        BigFont() {
+            QFont big = old;
+            big.setPointSizeF(old.pointSizeF() * 1.4);
+            QApplication::setFont(big);
+        }
+        ~BigFont() { QApplication::setFont(old); }
+    } font;
     Fixture f(after_run(run));
     ResultsBrowser& b = *f.browser;
     for (QListWidget* list : {b.input_list(), b.computed_list()}) {

@@ -2,7 +2,9 @@
 // report builder's output option, the project title in its field.
 #include <optional>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,32 @@
 namespace kelvara::ui {
 namespace {
 
+// The application's font as large as a desktop's (the off-screen platform's
+// is smaller), for the life of a scope.
+class DesktopFont {
+public:
+    DesktopFont() : old_(QApplication::font()) {
+        QFont big = old_;
+        big.setPointSizeF(old_.pointSizeF() * 1.4);
+        QApplication::setFont(big);
+    }
+    ~DesktopFont() { QApplication::setFont(old_); }
+    DesktopFont(const DesktopFont&) = delete;
+    DesktopFont& operator=(const DesktopFont&) = delete;
+
+private:
+    QFont old_;
+};
+
+// Whether a label shows all its text: on one line, or wrapped onto as many
+// as it needs.
+::testing::AssertionResult shows_whole(const QLabel& l) {
+    const int need = l.wordWrap() ? l.heightForWidth(l.width()) : l.fontMetrics().horizontalAdvance(l.text());
+    const int has = l.wordWrap() ? l.height() : l.width();
+    if (has >= need) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << l.text().toStdString() << " needs " << need << " px, has " << has;
+}
+
 // Whether w lies wholly inside the contents of the group box that holds it.
 ::testing::AssertionResult inside_its_box(const QWidget& w) {
     const auto* box = qobject_cast<const QGroupBox*>(w.parentWidget());
@@ -28,6 +56,7 @@ namespace {
 }
 
 TEST(TextsShownWhole, TheReportBuildersPrintingOptionAndItsUnit) {
+    const DesktopFont font;
     dialogs::report_builder::test::TestHost host(
         dialogs::report_builder::test::fixture("runs/soft_clay.json"));
     host.check = [](const core::Project&) { return std::optional<dialogs::report_builder::Findings>({}); };
@@ -42,8 +71,8 @@ TEST(TextsShownWhole, TheReportBuildersPrintingOptionAndItsUnit) {
     }
     ASSERT_NE(every, nullptr);
     ASSERT_NE(unit, nullptr);
-    EXPECT_GE(every->width(), every->fontMetrics().horizontalAdvance(every->text()));
-    EXPECT_GE(unit->width(), unit->fontMetrics().horizontalAdvance(unit->text()));
+    EXPECT_TRUE(shows_whole(*every));
+    EXPECT_TRUE(shows_whole(*unit));
     EXPECT_TRUE(inside_its_box(*every));
     EXPECT_TRUE(inside_its_box(*unit));
     const auto* spin = dlg.findChild<QSpinBox*>();
