@@ -1,7 +1,8 @@
 // Every dialog on a small desktop (1280 x 720, started by on_desktop.sh with
 // KELVARA_DESKTOP_SIZE): each step pop-up, the dialogs their buttons open,
 // the tools and the LRFD capacity check open with the window manager's
-// frame, title bar included, wholly on the screen's free area. Screens are
+// frame, title bar included, wholly on the screen's free area; a dialog
+// opened from a pop-up's button gives the focus back to it. Screens are
 // saved to the build folder's screens/ (desktop_fit_*.png).
 #include <cstdio>
 #include <memory>
@@ -151,8 +152,19 @@ TEST_F(SmallDesktop, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScreen) {
         host.look_at(*popup);
         for (QPushButton* b : dialog_buttons(*popup)) {
             const std::size_t before = host.seen.size();
+            const bool on_show = b->isVisible();
+            if (on_show) b->setFocus(Qt::MouseFocusReason);
             b->click();
             settle();
+            // Closed, its dialog gives the focus back to the button, in the
+            // pop-up, not to the main window the dialog belongs to.
+            if (on_show && host.seen.size() > before && popup->isVisible()) {
+                EXPECT_TRUE(wait_for([b] { return QApplication::focusWidget() == b; }, 5000))
+                    << b->text().toStdString() << ": the focus is on "
+                    << (QApplication::focusWidget() != nullptr
+                            ? QApplication::focusWidget()->metaObject()->className()
+                            : "nothing");
+            }
             if (host.seen.size() == before) {
                 // A dialog shown beside the window instead of run.
                 for (QWidget* w : QApplication::topLevelWidgets()) {
