@@ -4,7 +4,6 @@
 // frame, title bar included, wholly on the screen's free area; a dialog
 // opened from a pop-up's button gives the focus back to it. Screens are
 // saved to the build folder's screens/ (desktop_fit_*.png).
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "ui/common/dialogs.h"
@@ -56,15 +56,24 @@ struct Seen {
 // it, keeps its frame and a screen of it, and closes it again.
 class FramingHost : public common::DialogHost {
 public:
+    // Runs the dialog modally, as the window does, and closes it once the
+    // window manager has framed it and it has been looked at.
     int exec_dialog(QDialog& d) override {
-        d.show();
-        wait_for([&d] { return framed(d); }, 8000);
-        settle();
-        look_at(d);
-        d.done(QDialog::Rejected);
-        wait_for([&d] { return !d.isVisible(); });
+        QTimer poll;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&poll, &QTimer::timeout, &d, [&] {
+            if (!framed(d) && clock.elapsed() < 8000) return;
+            poll.stop();
+            QTimer::singleShot(300, &d, [this, &d] {
+                look_at(d);
+                d.done(QDialog::Rejected);
+            });
+        });
+        poll.start(50);
+        const int result = d.exec();
         settle(500);
-        return QDialog::Rejected;
+        return result;
     }
     QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {
         messages.push_back(r.title);
@@ -75,8 +84,6 @@ public:
     }
     void look_at(const QWidget& d) {
         seen.push_back({d.windowTitle(), d.frameGeometry()});
-        std::printf("seen %s\n", d.windowTitle().toUtf8().constData());
-        std::fflush(stdout);
         QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
         QString name = d.windowTitle().toLower();
         for (QChar& c : name) {
