@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs a window test program on a virtual X display with a window manager
 # and the desktop's icon theme, as a person's desktop shows the windows:
-#     on_desktop.sh <program> [arguments...]
+#     [KELVARA_DESKTOP_SIZE=1280x720] on_desktop.sh <program> [arguments...]
 # The program's status is the test's. Its screen grabs go where it is told
 # (the build's screens/ folder).
 set -uo pipefail
-width=1600
-height=1000
+# KELVARA_DESKTOP_SIZE (WIDTHxHEIGHT) gives a smaller desktop.
+size="${KELVARA_DESKTOP_SIZE:-1600x1000}"
+width="${size%x*}"
+height="${size#*x}"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=desktop_session.sh
 . "$here/desktop_session.sh"

@@ -54,6 +54,10 @@ TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
 #include <QScrollBar>
 #include <QTest>
 
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+
+#include "ui/canvas/materials.h"
 #include "ui/main_window/canvas_view.h"
 #include "loading_panel_fixture.h"
 
@@ -90,6 +94,44 @@ TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
     ASSERT_TRUE(settled());
     const QPointF back = view->mapToScene(view->viewport()->rect().center());
     EXPECT_LT(QLineF(away, back).length(), 2.0);
+}
+
+// The pan brings the pile head's label into sight with the loads: where the
+// free strip beside the pop-up is narrow, the label ran past the viewport's
+// right edge.
+TEST(CanvasShiftLabels, ThePileHeadLabelIsShownWholeBesideThePopup) {
+    QGraphicsScene scene(-2000, -2000, 4000, 4000);
+    scene.addRect(0, 0, 40, 80)->setData(canvas::DATA_LOAD, QStringLiteral("force"));
+    QGraphicsSimpleTextItem* label = scene.addSimpleText(QStringLiteral("Pile head (z = 0)"));
+    label->setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
+    label->setPos(45, -8);
+    label->setData(canvas::DATA_LOAD_LABEL, true);
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setGeometry(0, 0, 1000, 600);
+    view.show();
+    // The pop-up covers all but a strip 220 px wide at the right.
+    QWidget popup;
+    popup.setGeometry(0, 0, 780, 600);
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    const int label_width = static_cast<int>(label->boundingRect().width());
+    // Wider than the half strip beside the centred loads, narrower than the strip.
+    ASSERT_GT(label_width, 90);
+    ASSERT_LT(label_width + 45, 220);
+    CanvasShift shift(&view, {.view = [&view] { return &view; },
+                              .popup = [&popup] { return &popup; },
+                              .load_zone = [] { return std::optional<QRectF>(); },
+                              .active = [] { return true; }});
+    shift.reveal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shift.gliding(); }, 10000));
+    const QRect shown =
+        label->deviceTransform(view.viewportTransform()).mapRect(label->boundingRect()).toAlignedRect();
+    const QRect vp = view.viewport()->rect();
+    EXPECT_TRUE(vp.contains(shown)) << "the label spans x " << shown.left() << " to " << shown.right()
+                                    << " in a viewport " << vp.width() << " wide";
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // the dialogs it opens itself, the requests it hands to the window, what it
 // ignores, and when it closes.
 #include <QApplication>
+#include <QDir>
+#include <QFont>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -153,6 +156,45 @@ TEST(ResultsBrowserGui, SpecialResultsAndTheLrfdDiagram) {
     EXPECT_TRUE(b.isVisible());
     QTest::mouseClick(b.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close), Qt::LeftButton);
     EXPECT_EQ(b.result(), QDialog::Accepted);
+}
+
+// Both lists show every entry whole, with no horizontal scroll bar over
+// their last rows, and each row can be scrolled to and double-clicked.
+TEST(ResultsBrowserGui, EveryEntryIsShownWholeAndEveryRowCanBeReached) {
+    const auto& run = test::example_run("rc_pile_nonlinear");
+    // As large as a desktop's font, which the off-screen platform's is not.
+    struct BigFont {
+        QFont old = QApplication::font();
+        BigFont() {
+            QFont big = old;
+            big.setPointSizeF(old.pointSizeF() * 1.4);
+            QApplication::setFont(big);
+        }
+        ~BigFont() { QApplication::setFont(old); }
+    } font;
+    Fixture f(after_run(run));
+    ResultsBrowser& b = *f.browser;
+    for (QListWidget* list : {b.input_list(), b.computed_list()}) {
+        ASSERT_GT(list->count(), 0);
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        const QRect room = list->viewport()->rect();
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const int need = list->fontMetrics().horizontalAdvance(item->text());
+            list->scrollToItem(item);
+            const QRect shown = list->visualItemRect(item);
+            EXPECT_GE(shown.width(), need) << item->text().toStdString();
+            EXPECT_TRUE(room.contains(shown)) << item->text().toStdString();
+            EXPECT_EQ(list->itemAt(shown.center()), item) << item->text().toStdString();
+        }
+    }
+    QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
+    b.grab().save(QStringLiteral(KELVARA_BINARY_DIR "/screens/results_browser_entries.png"));
+    test::KeepingHost host;
+    common::ScopedDialogHost scoped(host);
+    QListWidgetItem* last = b.computed_list()->item(b.computed_list()->count() - 1);
+    ASSERT_TRUE(double_click(b.computed_list(), last->text()));
+    EXPECT_EQ(f.requests.size() + host.titles.size(), 1u) << last->text().toStdString();
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ inline constexpr int DATA_WATER = 11;
 inline constexpr int DATA_MATERIAL = 12;
 // The load family that drew a load item ("head", "dist", "move", "conc").
 inline constexpr int DATA_LOAD_FAMILY = 13;
+// Labels that name what the loads act on (the pile head): true. The Loading
+// step's pan keeps them in sight with the loads.
+inline constexpr int DATA_LOAD_LABEL = 14;
 
 // The step indices on which the model drawings show the loads: Loading,
 // Load Test and Analysis.

@@ -130,7 +130,8 @@ void turn_by_batter(const SchematicFrame& f, const std::unordered_set<const QGra
 void draw_labels(const SchematicFrame& f) {
     const QFont f2 = canvas_font(8);
     const QColor dim = colour(common::C_DIMENSION);
-    add_halo_text(f.sc, QStringLiteral("Pile head (z = 0)"), f2, dim, PILE_X + f.widths.pile_w + 32, -8.0);
+    add_halo_text(f.sc, QStringLiteral("Pile head (z = 0)"), f2, dim, PILE_X + f.widths.pile_w + 32, -8.0)
+        ->setData(DATA_LOAD_LABEL, true);
     const double b = f.bat_deg * (std::numbers::pi / 180.0);
     const double tip_x = PILE_X + f.tip_y * std::sin(b);
     const double tip_depth = f.tip_y * std::cos(b);

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "ui/common/title_bar.h"
+#include "ui/common/window_keeper.h"
 #include "ui/main_window/step_dialog.h"
 
 namespace kelvara::ui::main_window {
@@ -93,6 +94,7 @@ void StepDialog::show_sized() {
     common::white_title_bar(this);
     pin_buttons();
     grow_if_short();
+    common::keep_on_screen(*this);
 }
 
 void StepDialog::pin_buttons() {
@@ -160,6 +162,8 @@ void StepDialog::grow_if_short() {
         } reset{growing_};
         growing_ = true;
         resize(w, h);
+        // Grown downwards or to the right, the frame may run off the screen.
+        common::keep_on_screen(*this);
     }
     if (grow_passes_ < MAX_GROW_PASSES) {
         ++grow_passes_;

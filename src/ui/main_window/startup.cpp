@@ -25,6 +25,7 @@
 #include "ui/common/palette.h"
 #include "ui/common/select_all.h"
 #include "ui/common/stylesheet.h"
+#include "ui/common/window_keeper.h"
 #include "ui/main_window/exception_reporter.h"
 #include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
@@ -124,6 +125,7 @@ void prepare_application(QApplication& app) {
     force_light_palette(app, common::light_palette());
     app.setStyleSheet(common::build_qss(common::light_palette()));
     common::install_select_all_on_entry(&app);
+    common::install_window_keeper(&app);
     QApplication::setWindowIcon(common::app_icon());
 }
 

@@ -151,9 +151,16 @@ void ReportBuilderDialog::build_widgets() {
         "Print every N-th node in the response-profile tables. N = 1 prints every node (a 100-increment pile gives "
         "101 rows per load case).\nThe 'Soil spr. Es*H' column follows this value too — the spring is computed with "
         "the printing increment, not the node spacing."));
-    pi_row->addWidget(new QLabel(QStringLiteral("Print pile response every")));
+    // The column has a fixed width: with a desktop's larger font the option
+    // wraps onto a second line rather than being cut.
+    auto* every = new QLabel(QStringLiteral("Print pile response every"));
+    every->setWordWrap(true);
+    every->setMinimumWidth(every->fontMetrics().horizontalAdvance(QStringLiteral("response every")));
+    pi_row->addWidget(every, 1);
     pi_row->addWidget(sp_pi_);
-    pi_row->addWidget(new QLabel(QStringLiteral("node(s)")));
+    auto* unit = new QLabel(QStringLiteral("node(s)"));
+    unit->setMinimumWidth(unit->sizeHint().width());
+    pi_row->addWidget(unit);
     pi_row->addStretch();
     output_layout->addLayout(pi_row);
     chk_narrow_ = new QCheckBox(QStringLiteral("Use narrow output report format"));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/base/lenient.h"
@@ -18,6 +19,9 @@ namespace kelvara::ui::dialogs::results_browser {
 
 namespace {
 
+// Room beside the longest entry of a list.
+constexpr int ENTRY_SLACK = 12;
+
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QListWidget* list_in_group(const QString& title, QHBoxLayout* row, QWidget* parent) {
@@ -27,6 +31,15 @@ QListWidget* list_in_group(const QString& title, QHBoxLayout* row, QWidget* pare
     lay->addWidget(list);
     row->addWidget(group);
     return list;
+}
+
+// Wide enough to show its longest entry whole beside a vertical scroll bar:
+// a horizontal one would cover the last row.
+void show_entries_whole(QListWidget* list) {
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideNone);
+    const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + bar + ENTRY_SLACK);
 }
 
 }  // namespace
@@ -49,6 +62,8 @@ ResultsBrowser::ResultsBrowser(BrowserInputs inputs, std::function<void(const Br
     for (const std::string& e : input_entries(f)) input_list_->addItem(q(e));
     computed_ = computed_entries(f);
     for (const ComputedEntry& e : computed_) computed_list_->addItem(q(e.title));
+    show_entries_whole(input_list_);
+    show_entries_whole(computed_list_);
 
     hint_ = new QLabel(q(hint_text(f)), this);
     hint_->setObjectName(QStringLiteral("Caption"));

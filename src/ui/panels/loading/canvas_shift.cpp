@@ -82,7 +82,13 @@ void CanvasShift::reveal() {
     const QRect frame = popup->frameGeometry();
     const QRect covered =
         QRect(vp->mapFromGlobal(frame.topLeft()), vp->mapFromGlobal(frame.bottomRight())).intersected(vp->rect());
-    const QRect loads = view->mapFromScene(*box).boundingRect();
+    QRect loads = view->mapFromScene(*box).boundingRect();
+    // The labels keep their size at any zoom: their box in the viewport
+    // comes from the view's transform at their anchor.
+    for (const QGraphicsItem* item : view->scene()->items()) {
+        if (!item->data(canvas::DATA_LOAD_LABEL).isValid() || !item->isVisible()) continue;
+        loads |= item->deviceTransform(view->viewportTransform()).mapRect(item->boundingRect()).toAlignedRect();
+    }
     const std::optional<QPointF> offset = reveal_offset(vp->rect(), covered, loads);
     if (!offset) return;
     const QPointF c = QPointF(vp->rect().center()) - *offset;

@@ -75,8 +75,12 @@ void ProjectInfoPanel::commit_description() {
 void ProjectInfoPanel::fill() {
     if (title_ == nullptr) return;
     const core::ProjectInfo& info = document().project().info;
+    // setText leaves the cursor at the end, which scrolls the start of a
+    // long title out of a field it does not fit.
     title_->setText(QString::fromStdString(info.title));
+    title_->setCursorPosition(0);
     company_->setText(QString::fromStdString(info.company));
+    company_->setCursorPosition(0);
     description_->setPlainText(QString::fromStdString(info.notes));
 }
 

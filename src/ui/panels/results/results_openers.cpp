@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "ui/common/dialogs.h"
+#include "ui/common/window_keeper.h"
 #include "ui/dialogs/input_data/plot_view.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"
 #include "ui/dialogs/load_case_summary/load_case_summary.h"
@@ -43,6 +44,8 @@ void ResultsPanel::toggle_enlarged() {
         summary_box_->hide();
         plot_box_->hide();
         dialog->setGeometry(enlarged_geometry(dialog->geometry(), area));
+        // The margins above leave no room for every desktop's title bar.
+        common::keep_on_screen(*dialog);
         enlarge_button_->setText(QStringLiteral("  Collapse"));
     } else {
         const QRect before = *small_geometry_;

@@ -1,0 +1,235 @@
+#include "ui/common/window_keeper.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace kelvara::ui::common {
+
+namespace {
+
+// A title bar's worth, for a desktop whose manager has framed no window yet.
+constexpr QMargins UNKNOWN_FRAME{4, 30, 4, 4};
+// Marks a window whose content has been put in a scroll area.
+constexpr const char* SCROLLED_PROPERTY = "_kelvara_scrolled";
+
+int clamp_low_first(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+
+bool has_manager_frames() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+QMargins own_frame(const QWidget& w) {
+    const QWindow* handle = w.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+// The frame the window manager last put round a dialog: the best guess for
+// the next, which it frames alike (a maximised main window has none at its
+// sides).
+QMargins& last_dialog_frame() {
+    static QMargins margins;
+    return margins;
+}
+
+QRect free_area(const QWidget& window) {
+    const QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
+    if (screen == nullptr) screen = window.screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// Puts the content of window, all but a button box at its foot (which stays
+// in reach), in a scroll area, so that the window can be smaller than its
+// content's least size.
+void scroll_content(QWidget& window) {
+    QLayout* top = window.layout();
+    if (top == nullptr || window.property(SCROLLED_PROPERTY).toBool()) return;
+    window.setProperty(SCROLLED_PROPERTY, true);
+    const QMargins margins = top->contentsMargins();
+    QWidget* buttons = nullptr;
+    if (auto* box = qobject_cast<QBoxLayout*>(top); box != nullptr && box->count() > 0) {
+        QWidget* last = box->itemAt(box->count() - 1)->widget();
+        if (qobject_cast<QDialogButtonBox*>(last) != nullptr) {
+            buttons = last;
+            box->removeWidget(buttons);
+        }
+    }
+    auto* inner = new QWidget;
+    // Takes the layout, and the widgets in it, off the window.
+    inner->setLayout(top);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(inner);
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, buttons != nullptr ? margins.bottom() : 0);
+    outer->setSpacing(0);
+    outer->addWidget(area, 1);
+    if (buttons != nullptr) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(margins.left(), margins.bottom(), margins.right(), 0);
+        row->addWidget(buttons);
+        outer->addLayout(row);
+    }
+}
+
+class WindowKeeper final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    struct Opened {
+        QPointer<QDialog> dialog;
+        QPointer<QWidget> opener;
+        // Fitted again once framed, with the manager's own margins.
+        bool refit = true;
+    };
+    void shown(QDialog& dialog);
+    void hidden(QDialog& dialog);
+    Opened* find(const QDialog& dialog);
+
+    std::vector<Opened> opened_;
+    std::uint64_t shows_ = 0;
+};
+
+WindowKeeper::Opened* WindowKeeper::find(const QDialog& dialog) {
+    for (Opened& o : opened_) {
+        if (o.dialog == &dialog) return &o;
+    }
+    return nullptr;
+}
+
+bool WindowKeeper::eventFilter(QObject* obj, QEvent* ev) {
+    const QEvent::Type type = ev->type();
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
+    auto* dialog = qobject_cast<QDialog*>(obj);
+    if (dialog == nullptr || !dialog->isWindow()) return false;
+    // Activation comes from the platform; a spontaneous showing or hiding
+    // is the desktop's (a window restored from the task bar), not a dialog
+    // opened or closed.
+    if (type != QEvent::WindowActivate && ev->spontaneous()) return false;
+    if (type == QEvent::Show) {
+        shown(*dialog);
+    } else if (type == QEvent::Hide) {
+        hidden(*dialog);
+    } else if (Opened* o = find(*dialog); o != nullptr && o->refit) {
+        o->refit = false;
+        if (const QMargins own = own_frame(*dialog); !own.isNull()) last_dialog_frame() = own;
+        keep_on_screen(*dialog);
+    }
+    return false;
+}
+
+void WindowKeeper::shown(QDialog& dialog) {
+    ++shows_;
+    std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
+    // The control that has the focus as the dialog comes up opened it (a
+    // button, a menu's window, a shortcut's field).
+    QWidget* opener = QApplication::focusWidget();
+    if (opener == nullptr || dialog.isAncestorOf(opener)) {
+        opener = QApplication::activeWindow();
+        if (opener == &dialog) opener = nullptr;
+    }
+    opened_.push_back({&dialog, opener});
+    keep_on_screen(dialog);
+}
+
+void WindowKeeper::hidden(QDialog& dialog) {
+    QPointer<QWidget> opener;
+    if (Opened* o = find(dialog)) opener = o->opener;
+    std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
+    if (opener == nullptr || opener->window() == &dialog) return;
+    // After the platform and the window manager have handed the activation
+    // on (to the dialog's parent window), unless another dialog came up
+    // meanwhile, which then keeps it.
+    QTimer::singleShot(0, opener, [this, opener, shows = shows_] {
+        if (opener == nullptr || shows != shows_) return;
+        QWidget* window = opener->window();
+        if (!window->isVisible() || !opener->isVisible()) return;
+        if (QApplication::activeWindow() != window) window->activateWindow();
+        // The window's own focus stays where it is: a field the dialog's
+        // caller put the focus on, or else the opener.
+        QWidget* kept = window->focusWidget();
+        if (kept == nullptr || !kept->isVisible() || !kept->isEnabled()) kept = opener;
+        if (QApplication::focusWidget() != kept) kept->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+}  // namespace
+
+QRect fit_on_screen(QSize wanted, QPoint frame_top_left, const QRect& available, const QMargins& frame) {
+    const int across = frame.left() + frame.right();
+    const int down = frame.top() + frame.bottom();
+    const QSize size(std::max(1, std::min(wanted.width(), available.width() - across)),
+                     std::max(1, std::min(wanted.height(), available.height() - down)));
+    const int x = clamp_low_first(frame_top_left.x(), available.left(),
+                                  available.left() + available.width() - size.width() - across);
+    const int y = clamp_low_first(frame_top_left.y(), available.top(),
+                                  available.top() + available.height() - size.height() - down);
+    return {QPoint(x + frame.left(), y + frame.top()), size};
+}
+
+QMargins expected_frame_margins(const QWidget& window) {
+    if (const QMargins own = own_frame(window); !own.isNull()) return own;
+    if (!has_manager_frames()) return {};
+    if (!last_dialog_frame().isNull()) return last_dialog_frame();
+    QMargins seen = UNKNOWN_FRAME;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &window || !w->isVisible()) continue;
+        const QMargins m = own_frame(*w);
+        seen = QMargins(std::max(seen.left(), m.left()), std::max(seen.top(), m.top()),
+                        std::max(seen.right(), m.right()), std::max(seen.bottom(), m.bottom()));
+    }
+    return seen;
+}
+
+void keep_on_screen(QWidget& window) {
+    const QRect available = free_area(window);
+    if (available.isEmpty()) return;
+    const QMargins frame = expected_frame_margins(window);
+    const QRect now = window.geometry();
+    const QRect fitted =
+        fit_on_screen(now.size(), now.topLeft() - QPoint(frame.left(), frame.top()), available, frame);
+    if (fitted == now) return;
+    const QSize least = window.minimumSize();
+    if (least.width() > fitted.width() || least.height() > fitted.height()) {
+        const QLayout* layout = window.layout();
+        if (layout != nullptr) {
+            const QSize content = layout->totalMinimumSize();
+            if (content.width() > fitted.width() || content.height() > fitted.height()) scroll_content(window);
+        }
+        window.setMinimumSize(least.boundedTo(fitted.size()));
+    }
+    window.resize(fitted.size());
+    // Placed by its frame: where the window manager puts a window whose
+    // frame it has not drawn yet depends on its gravity, not on the margins
+    // guessed here.
+    window.move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+QObject* install_window_keeper(QObject* app) {
+    static QPointer<QObject> keeper;
+    if (keeper != nullptr && keeper->parent() == app) return keeper;
+    keeper = new WindowKeeper(app);
+    app->installEventFilter(keeper);
+    return keeper;
+}
+
+}  // namespace kelvara::ui::common

@@ -1,0 +1,139 @@
+// The application-wide keeper of dialogs: the focus goes back to the control
+// that opened a dialog, and a dialog is fitted to its screen's free area with
+// its frame, title bar included, on the screen.
+#include <memory>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "ui/common/dialogs.h"
+#include "ui/common/window_keeper.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/step_dialog.h"
+
+namespace kelvara::ui::common {
+namespace {
+
+struct FitCase {
+    const char* what;
+    QSize wanted;
+    QPoint frame_top_left;
+    QRect expected;
+};
+
+const QRect SCREEN_1280(0, 0, 1280, 720);
+const QMargins FRAME(1, 24, 1, 1);
+
+TEST(FitOnScreen, TheLargestSizeThatFitsWithTheFrameOnTheFreeArea) {
+    const FitCase cases[] = {
+        {"fits where it is", {640, 480}, {100, 50}, {101, 74, 640, 480}},
+        // 1320 x 690 (frame 1322 x 715) on 1280 x 720: as wide and as tall as
+        // the screen leaves room for beside and below the frame.
+        {"wider than the screen", {1320, 690}, {-21, 2}, {1, 26, 1278, 690}},
+        {"taller than the screen", {660, 700}, {300, 10}, {301, 24, 660, 695}},
+        {"title bar above the top", {600, 400}, {200, -30}, {201, 24, 600, 400}},
+        {"frame past the right and the bottom", {600, 400}, {900, 500}, {679, 319, 600, 400}},
+        {"frame past the left", {600, 400}, {-100, 100}, {1, 124, 600, 400}},
+    };
+    for (const FitCase& c : cases) {
+        const QRect got = fit_on_screen(c.wanted, c.frame_top_left, SCREEN_1280, FRAME);
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_TRUE(SCREEN_1280.contains(got.marginsAdded(FRAME))) << c.what;
+    }
+    // A free area that starts below a top panel: the title bar goes below it.
+    const QRect below_panel(0, 32, 1280, 688);
+    EXPECT_EQ(fit_on_screen({600, 400}, {10, 0}, below_panel, FRAME), QRect(11, 56, 600, 400));
+    // A screen smaller than the frame alone: the top left of the frame stays
+    // on it, where the title bar is.
+    EXPECT_EQ(fit_on_screen({600, 400}, {50, 50}, QRect(0, 0, 10, 10), FRAME).topLeft(), QPoint(1, 24));
+}
+
+// A dialog whose content cannot shrink to the screen: it is made as large as
+// the screen, its content scrolls, and its button box stays in reach.
+TEST(KeepOnScreen, ContentLargerThanTheScreenScrollsWithTheButtonsInReach) {
+    QDialog dialog;
+    auto* lay = new QVBoxLayout(&dialog);
+    auto* big = new QLabel(QStringLiteral("content"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    big->setMinimumSize(area.width() + 200, area.height() + 200);
+    lay->addWidget(big);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    lay->addWidget(buttons);
+    dialog.show();
+    keep_on_screen(dialog);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.width() << " x " << dialog.height();
+    auto* scroll = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isAncestorOf(big));
+    EXPECT_FALSE(scroll->isAncestorOf(buttons));
+    EXPECT_TRUE(buttons->isVisible());
+    EXPECT_TRUE(dialog.rect().contains(QRect(buttons->mapTo(&dialog, QPoint(0, 0)), buttons->size())));
+}
+
+// Closing a dialog that the main window parents but a step pop-up's button
+// opened: the focus is on that button again, and Escape closes the pop-up.
+TEST(WindowKeeper, ClosingADialogGivesTheFocusBackToTheControlThatOpenedIt) {
+    const std::unique_ptr<QObject> keeper(install_window_keeper(qApp));
+    main_window::MainWindow win;
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+    win.set_active(main_window::Step::results);
+    auto* popup = dynamic_cast<main_window::StepDialog*>(win.step_dialog(main_window::Step::results));
+    ASSERT_NE(popup, nullptr);
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return QApplication::activeWindow() == popup; }));
+    QPushButton* opener = nullptr;
+    for (QPushButton* b : popup->findChildren<QPushButton*>()) {
+        if (b->text().contains(QStringLiteral("Results / Graphics browser"))) opener = b;
+    }
+    ASSERT_NE(opener, nullptr);
+
+    enum class How { close_button, escape, non_modal };
+    for (const How how : {How::close_button, How::escape, How::non_modal}) {
+        const int n = static_cast<int>(how);
+        opener->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), opener) << n;
+        QString opened_title;
+        if (how == How::non_modal) {
+            // A dialog shown beside the window, as the tools' viewers are.
+            auto* viewer = new QDialog(&win);
+            viewer->setAttribute(Qt::WA_DeleteOnClose);
+            viewer->setWindowTitle(QStringLiteral("viewer"));
+            viewer->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+            opened_title = viewer->windowTitle();
+            viewer->close();
+        } else {
+            QTimer::singleShot(0, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal == nullptr) return;
+                opened_title = modal->windowTitle();
+                EXPECT_EQ(modal->parentWidget(), &win) << n;
+                if (how == How::escape) {
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                } else if (auto* box = modal->findChild<QDialogButtonBox*>()) {
+                    QTest::mouseClick(box->button(QDialogButtonBox::Close), Qt::LeftButton);
+                }
+            });
+            QTest::mouseClick(opener, Qt::LeftButton);
+            EXPECT_EQ(opened_title, QStringLiteral("Results / Graphics")) << n;
+        }
+        EXPECT_FALSE(opened_title.isEmpty()) << n;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == opener; })) << n;
+        EXPECT_EQ(QApplication::activeWindow(), popup) << n;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::common
