@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,9 @@ public:
             bool gone = true;
             for (const QLocalSocket* s : server->findChildren<QLocalSocket*>())
                 gone = gone && s->state() == QLocalSocket::UnconnectedState;
+        // What was deleted later inside this loop goes inside it, as in a
+        // dialog's loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (gone && ++settled > 5) loop.quit();
         });
         tick.start(10);
@@ -66,6 +70,20 @@ std::string whole_reply(QLocalSocket& socket) {
         got += socket.readAll();
     }
     return got.toStdString();
+}
+
+// Runs an event loop, as the window's own loop runs, until done() holds
+// (20 s at most).
+void serve_window_until(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer tick;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > 20000) loop.quit();
+    });
+    tick.start(10);
+    loop.exec();
 }
 
 class LiveQuestionDisconnect : public ::testing::Test {
@@ -103,13 +121,8 @@ TEST_F(LiveQuestionDisconnect, TheWindowLivesOnWhenTheClientLeavesDuringAQuestio
     // A new project on unsaved changes asks whether to save them first.
     first.write("{\"tool\": \"kelvara_project\", \"args\": {\"action\": \"new\"}, \"pid\": 1}\n");
     first.flush();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000 && (person.questions == 0 || live->busy() ||
-                                       !live->findChildren<QLocalSocket*>().isEmpty())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    serve_window_until(
+        [&] { return person.questions > 0 && !live->busy() && live->findChildren<QLocalSocket*>().isEmpty(); });
     EXPECT_EQ(person.questions, 1);
     EXPECT_FALSE(live->busy());
     EXPECT_TRUE(live->findChildren<QLocalSocket*>().isEmpty()) << "the socket goes once its call has answered";

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -177,6 +178,20 @@ TEST_F(LiveServerTest, ASecondRequestDuringACallIsAnsweredBusy) {
     EXPECT_FALSE(server.busy());
 }
 
+// Runs an event loop, as the window's own loop runs, until done() holds
+// (20 s at most).
+void serve_until(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer tick;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > 20000) loop.quit();
+    });
+    tick.start(10);
+    loop.exec();
+}
+
 // Serves events in a loop of its own, as a question box or a run's progress
 // does, until the server has seen every client go and has had turns to
 // delete what it deletes.
@@ -188,6 +203,9 @@ void turn_until_clients_gone(const LiveServer& server) {
         bool gone = true;
         for (const QLocalSocket* s : server.findChildren<QLocalSocket*>())
             gone = gone && s->state() == QLocalSocket::UnconnectedState;
+        // What was deleted later inside this loop goes inside it, as in a
+        // dialog's loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (gone && ++settled > 5) loop.quit();
     });
     tick.start(10);
@@ -211,13 +229,9 @@ TEST_F(LiveServerTest, AClientThatLeavesDuringACallThatTurnsTheEventLoopLeavesTh
     ASSERT_TRUE(connect_to(first));
     first.write("{\"tool\": \"ask\"}\n");
     first.flush();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000 &&
-           (first.state() != QLocalSocket::UnconnectedState || !server->findChildren<QLocalSocket*>().isEmpty())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    serve_until([&] {
+        return first.state() == QLocalSocket::UnconnectedState && server->findChildren<QLocalSocket*>().isEmpty();
+    });
     EXPECT_FALSE(server->busy());
     EXPECT_TRUE(server->findChildren<QLocalSocket*>().isEmpty()) << "the socket goes once its call has answered";
 
