@@ -53,11 +53,13 @@ public:
         });
         tick.start(10);
         loop.exec();
+        sockets_in_call = server->findChildren<QLocalSocket*>().size();
         return QMessageBox::Cancel;
     }
     QLocalSocket* client = nullptr;
     LiveServer* server = nullptr;
     int questions = 0;
+    qsizetype sockets_in_call = -1;
 };
 
 std::string whole_reply(QLocalSocket& socket) {
@@ -124,6 +126,7 @@ TEST_F(LiveQuestionDisconnect, TheWindowLivesOnWhenTheClientLeavesDuringAQuestio
     serve_window_until(
         [&] { return person.questions > 0 && !live->busy() && live->findChildren<QLocalSocket*>().isEmpty(); });
     EXPECT_EQ(person.questions, 1);
+    EXPECT_EQ(person.sockets_in_call, 1) << "the socket lives until its call has answered";
     EXPECT_FALSE(live->busy());
     EXPECT_TRUE(live->findChildren<QLocalSocket*>().isEmpty()) << "the socket goes once its call has answered";
     EXPECT_TRUE(win->document().modified()) << "the question was cancelled: the changes stay";

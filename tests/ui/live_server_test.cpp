@@ -218,10 +218,12 @@ void turn_until_clients_gone(const LiveServer& server) {
 TEST_F(LiveServerTest, AClientThatLeavesDuringACallThatTurnsTheEventLoopLeavesTheWindowServing) {
     QLocalSocket first;
     std::unique_ptr<LiveServer> server;
+    qsizetype sockets_in_call = -1;
     server = std::make_unique<LiveServer>(nullptr, [&](const std::string& tool, const core::Map&, std::int64_t) {
         if (tool == "ask") {
             first.abort();
             turn_until_clients_gone(*server);
+            sockets_in_call = server->findChildren<QLocalSocket*>().size();
         }
         return ok_reply();
     });
@@ -232,6 +234,7 @@ TEST_F(LiveServerTest, AClientThatLeavesDuringACallThatTurnsTheEventLoopLeavesTh
     serve_until([&] {
         return first.state() == QLocalSocket::UnconnectedState && server->findChildren<QLocalSocket*>().isEmpty();
     });
+    EXPECT_EQ(sockets_in_call, 1) << "the socket lives until its call has answered";
     EXPECT_FALSE(server->busy());
     EXPECT_TRUE(server->findChildren<QLocalSocket*>().isEmpty()) << "the socket goes once its call has answered";
 
