@@ -49,7 +49,7 @@ TEST(CanvasCurveItem, NodesOnAChordAreLeftOutAndNoOtherNodeMoves) {
     } cases[] = {
         {"a straight line", sine(400, 0.0, 400.0), QTransform(), 16},
         {"a gentle curve zoomed out", sine(500, 40.0, 2000.0), QTransform::fromScale(0.3, 0.3).translate(50, 9), 120},
-        {"two nodes", QPolygonF({{0, 0}, {3, 7}}), QTransform::fromScale(2, 2), 2},
+        {"two nodes", QPolygonF(QList<QPointF>{QPointF(0, 0), QPointF(3, 7)}), QTransform::fromScale(2, 2), 2},
     };
     for (const auto& c : cases) {
         QPolygonF out;

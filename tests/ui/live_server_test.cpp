@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "api/window_pipe.h"
@@ -174,6 +176,73 @@ TEST_F(LiveServerTest, ASecondRequestDuringACallIsAnsweredBusy) {
     EXPECT_EQ(second_reply,
               "{\"ok\": false, \"error\": \"The window is busy with another request; try again shortly.\"}\n");
     EXPECT_FALSE(server.busy());
+}
+
+// Runs an event loop, as the window's own loop runs, until done() holds
+// (20 s at most).
+void serve_until(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer tick;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > 20000) loop.quit();
+    });
+    tick.start(10);
+    loop.exec();
+}
+
+// Serves events in a loop of its own, as a question box or a run's progress
+// does, until the server has seen every client go and has had turns to
+// delete what it deletes.
+void turn_until_clients_gone(const LiveServer& server) {
+    QEventLoop loop;
+    QTimer tick;
+    int settled = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        bool gone = true;
+        for (const QLocalSocket* s : server.findChildren<QLocalSocket*>())
+            gone = gone && s->state() == QLocalSocket::UnconnectedState;
+        // What was deleted later inside this loop goes inside it, as in a
+        // dialog's loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (gone && ++settled > 5) loop.quit();
+    });
+    tick.start(10);
+    loop.exec();
+}
+
+// The client goes away while its call waits in a loop of its own: the
+// window lives on, the socket goes once the call is over, and the next
+// client is served.
+TEST_F(LiveServerTest, AClientThatLeavesDuringACallThatTurnsTheEventLoopLeavesTheWindowServing) {
+    QLocalSocket first;
+    std::unique_ptr<LiveServer> server;
+    qsizetype sockets_in_call = -1;
+    server = std::make_unique<LiveServer>(nullptr, [&](const std::string& tool, const core::Map&, std::int64_t) {
+        if (tool == "ask") {
+            first.abort();
+            turn_until_clients_gone(*server);
+            sockets_in_call = server->findChildren<QLocalSocket*>().size();
+        }
+        return ok_reply();
+    });
+    ASSERT_TRUE(server->listening());
+    ASSERT_TRUE(connect_to(first));
+    first.write("{\"tool\": \"ask\"}\n");
+    first.flush();
+    serve_until([&] {
+        return first.state() == QLocalSocket::UnconnectedState && server->findChildren<QLocalSocket*>().isEmpty();
+    });
+    EXPECT_EQ(sockets_in_call, 1) << "the socket lives until its call has answered";
+    EXPECT_FALSE(server->busy());
+    EXPECT_TRUE(server->findChildren<QLocalSocket*>().isEmpty()) << "the socket goes once its call has answered";
+
+    QLocalSocket next;
+    ASSERT_TRUE(connect_to(next));
+    next.write("{\"tool\": \"kelvara_status\"}\n");
+    next.flush();
+    EXPECT_EQ(reply_of(next), "{\"ok\": true}\n");
 }
 
 TEST_F(LiveServerTest, OnlyTheFirstWindowListensAndItsMarkerGoesWhenItCloses) {

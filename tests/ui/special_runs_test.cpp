@@ -154,7 +154,8 @@ TEST(SpecialRuns, TheLengthSweepNeverWritesTrialLengthsIntoTheCallersProject) {
     const core::Project before = p;
     std::atomic<bool> done{false};
     std::vector<double> seen;
-    RunContext c = Harness().context();
+    Harness harness;
+    RunContext c = harness.context();
     c.report = {};
     c.run = [&](const QString&, const std::function<void()>& work) {
         std::thread worker([&] {

@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTableWidget>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "ui/common/palette.h"
@@ -89,6 +90,24 @@ TEST(TableLook, InstallsOnceAndKeepsTheColumnSettings) {
     EXPECT_EQ(header->sectionResizeMode(3), QHeaderView::ResizeToContents);
     EXPECT_FALSE(header->sectionsClickable());
     EXPECT_FALSE(header->highlightSections());
+}
+
+// A table's own model resets while the table is being destroyed, when
+// what is left of it is no table any more: the look's and the mark's
+// connections must leave it alone (the sanitizers see it otherwise).
+TEST(TableLook, ATableDestroyedWhileItsModelResetsIsLeftAlone) {
+    for (const int rows : {0, 3}) {
+        auto* parent = new QWidget;
+        auto* table = new QTableWidget(rows, 2, parent);
+        install_table_look(table);
+        keep_table_empty_mark(table);
+        if (rows > 0) table->setCurrentCell(1, 1);
+        bool reset = false;
+        QAbstractItemModel* model = table->model();
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [&reset] { reset = true; });
+        delete parent;
+        EXPECT_TRUE(reset) << rows << " rows: the model resets as the table goes";
+    }
 }
 
 struct HeaderProbe : TableHeader {

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTextEdit>
@@ -112,9 +111,9 @@ bool ShowAligner::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() != QEvent::Show) return false;
     auto* w = qobject_cast<QWidget*>(obj);
     if (w == nullptr || !w->isWindow()) return false;
-    QTimer::singleShot(0, [guard = QPointer<QWidget>(w)] {
-        if (guard) align(guard);
-    });
+    // The window is the call's context: one that goes first takes the call
+    // with it.
+    QTimer::singleShot(0, w, [w] { align(w); });
     return false;
 }
 

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
 
 namespace kelvara::ui::common {
@@ -33,9 +32,9 @@ QLineEdit* SelectAllFilter::text_box(QObject* obj) {
 }
 
 void SelectAllFilter::select_all_later(QLineEdit* box) {
-    QTimer::singleShot(0, [guard = QPointer<QLineEdit>(box)] {
-        if (guard) guard->selectAll();
-    });
+    // The box is the call's context: a box that goes first takes the call
+    // with it.
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
 }
 
 bool SelectAllFilter::eventFilter(QObject* obj, QEvent* ev) {

@@ -114,8 +114,11 @@ bool mark_table_empty(QTableWidget* table) {
 
 void keep_table_empty_mark(QTableWidget* table) {
     QAbstractItemModel* model = table->model();
-    auto renew = [guard = QPointer<QTableWidget>(table)] {
-        if (guard) mark_table_empty(guard);
+    // The table's own model resets as the table is destroyed, after the
+    // table's part of it is gone but before its connections end: the mark
+    // is renewed only while the object is still a table.
+    auto renew = [guard = QPointer<QObject>(table)] {
+        if (auto* t = qobject_cast<QTableWidget*>(guard.data())) mark_table_empty(t);
     };
     if (model != nullptr) {
         QObject::connect(model, &QAbstractItemModel::rowsInserted, table, renew);
@@ -156,12 +159,14 @@ bool install_table_look(QTableView* t) {
     install_table_header(t);
     t->setItemDelegate(new TableCellDelegate(t));
     if (QItemSelectionModel* selection = t->selectionModel()) {
-        QObject::connect(selection, &QItemSelectionModel::currentChanged, t,
-                         [guard = QPointer<QTableView>(t)] {
-                             if (!guard) return;
-                             guard->viewport()->update();
-                             guard->horizontalHeader()->viewport()->update();
-                         });
+        // The selection follows the model, which may reset while the view
+        // is being destroyed: only a view that is still one is repainted.
+        QObject::connect(selection, &QItemSelectionModel::currentChanged, t, [guard = QPointer<QObject>(t)] {
+            auto* view = qobject_cast<QTableView*>(guard.data());
+            if (view == nullptr) return;
+            view->viewport()->update();
+            view->horizontalHeader()->viewport()->update();
+        });
     }
     return true;
 }

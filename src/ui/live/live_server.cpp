@@ -29,6 +29,8 @@ namespace kelvara::ui::live {
 namespace {
 
 constexpr const char* BUFFER_PROPERTY = "buf";
+// The requests of a socket taken up and not yet answered.
+constexpr const char* CALLS_PROPERTY = "calls";
 constexpr std::string_view BUSY_TEXT = "The window is busy with another request; try again shortly.";
 
 // The peer of a connected local socket runs as this process's user.
@@ -167,24 +169,41 @@ void LiveServer::accept_connections() {
             continue;
         }
         socket->setProperty(BUFFER_PROPERTY, QByteArray());
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read_request(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        socket->setProperty(CALLS_PROPERTY, 0);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { take_request(socket); });
+        // A socket whose call still runs is deleted once it has answered.
+        connect(socket, &QLocalSocket::disconnected, socket, [socket] {
+            if (socket->property(CALLS_PROPERTY).toInt() == 0) socket->deleteLater();
+        });
     }
 }
 
-void LiveServer::read_request(QLocalSocket* socket) {
-    const QPointer<QLocalSocket> alive(socket);
+void LiveServer::take_request(QLocalSocket* socket) {
     QByteArray buffer = socket->property(BUFFER_PROPERTY).toByteArray() + socket->readAll();
     if (!buffer.endsWith('\n')) {
         socket->setProperty(BUFFER_PROPERTY, buffer);
         return;
     }
     socket->setProperty(BUFFER_PROPERTY, QByteArray());
-    const std::string line = answer(buffer.toStdString());
+    socket->setProperty(CALLS_PROPERTY, socket->property(CALLS_PROPERTY).toInt() + 1);
+    // The call runs from the event loop, not inside the socket's signal: a
+    // tool may turn the event loop (a question to the user, a run's
+    // progress), and Qt must not return into a socket that went meanwhile.
+    QMetaObject::invokeMethod(
+        this, [this, socket = QPointer<QLocalSocket>(socket), buffer] { serve(socket, buffer); }, Qt::QueuedConnection);
+}
+
+void LiveServer::serve(const QPointer<QLocalSocket>& socket, const QByteArray& request) {
+    const std::string line = answer(request.toStdString());
+    if (!socket) return;
+    socket->setProperty(CALLS_PROPERTY, socket->property(CALLS_PROPERTY).toInt() - 1);
     // The client may have gone while the tool ran: its reply is dropped.
-    if (!alive) return;
-    alive->write(line.data(), static_cast<qint64>(line.size()));
-    alive->flush();
+    if (socket->state() != QLocalSocket::ConnectedState) {
+        if (socket->property(CALLS_PROPERTY).toInt() == 0) socket->deleteLater();
+        return;
+    }
+    socket->write(line.data(), static_cast<qint64>(line.size()));
+    socket->flush();
 }
 
 std::string LiveServer::answer(const std::string& request) {

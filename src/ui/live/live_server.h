@@ -18,6 +18,7 @@
 
 #include "core/base/value.h"
 
+class QByteArray;
 class QLocalServer;
 class QLocalSocket;
 
@@ -56,7 +57,10 @@ public:
 
 private:
     void accept_connections();
-    void read_request(QLocalSocket* socket);
+    // Gathers the request line of a socket; a whole line is answered by
+    // serve on a later turn of the event loop.
+    void take_request(QLocalSocket* socket);
+    void serve(const QPointer<QLocalSocket>& socket, const QByteArray& request);
     bool start_listening();
 
     Handler handler_;

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -107,7 +108,11 @@ void fit_table_h(QTableView* t, int min_rows, int max_rows) {
     t->setProperty(AUTOFIT_PROPERTY, true);
     common::install_table_look(t);
     if (QAbstractItemModel* model = t->model()) {
-        auto refit = [t, min_rows, max_rows] { post_refit(t, min_rows, max_rows); };
+        // A model the table owns may report rows as the table is being
+        // destroyed: only a table that is still one is refitted.
+        auto refit = [guard = QPointer<QObject>(t), min_rows, max_rows] {
+            if (auto* table = qobject_cast<QTableView*>(guard.data())) post_refit(table, min_rows, max_rows);
+        };
         QObject::connect(model, &QAbstractItemModel::rowsInserted, t, refit);
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, t, refit);
     }

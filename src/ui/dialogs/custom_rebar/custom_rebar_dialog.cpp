@@ -71,9 +71,10 @@ CustomRebarDialog::CustomRebarDialog(QWidget* parent) : QDialog(parent) {
     lay->addWidget(t_, 1);
 
     auto* rows = new QHBoxLayout;
-    for (const auto& [text, slot] : {std::pair{QStringLiteral("Add Row"), 0}, std::pair{QStringLiteral("Insert Row"), 1},
-                                     std::pair{QStringLiteral("Delete Row"), 2}}) {
-        auto* b = new QPushButton(text, this);
+    for (const auto& entry : {std::pair{QStringLiteral("Add Row"), 0}, std::pair{QStringLiteral("Insert Row"), 1},
+                              std::pair{QStringLiteral("Delete Row"), 2}}) {
+        const int slot = entry.second;
+        auto* b = new QPushButton(entry.first, this);
         rows->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, slot] {
             if (slot == 0) {

@@ -69,7 +69,8 @@ bool LoadTestPanel::read_file(const std::optional<QString>& given) {
                                    : QStringLiteral("The file could not be read:\n") + QString::fromUtf8(e.what()));
         return false;
     }
-    auto& [levels, file_units] = read;
+    std::vector<core::LoadTestLevel>& levels = read.first;
+    const std::string& file_units = read.second;
     edit(
         [&](core::Project& p) {
             core::LoadTest& lt = p.load_test;

@@ -108,7 +108,8 @@ QWidget* SectionsPanel::build() {
         {EDIT_SECTION, &SectionsPanel::edit_current_section}, {COPY_SECTION, &SectionsPanel::copy_section},
         {DELETE_SECTION, &SectionsPanel::delete_section},
     };
-    for (const auto& [text, action] : actions) {
+    for (const auto& [text, named_action] : actions) {
+        const auto action = named_action;
         auto* b = new QPushButton(QString::fromLatin1(text));
         QObject::connect(b, &QPushButton::clicked, b, [this, action] { (this->*action)(); });
         buttons->addWidget(b);

@@ -117,7 +117,8 @@ QWidget* SoilParamsPanel::build() {
         {EDIT_SOIL, &SoilParamsPanel::edit_material},
         {DELETE_SOIL, &SoilParamsPanel::delete_material},
     };
-    for (const auto& [text, action] : actions) {
+    for (const auto& [text, named_action] : actions) {
+        const auto action = named_action;
         auto* b = new QPushButton(QString::fromLatin1(text));
         b->setMinimumWidth(90);
         QObject::connect(b, &QPushButton::clicked, b, [this, action] { (this->*action)(); });
