@@ -12,6 +12,7 @@
 
 #include "core/base/lookup.h"
 #include "core/units/units.h"
+#include "ui/form_kit/choice_delegate.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
 
@@ -23,6 +24,14 @@ class MeasuredTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
     using QTableWidget::sizeHintForColumn;
+
+protected:
+    // Moving onto a choice cell does not put the focus into its box: the
+    // arrow keys go on moving through the table, as over any other cell.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (trigger == QAbstractItemView::CurrentChanged && indexWidget(index) != nullptr) return false;
+        return QTableWidget::edit(index, trigger, event);
+    }
 };
 
 }  // namespace
@@ -74,6 +83,12 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
             t_->horizontalHeader()->resizeSection(ci, col.width);
         }
         if (is_numeric(col.kind)) t_->setItemDelegateForColumn(ci, new NumericCellDelegate(col, t_));
+        if (col.kind == ColumnKind::Choice) {
+            t_->setItemDelegateForColumn(
+                ci, new ChoiceDelegate([this, ci](QWidget* parent, const QModelIndex& index) -> QWidget* {
+                        return make_choice_box(parent, index.row(), ci);
+                    }, t_));
+        }
     }
     // After the modes and widths, which the look's header carries over.
     common::install_table_look(t_);

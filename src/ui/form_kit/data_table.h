@@ -92,6 +92,11 @@ private:
     void cell_changed(QTableWidgetItem* item);
     void combo_changed(int r, int c, const core::Value& value);
     void fill_cell(int r, int c);
+    // The choice box of cell (r, c), the cell's persistent editor.
+    QWidget* make_choice_box(QWidget* parent, int r, int c);
+    // A choice cell whose text was set (by a screen reader): the box and
+    // the row follow, or the text goes back when it names no choice.
+    void choice_text_changed(QTableWidgetItem* item);
 
     std::vector<Column> columns_;
     std::unique_ptr<RowList> rows_;

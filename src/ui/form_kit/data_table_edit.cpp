@@ -100,40 +100,36 @@ void DataTable::fill_cell(int r, int c) {
         return;
     }
     case ColumnKind::Choice: {
+        int at = -1;
+        for (std::size_t i = 0; i < col.choices.size(); ++i) {
+            if (same_choice(col.choices[i].value, val)) {
+                at = static_cast<int>(i);
+                break;
+            }
+        }
+        // A stored value no choice matches shows as a new box does: the first item.
+        if (at < 0) at = 0;
+        // The cell holds the shown item's text, for a screen reader; the
+        // box over it is the cell's persistent editor.
+        const QString text = static_cast<std::size_t>(at) < col.choices.size()
+                                 ? QString::fromStdString(col.choices[static_cast<std::size_t>(at)].label)
+                                 : QString();
+        QTableWidgetItem* item = t_->item(r, c);
+        if (item == nullptr) {
+            item = new QTableWidgetItem(text);
+            t_->setItem(r, c, item);
+        } else if (item->text() != text) {
+            item->setText(text);
+        }
         // A refill finds the cell's box in place with the same choices: it
         // only shows the stored value. Building boxes anew (a widget and its
         // style each) is most of a large table's refill.
         if (auto* shown = qobject_cast<QComboBox*>(t_->cellWidget(r, c)); shown != nullptr && holds_choices(*shown, col)) {
-            int at = -1;
-            for (std::size_t i = 0; i < col.choices.size(); ++i) {
-                if (same_choice(col.choices[i].value, val)) {
-                    at = static_cast<int>(i);
-                    break;
-                }
-            }
-            // A stored value no choice matches shows as a new box does: the first item.
-            shown->setCurrentIndex(at >= 0 ? at : 0);
+            shown->setCurrentIndex(at);
             return;
         }
-        auto* box = new QComboBox;
-        for (const auto& choice : col.choices) box->addItem(QString::fromStdString(choice.label));
-        for (std::size_t i = 0; i < col.choices.size(); ++i) {
-            if (same_choice(col.choices[i].value, val)) {
-                box->setCurrentIndex(static_cast<int>(i));
-                break;
-            }
-        }
-        box->setToolTip(box->currentText());
-        connect(box, &QComboBox::currentTextChanged, box, &QComboBox::setToolTip);
-        // Connected only now, so that choosing the shown item reports nothing.
-        // The value is the column's choice as it is when chosen, so that a
-        // box kept through refills always means what its items say.
-        connect(box, &QComboBox::currentIndexChanged, this, [this, r, c](int i) {
-            const auto& choices = columns_[static_cast<std::size_t>(c)].choices;
-            if (i >= 0 && static_cast<std::size_t>(i) < choices.size())
-                combo_changed(r, c, choices[static_cast<std::size_t>(i)].value);
-        });
-        t_->setCellWidget(r, c, box);
+        if (t_->isPersistentEditorOpen(item)) t_->closePersistentEditor(item);
+        t_->openPersistentEditor(item);
         return;
     }
     case ColumnKind::Float:
@@ -152,6 +148,50 @@ void DataTable::fill_cell(int r, int c) {
     t_->setItem(r, c, item);
 }
 
+QWidget* DataTable::make_choice_box(QWidget* parent, int r, int c) {
+    if (c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return nullptr;
+    const Column& col = columns_[static_cast<std::size_t>(c)];
+    const Value val = r >= 0 && static_cast<std::size_t>(r) < rows_->size()
+                          ? rows_->field(static_cast<std::size_t>(r), col.attr).value_or(Value())
+                          : Value();
+    auto* box = new QComboBox(parent);
+    for (const auto& choice : col.choices) box->addItem(QString::fromStdString(choice.label));
+    for (std::size_t i = 0; i < col.choices.size(); ++i) {
+        if (same_choice(col.choices[i].value, val)) {
+            box->setCurrentIndex(static_cast<int>(i));
+            break;
+        }
+    }
+    box->setToolTip(box->currentText());
+    connect(box, &QComboBox::currentTextChanged, box, &QComboBox::setToolTip);
+    // Connected only now, so that choosing the shown item reports nothing.
+    // The value is the column's choice as it is when chosen, so that a
+    // box kept through refills always means what its items say.
+    connect(box, &QComboBox::currentIndexChanged, this, [this, r, c, box](int i) {
+        const auto& choices = columns_[static_cast<std::size_t>(c)].choices;
+        if (i < 0 || static_cast<std::size_t>(i) >= choices.size()) return;
+        if (QTableWidgetItem* item = t_->item(r, c); item != nullptr && item->text() != box->itemText(i)) {
+            const QSignalBlocker blocker(t_);
+            item->setText(box->itemText(i));
+        }
+        combo_changed(r, c, choices[static_cast<std::size_t>(i)].value);
+    });
+    return box;
+}
+
+void DataTable::choice_text_changed(QTableWidgetItem* item) {
+    auto* box = qobject_cast<QComboBox*>(t_->cellWidget(item->row(), item->column()));
+    if (box == nullptr) return;
+    const int at = box->findText(item->text().trimmed());
+    if (at < 0) {
+        const QSignalBlocker blocker(t_);
+        item->setText(box->currentText());
+        return;
+    }
+    // The box reports the change, as when a person chooses the item.
+    box->setCurrentIndex(at);
+}
+
 void DataTable::cell_changed(QTableWidgetItem* item) {
     if (filling_) return;
     const int r = item->row();
@@ -159,6 +199,10 @@ void DataTable::cell_changed(QTableWidgetItem* item) {
     if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
     if (c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return;
     const Column& col = columns_[static_cast<std::size_t>(c)];
+    if (col.kind == ColumnKind::Choice) {
+        choice_text_changed(item);
+        return;
+    }
     const QString text = item->text();
 
     Value value;

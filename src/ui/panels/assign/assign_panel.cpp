@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "ui/common/number_text.h"
 #include "ui/common/palette.h"
 #include "ui/document/project_document.h"
+#include "ui/form_kit/choice_delegate.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/panel_host.h"
 
@@ -45,6 +47,31 @@ QWidget* AssignPanel::build() {
     table_->setColumnWidth(1, 110);
     table_->setColumnWidth(2, 190);
     table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    // Each Material cell shows its choice box as its persistent editor and
+    // keeps the chosen name as its text, which a screen reader reads and
+    // may set.
+    table_->setItemDelegateForColumn(
+        3, new form_kit::ChoiceDelegate(
+               [this](QWidget* parent, const QModelIndex& index) -> QWidget* {
+                   auto* box = new QComboBox(parent);
+                   const int row = index.row();
+                   QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                                    [this, row, box](int) { choose(row, box); });
+                   return box;
+               },
+               table_));
+    QObject::connect(table_, &QTableWidget::itemChanged, table_, [this](QTableWidgetItem* item) {
+        if (item->column() != 3 || document().filling()) return;
+        QComboBox* box = material_box(item->row());
+        if (box == nullptr) return;
+        const int at = box->findText(item->text().trimmed());
+        if (at >= 0) {
+            box->setCurrentIndex(at);
+        } else {
+            const QSignalBlocker quiet(table_);
+            item->setText(box->currentText());
+        }
+    });
     table_->setMinimumWidth(620);
     table_->setMaximumWidth(780);
     lay->addWidget(table_);
@@ -76,11 +103,15 @@ void AssignPanel::fill() {
             item->setTextAlignment(Qt::AlignCenter);
             table_->setItem(row, c, item);
         }
+        QTableWidgetItem* cell = table_->item(row, 3);
+        if (cell == nullptr) {
+            cell = new QTableWidgetItem;
+            table_->setItem(row, 3, cell);
+        }
         QComboBox* box = material_box(row);
         if (box == nullptr) {
-            box = new QComboBox;
-            QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, row, box](int) { choose(row, box); });
-            table_->setCellWidget(row, 3, box);
+            table_->openPersistentEditor(cell);
+            box = material_box(row);
         }
         bool same = box->count() == names.size();
         for (int k = 0; same && k < names.size(); ++k) same = box->itemText(k) == names[k];
@@ -92,6 +123,7 @@ void AssignPanel::fill() {
         const std::optional<std::int64_t> idx = p.layers[i].soil_idx;
         const int at = idx ? box->findData(QVariant::fromValue<qlonglong>(*idx)) : 0;
         box->setCurrentIndex(at >= 0 ? at : 0);
+        cell->setText(box->currentText());
     }
     table_->setUpdatesEnabled(true);
     host().fit_table(table_);
@@ -104,6 +136,10 @@ QComboBox* AssignPanel::material_box(int row) const {
 void AssignPanel::choose(int row, QComboBox* box) {
     if (document().filling()) return;
     if (row < 0 || row >= static_cast<int>(document().project().layers.size())) return;
+    if (QTableWidgetItem* cell = table_->item(row, 3); cell != nullptr && cell->text() != box->currentText()) {
+        const QSignalBlocker quiet(table_);
+        cell->setText(box->currentText());
+    }
     const QVariant data = box->currentData();
     const std::optional<std::int64_t> idx =
         data.isValid() ? std::optional<std::int64_t>(data.toLongLong()) : std::nullopt;
