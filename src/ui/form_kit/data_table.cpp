@@ -100,6 +100,12 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     refresh();
 }
 
+void DataTable::set_accessible_title(const QString& title) {
+    t_->setAccessibleName(title);
+    for (const auto& [text, button] : action_buttons_)
+        button->setAccessibleName(text + QStringLiteral(" (") + title + u')');
+}
+
 QStringList DataTable::header_labels() const {
     QStringList out;
     for (const Column& col : columns_) {

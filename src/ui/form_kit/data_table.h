@@ -79,6 +79,9 @@ public:
     RowList& rows() { return *rows_; }
     const std::string& system() const { return system_; }
     QPushButton* action_button(const QString& text) const;
+    // Where a window holds several tables, each table and its row buttons
+    // are announced with the table's title ("Add Row (Distributed)").
+    void set_accessible_title(const QString& title);
 
     // Gives one table the fixed light palette, viewport included: on a dark
     // desktop a table inside a dialog would otherwise be drawn black.
