@@ -26,10 +26,13 @@
 #include "ui/dialogs/batter_loads/batter_loads_dialog.h"
 #include "ui/dialogs/calculator/simple_calculator.h"
 #include "ui/dialogs/custom_rebar/custom_rebar_dialog.h"
+#include "ui/dialogs/input_data/project_info_dialog.h"
 #include "ui/dialogs/rebar_calculator/rebar_calculator_dialog.h"
 #include "ui/dialogs/rebar_matrix/rebar_matrix_dialog.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
+#include "ui/dialogs/special_settings/list_editors.h"
+#include "ui/dialogs/stress_strain/stress_strain_dialog.h"
 
 namespace kelvara::ui {
 namespace {
@@ -93,6 +96,18 @@ TEST_F(AccessibilityTree, ToolDialogsNameEveryControlOnce) {
     dialogs.emplace_back("axial thrust", std::make_unique<dialogs::axial_thrust::AxialThrustDialog>(project));
     dialogs.emplace_back("custom rebar", std::make_unique<dialogs::custom_rebar::CustomRebarDialog>());
     dialogs.emplace_back("batch run", std::make_unique<dialogs::batch_run::BatchRunDialog>());
+    core::Section rc;
+    rc.name = "Pile";
+    rc.type_key = "round_concrete";
+    rc.params = p;
+    dialogs.emplace_back("stress-strain",
+                         std::make_unique<dialogs::stress_strain::StressStrainDialog>(rc.params, "SI", nullptr, &rc));
+    core::ProjectInfo info;
+    dialogs.emplace_back("project information",
+                         std::make_unique<dialogs::input_data::ProjectInfoDialog>(info, QStringLiteral("/tmp/a.kelv")));
+    const core::List lengths{core::Value(20.0), core::Value(16.0)};
+    dialogs.emplace_back("list editor", std::make_unique<dialogs::special_settings::ListEditorDialog>(
+                                            dialogs::special_settings::ListKind::varlen_lengths, core::Value(lengths), "SI"));
     for (auto& [what, d] : dialogs) {
         test::show_now(*d);
         EXPECT_EQ(listed(test::accessibility_offenders(d.get())), "") << what;
