@@ -24,6 +24,7 @@
 #include "ui/main_window/step_dialog.h"
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/results/results_panel.h"
+#include "ui/panels/soil_params/soil_params_panel.h"
 
 namespace kelvara::ui {
 namespace {
@@ -178,6 +179,21 @@ TEST(AccessibleTableCells, ALayersMaterialIsReadAndSetThroughItsCell) {
     EXPECT_EQ(view->tableInterface()->cellAt(0, 3)->text(QAccessible::Name), QStringLiteral("Clay"));
     EXPECT_EQ(host.doc.project().layers[0].soil_idx, std::optional<std::int64_t>(0));
     EXPECT_EQ(host.undo_steps(), 2u);
+}
+
+TEST(AccessibleTableCells, TheSoilTablesColourColumnIsNamedAndItsChipsSayTheirColour) {
+    panels::test::PanelTestHost host;
+    panels::test::Built<panels::SoilParamsPanel> built(host);
+    host.open(two_layers());
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(built.panel.table());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->tableInterface(), nullptr);
+    QAccessibleInterface* chip = view->tableInterface()->cellAt(0, 1);
+    ASSERT_NE(chip, nullptr);
+    const QList<QAccessibleInterface*> headers = chip->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("Colour"));
+    EXPECT_EQ(chip->text(QAccessible::Name), built.panel.table()->item(0, 1)->background().color().name());
 }
 
 }  // namespace
