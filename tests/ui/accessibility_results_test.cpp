@@ -24,13 +24,14 @@ TEST(AccessibleResultDialogs, EveryResultDialogNamesEachControlOnce) {
     accessibility::install(QCoreApplication::instance());
     const auto& run = test::example_run("rc_pile_nonlinear");
     std::vector<std::pair<const char*, std::unique_ptr<QDialog>>> dialogs;
-    dialogs.emplace_back("browser", std::make_unique<results_browser::ResultsBrowser>(
-                                        results_browser::BrowserInputs{&run.project, run.results, run.model, {}, {}}, nullptr));
+    const results_browser::BrowserInputs inputs{&run.project, run.results, run.model, {}, {}};
+    dialogs.emplace_back("browser", std::make_unique<results_browser::ResultsBrowser>(inputs, nullptr));
     dialogs.emplace_back("soil charts", std::make_unique<soil_charts::SoilChartsDialog>(run.project));
     dialogs.emplace_back("demand", std::make_unique<interaction_demand::DemandInteractionDialog>(
                                        run.project, interaction_demand::DemandSource{
                                                         interaction_demand::DemandMode::load_cases, run.results, {}}));
-    dialogs.emplace_back("summary charts", std::make_unique<summary_charts::SummaryChartsDialog>(run.project, run.results));
+    dialogs.emplace_back("summary charts",
+                         std::make_unique<summary_charts::SummaryChartsDialog>(run.project, run.results));
     dialogs.emplace_back("lrfd", std::make_unique<lrfd_results::LrfdResultsDialog>(test::lrfd_example_records(), "SI"));
     for (auto& [what, d] : dialogs) {
         ui::test::show_now(*d);

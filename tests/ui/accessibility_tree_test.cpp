@@ -56,16 +56,19 @@ TEST_F(AccessibilityTree, SectionEditorTabsNameEveryFieldAndKeepTheNamesThroughA
     test_support::pick(d->type_combo(), QStringLiteral("steel_pipe"));
     test::settle();
     EXPECT_EQ(listed(test::accessibility_offenders(d.get())), "") << "after the type change";
-    for (const char* key : {"length", "diameter"}) {
+    const std::pair<const char*, const char*> fields[] = {{"length", "Length of Section"},
+                                                          {"diameter", "Outer Diameter"}};
+    for (const auto& [key, name] : fields) {
         QWidget* field = d->field(key);
         ASSERT_NE(field, nullptr) << key;
-        EXPECT_FALSE(field->accessibleName().isEmpty()) << key;
+        EXPECT_EQ(field->accessibleName(), QString::fromUtf8(name)) << key;
     }
 }
 
 TEST_F(AccessibilityTree, SoilMaterialFieldsAreNamedAfterTheirLabelsAlsoAfterAModelChange) {
     using namespace dialogs::soil_material;
-    SoilMaterialDialog d(dialogs::soil_material::test::project_of("SI"), dialogs::soil_material::test::material("soft_clay"));
+    namespace support = dialogs::soil_material::test;
+    SoilMaterialDialog d(support::project_of("SI"), support::material("soft_clay"));
     ui::test::show_now(d);
     EXPECT_EQ(listed(ui::test::accessibility_offenders(&d)), "");
     QComboBox* model = d.model_combo();
@@ -106,8 +109,9 @@ TEST_F(AccessibilityTree, ToolDialogsNameEveryControlOnce) {
     dialogs.emplace_back("project information",
                          std::make_unique<dialogs::input_data::ProjectInfoDialog>(info, QStringLiteral("/tmp/a.kelv")));
     const core::List lengths{core::Value(20.0), core::Value(16.0)};
+    using dialogs::special_settings::ListKind;
     dialogs.emplace_back("list editor", std::make_unique<dialogs::special_settings::ListEditorDialog>(
-                                            dialogs::special_settings::ListKind::varlen_lengths, core::Value(lengths), "SI"));
+                                            ListKind::varlen_lengths, core::Value(lengths), "SI"));
     for (auto& [what, d] : dialogs) {
         test::show_now(*d);
         EXPECT_EQ(listed(test::accessibility_offenders(d.get())), "") << what;
