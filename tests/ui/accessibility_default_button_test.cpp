@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -171,6 +174,39 @@ TEST_F(DefaultButton, TheInstalledFilterNamesAndAlignsEachShownDialogOnce) {
     doomed->show();
     delete doomed;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+TEST_F(DefaultButton, APageShownLaterAndAFieldBuiltLaterAreNamedToo) {
+    install(QCoreApplication::instance());
+    auto* tabs = new QTabWidget(&dialog);
+    layout->addWidget(tabs);
+    auto* first = new QWidget;
+    auto* first_row = new QHBoxLayout(first);
+    first_row->addWidget(new QLabel("Depth:"));
+    auto* depth = new QLineEdit;
+    first_row->addWidget(depth);
+    auto* second = new QWidget;
+    auto* second_row = new QHBoxLayout(second);
+    second_row->addWidget(new QLabel("Cohesion:"));
+    auto* cohesion = new QLineEdit;
+    second_row->addWidget(cohesion);
+    tabs->addTab(first, "One");
+    tabs->addTab(second, "Two");
+    dialog.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(depth->accessibleName(), "Depth");
+    EXPECT_TRUE(cohesion->accessibleName().isEmpty()) << "its page was hidden";
+    tabs->setCurrentIndex(1);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(cohesion->accessibleName(), "Cohesion");
+
+    // A field that replaces another while the window is open (a rebuilt form).
+    delete first_row->itemAt(1)->widget();
+    auto* rebuilt = new QLineEdit;
+    first_row->addWidget(rebuilt);
+    tabs->setCurrentIndex(0);
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(rebuilt->accessibleName(), "Depth");
 }
 
 }  // namespace

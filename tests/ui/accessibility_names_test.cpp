@@ -197,13 +197,16 @@ TEST_F(AccessibleNames, WhoNeedsAName) {
     EXPECT_EQ(named->accessibleName(), "Given");
 }
 
-TEST_F(AccessibleNames, ABuddiedLabelIsNoCandidateAndTheDialogTitleIsTheLastResort) {
+TEST_F(AccessibleNames, ABuddiedLabelNamesOnlyItsBuddyAndTheDialogTitleIsTheLastResort) {
     dialog.setWindowTitle(" Soil Material ");
-    QLabel* l = label("Cohesion:", QRect(100, 100, 92, 23));
+    QLabel* l = label("&Cohesion (kPa):", QRect(100, 100, 92, 23));
     QLineEdit* f = field();
     l->setBuddy(f);
+    QLineEdit* other = field(QRect(200, 130, 100, 23));
+    l->setGeometry(100, 115, 92, 23);  // beside both fields
     name_controls(&dialog);
-    EXPECT_EQ(f->accessibleName(), "Soil Material");
+    EXPECT_EQ(f->accessibleName(), "Cohesion (kPa)");
+    EXPECT_EQ(other->accessibleName(), "Soil Material");
 
     QMainWindow main;
     auto* lonely = new QLineEdit(&main);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -173,7 +174,18 @@ QString cell_name(QWidget* w) {
     return QStringLiteral("Column ") + QString::number(index.column() + 1) + QStringLiteral(", row ") + row;
 }
 
+QString buddy_text(QWidget* w) {
+    for (QLabel* label : w->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != w || !label->isVisibleTo(w->window())) continue;
+        const QString text = detail::clean_text(label->text());
+        if (!text.isEmpty()) return text;
+    }
+    return {};
+}
+
 QString find_name(QWidget* w, const std::vector<LabelCandidate>& labels) {
+    // The label a person reads beside the field, when the form tied them.
+    if (QString own = buddy_text(w); !own.isEmpty()) return own;
     QWidget* win = w->window();
     const QRect r = detail::box_in(w, win);
     std::optional<Best> left;
@@ -207,7 +219,18 @@ int name_controls(QWidget* window) {
     int named = 0;
     QWidget* own_window = window->window();
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->window() != own_window || !needs_name(w)) continue;
+        if (w->window() != own_window) continue;
+        // A button whose text is set off from its icon by blanks is read
+        // out without them.
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button != nullptr && w->accessibleName().isEmpty()) {
+            const QString shown = strip_mnemonics(button->text());
+            if (shown != shown.trimmed() && !shown.trimmed().isEmpty()) {
+                w->setAccessibleName(detail::clean_text(button->text()));
+                ++named;
+            }
+            continue;
+        }
+        if (!needs_name(w)) continue;
         const QString name =
             detail::enclosing_item_view(w) != nullptr ? cell_name(w) : find_name(w, labels);
         if (name.isEmpty()) continue;

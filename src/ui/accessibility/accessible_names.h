@@ -34,6 +34,8 @@ bool needs_name(QWidget* w);
 // or "Column M, row N"; empty when no cell lies under it.
 QString cell_name(QWidget* w);
 QString find_name(QWidget* w, const std::vector<LabelCandidate>& labels);
+// The cleaned text of the visible label whose buddy w is, or empty.
+QString buddy_text(QWidget* w);
 
 namespace detail {
 // A label's text without markup, mnemonic markers, line breaks and colons

@@ -4,6 +4,8 @@
 #include <exception>
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -32,6 +34,8 @@ const std::array<QString, 4>& primary_texts() {
 bool is_close_text(const QString& text) {
     return text == QStringLiteral("Close") || text == QStringLiteral("Close Window");
 }
+
+constexpr const char* PENDING_PROPERTY = "_kelvara_akses_pending";
 
 bool left_alone(const QWidget* d) {
     return qobject_cast<const QMessageBox*>(d) != nullptr || qobject_cast<const QFileDialog*>(d) != nullptr ||
@@ -110,10 +114,26 @@ QString align_default_button(QWidget* widget) {
 bool ShowAligner::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() != QEvent::Show) return false;
     auto* w = qobject_cast<QWidget*>(obj);
-    if (w == nullptr || !w->isWindow()) return false;
-    // The window is the call's context: one that goes first takes the call
-    // with it.
-    QTimer::singleShot(0, w, [w] { align(w); });
+    if (w == nullptr) return false;
+    if (w->isWindow()) {
+        // The window is the call's context: one that goes first takes the
+        // call with it.
+        QTimer::singleShot(0, w, [w] { align(w); });
+        return false;
+    }
+    // A part shown later (another tab page, fields rebuilt after a type or
+    // model change) is named too: one pass per window and turn of the loop.
+    QWidget* win = w->window();
+    if (win == nullptr || !win->isVisible() || win->property(PENDING_PROPERTY).toBool()) return false;
+    win->setProperty(PENDING_PROPERTY, true);
+    QTimer::singleShot(0, win, [win] {
+        win->setProperty(PENDING_PROPERTY, false);
+        try {
+            name_controls(win);
+        } catch (const std::exception&) {
+            return;
+        }
+    });
     return false;
 }
 
@@ -128,8 +148,22 @@ void ShowAligner::align(QWidget* w) {
     }
 }
 
+namespace {
+
+QAccessibleInterface* overlay_factory(const QString& key, QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (w == nullptr || key != QLatin1String(object->metaObject()->className()) ||
+        !w->property(OVERLAY_CHILDREN_PROPERTY).toBool()) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(w, QAccessible::Client);
+}
+
+}  // namespace
+
 void install(QObject* app) {
     if (app == nullptr || app->property(FILTER_MARKER_PROPERTY).value<QObject*>() != nullptr) return;
+    QAccessible::installFactory(overlay_factory);
     auto* filter = new ShowAligner(app);
     app->setProperty(FILTER_MARKER_PROPERTY, QVariant::fromValue<QObject*>(filter));
     app->installEventFilter(filter);

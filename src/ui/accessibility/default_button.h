@@ -17,6 +17,10 @@ namespace kelvara::ui::accessibility {
 // The application's dynamic property that holds the installed filter.
 inline constexpr const char* FILTER_MARKER_PROPERTY = "_kelvara_akses";
 
+// A scroll area's dynamic property: its child widgets outside the viewport
+// (a box floating over it) belong in its accessible children too.
+inline constexpr const char* OVERLAY_CHILDREN_PROPERTY = "_kelvara_overlay_children";
+
 // A button's text without any "&" and without white space around it.
 QString button_text(const QPushButton* b);
 // Whether d has an enabled, visible input field that takes typing.

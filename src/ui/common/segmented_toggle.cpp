@@ -1,5 +1,7 @@
 #include "ui/common/segmented_toggle.h"
 
+#include <memory>
+
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,7 +34,18 @@ SegmentedToggle::SegmentedToggle(const std::vector<Option>& options, const std::
         inner->addWidget(button);
         values_.push_back(val);
         buttons_.push_back(button);
-        connect(button, &QPushButton::clicked, this, [this, v = val](bool) { on_click(v); });
+        // The state change as well as the click: a screen reader's toggle
+        // action checks a segment without clicking it, and a click on the
+        // segment already chosen changes no state but still reports.
+        auto was_checked = std::make_shared<bool>(false);
+        connect(button, &QPushButton::pressed, this, [button, was_checked] { *was_checked = button->isChecked(); });
+        connect(button, &QPushButton::toggled, this, [this, v = val](bool on) {
+            if (on) on_click(v);
+        });
+        connect(button, &QPushButton::clicked, this, [this, v = val, was_checked](bool) {
+            if (*was_checked) on_click(v);
+            *was_checked = false;
+        });
     }
 
     if (value) {

@@ -12,6 +12,7 @@
 
 #include "core/base/lookup.h"
 #include "core/units/units.h"
+#include "ui/form_kit/choice_delegate.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
 #include "ui/common/row_widgets.h"
@@ -24,6 +25,14 @@ class MeasuredTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
     using QTableWidget::sizeHintForColumn;
+
+protected:
+    // Moving onto a choice cell does not put the focus into its box: the
+    // arrow keys go on moving through the table, as over any other cell.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (trigger == QAbstractItemView::CurrentChanged && indexWidget(index) != nullptr) return false;
+        return QTableWidget::edit(index, trigger, event);
+    }
 };
 
 }  // namespace
@@ -76,6 +85,12 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
         }
         if (is_numeric(col.kind)) t_->setItemDelegateForColumn(ci, new NumericCellDelegate(col, t_));
         if (col.kind == ColumnKind::Choice || col.kind == ColumnKind::Button) widget_columns_.push_back(ci);
+        if (col.kind == ColumnKind::Choice) {
+            t_->setItemDelegateForColumn(
+                ci, new ChoiceDelegate([this, ci](QWidget* parent, const QModelIndex& index) -> QWidget* {
+                        return make_choice_box(parent, index.row(), ci);
+                    }, t_));
+        }
     }
     if (!widget_columns_.empty())
         row_widgets_ = new common::RowWidgets(t_, widget_columns_, [this](int r) { make_row_widgets(r); });
@@ -87,6 +102,12 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     if (stretch_rows_) t_->setStyleSheet(QStringLiteral("QTableWidget { background-color: #FFFFFF; }"));
     layout->addWidget(t_);
     refresh();
+}
+
+void DataTable::set_accessible_title(const QString& title) {
+    t_->setAccessibleName(title);
+    for (const auto& [text, button] : action_buttons_)
+        button->setAccessibleName(text + QStringLiteral(" (") + title + u')');
 }
 
 QStringList DataTable::header_labels() const {

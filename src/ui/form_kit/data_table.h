@@ -83,6 +83,9 @@ public:
     RowList& rows() { return *rows_; }
     const std::string& system() const { return system_; }
     QPushButton* action_button(const QString& text) const;
+    // Where a window holds several tables, each table and its row buttons
+    // are announced with the table's title ("Add Row (Distributed)").
+    void set_accessible_title(const QString& title);
 
     // Gives one table the fixed light palette, viewport included: on a dark
     // desktop a table inside a dialog would otherwise be drawn black.
@@ -102,6 +105,14 @@ private:
     void combo_changed(int r, int c, const core::Value& value);
     void fill_cell(int r, int c);
     void make_row_widgets(int r);
+    // The choice box of cell (r, c), the cell's persistent editor.
+    QWidget* make_choice_box(QWidget* parent, int r, int c);
+    // A choice cell whose text was set (by a screen reader): the box and
+    // the row follow, or the text goes back when it names no choice.
+    void choice_text_changed(QTableWidgetItem* item);
+    // The text of choice cell (r, c), that of the item the row holds;
+    // returns the item's index.
+    int show_choice_text(int r, int c);
 
     std::vector<Column> columns_;
     std::unique_ptr<RowList> rows_;

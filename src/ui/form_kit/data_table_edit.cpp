@@ -80,8 +80,12 @@ void DataTable::refresh() {
             return kind == ColumnKind::Choice || kind == ColumnKind::Button;
         };
         for (int r = 0; r < t_->rowCount(); ++r) {
-            for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
-                if (!widget_column(c)) fill_cell(r, c);
+            for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
+                if (!widget_column(c))
+                    fill_cell(r, c);
+                else if (columns_[static_cast<std::size_t>(c)].kind == ColumnKind::Choice)
+                    show_choice_text(r, c);
+            }
         }
         // The rows that hold their widgets show the stored values in them;
         // the others get theirs when they come into view.
@@ -95,6 +99,33 @@ void DataTable::refresh() {
     fit();
     update_actions();
     common::mark_table_empty(t_);
+}
+
+int DataTable::show_choice_text(int r, int c) {
+    const Column& col = columns_[static_cast<std::size_t>(c)];
+    const Value val = rows_->field(static_cast<std::size_t>(r), col.attr).value_or(Value());
+    int at = -1;
+    for (std::size_t i = 0; i < col.choices.size(); ++i) {
+        if (same_choice(col.choices[i].value, val)) {
+            at = static_cast<int>(i);
+            break;
+        }
+    }
+    // A stored value no choice matches shows as a new box does: the first item.
+    if (at < 0) at = 0;
+    // The cell holds the shown item's text, for a screen reader, also in a
+    // row whose box is not made yet; the box over it is the cell's
+    // persistent editor.
+    const QString text = static_cast<std::size_t>(at) < col.choices.size()
+                             ? QString::fromStdString(col.choices[static_cast<std::size_t>(at)].label)
+                             : QString();
+    QTableWidgetItem* item = t_->item(r, c);
+    if (item == nullptr) {
+        t_->setItem(r, c, new QTableWidgetItem(text));
+    } else if (item->text() != text) {
+        item->setText(text);
+    }
+    return at;
 }
 
 void DataTable::fill_cell(int r, int c) {
@@ -115,40 +146,19 @@ void DataTable::fill_cell(int r, int c) {
         return;
     }
     case ColumnKind::Choice: {
+        const int at = show_choice_text(r, c);
         // A refill finds the cell's box in place with the same choices: it
         // only shows the stored value. Building boxes anew (a widget and its
         // style each) is most of a large table's refill.
         if (auto* shown = qobject_cast<QComboBox*>(t_->cellWidget(r, c)); shown != nullptr && holds_choices(*shown, col)) {
-            int at = -1;
-            for (std::size_t i = 0; i < col.choices.size(); ++i) {
-                if (same_choice(col.choices[i].value, val)) {
-                    at = static_cast<int>(i);
-                    break;
-                }
-            }
-            // A stored value no choice matches shows as a new box does: the first item.
-            shown->setCurrentIndex(at >= 0 ? at : 0);
+            shown->setCurrentIndex(at);
             return;
         }
-        auto* box = new QComboBox;
-        for (const auto& choice : col.choices) box->addItem(QString::fromStdString(choice.label));
-        for (std::size_t i = 0; i < col.choices.size(); ++i) {
-            if (same_choice(col.choices[i].value, val)) {
-                box->setCurrentIndex(static_cast<int>(i));
-                break;
-            }
-        }
-        box->setToolTip(box->currentText());
-        connect(box, &QComboBox::currentTextChanged, box, &QComboBox::setToolTip);
-        // Connected only now, so that choosing the shown item reports nothing.
-        // The value is the column's choice as it is when chosen, so that a
-        // box kept through refills always means what its items say.
-        connect(box, &QComboBox::currentIndexChanged, this, [this, r, c](int i) {
-            const auto& choices = columns_[static_cast<std::size_t>(c)].choices;
-            if (i >= 0 && static_cast<std::size_t>(i) < choices.size())
-                combo_changed(r, c, choices[static_cast<std::size_t>(i)].value);
-        });
-        t_->setCellWidget(r, c, box);
+        // The box is the cell's persistent editor (made by the column's
+        // delegate), so the cell stays a table cell a screen reader reaches.
+        QTableWidgetItem* item = t_->item(r, c);
+        if (t_->isPersistentEditorOpen(item)) t_->closePersistentEditor(item);
+        t_->openPersistentEditor(item);
         emit cell_widget_made(r, c);
         return;
     }
@@ -173,6 +183,62 @@ void DataTable::make_row_widgets(int r) {
     for (const int c : widget_columns_) fill_cell(r, c);
 }
 
+QWidget* DataTable::make_choice_box(QWidget* parent, int r, int c) {
+    if (c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return nullptr;
+    const Column& col = columns_[static_cast<std::size_t>(c)];
+    const Value val = r >= 0 && static_cast<std::size_t>(r) < rows_->size()
+                          ? rows_->field(static_cast<std::size_t>(r), col.attr).value_or(Value())
+                          : Value();
+    auto* box = new QComboBox(parent);
+    for (const auto& choice : col.choices) box->addItem(QString::fromStdString(choice.label));
+    for (std::size_t i = 0; i < col.choices.size(); ++i) {
+        if (same_choice(col.choices[i].value, val)) {
+            box->setCurrentIndex(static_cast<int>(i));
+            break;
+        }
+    }
+    box->setToolTip(box->currentText());
+    connect(box, &QComboBox::currentTextChanged, box, &QComboBox::setToolTip);
+    // Connected only now, so that choosing the shown item reports nothing.
+    // The value is the column's choice as it is when chosen, so that a
+    // box kept through refills always means what its items say.
+    connect(box, &QComboBox::currentIndexChanged, this, [this, r, c, box](int i) {
+        const auto& choices = columns_[static_cast<std::size_t>(c)].choices;
+        if (i < 0 || static_cast<std::size_t>(i) >= choices.size()) return;
+        if (QTableWidgetItem* item = t_->item(r, c); item != nullptr && item->text() != box->itemText(i)) {
+            const QSignalBlocker blocker(t_);
+            item->setText(box->itemText(i));
+        }
+        combo_changed(r, c, choices[static_cast<std::size_t>(i)].value);
+    });
+    return box;
+}
+
+void DataTable::choice_text_changed(QTableWidgetItem* item) {
+    const int r = item->row();
+    const int c = item->column();
+    const auto& choices = columns_[static_cast<std::size_t>(c)].choices;
+    const QString wanted = item->text().trimmed();
+    int at = -1;
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (QString::fromStdString(choices[i].label) == wanted) {
+            at = static_cast<int>(i);
+            break;
+        }
+    if (at < 0) {
+        const QSignalBlocker blocker(t_);
+        show_choice_text(r, c);
+        return;
+    }
+    // The box reports the change, as when a person chooses the item; a row
+    // out of view has no box yet and reports it itself.
+    if (auto* box = qobject_cast<QComboBox*>(t_->cellWidget(r, c)); box != nullptr) {
+        box->setCurrentIndex(at);
+        return;
+    }
+    combo_changed(r, c, choices[static_cast<std::size_t>(at)].value);
+}
+
 void DataTable::cell_changed(QTableWidgetItem* item) {
     if (filling_) return;
     const int r = item->row();
@@ -180,6 +246,10 @@ void DataTable::cell_changed(QTableWidgetItem* item) {
     if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
     if (c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return;
     const Column& col = columns_[static_cast<std::size_t>(c)];
+    if (col.kind == ColumnKind::Choice) {
+        choice_text_changed(item);
+        return;
+    }
     const QString text = item->text();
 
     Value value;

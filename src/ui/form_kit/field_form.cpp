@@ -81,6 +81,12 @@ void size_labels(const std::vector<QLabel*>& labels) {
     for (QLabel* label : labels) label->setMinimumWidth(width);
 }
 
+QString accessible_label(const FieldSpec& f) {
+    QString text = qtext(f.label).simplified();
+    while (text.endsWith(u':')) text.chop(1);
+    return text.trimmed();
+}
+
 // What the two editors of a top/bottom pair share.
 struct PairBinding {
     QString top;               // the top's text as last recorded
@@ -145,6 +151,10 @@ void FieldFormBuilder::add_row(const FieldSpec& f, QFormLayout* form, std::vecto
     row->addWidget(made.widget);
     const bool numeric = f.kind == FieldKind::Float || f.kind == FieldKind::Int;
     if (!suffix.isEmpty() && numeric) row->addWidget(unit_label(suffix));
+    // The field is announced by its own label, kept through rebuilds and on
+    // tabs not shown yet; the unit stays a suffix beside it.
+    const QString name = accessible_label(f);
+    made.widget->setAccessibleName(f.top_bottom ? name + QStringLiteral(", top") : name);
     if (f.top_bottom) add_bottom(f, made, row, !suffix.isEmpty() && numeric ? suffix : QString());
     row->addStretch();
     auto* container = new QWidget;
@@ -225,6 +235,7 @@ void FieldFormBuilder::add_bottom(const FieldSpec& f, const FieldWidget& top, QH
     }
 
     bottom.widget->setToolTip(QString::fromUtf8(BOTTOM_HINT));
+    bottom.widget->setAccessibleName(accessible_label(f) + QStringLiteral(", bottom"));
     row->addWidget(unit_label(QStringLiteral("bottom:")));
     row->addWidget(bottom.widget);
     if (!suffix.isEmpty()) row->addWidget(unit_label(suffix));

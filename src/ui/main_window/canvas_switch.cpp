@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/accessibility/default_button.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/main_window.h"
@@ -58,7 +59,14 @@ void MainWindow::build_view_switch() {
         group->addButton(button, c.id);
         frame_.view_switch_buttons.push_back(button);
     }
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { set_canvas_3d(id != 0); });
+    // The state change, not the click: a screen reader's toggle action
+    // checks a button without clicking it.
+    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) set_canvas_3d(id != 0);
+    });
+    // The box floats over the canvas, outside its viewport, where a scroll
+    // area's accessible children would never list it.
+    canvas_->setProperty(accessibility::OVERLAY_CHILDREN_PROPERTY, true);
 
     auto* redraw = new QTimer(this);
     redraw->setObjectName(QString::fromLatin1(CAMERA_REDRAW));

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QSignalBlocker>
 
 #include "core/base/log.h"
 #include "ui/main_window/main_window.h"
@@ -61,7 +62,9 @@ void MainWindow::set_active(Step step, bool open) {
     }
     current_step_ = step;
     for (std::size_t i = 0; i < frame_.step_buttons.size(); ++i) {
-        if (frame_.step_buttons[i] != nullptr) frame_.step_buttons[i]->setChecked(i == common::step_slot(step));
+        if (frame_.step_buttons[i] == nullptr) continue;
+        const QSignalBlocker quiet(frame_.step_buttons[i]);
+        frame_.step_buttons[i]->setChecked(i == common::step_slot(step));
     }
     const std::string_view key = step_row(step).key;
     try {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMoveEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -52,12 +53,18 @@ QWidget* MainWindow::build_sidebar() {
         button->setIcon(common::load_icon_with_off_tint(text_of(common::STEP_ICONS[i]),
                                                         text_of(common::STEP_ICON_COLORS[i]), off_tint, 18));
         button->setIconSize(QSize(18, 18));
-        connect(button, &QPushButton::clicked, this, [this, step](bool) {
+        // Announced by the step's own name, without the blanks that set
+        // the text off from the icon.
+        button->setAccessibleName(common::step_label(step));
+        // The state change, not the click: a screen reader's toggle action
+        // flips the check without clicking, and must open the step too.
+        connect(button, &QPushButton::toggled, this, [this, step](bool) {
             set_active(step);
             // Whatever set_active decided, exactly the active step's button
             // stays checked: a refused switch must not leave the clicked
             // button checked beside the open pop-up's.
             for (std::size_t k = 0; k < frame_.step_buttons.size(); ++k) {
+                const QSignalBlocker quiet(frame_.step_buttons[k]);
                 frame_.step_buttons[k]->setChecked(k == common::step_slot(current_step_));
             }
         });

@@ -139,6 +139,9 @@ void BatterLoadsDialog::build_load_cases(QVBoxLayout* lay) {
     };
     sp_read_ = spin(memory_->lc_read);
     sp_paste_ = spin(memory_->lc_paste);
+    // Each number belongs to the button beside it.
+    sp_read_->setAccessibleName(QStringLiteral("Load case to read forces from"));
+    sp_paste_->setAccessibleName(QStringLiteral("Load case to paste computed forces to"));
     grid->addWidget(btn_rotate_, 0, 0);
     grid->addWidget(btn_read_, 1, 0);
     grid->addWidget(sp_read_, 1, 1);

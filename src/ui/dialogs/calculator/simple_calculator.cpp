@@ -43,11 +43,13 @@ SimpleCalculator::SimpleCalculator(QWidget* parent) : QDialog(parent), engine_(c
     tape_->setMaximumHeight(90);
     tape_->setObjectName(QStringLiteral("LogPanel"));
     tape_->setPlaceholderText(QStringLiteral("History"));
+    tape_->setAccessibleName(QStringLiteral("History"));
     lay->addWidget(tape_);
 
     answer_ = new QLineEdit(QStringLiteral("0"), this);
     answer_->setReadOnly(true);
     answer_->setAlignment(Qt::AlignRight);
+    answer_->setAccessibleName(QStringLiteral("Result"));
     answer_->setFont(QFont(QStringLiteral("Consolas"), 14));
     lay->addWidget(answer_);
 

@@ -54,6 +54,9 @@ ProjectInfoDialog::ProjectInfoDialog(const core::ProjectInfo& info, const QStrin
         const InfoField& f = INFO_FIELDS[i];
         auto* edit = new QLineEdit(QString::fromStdString(*text_field(info_, f.attr)), identification);
         edit->setPlaceholderText(qs(f.placeholder));
+        // The placeholder is the only label a field shows; it stays the
+        // field's name once text hides it.
+        edit->setAccessibleName(qs(f.placeholder).remove(u':').trimmed());
         const std::string_view attr = f.attr;
         connect(edit, &QLineEdit::editingFinished, this, [this, attr, edit] { set_field(attr, edit->text()); });
         fields->addWidget(edit);

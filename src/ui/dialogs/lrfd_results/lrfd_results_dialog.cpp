@@ -92,10 +92,13 @@ LrfdResultsDialog::LrfdResultsDialog(core::List records, std::string units, QWid
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("Find combination or load formula\u2026"));
     search_->setClearButtonEnabled(true);
+    // No label stands beside the two; the texts above them are results.
+    search_->setAccessibleName(QStringLiteral("Find combination or load formula"));
     controls->addWidget(search_, 1);
     filter_ = new QComboBox(this);
     for (const char* label : FILTER_LABELS) filter_->addItem(QString::fromUtf8(label));
     filter_->setCurrentIndex(0);
+    filter_->setAccessibleName(QStringLiteral("Show combinations"));
     controls->addWidget(filter_);
     count_ = new QLabel(this);
     controls->addWidget(count_);

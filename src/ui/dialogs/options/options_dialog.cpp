@@ -191,6 +191,7 @@ common::NumericLineEdit* OptionsDialog::number_row(QVBoxLayout* lay, const QStri
     field->setMaximumWidth(cycles ? 104 : 120);
     h->addWidget(name);
     h->addWidget(field);
+    field->setAccessibleName(QString(label).remove(u':').trimmed());
     if (!quantity.empty()) {
         auto* unit = new QLabel(QString::fromStdString(core::units::u(o_.units, quantity)), holder);
         unit->setObjectName(QStringLiteral("UnitLabel"));

@@ -87,6 +87,7 @@ RebarCalculatorDialog::RebarCalculatorDialog(const core::Map& params, std::strin
 
     kisi_ = new QTableWidget(this);
     kisi_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    kisi_->setAccessibleName(QStringLiteral("Bar arrangements"));
     kisi_->setSelectionMode(QAbstractItemView::SingleSelection);
     kisi_->setSelectionBehavior(QAbstractItemView::SelectItems);
     kisi_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
@@ -163,6 +164,7 @@ QWidget* RebarCalculatorDialog::build_criteria() {
     for (double k : core::catalog::AGGREGATE_MULTIPLES()) c_kagg_->addItem(general(k) + QStringLiteral(" \u00d7 aggregate"), k);
     c_kagg_->setCurrentIndex(1);
     form->addRow(QString(), c_kagg_);
+    c_kagg_->setAccessibleName(QStringLiteral("Clear spacing, aggregate multiple"));
     c_abs_ = new QComboBox(w);
     for (double d : core::catalog::ABSOLUTE_SPACINGS_IN()) {
         const QString text = units_ == "US" ? general(d) + QStringLiteral(" in") : general(d * 25.4) + QStringLiteral(" mm");
@@ -170,6 +172,7 @@ QWidget* RebarCalculatorDialog::build_criteria() {
     }
     c_abs_->setCurrentIndex(2);
     form->addRow(QString(), c_abs_);
+    c_abs_->setAccessibleName(QStringLiteral("Clear spacing, absolute"));
 
     g_mode_ = new QButtonGroup(this);
     g_mode_->setExclusive(true);
@@ -182,6 +185,8 @@ QWidget* RebarCalculatorDialog::build_criteria() {
     abl->setSpacing(4);
     s_a_ = ratio_spin(RANGE_MODE.a_default, RANGE_MODE.a_lo, RANGE_MODE.a_hi);
     s_b_ = ratio_spin(RANGE_MODE.b_default, RANGE_MODE.b_lo, RANGE_MODE.b_hi);
+    s_a_->setAccessibleName(QStringLiteral("Steel % from"));
+    s_b_->setAccessibleName(QStringLiteral("Steel % to"));
     lbl_ab_ = new QLabel(QString::fromUtf8(RANGE_MODE.separator), ab);
     abl->addStretch(1);
     abl->addWidget(s_a_);
@@ -221,6 +226,9 @@ void RebarCalculatorDialog::change_mode() {
         s_b_->setRange(m.b_lo, m.b_hi);
         s_b_->setValue(m.b_default);
         lbl_ab_->setText(QString::fromUtf8(m.separator));
+        const bool target = &m == &TARGET_MODE;
+        s_a_->setAccessibleName(target ? QStringLiteral("Steel % target") : QStringLiteral("Steel % from"));
+        s_b_->setAccessibleName(target ? QStringLiteral("Steel % tolerance") : QStringLiteral("Steel % to"));
     }
     recompute();
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -96,6 +97,9 @@ void SectionEditorDialog::rebuild_field_tabs() {
     for (QWidget* page : old_pages) delete page;
 
     const core::sections::TypeSpec& spec = core::sections::get(sec_.type_key);
+    // Fields of different tabs may share a label ("Bar Size" of the bars and
+    // of the ties); a later one is announced with its tab.
+    QSet<QString> announced;
     for (const std::string& group : core::sections::groups_for(sec_.type_key)) {
         std::vector<FieldSpec> fields;
         for (const FieldSpec& f : spec.fields)
@@ -106,6 +110,15 @@ void SectionEditorDialog::rebuild_field_tabs() {
         options.on_change = [this] { commit(); };
         options.add_stretch = extra == nullptr;
         auto* form = new FieldForm(fields, sec_.params, units_, options);
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            const QString name = w->accessibleName();
+            if (name.isEmpty()) continue;
+            if (announced.contains(name)) {
+                w->setAccessibleName(name + QStringLiteral(" (") + qtext(group) + u')');
+            } else {
+                announced.insert(name);
+            }
+        }
         label_bar_sizes(*form);
         access_.add(form);
         for (const char* key : MANAGED_CHOICES) access_.manage_choice(*form, key);

@@ -72,6 +72,7 @@ QWidget* SectionEditorDialog::build_options_page() {
         layout->addWidget(caption);
         edit = new common::NumericLineEdit(diameter_text(p, key), nullptr, 1e-12);
         edit->setFixedWidth(120);
+        edit->setAccessibleName(QString(label).remove(u':'));
         layout->addWidget(edit);
         auto* suffix = new QLabel(unit);
         suffix->setObjectName(QStringLiteral("UnitLabel"));

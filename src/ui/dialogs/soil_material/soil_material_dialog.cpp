@@ -119,6 +119,7 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     btn_color_->setFixedSize(60, 23);
     btn_color_->setCursor(Qt::PointingHandCursor);
     btn_color_->setToolTip(QStringLiteral("Click to choose the fill colour used on the canvas"));
+    btn_color_->setAccessibleName(QStringLiteral("Colour"));
     colour_lay->addWidget(btn_color_);
     colour_lay->addStretch();
     form->addRow(QStringLiteral("Colour:"), colour_row);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "ui/common/palette.h"
 #include "ui/common/row_widgets.h"
 #include "ui/document/project_document.h"
+#include "ui/form_kit/choice_delegate.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/panel_host.h"
 
@@ -52,7 +54,30 @@ QWidget* AssignPanel::build() {
     table_->setColumnWidth(1, 110);
     table_->setColumnWidth(2, 190);
     table_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    // Each Material cell shows its choice box as its persistent editor and
+    // keeps the chosen name as its text, which a screen reader reads and
+    // may set. Boxes are made for the rows in view only.
+    table_->setItemDelegateForColumn(
+        3, new form_kit::ChoiceDelegate(
+               [](QWidget* parent, const QModelIndex&) -> QWidget* { return new QComboBox(parent); }, table_));
     boxes_ = new common::RowWidgets(table_, {3}, [this](int row) { make_box(row); });
+    QObject::connect(table_, &QTableWidget::itemChanged, table_, [this](QTableWidgetItem* item) {
+        if (item->column() != 3 || document().filling()) return;
+        const int row = item->row();
+        const int at = static_cast<int>(names_.indexOf(item->text().trimmed()));
+        if (at < 0) {
+            const QSignalBlocker quiet(table_);
+            item->setText(choice_text(row));
+            return;
+        }
+        if (QComboBox* box = material_box(row)) {
+            box->setCurrentIndex(at);
+            return;
+        }
+        // A row out of view has no box yet: the cell's text is the choice.
+        const std::optional<std::int64_t> idx = at == 0 ? std::nullopt : std::optional<std::int64_t>(at - 1);
+        edit([row, idx](core::Project& p) { p.layers[static_cast<std::size_t>(row)].soil_idx = idx; });
+    });
     table_->setMinimumWidth(620);
     table_->setMaximumWidth(780);
     lay->addWidget(table_);
@@ -91,6 +116,10 @@ void AssignPanel::fill() {
             item->setTextAlignment(Qt::AlignCenter);
             table_->setItem(row, c, item);
         }
+        if (QTableWidgetItem* cell = table_->item(row, 3); cell == nullptr)
+            table_->setItem(row, 3, new QTableWidgetItem(choice_text(row)));
+        else if (cell->text() != choice_text(row))
+            cell->setText(choice_text(row));
     }
     for (const int row : boxes_->made())
         if (QComboBox* box = material_box(row)) show_choice(row, box);
@@ -100,11 +129,25 @@ void AssignPanel::fill() {
 }
 
 void AssignPanel::make_box(int row) {
-    auto* box = new QComboBox;
+    QTableWidgetItem* cell = table_->item(row, 3);
+    if (cell == nullptr) {
+        cell = new QTableWidgetItem(choice_text(row));
+        table_->setItem(row, 3, cell);
+    }
+    if (!table_->isPersistentEditorOpen(cell)) table_->openPersistentEditor(cell);
+    QComboBox* box = material_box(row);
+    if (box == nullptr) return;
     show_choice(row, box);
     // Connected only now, so that showing the stored choice edits nothing.
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, row, box](int) { choose(row, box); });
-    table_->setCellWidget(row, 3, box);
+}
+
+QString AssignPanel::choice_text(int row) const {
+    const core::Project& p = document().project();
+    if (row < 0 || static_cast<std::size_t>(row) >= p.layers.size() || names_.isEmpty()) return {};
+    const std::optional<std::int64_t> idx = p.layers[static_cast<std::size_t>(row)].soil_idx;
+    if (!idx || *idx < 0 || *idx + 1 >= names_.size()) return names_[0];
+    return names_[static_cast<qsizetype>(*idx + 1)];
 }
 
 void AssignPanel::show_choice(int row, QComboBox* box) const {
@@ -129,6 +172,10 @@ QComboBox* AssignPanel::material_box(int row) const {
 void AssignPanel::choose(int row, QComboBox* box) {
     if (document().filling()) return;
     if (row < 0 || row >= static_cast<int>(document().project().layers.size())) return;
+    if (QTableWidgetItem* cell = table_->item(row, 3); cell != nullptr && cell->text() != box->currentText()) {
+        const QSignalBlocker quiet(table_);
+        cell->setText(box->currentText());
+    }
     const QVariant data = box->currentData();
     const std::optional<std::int64_t> idx =
         data.isValid() ? std::optional<std::int64_t>(data.toLongLong()) : std::nullopt;

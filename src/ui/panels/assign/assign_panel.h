@@ -42,6 +42,8 @@ private:
     void choose(int row, QComboBox* box);
     void make_box(int row);
     void show_choice(int row, QComboBox* box) const;
+    // The name the row's material cell shows.
+    QString choice_text(int row) const;
 
     QTableWidget* table_ = nullptr;
     common::RowWidgets* boxes_ = nullptr;

@@ -104,6 +104,7 @@ QWidget* StepPanel::field_row(const QString& label, QWidget* widget, std::string
     caption->setMinimumWidth(190);
     lay->addWidget(caption);
     lay->addWidget(widget);
+    if (widget->accessibleName().isEmpty()) widget->setAccessibleName(label);
     if (!unit_key.empty()) {
         const QString suffix = units(unit_key);
         if (!suffix.isEmpty()) {

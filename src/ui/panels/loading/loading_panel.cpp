@@ -172,6 +172,7 @@ QWidget* LoadingPanel::build_head_tab() {
             [this](std::size_t row) { scopes_.case_erased(row); }),
         options_for(std::nullopt, page));
     head_->table()->verticalHeader()->setVisible(true);
+    head_->set_accessible_title(QStringLiteral("Pile Head"));
     head_->table()->verticalHeader()->setToolTip(QStringLiteral("Load case number"));
     head_conditions_ = new QLabel(page);
     head_conditions_->setObjectName(QStringLiteral("Caption"));
@@ -257,6 +258,12 @@ QWidget* LoadingPanel::build_family_tab(Family f) {
         break;
     }
     family_tables_[index(f)] = table;
+    // The tabs' tables and boxes look alike; each is announced with its tab.
+    const QString tab = f == Family::dist ? QStringLiteral("Distributed")
+                        : f == Family::move ? QStringLiteral("Soil Movement")
+                                            : QStringLiteral("Concentrated");
+    table->set_accessible_title(tab);
+    box->setAccessibleName(QStringLiteral("Applies to (") + tab + u')');
     lay->addWidget(table, 1);
     family_pages_[index(f)] = page;
     set_axis_labels();

@@ -105,6 +105,8 @@ void LoadingPanel::add_card(QVBoxLayout* lay, SpecialCard card, const QString& t
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(1);
     auto* heading = new QLabel(title, text);
+    // The box carries no text of its own; it is read out as the card's title.
+    card.box->setAccessibleName(QString(title).remove(u'&'));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -121,6 +123,7 @@ void LoadingPanel::add_card(QVBoxLayout* lay, SpecialCard card, const QString& t
 
     card.button = new QPushButton(QStringLiteral("Settings\u2026"), card.frame);
     card.button->setMinimumWidth(132);
+    card.button->setAccessibleName(QString(title).remove(u'&') + QStringLiteral(" Settings"));
     row->addWidget(card.button, 0, Qt::AlignVCenter);
     lay->addWidget(card.frame);
 

@@ -78,6 +78,7 @@ QWidget* OutputDepthsPanel::build() {
     report_ = new QPlainTextEdit;
     report_->setReadOnly(true);
     report_->setObjectName(QStringLiteral("MonoReport"));
+    report_->setAccessibleName(QStringLiteral("Elevations Report"));
     report_->setLineWrapMode(QPlainTextEdit::NoWrap);
     report_->setMinimumHeight(150);
     box_lay->addWidget(report_);

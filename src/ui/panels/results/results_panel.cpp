@@ -1,6 +1,7 @@
 #include "ui/panels/results/results_panel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QButtonGroup>
 #include <QGraphicsScene>
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -111,7 +113,18 @@ QWidget* ResultsPanel::build() {
         b->setEnabled(false);
         plot_group_->addButton(b);
         b->setProperty("result_kinds", to_list(choices[i].kinds.empty() ? default_kinds() : choices[i].kinds));
-        QObject::connect(b, &QPushButton::clicked, b, [this, kinds = choices[i].kinds] { show_result_plot(kinds); });
+        // The state change as well as the click: a screen reader's toggle
+        // action checks the button without clicking it, and a click on the
+        // plot already chosen shows it afresh without changing the state.
+        auto was_checked = std::make_shared<bool>(false);
+        QObject::connect(b, &QPushButton::pressed, b, [b, was_checked] { *was_checked = b->isChecked(); });
+        QObject::connect(b, &QPushButton::toggled, b, [this, kinds = choices[i].kinds](bool on) {
+            if (on) show_result_plot(kinds);
+        });
+        QObject::connect(b, &QPushButton::clicked, b, [this, kinds = choices[i].kinds, was_checked] {
+            if (*was_checked) show_result_plot(kinds);
+            *was_checked = false;
+        });
         crow->addWidget(b);
         plot_buttons_.push_back(b);
     }
@@ -196,7 +209,10 @@ void ResultsPanel::check_plot_buttons() {
     if (plot_group_ == nullptr) return;
     const QStringList chosen = to_list(chosen_kinds());
     plot_group_->setExclusive(false);
-    for (QPushButton* b : plot_buttons_) b->setChecked(b->property("result_kinds").toStringList() == chosen);
+    for (QPushButton* b : plot_buttons_) {
+        const QSignalBlocker quiet(b);
+        b->setChecked(b->property("result_kinds").toStringList() == chosen);
+    }
     plot_group_->setExclusive(true);
 }
 

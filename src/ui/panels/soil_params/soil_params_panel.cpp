@@ -133,6 +133,8 @@ QWidget* SoilParamsPanel::build() {
     table_ = new QTableWidget(0, 5);
     table_->setHorizontalHeaderLabels({QStringLiteral("No"), QString(), QStringLiteral("Name"),
                                        QStringLiteral("p-y Model"), QStringLiteral("Status")});
+    // The colour column shows only a chip; a screen reader still says what it is.
+    table_->horizontalHeaderItem(1)->setData(Qt::AccessibleTextRole, QStringLiteral("Colour"));
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -174,7 +176,9 @@ void SoilParamsPanel::fill() {
         no->setTextAlignment(Qt::AlignCenter);
         table_->setItem(row, 0, no);
         auto* chip = new QTableWidgetItem(QString());
-        chip->setBackground(QColor(common::soil_color(m.color, static_cast<long long>(i))));
+        const QColor colour(common::soil_color(m.color, static_cast<long long>(i)));
+        chip->setBackground(colour);
+        chip->setData(Qt::AccessibleTextRole, colour.name());
         table_->setItem(row, 1, chip);
         table_->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(m.name)));
         table_->setItem(row, 3, new QTableWidgetItem(QString::fromStdString(core::soil_models::get(m.model_key).label)));

@@ -1,0 +1,126 @@
+// Walks a window's accessibility tree as a screen reader does and lists
+// every focusable control it would announce badly: without a name, with
+// blanks around its name, or under the name of another control of the
+// same window. Every page of its tab and stacked widgets is walked.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QCoreApplication>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace kelvara::ui::test {
+
+inline bool announced_control(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::ComboBox:
+    case QAccessible::PushButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::Slider:
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Tree: return true;
+    default: return false;
+    }
+}
+
+// What a control is announced as. On this platform a combo box's own name
+// is its current text; the label it carries comes as its accessible name
+// or from the label that names it.
+inline QString announced_name(QAccessibleInterface* iface) {
+    if (iface->role() == QAccessible::ComboBox) {
+        if (auto* w = qobject_cast<QWidget*>(iface->object()); w != nullptr && !w->accessibleName().isEmpty())
+            return w->accessibleName();
+        for (const auto& [label, relation] : iface->relations(QAccessible::Label)) {
+            const QString text = label->text(QAccessible::Name);
+            if (!text.isEmpty()) return text;
+        }
+    }
+    return iface->text(QAccessible::Name);
+}
+
+inline QString describe(QAccessibleInterface* iface) {
+    QObject* o = iface->object();
+    QString what = o != nullptr ? QString::fromLatin1(o->metaObject()->className()) : QStringLiteral("?");
+    if (o != nullptr && !o->objectName().isEmpty()) what += u' ' + o->objectName();
+    return what;
+}
+
+// The offenders of the part of the tree that is shown now; seen carries the
+// names met so far across pages.
+inline void walk_shown(QWidget* top, std::map<QString, QString>& seen, QStringList& out) {
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* iface, int depth) {
+        if (iface == nullptr || !iface->isValid() || depth > 80) return;
+        const QAccessible::State state = iface->state();
+        if (state.invisible) return;
+        const QAccessible::Role role = iface->role();
+        if (state.focusable && announced_control(role)) {
+            const QString name = announced_name(iface);
+            const QString what = describe(iface);
+            if (name.trimmed().isEmpty()) {
+                out << QStringLiteral("no name: ") + what;
+            } else if (name != name.trimmed()) {
+                out << QStringLiteral("blanks around \"") + name + QStringLiteral("\": ") + what;
+            } else if (auto it = seen.find(name); it != seen.end()) {
+                if (it->second != what + QString::number(reinterpret_cast<quintptr>(iface->object())))
+                    out << QStringLiteral("shared name \"") + name + QStringLiteral("\": ") + what;
+            } else {
+                seen[name] = what + QString::number(reinterpret_cast<quintptr>(iface->object()));
+            }
+        }
+        // A table's cells, a list's rows and a box's items are read from
+        // their view; the controls are what is walked.
+        if (role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree ||
+            role == QAccessible::ComboBox || role == QAccessible::SpinBox) {
+            return;
+        }
+        for (int i = 0; i < iface->childCount(); ++i) walk(iface->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(top), 0);
+}
+
+inline void settle_names() {
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+// Every page of every tab and stacked widget of top is brought up in turn
+// (the first page last, as the window opened) and walked.
+inline QStringList accessibility_offenders(QWidget* top) {
+    settle_names();
+    std::map<QString, QString> seen;
+    QStringList out;
+    walk_shown(top, seen, out);
+    for (QTabWidget* tabs : top->findChildren<QTabWidget*>()) {
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            settle_names();
+            walk_shown(top, seen, out);
+        }
+        tabs->setCurrentIndex(was);
+    }
+    for (QStackedWidget* stack : top->findChildren<QStackedWidget*>()) {
+        if (qobject_cast<QTabWidget*>(stack->parentWidget()) != nullptr) continue;
+        const int was = stack->currentIndex();
+        for (int i = 0; i < stack->count(); ++i) {
+            stack->setCurrentIndex(i);
+            settle_names();
+            walk_shown(top, seen, out);
+        }
+        stack->setCurrentIndex(was);
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+}  // namespace kelvara::ui::test
