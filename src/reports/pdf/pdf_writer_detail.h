@@ -21,6 +21,14 @@ void write_pdf(const Report& report, const std::string& path, const std::string&
 
 namespace detail {
 
+// The pages write_pdf draws the report on: how many, and the page of each
+// contents entry (0 for none).
+struct PageCount {
+    std::size_t pages = 0;
+    std::vector<int> entry_pages;
+};
+PageCount count_pages(const Report& report, const std::string& title);
+
 // Layouts after the first one that may still change the break set.
 inline constexpr int MAX_CORRECTION_PASSES = 8;
 
