@@ -1,13 +1,14 @@
 // The PDF report, measured, broken into pages and drawn, on (a) the
 // five-layer project's report with ten load cases, (b) reports of 5, 10 and
 // 100 load cases at 500 increments and (c) the report of each example.
-// Counters: pages; for the examples also the pages the former layout of the
+// Counters: pages, the time of measuring and breaking into pages alone; for the examples also the pages the former layout of the
 // report HTML took (`pages_before`), which the new pages keep within 10 %.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QTextDocument>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -33,7 +34,11 @@ void write_pdf(benchmark::State& st, const reports::Report& report) {
     ensure_gui_application();
     const std::string path = (std::filesystem::temp_directory_path() / "kelvara_bench_report.pdf").string();
     for (auto _ : st) reports::pdf::write_pdf(report, path, "Bench");
+    // Measuring and breaking into pages alone, untimed: the rest is drawing
+    // and writing.
+    const auto start = std::chrono::steady_clock::now();
     st.counters["pages"] = static_cast<double>(reports::pdf::detail::count_pages(report, "Bench").pages);
+    st.counters["paging_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     st.counters["cells"] = static_cast<double>(bench::table_cell_count(report));
     std::filesystem::remove(path);
 }

@@ -91,6 +91,10 @@ struct Geometry {
     std::vector<double> widths;  // whole column, padding and left border included
     std::vector<Qt::Alignment> align;
     std::vector<QStringList> header_lines;
+    std::vector<float> natural;  // each body cell's width on one line, row by row
+    // Of the fonts on the PDF writer, which measures and draws.
+    QFontMetricsF body_metrics{QFont()};
+    QFontMetricsF head_metrics{QFont()};
 };
 
 struct RowLook {
@@ -100,35 +104,49 @@ struct RowLook {
     const QFont* font;
 };
 
-// Draws the part [from, to) of a row whose cells hold `lines`.
-void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringList>& lines, const std::vector<Qt::Alignment>& align,
-              const RowLook& look, double y, double from, double to) {
-    const double top = y;
-    const double bottom = y + (to - from);
-    painter.setFont(*look.font);
-    const QFontMetricsF metrics(*look.font, painter.device());
-    double x = 0.0;
-    for (std::size_t c = 0; c < g.widths.size(); ++c) {
-        const double w = g.widths[c];
-        painter.fillRect(QRectF(x, top, w, bottom - top), look.fill);
-        painter.setPen(QPen(look.edge, CELL_BORDER));
-        painter.drawRect(QRectF(x, top, w, bottom - top));
-        painter.setPen(look.ink);
-        if (c < lines.size()) {
-            const QStringList& cell = lines[c];
-            for (qsizetype k = 0; k < cell.size(); ++k) {
-                const double line_top = CELL_BORDER + CELL_PADDING + static_cast<double>(k) * g.line;
-                if (line_top + 0.01 < from || line_top + g.line > to + 0.01) continue;
-                const double inner = w - 2 * CELL_PADDING - CELL_BORDER;
-                const double advance = metrics.horizontalAdvance(cell[k]);
-                double left = x + CELL_BORDER + CELL_PADDING;
-                if (align[c] & Qt::AlignRight) left += inner - advance;
-                else if (align[c] & Qt::AlignHCenter) left += (inner - advance) / 2;
-                painter.drawText(QPointF(left, top + line_top - from + metrics.ascent()), cell[k]);
-            }
-        }
-        x += w;
+// Draws the part [from, to) of a row whose cells hold `lines`: its fill,
+// its cells' edges and its text, each in one go, as the PDF's drawing state
+// changes cost more than the drawing.
+// `widths` holds the measured width of each cell on one line, or -1.
+void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringList>& lines,
+              const std::vector<double>& widths, const std::vector<Qt::Alignment>& align, const RowLook& look,
+              double y, double from, double to) {
+    const double height = to - from;
+    double total = 0.0;
+    std::vector<QRectF> cells;
+    cells.reserve(g.widths.size());
+    for (double w : g.widths) {
+        cells.emplace_back(total, y, w, height);
+        total += w;
     }
+    painter.fillRect(QRectF(0.0, y, total, height), look.fill);
+    painter.setPen(QPen(look.edge, CELL_BORDER));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRects(cells.data(), static_cast<int>(cells.size()));
+    painter.setPen(look.ink);
+    painter.setFont(*look.font);
+    const QFontMetricsF& metrics = look.font == &g.head ? g.head_metrics : g.body_metrics;
+    for (std::size_t c = 0; c < cells.size() && c < lines.size(); ++c) {
+        const QStringList& cell = lines[c];
+        const double inner = g.widths[c] - 2 * CELL_PADDING - CELL_BORDER;
+        for (qsizetype k = 0; k < cell.size(); ++k) {
+            const double line_top = CELL_BORDER + CELL_PADDING + static_cast<double>(k) * g.line;
+            if (line_top + 0.01 < from || line_top + g.line > to + 0.01) continue;
+            double left = cells[c].left() + CELL_BORDER + CELL_PADDING;
+            if (align[c] & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const double width =
+                    cell.size() == 1 && c < widths.size() && widths[c] >= 0 ? widths[c] : metrics.horizontalAdvance(cell[k]);
+                const double room = inner - width;
+                left += align[c] & Qt::AlignRight ? room : room / 2;
+            }
+            painter.drawText(QPointF(left, y + line_top - from + metrics.ascent()), cell[k]);
+        }
+    }
+}
+
+bool has_line_feed(const Cell& cell) {
+    const auto* text = std::get_if<std::string>(&cell);
+    return text != nullptr && text->find('\n') != std::string::npos;
 }
 
 Qt::Alignment alignment_of(const std::string& word) {
@@ -171,7 +189,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     }
     // Each cell measured once: its width now, its lines only where it is
     // wider than its column.
-    std::vector<float> natural;
+    std::vector<float>& natural = g->natural;
     natural.reserve(table.rows.size() * n);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         if ((r & 255) == 0) check_cancel();
@@ -208,6 +226,8 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     g->widths = share_widths(least, most, width);
     body = QFontMetricsF(g->body, &device);
     head = QFontMetricsF(g->head, &device);
+    g->body_metrics = body;
+    g->head_metrics = head;
 
     const std::vector<Qt::Alignment> centred(n, Qt::AlignHCenter);
     for (std::size_t c = 0; c < n; ++c)
@@ -220,7 +240,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     header.table = table_index;
     header.table_header = true;
     header.draw = [g, centred](QPainter& painter, double y, double from, double to) {
-        draw_row(painter, *g, g->header_lines, centred,
+        draw_row(painter, *g, g->header_lines, {}, centred,
                  {colour(palette::HEAD_BG), QColor(0x8F, 0xA5, 0xB5), QColor(0x1F, 0x36, 0x48), &g->head}, y, from, to);
     };
     items.push_back(std::move(header));
@@ -230,7 +250,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         const Row& row = table.rows[r];
         std::size_t lines = 1;
         for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
-            if (natural[r * n + c] > g->widths[c] - frame && !is_number_cell(row[c]))
+            if (!is_number_cell(row[c]) && (natural[r * n + c] > g->widths[c] - frame || has_line_feed(row[c])))
                 lines = std::max<std::size_t>(
                     lines, wrap_cell(QString::fromStdString(cell_text(row[c])), body, g->widths[c] - frame, false).size());
         Item item = row_item(lines, g->line);
@@ -238,13 +258,22 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         if (r + 1 == table.rows.size()) item.margin_bottom = TABLE_MARGIN_BOTTOM;
         item.draw = [g, r, frame](QPainter& painter, double y, double from, double to) {
             const Row& cells = g->table->rows[r];
-            const QFontMetricsF metrics(g->body, painter.device());
+            const std::size_t n = g->widths.size();
             std::vector<QStringList> text;
-            for (std::size_t c = 0; c < std::min(cells.size(), g->widths.size()); ++c)
-                text.push_back(wrap_cell(QString::fromStdString(cell_text(cells[c])), metrics, g->widths[c] - frame,
-                                         is_number_cell(cells[c])));
+            std::vector<double> widths;
+            for (std::size_t c = 0; c < std::min(cells.size(), n); ++c) {
+                const QString cell = QString::fromStdString(cell_text(cells[c]));
+                const double natural = g->natural[r * n + c];
+                if (is_number_cell(cells[c]) || (natural <= g->widths[c] - frame && !cell.contains(QLatin1Char('\n')))) {
+                    text.push_back(QStringList{cell});
+                    widths.push_back(natural);
+                } else {
+                    text.push_back(wrap_cell(cell, g->body_metrics, g->widths[c] - frame, false));
+                    widths.push_back(-1.0);
+                }
+            }
             const QColor fill = r % 2 == 1 ? colour(palette::STRIPE) : QColor(Qt::white);
-            draw_row(painter, *g, text, g->align, {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y,
+            draw_row(painter, *g, text, widths, g->align, {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y,
                      from, to);
         };
         items.push_back(std::move(item));
