@@ -72,13 +72,9 @@ struct Paginated {
 Paginated paginate(const std::vector<Item>& items, double page_height, std::size_t entries);
 
 // The report as items on a page `width` wide, measured for `device`; the
-// contents rows draw their page numbers from `entry_pages` when drawn. Tells
-// `steps` nothing; ExportCancelled when the cancel request is set.
+// contents rows draw their page numbers from `entry_pages` when drawn;
+// ExportCancelled when the cancel request is set.
 std::vector<Item> report_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
                                const std::shared_ptr<const std::vector<int>>& entry_pages);
-
-// The A4 text area at 150 pixels per inch.
-double page_width();
-double page_height();
 
 }  // namespace kelvara::reports::pdf::flow

@@ -76,13 +76,6 @@ HtmlOptions image_options() {
 
 }  // namespace
 
-namespace flow {
-
-double page_width() { return make_pdf_writer(std::string())->width(); }
-double page_height() { return make_pdf_writer(std::string())->height(); }
-
-}  // namespace flow
-
 namespace detail {
 
 QSizeF printable_page_size() {

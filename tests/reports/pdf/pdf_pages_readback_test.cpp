@@ -91,8 +91,11 @@ const Report& example(const std::string& name) {
         seams.decimal_point = ".";
         const api::SessionResults& r = s.results();
         const SpecialResults special(r.special.begin(), r.special.end());
-        at->second = build_report(s.project(), &*r.load_cases, &*r.model, std::nullopt, 1, false, &special, nullptr,
-                                  seams);
+        // The sections an export takes unless told: all but the p-y curves.
+        std::vector<std::string> keys;
+        for (const ReportSectionInfo& info : report_sections())
+            if (info.key != "pycurves") keys.emplace_back(info.key);
+        at->second = build_report(s.project(), &*r.load_cases, &*r.model, keys, 1, false, &special, nullptr, seams);
     }
     return at->second;
 }
