@@ -126,12 +126,10 @@ void time_export(benchmark::State& st, Format format, bool with_figures) {
     st.counters["figures"] = static_cast<double>(images);
     st.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     if (format == Format::pdf) {
-        // The layouts the pictures' page breaks took, untimed.
+        // The pages, untimed.
         reports::Report report = five_layer_tables();
         if (with_figures) figures::add_word_figures(report, src, {"all"});
-        const auto run = reports::pdf::detail::lay_out(report, "Benchmark", reports::pdf::detail::printable_page_size());
-        st.counters["pages"] = run.doc->pageCount();
-        st.counters["layouts"] = run.layouts;
+        st.counters["pages"] = static_cast<double>(reports::pdf::detail::count_pages(report, "Benchmark").pages);
     }
     std::filesystem::remove(path);
 }
@@ -150,8 +148,7 @@ BENCHMARK(BM_report_pdf_no_figures)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_report_pdf_every_figure)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The hundred-case report with every figure as Word and PDF, the figures
-// drawn inside the timed export; the PDF's layouts and correction passes
-// are counted untimed.
+// drawn inside the timed export; the PDF's pages are counted untimed.
 void time_hundred_case_export(benchmark::State& st, Format format) {
     bench::offscreen_application();
     const api::Session& session = hundred_case_session();
@@ -169,10 +166,7 @@ void time_hundred_case_export(benchmark::State& st, Format format) {
     if (format == Format::pdf) {
         reports::Report report = tables;
         figures::add_word_figures(report, src, {"all"});
-        const auto run = reports::pdf::detail::lay_out(report, "Benchmark", reports::pdf::detail::printable_page_size());
-        st.counters["pages"] = run.doc->pageCount();
-        st.counters["layouts"] = run.layouts;
-        st.counters["passes"] = run.correction_passes;
+        st.counters["pages"] = static_cast<double>(reports::pdf::detail::count_pages(report, "Benchmark").pages);
     }
     std::filesystem::remove(path);
 }

@@ -1,10 +1,16 @@
-// The PDF report: every layout pass and the print, on (a) the five-layer
-// project's report with ten load cases and (b) a report of 100 load cases
-// at 500 increments. Counters: pages, layouts and correction passes.
+// The PDF report, measured, broken into pages and drawn, on (a) the
+// five-layer project's report with ten load cases, (b) reports of 5, 10 and
+// 100 load cases at 500 increments and (c) the report of each example.
+// Counters: pages and the time of measuring and breaking into pages alone;
+// for the examples also the pages the former layout passes on the report
+// HTML took (`pages_before`, which the new pages keep within 10 %) and the
+// time of those passes without their printing (`layout_before_ms`).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QTextDocument>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,16 +35,13 @@ void ensure_gui_application() {
 void write_pdf(benchmark::State& st, const reports::Report& report) {
     ensure_gui_application();
     const std::string path = (std::filesystem::temp_directory_path() / "kelvara_bench_report.pdf").string();
-    reports::pdf::detail::LayoutRun last;
-    for (auto _ : st) {
-        reports::pdf::write_pdf(report, path, "Bench");
-        st.PauseTiming();
-        last = reports::pdf::detail::lay_out(report, "Bench", reports::pdf::detail::printable_page_size());
-        st.ResumeTiming();
-    }
-    st.counters["pages"] = last.doc->pageCount();
-    st.counters["layouts"] = last.layouts;
-    st.counters["passes"] = last.correction_passes;
+    for (auto _ : st) reports::pdf::write_pdf(report, path, "Bench");
+    // Measuring and breaking into pages alone, untimed: the rest is drawing
+    // and writing.
+    const auto start = std::chrono::steady_clock::now();
+    st.counters["pages"] = static_cast<double>(reports::pdf::detail::count_pages(report, "Bench").pages);
+    st.counters["paging_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    st.counters["cells"] = static_cast<double>(bench::table_cell_count(report));
     std::filesystem::remove(path);
 }
 
@@ -49,11 +52,32 @@ void BM_report_pdf_five_layer(benchmark::State& st) {
 BENCHMARK(BM_report_pdf_five_layer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Cases at 500 increments: the hundred-case report and parts of it, whose
-// times show how the layout grows with the number of table rows.
+// times show how the export grows with the number of table rows.
 void BM_report_pdf_hundred_cases(benchmark::State& st) {
     const reports::Report report = bench::run_and_build_report(bench::many_case_project(static_cast<int>(st.range(0))));
     write_pdf(st, report);
 }
 BENCHMARK(BM_report_pdf_hundred_cases)->Arg(5)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const char* const EXAMPLES[] = {"layered_sand_clay", "lrfd_pipe", "rc_pile_nonlinear", "soft_clay_pile",
+                                "special_analyses"};
+
+void BM_report_pdf_example(benchmark::State& st) {
+    ensure_gui_application();
+    const std::string name = EXAMPLES[st.range(0)];
+    st.SetLabel(name);
+    const reports::Report report = [&] {
+        auto session = api::Session::open_file(std::string(KELVARA_EXAMPLES) + "/" + name + ".kelv");
+        session->run(true);
+        return bench::report_of_session(*session);
+    }();
+    write_pdf(st, report);
+    const auto start = std::chrono::steady_clock::now();
+    const auto before = reports::pdf::detail::lay_out(report, "Bench", reports::pdf::detail::printable_page_size());
+    st.counters["layout_before_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    st.counters["pages_before"] = before.doc->pageCount();
+}
+BENCHMARK(BM_report_pdf_example)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

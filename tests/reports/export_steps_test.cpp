@@ -63,7 +63,8 @@ TEST(ReportExportSteps, ACancelStopsAtTheNextStepAndLeavesTheFormerFile) {
     const Case cases[] = {
         {"PDF, while its tables are made", "r.pdf", std::nullopt, PDF + "report sections"},
         {"PDF, at its first figure", "r.pdf", std::vector<std::string>{"all"}, PDF + "figure 1 of "},
-        {"PDF, at its second layout", "r.pdf", std::nullopt, PDF + "layout 2"},
+        {"PDF, while it is measured and broken into pages", "r.pdf", std::nullopt, PDF + "layout 1"},
+        {"PDF, while its pages are drawn", "r.pdf", std::nullopt, PDF + "printing "},
         {"Word", "r.docx", std::nullopt, "Export DOCX \u2014 computing\u2026 writing"},
         {"Excel", "r.xlsx", std::nullopt, "Export XLSX \u2014 computing\u2026 writing"},
     };

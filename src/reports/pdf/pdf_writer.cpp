@@ -1,10 +1,12 @@
-// The PDF writer: lays the report HTML out on A4 pages, corrects it between
-// layouts until its forced page breaks settle, writes the contents' page
-// numbers and prints.
+// The PDF writer: the report measured once, broken into A4 pages in one
+// pass and drawn page by page. The former layout of the report HTML in a
+// text document, corrected between layouts until its forced page breaks
+// settled, stays beside it for comparison (detail::lay_out).
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,6 +29,7 @@
 #include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_layout.h"
 #include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_pages.h"
 #include "reports/pdf/pdf_writer_detail.h"
 #include "reports/report_html.h"
 #include "reports/report_plan.h"
@@ -135,6 +138,15 @@ std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const Q
     return doc;
 }
 
+PageCount count_pages(const Report& report, const std::string& title) {
+    pin_stand_in_font();
+    const auto writer = make_pdf_writer(std::string());
+    const std::vector<flow::Item> items =
+        flow::report_items(report, title, *writer, writer->width(), std::make_shared<std::vector<int>>());
+    flow::Paginated paged = flow::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
+    return {paged.pages.size(), std::move(paged.entry_pages)};
+}
+
 LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size,
                   const api::ProgressSteps& steps) {
     pin_stand_in_font();
@@ -213,21 +225,41 @@ LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& 
 void write_pdf(const Report& report, const std::string& path, const std::string& title,
                const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
+    pin_stand_in_font();
     // Every byte goes through a device that sees the system's answers, so
     // that a full disk fails the export instead of leaving a cut-off file.
     detail::PdfFileSink sink(path);
     auto writer = make_pdf_writer(&sink);
     writer->setTitle(QString::fromStdString(title));
     writer->setCreator(QString::fromUtf8(kelvara::app_name));
-    const detail::LayoutRun run = detail::lay_out(report, title, QSizeF(writer->width(), writer->height()), steps);
     check_cancel();
-    if (steps) steps("printing " + std::to_string(run.doc->pageCount()) + " pages");
+    if (steps) steps("layout 1");
+    // Measured and broken into pages once; the contents rows read the
+    // pages their headings landed on when they are drawn.
+    auto entry_pages = std::make_shared<std::vector<int>>();
+    const std::vector<flow::Item> items = flow::report_items(report, title, *writer, writer->width(), entry_pages);
+    flow::Paginated paged =
+        flow::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
+    *entry_pages = std::move(paged.entry_pages);
+    check_cancel();
+    if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
     if (const int err = sink.open_file(); err != 0) {
         // A full disk is told as such; every other refusal as before.
         if (err == ENOSPC || err == EDQUOT) core::raise_os_error(err, path);
         detail::raise_not_written(path);
     }
-    run.doc->print(writer.get());
+    {
+        QPainter painter;
+        if (!painter.begin(writer.get())) detail::raise_not_written(path);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (std::size_t p = 0; p < paged.pages.size(); ++p) {
+            check_cancel();
+            if (p > 0) writer->newPage();
+            for (const flow::Placement& part : paged.pages[p])
+                if (const flow::Item& item = items[part.item]; item.draw) item.draw(painter, part.y, part.from, part.to);
+        }
+        painter.end();
+    }
     // The file is complete only once the writer is gone.
     writer.reset();
     sink.finish();

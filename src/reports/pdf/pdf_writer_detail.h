@@ -1,5 +1,7 @@
-// The PDF writer's steps, apart so that tests can lay a report out and look
-// at the document and the passes it took before anything is printed.
+// The PDF writer's steps, apart so that tests and benchmarks can count a
+// report's pages without drawing them, and lay it out the former way (the
+// report HTML in a text document, corrected between layout passes) to
+// compare its pages with the pages the writer draws.
 #pragma once
 
 #include <QImage>
@@ -16,10 +18,20 @@
 
 namespace kelvara::reports::pdf {
 
+// Measures the report, breaks it into pages ("layout 1" to `steps`) and
+// draws them ("printing N pages"), testing the cancel request at each page.
 void write_pdf(const Report& report, const std::string& path, const std::string& title,
                const api::ProgressSteps& steps = {});
 
 namespace detail {
+
+// The pages write_pdf draws the report on: how many, and the page of each
+// contents entry (0 for none).
+struct PageCount {
+    std::size_t pages = 0;
+    std::vector<int> entry_pages;
+};
+PageCount count_pages(const Report& report, const std::string& title);
 
 // Layouts after the first one that may still change the break set.
 inline constexpr int MAX_CORRECTION_PASSES = 8;

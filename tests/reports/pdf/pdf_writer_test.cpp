@@ -22,6 +22,7 @@
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "layout_fixture.h"
+#include "pdf_readback.h"
 #include "reports/build_report.h"
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_module.h"
@@ -72,38 +73,6 @@ const Report& example_report() {
         return out;
     }();
     return report;
-}
-
-// Standard output of a shell command, nullopt when it failed.
-std::optional<std::string> run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
-    if (!pipe) return std::nullopt;
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-    if (pclose(pipe.release()) != 0) return std::nullopt;
-    return out;
-}
-
-bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\f\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\f\r\n") - b + 1);
-}
-
-// The page's non-blank lines, trimmed, with the font's ligatures spelt out
-// ("Proﬁle" is printed with one glyph for "fi").
-std::vector<std::string> lines_of(std::string text) {
-    for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}})
-        for (std::size_t at; (at = text.find(ligature)) != std::string::npos;)
-            text.replace(at, std::string_view(ligature).size(), letters);
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!trim(line).empty()) out.push_back(trim(line));
-    return out;
 }
 
 class PdfWriterOnExample : public ::testing::Test {

@@ -1,0 +1,259 @@
+// The report as flow items: the cover, the contents and the numbered body,
+// each block measured once in the fonts, sizes and margins of the report
+// HTML.
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <filesystem>
+#include <system_error>
+
+#include "reports/export_common.h"
+#include "reports/pdf/pdf_items_detail.h"
+#include "reports/report_plan.h"
+
+namespace kelvara::reports::pdf::flow {
+namespace {
+
+using detail::colour;
+using detail::report_font;
+using detail::text_box;
+using detail::text_item;
+using detail::TextStyle;
+
+constexpr double PICTURE_BOX_WIDTH = 1000.0;
+constexpr double PICTURE_BOX_HEIGHT = 680.0;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+Item rule_item(double x, double width, double margin_bottom) {
+    Item item;
+    item.height = 1.0;
+    item.margin_bottom = margin_bottom;
+    item.draw = [x, width](QPainter& painter, double y, double, double) {
+        painter.fillRect(QRectF(x, y, width, 1.0), colour(palette::RULE));
+    };
+    return item;
+}
+
+Item page_break() {
+    Item item;
+    item.page_break = true;
+    return item;
+}
+
+// The size of a picture in a box, never enlarged.
+QSizeF fitted(QSizeF size, double max_w, double max_h) {
+    if (size.isEmpty()) return {};
+    const double scale = std::min({max_w / size.width(), max_h / size.height(), 1.0});
+    return {std::max(1.0, std::round(size.width() * scale)), std::max(1.0, std::round(size.height() * scale))};
+}
+
+class ItemMaker {
+public:
+    ItemMaker(QPaintDevice& device, double width, std::shared_ptr<const std::vector<int>> entry_pages)
+        : device_(device), w_(width), entry_pages_(std::move(entry_pages)) {}
+
+    std::vector<Item> take() { return std::move(items_); }
+
+    void cover(const ReportPlan& plan, const std::string& title) {
+        const QFont pad = report_font(11);
+        Item space;
+        space.height = 3 * QFontMetricsF(pad, &device_).height();
+        items_.push_back(space);
+        logo();
+        items_.push_back(rule_item(w_ * 0.225, w_ * 0.55, 8));
+        centred(qs("LATERALLY LOADED PILE ANALYSIS"), report_font(8.5, QFont::DemiBold), colour(palette::MUTED), 1.4,
+                22, 0, 2.0);
+        centred(qs(title), report_font(25, QFont::DemiBold), colour(palette::BRAND), 1.25, 10, 6);
+        centred(qs("ANALYSIS REPORT"), report_font(10, QFont::DemiBold), colour(palette::MUTED), 1.4, 0, 0, 1.5);
+        const std::vector<CoverRow> rows = cover_meta(plan.cover_rows, title);
+        if (!rows.empty()) {
+            Item gap;
+            gap.height = QFontMetricsF(pad, &device_).height();
+            items_.push_back(gap);
+            meta_rows(rows);
+        }
+        if (!plan.notes.empty()) {
+            const QString text = qs("Notes. " + plan.notes);
+            QTextLayout::FormatRange bold;
+            bold.start = 0;
+            bold.length = 6;
+            bold.format.setFontWeight(QFont::Bold);
+            TextStyle style{report_font(8.5), colour(palette::MUTED), 1.45, Qt::AlignHCenter};
+            items_.push_back(text_item(text_box(text, style, device_, 40, w_ - 80, {bold}), 26, 0));
+        }
+        items_.push_back(page_break());
+    }
+
+    void contents(const std::vector<ContentsEntry>& entries) {
+        if (entries.empty()) return;
+        items_.push_back(text_item(
+            text_box(qs("Table of Contents"), {report_font(14, QFont::DemiBold), colour(palette::BRAND)}, device_, 0, w_), 0,
+            2));
+        items_.push_back(rule_item(0, w_, 8));
+        const QFont page_font = report_font(9.5);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const bool top = entries[i].level == 1;
+            const double indent = top ? 0 : 18;
+            TextStyle style{report_font(9.5, top ? QFont::DemiBold : QFont::Normal),
+                            colour(top ? palette::BRAND : palette::INK)};
+            detail::TextBox label = text_box(qs(entries[i].label), style, device_, indent, w_ - 44 - indent);
+            Item item;
+            item.height = label.height + 6;
+            item.draw = [label, i, page_font, pages = entry_pages_, w = w_](QPainter& painter, double y, double, double) {
+                detail::draw_text(painter, label, y + 3, 0, label.height);
+                if (i >= pages->size() || (*pages)[i] == 0) return;
+                painter.setFont(page_font);
+                painter.setPen(colour(palette::MUTED));
+                const QString number = QString::number((*pages)[i]);
+                const QFontMetricsF metrics(page_font, painter.device());
+                painter.drawText(QPointF(w - metrics.horizontalAdvance(number), y + 3 + metrics.ascent()), number);
+            };
+            items_.push_back(std::move(item));
+        }
+        items_.push_back(page_break());
+    }
+
+    void body(const std::vector<NumberedSection>& sections) {
+        int entry = 0;
+        for (std::size_t s = 0; s < sections.size(); ++s) {
+            const NumberedSection& section = sections[s];
+            const bool listed_subs = section.subs.size() <= TOC_SUB_MAX;
+            heading(qs(section.number + ". " + section.title), 2, entry++, s > 0);
+            auto sub = section.subs.begin();
+            for (std::size_t p = 0; p < section.blocks->size(); ++p) {
+                const Block& block = (*section.blocks)[p];
+                if (sub != section.subs.end() && sub->position == p) {
+                    heading(qs(sub->number + " " + sub->title), 3, listed_subs ? entry++ : -1, false);
+                    ++sub;
+                }
+                if (const auto* paragraph = std::get_if<Paragraph>(&block))
+                    items_.push_back(text_item(
+                        text_box(qs(paragraph->text), {report_font(9), colour(palette::MUTED)}, device_, 0, w_), 0, 8));
+                else if (const auto* table = std::get_if<Table>(&block))
+                    detail::add_table_items(*table, tables_++, device_, w_, items_);
+                else if (const auto* image = std::get_if<Image>(&block))
+                    figure(*image);
+            }
+        }
+    }
+
+private:
+    void centred(const QString& text, QFont font, const QColor& ink, double line, double top, double bottom,
+                 double spacing = 0.0) {
+        if (spacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        items_.push_back(text_item(text_box(text, {font, ink, line, Qt::AlignHCenter}, device_, 0, w_), top, bottom));
+    }
+
+    void logo() {
+        const std::string path = logo_path();
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return;
+        auto image = std::make_shared<QImage>(QString::fromStdString(path));
+        const QSizeF size = fitted(QSizeF(image->size()), std::round(PICTURE_BOX_WIDTH * 0.42),
+                                   std::round(PICTURE_BOX_WIDTH * 0.26));
+        if (size.isEmpty()) return;
+        Item item;
+        item.height = size.height();
+        item.draw = [image, size, w = w_](QPainter& painter, double y, double, double) {
+            painter.drawImage(QRectF(QPointF((w - size.width()) / 2, y), size), *image);
+        };
+        items_.push_back(std::move(item));
+    }
+
+    void meta_rows(const std::vector<CoverRow>& rows) {
+        const QFont key_font = report_font(9.5);
+        const QFont value_font = report_font(9.5, QFont::DemiBold);
+        const QFontMetricsF key_metrics(key_font, &device_);
+        const QFontMetricsF value_metrics(value_font, &device_);
+        double key_w = 0, value_w = 0;
+        for (const CoverRow& r : rows) {
+            key_w = std::max(key_w, key_metrics.horizontalAdvance(qs(r.first)));
+            value_w = std::max(value_w, value_metrics.horizontalAdvance(qs(r.second)));
+        }
+        key_w = std::min(key_w + 24, w_ / 2);
+        value_w = std::min(value_w + 24, w_ - key_w);
+        const double left = (w_ - key_w - value_w) / 2;
+        for (const CoverRow& r : rows) {
+            detail::TextBox key = text_box(qs(r.first), {key_font, colour(palette::MUTED), 1.35, Qt::AlignRight},
+                                           device_, left + 12, key_w - 24);
+            detail::TextBox value = text_box(qs(r.second), {value_font, colour(palette::INK), 1.35, Qt::AlignLeft},
+                                             device_, left + key_w + 12, value_w - 24);
+            Item item;
+            item.height = std::max(key.height, value.height) + 8;
+            item.draw = [key, value](QPainter& painter, double y, double, double) {
+                detail::draw_text(painter, key, y + 4, 0, key.height);
+                detail::draw_text(painter, value, y + 4, 0, value.height);
+            };
+            items_.push_back(std::move(item));
+        }
+    }
+
+    void heading(const QString& text, int level, int entry, bool foot_band_rule) {
+        const bool section = level == 2;
+        TextStyle style{report_font(section ? 12.5 : 9.5, QFont::Bold),
+                        colour(section ? palette::BRAND : palette::BRAND_SOFT)};
+        detail::TextBox box = text_box(text, style, device_, 0, w_);
+        Item item;
+        item.height = box.height + (section ? 2.0 : 0.0);
+        item.margin_top = section ? 20 : 13;
+        item.margin_bottom = section ? 8 : 4;
+        item.keep_with_next = true;
+        item.heading_level = level;
+        item.foot_band_rule = foot_band_rule;
+        item.contents_entry = entry;
+        item.draw = [box, section, w = w_](QPainter& painter, double y, double, double) {
+            detail::draw_text(painter, box, y, 0, box.height);
+            // The section's rule, a pixel below its heading.
+            if (section) painter.fillRect(QRectF(0, y + box.height + 1, w, 1.0), colour(palette::RULE));
+        };
+        items_.push_back(std::move(item));
+    }
+
+    void figure(const Image& image) {
+        // A block without picture data takes no figure number.
+        if (image.png.empty()) return;
+        ++figures_;
+        const auto [pw, ph] = png_size(image.png);
+        const QSizeF size = fitted(QSizeF(pw, ph), PICTURE_BOX_WIDTH, PICTURE_BOX_HEIGHT);
+        TextStyle style{report_font(8, QFont::Normal, true), QColor(0x52, 0x61, 0x6D), 1.3, Qt::AlignHCenter};
+        detail::TextBox caption =
+            text_box(qs("Figure " + std::to_string(figures_) + ". " + image.caption), style, device_, 0, w_);
+        Item item;
+        item.height = size.height() + 5 + caption.height + 12;
+        item.margin_top = 8;
+        item.margin_bottom = 4;
+        const std::vector<std::uint8_t>* png = &image.png;
+        item.draw = [png, size, caption, w = w_](QPainter& painter, double y, double, double) {
+            // Decoded when its page is drawn: a report of many figures
+            // holds one picture at a time.
+            const QImage picture = QImage::fromData(png->data(), static_cast<int>(png->size()), "PNG");
+            if (!picture.isNull()) painter.drawImage(QRectF(QPointF((w - size.width()) / 2, y), size), picture);
+            detail::draw_text(painter, caption, y + size.height() + 5, 0, caption.height);
+        };
+        items_.push_back(std::move(item));
+    }
+
+    QPaintDevice& device_;
+    double w_;
+    std::shared_ptr<const std::vector<int>> entry_pages_;
+    std::vector<Item> items_;
+    int tables_ = 0;
+    int figures_ = 0;
+};
+
+}  // namespace
+
+std::vector<Item> report_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
+                               const std::shared_ptr<const std::vector<int>>& entry_pages) {
+    const ReportPlan plan = plan_report(report);
+    ItemMaker maker(device, width, entry_pages);
+    maker.cover(plan, title);
+    maker.contents(contents_entries(plan.body));
+    maker.body(plan.body);
+    return maker.take();
+}
+
+}  // namespace kelvara::reports::pdf::flow

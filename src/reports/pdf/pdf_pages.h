@@ -1,0 +1,80 @@
+// The report on pages without a text document: each block of the report is
+// measured once with the report's fonts and becomes one or more flow items
+// (a heading, a paragraph, a table row, a figure with its caption), the
+// items are broken into pages in one forward pass, and each page is drawn
+// with a painter.
+//
+// The page rules are the paginator's own: a page never starts with a gap
+// nor stays empty, a heading (or a run of headings) goes to the next page
+// unless the first line of what follows it fits below it, a section heading
+// in the foot band begins a new page, a figure and its caption are one
+// item, a table's header row is drawn again at the top of every page its
+// rows continue onto, and an item taller than a page is cut between its
+// lines.
+//
+// Units are the PDF writer's pixels (150 per inch); the fonts are those of
+// the report HTML as Qt's text document lays them out (a point is 96/72
+// pixels), so that a report takes the pages it took before.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/session_types.h"
+#include "reports/report_model.h"
+
+class QPaintDevice;
+class QPainter;
+
+namespace kelvara::reports::pdf::flow {
+
+// Draws the part [from, to) of an item (item coordinates, from its top)
+// with `from` at page height `y`; only lines wholly inside the part.
+using DrawPart = std::function<void(QPainter& painter, double y, double from, double to)>;
+
+struct Item {
+    double height = 0.0;
+    double margin_top = 0.0;     // dropped at the top of a page
+    double margin_bottom = 0.0;  // the larger of two neighbouring margins counts
+    bool page_break = false;     // a forced break: the next item begins a page
+    bool keep_with_next = false; // a heading or a table's header row
+    int heading_level = 0;       // 2 a section, 3 a sub-heading
+    bool foot_band_rule = false; // a section heading that may not start in the foot band
+    int contents_entry = -1;     // the contents row that names this heading's page
+    int table = -1;              // the table whose row this is
+    bool table_header = false;   // the header row of `table`
+    // Where the item may be cut when it is taller than what is left: item
+    // heights of line ends, increasing, the last below `height`.
+    std::vector<double> cuts;
+    DrawPart draw;
+};
+
+// One placed part of an item.
+struct Placement {
+    std::size_t item = 0;
+    double y = 0.0;  // page height of the part's top
+    double from = 0.0;
+    double to = 0.0;
+};
+
+using Page = std::vector<Placement>;
+
+struct Paginated {
+    std::vector<Page> pages;
+    // The page (from 1) of each item with a contents entry, by entry.
+    std::vector<int> entry_pages;
+};
+
+// Breaks the items into pages of `page_height`; ExportCancelled when the
+// cancel request is set. `entries` is the number of contents entries.
+Paginated paginate(const std::vector<Item>& items, double page_height, std::size_t entries);
+
+// The report as items on a page `width` wide, measured for `device`; the
+// contents rows draw their page numbers from `entry_pages` when drawn;
+// ExportCancelled when the cancel request is set.
+std::vector<Item> report_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
+                               const std::shared_ptr<const std::vector<int>>& entry_pages);
+
+}  // namespace kelvara::reports::pdf::flow

@@ -1,0 +1,283 @@
+// The data tables of the report, row by row: every cell measured once, the
+// column widths shared out as a full-width HTML table shares them, each row
+// an item of its own and the header row an item kept with the first row.
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "reports/export_common.h"
+#include "reports/pdf/pdf_items_detail.h"
+#include "reports/report_html_parts.h"
+
+namespace kelvara::reports::pdf::flow::detail {
+namespace {
+
+constexpr double CELL_PADDING = 4.0;
+constexpr double CELL_BORDER = 1.0;
+constexpr double TABLE_MARGIN_TOP = 4.0;
+constexpr double TABLE_MARGIN_BOTTOM = 10.0;
+
+// The lines of a cell's text in `width`: broken at blanks; a word wider
+// than the column broken anywhere, unless the cell is a number, which stays
+// whole on one line.
+QStringList wrap_cell(const QString& text, const QFontMetricsF& metrics, double width, bool number) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (number || metrics.horizontalAdvance(paragraph) <= width) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (metrics.horizontalAdvance(joined) <= width) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty()) lines.push_back(line);
+            line = word;
+            while (line.size() > 1 && metrics.horizontalAdvance(line) > width) {
+                qsizetype n = line.size() - 1;
+                while (n > 1 && metrics.horizontalAdvance(line.left(n)) > width) --n;
+                lines.push_back(line.left(n));
+                line = line.mid(n);
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The widest unbreakable piece of a cell: its longest word, or the whole
+// number.
+double min_width(const QString& text, const QFontMetricsF& metrics, bool number) {
+    if (number) return metrics.horizontalAdvance(text);
+    double widest = 0.0;
+    static const QRegularExpression blanks(QStringLiteral("[ \n]"));
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Widths that add up to `total`, as Qt's text document shares them out:
+// when the natural widths fit, each grown by as much; else each column its
+// widest word and the rest shared by need.
+std::vector<double> share_widths(const std::vector<double>& least, const std::vector<double>& most, double total) {
+    const double sum_most = std::accumulate(most.begin(), most.end(), 0.0);
+    const double sum_least = std::accumulate(least.begin(), least.end(), 0.0);
+    std::vector<double> out(most.size());
+    if (sum_most <= total && sum_most > 0) {
+        for (std::size_t c = 0; c < most.size(); ++c)
+            out[c] = most[c] + (total - sum_most) / static_cast<double>(most.size());
+        return out;
+    }
+    const double room = std::max(total - sum_least, 0.0);
+    const double want = sum_most - sum_least;
+    for (std::size_t c = 0; c < most.size(); ++c)
+        out[c] = least[c] + (want > 0 ? room * (most[c] - least[c]) / want : 0.0);
+    return out;
+}
+
+struct Geometry {
+    const Table* table = nullptr;
+    QFont body;
+    QFont head;
+    double line = 0.0;
+    std::vector<double> widths;  // whole column, padding and left border included
+    std::vector<Qt::Alignment> align;
+    std::vector<QStringList> header_lines;
+    std::vector<float> natural;  // each body cell's width on one line, row by row
+    // Of the fonts on the PDF writer, which measures and draws.
+    QFontMetricsF body_metrics{QFont()};
+    QFontMetricsF head_metrics{QFont()};
+};
+
+struct RowLook {
+    QColor fill;
+    QColor edge;
+    QColor ink;
+    const QFont* font;
+};
+
+// Draws the part [from, to) of a row whose cells hold `lines`: its fill,
+// its cells' edges and its text, each in one go, as the PDF's drawing state
+// changes cost more than the drawing.
+// `widths` holds the measured width of each cell on one line, or -1.
+void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringList>& lines,
+              const std::vector<double>& widths, const std::vector<Qt::Alignment>& align, const RowLook& look,
+              double y, double from, double to) {
+    const double height = to - from;
+    double total = 0.0;
+    std::vector<QRectF> cells;
+    cells.reserve(g.widths.size());
+    for (double w : g.widths) {
+        cells.emplace_back(total, y, w, height);
+        total += w;
+    }
+    painter.fillRect(QRectF(0.0, y, total, height), look.fill);
+    painter.setPen(QPen(look.edge, CELL_BORDER));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRects(cells.data(), static_cast<int>(cells.size()));
+    painter.setPen(look.ink);
+    painter.setFont(*look.font);
+    const QFontMetricsF& metrics = look.font == &g.head ? g.head_metrics : g.body_metrics;
+    for (std::size_t c = 0; c < cells.size() && c < lines.size(); ++c) {
+        const QStringList& cell = lines[c];
+        const double inner = g.widths[c] - 2 * CELL_PADDING - CELL_BORDER;
+        for (qsizetype k = 0; k < cell.size(); ++k) {
+            const double line_top = CELL_BORDER + CELL_PADDING + static_cast<double>(k) * g.line;
+            if (line_top + 0.01 < from || line_top + g.line > to + 0.01) continue;
+            double left = cells[c].left() + CELL_BORDER + CELL_PADDING;
+            if (align[c] & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const double width =
+                    cell.size() == 1 && c < widths.size() && widths[c] >= 0 ? widths[c] : metrics.horizontalAdvance(cell[k]);
+                const double room = inner - width;
+                left += align[c] & Qt::AlignRight ? room : room / 2;
+            }
+            painter.drawText(QPointF(left, y + line_top - from + metrics.ascent()), cell[k]);
+        }
+    }
+}
+
+bool has_line_feed(const Cell& cell) {
+    const auto* text = std::get_if<std::string>(&cell);
+    return text != nullptr && text->find('\n') != std::string::npos;
+}
+
+Qt::Alignment alignment_of(const std::string& word) {
+    if (word == "right") return Qt::AlignRight;
+    if (word == "center") return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+Item row_item(std::size_t line_count, double line) {
+    Item item;
+    const double text_top = CELL_BORDER + CELL_PADDING;
+    item.height = text_top + static_cast<double>(std::max<std::size_t>(line_count, 1)) * line + CELL_PADDING;
+    for (std::size_t k = 1; k < line_count; ++k) item.cuts.push_back(text_top + static_cast<double>(k) * line);
+    return item;
+}
+
+}  // namespace
+
+void add_table_items(const Table& table, int table_index, QPaintDevice& device, double width,
+                     std::vector<Item>& items) {
+    if (table.headers.empty()) return;
+    auto g = std::make_shared<Geometry>();
+    g->table = &table;
+    const std::string_view size = reports::detail::table_font_size(table.headers.size(), table.rows.size());
+    const double points = std::stod(std::string(size.substr(0, size.size() - 2)));
+    g->body = report_font(points);
+    g->head = report_font(points, QFont::DemiBold);
+    g->line = line_height(g->body, device, 1.35);
+    for (const std::string& word : column_alignment(table.headers, table.rows)) g->align.push_back(alignment_of(word));
+
+    QFontMetricsF body(g->body, &device);
+    QFontMetricsF head(g->head, &device);
+    const std::size_t n = table.headers.size();
+    const double frame = 2 * CELL_PADDING + CELL_BORDER;
+    std::vector<double> least(n, frame), most(n, frame);
+    for (std::size_t c = 0; c < n; ++c) {
+        const QString text = QString::fromStdString(table.headers[c]);
+        least[c] = std::max(least[c], frame + min_width(text, head, false));
+        most[c] = std::max(most[c], frame + head.horizontalAdvance(text));
+    }
+    // Each cell measured once: its width now, its lines only where it is
+    // wider than its column.
+    std::vector<float>& natural = g->natural;
+    natural.reserve(table.rows.size() * n);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if ((r & 255) == 0) check_cancel();
+        const Row& row = table.rows[r];
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c >= row.size()) {
+                natural.push_back(0.0F);
+                continue;
+            }
+            const QString text = QString::fromStdString(cell_text(row[c]));
+            const double w = body.horizontalAdvance(text);
+            natural.push_back(static_cast<float>(w));
+            most[c] = std::max(most[c], frame + w);
+            const bool plain = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
+            least[c] = std::max(least[c], frame + (plain || is_number_cell(row[c]) ? w : min_width(text, body, false)));
+        }
+    }
+    // Columns whose widest words do not fit side by side: the table's
+    // fonts made smaller until they do, so that no text lies outside the
+    // page.
+    const double sum_least = std::accumulate(least.begin(), least.end(), 0.0);
+    const double text_least = sum_least - static_cast<double>(n) * frame;
+    if (sum_least > width && text_least > 0) {
+        const double factor = 0.98 * (width - static_cast<double>(n) * frame) / text_least;
+        g->body.setPointSizeF(g->body.pointSizeF() * factor);
+        g->head.setPointSizeF(g->head.pointSizeF() * factor);
+        g->line = line_height(g->body, device, 1.35);
+        for (std::size_t c = 0; c < n; ++c) {
+            least[c] = frame + (least[c] - frame) * factor;
+            most[c] = frame + (most[c] - frame) * factor;
+        }
+        for (float& w : natural) w = static_cast<float>(w * factor);
+    }
+    g->widths = share_widths(least, most, width);
+    body = QFontMetricsF(g->body, &device);
+    head = QFontMetricsF(g->head, &device);
+    g->body_metrics = body;
+    g->head_metrics = head;
+
+    const std::vector<Qt::Alignment> centred(n, Qt::AlignHCenter);
+    for (std::size_t c = 0; c < n; ++c)
+        g->header_lines.push_back(wrap_cell(QString::fromStdString(table.headers[c]), head, g->widths[c] - frame, false));
+    std::size_t header_lines = 1;
+    for (const QStringList& l : g->header_lines) header_lines = std::max<std::size_t>(header_lines, l.size());
+    Item header = row_item(header_lines, g->line);
+    header.margin_top = TABLE_MARGIN_TOP;
+    header.keep_with_next = !table.rows.empty();
+    header.table = table_index;
+    header.table_header = true;
+    header.draw = [g, centred](QPainter& painter, double y, double from, double to) {
+        draw_row(painter, *g, g->header_lines, {}, centred,
+                 {colour(palette::HEAD_BG), QColor(0x8F, 0xA5, 0xB5), QColor(0x1F, 0x36, 0x48), &g->head}, y, from, to);
+    };
+    items.push_back(std::move(header));
+
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if ((r & 255) == 0) check_cancel();
+        const Row& row = table.rows[r];
+        std::size_t lines = 1;
+        for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
+            if (!is_number_cell(row[c]) && (natural[r * n + c] > g->widths[c] - frame || has_line_feed(row[c])))
+                lines = std::max<std::size_t>(
+                    lines, wrap_cell(QString::fromStdString(cell_text(row[c])), body, g->widths[c] - frame, false).size());
+        Item item = row_item(lines, g->line);
+        item.table = table_index;
+        if (r + 1 == table.rows.size()) item.margin_bottom = TABLE_MARGIN_BOTTOM;
+        item.draw = [g, r, frame](QPainter& painter, double y, double from, double to) {
+            const Row& cells = g->table->rows[r];
+            const std::size_t n = g->widths.size();
+            std::vector<QStringList> text;
+            std::vector<double> widths;
+            for (std::size_t c = 0; c < std::min(cells.size(), n); ++c) {
+                const QString cell = QString::fromStdString(cell_text(cells[c]));
+                const double natural = g->natural[r * n + c];
+                if (is_number_cell(cells[c]) || (natural <= g->widths[c] - frame && !cell.contains(QLatin1Char('\n')))) {
+                    text.push_back(QStringList{cell});
+                    widths.push_back(natural);
+                } else {
+                    text.push_back(wrap_cell(cell, g->body_metrics, g->widths[c] - frame, false));
+                    widths.push_back(-1.0);
+                }
+            }
+            const QColor fill = r % 2 == 1 ? colour(palette::STRIPE) : QColor(Qt::white);
+            draw_row(painter, *g, text, widths, g->align, {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y,
+                     from, to);
+        };
+        items.push_back(std::move(item));
+    }
+}
+
+}  // namespace kelvara::reports::pdf::flow::detail

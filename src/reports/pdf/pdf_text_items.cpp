@@ -1,0 +1,85 @@
+// Text laid out once in lines: headings, paragraphs, captions and the
+// cover's and contents' texts.
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLine>
+#include <QTextOption>
+
+#include <string>
+
+#include "reports/export_common.h"
+#include "reports/pdf/pdf_items_detail.h"
+
+namespace kelvara::reports::pdf::flow::detail {
+
+// The device's resolution against the 96 per inch that Qt's text document
+// takes when it lays a report out for printing.
+constexpr double PDF_DPI = 150.0;
+constexpr double DOCUMENT_DPI = 115.2;
+
+QColor colour(std::string_view hex) { return QColor(QStringLiteral("#") + QString::fromLatin1(hex.data(), hex.size())); }
+
+QFont report_font(double points, int weight, bool italic) {
+    QFont font(QString::fromUtf8(palette::FONT.data(), static_cast<qsizetype>(palette::FONT.size())));
+    font.setPointSizeF(points * DOCUMENT_DPI / PDF_DPI);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(italic);
+    return font;
+}
+
+double line_height(const QFont& font, QPaintDevice& device, double factor) {
+    return QFontMetricsF(font, &device).height() * factor;
+}
+
+TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& device, double x, double width,
+                 const QList<QTextLayout::FormatRange>& formats) {
+    TextBox box;
+    box.ink = style.ink;
+    box.x = x;
+    box.line = line_height(style.font, device, style.line_factor);
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    box.layout = std::make_shared<QTextLayout>(shown, style.font, &device);
+    QTextOption option(style.align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box.layout->setTextOption(option);
+    if (!formats.isEmpty()) box.layout->setFormats(formats);
+    box.layout->beginLayout();
+    double y = 0.0;
+    for (QTextLine line = box.layout->createLine(); line.isValid(); line = box.layout->createLine()) {
+        line.setLineWidth(width);
+        // The extra height of the line step lies below the text, as Qt's
+        // proportional line height has it.
+        line.setPosition(QPointF(0.0, y));
+        y += box.line;
+        box.cuts.push_back(y);
+    }
+    box.layout->endLayout();
+    if (!box.cuts.empty()) box.cuts.pop_back();
+    box.height = y;
+    return box;
+}
+
+void draw_text(QPainter& painter, const TextBox& box, double y, double from, double to) {
+    painter.setPen(box.ink);
+    for (int i = 0; i < box.layout->lineCount(); ++i) {
+        const QTextLine line = box.layout->lineAt(i);
+        const double top = line.position().y();
+        if (top + 0.01 < from || top + box.line > to + 0.01) continue;
+        line.draw(&painter, QPointF(box.x, y - from));
+    }
+}
+
+Item text_item(TextBox box, double margin_top, double margin_bottom) {
+    Item item;
+    item.height = box.height;
+    item.margin_top = margin_top;
+    item.margin_bottom = margin_bottom;
+    item.cuts = box.cuts;
+    item.draw = [box = std::move(box)](QPainter& painter, double y, double from, double to) {
+        draw_text(painter, box, y, from, to);
+    };
+    return item;
+}
+
+}  // namespace kelvara::reports::pdf::flow::detail
