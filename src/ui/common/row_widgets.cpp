@@ -12,18 +12,22 @@ namespace kelvara::ui::common {
 RowWidgets::RowWidgets(QTableWidget* table, std::vector<int> columns, std::function<void(int row)> make)
     : QObject(table), table_(table), columns_(std::move(columns)), make_(std::move(make)) {
     connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ensure_shown(); });
-    table_->viewport()->installEventFilter(this);
+    viewport_ = table_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 void RowWidgets::forget_from(int rows) { made_.erase(made_.lower_bound(std::max(rows, 0)), made_.end()); }
 
 bool RowWidgets::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        ensure_shown();
+    // The viewport also has events while the table is being destroyed;
+    // ensure_shown then asks the table nothing.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == viewport_) ensure_shown();
     return QObject::eventFilter(watched, event);
 }
 
 void RowWidgets::ensure_shown() {
+    // A table being destroyed is no table any more (and has no rows to show).
+    if (qobject_cast<QTableWidget*>(parent()) == nullptr) return;
     const int rows = table_->rowCount();
     forget_from(rows);
     if (rows == 0) return;

@@ -48,6 +48,7 @@ private:
     void give_back(int first_kept, int last_kept);
 
     QTableWidget* table_;
+    QObject* viewport_ = nullptr;
     std::vector<int> columns_;
     std::function<void(int)> make_;
     std::set<int> made_;
