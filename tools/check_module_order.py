@@ -6,7 +6,9 @@ A module is a folder of src/core (and src/config) whose CMakeLists.txt
 declares it with kelvara_module(<name> DEPS ...). The DEPS lists must form
 no cycle, and a module's sources may include only their own headers and
 those of the modules below them: the ones their DEPS reach, directly or
-through other modules.
+through other modules. The config module is the bottom of them all: the
+fixed vocabulary, the data folder and the version, which every layer reads
+and which itself reads no engine module (its DEPS name none).
 
 The window layer (src/ui) is one library whose folders stand on the levels
 of UI_LEVELS, from the bottom up. A folder's sources may include only their
@@ -121,6 +123,15 @@ def upward_includes(modules):
                         line = text.count("\n", 0, m.start()) + 1
                         faults.append((name, target, path, line))
     return faults
+
+
+def config_problems(modules):
+    """The faults of the config module standing on an engine module: it is
+    below them all, so its DEPS name none of them."""
+    if "config" not in modules:
+        return []
+    return [f"src/config depends on module {dep}: config stands below every engine module"
+            for dep in modules["config"][1]]
 
 
 def bottom_up(modules):
@@ -269,7 +280,7 @@ def problems(root):
     cycle = find_cycle(modules)
     if cycle:
         return ["module cycle: " + " -> ".join(cycle)]
-    return [
+    return config_problems(modules) + [
         f"{os.path.relpath(path, root)}:{line}: module {name} includes {target}, which it does not depend on"
         for name, target, path, line in upward_includes(modules)
     ] + ui_problems(root)

@@ -11,7 +11,7 @@
 #include "app/cli.h"
 #include "app/display.h"
 #include "app/process.h"
-#include "config/logging_setup.h"
+#include "core/log_setup/log_setup.h"
 #include "config/version.h"
 #include "core/section_services/warmup.h"
 #include "reports/pdf_export.h"
@@ -103,7 +103,7 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             std::cerr << no_display_message() << "\n";
             return 1;
         }
-        config::setup_logging(!parsed.args.no_log_file);
+        core::log_setup::setup_logging(!parsed.args.no_log_file);
         return run_windowed(parsed.args.project);
     } catch (const std::exception& e) {
         std::cerr << "Traceback: " << e.what() << "\n";

@@ -74,6 +74,22 @@ class FaultTest(unittest.TestCase):
                 self.assertEqual(found, expected)
                 self.assertEqual(len(check_module_order.problems(root)), len(expected))
 
+    def test_config_stands_below_every_engine_module(self):
+        self.assertEqual(check_module_order.read_modules(ROOT)["config"][1], [])
+        cases = [
+            ("config depending on the base", "kelvara_base spdlog::spdlog", {"l.cpp": '#include "core/base/log.h"\n'},
+             ["src/config depends on module base: config stands below every engine module"]),
+            ("config including the base without depending on it", "", {"l.cpp": '#include "core/base/log.h"\n'},
+             ["module config includes base, which it does not depend on"]),
+        ]
+        for what, deps, files, expected in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                make_tree(root, {"base": ("", {}), "config": (deps, files)})
+                faults = check_module_order.problems(root)
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, wanted in zip(faults, expected):
+                    self.assertIn(wanted, fault)
+
     def test_a_cycle_is_named(self):
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, {"base": ("", {}),
