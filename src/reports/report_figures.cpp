@@ -15,17 +15,7 @@ namespace kelvara::reports {
 
 namespace {
 
-constexpr std::array<ResultFigureKind, 9> KINDS = {{
-    {"y", "Lateral Deflection", "length", "#0A4D8C"},
-    {"moment", "Bending Moment", "moment", "#B5462E"},
-    {"shear", "Shear Force", "force", "#2E7D52"},
-    {"soil_p", "Soil Reaction p", "p", "#C8821A"},
-    {"slope", "Slope", "", "#7A4FB5"},
-    {"stress", "Total Stress", "stress", "#1873CF"},
-    {"es", "Soil Modulus Es", "stress", "#556677"},
-    {"ei", "Mobilized Pile EI", "ei", "#2F6F4F"},
-    {"curvature", "Curvature", "curvature", "#8A5A2B"},
-}};
+constexpr const std::array<ResultFigureKind, 9>& KINDS = config::RESULT_KINDS;
 
 constexpr std::string_view MODEL_2D = "model_2d";
 constexpr std::string_view MODEL_3D = "model_3d";
@@ -240,7 +230,7 @@ void add_figures(Report& report, const core::Project& project, const FigureOffer
     for (const ResultFigureKind& kind : KINDS) {
         const std::string key = std::string(CHART_PREFIX) + std::string(kind.key);
         if (chosen(key))
-            charts.emplace_back(Image{std::string(kind.label) + " versus depth for the selected load cases", drawing.figure(key)});
+            charts.emplace_back(Image{std::string(kind.title) + " versus depth for the selected load cases", drawing.figure(key)});
     }
     if (!charts.empty())
         insert_section(report, {"result_figures", "Analysis Charts", std::move(charts)}, {}, {"profiles", "pycurves"});
