@@ -71,8 +71,7 @@ core::Project build_project(const core::Value& data) {
 
 core::Map Session::new_project(std::string_view units) {
     core::Project fresh = blank(units);
-    undo_stack().clear();
-    redo_stack().clear();
+    undo_history().clear();
     replace_project(std::move(fresh));
     set_file(std::nullopt);
     discard_results();
@@ -89,8 +88,7 @@ core::Map Session::open(std::string_view given) {
     core::Project opened = build_project(data);
     recompute_sections(opened);
 
-    undo_stack().clear();
-    redo_stack().clear();
+    undo_history().clear();
     replace_project(std::move(opened));
     set_file(path);
     discard_results();
