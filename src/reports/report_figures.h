@@ -32,6 +32,11 @@ using Picture = std::vector<std::uint8_t>;
 // title, the unit quantity (empty for the slope) and the colour.
 using ResultFigureKind = config::ResultKind;
 
+// The section that a figure key "section_<position>" names. ValueError
+// naming the key when the position is no whole number, IndexError naming it
+// and the project's positions when the project has no section there.
+const core::Section& figure_section(const core::Project& project, std::string_view key);
+
 // The nine kinds in chart order (the window's result diagram kinds).
 const std::array<ResultFigureKind, 9>& result_figure_kinds();
 
