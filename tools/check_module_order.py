@@ -6,7 +6,13 @@ A module is a folder of src/core (and src/config) whose CMakeLists.txt
 declares it with kelvara_module(<name> DEPS ...). The DEPS lists must form
 no cycle, and a module's sources may include only their own headers and
 those of the modules below them: the ones their DEPS reach, directly or
-through other modules.
+through other modules. The config module is the bottom of them all: the
+fixed vocabulary, the data folder and the version, which every layer reads
+and which itself reads no engine module (its DEPS name none).
+
+The layers above the engine (src/api, src/reports, src/app) stand in the
+same way on the levels of LAYER_LEVELS, each with the files of its own
+folder on one of them.
 
 The window layer (src/ui) is one library whose folders stand on the levels
 of UI_LEVELS, from the bottom up. A folder's sources may include only their
@@ -121,6 +127,15 @@ def upward_includes(modules):
                         line = text.count("\n", 0, m.start()) + 1
                         faults.append((name, target, path, line))
     return faults
+
+
+def config_problems(modules):
+    """The faults of the config module standing on an engine module: it is
+    below them all, so its DEPS name none of them."""
+    if "config" not in modules:
+        return []
+    return [f"src/config depends on module {dep}: config stands below every engine module"
+            for dep in modules["config"][1]]
 
 
 def bottom_up(modules):
@@ -263,16 +278,103 @@ def ui_order(root):
     return [(ui_level(f), f, sorted(uses[f])) for f in placed]
 
 
+# The folders of the layers above the engine, from the bottom up, as
+# UI_LEVELS orders the window layer's; "" stands for the files of the
+# layer's own folder. The modules loaded at run time (the off-screen
+# application, the figures, the PDF writer) stand above what loads them.
+#   api      the scripting layer; offscreen/ the off-screen application
+#   reports  the reports; figures/ and pdf/ the figure module and the PDF
+#            writer, each drawn from the report model below them
+#   app      program entry and argument dispatch
+LAYER_LEVELS = {
+    "api": [("",), ("offscreen",)],
+    "reports": [("",), ("figures", "pdf")],
+    "app": [("",)],
+}
+# Includes against a layer's order that stand for a while, as
+# UI_KNOWN_CROSSINGS: (layer, folder, included folder) -> what would mend it.
+LAYER_KNOWN_CROSSINGS = {
+    ("reports", "", "figures"): "the figure module's face (figures/figure_module.h), which the loader in "
+                                "figure_loader.h hands out, moves beside the loader",
+    ("reports", "", "pdf"): "the PDF module's face (pdf/pdf_module.h), which pdf_export_detail.h loads, moves "
+                            "beside the loader",
+}
+
+
+def layer_level(levels, folder):
+    """The level index of a folder of a layer, or None when it stands on none."""
+    for index, names in enumerate(levels):
+        if folder in names:
+            return index
+    return None
+
+
+def layer_includes(root, layer):
+    """(folder, included folder, file, line) of every include of one folder's
+    header by another within src/<layer>, and the folders found ("" for the
+    layer's own folder)."""
+    top = os.path.join(root, "src", layer)
+    include = re.compile(r'^\s*#\s*include\s*"' + layer + r'/([^"]+)"', re.M)
+    found, folders = [], set()
+    if not os.path.isdir(top):
+        return found, folders
+
+    def folder_of(relative):
+        parts = relative.replace(os.sep, "/").split("/")
+        return parts[0] if len(parts) >= 2 else ""
+
+    for base, _, files in os.walk(top):
+        for file in sorted(files):
+            if not file.endswith(SOURCE_ENDINGS):
+                continue
+            path = os.path.join(base, file)
+            folder = folder_of(os.path.relpath(path, top))
+            folders.add(folder)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            for m in include.finditer(text):
+                target = folder_of(m.group(1))
+                if target != folder:
+                    found.append((folder, target, path, text.count("\n", 0, m.start()) + 1))
+    return found, folders
+
+
+def layer_problems(root, levels=None, known=None):
+    """The faults of the layers above the engine at root, as lines of text.
+    levels: LAYER_LEVELS unless given; known: LAYER_KNOWN_CROSSINGS unless given."""
+    levels = LAYER_LEVELS if levels is None else levels
+    known = LAYER_KNOWN_CROSSINGS if known is None else known
+    faults = []
+    for layer in sorted(levels):
+        includes, folders = layer_includes(root, layer)
+        named = lambda folder: f"{layer}/{folder}" if folder else layer
+        faults += [f"src/{named(folder)} stands on no level of its layer's order (LAYER_LEVELS)"
+                   for folder in sorted(folders) if layer_level(levels[layer], folder) is None]
+        crossed = set()
+        for folder, target, path, line in includes:
+            low, high = layer_level(levels[layer], target), layer_level(levels[layer], folder)
+            if low is None or high is None or low < high:
+                continue
+            if (layer, folder, target) in known:
+                crossed.add((layer, folder, target))
+                continue
+            where = "its own level" if low == high else "a level above it"
+            faults.append(f"{os.path.relpath(path, root)}:{line}: {named(folder)} includes {named(target)}, on {where}")
+        faults += [f"{named(folder)} no longer includes {named(target)}: remove it from LAYER_KNOWN_CROSSINGS"
+                   for lay, folder, target in sorted(set(known) - crossed) if lay == layer and folder in folders]
+    return faults
+
+
 def problems(root):
     """The faults of the tree at root, as lines of text."""
     modules = read_modules(root)
     cycle = find_cycle(modules)
     if cycle:
         return ["module cycle: " + " -> ".join(cycle)]
-    return [
+    return config_problems(modules) + [
         f"{os.path.relpath(path, root)}:{line}: module {name} includes {target}, which it does not depend on"
         for name, target, path, line in upward_includes(modules)
-    ] + ui_problems(root)
+    ] + ui_problems(root) + layer_problems(root)
 
 
 def main(argv=None):
@@ -291,6 +393,11 @@ def main(argv=None):
             print(f"ui/{folder} (level {level}): {' '.join('ui/' + u for u in uses)}".rstrip())
         for (folder, target), mend in sorted(UI_KNOWN_CROSSINGS.items()):
             print(f"known crossing ui/{folder} -> ui/{target}: {mend}")
+        for layer in sorted(LAYER_LEVELS):
+            for index, names in enumerate(LAYER_LEVELS[layer]):
+                print(f"{layer} (level {index}): {' '.join(layer + '/' + n if n else layer for n in names)}")
+        for (layer, folder, target), mend in sorted(LAYER_KNOWN_CROSSINGS.items()):
+            print(f"known crossing {layer}/{folder} -> {layer}/{target}: {mend}".replace("/ ", " "))
     return 1 if faults else 0
 
 

@@ -26,6 +26,7 @@
 #include "api/handlers.h"
 #include "api/reply.h"
 #include "api/session_types.h"
+#include "core/base/undo_history.h"
 #include "core/base/value.h"
 #include "core/project/records.h"
 
@@ -232,18 +233,16 @@ protected:
     struct NoState {};
     explicit Session(NoState);
 
-    // The undo and redo stacks of the base session (snapshots: the
-    // project's stored form), for the base implementations.
-    std::vector<core::Value>& undo_stack() { return undo_; }
-    std::vector<core::Value>& redo_stack() { return redo_; }
+    // The undo history of the base session (snapshots: the project's
+    // stored form), for the base implementations.
+    core::UndoHistory<core::Value>& undo_history() { return history_; }
 
 private:
     core::Project project_;
     std::optional<std::string> file_;
     bool modified_ = false;
     SessionResults results_;
-    std::vector<core::Value> undo_;
-    std::vector<core::Value> redo_;
+    core::UndoHistory<core::Value> history_;
     std::optional<std::string> history_source_;
     std::span<const HandlerEntry> extra_handlers_;
     ReportWriter report_writer_ = nullptr;

@@ -28,13 +28,6 @@ namespace kelvara::api {
 
 namespace {
 
-bool has_open_extension(const std::string& path) {
-    const std::string low = ascii_lower(path);
-    for (std::string_view ext : config::OPEN_EXTENSIONS)
-        if (low.size() >= ext.size() && low.compare(low.size() - ext.size(), ext.size(), ext) == 0) return true;
-    return false;
-}
-
 // The system's description of an operating-system error, or its whole text
 // when it carries none (the atomic writer's own sentences).
 std::string system_text(const std::exception& e) {
@@ -78,8 +71,7 @@ core::Project build_project(const core::Value& data) {
 
 core::Map Session::new_project(std::string_view units) {
     core::Project fresh = blank(units);
-    undo_stack().clear();
-    redo_stack().clear();
+    undo_history().clear();
     replace_project(std::move(fresh));
     set_file(std::nullopt);
     discard_results();
@@ -90,14 +82,13 @@ core::Map Session::new_project(std::string_view units) {
 core::Map Session::open(std::string_view given) {
     const std::string path = absolute_path(given);
     check_path(path);
-    if (!has_open_extension(path)) throw CommandError("Kelvara opens project files (*.kelv).");
+    if (!config::is_project_file_name(path)) throw CommandError("Kelvara opens project files (*.kelv).");
     const core::Value data = read_project_data(path);
     const double version = claimed_format_version(data);
     core::Project opened = build_project(data);
     recompute_sections(opened);
 
-    undo_stack().clear();
-    redo_stack().clear();
+    undo_history().clear();
     replace_project(std::move(opened));
     set_file(path);
     discard_results();
@@ -126,7 +117,7 @@ std::string Session::save(std::optional<std::string_view> given) {
         throw CommandError("No file name: use save <file.kelv>.");
     }
     std::string path = absolute_path(target);
-    if (!has_open_extension(path)) path += config::EXT;
+    if (!config::is_project_file_name(path)) path += config::EXT;
     check_path(path);
     // The flags are part of what is saved; they follow the tables even when
     // the write then fails.

@@ -66,16 +66,13 @@ bool Session::modified() const { return modified_; }
 void Session::set_modified(bool modified) { modified_ = modified; }
 const SessionResults& Session::results() const { return results_; }
 SessionResults& Session::results() { return results_; }
-std::size_t Session::undo_count() const { return undo_.size(); }
-std::size_t Session::redo_count() const { return redo_.size(); }
+std::size_t Session::undo_count() const { return history_.undo_steps().size(); }
+std::size_t Session::redo_count() const { return history_.redo_steps().size(); }
 
 void Session::before_change() {
-    core::Value snapshot(core::project::to_dict(project()));
-    if (undo_.empty() || !(undo_.back() == snapshot)) {
-        undo_.push_back(std::move(snapshot));
-        if (undo_.size() > MAX_UNDO) undo_.erase(undo_.begin(), undo_.end() - static_cast<std::ptrdiff_t>(MAX_UNDO));
-    }
-    redo_.clear();
+    history_.record(core::Value(core::project::to_dict(project())));
+    // Even a change from the state of the newest step ends the redo steps.
+    history_.clear_redo();
 }
 
 void Session::after_change() {
@@ -87,27 +84,21 @@ void Session::after_change() {
 void Session::discard_results() { results() = SessionResults{}; }
 
 std::int64_t Session::undo() {
-    if (undo_.empty()) throw CommandError("Nothing to undo.");
-    redo_.push_back(core::Value(core::project::to_dict(project())));
-    core::Value snapshot = std::move(undo_.back());
-    undo_.pop_back();
+    if (history_.undo_steps().empty()) throw CommandError("Nothing to undo.");
+    const core::Value snapshot = *history_.undo(core::Value(core::project::to_dict(project())));
     replace_project(core::project::from_dict(snapshot));
     discard_results();
     set_modified(true);
-    return static_cast<std::int64_t>(undo_.size());
+    return static_cast<std::int64_t>(history_.undo_steps().size());
 }
 
 std::int64_t Session::redo() {
-    if (redo_.empty()) throw CommandError("Nothing to redo.");
-    // Straight onto the undo stack: no comparison, no trimming, and the
-    // remaining redo snapshots stay.
-    undo_.push_back(core::Value(core::project::to_dict(project())));
-    core::Value snapshot = std::move(redo_.back());
-    redo_.pop_back();
+    if (history_.redo_steps().empty()) throw CommandError("Nothing to redo.");
+    const core::Value snapshot = *history_.redo(core::Value(core::project::to_dict(project())));
     replace_project(core::project::from_dict(snapshot));
     discard_results();
     set_modified(true);
-    return static_cast<std::int64_t>(redo_.size());
+    return static_cast<std::int64_t>(history_.redo_steps().size());
 }
 
 }  // namespace kelvara::api

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/undo_history.h"
 #include "core/base/value.h"
 #include "core/project/reflect.h"
 
@@ -83,8 +84,8 @@ bool is_yes_word(std::string_view lower_word);
 bool is_no_word(std::string_view lower_word);
 bool is_empty_word(std::string_view lower_word);
 
-// The number of undo snapshots a session keeps.
-inline constexpr std::size_t MAX_UNDO = 50;
+// The number of undo snapshots a session keeps: the window's too.
+inline constexpr std::size_t MAX_UNDO = core::UNDO_STEPS;
 
 // Commands that are not written to the command history (compared with the
 // first word in lower case, before alias resolution).

@@ -16,7 +16,7 @@
 #include "app/cli_shell.h"
 #include "app/console_commands.h"
 #include "app/command_file.h"
-#include "config/logging_setup.h"
+#include "core/log_setup/log_setup.h"
 #include "core/base/numtext.h"
 #include "reports/session_report.h"
 
@@ -128,7 +128,7 @@ int cli_main(const std::vector<std::string>& argv) {
                                    "its folder: " + **given);
     }
 
-    config::setup_logging(false, spdlog::level::warn);
+    core::log_setup::setup_logging(false, spdlog::level::warn);
 
     // The server keeps its own session; logging goes to standard error only.
     // Its session gets the report layer like every other, so that the

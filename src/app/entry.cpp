@@ -1,7 +1,5 @@
 #include "app/entry.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <iostream>
 #include <span>
@@ -11,8 +9,9 @@
 #include "app/cli.h"
 #include "app/display.h"
 #include "app/process.h"
-#include "config/logging_setup.h"
+#include "core/log_setup/log_setup.h"
 #include "config/version.h"
+#include "core/base/module_loader.h"
 #include "core/section_services/warmup.h"
 #include "reports/pdf_export.h"
 
@@ -28,31 +27,18 @@ bool is_subcommand(std::string_view word) {
     return false;
 }
 
-std::string gui_library_path() {
-    const std::string& exe = own_executable_path();
-    auto slash = exe.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-    return dir + "/" + KELVARA_GUI_LIBRARY;
-}
-
 // The windowed program lives in its own library so that --version and the
 // headless subcommands work where Qt's GUI cannot be loaded.
 int run_windowed(const std::optional<std::string>& project) {
-    void* handle = ::dlopen(gui_library_path().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* err = ::dlerror();
-        std::cerr << "Could not load the GUI (is the Qt GUI library installed?): " << (err ? err : "unknown error")
-                  << "\n";
+    const core::ModuleEntry loaded =
+        core::load_module_entry(core::file_beside(own_executable_path(), KELVARA_GUI_LIBRARY), "kelvara_gui_run",
+                                "no entry point");
+    if (loaded.entry == nullptr) {
+        std::cerr << "Could not load the GUI (is the Qt GUI library installed?): " << loaded.error << "\n";
         return 1;
     }
     using RunFn = int (*)(const char* project_path);
-    auto run = reinterpret_cast<RunFn>(::dlsym(handle, "kelvara_gui_run"));
-    if (!run) {
-        const char* err = ::dlerror();
-        std::cerr << "Could not load the GUI (is the Qt GUI library installed?): " << (err ? err : "no entry point")
-                  << "\n";
-        return 1;
-    }
+    auto run = reinterpret_cast<RunFn>(loaded.entry);
     return run(project ? project->c_str() : nullptr);
 }
 
@@ -103,7 +89,7 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             std::cerr << no_display_message() << "\n";
             return 1;
         }
-        config::setup_logging(!parsed.args.no_log_file);
+        core::log_setup::setup_logging(!parsed.args.no_log_file);
         return run_windowed(parsed.args.project);
     } catch (const std::exception& e) {
         std::cerr << "Traceback: " << e.what() << "\n";

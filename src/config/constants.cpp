@@ -4,6 +4,15 @@
 
 namespace kelvara::config {
 
+bool is_project_file_name(std::string_view path) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::any_of(OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end(), [&](std::string_view ext) {
+        return path.size() >= ext.size() &&
+               std::equal(ext.begin(), ext.end(), path.end() - static_cast<std::ptrdiff_t>(ext.size()),
+                          [&](char e, char p) { return e == lower(p); });
+    });
+}
+
 std::span<const std::string_view> DISABLED_FEATURES_PER_MODE(std::string_view mode) {
     if (mode == MODE_CONVENTIONAL) return {};
     if (mode == MODE_LRFD) return LRFD_DISABLED_FEATURES;

@@ -17,6 +17,9 @@ inline constexpr std::string_view EXT = ".kelv";
 inline constexpr std::array<std::string_view, 3> OPEN_EXTENSIONS = {EXT, ".vdx", ".json"};
 inline constexpr std::string_view OPEN_FILTER = "Kelvara project (*.kelv *.vdx *.json)";
 
+// True when path ends in one of OPEN_EXTENSIONS, in any case of ASCII letters.
+bool is_project_file_name(std::string_view path);
+
 inline constexpr double G = 9.80665;
 inline constexpr double GAMMA_W_SI = 9.81;
 // The product 0.03613 * 1728 as the machine forms it: one unit in the last

@@ -1,11 +1,10 @@
 #include "reports/figure_loader.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include "api/command_error.h"
 #include "api/offscreen/offscreen_loader.h"
+#include "core/base/module_loader.h"
 
 namespace kelvara::reports {
 
@@ -17,12 +16,7 @@ constexpr const char* MODULE_ENTRY = "kelvara_report_figures";
 }  // namespace
 
 std::string detail::default_figure_module_path() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&detail::default_figure_module_path), &info) == 0 || info.dli_fname == nullptr)
-        return MODULE_FILE;
-    const std::string self = info.dli_fname;
-    const std::size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + MODULE_FILE;
+    return core::file_beside_binary_of(reinterpret_cast<const void*>(&detail::default_figure_module_path), MODULE_FILE);
 }
 
 const figures::FigureModule& figure_module() {
@@ -32,16 +26,11 @@ const figures::FigureModule& figure_module() {
     const std::lock_guard<std::mutex> lock(guard);
     static const figures::FigureModule* module = nullptr;
     if (module != nullptr) return *module;
-    const auto failure = [] {
-        const char* err = ::dlerror();
-        return api::CommandError("Cannot load the figure module (are the Qt libraries installed?): " +
-                                 std::string(err ? err : "unknown error"));
-    };
     // Never closed: the module's drawing code lives as long as the process.
-    void* handle = ::dlopen(detail::default_figure_module_path().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw failure();
-    auto entry = reinterpret_cast<Entry>(::dlsym(handle, MODULE_ENTRY));
-    if (entry == nullptr) throw failure();
+    const core::ModuleEntry loaded = core::load_module_entry(detail::default_figure_module_path(), MODULE_ENTRY);
+    if (loaded.entry == nullptr)
+        throw api::CommandError("Cannot load the figure module (are the Qt libraries installed?): " + loaded.error);
+    auto entry = reinterpret_cast<Entry>(loaded.entry);
     module = entry();
     return *module;
 }

@@ -1,6 +1,5 @@
 #include "reports/pdf_export.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +20,7 @@
 #include "api/offscreen/offscreen_loader.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "core/base/module_loader.h"
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
 #include "core/base/utf8.h"
@@ -248,12 +248,7 @@ bool is_written(const std::string& path) {
 }  // namespace
 
 std::string detail::default_pdf_module_path() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&detail::default_pdf_module_path), &info) == 0 || info.dli_fname == nullptr)
-        return MODULE_FILE;
-    const std::string self = info.dli_fname;
-    const std::size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + MODULE_FILE;
+    return core::file_beside_binary_of(reinterpret_cast<const void*>(&detail::default_pdf_module_path), MODULE_FILE);
 }
 
 void detail::set_pdf_module_path(std::string path) {
@@ -270,16 +265,11 @@ pdf::WritePdf detail::load_pdf_writer() {
     using Entry = pdf::WritePdf (*)();
     static std::mutex guard;
     const std::lock_guard<std::mutex> lock(guard);
-    const auto failure = [] {
-        const char* err = ::dlerror();
-        return core::RuntimeError("Cannot load the PDF module (are the Qt libraries installed?): " +
-                                  std::string(err ? err : "unknown error"));
-    };
     // Never closed: loading a loaded module again only finds it.
-    void* handle = ::dlopen(module_path().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw failure();
-    auto entry = reinterpret_cast<Entry>(::dlsym(handle, MODULE_ENTRY));
-    if (entry == nullptr) throw failure();
+    const core::ModuleEntry loaded = core::load_module_entry(module_path(), MODULE_ENTRY);
+    if (loaded.entry == nullptr)
+        throw core::RuntimeError("Cannot load the PDF module (are the Qt libraries installed?): " + loaded.error);
+    auto entry = reinterpret_cast<Entry>(loaded.entry);
     pdf::WritePdf writer = entry();
     if (writer == nullptr) throw core::RuntimeError("The PDF module offers no writer.");
     return writer;

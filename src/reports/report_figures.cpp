@@ -15,17 +15,7 @@ namespace kelvara::reports {
 
 namespace {
 
-constexpr std::array<ResultFigureKind, 9> KINDS = {{
-    {"y", "Lateral Deflection", "length", "#0A4D8C"},
-    {"moment", "Bending Moment", "moment", "#B5462E"},
-    {"shear", "Shear Force", "force", "#2E7D52"},
-    {"soil_p", "Soil Reaction p", "p", "#C8821A"},
-    {"slope", "Slope", "", "#7A4FB5"},
-    {"stress", "Total Stress", "stress", "#1873CF"},
-    {"es", "Soil Modulus Es", "stress", "#556677"},
-    {"ei", "Mobilized Pile EI", "ei", "#2F6F4F"},
-    {"curvature", "Curvature", "curvature", "#8A5A2B"},
-}};
+constexpr const std::array<ResultFigureKind, 9>& KINDS = config::RESULT_KINDS;
 
 constexpr std::string_view MODEL_2D = "model_2d";
 constexpr std::string_view MODEL_3D = "model_3d";
@@ -65,15 +55,6 @@ std::string joined(const std::vector<std::string>& words, std::string_view separ
     return out;
 }
 
-const core::Section& section_at(const core::Project& project, std::string_view key) {
-    const std::string rest(key.substr(SECTION_PREFIX.size()));
-    const bool digits = !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits) throw core::ValueError("invalid literal for int() with base 10: '" + rest + "'");
-    const std::size_t i = std::stoul(rest);
-    if (i >= project.sections.size()) throw core::IndexError("list index out of range");
-    return project.sections[i];
-}
-
 std::string py_caption(const core::Project& project, const std::vector<double>& depths) {
     const std::string& units = project.options.units;
     std::vector<std::string> shown;
@@ -82,6 +63,28 @@ std::string py_caption(const core::Project& project, const std::vector<double>& 
 }
 
 }  // namespace
+
+const core::Section& figure_section(const core::Project& project, std::string_view key) {
+    const std::string whole(key);
+    const std::string rest(key.substr(std::min(key.size(), SECTION_PREFIX.size())));
+    const bool digits = !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits)
+        throw core::ValueError("Figure key '" + whole + "': '" + rest +
+                               "' is not a section position (a whole number from 0).");
+    const std::size_t count = project.sections.size();
+    // Compared digit by digit, so that no position is too long to read.
+    std::size_t i = 0;
+    for (const char c : rest) {
+        i = i * 10 + static_cast<std::size_t>(c - '0');
+        if (i >= count) break;
+    }
+    if (i >= count)
+        throw core::IndexError("Figure key '" + whole + "': " +
+                               (count == 0 ? std::string("the project has no sections.")
+                                           : "the project has no section " + rest + " (its sections are 0 to " +
+                                                 std::to_string(count - 1) + ")."));
+    return project.sections[i];
+}
 
 const std::array<ResultFigureKind, 9>& result_figure_kinds() { return KINDS; }
 
@@ -222,7 +225,7 @@ void add_figures(Report& report, const core::Project& project, const FigureOffer
     for (const int i : offer.section_indexes) {
         const std::string key = std::string(SECTION_PREFIX) + std::to_string(i);
         if (!chosen(key)) continue;
-        const core::Section& section = section_at(project, key);
+        const core::Section& section = figure_section(project, key);
         Picture png = drawing.figure(key);
         if (png.empty()) continue;
         drawings.emplace_back(Image{"Cross-section of " + core::sections::shown_name(section, i + 1), std::move(png)});
@@ -240,7 +243,7 @@ void add_figures(Report& report, const core::Project& project, const FigureOffer
     for (const ResultFigureKind& kind : KINDS) {
         const std::string key = std::string(CHART_PREFIX) + std::string(kind.key);
         if (chosen(key))
-            charts.emplace_back(Image{std::string(kind.label) + " versus depth for the selected load cases", drawing.figure(key)});
+            charts.emplace_back(Image{std::string(kind.title) + " versus depth for the selected load cases", drawing.figure(key)});
     }
     if (!charts.empty())
         insert_section(report, {"result_figures", "Analysis Charts", std::move(charts)}, {}, {"profiles", "pycurves"});

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/result_kinds.h"
 #include "core/project/records.h"
 #include "core/runs/load_case_result.h"
 #include "reports/report_model.h"
@@ -29,12 +30,12 @@ using Picture = std::vector<std::uint8_t>;
 
 // A result that can be charted against depth: the array's key, the chart
 // title, the unit quantity (empty for the slope) and the colour.
-struct ResultFigureKind {
-    std::string_view key;
-    std::string_view label;
-    std::string_view unit;
-    std::string_view color;
-};
+using ResultFigureKind = config::ResultKind;
+
+// The section that a figure key "section_<position>" names. ValueError
+// naming the key when the position is no whole number, IndexError naming it
+// and the project's positions when the project has no section there.
+const core::Section& figure_section(const core::Project& project, std::string_view key);
 
 // The nine kinds in chart order (the window's result diagram kinds).
 const std::array<ResultFigureKind, 9>& result_figure_kinds();

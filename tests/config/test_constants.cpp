@@ -31,6 +31,17 @@ TEST(Constants, AnalysisDefaultsPerSystem) {
     EXPECT_EQ(default_analysis_limits(""), std::make_pair(2.54e-07, 2.54));
 }
 
+TEST(Constants, AProjectFileNameEndsInAnOpenExtensionInAnyCase) {
+    struct Case {
+        std::string_view path;
+        bool project;
+    };
+    for (const Case& c : {Case{"/p/pile.kelv", true}, Case{"PILE.KELV", true}, Case{"old.Vdx", true},
+                          Case{"x.json", true}, Case{".kelv", true}, Case{"pile.kelv.bak", false},
+                          Case{"pile.kel", false}, Case{"pilekelv", false}, Case{"", false}, Case{"x.JSON ", false}})
+        EXPECT_EQ(is_project_file_name(c.path), c.project) << c.path;
+}
+
 TEST(Constants, VocabularyOrder) {
     EXPECT_EQ(ANALYSIS_MODES[0].first, "conventional");
     EXPECT_EQ(ANALYSIS_MODES[1].first, "lrfd");

@@ -72,6 +72,43 @@ struct Stand_in {
     }
 };
 
+// A section figure's key that names no section says which key, and why, in
+// this program's words.
+TEST(ReportFigures, ASectionKeyThatNamesNoSectionIsNamed) {
+    const core::Project p = three_sections();
+    EXPECT_EQ(&figure_section(p, "section_1"), &p.sections[1]);
+    EXPECT_EQ(&figure_section(p, "section_002"), &p.sections[2]);
+    struct Case {
+        std::string key;
+        bool position;  // a ValueError when false, an IndexError when true
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"section_", false, "Figure key 'section_': '' is not a section position (a whole number from 0)."},
+        {"section_x1", false, "Figure key 'section_x1': 'x1' is not a section position (a whole number from 0)."},
+        {"section_-1", false, "Figure key 'section_-1': '-1' is not a section position (a whole number from 0)."},
+        {"section_3", true, "Figure key 'section_3': the project has no section 3 (its sections are 0 to 2)."},
+        {"section_99999999999999999999999", true,
+         "Figure key 'section_99999999999999999999999': the project has no section 99999999999999999999999 (its "
+         "sections are 0 to 2)."},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)figure_section(p, c.key);
+            ADD_FAILURE() << c.key;
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.kind_name(), std::string(c.position ? "IndexError" : "ValueError")) << c.key;
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    try {
+        (void)figure_section(core::Project{}, "section_0");
+        ADD_FAILURE();
+    } catch (const core::IndexError& e) {
+        EXPECT_EQ(e.message(), "Figure key 'section_0': the project has no sections.");
+    }
+}
+
 TEST(ReportFigures, EveryFigureSectionTakesItsPlaceInAFullReport) {
     Report r = report_of({"project", "options", "sections", "soils", "loads", "special", "validation", "mcurves",
                           "summary", "profiles", "pycurves"});

@@ -6,6 +6,7 @@ import os
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
@@ -73,6 +74,22 @@ class FaultTest(unittest.TestCase):
                          check_module_order.upward_includes(check_module_order.read_modules(root))]
                 self.assertEqual(found, expected)
                 self.assertEqual(len(check_module_order.problems(root)), len(expected))
+
+    def test_config_stands_below_every_engine_module(self):
+        self.assertEqual(check_module_order.read_modules(ROOT)["config"][1], [])
+        cases = [
+            ("config depending on the base", "kelvara_base spdlog::spdlog", {"l.cpp": '#include "core/base/log.h"\n'},
+             ["src/config depends on module base: config stands below every engine module"]),
+            ("config including the base without depending on it", "", {"l.cpp": '#include "core/base/log.h"\n'},
+             ["module config includes base, which it does not depend on"]),
+        ]
+        for what, deps, files, expected in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                make_tree(root, {"base": ("", {}), "config": (deps, files)})
+                faults = check_module_order.problems(root)
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, wanted in zip(faults, expected):
+                    self.assertIn(wanted, fault)
 
     def test_a_cycle_is_named(self):
         with tempfile.TemporaryDirectory() as root:
@@ -162,6 +179,60 @@ class WindowLayerTest(unittest.TestCase):
                         wanted = f"/{file}:{line}: ui/{folder} includes ui/{target}, on "
                     self.assertEqual(sum(wanted in fault for fault in faults), 1, (wanted, faults))
                 self.assertEqual(check_module_order.main(["--root", root]), 1 if expected else 0)
+
+
+
+def make_files(root, files):
+    """files: path below src -> text."""
+    for path, text in files.items():
+        full = os.path.join(root, "src", path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+class LayerTest(unittest.TestCase):
+    def test_the_committed_layers_include_only_downwards(self):
+        self.assertEqual(check_module_order.layer_problems(ROOT), [])
+        self.assertEqual(sorted(check_module_order.LAYER_LEVELS), ["api", "app", "reports"])
+
+    CASES = [
+        # (what, files, expected pieces of the faults)
+        ("a module on the files of its layer, and the layer's own files among themselves",
+         {"reports/figures/f.cpp": '#include "reports/report_model.h"\n#include "api/session.h"\n',
+          "reports/report_model.cpp": '#include "reports/report_plan.h"\n',
+          "api/offscreen/o.cpp": '#include "api/command_error.h"\n'},
+         []),
+        ("the layer's files on a module above them, two modules on one level",
+         {"reports/pdf_export.cpp": '#include "reports/pdf/pdf_module.h"\n',
+          "reports/figures/f.cpp": '// the writer\n#include "reports/pdf/w.h"\n',
+          "api/session.cpp": '#include "api/offscreen/offscreen_loader.h"\n'},
+         ["src/api/session.cpp:1: api includes api/offscreen, on a level above it",
+          "src/reports/figures/f.cpp:2: reports/figures includes reports/pdf, on its own level",
+          "src/reports/pdf_export.cpp:1: reports includes reports/pdf, on a level above it"]),
+        ("a folder on no level",
+         {"app/tools/t.cpp": '#include "app/cli.h"\n'},
+         ["src/app/tools stands on no level"]),
+    ]
+
+    def test_faults(self):
+        for what, files, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                make_files(root, files)
+                faults = check_module_order.layer_problems(root, known={})
+                self.assertEqual(len(faults), len(expected), faults)
+                for wanted in expected:
+                    self.assertEqual(sum(wanted in fault for fault in faults), 1, (wanted, faults))
+                with mock.patch.object(check_module_order, "LAYER_KNOWN_CROSSINGS", {}):
+                    self.assertEqual(check_module_order.main(["--root", root]), 1 if expected else 0)
+
+    def test_a_known_crossing_passes_by_name_and_one_gone_must_leave_the_list(self):
+        known = {("reports", "", "pdf"): "mend it", ("api", "", "offscreen"): "mended already"}
+        with tempfile.TemporaryDirectory() as root:
+            make_files(root, {"reports/pdf_export.cpp": '#include "reports/pdf/pdf_module.h"\n',
+                              "api/session.cpp": '#include "api/reply.h"\n'})
+            faults = check_module_order.layer_problems(root, known=known)
+            self.assertEqual(faults, ["api no longer includes api/offscreen: remove it from LAYER_KNOWN_CROSSINGS"])
 
 
 if __name__ == "__main__":

@@ -285,16 +285,10 @@ TEST(FigurePictures, TheOfferOfARunProject) {
 }
 
 // The report offers, labels and captions the very kinds the result drawing
-// draws.
+// draws: one table, not two held equal.
 TEST(FigurePictures, TheReportsResultKindsAreTheDrawingsOwn) {
-    const auto& ours = result_figure_kinds();
-    ASSERT_EQ(ours.size(), ui::canvas::RESULT_KINDS.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        EXPECT_EQ(ours[i].key, ui::canvas::RESULT_KINDS[i].key);
-        EXPECT_EQ(ours[i].label, ui::canvas::RESULT_KINDS[i].title);
-        EXPECT_EQ(ours[i].unit, ui::canvas::RESULT_KINDS[i].unit);
-        EXPECT_EQ(ours[i].color, ui::canvas::RESULT_KINDS[i].color);
-    }
+    EXPECT_EQ(&result_figure_kinds(), &ui::canvas::RESULT_KINDS);
+    EXPECT_EQ(&result_figure_kinds(), &config::RESULT_KINDS);
 }
 
 }  // namespace

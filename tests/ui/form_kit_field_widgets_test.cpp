@@ -199,6 +199,37 @@ TEST(FieldWidgetInt, SetterZeroesFalsyValuesAndReportsUnreadableOnes) {
     EXPECT_THROW(make_widget(bad, Value(1), "SI"), core::ValueError);
 }
 
+// A value the whole-number field cannot show is refused naming the field
+// and the value, in this program's words.
+TEST(FieldWidgetInt, AnUnreadableValueIsRefusedNamingTheFieldAndTheValue) {
+    FieldSpec unnamed = spec(FieldKind::Int);
+    unnamed.label = "";
+    Made labelled(make_widget(spec(FieldKind::Int), Value(4), "SI"));
+    Made keyed(make_widget(unnamed, Value(4), "SI"));
+    struct Case {
+        Made* made;
+        Value value;
+        std::string kind;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {&labelled, Value("2.5"), "ValueError", "K: '2.5' is not a whole number."},
+        {&keyed, Value("many"), "ValueError", "k: 'many' is not a whole number."},
+        {&labelled, Value(std::numeric_limits<double>::infinity()), "OverflowError", "K: inf is not a finite number."},
+        {&labelled, Value(core::List{Value(1)}), "TypeError", "K: a list is not a whole number."},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.made->w.set(c.value);
+            ADD_FAILURE() << core::repr(c.value);
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.kind_name(), c.kind) << core::repr(c.value);
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(c.made->w.get(), Value(4));
+    }
+}
+
 TEST(FieldWidgetText, ShowsThePlainTextAndReturnsText) {
     const std::vector<std::pair<Value, QString>> cases = {
         {Value(), ""}, {Value("Pier 4 — north"), "Pier 4 — north"}, {Value(12), "12"}, {Value(""), ""},

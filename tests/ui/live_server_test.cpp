@@ -115,6 +115,9 @@ TEST_F(LiveServerTest, BadRequestsAndHandlerFailuresBecomeFailedRepliesNamingThe
         {"[1, 2]\n", "TypeError: "},
         {"{\"tool\": \"a\", \"args\": [1]}\n", "TypeError: "},
         {"{\"tool\": \"a\", \"pid\": \"abc\"}\n", "ValueError: "},
+        {"{\"tool\": \"a\", \"pid\": \" 4x \"}\n", "ValueError: The request's pid is not a whole number: ' 4x '."},
+        {"{\"tool\": \"a\", \"pid\": [4]}\n", "TypeError: The request's pid must be a whole number."},
+        {"{\"tool\": \"a\", \"pid\": Infinity}\n", "OverflowError: The request's pid is not a finite number."},
         {"{\"tool\": \"\xff\"}\n", "UnicodeDecodeError: "},
         {"{\"tool\": \"throws\"}\n", "ValueError: the tool broke"},
     };

@@ -172,7 +172,7 @@ TEST(SoilPreviewData, WhatCannotBeDrawnIsToldInTheNote) {
          "Preview unavailable: the current inputs produce zero soil resistance."},
         {"user_py", Map{}, 18.0, "Preview unavailable: the current inputs produce zero soil resistance."},
         {"soft_clay", Map{{"cu", Value(20.0)}, {"eps50", Value("abc")}}, 18.0,
-         "Preview unavailable: could not convert string to float: 'abc'."},
+         "Preview unavailable: eps50 is not a number: 'abc'."},
         {"soft_clay", Map{{"cu", Value(INF)}, {"eps50", Value(0.02)}}, 18.0,
          "Preview unavailable: the current inputs produce soil resistance that is not a finite number."},
         {"soft_clay", Map{{"cu", Value(1e308)}, {"eps50", Value(0.02)}}, 18.0,

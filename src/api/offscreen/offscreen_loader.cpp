@@ -1,12 +1,11 @@
 #include "api/offscreen/offscreen_loader.h"
 
-#include <dlfcn.h>
-
 #include <array>
 #include <mutex>
 
 #include "api/command_error.h"
 #include "core/base/errors.h"
+#include "core/base/module_loader.h"
 
 namespace kelvara::api {
 
@@ -15,21 +14,14 @@ namespace {
 constexpr const char* MODULE_FILE = "libkelvara_offscreen.so";
 constexpr const char* ENTRY = "kelvara_offscreen_application";
 
-std::string load_failure() {
-    const char* err = ::dlerror();
-    return "Cannot load the off-screen drawing module (are the Qt libraries installed?): " +
-           std::string(err ? err : "unknown error");
+std::string load_failure(const std::string& why) {
+    return "Cannot load the off-screen drawing module (are the Qt libraries installed?): " + why;
 }
 
 }  // namespace
 
 std::string detail::offscreen_module_path() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&detail::offscreen_module_path), &info) == 0 || info.dli_fname == nullptr)
-        return MODULE_FILE;
-    const std::string self = info.dli_fname;
-    const std::size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + MODULE_FILE;
+    return core::file_beside_binary_of(reinterpret_cast<const void*>(&detail::offscreen_module_path), MODULE_FILE);
 }
 
 bool detail::ensure_offscreen_application(const std::string& module_path) {
@@ -38,10 +30,9 @@ bool detail::ensure_offscreen_application(const std::string& module_path) {
     const std::lock_guard<std::mutex> lock(guard);
     // Never closed: the application lives in the module until the process
     // ends. Loading an already loaded module only finds it again.
-    void* handle = ::dlopen(module_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw CommandError(load_failure());
-    auto entry = reinterpret_cast<Entry>(::dlsym(handle, ENTRY));
-    if (entry == nullptr) throw CommandError(load_failure());
+    const core::ModuleEntry loaded = core::load_module_entry(module_path, ENTRY);
+    if (loaded.entry == nullptr) throw CommandError(load_failure(loaded.error));
+    auto entry = reinterpret_cast<Entry>(loaded.entry);
     std::array<char, 512> error{};
     const int made = entry(error.data(), error.size());
     if (made < 0) throw core::RuntimeError(error.data());

@@ -95,15 +95,34 @@ std::optional<double> number_of(const Value& v, TooLarge big) {
     return as_double(v);
 }
 
+namespace {
+
+// py_float of a stored field, a refusal naming the field and the value in
+// this program's words; the error kinds stay py_float's.
+double field_float(std::string_view key, const Value& v) {
+    try {
+        return py_float(v);
+    } catch (const OverflowError&) {
+        throw OverflowError(std::string(key) + " is too large a number.");
+    } catch (const ValueError&) {
+        throw ValueError(std::string(key) + " is not a number: " + repr(v));
+    } catch (const TypeError&) {
+        if (v.is_none()) throw TypeError(std::string(key) + " has no value.");
+        throw TypeError(std::string(key) + " is not a number: " + repr(v));
+    }
+}
+
+}  // namespace
+
 double float_or(const Map& p, std::string_view key, double dflt) {
     const Value* v = p.get(key);
-    return v ? py_float(*v) : dflt;
+    return v ? field_float(key, *v) : dflt;
 }
 
 double float_blank_zero_or(const Map& p, std::string_view key, double dflt) {
     const Value* v = p.get(key);
     if (!v) return dflt;
-    return truthy(*v) ? py_float(*v) : 0.0;
+    return truthy(*v) ? field_float(key, *v) : 0.0;
 }
 
 double float_nonblank_or(const Map& p, std::string_view key, double dflt) {

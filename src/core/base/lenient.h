@@ -75,7 +75,8 @@ enum class TooLarge {
 // as_double, with an integer beyond the double range handled by `big`.
 std::optional<double> number_of(const Value& v, TooLarge big);
 
-// float() of p[key]; dflt only when the key is missing.
+// float() of p[key]; dflt only when the key is missing. A value that does
+// not convert is refused naming the key and the value.
 double float_or(const Map& p, std::string_view key, double dflt);
 
 // As float_or, but a stored blank value reads as 0.0.

@@ -255,7 +255,9 @@ double strand_area_in2(std::string_view strand_type, std::string_view strand_siz
         if (k == j) continue;
         const std::string_view run = s.substr(j, k - j);
         std::optional<double> v = parse_float(run);
-        if (!v) throw ValueError("could not convert string to float: " + repr_text(run));
+        if (!v)
+            throw ValueError("Strand size " + repr_text(strand_size) + ": the area " + repr_text(run) +
+                             " is not a number.");
         return *v;
     }
     return default_;

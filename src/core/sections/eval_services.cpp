@@ -54,8 +54,10 @@ double bar_dia_base(const Map& p, std::string_view units) {
         double x;
         try {
             x = py_float(*dia);
-        } catch (const TypeError& e) {
-            throw ValueError(e.message());
+        } catch (const ValueError&) {
+            throw ValueError("bar_dia is not a number: " + repr(*dia));
+        } catch (const TypeError&) {
+            throw ValueError("bar_dia is not a number: " + repr(*dia));
         }
         return len_to_base(x, units);
     }

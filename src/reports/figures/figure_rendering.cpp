@@ -190,14 +190,7 @@ QImage figure_image(const FigureSource& source, const std::string& key) {
     };
     if (key == "model_2d") return model_image(source, false);
     if (key == "model_3d") return model_image(source, true);
-    if (const auto position = rest("section_")) {
-        const bool digits = !position->empty() &&
-                            std::all_of(position->begin(), position->end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digits) throw core::ValueError("invalid literal for int() with base 10: '" + *position + "'");
-        const std::size_t i = std::stoul(*position);
-        if (i >= source.project.sections.size()) throw core::IndexError("list index out of range");
-        return section_image(source.project.sections[i], source.project.options.units);
-    }
+    if (rest("section_")) return section_image(figure_section(source.project, key), source.project.options.units);
     if (const auto chart = rest("special_chart_")) return special_chart_image(source, *chart);
     return result_chart_image(source, rest("chart_").value_or(key));
 }

@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include "config/result_kinds.h"
+
 class QGraphicsItem;
 class QGraphicsScene;
 
@@ -22,24 +24,8 @@ namespace kelvara::ui::canvas {
 inline constexpr std::array<std::string_view, 10> MARKERS = {
     "segitiga", "segitiga_balik", "kotak", "belah", "bulat", "segilima", "segienam", "bintang", "silang", "plus"};
 
-struct ResultKind {
-    std::string_view key;    // also the name of the solver result's array
-    std::string_view title;
-    std::string_view unit;   // unit quantity key; empty for the slope
-    std::string_view color;
-};
-
-inline constexpr std::array<ResultKind, 9> RESULT_KINDS = {{
-    {"y", "Lateral Deflection", "length", "#0A4D8C"},
-    {"moment", "Bending Moment", "moment", "#B5462E"},
-    {"shear", "Shear Force", "force", "#2E7D52"},
-    {"soil_p", "Soil Reaction p", "p", "#C8821A"},
-    {"slope", "Slope", "", "#7A4FB5"},
-    {"stress", "Total Stress", "stress", "#1873CF"},
-    {"es", "Soil Modulus Es", "stress", "#556677"},
-    {"ei", "Mobilized Pile EI", "ei", "#2F6F4F"},
-    {"curvature", "Curvature", "curvature", "#8A5A2B"},
-}};
+using config::RESULT_KINDS;
+using config::ResultKind;
 
 // The default choice of the result chart.
 inline constexpr std::array<std::string_view, 4> DEFAULT_RESULT_KINDS = {"y", "moment", "shear", "soil_p"};

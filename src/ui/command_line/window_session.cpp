@@ -15,6 +15,7 @@
 #include "api/project_file_read.h"
 #include "api/vocabulary.h"
 #include "api/words.h"
+#include "config/constants.h"
 #include "core/base/numtext.h"
 #include "reports/session_report.h"
 
@@ -29,11 +30,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 // File names compared as this platform compares them: exactly, after the
 // "." and ".." parts are resolved.
 bool same_file_name(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
-
-bool ends_with_ci(const std::string& text, std::string_view tail) {
-    const std::string low = api::ascii_lower(text);
-    return low.size() >= tail.size() && low.compare(low.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 }  // namespace
 
@@ -118,7 +114,7 @@ core::Map GuiSession::open(std::string_view given) {
     // A file that cannot be read is refused in the console's words, so that
     // an assistant learns the same for the same file on either front end;
     // a file of another type is left to the window's own answer.
-    if (ends_with_ci(path, ".kelv") || ends_with_ci(path, ".vdx") || ends_with_ci(path, ".json"))
+    if (config::is_project_file_name(path))
         (void)api::read_project_file(path);
     // The window's own answer counts first: a failed reopen of the file
     // already open leaves the window's file name equal to the one asked for.
@@ -132,7 +128,7 @@ std::string GuiSession::save(std::optional<std::string_view> given) {
     std::optional<std::string> path;
     if (given && !given->empty()) {
         std::string p = api::absolute_path(*given);
-        if (!ends_with_ci(p, ".kelv") && !ends_with_ci(p, ".vdx") && !ends_with_ci(p, ".json")) p += ".kelv";
+        if (!config::is_project_file_name(p)) p += config::EXT;
         path = std::move(p);
     } else if (!doc().file()) {
         throw CommandError("No file name: use save <file.kelv>.");

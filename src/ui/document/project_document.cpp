@@ -66,11 +66,8 @@ ProjectDocument::ModifiedChange ProjectDocument::push_undo() {
 }
 
 bool ProjectDocument::record_undo(const core::Project& snapshot) {
-    core::Project step = as_snapshot(snapshot);
-    if (!undo_.empty() && undo_.back() == step) return false;
-    undo_.push_back(std::move(step));
-    while (undo_.size() > undo_cap_) undo_.erase(undo_.begin());
-    redo_.clear();
+    if (!undo_history_.record(as_snapshot(snapshot))) return false;
+    undo_history_.clear_redo();
     emit undo_history_changed();
     return true;
 }
@@ -103,32 +100,26 @@ void ProjectDocument::remember_saved_state() {
 bool ProjectDocument::at_saved_state() const { return saved_state_ && as_snapshot(project_) == *saved_state_; }
 
 std::optional<core::Project> ProjectDocument::take_undo_step() {
-    if (undo_.empty()) return std::nullopt;
-    redo_.push_back(as_snapshot(project_));
-    core::Project back = std::move(undo_.back());
-    undo_.pop_back();
+    if (undo_history_.undo_steps().empty()) return std::nullopt;
+    std::optional<core::Project> back = undo_history_.undo(as_snapshot(project_));
     emit undo_history_changed();
     return back;
 }
 
 std::optional<core::Project> ProjectDocument::take_redo_step() {
-    if (redo_.empty()) return std::nullopt;
-    undo_.push_back(as_snapshot(project_));
-    core::Project next = std::move(redo_.back());
-    redo_.pop_back();
+    if (undo_history_.redo_steps().empty()) return std::nullopt;
+    std::optional<core::Project> next = undo_history_.redo(as_snapshot(project_));
     emit undo_history_changed();
     return next;
 }
 
 void ProjectDocument::set_history(std::vector<core::Project> undo, std::vector<core::Project> redo) {
-    undo_ = std::move(undo);
-    redo_ = std::move(redo);
+    undo_history_.assign(std::move(undo), std::move(redo));
     emit undo_history_changed();
 }
 
 void ProjectDocument::clear_history() {
-    undo_.clear();
-    redo_.clear();
+    undo_history_.clear();
     emit undo_history_changed();
 }
 

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "api/session_types.h"
+#include "core/base/undo_history.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 #include "ui/document/history_channel.h"
@@ -34,7 +35,7 @@ using Findings = std::vector<core::model_check::CheckFinding>;
 using LoadResults = std::vector<core::runs::LoadCaseResult>;
 
 // The undo history keeps at most this many steps unless told otherwise.
-inline constexpr std::size_t UNDO_CAP = 50;
+inline constexpr std::size_t UNDO_CAP = core::UNDO_STEPS;
 
 // The disk stamp of a file: modification time in nanoseconds and size.
 struct FileStamp {
@@ -134,8 +135,8 @@ public:
 
     // ---- Undo and redo -----------------------------------------------------------
     // Snapshots: what the project file holds (no blank mark).
-    const std::vector<core::Project>& undo_stack() const { return undo_; }
-    const std::vector<core::Project>& redo_stack() const { return redo_; }
+    const std::vector<core::Project>& undo_stack() const { return undo_history_.undo_steps(); }
+    const std::vector<core::Project>& redo_stack() const { return undo_history_.redo_steps(); }
     // The step undo goes back to, the project as it is now kept for redo;
     // none when there is nothing to undo.
     std::optional<core::Project> take_undo_step();
@@ -146,8 +147,8 @@ public:
     // Empties both (New, Open).
     void clear_history();
     // The most steps the undo history keeps; older ones fall off the bottom.
-    std::size_t undo_cap() const { return undo_cap_; }
-    void set_undo_cap(std::size_t cap) { undo_cap_ = cap; }
+    std::size_t undo_cap() const { return undo_history_.cap(); }
+    void set_undo_cap(std::size_t cap) { undo_history_.set_cap(cap); }
 
     // ---- Results ---------------------------------------------------------------------
     const Results& results() const { return results_; }
@@ -228,9 +229,7 @@ private:
     bool modified_ = false;
     std::optional<core::Project> saved_state_;
     std::uint64_t saved_states_taken_ = 0;
-    std::vector<core::Project> undo_;
-    std::vector<core::Project> redo_;
-    std::size_t undo_cap_ = UNDO_CAP;
+    core::UndoHistory<core::Project> undo_history_;
     Results results_;
     bool filling_ = false;
     bool restoring_ = false;

@@ -117,14 +117,15 @@ int int_limit(const std::optional<double>& limit, int fallback) {
 // A stored value as a whole number: reals truncated toward zero, texts
 // holding a whole number. One beyond 64 bits (a big integer, a huge real or
 // text) saturates at the end of its sign, so that callers can tell which
-// way it lies; anything else throws.
-long long whole_number(const Value& v) {
+// way it lies; anything else throws, naming the field.
+long long whole_number(const Value& v, const std::string& field) {
     if (v.is_bool()) return v.as_bool() ? 1 : 0;
     if (v.is_small_int()) return v.as_int();
     if (v.is_bigint()) return v.as_bigint().negative() ? LLONG_MIN : LLONG_MAX;
     if (v.is_real()) {
         const double x = v.as_real();
-        if (!std::isfinite(x)) throw core::OverflowError("cannot convert float " + core::repr_float(x) + " to integer");
+        if (!std::isfinite(x))
+            throw core::OverflowError(field + ": " + core::repr_float(x) + " is not a finite number.");
         const double t = std::trunc(x);
         if (t < static_cast<double>(LLONG_MIN)) return LLONG_MIN;
         if (t >= static_cast<double>(LLONG_MAX)) return LLONG_MAX;
@@ -132,10 +133,10 @@ long long whole_number(const Value& v) {
     }
     if (v.is_text()) {
         const std::optional<Value> parsed = core::parse_int(v.as_text());
-        if (!parsed) throw core::ValueError("invalid literal for int() with base 10: " + core::repr(v));
-        return whole_number(*parsed);
+        if (!parsed) throw core::ValueError(field + ": " + core::repr(v) + " is not a whole number.");
+        return whole_number(*parsed, field);
     }
-    throw core::TypeError(std::string("int() argument must be a string or a number, not '") + v.type_name() + "'");
+    throw core::TypeError(field + ": " + (v.is_list() ? "a list" : v.is_map() ? "a record" : "no value") + " is not a whole number.");
 }
 
 // What a field last showed and the stored value behind it: while the text
@@ -162,6 +163,7 @@ FieldWidget make_int(const FieldSpec& f, const Value& value) {
     // stored one back until the field is edited, as the numeric field does.
     // The stored value is kept only when the box could not hold it.
     auto origin = std::make_shared<Origin>();
+    const std::string field = f.label.empty() ? f.key : f.label;
     auto show = [box, origin, open_below, open_above](const Value& stored, long long n) {
         const int shown = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
         if (open_below && shown < box->minimum()) box->setMinimum(shown);
@@ -171,16 +173,16 @@ FieldWidget make_int(const FieldSpec& f, const Value& value) {
         *origin = Origin{box->text(), beyond ? stored : Value()};
     };
     try {
-        show(value, whole_number(value));
+        show(value, whole_number(value, field));
     } catch (const core::Error&) {
         // An unreadable initial value leaves the box where its range put it.
     }
-    auto set = [show](const Value& v) {
+    auto set = [show, field](const Value& v) {
         if (!core::truthy(v) && (v.is_none() || v.is_bool() || v.is_number() || v.is_text())) {
             show(Value(0), 0);
             return;
         }
-        show(v, whole_number(v));
+        show(v, whole_number(v, field));
     };
     auto get = [box, origin]() -> Value {
         if (!origin->value.is_none() && box->text() == origin->text) return origin->value;

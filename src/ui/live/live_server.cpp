@@ -71,15 +71,15 @@ std::int64_t request_pid(const core::Map& request) {
         std::int64_t n = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
         if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) return n;
-        throw core::ValueError("invalid literal for int() with base 10: " + core::repr_text(v->as_text()));
+        throw core::ValueError("The request's pid is not a whole number: " + core::repr_text(v->as_text()) + ".");
     }
     if (v->is_number()) {
         const double d = v->to_double();
-        if (!std::isfinite(d)) throw core::OverflowError("cannot convert float infinity or NaN to integer");
+        if (!std::isfinite(d)) throw core::OverflowError("The request's pid is not a finite number.");
         if (std::fabs(d) >= 9.2e18) throw core::OverflowError("the process number is out of range");
         return static_cast<std::int64_t>(std::trunc(d));
     }
-    throw core::TypeError("int() argument must be a string or a number");
+    throw core::TypeError("The request's pid must be a whole number.");
 }
 
 core::Value error_reply(std::string text) {

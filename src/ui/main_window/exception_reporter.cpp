@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "config/logging_setup.h"
+#include "core/log_setup/log_setup.h"
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "ui/common/dialogs.h"
@@ -53,7 +53,7 @@ ExceptionReporter::Seams with_defaults(ExceptionReporter::Seams s) {
     if (!s.previous) s.previous = write_to_standard_error;
     if (!s.clock) s.clock = steady_seconds;
     if (!s.show_box) s.show_box = show_critical_box;
-    if (s.log_file.isEmpty()) s.log_file = QString::fromStdString(config::log_file_path());
+    if (s.log_file.isEmpty()) s.log_file = QString::fromStdString(core::log_setup::log_file_path());
     if (!s.is_interrupt) s.is_interrupt = [](const std::exception_ptr&) { return false; };
     return s;
 }

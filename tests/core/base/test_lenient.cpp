@@ -122,6 +122,35 @@ TEST(LenientReaders, StrictAndBlankReaders) {
     }
 }
 
+// A stored value the strict readers cannot read is refused naming the
+// field and the value, under the kind of error a conversion gives.
+TEST(LenientReaders, AnUnreadableFieldIsNamedWithItsValue) {
+    struct Case {
+        Value stored;
+        std::string message;
+    };
+    const BigInt huge{"1" + std::string(400, '0')};
+    const Case cases[] = {
+        {Value("abc"), "ValueError: eps50 is not a number: 'abc'"},
+        {Value(""), "ValueError: eps50 is not a number: ''"},
+        {Value(List{Value(1)}), "TypeError: eps50 is not a number: [1]"},
+        {Value(), "TypeError: eps50 has no value."},
+        {Value(huge), "OverflowError: eps50 is too large a number."},
+    };
+    for (const Case& c : cases) {
+        const Map p{{"eps50", c.stored}};
+        for (const auto& read : {float_or, float_blank_zero_or}) {
+            if (read == float_blank_zero_or && !truthy(c.stored)) continue;
+            try {
+                (void)read(p, "eps50", 9.0);
+                ADD_FAILURE() << c.message;
+            } catch (const Error& e) {
+                EXPECT_EQ(e.describe(), c.message);
+            }
+        }
+    }
+}
+
 // int() of one stored value, beside float() of the same value.
 TEST(LenientReaders, IntegerConversion) {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -93,8 +93,17 @@ TEST(StrandCatalogue, StrengthAndArea) {
     EXPECT_EQ(strand_area_in2("cfcc", "odd A = 0.5 in"), 0.5);
     EXPECT_EQ(strand_area_in2("cfcc", "Area A=0.25"), 0.25);  // the first A without digits is passed
     EXPECT_EQ(strand_area_in2("cfcc", "no area", 0.2), 0.2);
-    EXPECT_THROW(strand_area_in2("cfcc", "A=."), ValueError);
-    EXPECT_THROW(strand_area_in2("cfcc", "A=1.2.3"), ValueError);
+    for (const auto& [size, message] :
+         std::vector<std::pair<std::string, std::string>>{
+             {"A=.", "Strand size 'A=.': the area '.' is not a number."},
+             {"0.6\" CFCC A=1.2.3", "Strand size '0.6\" CFCC A=1.2.3': the area '1.2.3' is not a number."}}) {
+        try {
+            (void)strand_area_in2("cfcc", size);
+            ADD_FAILURE() << size;
+        } catch (const ValueError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+    }
 }
 
 TEST(StrandCatalogue, CfccKeys) {

@@ -185,7 +185,8 @@ TEST(AutoBarPositions, Errors) {
          "The automatic bar layout has 302 bar positions; at most 300 are allowed."},
         // The bar diameter fails first.
         {"round_concrete", round36({{"bar_size", "custom"}, {"bar_dia", "thick"}, {"num_bars", "abc"}}),
-         "could not convert string to float: 'thick'"},
+         "bar_dia is not a number: 'thick'"},
+        {"round_concrete", round36({{"bar_size", "custom"}, {"bar_dia", List{2}}}), "bar_dia is not a number: [2]"},
     };
     for (const auto& c : cases) EXPECT_EQ(message_of(c.type, c.p), c.message) << c.message;
 }

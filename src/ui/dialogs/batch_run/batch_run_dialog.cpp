@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 #include "core/batch/batch.h"
@@ -129,8 +130,9 @@ void BatchRunDialog::add(const QStringList& given) {
 }
 
 void BatchRunDialog::add_files() {
-    add(choose_files(this, QStringLiteral("Add project files"), QString::fromUtf8(PROJECT_FILTER),
-                     QFileDialog::ExistingFiles));
+    const QString filter = QString::fromUtf8(config::OPEN_FILTER.data(), static_cast<qsizetype>(config::OPEN_FILTER.size())) +
+                           QStringLiteral(";;All files (*.*)");
+    add(choose_files(this, QStringLiteral("Add project files"), filter, QFileDialog::ExistingFiles));
 }
 
 void BatchRunDialog::remove_selected() {

@@ -24,7 +24,6 @@ class QTableWidget;
 namespace kelvara::ui::dialogs::batch_run {
 
 inline constexpr const char* BATCH_TITLE = "Multi-File Analysis";
-inline constexpr const char* PROJECT_FILTER = "Kelvara project (*.kelv *.vdx *.json);;All files (*.*)";
 
 // What the dialog asks of the window that opened it.
 struct BatchHooks {

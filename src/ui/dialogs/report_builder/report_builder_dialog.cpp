@@ -279,7 +279,7 @@ void ReportBuilderDialog::build_figure_boxes(QVBoxLayout* column) {
     int i = 0;
     for (const reports::ResultFigureKind& kind : reports::result_figure_kinds()) {
         const std::string key(kind.key);
-        auto* box = new QCheckBox(qs(kind.label));
+        auto* box = new QCheckBox(qs(kind.title));
         const bool offered = std::find(offer_.chart_kinds.begin(), offer_.chart_kinds.end(), key) != offer_.chart_kinds.end();
         box->setEnabled(offered);
         box->setChecked(offered && (key == "moment" || key == "y" || key == "soil_p" || key == "shear"));

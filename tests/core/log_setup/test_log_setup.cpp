@@ -1,4 +1,4 @@
-#include "config/logging_setup.h"
+#include "core/log_setup/log_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "core/base/log.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::config {
+namespace kelvara::core::log_setup {
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,4 +119,4 @@ TEST(RotatingFileSink, OversizedRecordIsWrittenWhole) {
 }
 
 }  // namespace
-}  // namespace kelvara::config
+}  // namespace kelvara::core::log_setup

@@ -11,7 +11,7 @@
 #include <spdlog/formatter.h>
 #include <spdlog/sinks/base_sink.h>
 
-namespace kelvara::config {
+namespace kelvara::core::log_setup {
 
 // The log folder, created when needed: "logs" in the data folder, else
 // "Kelvara/logs" in the temporary folder, else the temporary folder itself.
@@ -55,4 +55,4 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-}  // namespace kelvara::config
+}  // namespace kelvara::core::log_setup

@@ -1,4 +1,4 @@
-#include "config/logging_setup.h"
+#include "core/log_setup/log_setup.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,7 +15,7 @@
 #include "core/base/os_error.h"
 #include "core/base/log.h"
 
-namespace kelvara::config {
+namespace kelvara::core::log_setup {
 
 namespace fs = std::filesystem;
 
@@ -125,7 +125,7 @@ void RotatingFileSink::flush_() {
 }
 
 std::string log_dir() {
-    fs::path in_data = fs::path(data_folder()) / "logs";
+    fs::path in_data = fs::path(config::data_folder()) / "logs";
     fs::path tmp = fs::temp_directory_path();
     fs::path in_tmp = tmp / "Kelvara" / "logs";
     for (const fs::path& candidate : {in_data, in_tmp}) {
@@ -163,4 +163,4 @@ std::optional<std::string> setup_logging(bool to_file, spdlog::level::level_enum
     return result;
 }
 
-}  // namespace kelvara::config
+}  // namespace kelvara::core::log_setup
