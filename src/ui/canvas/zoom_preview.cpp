@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <QGraphicsView>
 #include <QPaintEngine>
@@ -9,10 +10,19 @@
 
 namespace kelvara::ui::canvas {
 
-ZoomPreview::ZoomPreview(QGraphicsView& view) : view_(view) {
+ZoomPreview::ZoomPreview(QGraphicsView& view, BackgroundSource background)
+    : view_(view),
+      background_(std::move(background)),
+      renderer_(std::make_unique<SettleRenderer>(
+          view, [this](unsigned generation, QImage image) { arrived(generation, std::move(image)); })) {
     rest_.setSingleShot(true);
     rest_.setInterval(SETTLE_MS);
-    QObject::connect(&rest_, &QTimer::timeout, &view_, [this] { settle(); });
+    QObject::connect(&rest_, &QTimer::timeout, &view_, [this] { rest(); });
+}
+
+void ZoomPreview::set_scene_source(SceneSource source) {
+    source_ = std::move(source);
+    drop();
 }
 
 bool ZoomPreview::whole() const { return QRegion(view_.viewport()->rect()).subtracted(kept_).isEmpty(); }
@@ -64,6 +74,21 @@ void ZoomPreview::keep(QPainter& painter, const QRegion& exposed) {
 }
 
 void ZoomPreview::scrolled(int dx, int dy) {
+    if (burst_ && source_) {
+        // A pan over the scaled picture: it moves with the view, and the
+        // render of the former place is no longer wanted.
+        step_transform_ = view_.viewportTransform();
+        drop();
+        view_.viewport()->update();
+        return;
+    }
+    if (crisp_) {
+        // The rendered picture has not reached the screen: paint the scene.
+        crisp_ = false;
+        kept_ = QRegion();
+        view_.viewport()->update();
+        return;
+    }
     if (burst_ || kept_.isEmpty()) return;
     const qreal dpr = frame_.devicePixelRatio();
     const int fx = static_cast<int>(std::lround(dx * dpr));
@@ -88,7 +113,11 @@ void ZoomPreview::scrolled(int dx, int dy) {
 }
 
 void ZoomPreview::step_begins() {
-    if (burst_) return;
+    crisp_ = false;
+    if (burst_) {
+        drop();
+        return;
+    }
     burst_ = whole() && frame_transform_ == view_.viewportTransform();
 }
 
@@ -101,10 +130,74 @@ void ZoomPreview::step_done() {
 
 void ZoomPreview::settle() {
     rest_.stop();
+    drop();
+    crisp_ = false;
     if (!burst_) return;
     burst_ = false;
     // The picture is of another zoom; the repaint keeps a new one.
     kept_ = QRegion();
+    view_.viewport()->update();
+}
+
+void ZoomPreview::rest() {
+    rest_.stop();
+    if (!burst_) return;
+    if (!request()) settle();
+}
+
+void ZoomPreview::hold() {
+    if (!source_) {
+        settle();
+        return;
+    }
+    rest_.stop();
+    drop();
+}
+
+bool ZoomPreview::request() {
+    if (!source_ || frame_.isNull()) return false;
+    const QTransform now = view_.viewportTransform();
+    const QSize port = view_.viewport()->size();
+    if (rendering_ && now == render_transform_ && port == render_size_) return true;
+    SceneBuild build = source_();
+    if (!build) return false;
+    RenderSpec spec;
+    spec.port = port;
+    spec.dpr = frame_.devicePixelRatio();
+    spec.format = frame_.format();
+    spec.base = view_.viewport()->palette().brush(view_.viewport()->backgroundRole());
+    spec.transform = now;
+    // The exposed scene rectangle of a paint of the whole viewport.
+    spec.exposed = view_.mapToScene(view_.viewport()->rect()).boundingRect();
+    spec.hints = view_.renderHints();
+    renderer_->start(std::move(build), background_ ? background_() : view_background(view_.backgroundBrush()), spec);
+    rendering_ = true;
+    render_transform_ = now;
+    render_size_ = port;
+    return true;
+}
+
+void ZoomPreview::drop() {
+    if (!rendering_) return;
+    rendering_ = false;
+    renderer_->drop();
+}
+
+void ZoomPreview::arrived(unsigned generation, QImage image) {
+    if (!rendering_ || generation != renderer_->wanted()) return;
+    rendering_ = false;
+    const qreal dpr = frame_.devicePixelRatio();
+    if (!burst_ || view_.viewportTransform() != render_transform_ || view_.viewport()->size() != render_size_ ||
+        image.size() != frame_.size() || image.format() != frame_.format() || image.devicePixelRatio() != dpr) {
+        return;
+    }
+    // The picture is the scene's at the present transform: the next paint
+    // shows it, and the next burst starts from it.
+    frame_ = std::move(image);
+    frame_transform_ = render_transform_;
+    kept_ = QRegion(view_.viewport()->rect());
+    burst_ = false;
+    crisp_ = true;
     view_.viewport()->update();
 }
 
@@ -114,10 +207,17 @@ void ZoomPreview::forget() {
 }
 
 bool ZoomPreview::showing() {
+    if (crisp_) {
+        crisp_ = false;
+        if (view_.viewportTransform() == frame_transform_ && whole()) return true;
+        kept_ = QRegion();
+        return false;
+    }
     if (burst_ && view_.viewportTransform() != step_transform_) {
         // A fit, a scroll or a zoom of the owner's: the repaint under way is
         // of the whole viewport, as after any change of the transform.
         rest_.stop();
+        drop();
         burst_ = false;
         kept_ = QRegion();
     }
@@ -126,7 +226,8 @@ bool ZoomPreview::showing() {
 
 void ZoomPreview::draw(QPainter& painter, const std::function<void(QPainter&, const QRectF&)>& background) const {
     const QTransform now = view_.viewportTransform();
-    const QTransform frame_to_now = frame_transform_.inverted() * now;
+    // The rendered picture of the present transform lands pixel for pixel.
+    const QTransform frame_to_now = frame_transform_ == now ? QTransform() : frame_transform_.inverted() * now;
     const QRectF port(view_.viewport()->rect());
     const QRectF covered = frame_to_now.mapRect(port);
     painter.save();
