@@ -311,8 +311,12 @@ constexpr int RENDER_WAIT_MS = 20000;
 
 // Waits for the render under way and lets its picture reach the screen.
 void rendered(const QGraphicsView& v) {
-    if (const auto* c = dynamic_cast<const CanvasView*>(&v)) EXPECT_TRUE(c->wait_zoom_render(RENDER_WAIT_MS));
-    if (const auto* p = dynamic_cast<const PlotView*>(&v)) EXPECT_TRUE(p->wait_zoom_render(RENDER_WAIT_MS));
+    if (const auto* c = dynamic_cast<const CanvasView*>(&v)) {
+        EXPECT_TRUE(c->wait_zoom_render(RENDER_WAIT_MS));
+    }
+    if (const auto* p = dynamic_cast<const PlotView*>(&v)) {
+        EXPECT_TRUE(p->wait_zoom_render(RENDER_WAIT_MS));
+    }
     settle();
 }
 
@@ -347,7 +351,9 @@ void rest_renders_off_the_thread(const std::function<std::unique_ptr<View>(QGrap
         c.rests(view);
         settle();
         // Until the picture is ready the scaled one stays.
-        if (view.zoom_rendering()) EXPECT_EQ(on_screen(view), scaled) << view_kind << ", " << c.what;
+        if (view.zoom_rendering()) {
+            EXPECT_EQ(on_screen(view), scaled) << view_kind << ", " << c.what;
+        }
         rendered(view);
         EXPECT_FALSE(view.zoom_previewing()) << view_kind << ", " << c.what;
         EXPECT_FALSE(view.zoom_rendering()) << view_kind << ", " << c.what;

@@ -117,6 +117,9 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
             scene->moveToThread(QThread::currentThread());
             build(*scene);
             if (channel->current(generation)) image = render_picture(*scene, spec, background);
+            // The items go here, off the window's thread; the empty scene
+            // goes back.
+            scene->clear();
             scene->moveToThread(nullptr);
         }
         const std::lock_guard<std::mutex> lock(channel->mutex);

@@ -11,7 +11,8 @@
 // the view. The private scene is made and destroyed on the window's thread
 // (a scene registers itself with the application) and lent to the worker
 // meanwhile with no thread of its own, so nothing the scene posts runs
-// anywhere while it is drawn.
+// anywhere while it is drawn; its items are made and destroyed on the
+// worker.
 #pragma once
 
 #include <condition_variable>
