@@ -75,10 +75,12 @@ void ZoomPreview::keep(QPainter& painter, const QRegion& exposed) {
 
 void ZoomPreview::scrolled(int dx, int dy) {
     if (burst_ && source_) {
-        // A pan over the scaled picture: it moves with the view, and the
-        // render of the former place is no longer wanted.
+        // A pan over the scaled picture: it moves with the view, the render
+        // of the former place is no longer wanted, and the new place is
+        // rendered once the view has rested here.
         step_transform_ = view_.viewportTransform();
         drop();
+        rest_.start();
         view_.viewport()->update();
         return;
     }
