@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QCursor>
 #include <QGraphicsRectItem>
 #include <QThread>
 #include <QGraphicsScene>
@@ -432,6 +433,43 @@ TEST(ZoomPreview, ARenderOutdatedByAStepAPressOrANewDrawingIsNeverShown) {
         EXPECT_FALSE(view.zoom_previewing()) << c.what;
         EXPECT_EQ(on_screen(view), pair.direct()) << c.what;
     }
+}
+
+// An item lit while the pointer is over it, as the section items are.
+class LitItem : public QGraphicsRectItem {
+public:
+    LitItem() : QGraphicsRectItem(40, -70, 70, 40) {
+        setBrush(QColor(QStringLiteral("#95A5A6")));
+        setAcceptHoverEvents(true);
+    }
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* ev) override {
+        setBrush(QColor(QStringLiteral("#F39C12")));
+        QGraphicsRectItem::hoverEnterEvent(ev);
+    }
+};
+
+TEST(ZoomPreview, AnItemLitByThePointerIsShownLitOverTheRenderedPicture) {
+    Pair<CanvasView> pair(canvas_view);
+    pair.scene.addItem(new LitItem);
+    CanvasView& view = *pair.view;
+    view.set_scene_source([] {
+        return SceneBuild([](QGraphicsScene& scene) {
+            fill(scene);
+            scene.addItem(new LitItem);
+        });
+    });
+    for (const int dy : {120, 120}) {
+        wheel(view, {250, 210}, dy);
+        settle();
+    }
+    ASSERT_TRUE(view.zoom_previewing());
+    const QPointF at = view.mapFromScene(QPointF(75, -50));
+    QCursor::setPos(view.viewport()->mapToGlobal(at.toPoint()));
+    mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(view.zoom_rendering());
+    rendered(view);
+    EXPECT_FALSE(view.zoom_previewing());
+    EXPECT_EQ(on_screen(view), pair.direct()) << "the lit item is shown as the drawing built it";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPaintEngine>
 #include <QPainter>
@@ -191,6 +193,7 @@ void ZoomPreview::arrived(unsigned generation, QImage image) {
     const qreal dpr = frame_.devicePixelRatio();
     if (!burst_ || view_.viewportTransform() != render_transform_ || view_.viewport()->size() != render_size_ ||
         image.size() != frame_.size() || image.format() != frame_.format() || image.devicePixelRatio() != dpr) {
+        if (burst_) rest_.start();
         return;
     }
     // The picture is the scene's at the present transform: the next paint
@@ -200,7 +203,21 @@ void ZoomPreview::arrived(unsigned generation, QImage image) {
     kept_ = QRegion(view_.viewport()->rect());
     burst_ = false;
     crisp_ = true;
+    live_ = hovered();
     view_.viewport()->update();
+}
+
+QRegion ZoomPreview::hovered() const {
+    // A drawing built anew knows nothing of the pointer: an item lit by
+    // hovering is painted from the live scene over the picture.
+    QRegion out;
+    if (view_.scene() == nullptr) return out;
+    for (const QGraphicsItem* item : view_.scene()->items()) {
+        if (item->acceptHoverEvents() && item->isVisible() && item->isUnderMouse()) {
+            out += view_.mapFromScene(item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
+        }
+    }
+    return out.intersected(view_.viewport()->rect());
 }
 
 void ZoomPreview::forget() {
@@ -211,7 +228,12 @@ void ZoomPreview::forget() {
 bool ZoomPreview::showing() {
     if (crisp_) {
         crisp_ = false;
-        if (view_.viewportTransform() == frame_transform_ && whole()) return true;
+        if (view_.viewportTransform() == frame_transform_ && whole()) {
+            if (!live_.isEmpty()) view_.viewport()->update(live_);
+            live_ = QRegion();
+            return true;
+        }
+        live_ = QRegion();
         kept_ = QRegion();
         return false;
     }

@@ -117,6 +117,8 @@ private:
     bool request();
     void drop();
     void arrived(unsigned generation, QImage image);
+    // The viewport pixels of the live items lit by the pointer.
+    QRegion hovered() const;
 
     QGraphicsView& view_;
     QImage frame_;
@@ -132,6 +134,8 @@ private:
     QSize render_size_;
     // The rendered picture arrived and is the next paint.
     bool crisp_ = false;
+    // Painted from the live scene right after the rendered picture.
+    QRegion live_;
     std::unique_ptr<SettleRenderer> renderer_;
 };
 
