@@ -7,6 +7,7 @@
 // scene source the rest renders that picture off the window's thread: the
 // same pixels, shown when ready, the scaled picture meanwhile, and a render
 // outdated by a step, a press or a new drawing never shown.
+#include <filesystem>
 #include <functional>
 #include <cstdlib>
 #include <memory>
@@ -30,7 +31,12 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "core/batch/batch.h"
+#include "core/runs/runs.h"
 #include "ui/canvas/canvas_view.h"
+#include "ui/canvas/drawing_snapshot.h"
+#include "ui/canvas/result_panels.h"
+#include "ui/canvas/schematic.h"
 #include "ui/common/palette.h"
 #include "ui/dialogs/input_data/plot_view.h"
 
@@ -102,8 +108,9 @@ struct Pair {
     QWidget reference_window;
     View* view = nullptr;
     View* reference = nullptr;
-    explicit Pair(const std::function<std::unique_ptr<View>(QGraphicsScene*)>& make) {
-        fill(scene);
+    explicit Pair(const std::function<std::unique_ptr<View>(QGraphicsScene*)>& make,
+                  const std::function<void(QGraphicsScene&)>& draw = fill) {
+        draw(scene);
         view = make(&scene).release();
         reference = make(&scene).release();
         for (auto [v, w] : {std::pair{view, &window}, std::pair{reference, &reference_window}}) {
@@ -464,12 +471,61 @@ TEST(ZoomPreview, AnItemLitByThePointerIsShownLitOverTheRenderedPicture) {
     }
     ASSERT_TRUE(view.zoom_previewing());
     const QPointF at = view.mapFromScene(QPointF(75, -50));
+    // The pointer is where the item's hover asks; the process's other
+    // tests get it back where it was.
+    const QPoint was = QCursor::pos();
     QCursor::setPos(view.viewport()->mapToGlobal(at.toPoint()));
     mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    ASSERT_TRUE(view.zoom_rendering());
+    const bool rendering = view.zoom_rendering();
     rendered(view);
-    EXPECT_FALSE(view.zoom_previewing());
-    EXPECT_EQ(on_screen(view), pair.direct()) << "the lit item is shown as the drawing built it";
+    const QImage shown = on_screen(view);
+    const QImage direct = pair.direct();
+    const bool previewing = view.zoom_previewing();
+    QCursor::setPos(was);
+    settle();
+    ASSERT_TRUE(rendering);
+    EXPECT_FALSE(previewing);
+    EXPECT_EQ(shown, direct) << "the lit item is shown as the drawing built it";
+}
+
+// An example's run, drawn by the window's own drawings.
+struct ExampleRun {
+    core::Project project;
+    std::vector<core::runs::LoadCaseResult> results;
+    ExampleRun() {
+        const std::filesystem::path dir =
+            std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+        project = core::batch::load_project((dir / "soft_clay_pile.kelv").string());
+        results = core::runs::run_all(project).results;
+    }
+};
+
+template <class View>
+void real_drawing_renders_as_painted(const ExampleRun& run, const Drawing& drawing, const char* what) {
+    const DrawInput in{.project = &run.project, .results = &run.results, .result_kinds = {"moment"}, .step = 13,
+                       .view_size = QSizeF(640, 480)};
+    Pair<View> pair([](QGraphicsScene* s) { return std::make_unique<View>(s); },
+                    [&](QGraphicsScene& scene) { drawing(scene, in); });
+    View& view = *pair.view;
+    view.set_scene_source([drawing, in] { return drawing_snapshot(drawing, in); });
+    for (const int dy : {120, 120, -120, 120}) {
+        wheel(view, {250, 210}, dy);
+        settle();
+    }
+    ASSERT_TRUE(view.zoom_previewing()) << what;
+    mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(view.zoom_rendering()) << what;
+    rendered(view);
+    EXPECT_FALSE(view.zoom_previewing()) << what;
+    EXPECT_EQ(on_screen(view), pair.direct()) << what << ": not the direct paint";
+}
+
+TEST(ZoomPreview, TheWindowsDrawingsRenderedOffTheThreadAreTheirDirectPaint) {
+    const ExampleRun run;
+    real_drawing_renders_as_painted<CanvasView>(
+        run, [](QGraphicsScene& s, const DrawInput& in) { return draw_schematic(s, in); }, "the schematic");
+    real_drawing_renders_as_painted<PlotView>(
+        run, [](QGraphicsScene& s, const DrawInput& in) { return draw_result_panels(s, in); }, "the result panels");
 }
 
 }  // namespace

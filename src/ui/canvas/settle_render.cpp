@@ -1,5 +1,6 @@
 #include "ui/canvas/settle_render.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -56,20 +57,29 @@ BackgroundPaint view_background(const QBrush& view_brush) {
 
 QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background) {
     const QSize pixels(qRound(spec.port.width() * spec.dpr), qRound(spec.port.height() * spec.dpr));
-    QImage image(pixels, spec.format);
-    image.setDevicePixelRatio(spec.dpr);
-    QPainter painter(&image);
+    const QPoint origin(std::max(spec.origin.x(), 0), std::max(spec.origin.y(), 0));
+    QImage device(QSize(std::max(origin.x() + pixels.width(), spec.device.width()),
+                        std::max(origin.y() + pixels.height(), spec.device.height())),
+                  spec.format);
+    device.setDevicePixelRatio(spec.dpr);
+    const QTransform to_port = QTransform::fromTranslate(origin.x() / spec.dpr, origin.y() / spec.dpr);
+    QPainter painter(&device);
+    // No clip: a drawing's own clips would meet one and fall on other
+    // pixels than in the view; what lies outside the viewport is cut off.
+    painter.setWorldTransform(to_port);
     painter.fillRect(QRect(QPoint(0, 0), spec.port), spec.base);
     painter.setRenderHints(spec.hints, true);
-    painter.setWorldTransform(spec.transform);
+    painter.setWorldTransform(spec.transform * to_port);
     painter.save();
     if (background) background(painter, spec.exposed, scene);
     painter.restore();
     auto& picture = static_cast<PictureScene&>(scene);
     picture.paint_items(painter, spec.exposed);
-    painter.setWorldTransform(spec.transform);
+    painter.setWorldTransform(spec.transform * to_port);
     picture.paint_foreground(painter, spec.exposed);
     painter.end();
+    QImage image = device.copy(QRect(origin, pixels));
+    image.setDevicePixelRatio(spec.dpr);
     return image;
 }
 

@@ -22,6 +22,7 @@
 
 #include <QBrush>
 #include <QImage>
+#include <QPoint>
 #include <QPainter>
 #include <QRectF>
 #include <QSize>
@@ -53,6 +54,13 @@ struct RenderSpec {
     QTransform transform;  // the viewport transform
     QRectF exposed;        // the viewport in scene coordinates
     QPainter::RenderHints hints;
+    // Where the viewport lies in the device the view paints into (the
+    // window's backing store), in device pixels: the picture is painted at
+    // the same device position, so gradients and patterns fall on the same
+    // pixels as in the view's own paint.
+    QPoint origin;
+    // That device's size in pixels: its edges bound the drawing's clips.
+    QSize device;
 };
 
 // Builds the private scene and paints it into an image of the viewport.

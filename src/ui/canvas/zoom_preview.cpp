@@ -73,6 +73,8 @@ void ZoomPreview::keep(QPainter& painter, const QRegion& exposed) {
         }
     }
     kept_ += painted;
+    frame_origin_ = shift;
+    frame_device_ = device->size();
 }
 
 void ZoomPreview::scrolled(int dx, int dy) {
@@ -174,6 +176,8 @@ bool ZoomPreview::request() {
     // The exposed scene rectangle of a paint of the whole viewport.
     spec.exposed = view_.mapToScene(view_.viewport()->rect()).boundingRect();
     spec.hints = view_.renderHints();
+    spec.origin = frame_origin_;
+    spec.device = frame_device_;
     renderer_->start(std::move(build), background_ ? background_() : view_background(view_.backgroundBrush()), spec);
     rendering_ = true;
     render_transform_ = now;

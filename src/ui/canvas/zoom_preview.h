@@ -33,8 +33,10 @@
 #include <memory>
 
 #include <QImage>
+#include <QPoint>
 #include <QRectF>
 #include <QRegion>
+#include <QSize>
 #include <QTimer>
 #include <QTransform>
 
@@ -124,6 +126,9 @@ private:
     QImage frame_;
     QTransform frame_transform_;
     QRegion kept_;
+    // Where the viewport lay in the device of the last paint kept.
+    QPoint frame_origin_;
+    QSize frame_device_;
     bool burst_ = false;
     QTransform step_transform_;
     QTimer rest_;
