@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QBackingStore>
-#include <QCursor>
 #include <QGraphicsRectItem>
 #include <QThread>
 #include <QGraphicsScene>
@@ -471,20 +470,15 @@ TEST(ZoomPreview, AnItemLitByThePointerIsShownLitOverTheRenderedPicture) {
     }
     ASSERT_TRUE(view.zoom_previewing());
     const QPointF at = view.mapFromScene(QPointF(75, -50));
-    // The pointer is where the item's hover asks; the process's other
-    // tests get it back where it was.
-    const QPoint was = QCursor::pos();
-    QCursor::setPos(view.viewport()->mapToGlobal(at.toPoint()));
     mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     const bool rendering = view.zoom_rendering();
     rendered(view);
+    // The lit item is painted at the turn after the picture.
+    settle();
     const QImage shown = on_screen(view);
     const QImage direct = pair.direct();
-    const bool previewing = view.zoom_previewing();
-    QCursor::setPos(was);
-    settle();
     ASSERT_TRUE(rendering);
-    EXPECT_FALSE(previewing);
+    EXPECT_FALSE(view.zoom_previewing());
     EXPECT_EQ(shown, direct) << "the lit item is shown as the drawing built it";
 }
 

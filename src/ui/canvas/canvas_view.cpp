@@ -223,6 +223,7 @@ void CanvasView::mousePressEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* ev) {
+    preview_.pointer_at(ev->position().toPoint());
     // A drag's moves keep the picture until the button is released.
     if (panning_ || rotating_) {
         preview_.hold();
@@ -285,6 +286,7 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::leaveEvent(QEvent* ev) {
+    preview_.pointer_at(std::nullopt);
     preview_.rest();
     hide_readout();
     QGraphicsView::leaveEvent(ev);

@@ -151,6 +151,8 @@ void ZoomPreview::rest() {
     if (!request()) settle();
 }
 
+void ZoomPreview::pointer_at(std::optional<QPoint> at) { pointer_ = at; }
+
 void ZoomPreview::hold() {
     if (!source_) {
         settle();
@@ -216,8 +218,9 @@ QRegion ZoomPreview::hovered() const {
     // hovering is painted from the live scene over the picture.
     QRegion out;
     if (view_.scene() == nullptr) return out;
-    for (const QGraphicsItem* item : view_.scene()->items()) {
-        if (item->acceptHoverEvents() && item->isVisible() && item->isUnderMouse()) {
+    if (!pointer_) return out;
+    for (const QGraphicsItem* item : view_.items(*pointer_)) {
+        if (item->acceptHoverEvents() && item->isVisible()) {
             out += view_.mapFromScene(item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
         }
     }

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QImage>
 #include <QPoint>
@@ -87,6 +88,9 @@ public:
     // dropped and the scaled picture stays until rest(); without one, as
     // settle().
     void hold();
+    // Where the pointer is over the viewport (none: not over it), for the
+    // items its hover lights.
+    void pointer_at(std::optional<QPoint> at);
     // The owner's source of the drawing shown (none: the rest paints the
     // scene on the window's thread).
     void set_scene_source(SceneSource source);
@@ -141,6 +145,7 @@ private:
     bool crisp_ = false;
     // Painted from the live scene right after the rendered picture.
     QRegion live_;
+    std::optional<QPoint> pointer_;
     std::unique_ptr<SettleRenderer> renderer_;
 };
 

@@ -81,6 +81,7 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
 }
 
 void PlotView::mouseMoveEvent(QMouseEvent* event) {
+    preview_.pointer_at(event->position().toPoint());
     // A drag's moves keep the picture until the button is released.
     if (panning_) {
         preview_.hold();
