@@ -9,9 +9,16 @@
 // chart's view with its repaint alone (the chart's redraw at the new zoom
 // is measured with the Results step). A wheel step is measured as a person
 // meets it, within a burst of steps, where the repaint shows the last crisp
-// picture scaled; and apart from it the crisp repaint that ends a burst
-// (grid, items, rulers at the new zoom).
+// picture scaled; and apart from it the end of a burst, whose crisp
+// picture (grid, items at the new zoom) is drawn and painted off the
+// window's thread from the drawing's own copies, as the window hands them
+// to its views: measured is the window thread's share (handing the render
+// over, then showing the image with rulers), with the worker's time from
+// the end of the burst to its image beside it.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +30,7 @@
 #include "support/large_project.h"
 #include "support/offscreen_app.h"
 #include "ui/canvas/canvas_view.h"
+#include "ui/canvas/drawing_snapshot.h"
 #include "ui/canvas/result_panels.h"
 #include "ui/canvas/schematic.h"
 #include "ui/dialogs/input_data/plot_view.h"
@@ -91,6 +99,7 @@ struct ShownSchematic {
         view.set_ruler(out.elevation_ruler);
         view.take_in_drawing();
         if (out.fit) view.fit_to(out.fit->rect);
+        view.set_scene_source([in] { return canvas::drawing_snapshot(canvas::draw_schematic, in); });
         QCoreApplication::processEvents();
     }
     QWidget* port() { return view.viewport(); }
@@ -115,11 +124,6 @@ struct WheelSteps {
     }
 };
 
-void move_pointer(QWidget* port, QPointF at) {
-    QMouseEvent ev(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(port, &ev);
-}
-
 // One wheel step about the pointer within a burst and the repaint the
 // event loop then makes.
 void BM_view_wheel_zoom_step(benchmark::State& st) {
@@ -136,26 +140,43 @@ void BM_view_wheel_zoom_step(benchmark::State& st) {
     st.counters["items"] = static_cast<double>(items);
 }
 
-// The crisp repaint that ends a burst of wheel steps, here because the
-// pointer moves (the wheel's rest paints the same); the wheel step before
-// it is not timed.
-void BM_view_wheel_settle(benchmark::State& st) {
-    kelvara::bench::offscreen_application();
-    ShownSchematic shown;
-    const qsizetype items = shown.scene.items().size();
+// The end of a burst of wheel steps by the wheel's rest: the window thread
+// hands the render over when the rest's timer fires, and shows the
+// worker's image once it is ready. Neither the wheel step before it, nor
+// the rest's wait, nor the wait for the worker is timed; the worker's time
+// from the rest to its image is the counter worker_ms.
+template <class Shown>
+void wheel_settle(benchmark::State& st, Shown& shown) {
     WheelSteps wheel{.period = 2};
+    double worker_ms = 0.0;
     for (auto _ : st) {
         st.PauseTiming();
         wheel.step(shown.port(), QPointF(700, 400));
         QCoreApplication::processEvents();
         const bool previewing = shown.view.zoom_previewing();
+        // Past the rest's interval, with its timer due at the next turn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(canvas::ZoomPreview::SETTLE_MS + 10));
         st.ResumeTiming();
-        move_pointer(shown.port(), QPointF(700, 400));
         QCoreApplication::processEvents();
-        if (!previewing || shown.view.zoom_previewing()) st.SkipWithError("no burst to end");
+        st.PauseTiming();
+        const auto from = std::chrono::steady_clock::now();
+        const bool rendering = shown.view.zoom_rendering();
+        if (!shown.view.wait_zoom_render(60000)) st.SkipWithError("the render did not finish");
+        worker_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        st.ResumeTiming();
+        QCoreApplication::processEvents();
+        if (!previewing || !rendering || shown.view.zoom_previewing()) st.SkipWithError("no burst to end off the thread");
     }
+    st.counters["worker_ms"] = benchmark::Counter(worker_ms, benchmark::Counter::kAvgIterations);
+    st.counters["items"] = static_cast<double>(shown.scene.items().size());
+}
+
+void BM_view_wheel_settle(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    ShownSchematic shown;
+    const qsizetype items = shown.scene.items().size();
+    wheel_settle(st, shown);
     if (shown.scene.items().size() != items) st.SkipWithError("the zoom rebuilt the scene");
-    st.counters["items"] = static_cast<double>(items);
 }
 
 // One move of a left-button pan (40 px to and fro) and the repaint the
@@ -193,6 +214,10 @@ struct ShownPanels {
             view.setSceneRect(out.fit->rect);
             view.fitInView(out.fit->rect, Qt::KeepAspectRatio);
         }
+        view.set_scene_source([in] {
+            return canvas::drawing_snapshot(
+                [](QGraphicsScene& s, const canvas::DrawInput& i) { return canvas::draw_result_panels(s, i); }, in);
+        });
         QCoreApplication::processEvents();
     }
     QWidget* port() { return view.viewport(); }
@@ -211,31 +236,20 @@ void BM_result_panels_wheel_zoom_step(benchmark::State& st) {
     st.counters["items"] = static_cast<double>(shown.scene.items().size());
 }
 
-// The crisp repaint of the panels that ends a burst; the wheel step before
-// it is not timed.
+// The end of a burst over the panels, as on the model canvas.
 void BM_result_panels_wheel_settle(benchmark::State& st) {
     kelvara::bench::offscreen_application();
     ShownPanels shown;
-    WheelSteps wheel{.period = 2};
-    for (auto _ : st) {
-        st.PauseTiming();
-        wheel.step(shown.port(), QPointF(700, 400));
-        QCoreApplication::processEvents();
-        const bool previewing = shown.view.zoom_previewing();
-        st.ResumeTiming();
-        move_pointer(shown.port(), QPointF(700, 400));
-        QCoreApplication::processEvents();
-        if (!previewing || shown.view.zoom_previewing()) st.SkipWithError("no burst to end");
-    }
-    st.counters["items"] = static_cast<double>(shown.scene.items().size());
+    wheel_settle(st, shown);
 }
 
 BENCHMARK(BM_schematic_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_view_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_view_wheel_settle)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The worker's time is not timed: a fixed count keeps the run short.
+BENCHMARK(BM_view_wheel_settle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_view_pan_step)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_result_panels_wheel_settle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_result_panels_wheel_settle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace

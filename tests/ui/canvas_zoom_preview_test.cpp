@@ -3,15 +3,24 @@
 // zoom; once it rests, or anything else reaches the view, what is on screen
 // is the scene painted afresh, exactly as a view that never zoomed paints
 // it at that transform; the transform after a burst is the one single
-// steps reach; a scene drawn anew during a burst is shown at once.
+// steps reach; a scene drawn anew during a burst is shown at once. With a
+// scene source the rest renders that picture off the window's thread: the
+// same pixels, shown when ready, the scaled picture meanwhile, and a render
+// outdated by a step, a press or a new drawing never shown.
+#include <filesystem>
 #include <functional>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include <atomic>
+#include <future>
+
 #include <QApplication>
 #include <QBackingStore>
+#include <QGraphicsRectItem>
+#include <QThread>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QImage>
@@ -21,7 +30,12 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "core/batch/batch.h"
+#include "core/runs/runs.h"
 #include "ui/canvas/canvas_view.h"
+#include "ui/canvas/drawing_snapshot.h"
+#include "ui/canvas/result_panels.h"
+#include "ui/canvas/schematic.h"
 #include "ui/common/palette.h"
 #include "ui/dialogs/input_data/plot_view.h"
 
@@ -93,8 +107,9 @@ struct Pair {
     QWidget reference_window;
     View* view = nullptr;
     View* reference = nullptr;
-    explicit Pair(const std::function<std::unique_ptr<View>(QGraphicsScene*)>& make) {
-        fill(scene);
+    explicit Pair(const std::function<std::unique_ptr<View>(QGraphicsScene*)>& make,
+                  const std::function<void(QGraphicsScene&)>& draw = fill) {
+        draw(scene);
         view = make(&scene).release();
         reference = make(&scene).release();
         for (auto [v, w] : {std::pair{view, &window}, std::pair{reference, &reference_window}}) {
@@ -268,6 +283,243 @@ TEST(ZoomPreview, TheChartsRedrawAtEachStepIsPartOfTheBurstAndTheRestShowsTheLas
     rest();
     EXPECT_FALSE(view.zoom_previewing());
     EXPECT_EQ(on_screen(view), pair.direct());
+}
+
+// An item that counts its paints into one viewport on the window's thread
+// and its paints off it (the private scene of a render).
+std::atomic<int> painted_on_window{0};
+std::atomic<int> painted_off_thread{0};
+const QWidget* counted_port = nullptr;
+
+class CountedItem : public QGraphicsRectItem {
+public:
+    CountedItem() : QGraphicsRectItem(150, 20, 50, 40) { setBrush(QColor(QStringLiteral("#27AE60"))); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            ++painted_off_thread;
+        } else if (widget != nullptr && widget == counted_port) {
+            ++painted_on_window;
+        }
+        QGraphicsRectItem::paint(painter, option, widget);
+    }
+};
+
+void fill_counted(QGraphicsScene& scene) {
+    fill(scene);
+    scene.addItem(new CountedItem);
+}
+
+// What the owner hands the view: the same drawing, built anew.
+ZoomPreview::SceneSource counted_source() {
+    return [] { return SceneBuild([](QGraphicsScene& scene) { fill_counted(scene); }); };
+}
+
+constexpr int RENDER_WAIT_MS = 20000;
+
+// Waits for the render under way and lets its picture reach the screen.
+void rendered(const QGraphicsView& v) {
+    if (const auto* c = dynamic_cast<const CanvasView*>(&v)) {
+        EXPECT_TRUE(c->wait_zoom_render(RENDER_WAIT_MS));
+    }
+    if (const auto* p = dynamic_cast<const PlotView*>(&v)) {
+        EXPECT_TRUE(p->wait_zoom_render(RENDER_WAIT_MS));
+    }
+    settle();
+}
+
+template <class View>
+void rest_renders_off_the_thread(const std::function<std::unique_ptr<View>(QGraphicsScene*)>& make,
+                                 const char* view_kind) {
+    const struct {
+        const char* what;
+        std::function<void(View&)> rests;
+    } cases[] = {
+        {"the wheel rests", [](View&) { QTest::qWait(ZoomPreview::SETTLE_MS + 60); }},
+        {"the pointer moves", [](View& v) { mouse(v, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton); }},
+        {"a click", [](View& v) {
+             mouse(v, QEvent::MouseButtonPress, {250, 210}, Qt::LeftButton, Qt::LeftButton);
+             mouse(v, QEvent::MouseButtonRelease, {250, 210}, Qt::LeftButton, Qt::NoButton);
+         }},
+    };
+    for (const auto& c : cases) {
+        Pair<View> pair(make);
+        pair.scene.addItem(new CountedItem);
+        View& view = *pair.view;
+        view.set_scene_source(counted_source());
+        for (const int dy : {120, 120, -120, 120}) {
+            wheel(view, {250, 210}, dy);
+            settle();
+        }
+        ASSERT_TRUE(view.zoom_previewing()) << view_kind << ", " << c.what;
+        const QImage scaled = on_screen(view);
+        counted_port = view.viewport();
+        painted_on_window = 0;
+        painted_off_thread = 0;
+        c.rests(view);
+        settle();
+        // Until the picture is ready the scaled one stays.
+        if (view.zoom_rendering()) {
+            EXPECT_EQ(on_screen(view), scaled) << view_kind << ", " << c.what;
+        }
+        rendered(view);
+        EXPECT_FALSE(view.zoom_previewing()) << view_kind << ", " << c.what;
+        EXPECT_FALSE(view.zoom_rendering()) << view_kind << ", " << c.what;
+        EXPECT_GE(painted_off_thread.load(), 1) << view_kind << ", " << c.what;
+        EXPECT_EQ(painted_on_window.load(), 0) << view_kind << ", " << c.what << ": the scene was painted on the window";
+        counted_port = nullptr;
+        EXPECT_EQ(on_screen(view), pair.direct()) << view_kind << ", " << c.what << ": not the direct paint";
+        // The next burst starts from the rendered picture.
+        wheel(view, {250, 210}, 120);
+        settle();
+        EXPECT_TRUE(view.zoom_previewing()) << view_kind << ", " << c.what;
+    }
+}
+
+TEST(ZoomPreview, TheRestRendersOffTheWindowsThreadTheSamePixelsAsTheDirectPaint) {
+    rest_renders_off_the_thread<CanvasView>(canvas_view, "canvas");
+    rest_renders_off_the_thread<PlotView>([](QGraphicsScene* s) { return std::make_unique<PlotView>(s); },
+                                          "chart");
+}
+
+// Whether the stale render's mark (pure magenta) is anywhere on screen.
+bool shows_stale(const QImage& shown) {
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == 0xFF00FF) return true;
+    return false;
+}
+
+TEST(ZoomPreview, ARenderOutdatedByAStepAPressOrANewDrawingIsNeverShown) {
+    const struct {
+        const char* what;
+        std::function<void(CanvasView&)> meanwhile;
+        bool still_previewing;
+    } cases[] = {
+        {"a wheel step", [](CanvasView& v) { wheel(v, {250, 210}, 120); }, true},
+        {"a press", [](CanvasView& v) {
+             mouse(v, QEvent::MouseButtonPress, {250, 210}, Qt::LeftButton, Qt::LeftButton);
+         }, true},
+        {"a new drawing", [](CanvasView& v) { v.set_ruler(ElevationRuler{0.0, 12.0}); }, false},
+    };
+    for (const auto& c : cases) {
+        Pair<CanvasView> pair(canvas_view);
+        CanvasView& view = *pair.view;
+        // The first build waits for the test and marks its picture; later
+        // builds draw the scene as it is.
+        auto gate = std::make_shared<std::promise<void>>();
+        std::shared_future<void> opened = gate->get_future().share();
+        auto builds = std::make_shared<std::atomic<int>>(0);
+        view.set_scene_source([opened, builds] {
+            return SceneBuild([opened, builds](QGraphicsScene& scene) {
+                fill(scene);
+                if ((*builds)++ == 0) {
+                    opened.wait();
+                    scene.addRect(-500, -500, 2000, 2000, Qt::NoPen, QColor(255, 0, 255));
+                }
+            });
+        });
+        wheel(view, {250, 210}, 120);
+        settle();
+        wheel(view, {250, 210}, 120);
+        settle();
+        mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
+        const bool started = view.zoom_rendering();
+        c.meanwhile(view);
+        settle();
+        gate->set_value();
+        ASSERT_TRUE(started) << c.what;
+        EXPECT_TRUE(view.wait_zoom_render(RENDER_WAIT_MS)) << c.what;
+        settle();
+        EXPECT_FALSE(shows_stale(on_screen(view))) << c.what << ": the outdated picture is shown";
+        EXPECT_EQ(view.zoom_previewing(), c.still_previewing) << c.what;
+        // The gesture ends: the picture of the view as it is now is shown.
+        mouse(view, QEvent::MouseButtonRelease, {250, 210}, Qt::LeftButton, Qt::NoButton);
+        mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
+        rendered(view);
+        EXPECT_FALSE(view.zoom_previewing()) << c.what;
+        EXPECT_EQ(on_screen(view), pair.direct()) << c.what;
+    }
+}
+
+// An item lit while the pointer is over it, as the section items are.
+class LitItem : public QGraphicsRectItem {
+public:
+    LitItem() : QGraphicsRectItem(40, -70, 70, 40) {
+        setBrush(QColor(QStringLiteral("#95A5A6")));
+        setAcceptHoverEvents(true);
+    }
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* ev) override {
+        setBrush(QColor(QStringLiteral("#F39C12")));
+        QGraphicsRectItem::hoverEnterEvent(ev);
+    }
+};
+
+TEST(ZoomPreview, AnItemLitByThePointerIsShownLitOverTheRenderedPicture) {
+    Pair<CanvasView> pair(canvas_view);
+    pair.scene.addItem(new LitItem);
+    CanvasView& view = *pair.view;
+    view.set_scene_source([] {
+        return SceneBuild([](QGraphicsScene& scene) {
+            fill(scene);
+            scene.addItem(new LitItem);
+        });
+    });
+    for (const int dy : {120, 120}) {
+        wheel(view, {250, 210}, dy);
+        settle();
+    }
+    ASSERT_TRUE(view.zoom_previewing());
+    const QPointF at = view.mapFromScene(QPointF(75, -50));
+    mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    const bool rendering = view.zoom_rendering();
+    rendered(view);
+    // The lit item is painted at the turn after the picture.
+    settle();
+    const QImage shown = on_screen(view);
+    const QImage direct = pair.direct();
+    ASSERT_TRUE(rendering);
+    EXPECT_FALSE(view.zoom_previewing());
+    EXPECT_EQ(shown, direct) << "the lit item is shown as the drawing built it";
+}
+
+// An example's run, drawn by the window's own drawings.
+struct ExampleRun {
+    core::Project project;
+    std::vector<core::runs::LoadCaseResult> results;
+    ExampleRun() {
+        const std::filesystem::path dir =
+            std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+        project = core::batch::load_project((dir / "soft_clay_pile.kelv").string());
+        results = core::runs::run_all(project).results;
+    }
+};
+
+template <class View>
+void real_drawing_renders_as_painted(const ExampleRun& run, const Drawing& drawing, const char* what) {
+    const DrawInput in{.project = &run.project, .results = &run.results, .result_kinds = {"moment"}, .step = 13,
+                       .view_size = QSizeF(640, 480)};
+    Pair<View> pair([](QGraphicsScene* s) { return std::make_unique<View>(s); },
+                    [&](QGraphicsScene& scene) { drawing(scene, in); });
+    View& view = *pair.view;
+    view.set_scene_source([drawing, in] { return drawing_snapshot(drawing, in); });
+    for (const int dy : {120, 120, -120, 120}) {
+        wheel(view, {250, 210}, dy);
+        settle();
+    }
+    ASSERT_TRUE(view.zoom_previewing()) << what;
+    mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(view.zoom_rendering()) << what;
+    rendered(view);
+    EXPECT_FALSE(view.zoom_previewing()) << what;
+    EXPECT_EQ(on_screen(view), pair.direct()) << what << ": not the direct paint";
+}
+
+TEST(ZoomPreview, TheWindowsDrawingsRenderedOffTheThreadAreTheirDirectPaint) {
+    const ExampleRun run;
+    real_drawing_renders_as_painted<CanvasView>(
+        run, [](QGraphicsScene& s, const DrawInput& in) { return draw_schematic(s, in); }, "the schematic");
+    real_drawing_renders_as_painted<PlotView>(
+        run, [](QGraphicsScene& s, const DrawInput& in) { return draw_result_panels(s, in); }, "the result panels");
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsScene>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -17,6 +20,7 @@
 #include "run_action_support.h"
 #include "core/batch/batch.h"
 #include "tools_test_support.h"
+#include "ui/canvas/canvas_view.h"
 #include "ui/dialogs/input_data/plot_view.h"
 #include "ui/dialogs/results_browser/results_browser.h"
 #include "ui/main_window/main_window.h"
@@ -176,6 +180,49 @@ TEST(ResultsEnlargement, GeometryStaysOnTheScreenAndKeepsTheBottomEdge) {
         {"kept 16 px inside at the right", QRect(1500, 500, 400, 400), QRect(1464, 16, 440, 884)},
     };
     for (const Case& c : cases) EXPECT_EQ(enlarged_geometry(c.before, screen), c.after) << c.name;
+}
+
+// The window hands its canvas and the step's chart the drawing they show,
+// so the crisp picture after a wheel burst is rendered off the window's
+// thread; once it is ready the burst is over.
+TEST_F(ResultsStep, AfterAWheelBurstTheCanvasAndTheChartRenderTheirPictureOffTheWindowsThread) {
+    win->resize(1280, 860);
+    win->show();
+    run_f9();
+    win->set_active(main_window::Step::results);
+    const auto turns = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    turns();
+    const auto burst_and_rest = [&turns](QGraphicsView& v) {
+        const QPointF at(v.viewport()->width() / 2.0, v.viewport()->height() / 2.0);
+        for (int i = 0; i < 2; ++i) {
+            QWheelEvent wheel(at, v.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(v.viewport(), &wheel);
+            turns();
+        }
+        QMouseEvent move(QEvent::MouseMove, at, v.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(v.viewport(), &move);
+    };
+    canvas::CanvasView& model = *win->canvas();
+    ASSERT_TRUE(model.isVisible());
+    burst_and_rest(model);
+    EXPECT_TRUE(model.zoom_previewing());
+    EXPECT_TRUE(model.zoom_rendering());
+    EXPECT_TRUE(model.wait_zoom_render(20000));
+    turns();
+    EXPECT_FALSE(model.zoom_previewing());
+
+    dialogs::input_data::PlotView& chart = *panel().plot_view();
+    ASSERT_TRUE(chart.isVisible());
+    burst_and_rest(chart);
+    EXPECT_TRUE(chart.zoom_previewing());
+    EXPECT_TRUE(chart.zoom_rendering());
+    EXPECT_TRUE(chart.wait_zoom_render(20000));
+    turns();
+    EXPECT_FALSE(chart.zoom_previewing());
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ void CanvasView::wheelEvent(QWheelEvent* ev) {
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* ev) {
-    preview_.settle();
+    preview_.hold();
     if (lock_fit_) {
         QGraphicsView::mousePressEvent(ev);
         return;
@@ -223,7 +223,13 @@ void CanvasView::mousePressEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* ev) {
-    preview_.settle();
+    preview_.pointer_at(ev->position().toPoint());
+    // A drag's moves keep the picture until the button is released.
+    if (panning_ || rotating_) {
+        preview_.hold();
+    } else {
+        preview_.rest();
+    }
     if (rotating_) {
         const QPointF d = ev->position() - rot_start_;
         rot_start_ = ev->position();
@@ -252,7 +258,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* ev) {
-    preview_.settle();
+    preview_.rest();
     if (rotating_ && ev->button() == Qt::MiddleButton) {
         rotating_ = false;
         viewport()->setCursor(Qt::ArrowCursor);
@@ -267,7 +273,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* ev) {
-    preview_.settle();
+    preview_.rest();
     if (in_ruler(ev->position())) return;
     if (on_double_click && ev->button() == Qt::LeftButton) {
         const QPointF at = mapToScene(ev->position().toPoint());
@@ -280,7 +286,8 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* ev) {
 }
 
 void CanvasView::leaveEvent(QEvent* ev) {
-    preview_.settle();
+    preview_.pointer_at(std::nullopt);
+    preview_.rest();
     hide_readout();
     QGraphicsView::leaveEvent(ev);
 }

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -125,6 +126,13 @@ public:
     bool rotating() const { return rotating_; }
     // A wheel burst shows the scaled picture of the scene.
     bool zoom_previewing() const { return preview_.bursting(); }
+    // The owner's build of the drawing shown, run off the window's thread
+    // to render the crisp picture when the wheel rests (zoom_preview.h).
+    void set_scene_source(ZoomPreview::SceneSource source) { preview_.set_scene_source(std::move(source)); }
+    // The crisp picture is being rendered off the window's thread; waiting
+    // for it (tests and measurements) returns once it is on its way.
+    bool zoom_rendering() const { return preview_.rendering(); }
+    bool wait_zoom_render(int ms) const { return preview_.wait_render(ms); }
 
     // ---- grid ------------------------------------------------------------------
     // The grid lines that cover the repainted scene rectangle rect, one
@@ -136,6 +144,9 @@ public:
         std::vector<QLineF> major;
     };
     static GridLines grid_lines(const QRectF& rect, double step);
+    // Paints the grid for rect as the view's background does; any thread.
+    static void paint_grid(QPainter& painter, const QRectF& rect, double step, const QColor& minor,
+                           const QColor& major);
 
     // ---- rulers ----------------------------------------------------------------
     // The tick step: the smallest 1, 2 or 5 times a power of ten that is not
@@ -179,6 +190,8 @@ private:
     void draw_overlay(QPainter& p) const;
     // fit_rect, and the view follows that fit through resizes.
     void fit_and_keep(const QRectF& r);
+    // The background as it is now, for a picture rendered off the thread.
+    BackgroundPaint background_paint() const;
 
     QLabel* readout_ = nullptr;
     bool rotating_ = false;
@@ -191,7 +204,7 @@ private:
     // The box of the last fit_to, refitted on resize; none after fit_now.
     std::optional<QRectF> fit_rect_;
     bool keeps_fit_ = false;
-    ZoomPreview preview_{*this};
+    ZoomPreview preview_{*this, [this] { return background_paint(); }};
 };
 
 // Canvas items that draw a pile section carry its index in the project's

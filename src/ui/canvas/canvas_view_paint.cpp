@@ -80,28 +80,41 @@ CanvasView::GridLines CanvasView::grid_lines(const QRectF& rect, double step) {
     return out;
 }
 
+void CanvasView::paint_grid(QPainter& painter, const QRectF& rect, double step, const QColor& minor,
+                            const QColor& major) {
+    const GridLines lines = grid_lines(rect, step);
+    if (lines.minor.empty() && lines.major.empty()) return;
+    QColor minor_colour = minor;
+    minor_colour.setAlpha(std::min(minor_colour.alpha(), 9));
+    QColor major_colour = major;
+    major_colour.setAlpha(std::min(major_colour.alpha(), 24));
+    QPen minor_pen(minor_colour, 0.0);
+    minor_pen.setCosmetic(true);
+    QPen major_pen(major_colour, 0.0);
+    major_pen.setCosmetic(true);
+    painter.save();
+    // Hairlines one device pixel wide: smoothing would only spread them
+    // over two, and costs the most of a repaint.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(minor_pen);
+    painter.drawLines(lines.minor.data(), static_cast<int>(lines.minor.size()));
+    painter.setPen(major_pen);
+    painter.drawLines(lines.major.data(), static_cast<int>(lines.major.size()));
+    painter.restore();
+}
+
 void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) {
     QGraphicsView::drawBackground(painter, rect);
     if (model_3d) return;
-    const GridLines lines = grid_lines(rect, grid_step);
-    if (lines.minor.empty() && lines.major.empty()) return;
-    QColor minor_colour = grid_minor;
-    minor_colour.setAlpha(std::min(minor_colour.alpha(), 9));
-    QColor major_colour = grid_major;
-    major_colour.setAlpha(std::min(major_colour.alpha(), 24));
-    QPen minor(minor_colour, 0.0);
-    minor.setCosmetic(true);
-    QPen major(major_colour, 0.0);
-    major.setCosmetic(true);
-    painter->save();
-    // Hairlines one device pixel wide: smoothing would only spread them
-    // over two, and costs the most of a repaint.
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(minor);
-    painter->drawLines(lines.minor.data(), static_cast<int>(lines.minor.size()));
-    painter->setPen(major);
-    painter->drawLines(lines.major.data(), static_cast<int>(lines.major.size()));
-    painter->restore();
+    paint_grid(*painter, rect, grid_step, grid_minor, grid_major);
+}
+
+BackgroundPaint CanvasView::background_paint() const {
+    return [base = view_background(backgroundBrush()), grid = !model_3d, step = grid_step, minor = grid_minor,
+            major = grid_major](QPainter& painter, const QRectF& rect, const QGraphicsScene& scene) {
+        base(painter, rect, scene);
+        if (grid) paint_grid(painter, rect, step, minor, major);
+    };
 }
 
 void CanvasView::paintEvent(QPaintEvent* ev) {

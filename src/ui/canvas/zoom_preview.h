@@ -9,21 +9,39 @@
 // anything the view draws over them (rulers, notes), which the view draws
 // over the scaled picture as over the scene.
 //
+// Painting the scene crisp once the wheel rests costs many frames too on a
+// large drawing. When the view's owner hands a scene source (a build of
+// the drawing shown that can run off the window's thread, settle_render.h),
+// the rest renders that picture on a worker into an image while the scaled
+// picture stays; the image is shown when it is ready, if it is still the
+// picture of the view as it is then. A wheel step, a press or a pan drops
+// the render under way; a new drawing, a resize or a change of the
+// transform by the owner ends the burst, and the view paints its scene.
+// Without a source the rest paints the scene at once, as everything else.
+//
 // The view calls in: keep() after painting its scene in a paint event,
 // scrolled() after it scrolled its pixels, step_begins() and step_done()
-// around the transform change of a wheel step, settle() for anything else
-// that reaches it, forget() when its scene is drawn anew. While showing()
-// is true its paint event draws the scaled picture (draw()) instead of the
-// scene. GUI thread only.
+// around the transform change of a wheel step, rest() where a gesture
+// ends (the pointer moves, a button is released, the pointer leaves),
+// hold() when a button goes down, settle() before changing its transform
+// itself, forget() when its scene is drawn anew. While showing() is true
+// its paint event draws the picture (draw()) instead of the scene. The
+// preview itself runs on the GUI thread only.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <QImage>
+#include <QPoint>
 #include <QRectF>
 #include <QRegion>
+#include <QSize>
 #include <QTimer>
 #include <QTransform>
+
+#include "ui/canvas/settle_render.h"
 
 class QGraphicsView;
 class QPainter;
@@ -35,7 +53,15 @@ public:
     // How long the wheel rests before the scene is painted again.
     static constexpr int SETTLE_MS = 150;
 
-    explicit ZoomPreview(QGraphicsView& view);
+    // Makes the build of the drawing shown now, or none when the drawing
+    // cannot be built off the window's thread. Called on the window's
+    // thread when the wheel rests.
+    using SceneSource = std::function<SceneBuild()>;
+    // Makes the painter of the view's background as it is now.
+    using BackgroundSource = std::function<BackgroundPaint()>;
+
+    // background: the view's own; none paints what QGraphicsView paints.
+    explicit ZoomPreview(QGraphicsView& view, BackgroundSource background = {});
     ZoomPreview(const ZoomPreview&) = delete;
     ZoomPreview& operator=(const ZoomPreview&) = delete;
 
@@ -54,14 +80,34 @@ public:
     void step_done();
     // Ends a burst: the next repaint paints the scene.
     void settle();
+    // A gesture has ended: with a scene source, the crisp picture is
+    // rendered off the window's thread (a render under way for the view as
+    // it is stays); without one, as settle().
+    void rest();
+    // A button went down: with a scene source a render under way is
+    // dropped and the scaled picture stays until rest(); without one, as
+    // settle().
+    void hold();
+    // Where the pointer is over the viewport (none: not over it), for the
+    // items its hover lights.
+    void pointer_at(std::optional<QPoint> at);
+    // The owner's source of the drawing shown (none: the rest paints the
+    // scene on the window's thread).
+    void set_scene_source(SceneSource source);
     // The scene has changed: the picture kept is no longer its picture, and
     // no burst shows it.
     void forget();
 
-    // A wheel burst is on.
+    // A wheel burst is on (also while its crisp picture is rendered).
     bool bursting() const { return burst_; }
+    // The crisp picture is being rendered off the window's thread.
+    bool rendering() const { return rendering_; }
+    // Waits until no render of this view runs on the worker; its image is
+    // then on its way to the event loop. False if ms passed first.
+    bool wait_render(int ms) const { return renderer_->wait_idle(ms); }
     // Whether the view's paint event is to draw the scaled picture: a burst
-    // is on and the transform is still the one its last step left. A burst
+    // is on and the transform is still the one its last step left, or the
+    // crisp picture rendered off the thread has just arrived. A burst
     // whose transform was changed otherwise ends here, and the paint event
     // under way paints the scene.
     bool showing();
@@ -72,14 +118,35 @@ public:
 
 private:
     bool whole() const;
+    // Starts the render of the present view unless one for it is under
+    // way; false when there is nothing to render from.
+    bool request();
+    void drop();
+    void arrived(unsigned generation, QImage image);
+    // The viewport pixels of the live items lit by the pointer.
+    QRegion hovered() const;
 
     QGraphicsView& view_;
     QImage frame_;
     QTransform frame_transform_;
     QRegion kept_;
+    // Where the viewport lay in the device of the last paint kept.
+    QPoint frame_origin_;
+    QSize frame_device_;
     bool burst_ = false;
     QTransform step_transform_;
     QTimer rest_;
+    SceneSource source_;
+    BackgroundSource background_;
+    bool rendering_ = false;
+    QTransform render_transform_;
+    QSize render_size_;
+    // The rendered picture arrived and is the next paint.
+    bool crisp_ = false;
+    // Painted from the live scene right after the rendered picture.
+    QRegion live_;
+    std::optional<QPoint> pointer_;
+    std::unique_ptr<SettleRenderer> renderer_;
 };
 
 }  // namespace kelvara::ui::canvas

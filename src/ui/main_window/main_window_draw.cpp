@@ -15,6 +15,7 @@
 #include "core/base/log.h"
 #include "core/runs/load_case_result.h"
 #include "core/runs/load_scope.h"
+#include "ui/canvas/drawing_snapshot.h"
 #include "ui/common/icons.h"
 #include "ui/common/stylesheet.h"
 #include "ui/main_window/canvas_view.h"
@@ -56,6 +57,7 @@ void MainWindow::draw() {
         canvas_->take_in_drawing();
     };
     if (showing_3d_) {
+        canvas_->set_scene_source({});
         try {
             draw_model_3d();
         } catch (const std::exception& e) {
@@ -68,13 +70,22 @@ void MainWindow::draw() {
         return;
     }
     const std::string_view key = step_row(current_step_).key;
+    canvas_->set_scene_source({});
     try {
         panels::StepPanel& shown = panel(current_step_);
+        // Only the model drawing is a pure function of the window's inputs
+        // (the Results step draws it too); a step's own drawing reads its
+        // panel, so its crisp picture is painted here after a wheel burst.
+        const bool model = !shown.has_drawing() || current_step_ == Step::results;
         if (shown.has_drawing()) {
             apply_drawing(shown.draw(*scene_, drawing_input()));
         } else {
             draw_model_2d();
         }
+        canvas_->set_scene_source(model ? canvas::ZoomPreview::SceneSource([this] {
+            return canvas::drawing_snapshot(parts_.drawings.model_2d, drawing_input());
+        })
+                                        : canvas::ZoomPreview::SceneSource());
     } catch (const std::exception& e) {
         logger()->error("draw() panel '{}' gagal\n{}", key, e.what());
         broke_off(QString::fromUtf8(e.what()));

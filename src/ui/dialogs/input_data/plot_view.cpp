@@ -71,7 +71,7 @@ void PlotView::wheelEvent(QWheelEvent* event) {
 }
 
 void PlotView::mousePressEvent(QMouseEvent* event) {
-    preview_.settle();
+    preview_.hold();
     if (event->button() == Qt::LeftButton) {
         panning_ = true;
         pan0_ = event->position();
@@ -81,7 +81,13 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
 }
 
 void PlotView::mouseMoveEvent(QMouseEvent* event) {
-    preview_.settle();
+    preview_.pointer_at(event->position().toPoint());
+    // A drag's moves keep the picture until the button is released.
+    if (panning_) {
+        preview_.hold();
+    } else {
+        preview_.rest();
+    }
     if (!panning_) {
         QGraphicsView::mouseMoveEvent(event);
         return;
@@ -94,7 +100,7 @@ void PlotView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlotView::mouseReleaseEvent(QMouseEvent* event) {
-    preview_.settle();
+    preview_.rest();
     if (panning_) {
         panning_ = false;
         viewport()->setCursor(Qt::ArrowCursor);
@@ -103,7 +109,7 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PlotView::mouseDoubleClickEvent(QMouseEvent* event) {
-    preview_.settle();
+    preview_.rest();
     panning_ = false;
     viewport()->setCursor(Qt::ArrowCursor);
     if (on_double_) {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <QGraphicsView>
 #include <QPointF>
@@ -54,6 +55,11 @@ public:
     bool panning() const { return panning_; }
     // A wheel burst shows the scaled picture of the chart.
     bool zoom_previewing() const { return preview_.bursting(); }
+    // The owner's build of the chart shown, run off the window's thread to
+    // render the crisp picture when the wheel rests (zoom_preview.h).
+    void set_scene_source(canvas::ZoomPreview::SceneSource source) { preview_.set_scene_source(std::move(source)); }
+    bool zoom_rendering() const { return preview_.rendering(); }
+    bool wait_zoom_render(int ms) const { return preview_.wait_render(ms); }
 
     // The deferred refit: while visible, sets fit_once and redraws.
     void fit_again();

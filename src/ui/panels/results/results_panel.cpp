@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include "ui/canvas/drawing_snapshot.h"
 #include "ui/canvas/result_kinds.h"
 #include "ui/canvas/result_panels.h"
 #include "ui/common/icons.h"
@@ -163,6 +164,17 @@ QWidget* ResultsPanel::build() {
     view_->setMinimumSize(560, 220);
     view_->set_preferred_size(QSize(880, 410));
     view_->set_on_double([this] { toggle_enlarged(); });
+    // The crisp chart after a wheel burst is drawn and painted off the
+    // window's thread, from copies of what the chart shows now.
+    view_->set_scene_source([this]() -> canvas::SceneBuild {
+        if (!has_results()) return {};
+        const std::vector<std::string> kinds = chosen_kinds();
+        return canvas::drawing_snapshot(
+            [kinds](QGraphicsScene& scene, const canvas::DrawInput& in) {
+                return canvas::draw_result_panels(scene, in, kinds);
+            },
+            plot_input(false));
+    });
     lay->addWidget(caption_widget);
     lay->addWidget(view_, 1);
     outer->addWidget(body, 1);
@@ -229,6 +241,19 @@ void ResultsPanel::show_result_plot(const std::vector<std::string>& kinds) {
     host().redraw();
 }
 
+canvas::DrawInput ResultsPanel::plot_input(bool fit) const {
+    canvas::DrawInput in;
+    in.project = &document().project();
+    in.results = document().load_cases();
+    in.result_kinds = chosen_kinds();
+    in.step = common::step_index(Step::results);
+    in.view_size = QSizeF(view_->viewport()->size());
+    // A fresh fit lays the panels out for the view at scale 1; otherwise the
+    // tick density follows the zoom the user chose.
+    in.view_scale = fit ? 1.0 : view_->transform().m11();
+    return in;
+}
+
 void ResultsPanel::redraw_plot() {
     if (scene_ == nullptr) return;
     const std::vector<std::string> kinds = chosen_kinds();
@@ -238,16 +263,7 @@ void ResultsPanel::redraw_plot() {
         return;
     }
     const bool fit = view_->fit_once();
-    canvas::DrawInput in;
-    in.project = &document().project();
-    in.results = document().load_cases();
-    in.result_kinds = kinds;
-    in.step = common::step_index(Step::results);
-    in.view_size = QSizeF(view_->viewport()->size());
-    // A fresh fit lays the panels out for the view at scale 1; otherwise the
-    // tick density follows the zoom the user chose.
-    in.view_scale = fit ? 1.0 : view_->transform().m11();
-    const canvas::DrawOutput out = canvas::draw_result_panels(*scene_, in, kinds);
+    const canvas::DrawOutput out = canvas::draw_result_panels(*scene_, plot_input(fit), kinds);
     if (out.fit) {
         const QRectF& r = out.fit->rect;
         if (out.fit->set_scene_rect && !r.isEmpty()) view_->setSceneRect(r);

@@ -73,6 +73,8 @@ public:
     void show_result_plot(const std::vector<std::string>& kinds);
     // Redraws the chart at the view's zoom and writes the caption.
     void redraw_plot();
+    // What the chart is drawn from, laid out for a fresh fit or the zoom.
+    canvas::DrawInput plot_input(bool fit) const;
     // Enlarges the chart area of the step's pop-up, or restores it.
     void toggle_enlarged();
     void open_results_browser();

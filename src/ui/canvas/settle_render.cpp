@@ -1,0 +1,169 @@
+#include "ui/canvas/settle_render.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QStyleOptionGraphicsItem>
+#include <QThread>
+#include <QThreadPool>
+
+namespace kelvara::ui::canvas {
+
+namespace {
+
+// A scene whose items can be painted in stacking order under the painter's
+// transform, as a view paints them, without a view.
+class PictureScene : public QGraphicsScene {
+public:
+    void paint_items(QPainter& painter, const QRectF& exposed) {
+        const QList<QGraphicsItem*> found = items(exposed, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
+        std::vector<QGraphicsItem*> list(found.begin(), found.end());
+        std::vector<QStyleOptionGraphicsItem> options(list.size());
+        drawItems(&painter, static_cast<int>(list.size()), list.data(), options.data());
+    }
+    void paint_foreground(QPainter& painter, const QRectF& exposed) { drawForeground(&painter, exposed); }
+};
+
+// Made on the window's thread with no thread of its own, and destroyed
+// there: the last owner lets it go in the window's event loop.
+std::shared_ptr<PictureScene> lendable_scene() {
+    auto* scene = new PictureScene;
+    scene->moveToThread(nullptr);
+    return {scene, [](PictureScene* s) {
+                if (s->thread() == nullptr) s->moveToThread(QThread::currentThread());
+                delete s;
+            }};
+}
+
+}  // namespace
+
+BackgroundPaint view_background(const QBrush& view_brush) {
+    return [view_brush](QPainter& painter, const QRectF& rect, const QGraphicsScene& scene) {
+        if (view_brush.style() != Qt::NoBrush) {
+            painter.fillRect(rect, view_brush);
+        } else if (scene.backgroundBrush().style() != Qt::NoBrush) {
+            painter.save();
+            painter.setBrushOrigin(0, 0);
+            painter.fillRect(rect, scene.backgroundBrush());
+            painter.restore();
+        }
+    };
+}
+
+QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background) {
+    const QSize pixels(qRound(spec.port.width() * spec.dpr), qRound(spec.port.height() * spec.dpr));
+    const QPoint origin(std::max(spec.origin.x(), 0), std::max(spec.origin.y(), 0));
+    QImage device(QSize(std::max(origin.x() + pixels.width(), spec.device.width()),
+                        std::max(origin.y() + pixels.height(), spec.device.height())),
+                  spec.format);
+    device.setDevicePixelRatio(spec.dpr);
+    const QTransform to_port = QTransform::fromTranslate(origin.x() / spec.dpr, origin.y() / spec.dpr);
+    QPainter painter(&device);
+    // No clip: a drawing's own clips would meet one and fall on other
+    // pixels than in the view; what lies outside the viewport is cut off.
+    painter.setWorldTransform(to_port);
+    painter.fillRect(QRect(QPoint(0, 0), spec.port), spec.base);
+    painter.setRenderHints(spec.hints, true);
+    painter.setWorldTransform(spec.transform * to_port);
+    painter.save();
+    if (background) background(painter, spec.exposed, scene);
+    painter.restore();
+    auto& picture = static_cast<PictureScene&>(scene);
+    picture.paint_items(painter, spec.exposed);
+    painter.setWorldTransform(spec.transform * to_port);
+    picture.paint_foreground(painter, spec.exposed);
+    painter.end();
+    QImage image = device.copy(QRect(origin, pixels));
+    image.setDevicePixelRatio(spec.dpr);
+    return image;
+}
+
+struct SettleRenderer::Channel {
+    std::mutex mutex;
+    std::condition_variable idle;
+    // Guarded by mutex: whom the image goes to (none once the view is
+    // gone), the generation wanted, and the renders running.
+    QObject* receiver = nullptr;
+    Done done;
+    unsigned wanted = 0;
+    int running = 0;
+
+    bool current(unsigned generation) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return receiver != nullptr && generation == wanted;
+    }
+};
+
+SettleRenderer::SettleRenderer(QObject& receiver, Done done) : channel_(std::make_shared<Channel>()) {
+    channel_->receiver = &receiver;
+    channel_->done = std::move(done);
+}
+
+SettleRenderer::~SettleRenderer() {
+    // An image posted already dies with the receiver's pending events.
+    const std::lock_guard<std::mutex> lock(channel_->mutex);
+    channel_->receiver = nullptr;
+    ++channel_->wanted;
+}
+
+unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, const RenderSpec& spec) {
+    unsigned generation = 0;
+    {
+        const std::lock_guard<std::mutex> lock(channel_->mutex);
+        generation = ++channel_->wanted;
+        ++channel_->running;
+    }
+    std::shared_ptr<PictureScene> scene = lendable_scene();
+    QThreadPool::globalInstance()->start([channel = channel_, generation, scene = std::move(scene),
+                                          build = std::move(build), background = std::move(background),
+                                          spec]() mutable {
+        QImage image;
+        if (channel->current(generation)) {
+            scene->moveToThread(QThread::currentThread());
+            build(*scene);
+            if (channel->current(generation)) image = render_picture(*scene, spec, background);
+            // The items go here, off the window's thread; the empty scene
+            // goes back.
+            scene->clear();
+            scene->moveToThread(nullptr);
+        }
+        const std::lock_guard<std::mutex> lock(channel->mutex);
+        QObject* to = channel->receiver != nullptr ? channel->receiver : QCoreApplication::instance();
+        const bool deliver = channel->receiver != nullptr && generation == channel->wanted && !image.isNull();
+        if (to != nullptr) {
+            // The scene goes back to the window's thread to be destroyed.
+            QMetaObject::invokeMethod(
+                to,
+                [channel, generation, scene = std::move(scene), image = std::move(image), deliver]() mutable {
+                    scene.reset();
+                    if (deliver && channel->current(generation)) channel->done(generation, std::move(image));
+                },
+                Qt::QueuedConnection);
+        }
+        --channel->running;
+        channel->idle.notify_all();
+    });
+    return generation;
+}
+
+void SettleRenderer::drop() {
+    const std::lock_guard<std::mutex> lock(channel_->mutex);
+    ++channel_->wanted;
+}
+
+unsigned SettleRenderer::wanted() const {
+    const std::lock_guard<std::mutex> lock(channel_->mutex);
+    return channel_->wanted;
+}
+
+bool SettleRenderer::wait_idle(int ms) const {
+    std::unique_lock<std::mutex> lock(channel_->mutex);
+    return channel_->idle.wait_for(lock, std::chrono::milliseconds(ms), [this] { return channel_->running == 0; });
+}
+
+}  // namespace kelvara::ui::canvas

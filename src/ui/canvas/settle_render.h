@@ -1,0 +1,96 @@
+// The crisp picture of a view rendered off the window's thread. A graphics
+// scene is not thread-safe, so the live scene is never touched: the owner
+// of the view hands a build that draws the same drawing onto a private
+// scene from inputs it owns (a scene builder on its own copy of the
+// project and results), and the worker builds that scene and paints it,
+// with the view's background, into an image exactly as the view would
+// paint its own scene at the same transform.
+//
+// Each render carries a generation; a render whose generation is no longer
+// the one wanted is skipped, or its image thrown away, and never reaches
+// the view. The private scene is made and destroyed on the window's thread
+// (a scene registers itself with the application) and lent to the worker
+// meanwhile with no thread of its own, so nothing the scene posts runs
+// anywhere while it is drawn; its items are made and destroyed on the
+// worker.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <QBrush>
+#include <QImage>
+#include <QPoint>
+#include <QPainter>
+#include <QRectF>
+#include <QSize>
+#include <QTransform>
+
+class QGraphicsScene;
+class QObject;
+
+namespace kelvara::ui::canvas {
+
+// Draws the drawing the view shows onto an empty scene. Called on a worker
+// thread: it owns, or shares immutably, everything it reads.
+using SceneBuild = std::function<void(QGraphicsScene&)>;
+// Paints what a view paints behind its items for a scene rectangle, the
+// painter in scene coordinates, reading only the built scene and values it
+// holds. Called on the worker.
+using BackgroundPaint = std::function<void(QPainter&, const QRectF&, const QGraphicsScene&)>;
+
+// What QGraphicsView's own background paints: the view's brush, or else the
+// scene's.
+BackgroundPaint view_background(const QBrush& view_brush);
+
+// The view's facts a render needs, read on the window's thread.
+struct RenderSpec {
+    QSize port;            // viewport size, logical pixels
+    qreal dpr = 1.0;       // device pixel ratio
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    QBrush base;           // what the viewport is filled with before it paints
+    QTransform transform;  // the viewport transform
+    QRectF exposed;        // the viewport in scene coordinates
+    QPainter::RenderHints hints;
+    // Where the viewport lies in the device the view paints into (the
+    // window's backing store), in device pixels: the picture is painted at
+    // the same device position, so gradients and patterns fall on the same
+    // pixels as in the view's own paint.
+    QPoint origin;
+    // That device's size in pixels: its edges bound the drawing's clips.
+    QSize device;
+};
+
+// Builds the private scene and paints it into an image of the viewport.
+// Safe on any thread for a scene no other thread touches.
+QImage render_picture(QGraphicsScene& scene, const RenderSpec& spec, const BackgroundPaint& background);
+
+// The renders of one view: at most the newest wanted is run; its image is
+// handed to done on the window's thread, in the receiver's event loop.
+class SettleRenderer {
+public:
+    using Done = std::function<void(unsigned generation, QImage image)>;
+
+    SettleRenderer(QObject& receiver, Done done);
+    ~SettleRenderer();
+    SettleRenderer(const SettleRenderer&) = delete;
+    SettleRenderer& operator=(const SettleRenderer&) = delete;
+
+    // Starts a render and returns its generation; earlier ones are dropped.
+    unsigned start(SceneBuild build, BackgroundPaint background, const RenderSpec& spec);
+    // Drops whatever render is wanted.
+    void drop();
+    // The generation wanted now.
+    unsigned wanted() const;
+    // Waits until no render of this view runs on the worker (its image may
+    // still be on its way to the event loop); false if ms passed first.
+    bool wait_idle(int ms) const;
+
+private:
+    struct Channel;
+    std::shared_ptr<Channel> channel_;
+};
+
+}  // namespace kelvara::ui::canvas
