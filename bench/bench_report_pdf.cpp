@@ -1,14 +1,10 @@
 // The PDF report, measured, broken into pages and drawn, on (a) the
 // five-layer project's report with ten load cases, (b) reports of 5, 10 and
 // 100 load cases at 500 increments and (c) the report of each example.
-// Counters: pages and the time of measuring and breaking into pages alone;
-// for the examples also the pages the former layout passes on the report
-// HTML took (`pages_before`, which the new pages keep within 10 %) and the
-// time of those passes without their printing (`layout_before_ms`).
+// Counters: pages and the time of measuring and breaking into pages alone.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QTextDocument>
 
 #include <chrono>
 #include <cstdlib>
@@ -72,11 +68,6 @@ void BM_report_pdf_example(benchmark::State& st) {
         return bench::report_of_session(*session);
     }();
     write_pdf(st, report);
-    const auto start = std::chrono::steady_clock::now();
-    const auto before = reports::pdf::detail::lay_out(report, "Bench", reports::pdf::detail::printable_page_size());
-    st.counters["layout_before_ms"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    st.counters["pages_before"] = before.doc->pageCount();
 }
 BENCHMARK(BM_report_pdf_example)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -45,10 +45,6 @@ inline constexpr std::size_t TOC_SUB_MAX = 14;
 // Height of the page-foot band, as a fraction of the page height, in which
 // a section heading counts as stranded.
 inline constexpr double ORPHAN_BAND = 0.12;
-// Depth, in layout units, of the band below a page boundary within which
-// the bottom of a table's frame makes the repeated-header correction look
-// at that table.
-inline constexpr double GHOST_HEADER_BAND = 48.0;
 // The forced page-break paragraph of the report HTML.
 inline constexpr std::string_view PAGE_BREAK_HTML =
     "<p style='page-break-before:always;margin:0;font-size:1pt'>&nbsp;</p>";

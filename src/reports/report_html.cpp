@@ -64,8 +64,7 @@ struct Boxes {
 Boxes boxes_for(const HtmlOptions& o) {
     Boxes b;
     b.max_w = static_cast<long long>(std::trunc(o.image_width));
-    b.max_h = o.image_height && *o.image_height != 0 ? static_cast<long long>(std::trunc(*o.image_height))
-                                                    : round_half_even(o.image_width * 0.68);
+    b.max_h = round_half_even(o.image_width * 0.68);
     b.logo_w = round_half_even(static_cast<double>(b.max_w) * 0.42);
     b.logo_h = round_half_even(static_cast<double>(b.max_w) * 0.26);
     return b;
@@ -76,8 +75,7 @@ void add_cover(Fragments& f, const ReportPlan& plan, const std::string& title, c
     f.add("<p class='cover-pad'>&nbsp;<br/>&nbsp;<br/>&nbsp;</p>");
     if (o.logo) {
         if (const auto logo = read_logo()) {
-            const std::string source = o.embed_images ? detail::data_source(*logo) : "report-logo:0";
-            f.add(detail::img_tag(source, *logo, static_cast<double>(b.logo_w), static_cast<double>(b.logo_h)));
+            f.add(detail::img_tag(detail::data_source(*logo), *logo, static_cast<double>(b.logo_w), static_cast<double>(b.logo_h)));
         }
     }
     f.add("<hr width='55%'/>");
@@ -98,29 +96,24 @@ void add_cover(Fragments& f, const ReportPlan& plan, const std::string& title, c
     f.add(std::string(PAGE_BREAK_HTML));
 }
 
-void add_contents(Fragments& f, const ReportPlan& plan, const HtmlOptions& o) {
+void add_contents(Fragments& f, const ReportPlan& plan) {
     const std::vector<ContentsEntry> entries = contents_entries(plan.body);
     if (entries.empty()) return;
     f.add("<div class='toc-title'>Table of Contents</div>");
     f.add("<hr/>");
     f.add("<table class='toc' width='100%' cellspacing='0' cellpadding='0'>");
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::string page;
-        if (o.page_numbers && i < o.page_numbers->size() && (*o.page_numbers)[i] != 0)
-            page = std::to_string((*o.page_numbers)[i]);
-        f.add("<tr><td class='toc-" + std::to_string(entries[i].level) + "'>" + escape_html(entries[i].label) +
-              "</td><td class='toc-p'>" + page + "</td></tr>");
-    }
+    for (const ContentsEntry& entry : entries)
+        f.add("<tr><td class='toc-" + std::to_string(entry.level) + "'>" + escape_html(entry.label) +
+              "</td><td class='toc-p'></td></tr>");
     f.add("</table>");
     f.add(std::string(PAGE_BREAK_HTML));
 }
 
 class BodyWriter {
 public:
-    BodyWriter(Fragments& f, const HtmlOptions& o, const Boxes& b) : f_(f), o_(o), b_(b) {}
+    BodyWriter(Fragments& f, const Boxes& b) : f_(f), b_(b) {}
 
     void section(const NumberedSection& s) {
-        if (o_.break_before.contains(s.number)) f_.add(std::string(PAGE_BREAK_HTML));
         f_.add("<h2>" + escape_html(s.number) + ". " + escape_html(s.title) + "</h2><hr/>");
         auto sub = s.subs.begin();
         for (std::size_t p = 0; p < s.blocks->size(); ++p) {
@@ -132,7 +125,6 @@ public:
 
 private:
     void sub_heading(const SubHeading& sub) {
-        if (o_.break_before.contains(sub.number)) f_.add(std::string(PAGE_BREAK_HTML));
         f_.add("<h3>" + escape_html(sub.number) + " " + escape_html(sub.title) + "</h3>");
     }
 
@@ -153,9 +145,7 @@ private:
         // A block without picture data takes no figure number.
         if (image.png.empty()) return;
         ++figure_no_;
-        if (o_.break_before.contains("fig:" + std::to_string(figure_no_))) f_.add(std::string(PAGE_BREAK_HTML));
-        const std::string source =
-            o_.embed_images ? detail::data_source(image.png) : "report-image:" + std::to_string(figure_no_);
+        const std::string source = detail::data_source(image.png);
         f_.add("<table class='figure' cellspacing='0' cellpadding='0' width='100%'><tr><td align='center' "
                "style='line-height:1'>" +
                detail::img_tag(source, image.png, static_cast<double>(b_.max_w), static_cast<double>(b_.max_h)) +
@@ -164,7 +154,6 @@ private:
     }
 
     Fragments& f_;
-    const HtmlOptions& o_;
     const Boxes& b_;
     int figure_no_ = 0;
 };
@@ -177,9 +166,9 @@ std::string report_html(const Report& report, const std::string& title, const Ht
     Fragments f;
     if (options.cover) {
         add_cover(f, plan, title, options, boxes);
-        add_contents(f, plan, options);
+        add_contents(f, plan);
     }
-    BodyWriter body(f, options, boxes);
+    BodyWriter body(f, boxes);
     for (const NumberedSection& s : plan.body) body.section(s);
     std::string head = "<html><head><style>" + report_css();
     if (options.unbreakable_numbers) head += UNBREAKABLE_NUMBERS_CSS;

@@ -1,10 +1,8 @@
 // The report as one self-contained HTML document for Qt's rich-text
 // document: cover page, contents, numbered body, styled by one style sheet.
-// The PDF writer lays it out; the report dialog's preview shows it.
+// The report dialog's preview shows it.
 #pragma once
 
-#include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,23 +12,11 @@
 namespace kelvara::reports {
 
 struct HtmlOptions {
-    double image_width = 760;  // width of the figure box, pixels
-    // Pictures inline as data (the preview) or by resource name
-    // ("report-logo:0", "report-image:N"), which the PDF writer registers.
-    bool embed_images = true;
+    double image_width = 760;  // width of the figure box, pixels; its height is 0.68 of it
     bool logo = true;   // the logo on the cover when its file exists
     bool cover = true;  // cover page and contents; false starts with the body
-    // Page numbers of the contents entries, index-parallel; 0 leaves a cell
-    // empty, as does an entry past the end.
-    std::optional<std::vector<int>> page_numbers;
-    std::optional<double> image_height;  // none or 0: image_width x 0.68
-    // Break keys: "N", "N.M" or "fig:N", each getting a forced page break
-    // in front of it.
-    std::set<std::string> break_before;
     // Number cells laid out unbreakable whatever the wrap mode of the view
-    // (the preview, which may be narrow). The PDF's document breaks lines
-    // between words only, which never splits a number, and keeps the column
-    // widths it has always had.
+    // (the preview, which may be narrow).
     bool unbreakable_numbers = false;
 };
 

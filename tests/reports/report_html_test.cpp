@@ -100,18 +100,13 @@ TEST_F(ReportHtml, WithoutCoverTheDocumentStartsWithTheBody) {
     o.cover = false;
     const Report report = {PROJECT_ONLY[0], {"soils", "Soils", {Heading{"Layers"}}}};
     EXPECT_EQ(body_of(report_html(report, "T", o)), "<h2>1. Soils</h2><hr/><h3>1.1 Layers</h3>");
-    o.break_before = {"1"};
-    EXPECT_EQ(body_of(report_html(report, "T", o)), BREAK + "<h2>1. Soils</h2><hr/><h3>1.1 Layers</h3>");
 }
 
-TEST_F(ReportHtml, LogoByDataOrByNameInItsBox) {
+TEST_F(ReportHtml, LogoByDataInItsBox) {
     use_logo(png_header(2000, 100));
     HtmlOptions o;
     EXPECT_NE(report_html(PROJECT_ONLY, "T", o)
                   .find("<img width='319' height='16' src='" + detail::data_source(png_header(2000, 100)) + "'/>"),
-              std::string::npos);
-    o.embed_images = false;
-    EXPECT_NE(report_html(PROJECT_ONLY, "T", o).find("<img width='319' height='16' src='report-logo:0'/>"),
               std::string::npos);
     o.logo = false;
     EXPECT_EQ(report_html(PROJECT_ONLY, "T", o).find("<img"), std::string::npos);
@@ -148,28 +143,24 @@ TEST_F(ReportHtml, LogoBoxIsRoundedHalfToEven) {
         use_logo(c.logo);
         HtmlOptions o;
         o.image_width = c.image_width;
-        o.embed_images = false;
-        EXPECT_NE(report_html(PROJECT_ONLY, "T", o).find(c.img + " src='report-logo:0'/>"), std::string::npos);
+        EXPECT_NE(report_html(PROJECT_ONLY, "T", o).find(c.img + " src='" + detail::data_source(c.logo) + "'/>"),
+                  std::string::npos);
     }
 }
 
-TEST_F(ReportHtml, ContentsRowsWithTheirPageNumbers) {
+TEST_F(ReportHtml, ContentsRowsWithTheirPageCells) {
     const Report report = {{"a", "A", {Heading{"x"}, Heading{"y"}}}, {"b", "B & C", {Heading{"z"}}}};
-    HtmlOptions o;
-    o.page_numbers = std::vector<int>{3, 0, 0, 7};
-    const std::string body = body_of(report_html(report, "T", o));
+    const std::string body = body_of(report_html(report, "T", {}));
     const std::string contents =
         "<div class='toc-title'>Table of Contents</div><hr/>"
         "<table class='toc' width='100%' cellspacing='0' cellpadding='0'>"
-        "<tr><td class='toc-1'>1. A</td><td class='toc-p'>3</td></tr>"
+        "<tr><td class='toc-1'>1. A</td><td class='toc-p'></td></tr>"
         "<tr><td class='toc-2'>1.1 x</td><td class='toc-p'></td></tr>"
         "<tr><td class='toc-2'>1.2 y</td><td class='toc-p'></td></tr>"
-        "<tr><td class='toc-1'>2. B &amp; C</td><td class='toc-p'>7</td></tr>"
+        "<tr><td class='toc-1'>2. B &amp; C</td><td class='toc-p'></td></tr>"
         "<tr><td class='toc-2'>2.1 z</td><td class='toc-p'></td></tr></table>" +
         BREAK + "<h2>1. A</h2>";
     EXPECT_NE(body.find("</div>" + BREAK + contents), std::string::npos) << body;
-    // Without page numbers every page cell is empty.
-    EXPECT_EQ(count(body_of(report_html(report, "T", {})), "<td class='toc-p'></td>"), 5u);
 }
 
 TEST_F(ReportHtml, BodyBlocksInOrderWithTheirNumbers) {
@@ -256,55 +247,35 @@ TEST(TableFontSize, WideThenLongThenNormal) {
 }
 
 TEST_F(ReportHtml, FiguresSkipEmptyPicturesAndUseTheirBox) {
+    const std::vector<std::uint8_t> first = png_header(2000, 1000);
+    const std::vector<std::uint8_t> second = png_header(1000, 2000);
+    const std::vector<std::uint8_t> junk = {1, 2, 3};
     const Report report = {
-        {"f", "F",
-         {Image{"First <a>", png_header(2000, 1000)}, Image{"none", {}}, Image{"Second", png_header(1000, 2000)},
-          Image{"Junk", {1, 2, 3}}}},
+        {"f", "F", {Image{"First <a>", first}, Image{"none", {}}, Image{"Second", second}, Image{"Junk", junk}}},
     };
     HtmlOptions o;
     o.cover = false;
-    o.embed_images = false;
     const auto figure = [](const std::string& img, const std::string& caption) {
         return "<table class='figure' cellspacing='0' cellpadding='0' width='100%'><tr><td align='center' "
                "style='line-height:1'>" +
                img + "<div class='figcap'>" + caption + "</div></td></tr></table>";
     };
+    const auto src = [](const std::vector<std::uint8_t>& png) { return " src='" + detail::data_source(png) + "'/>"; };
     // 760 wide gives a box 517 high: 258.5 goes to 258.
     EXPECT_EQ(body_of(report_html(report, "T", o)),
               "<h2>1. F</h2><hr/>" +
-                  figure("<img width='760' height='380' src='report-image:1'/>", "Figure 1. First &lt;a&gt;") +
-                  figure("<img width='258' height='517' src='report-image:2'/>", "Figure 2. Second") +
-                  figure("<img width='760' src='report-image:3'/>", "Figure 3. Junk"));
+                  figure("<img width='760' height='380'" + src(first), "Figure 1. First &lt;a&gt;") +
+                  figure("<img width='258' height='517'" + src(second), "Figure 2. Second") +
+                  figure("<img width='760'" + src(junk), "Figure 3. Junk"));
+    // 1000 wide gives a box 680 high.
     o.image_width = 1000;
-    o.image_height = 680;
-    const std::string pdf = report_html(report, "T", o);
-    EXPECT_NE(pdf.find("<img width='1000' height='500' src='report-image:1'/>"), std::string::npos);
-    EXPECT_NE(pdf.find("<img width='340' height='680' src='report-image:2'/>"), std::string::npos);
-    // A picture smaller than the box keeps its size; the preview embeds it.
-    const Report small = {{"f", "F", {Image{"s", png_header(100, 50)}}}};
-    EXPECT_NE(report_html(small, "T", {}).find("<img width='100' height='50' src='" +
-                                                detail::data_source(png_header(100, 50)) + "'/>"),
-              std::string::npos);
-}
-
-TEST_F(ReportHtml, BreakKeysPutABreakInFrontOfTheirElementOnly) {
-    std::vector<Block> figures;
-    for (int i = 1; i <= 5; ++i) figures.push_back(Image{"c" + std::to_string(i), png_header(10, 10)});
-    const Report report = {
-        {"one", "One", {Heading{"a"}}},
-        {"two", "Two", {Heading{"b"}}},
-        {"three", "Three", {table("Loads", {"x"}, {}), Heading{"c"}}},
-        {"four", "Four", figures},
-    };
-    HtmlOptions o;
-    o.embed_images = false;
-    o.break_before = {"2", "3.1", "fig:4", "9", "1.7"};
-    const std::string html = report_html(report, "T", o);
-    EXPECT_EQ(count(html, BREAK), 5u);
-    EXPECT_NE(html.find(BREAK + "<h2>2. Two</h2>"), std::string::npos);
-    EXPECT_NE(html.find(BREAK + "<h3>3.1 Loads</h3>"), std::string::npos);
-    EXPECT_EQ(html.find(BREAK + "<table class='figure'") + BREAK.size(),
-              html.find("<table class='figure'", html.find("report-image:3")));
+    const std::string wide = report_html(report, "T", o);
+    EXPECT_NE(wide.find("<img width='1000' height='500'" + src(first)), std::string::npos);
+    EXPECT_NE(wide.find("<img width='340' height='680'" + src(second)), std::string::npos);
+    // A picture smaller than the box keeps its size.
+    const std::vector<std::uint8_t> small_png = png_header(100, 50);
+    const Report small = {{"f", "F", {Image{"s", small_png}}}};
+    EXPECT_NE(report_html(small, "T", {}).find("<img width='100' height='50'" + src(small_png)), std::string::npos);
 }
 
 TEST_F(ReportHtml, EverythingFromTheReportIsEscaped) {

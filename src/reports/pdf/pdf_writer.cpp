@@ -1,22 +1,15 @@
 // The PDF writer: the report measured once, broken into A4 pages in one
-// pass and drawn page by page. The former layout of the report HTML in a
-// text document, corrected between layouts until its forced page breaks
-// settled, stays beside it for comparison (detail::lay_out).
+// pass and drawn page by page.
 #include <QFont>
-#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QUrl>
 
 #include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,11 +20,9 @@
 #include "core/file_safety/file_safety.h"
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_file_sink.h"
-#include "reports/pdf/pdf_layout.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_pages.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "reports/report_html.h"
 #include "reports/report_plan.h"
 
 namespace kelvara::reports::pdf {
@@ -66,22 +57,9 @@ std::unique_ptr<QPdfWriter> make_pdf_writer(const std::string& path) {
     return writer;
 }
 
-HtmlOptions image_options() {
-    HtmlOptions options;
-    options.image_width = 1000;
-    options.embed_images = false;
-    options.image_height = 680;
-    return options;
-}
-
 }  // namespace
 
 namespace detail {
-
-QSizeF printable_page_size() {
-    const auto writer = make_pdf_writer(std::string());
-    return QSizeF(writer->width(), writer->height());
-}
 
 void check_output_folder(const std::string& path) {
     if (auto error = core::file_safety::path_error(path, 0, true)) error->raise();
@@ -105,39 +83,6 @@ void check_written(const std::string& path) {
     if (!exists || ec || size == 0) raise_not_written(path);
 }
 
-std::vector<QImage> decoded_pictures(const Report& report) {
-    // Figure N is the N-th image block with picture data, as the HTML
-    // counts its figures.
-    std::vector<QImage> pictures;
-    for (const Section& section : report)
-        for (const Block& block : section.blocks)
-            if (const auto* image = std::get_if<Image>(&block); image && !image->png.empty())
-                pictures.push_back(QImage::fromData(image->png.data(), static_cast<int>(image->png.size()), "PNG"));
-    return pictures;
-}
-
-std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const QSizeF& page_size,
-                                                   const std::vector<QImage>* pictures) {
-    check_cancel();
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDocumentMargin(0);
-    std::vector<QImage> own;
-    if (pictures == nullptr) {
-        own = decoded_pictures(report);
-        pictures = &own;
-    }
-    for (std::size_t i = 0; i < pictures->size(); ++i)
-        doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("report-image:%1").arg(i + 1)),
-                         (*pictures)[i]);
-    const std::string logo = logo_path();
-    std::error_code ec;
-    if (std::filesystem::exists(logo, ec))
-        doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("report-logo:0")),
-                         QImage(QString::fromStdString(logo)));
-    doc->setPageSize(page_size);
-    return doc;
-}
-
 PageCount count_pages(const Report& report, const std::string& title) {
     pin_stand_in_font();
     const auto writer = make_pdf_writer(std::string());
@@ -145,79 +90,6 @@ PageCount count_pages(const Report& report, const std::string& title) {
         flow::report_items(report, title, *writer, writer->width(), std::make_shared<std::vector<int>>());
     flow::Paginated paged = flow::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
     return {paged.pages.size(), std::move(paged.entry_pages)};
-}
-
-LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size,
-                  const api::ProgressSteps& steps) {
-    pin_stand_in_font();
-    const std::vector<NumberedSection> plan = plan_report(report).body;
-    const std::vector<ContentsEntry> entries = contents_entries(plan);
-    LayoutRun run;
-
-    // Each layout is a new document from HTML with the present break set,
-    // corrected for ghost headers before anything is measured. The header
-    // switch-offs move nothing; they wait for the document's last change,
-    // so that Qt lays the report out again once, not after each layout.
-    HeaderSwitchOffs switch_offs;
-    // The pictures are decoded once for all layouts.
-    const std::vector<QImage> pictures = decoded_pictures(report);
-    auto layout = [&](const HtmlOptions& options) {
-        if (steps) steps("layout " + std::to_string(run.layouts + 1));
-        run.doc = new_layout_document(report, page_size, &pictures);
-        run.doc->setHtml(QString::fromStdString(report_html(report, title, options)));
-        switch_offs = correct_ghost_headers_later(*run.doc);
-        ++run.layouts;
-    };
-    auto add_detected = [&](BreakKeys& keys, const std::vector<HeadingRecord>& found) {
-        for (const auto& set : {orphan_sections(*run.doc, found, plan), stranded_headings(*run.doc),
-                                split_figures(*run.doc)})
-            keys.insert(set.begin(), set.end());
-    };
-
-    HtmlOptions options = image_options();
-    layout(options);
-    std::vector<HeadingRecord> found = headings(*run.doc);
-    BreakKeys breaks;
-    add_detected(breaks, found);
-    BreakKeys laid_out;
-
-    for (int pass = 0; pass < MAX_CORRECTION_PASSES && breaks != laid_out; ++pass) {
-        options.break_before = breaks;
-        layout(options);
-        found = headings(*run.doc);
-        laid_out = breaks;
-        // Removal first: a key that a detector reports again stays.
-        for (const std::string& key : breaks_leaving_empty_pages(*run.doc)) breaks.erase(key);
-        add_detected(breaks, found);
-        ++run.correction_passes;
-    }
-    if (breaks != laid_out) {
-        options.break_before = breaks;
-        layout(options);
-        found = headings(*run.doc);
-    }
-    run.breaks = breaks;
-
-    std::optional<std::vector<int>> pages = page_numbers(found, entries);
-    if (pages && pages->empty()) pages.reset();
-    run.contents_numbered = pages.has_value();
-    // The switch-offs and the contents' numbers in one edit block: one more
-    // layout of the report, not two.
-    auto finish = [&](bool fill) {
-        QTextCursor edit(run.doc.get());
-        edit.beginEditBlock();
-        switch_off_headers(switch_offs);
-        const bool filled = fill && fill_contents_numbers(*run.doc, entries, *pages);
-        edit.endEditBlock();
-        return filled;
-    };
-    if (!finish(pages.has_value()) && pages) {
-        // The contents table was not recognised: a layout from numbered HTML.
-        options.page_numbers = *pages;
-        layout(options);
-        finish(false);
-    }
-    return run;
 }
 
 }  // namespace detail

@@ -6,13 +6,10 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QTextDocument>
-#include <QUrl>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -24,7 +21,6 @@
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/build_report.h"
-#include "reports/export_common.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_writer_detail.h"
 #include "reports/report_plan.h"
@@ -169,50 +165,6 @@ TEST_F(PdfWriterOnExample, FirstPageRenders) {
 Report small_report() {
     return {Section{"project", "Project Data", {Paragraph{"A pile."}}},
             Section{"soil", "Soil Layers", {Paragraph{"Soft clay."}}}};
-}
-
-TEST(PdfWriterLayouts, ReportThatNeedsNoCorrectionIsLaidOutOnce) {
-    testing::ensure_gui_application();
-    const detail::LayoutRun run = detail::lay_out(small_report(), "T", detail::printable_page_size());
-    EXPECT_EQ(run.layouts, 1);
-    EXPECT_EQ(run.correction_passes, 0);
-    EXPECT_TRUE(run.breaks.empty());
-    EXPECT_TRUE(run.contents_numbered);
-}
-
-// The header switch-offs that wait for the last change are made: the
-// printed document leaves nothing to correct.
-TEST(PdfWriterLayouts, ThePrintedDocumentHasNoGhostHeaderLeft) {
-    testing::ensure_gui_application();
-    const detail::LayoutRun run = detail::lay_out(example_report(), "T", detail::printable_page_size());
-    EXPECT_TRUE(correct_ghost_headers_later(*run.doc).empty());
-}
-
-TEST(PdfWriterLayouts, PicturesAreNumberedAsTheFiguresAreSkippingEmptyOnes) {
-    testing::ensure_gui_application();
-    TempDir dir;
-    const Report report = {Section{"figures", "Figures",
-                                   {Image{"a", png_of(3, 2, Qt::red)}, Image{"none", {}}, Paragraph{"p"},
-                                    Image{"b", png_of(5, 4, Qt::red)}}}};
-    set_logo_path((dir.path() / "missing.png").string());
-    auto doc = detail::new_layout_document(report, QSizeF(100, 100));
-    auto size_of = [&](const char* name) {
-        return doc->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>().size();
-    };
-    EXPECT_EQ(size_of("report-image:1"), QSize(3, 2));
-    EXPECT_EQ(size_of("report-image:2"), QSize(5, 4));
-    EXPECT_TRUE(size_of("report-image:3").isEmpty());
-    EXPECT_TRUE(size_of("report-logo:0").isEmpty());
-    EXPECT_EQ(doc->pageSize(), QSizeF(100, 100));
-    EXPECT_EQ(doc->documentMargin(), 0);
-
-    const std::vector<std::uint8_t> logo = png_of(7, 6, Qt::blue);
-    std::ofstream(dir.path() / "logo.png", std::ios::binary).write(reinterpret_cast<const char*>(logo.data()),
-                                                                  static_cast<std::streamsize>(logo.size()));
-    set_logo_path((dir.path() / "logo.png").string());
-    doc = detail::new_layout_document(report, QSizeF(100, 100));
-    EXPECT_EQ(size_of("report-logo:0"), QSize(7, 6));
-    set_logo_path("");
 }
 
 TEST(PdfWriterFailures, MissingFolderCancelAndUnwrittenFile) {
