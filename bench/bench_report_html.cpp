@@ -1,8 +1,7 @@
-// Writing the report HTML (the document behind the PDF and the preview):
+// Writing the report HTML (the document of the report builder's preview):
 // (a) the five-layer project with ten load cases at 100 increments;
 // (b) a project of 100 load cases at 500 increments, some 50,000 table rows.
-// The report is built once; only the HTML is timed, as the PDF writer asks
-// for it (pictures by name, the larger figure box).
+// The report is built once; only the HTML is timed.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,8 +16,6 @@ using namespace kelvara;
 void time_html(benchmark::State& st, const reports::Report& report) {
     reports::HtmlOptions o;
     o.image_width = 1000;
-    o.image_height = 680;
-    o.embed_images = false;
     std::size_t bytes = 0;
     for (auto _ : st) {
         std::string html = reports::report_html(report, "Benchmark", o);
