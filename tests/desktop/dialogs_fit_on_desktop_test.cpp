@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "desktop_events.h"
+
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
@@ -29,19 +31,8 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-template <class Done>
-bool wait_for(Done done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-void settle(int ms = 300) {
-    wait_for([] { return false; }, ms);
-}
+using desktop::settle;
+using desktop::wait_for;
 
 QRect free_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 

@@ -24,6 +24,8 @@
 #include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
+#include "desktop_events.h"
+
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
@@ -32,22 +34,8 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-// Serves the event loop for about ms milliseconds, or until done() holds.
-// The bound is generous because a loaded machine can keep the window
-// manager from decorating a window for seconds; a passing wait ends at once.
-template <class Done>
-bool wait_for(Done done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-void settle(int ms = 300) {
-    wait_for([] { return false; }, ms);
-}
+using desktop::settle;
+using desktop::wait_for;
 
 QImage grab_screen(const QRect& part) { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(part); }
 
