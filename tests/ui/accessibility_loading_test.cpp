@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "accessibility_walker.h"
 #include "loading_panel_fixture.h"
 
 namespace kelvara::ui::panels::loading::test {
@@ -26,7 +27,7 @@ TEST_F(AccessibleLoadCells, ALoadTypeIsReadAndSetThroughItsCell) {
     QAccessibleInterface* cell = view->tableInterface()->cellAt(0, 0);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Name), box->currentText());
-    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    const auto headers = ui::test::column_header_cells(cell);
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("Load Type"));
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -16,6 +17,17 @@
 #include <QWidget>
 
 namespace kelvara::ui::test {
+
+// The column header cells of a table cell. Qt makes them anew for each
+// asking and hands them over unregistered, with a destructor only its cache
+// may call: they are kept for the run of the tests, not lost.
+inline std::vector<QAccessibleInterface*> column_header_cells(QAccessibleInterface* cell) {
+    // Never destroyed, so that the cells stay reachable to the end.
+    static auto* const kept = new std::vector<QAccessibleInterface*>;
+    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    kept->insert(kept->end(), headers.begin(), headers.end());
+    return {headers.begin(), headers.end()};
+}
 
 inline bool announced_control(QAccessible::Role role) {
     switch (role) {

@@ -162,7 +162,7 @@ TEST(AccessibleTableCells, ALayersMaterialIsReadAndSetThroughItsCell) {
     QAccessibleInterface* cell = view->tableInterface()->cellAt(1, 3);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Name), QString::fromUtf8(panels::NOT_ASSIGNED));
-    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    const auto headers = ui::test::column_header_cells(cell);
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("Material"));
 
@@ -190,7 +190,7 @@ TEST(AccessibleTableCells, TheSoilTablesColourColumnIsNamedAndItsChipsSayTheirCo
     ASSERT_NE(view->tableInterface(), nullptr);
     QAccessibleInterface* chip = view->tableInterface()->cellAt(0, 1);
     ASSERT_NE(chip, nullptr);
-    const QList<QAccessibleInterface*> headers = chip->tableCellInterface()->columnHeaderCells();
+    const auto headers = ui::test::column_header_cells(chip);
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("Colour"));
     EXPECT_EQ(chip->text(QAccessible::Name), built.panel.table()->item(0, 1)->background().color().name());
