@@ -162,7 +162,7 @@ void section_data_rule(CheckContext& k) {
 
     const std::string area_unit = units == "SI" ? "mm\u00B2" : "in\u00B2";
     const std::string length_unit = units == "SI" ? "mm" : "in";
-    for (const StaleBarValues& b : detail::find_stale_bar_values(k.proj)) {
+    for (const BarCatalogueMismatch& b : detail::find_bar_catalogue_mismatches(k.proj)) {
         auto figure = [](double x, const std::string& unit) {
             return x == 0.0 ? std::string("none") : format_float(x, ".6g") + " " + unit;
         };

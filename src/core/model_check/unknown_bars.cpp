@@ -59,11 +59,11 @@ bool differs(double stored, double catalogue) {
 
 }  // namespace
 
-std::vector<StaleBarValues> detail::find_stale_bar_values(const Project& proj) {
+std::vector<BarCatalogueMismatch> detail::find_bar_catalogue_mismatches(const Project& proj) {
     const std::string units = unit_system(proj);
     const catalog::CustomBarCatalog none;
     const catalog::BarLookup built_in(none);
-    std::vector<StaleBarValues> out;
+    std::vector<BarCatalogueMismatch> out;
     std::int64_t ordinal = 0;
     for (const Section& sec : proj.sections) {
         ++ordinal;

@@ -22,14 +22,14 @@ struct UnknownBar {
 // differs from the catalogue's: the analysis uses the stored values, which
 // an imported file or an edit that left them behind can make another
 // bar's. Values in the stored units (mm² and mm, or in² and in).
-struct StaleBarValues {
+struct BarCatalogueMismatch {
     std::int64_t ordinal;  // section number from 1
     std::string bar;
     double stored_area;  // 0 when none is stored
     double stored_dia;
     double catalogue_area;
     double catalogue_dia;
-    bool operator==(const StaleBarValues&) const = default;
+    bool operator==(const BarCatalogueMismatch&) const = default;
 };
 
 namespace detail {
@@ -37,7 +37,7 @@ namespace detail {
 // built-in catalogue are compared (a custom catalogue bar takes the
 // catalogue's values in the analysis whatever is stored); a difference of
 // 0.1 % or less is a printed figure's rounding.
-std::vector<StaleBarValues> find_stale_bar_values(const Project& proj);
+std::vector<BarCatalogueMismatch> find_bar_catalogue_mismatches(const Project& proj);
 
 // Per reinforced-concrete section, in the order the analysis resolves them
 // (longitudinal bar, manual rows, transverse bar), each name once. Reads
