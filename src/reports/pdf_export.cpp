@@ -130,6 +130,23 @@ private:
     throw core::OSError(message);
 }
 
+// A close-on-exec copy of a descriptor numbered above every descriptor a
+// child's start sets, closed when this ends; -1 for none (or a failed copy,
+// errno telling why).
+class HandedOn {
+public:
+    explicit HandedOn(int fd) : fd_(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, CHILD_OUTPUT_FD + 1)) {}
+    ~HandedOn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HandedOn(const HandedOn&) = delete;
+    HandedOn& operator=(const HandedOn&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // A started child and the read end of its standard error. A child still
 // running when this ends (an error while waiting) is killed and reaped.
 class Child {
@@ -139,14 +156,26 @@ public:
     Child(const std::string& program, std::vector<std::string> args, int output = -1) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) core::raise_os_error(errno);
+        // A process started with its standard descriptors closed has its
+        // own files at those numbers: handed on from there, the actions
+        // below would replace them with /dev/null before the child gets
+        // them. Copies above CHILD_OUTPUT_FD are handed on instead.
+        const HandedOn error_end(fds[1]);
+        const HandedOn output_copy(output);
+        const int copy_err = errno;
+        ::close(fds[1]);
+        if (error_end.fd() < 0 || (output >= 0 && output_copy.fd() < 0)) {
+            ::close(fds[0]);
+            core::raise_os_error(copy_err);
+        }
         // The write end reaches the child as its standard error; dup2 drops
         // the close-on-exec flag there only.
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        if (output >= 0) ::posix_spawn_file_actions_adddup2(&actions, output, CHILD_OUTPUT_FD);
+        ::posix_spawn_file_actions_adddup2(&actions, error_end.fd(), STDERR_FILENO);
+        if (output >= 0) ::posix_spawn_file_actions_adddup2(&actions, output_copy.fd(), CHILD_OUTPUT_FD);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -165,7 +194,6 @@ public:
             if (err == 0) live_.emplace(pid_);
         }
         ::posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
         if (err != 0) {
             ::close(fds[0]);
             start_failure(err, program);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,14 +120,31 @@ std::optional<pid_t> export_child_naming(const std::string& marker) {
     return std::nullopt;
 }
 
-// Waits until the process has ended (its descriptors closed).
+// Waits until the process has ended with all its threads, so that its
+// descriptors are closed: a group leader is a zombie while other threads
+// of its group may still be ending and holding them.
 void wait_until_gone(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
     for (;;) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::ifstream stat(proc + "/stat");
         std::string line;
         if (!std::getline(stat, line)) return;
         const std::size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return;
+        std::error_code ec;
+        const auto threads = std::distance(fs::directory_iterator(proc + "/task", ec), fs::directory_iterator());
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z' && threads <= 1) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Waits until the stand-in child sleeps, its start behind it: from then on
+// it writes nothing to the standard error whose reader is about to go.
+void wait_until_sleeping(pid_t pid) {
+    for (;;) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+        std::string first;  // the system call's number, or "running"
+        if (!(in >> first)) return;
+        if (first == std::to_string(SYS_clock_nanosleep) || first == std::to_string(SYS_nanosleep)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -148,6 +166,7 @@ TEST_F(PdfExport, AnExportKilledOutrightLeavesItsTemporaryUntilItsChildHasEnded)
     }
     std::optional<pid_t> child;
     while (!(child = export_child_naming(tmp.str()))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wait_until_sleeping(*child);
     ::kill(window, SIGKILL);
     ::waitpid(window, nullptr, 0);
     const auto temporaries = [&] {
@@ -167,6 +186,33 @@ TEST_F(PdfExport, AnExportKilledOutrightLeavesItsTemporaryUntilItsChildHasEnded)
     export_pdf_process(REPORT, (out / "other.pdf").string(), "Kelvara Report");
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     EXPECT_EQ(read_file(target), "old");
+}
+
+// A program started with its standard input and output closed (as a
+// launcher may start it) holds its own files at those numbers; the child
+// still gets the PDF's file and the standard error's pipe.
+TEST_F(PdfExport, AProcessWithItsStandardDescriptorsClosedStillExports) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    write_file(target, "old");
+    for (const std::vector<int>& closed : {std::vector<int>{0, 1}, std::vector<int>{0, 1, 2}}) {
+        const pid_t program = ::fork();
+        if (program == 0) {
+            for (int fd : closed) ::close(fd);
+            int code = 0;
+            try {
+                export_pdf_process(REPORT, target, "Kelvara Report");
+            } catch (...) {
+                code = 1;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ::waitpid(program, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << closed.size() << " closed";
+        EXPECT_EQ(read_file(target), "%PDF-fake Kelvara Report 2") << closed.size() << " closed";
+        EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"}) << closed.size() << " closed";
+        write_file(target, "old");
+    }
 }
 
 TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {
