@@ -26,6 +26,7 @@
 #include "reports/pdf_export.h"
 #include "reports/pdf_export_detail.h"
 #include "reports/session_report.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {
@@ -139,25 +140,10 @@ TEST(InterruptedWrite, LeavesTheFormerTargetAndNoTemporaryFile) {
 
 bool built_with_qt() { return fs::exists(api::detail::offscreen_module_path()); }
 
-// The pid of a running export child whose command line names `mark`.
-std::optional<pid_t> worker_naming(const std::string& mark) {
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(e.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), {});
-        if (line.find("--export-worker") != std::string::npos && line.find(mark) != std::string::npos)
-            return static_cast<pid_t>(std::stol(name));
-    }
-    return std::nullopt;
-}
-
 // Whether the process still runs (a zombie waiting to be reaped does not).
 bool running(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    const std::optional<char> state = testing::process_state(pid);
+    return state && *state != 'Z';
 }
 
 TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
@@ -181,7 +167,7 @@ TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
         ASSERT_GT(pid, 0);
         std::optional<pid_t> worker;
         for (int i = 0; i < 600 && !worker; ++i) {
-            worker = worker_naming(tmp.str());
+            worker = testing::export_child_naming(tmp.str());
             if (!worker) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ::close(told);

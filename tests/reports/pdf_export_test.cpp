@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -18,12 +19,14 @@
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "reports/pdf_export_detail.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::export_child_naming;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -107,32 +110,13 @@ TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
     }
 }
 
-// The running export child whose command line names `marker`, if any.
-std::optional<pid_t> export_child_naming(const std::string& marker) {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (cmdline.find("--export-worker") != std::string::npos && cmdline.find(marker) != std::string::npos)
-            return static_cast<pid_t>(std::stol(name));
-    }
-    return std::nullopt;
-}
-
 // Waits until the process has ended with all its threads, so that its
 // descriptors are closed: a group leader is a zombie while other threads
 // of its group may still be ending and holding them.
 void wait_until_gone(pid_t pid) {
-    const std::string proc = "/proc/" + std::to_string(pid);
     for (;;) {
-        std::ifstream stat(proc + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) return;
-        const std::size_t close = line.rfind(')');
-        std::error_code ec;
-        const auto threads = std::distance(fs::directory_iterator(proc + "/task", ec), fs::directory_iterator());
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z' && threads <= 1) return;
+        const std::optional<char> state = testing::process_state(pid);
+        if (!state || (*state == 'Z' && testing::thread_count(pid) <= 1)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -141,7 +125,7 @@ void wait_until_gone(pid_t pid) {
 // it writes nothing to the standard error whose reader is about to go.
 void wait_until_sleeping(pid_t pid) {
     for (;;) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+        std::istringstream in(testing::read_proc_text("/proc/" + std::to_string(pid) + "/syscall"));
         std::string first;  // the system call's number, or "running"
         if (!(in >> first)) return;
         if (first == std::to_string(SYS_clock_nanosleep) || first == std::to_string(SYS_nanosleep)) return;
