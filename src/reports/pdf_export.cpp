@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
 #include "core/base/utf8.h"
+#include "core/file_safety/leftovers.h"
 #include "core/file_safety/live_temporaries.h"
 #include "reports/export_common.h"
 #include "reports/pdf_export_detail.h"
@@ -87,15 +90,47 @@ std::optional<std::string> read_whole_file(const std::string& path) {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "kelvara-pdf-XXXXXX").string();
-        // Gone with its files when the process is interrupted; only the
-        // two names below are ever made in it.
-        const core::file_safety::SignalsHeld held;
-        if (::mkdtemp(name.data()) == nullptr) core::raise_os_error(errno, name);
-        path_ = name;
-        live_folder_.emplace(AT_FDCWD, path_, true);
-        live_snapshot_.emplace(AT_FDCWD, file(SNAPSHOT));
-        live_errors_.emplace(AT_FDCWD, file(SNAPSHOT) + ".err");
+        const std::filesystem::path temp = std::filesystem::temp_directory_path();
+        // Locked for this export's life, so that the next export knows the
+        // folders of exports ended outright (SIGKILL, a crash) and removes
+        // them with the report's text they hold.
+        const int temp_fd = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (temp_fd >= 0) core::file_safety::remove_unlocked_folders(temp_fd, is_scratch_name);
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            std::string name = (temp / "kelvara-pdf-XXXXXX").string();
+            // Gone with its files when the process is interrupted; only the
+            // two names below are ever made in it.
+            const core::file_safety::SignalsHeld held;
+            if (::mkdtemp(name.data()) == nullptr) {
+                const int err = errno;
+                if (temp_fd >= 0) ::close(temp_fd);
+                core::raise_os_error(err, name);
+            }
+            lock_fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (lock_fd_ < 0) {
+                const int err = errno;
+                ::rmdir(name.c_str());
+                if (temp_fd >= 0) ::close(temp_fd);
+                core::raise_os_error(err, name);
+            }
+            const std::string base = std::filesystem::path(name).filename().string();
+            if (temp_fd < 0) {
+                // A temporary folder this user cannot list: no remover
+                // lists it either.
+                (void)::flock(lock_fd_, LOCK_EX);
+            } else if (!core::file_safety::lock_new_temporary(temp_fd, base, lock_fd_)) {
+                // A remover took the new folder before its lock: not ours.
+                ::close(lock_fd_);
+                lock_fd_ = -1;
+                continue;
+            }
+            path_ = name;
+            live_folder_.emplace(AT_FDCWD, path_, true);
+            live_snapshot_.emplace(AT_FDCWD, file(SNAPSHOT));
+            live_errors_.emplace(AT_FDCWD, file(SNAPSHOT) + ".err");
+        }
+        if (temp_fd >= 0) ::close(temp_fd);
+        if (path_.empty()) core::raise_os_error(EEXIST, (temp / "kelvara-pdf-XXXXXX").string());
     }
     ~ScratchFolder() {
         std::error_code ec;
@@ -104,6 +139,7 @@ public:
             std::filesystem::remove(it->path(), ignored);
         }
         ::rmdir(path_.c_str());
+        if (lock_fd_ >= 0) ::close(lock_fd_);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -111,7 +147,17 @@ public:
     static constexpr const char* SNAPSHOT = "report.json";
 
 private:
+    // "kelvara-pdf-" and the six letters or digits mkdtemp puts there.
+    static bool is_scratch_name(std::string_view name) {
+        constexpr std::string_view PREFIX = "kelvara-pdf-";
+        if (name.size() != PREFIX.size() + 6 || !name.starts_with(PREFIX)) return false;
+        for (char c : name.substr(PREFIX.size()))
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+        return true;
+    }
+
     std::string path_;
+    int lock_fd_ = -1;
     std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_, live_errors_;
 };
 

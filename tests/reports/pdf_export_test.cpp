@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -197,6 +200,43 @@ TEST_F(PdfExport, AProcessWithItsStandardDescriptorsClosedStillExports) {
         EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"}) << closed.size() << " closed";
         write_file(target, "old");
     }
+}
+
+// The scratch folder of an export ended outright holds the report's text;
+// the next export removes it, and only such folders of exports no longer
+// running.
+TEST_F(PdfExport, ScratchFoldersOfExportsEndedOutrightGoWithTheNextExport) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    const auto make_folder = [&](const std::string& name) {
+        fs::create_directory(tmp / name);
+        fs::permissions(tmp / name, fs::perms::owner_all);
+        write_file((tmp / name / "report.json").string(), "{}");
+        return tmp / name;
+    };
+    make_folder("kelvara-pdf-dead01");
+    write_file((tmp / "kelvara-pdf-dead01" / "report.json.err").string(), "OSError: x");
+    const fs::path live = make_folder("kelvara-pdf-live01");
+    const int live_fd = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(live_fd, 0);
+    ASSERT_EQ(::flock(live_fd, LOCK_EX), 0);
+    make_folder("kelvara-pdf-other");  // not a name the export makes
+    const fs::path elsewhere = out / "elsewhere";
+    fs::create_directory(elsewhere);
+    write_file((elsewhere / "keep.txt").string(), "kept");
+    fs::create_directory_symlink(elsewhere, tmp / "kelvara-pdf-link01");
+    write_file((tmp / "kelvara-pdf-file01").string(), "a file");
+
+    export_pdf_process(REPORT, target, "Kelvara Report");
+    ::close(live_fd);
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tmp.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kelvara-pdf-file01", "kelvara-pdf-link01", "kelvara-pdf-live01",
+                                               "kelvara-pdf-other"}));
+    EXPECT_TRUE(fs::exists(live / "report.json"));
+    EXPECT_EQ(read_file((elsewhere / "keep.txt").string()), "kept");
+    EXPECT_EQ(read_file(target), "%PDF-fake Kelvara Report 2");
 }
 
 TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {

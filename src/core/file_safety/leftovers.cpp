@@ -79,6 +79,36 @@ void remove_unlocked(int folder_fd, const std::function<bool(std::string_view na
     ::closedir(dir);
 }
 
+void remove_unlocked_folders(int parent_fd, const std::function<bool(std::string_view name)>& matches) noexcept {
+    const int list_fd = ::openat(parent_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (list_fd < 0) return;
+    DIR* dir = ::fdopendir(list_fd);
+    if (dir == nullptr) {
+        ::close(list_fd);
+        return;
+    }
+    const uid_t me = ::geteuid();
+    try {
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (!matches(name)) continue;
+            const int fd = ::openat(list_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) continue;
+            struct stat st;
+            // As with files, the lock is held across the removal.
+            if (::fstat(fd, &st) == 0 && st.st_uid == me && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                name_is(list_fd, name, fd)) {
+                remove_unlocked(fd, [](std::string_view) { return true; });
+                ::unlinkat(list_fd, name, AT_REMOVEDIR);
+            }
+            ::close(fd);
+        }
+    } catch (...) {
+        // As above: the sweep is an aid.
+    }
+    ::closedir(dir);
+}
+
 void remove_leftover_temporaries(int folder_fd) noexcept { remove_unlocked(folder_fd, is_temporary_name); }
 
 bool lock_new_temporary(int folder_fd, const std::string& name, int fd) {

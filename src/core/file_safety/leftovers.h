@@ -29,9 +29,15 @@ void remove_unlocked(int folder_fd, const std::function<bool(std::string_view na
 // remove_unlocked for the program's own temporary names.
 void remove_leftover_temporaries(int folder_fd) noexcept;
 
-// Locks a new temporary file for its writer (waiting out a remover that
-// holds it a moment) and checks that `name` in the folder is still that
-// file. False when a remover took the name meanwhile: the file is not the
+// Removes from the folder every folder of this user whose name `matches`
+// and that no process holds locked, with the files in it (such a folder
+// holds files only). A link at the name is never followed; whatever cannot
+// be opened, locked or removed stays; never fails.
+void remove_unlocked_folders(int parent_fd, const std::function<bool(std::string_view name)>& matches) noexcept;
+
+// Locks a new temporary file or folder for its writer (waiting out a
+// remover that holds it a moment) and checks that `name` in the folder is
+// still that file. False when a remover took the name meanwhile: the file is not the
 // writer's any more. A file system that takes no locks counts as locked,
 // as no remover can lock it either.
 bool lock_new_temporary(int folder_fd, const std::string& name, int fd);
