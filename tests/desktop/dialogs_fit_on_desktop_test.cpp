@@ -4,9 +4,10 @@
 // their buttons open (the section editor with a section selected, the
 // report builder), the tools and the LRFD capacity check open with the
 // window manager's frame, title bar included, wholly on the screen's free
-// area, no button cut by an edge and no content squeezed below the least
-// size it needs; a dialog opened from a pop-up's button gives the focus back
-// to it. Screens are saved to the build folder's screens/ (desktop_fit_*.png).
+// area, no button cut by an edge or too narrow for its text and no content
+// squeezed below the least size it needs; a dialog opened from a pop-up's
+// button gives the focus back to it. Screens are saved to the build
+// folder's screens/ (desktop_fit_*.png).
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -164,10 +165,15 @@ public:
             ->grabWindow(0)
             .toImage()
             .copy(d.frameGeometry().intersected(free_area()))
-            .save(QStringLiteral(KELVARA_BINARY_DIR "/screens/desktop_fit_%1_%2.png").arg(seen.size()).arg(name));
+            .save(QStringLiteral(KELVARA_BINARY_DIR "/screens/desktop_fit_%1%2_%3.png")
+                      .arg(screens_prefix)
+                      .arg(seen.size())
+                      .arg(name));
     }
     std::vector<Seen> seen;
     std::vector<QString> messages;
+    // Keeps the screens of one project apart from another's.
+    QString screens_prefix;
 };
 
 // The buttons of a pop-up that open a dialog of the program: those whose
@@ -256,6 +262,16 @@ const StepsCase STEPS_CASES[] = {
      {QStringLiteral("Shear-Resistance Curve at Pile Tip")},
      7},
     {"LrfdStep", "lrfd_pipe.kelv", {}, false, {Step::lrfd}, {Step::lrfd}, {}, 3},
+    // The editor of a reinforced concrete section, with its bars and its
+    // nonlinear bending, is the largest.
+    {"ConcreteSection",
+     "rc_pile_nonlinear.kelv",
+     {},
+     false,
+     {Step::sections},
+     {Step::sections},
+     {QStringLiteral("Define Pile Section Properties")},
+     2},
     {"ResultsAfterARun", "special_analyses.kelv", {}, true, {Step::results}, {Step::results},
      {QStringLiteral("Report Builder")}, 3},
 };
@@ -293,6 +309,7 @@ protected:
 
 TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScreen) {
     const StepsCase& c = GetParam();
+    host.screens_prefix = QString::fromLatin1(c.name).toLower() + QLatin1Char('_');
     common::ScopedDialogHost scoped(host);
     ASSERT_TRUE(scratch.isValid());
     ASSERT_TRUE(win->open_project(project_file()));
