@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ui/common/dialogs.h"
@@ -75,6 +76,11 @@ CurveTableDialog::CurveTableDialog(const QString& title, std::vector<form_kit::C
 }
 
 CurveTableDialog::~CurveTableDialog() = default;
+
+void CurveTableDialog::showEvent(QShowEvent* ev) {
+    if (const int need = sizeHint().width(); width() < need) resize(need, height());
+    QDialog::showEvent(ev);
+}
 
 void CurveTableDialog::rows_changed() {
     edited_ = true;

@@ -22,6 +22,7 @@
 #include "ui/form_kit/table_columns.h"
 
 class QPushButton;
+class QShowEvent;
 
 namespace kelvara::ui::form_kit {
 class DataTable;
@@ -70,6 +71,12 @@ public:
 signals:
     // After every accepted edit and every paste.
     void rows_edited();
+
+protected:
+    // Shown narrower than its rows of buttons need (the size rule's width
+    // for a one-column list), it widens to that need: the style sheet lets
+    // a button shrink below its text.
+    void showEvent(QShowEvent* ev) override;
 
 private:
     void rows_changed();

@@ -84,7 +84,7 @@ std::vector<Column> load_columns() {
     Column use = column("Use Distributed Load?", "use_dist_load", ColumnKind::Choice, "", 150);
     use.choices = {{Value(false), "No"}, {Value(true), "Yes"}};
     cols.push_back(std::move(use));
-    Column dist = column("Distributed Forces", "dist_segments", ColumnKind::Button, "", 150);
+    Column dist = column("Distributed Forces", "dist_segments", ColumnKind::Button, "", 180);
     dist.text = "Distributed Load\u2026";
     dist.tip = "Depth vs distributed lateral load intensity for THIS unfactored load.\n"
                "It is factored by the same \u03b3 as the load's type in every combination.";
