@@ -21,6 +21,7 @@
 #include "core/sections/registry.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/number_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_io.h"
@@ -39,7 +40,7 @@ using core::Value;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 }  // namespace
 

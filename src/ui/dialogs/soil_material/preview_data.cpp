@@ -13,6 +13,7 @@
 #include "core/soil_physics/loading.h"
 #include "core/units/units.h"
 #include "ui/common/number_text.h"
+#include "ui/common/qt_text.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 
@@ -21,7 +22,7 @@ using core::Value;
 
 namespace {
 
-QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 // One "Zero means default" item: how its label and number are written.
 struct NoteItem {
