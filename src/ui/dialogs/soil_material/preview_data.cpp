@@ -115,6 +115,14 @@ PreviewOutcome build_preview(std::string_view model_key, const Map& params, std:
         return out;
     }
 
+    // A material of a newer program's model has no curve here; the engine's
+    // own words for that are not the window's.
+    if (!core::soil_models::ALL_MODELS().contains(model_key)) {
+        out.note = QString::fromUtf8(UNAVAILABLE_PREFIX) + QStringLiteral("the p-y model '") + qtext(model_key) +
+                   QStringLiteral("' is not available in this version of the program.");
+        return out;
+    }
+
     // Everything from here reads values typed a moment ago: whatever fails
     // is told under the chart, and the next keystroke starts afresh.
     try {
