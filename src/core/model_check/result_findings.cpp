@@ -52,9 +52,11 @@ std::optional<Map> curvature_detail(const Project& proj, const runs::LoadCaseRes
     } catch (const Cancelled&) {
         throw;
     } catch (const Error& e) {
-        log::get("kelvara.core.model_check")->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.describe());
+        log::get("kelvara.core.model_check")
+            ->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.describe());
     } catch (const std::exception& e) {
-        log::get("kelvara.core.model_check")->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.what());
+        log::get("kelvara.core.model_check")
+            ->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.what());
     }
     return std::nullopt;
 }

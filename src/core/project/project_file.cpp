@@ -82,14 +82,16 @@ Value detail::coerce_scalar(const std::string& key, const Value& value, const Va
         }
         if (value.is_number()) return Value(value.is_bigint() || value.to_double() != 0.0);
         if (warn)
-            log::get("kelvara.core.project")->warn("from_dict: nilai {} tak valid untuk '{}' (bool) → pakai default {}", repr(value), key,
+            log::get("kelvara.core.project")
+                ->warn("from_dict: nilai {} tak valid untuk '{}' (bool) → pakai default {}", repr(value), key,
                        repr(dflt));
         return dflt;
     }
     if (value.is_none()) return dflt;
     if (value.is_bool()) {
         if (warn)
-            log::get("kelvara.core.project")->warn("from_dict: bool {} tak wajar untuk '{}' (numerik) → pakai default {}", repr(value), key,
+            log::get("kelvara.core.project")
+                ->warn("from_dict: bool {} tak wajar untuk '{}' (numerik) → pakai default {}", repr(value), key,
                        repr(dflt));
         return dflt;
     }
@@ -98,10 +100,13 @@ Value detail::coerce_scalar(const std::string& key, const Value& value, const Va
         auto d = parse_float(strip(value.as_text()));
         if (d) return Value(*d);
         if (warn)
-            log::get("kelvara.core.project")->warn("from_dict: '{}'={} bukan angka → pakai default {}", key, repr(value), repr(dflt));
+            log::get("kelvara.core.project")
+                ->warn("from_dict: '{}'={} bukan angka → pakai default {}", key, repr(value), repr(dflt));
         return dflt;
     }
-    if (warn) log::get("kelvara.core.project")->warn("from_dict: nilai {} tak valid untuk '{}' → pakai default {}", repr(value), key, repr(dflt));
+    if (warn)
+        log::get("kelvara.core.project")
+            ->warn("from_dict: nilai {} tak valid untuk '{}' → pakai default {}", repr(value), key, repr(dflt));
     return dflt;
 }
 

@@ -198,7 +198,8 @@ std::size_t FieldInfo::checked(ConstRecordRef r, std::size_t i) const {
     const std::size_t n = count(r);
     if (i >= n) {
         const std::string head = "'" + name + "' has no item " + std::to_string(i);
-        throw IndexError(n == 0 ? head + " (it is empty)" : head + " (its items are 0 to " + std::to_string(n - 1) + ")");
+        throw IndexError(n == 0 ? head + " (it is empty)"
+                                : head + " (its items are 0 to " + std::to_string(n - 1) + ")");
     }
     return i;
 }

@@ -62,7 +62,8 @@ List thrust_entries(const Section& sec) {
 double thrust_of(const Value& entry) {
     if (!entry.is_list())
         throw TypeError("mphi_thrusts: a thrust entry must be a pair (axial thrust, knots), not " + repr(entry));
-    if (entry.as_list().empty()) throw IndexError("mphi_thrusts: a thrust entry is empty; it starts with its axial thrust");
+    if (entry.as_list().empty())
+        throw IndexError("mphi_thrusts: a thrust entry is empty; it starts with its axial thrust");
     return py_float(entry.as_list()[0]);
 }
 

@@ -89,7 +89,8 @@ BucklingResult pile_buckling(Project& proj) {
         } catch (const AxialCapacityError&) {
             break;
         } catch (const std::exception& e) {
-            log::get("kelvara.core.analysis")->error("{}: {}", printf_float("pile_buckling: error tak-diharapkan di P=%.4g", P), e.what());
+            log::get("kelvara.core.analysis")
+                ->error("{}: {}", printf_float("pile_buckling: error tak-diharapkan di P=%.4g", P), e.what());
             const double nan = std::numeric_limits<double>::quiet_NaN();
             Extras extras;
             extras.emplace_back("error", Value(std::string(e.what())));
