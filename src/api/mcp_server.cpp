@@ -67,11 +67,6 @@ bool is_file_system_root(const std::string& folder) {
     return p == p.root_path();
 }
 
-const std::shared_ptr<spdlog::logger>& server_log() {
-    static const auto lg = core::log::get("kelvara.api.mcp_server");
-    return lg;
-}
-
 class Server {
 public:
     Server(ToolTable& table, int in_fd, int out_fd, const ServerOptions& options)
@@ -288,7 +283,7 @@ private:
                 auto folder = folder_of_file_uri(uri->as_text());
                 if (!folder) continue;
                 if (is_file_system_root(*folder)) {
-                    server_log()->warn(
+                    core::log::get("kelvara.api.mcp_server")->warn(
                         "The client declared the root {} ({}), the whole file system; it is not used: the "
                         "assistant's paths stay inside the server's folder and the client's other roots.",
                         uri->as_text(), *folder);

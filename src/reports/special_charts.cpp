@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <variant>
 
 #include "core/base/errors.h"
@@ -40,7 +41,12 @@ const std::vector<SpecialResultRow>* table_of(const SpecialResults& special, std
 // A row's value at a position the chart needs; a row without it is an
 // error of the stored data.
 const Value& at(const core::List& values, std::size_t i) {
-    if (i >= values.size()) throw core::IndexError("tuple index out of range");
+    if (i >= values.size()) {
+        const std::string head = "A stored row of the special analysis results has no value " + std::to_string(i);
+        throw core::IndexError(values.empty() ? head + " (it is empty)."
+                                              : head + " (its values are 0 to " + std::to_string(values.size() - 1) +
+                                                    ").");
+    }
     return values[i];
 }
 

@@ -140,7 +140,24 @@ TEST(SpecialCharts, NothingStoredOrStoredWrong) {
     core::special::SpecialResult push;
     push.set("pinned", std::vector<SpecialResultRow>{row({0.01})});
     const SpecialResults no_shear{{"pushover", push}};
-    EXPECT_THROW(special_result_chart_specs("SI", &no_shear), core::IndexError);
+    core::special::SpecialResult empty;
+    empty.set("k22", std::vector<SpecialResultRow>{row({})});
+    const SpecialResults empty_row{{"stiffness", empty}};
+    const struct {
+        const SpecialResults* stored;
+        const char* words;
+    } short_rows[] = {
+        {&no_shear, "A stored row of the special analysis results has no value 1 (its values are 0 to 0)."},
+        {&empty_row, "A stored row of the special analysis results has no value 0 (it is empty)."},
+    };
+    for (const auto& c : short_rows) {
+        try {
+            special_result_chart_specs("SI", c.stored);
+            ADD_FAILURE() << "no error for " << c.words;
+        } catch (const core::IndexError& e) {
+            EXPECT_STREQ(e.what(), c.words);
+        }
+    }
     core::special::SpecialResult text;
     text.set("k22", std::vector<SpecialResultRow>{row({Value("a"), 1.0, 2.0})});
     const SpecialResults no_number{{"stiffness", text}};

@@ -182,7 +182,8 @@ TEST(SoilMaterialFrame, AnUnknownModelKeepsItsParameters) {
     EXPECT_EQ(combo->currentData().toString(), "future_clay");
     EXPECT_TRUE(combo->currentText().startsWith("future_clay"));
     EXPECT_EQ(d.form(), nullptr);
-    EXPECT_TRUE(d.preview_note()->text().startsWith("Preview unavailable: ")) << d.preview_note()->text().toStdString();
+    EXPECT_EQ(d.preview_note()->text().toStdString(),
+              "Preview unavailable: the p-y model 'future_clay' is not available in this version of the program.");
     EXPECT_FALSE(d.preview_plot()->series().has_value());
 
     combo->setCurrentIndex(0);

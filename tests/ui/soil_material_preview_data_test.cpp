@@ -177,9 +177,11 @@ TEST(SoilPreviewData, WhatCannotBeDrawnIsToldInTheNote) {
          "Preview unavailable: the current inputs produce soil resistance that is not a finite number."},
         {"soft_clay", Map{{"cu", Value(1e308)}, {"eps50", Value(0.02)}}, 18.0,
          "Preview unavailable: the current inputs produce soil resistance that is not a finite number."},
+        {"api_sand", Map{{"phi", Value(INF)}}, 18.0,
+         "Preview unavailable: an angle that is not finite (-inf) has no sine, cosine or tangent."},
         // A material of a newer program's model.
         {"future_model", Map{{"cu", Value(40.0)}}, 18.0,
-         "Preview unavailable: Model p-y 'future_model' belum diimplementasikan di pycurves.build_curve."},
+         "Preview unavailable: the p-y model 'future_model' is not available in this version of the program."},
     };
     for (const Case& c : cases) {
         const PreviewOutcome o = build_preview(c.model, c.params, c.gamma, "SI");

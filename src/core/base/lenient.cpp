@@ -55,7 +55,7 @@ std::int64_t py_int(const Value& v) {
         }
         case Value::Kind::Text: {
             const auto i = parse_int(v.as_text());
-            if (!i) throw ValueError("invalid literal for int() with base 10: " + repr_text(v.as_text()));
+            if (!i) throw ValueError(repr_text(v.as_text()) + " is not a whole number.");
             if (i->is_bigint()) throw OverflowError("integer out of range");
             return i->as_int();
         }

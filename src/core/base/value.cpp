@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/base/errors.h"
 
@@ -115,15 +116,25 @@ bool truthy(const Value& v) {
     return true;
 }
 
+namespace {
+
+[[noreturn]] void throw_no_item(std::size_t i, std::size_t size) {
+    const std::string head = "the list has no item " + std::to_string(i);
+    throw IndexError(size == 0 ? head + " (it is empty)"
+                               : head + " (its items are 0 to " + std::to_string(size - 1) + ")");
+}
+
+}  // namespace
+
 const Value& Value::operator[](std::size_t i) const {
     const List& l = as_list();
-    if (i >= l.size()) throw IndexError("list index out of range");
+    if (i >= l.size()) throw_no_item(i, l.size());
     return l[i];
 }
 
 Value& Value::operator[](std::size_t i) {
     List& l = as_list();
-    if (i >= l.size()) throw IndexError("list index out of range");
+    if (i >= l.size()) throw_no_item(i, l.size());
     return l[i];
 }
 

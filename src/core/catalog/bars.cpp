@@ -172,8 +172,9 @@ std::string bar_size_label(std::string_view key, std::string_view label, std::st
     if (starts_with(key, "US Std. #")) {
         const BarInfo* b = vorda_bar_info(key);
         if (b == nullptr) throw KeyError(repr_text(key));
-        std::optional<Value> n = parse_int(key.substr(key.find('#') + 1));
-        if (!n) throw ValueError("invalid literal for int() with base 10: " + repr_text(key.substr(key.find('#') + 1)));
+        const std::string_view number = key.substr(key.find('#') + 1);
+        std::optional<Value> n = parse_int(number);
+        if (!n) throw ValueError("Bar size " + repr_text(key) + ": " + repr_text(number) + " is not a whole number.");
         return "US #" + str(*n) + sep + printf_float("%.4g", b->diameter_mm / MM_PER_IN) + " in";
     }
     for (const auto& [mkey, d] : METRIC_BAR_DIAMETERS())

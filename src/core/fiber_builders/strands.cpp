@@ -206,7 +206,7 @@ std::shared_ptr<const mc::Strand> strand_material(StrandSpec& s, std::string_vie
             std::optional<std::int64_t> idx = whole_number(*s.idx_v);
             if (!idx) {
                 if (s.idx_v->is_text())
-                    throw ValueError("invalid literal for int() with base 10: " + repr_text(s.idx_v->as_text()));
+                    throw ValueError("strand_size_index: " + repr_text(s.idx_v->as_text()) + " is not a whole number.");
                 idx = trunc_int(py_float(*s.idx_v));
             }
             for (const auto& [fi, row] : CFCC_FILE_INDEX()) {

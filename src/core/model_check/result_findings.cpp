@@ -16,8 +16,6 @@ namespace kelvara::core::model_check {
 
 namespace {
 
-auto logger() { return log::get("kelvara.core.model_check"); }
-
 // The detail rebuilt from the EI functions of the nodes for the case's
 // thrust, on the given model or a fresh one.
 class EngineCurvatureService final : public CurvatureService {
@@ -54,9 +52,11 @@ std::optional<Map> curvature_detail(const Project& proj, const runs::LoadCaseRes
     } catch (const Cancelled&) {
         throw;
     } catch (const Error& e) {
-        logger()->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.describe());
+        log::get("kelvara.core.model_check")
+            ->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.describe());
     } catch (const std::exception& e) {
-        logger()->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.what());
+        log::get("kelvara.core.model_check")
+            ->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.what());
     }
     return std::nullopt;
 }

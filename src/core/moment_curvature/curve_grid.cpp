@@ -73,7 +73,7 @@ double effective_eps_term(const FiberSection& sec, const Concrete& conc) {
 }
 
 double detail::casing_tail_limit(const FiberSection& sec, double P) {
-    if (sec.steel_tubes.empty()) throw IndexError("list index out of range");
+    if (sec.steel_tubes.empty()) throw IndexError("The fibre section has no steel tube to end the casing's curve at.");
     const SteelTube& ring = sec.steel_tubes.front();
     std::vector<double> terms;
     for (const WeightedCircle& l : ring.width.circles) terms.push_back(l.weight * std::numbers::pi * l.circle_radius * l.circle_radius);

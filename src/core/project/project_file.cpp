@@ -11,8 +11,6 @@ namespace kelvara::core::project {
 
 namespace {
 
-auto logger() { return log::get("kelvara.core.project"); }
-
 std::string literal_cut(const Value& v) {
     std::string lit = repr(v);
     // Cut by characters, not bytes: count UTF-8 lead bytes.
@@ -84,14 +82,16 @@ Value detail::coerce_scalar(const std::string& key, const Value& value, const Va
         }
         if (value.is_number()) return Value(value.is_bigint() || value.to_double() != 0.0);
         if (warn)
-            logger()->warn("from_dict: nilai {} tak valid untuk '{}' (bool) → pakai default {}", repr(value), key,
+            log::get("kelvara.core.project")
+                ->warn("from_dict: nilai {} tak valid untuk '{}' (bool) → pakai default {}", repr(value), key,
                        repr(dflt));
         return dflt;
     }
     if (value.is_none()) return dflt;
     if (value.is_bool()) {
         if (warn)
-            logger()->warn("from_dict: bool {} tak wajar untuk '{}' (numerik) → pakai default {}", repr(value), key,
+            log::get("kelvara.core.project")
+                ->warn("from_dict: bool {} tak wajar untuk '{}' (numerik) → pakai default {}", repr(value), key,
                        repr(dflt));
         return dflt;
     }
@@ -100,10 +100,13 @@ Value detail::coerce_scalar(const std::string& key, const Value& value, const Va
         auto d = parse_float(strip(value.as_text()));
         if (d) return Value(*d);
         if (warn)
-            logger()->warn("from_dict: '{}'={} bukan angka → pakai default {}", key, repr(value), repr(dflt));
+            log::get("kelvara.core.project")
+                ->warn("from_dict: '{}'={} bukan angka → pakai default {}", key, repr(value), repr(dflt));
         return dflt;
     }
-    if (warn) logger()->warn("from_dict: nilai {} tak valid untuk '{}' → pakai default {}", repr(value), key, repr(dflt));
+    if (warn)
+        log::get("kelvara.core.project")
+            ->warn("from_dict: nilai {} tak valid untuk '{}' → pakai default {}", repr(value), key, repr(dflt));
     return dflt;
 }
 

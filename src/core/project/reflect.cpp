@@ -195,7 +195,12 @@ void FieldInfo::check_owner(const RecordInfo& info) const {
 }
 
 std::size_t FieldInfo::checked(ConstRecordRef r, std::size_t i) const {
-    if (i >= count(r)) throw IndexError("list index out of range");
+    const std::size_t n = count(r);
+    if (i >= n) {
+        const std::string head = "'" + name + "' has no item " + std::to_string(i);
+        throw IndexError(n == 0 ? head + " (it is empty)"
+                                : head + " (its items are 0 to " + std::to_string(n - 1) + ")");
+    }
     return i;
 }
 

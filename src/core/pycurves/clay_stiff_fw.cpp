@@ -139,7 +139,7 @@ double stiff_fw_Ac(double x_over_b) {
 
 double stiff_fw_fres(double As, std::optional<double> Ac, bool cyclic) {
     if (cyclic) {
-        if (!Ac) throw TypeError("unsupported operand type(s) for *: 'float' and 'NoneType'");
+        if (!Ac) throw TypeError("The cyclic residual strength of stiff clay with free water needs the factor Ac.");
         // 0.41819999999999996 is the double product 0.102 * 4.1, so that the
         // second cyclic segment meets the plateau at 1.8 yp without a jump.
         return 0.936 * *Ac - 0.41819999999999996 * As;

@@ -20,8 +20,8 @@ double Kp_rankine(double phi_deg);
 
 // The cosine of x rounded to the nearest double: the platform cosine or one
 // of its two neighbours, whichever lies nearest the 40-digit decimal value
-// of the Taylor series (ties to the platform value). Throws ValueError
-// "math domain error" for an infinity and ArithmeticError for a NaN.
+// of the Taylor series (ties to the platform value). Throws ValueError for
+// an infinity and ArithmeticError for a NaN.
 double exact_cos(double x);
 }  // namespace detail
 

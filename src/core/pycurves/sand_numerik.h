@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
 #include "core/base/errors.h"
 
@@ -25,7 +26,9 @@ inline double power(double x, double e) {
 }
 
 inline double check_angle(double x) {
-    if (std::isinf(x)) throw ValueError("math domain error");
+    if (std::isinf(x))
+        throw ValueError(std::string("an angle that is not finite (") + (x > 0 ? "inf" : "-inf") +
+                         ") has no sine, cosine or tangent");
     return x;
 }
 inline double tan_(double x) { return std::tan(check_angle(x)); }

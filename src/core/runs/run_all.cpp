@@ -15,15 +15,6 @@ namespace kelvara::core::runs {
 
 settings::Switch<bool> R11_STOP_RUN{"_R11_HENTI_RUN", true};
 
-namespace {
-
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = log::get("kelvara.core.runs");
-    return lg;
-}
-
-}  // namespace
-
 model::PileModel pile_model(const Project& proj) {
     return model::build_model(proj, {.section_ei = section_services::section_ei_for_model});
 }
@@ -32,7 +23,7 @@ RunAllResult run_all(Project& proj) {
     sync_load_flags(proj);
     const auto n = proj.pile_head_loads.size();
     const auto& o = proj.options;
-    logger()->info("run_all: {} load case (unit={}, loading={})", n, o.units, o.loading_type);
+    log::get("kelvara.core.runs")->info("run_all: {} load case (unit={}, loading={})", n, o.units, o.loading_type);
     RunAllResult out;
     out.model = pile_model(proj);
     run_all_cases(proj, out);
@@ -43,13 +34,13 @@ void run_all_cases(Project& proj, RunAllResult& out) {
     const auto n = proj.pile_head_loads.size();
     const auto& o = proj.options;
     if (o.mode == config::MODE_NONLINEAR_EI) {
-        logger()->info(
+        log::get("kelvara.core.runs")->info(
             "run_all: mode `Nonlinear EI only` — analisis lateral DILEWATI (mode EI-only tidak punya load case)");
         return;
     }
     if (two_sided_slope(proj)) {
         const double left_side = proj.ground_slope_angle_left ? static_cast<double>(*proj.ground_slope_angle_left) : 0.0;
-        logger()->info(
+        log::get("kelvara.core.runs")->info(
             "run_all: lereng dua sisi — kanan {}° / kiri {}° (cabang −y kurva sudah lahir dari sisi kiri, lihat "
             "_pasang_cabang_kiri)",
             printf_float("%.4f", static_cast<double>(proj.ground_slope_angle)), printf_float("%.4f", left_side));
@@ -68,24 +59,24 @@ void run_all_cases(Project& proj, RunAllResult& out) {
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& e) {
-            logger()->error("run_all: load case {} gagal\n{}", i, e.what());
+            log::get("kelvara.core.runs")->error("run_all: load case {} gagal\n{}", i, e.what());
             throw;
         }
         detail::accept_limit_cycle(lc.solve);
         const bool singular = lc.solve.abort_reason == "singular";
         if (!lc.solve.converged) {
             const std::string reason_text = lc.solve.abort_reason.empty() ? "batas iterasi" : lc.solve.abort_reason;
-            logger()->warn("run_all: load case {} TIDAK konvergen: {}", i, reason_text);
+            log::get("kelvara.core.runs")->warn("run_all: load case {} TIDAK konvergen: {}", i, reason_text);
         } else {
             ++converged_count;
         }
         out.results.push_back(std::move(lc));
         if (R11_STOP_RUN.get() && singular) {
-            logger()->warn("run_all: load case {} pivot ~0 (singular) — analisis dihentikan", i);
+            log::get("kelvara.core.runs")->warn("run_all: load case {} pivot ~0 (singular) — analisis dihentikan", i);
             break;
         }
     }
-    logger()->info("run_all: selesai — {}/{} konvergen", converged_count, n);
+    log::get("kelvara.core.runs")->info("run_all: selesai — {}/{} konvergen", converged_count, n);
 }
 
 }  // namespace kelvara::core::runs

@@ -3,6 +3,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/base/numtext.h"
 #include "core/fiber_builders/readers.h"
 #include "core/section_props/base_units.h"
 #include "core/section_props/constants.h"
@@ -18,8 +19,12 @@ namespace {
 constexpr double FC_LIMIT_SI = 68947.57293168361;
 constexpr double FC_LIMIT_US = 10000.0;
 
-double square_root(double x) {
-    if (x < 0.0) throw ValueError("math domain error");
+// The root of the concrete term; fc is the strength the root is of, named
+// when it is below zero.
+double square_root(double x, double fc) {
+    if (x < 0.0)
+        throw ValueError("fc is below zero: " + repr_float(fc) +
+                         "; the concrete's shear strength needs fc of zero or more.");
     return std::sqrt(x);
 }
 
@@ -60,9 +65,9 @@ std::optional<ShearStrength> shear_capacity(const Section& section, std::string_
     if (aci2026) fc_v = std::min(fc, si ? FC_LIMIT_SI : FC_LIMIT_US);
     double Vc;
     if (si)
-        Vc = (((sp::VC_COEF_SI() * square_root(fc_v / 1000.0)) * (b * 1000.0)) * (d_v * 1000.0)) / 1000.0;
+        Vc = (((sp::VC_COEF_SI() * square_root(fc_v / 1000.0, fc_v)) * (b * 1000.0)) * (d_v * 1000.0)) / 1000.0;
     else
-        Vc = ((2.0 * square_root(fc_v)) * b) * d_v;
+        Vc = ((2.0 * square_root(fc_v, fc_v)) * b) * d_v;
     const double a_sp = static_cast<double>(n) * a_1;
     double Vs = (s > 0.0 && n > 0) ? ((a_sp * fyt) * d_eff) / s : 0.0;
     if (aci2026 && s > 0.0 && n > 0) {

@@ -5,6 +5,7 @@
 
 #include "core/base/lenient.h"
 #include "core/base/errors.h"
+#include "core/base/numtext.h"
 #include "core/sections/param_read.h"
 
 namespace kelvara::core::sections {
@@ -54,13 +55,15 @@ bool identical(const Value& a, const Value& b) {
 List thrust_entries(const Section& sec) {
     const Value* v = sec.params.get("mphi_thrusts");
     if (!v || !truthy(*v)) return {};
-    if (!v->is_list()) throw TypeError(std::string("'") + v->type_name() + "' object is not iterable");
+    if (!v->is_list()) throw TypeError("mphi_thrusts must be a list of thrust entries, not " + repr(*v));
     return v->as_list();
 }
 
 double thrust_of(const Value& entry) {
-    if (!entry.is_list()) throw TypeError(std::string("'") + entry.type_name() + "' object is not subscriptable");
-    if (entry.as_list().empty()) throw IndexError("list index out of range");
+    if (!entry.is_list())
+        throw TypeError("mphi_thrusts: a thrust entry must be a pair (axial thrust, knots), not " + repr(entry));
+    if (entry.as_list().empty())
+        throw IndexError("mphi_thrusts: a thrust entry is empty; it starts with its axial thrust");
     return py_float(entry.as_list()[0]);
 }
 

@@ -17,8 +17,6 @@ namespace kelvara::core::special {
 
 namespace {
 
-auto logger() { return log::get("kelvara.core.analysis"); }
-
 constexpr double Y_REF_MIN = 1e-12;
 constexpr double BLOWUP_RATIO = 20.0;
 
@@ -91,7 +89,8 @@ BucklingResult pile_buckling(Project& proj) {
         } catch (const AxialCapacityError&) {
             break;
         } catch (const std::exception& e) {
-            logger()->error("{}: {}", printf_float("pile_buckling: error tak-diharapkan di P=%.4g", P), e.what());
+            log::get("kelvara.core.analysis")
+                ->error("{}: {}", printf_float("pile_buckling: error tak-diharapkan di P=%.4g", P), e.what());
             const double nan = std::numeric_limits<double>::quiet_NaN();
             Extras extras;
             extras.emplace_back("error", Value(std::string(e.what())));

@@ -19,8 +19,6 @@ namespace kelvara::core::special {
 
 namespace {
 
-auto logger() { return log::get("kelvara.core.analysis"); }
-
 // Puts the project's pile length back however the sweep ends.
 class LengthRestorer {
 public:
@@ -124,7 +122,8 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& e) {
-            logger()->error("{}: {}", printf_float("critical_length: sweep gagal di L=%.4g", Lp), e.what());
+            log::get("kelvara.core.analysis")
+                ->error("{}: {}", printf_float("critical_length: sweep gagal di L=%.4g", Lp), e.what());
             rows.push_back(nan_row(Lp, e.what()));
         }
     }

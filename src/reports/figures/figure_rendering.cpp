@@ -24,6 +24,7 @@
 #include "ui/canvas/section_drawing/section_drawing.h"
 #include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/canvas/three_d/model_3d.h"
+#include "ui/common/qt_text.h"
 #include "ui/plots/plot_style.h"
 #include "ui/plots/series_plot.h"
 
@@ -48,19 +49,19 @@ const SpecialResults* special_of(const FigureSource& source) {
     return source.results.special.empty() ? nullptr : &source.results.special;
 }
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using ui::common::qtext;
 
 // A chart of the plot kit, deleted with the call: it is never shown, so no
 // event loop ever runs its deferred deletion.
 std::unique_ptr<plots::PlotWidget> new_chart(std::string_view xlabel, std::string_view ylabel) {
-    std::unique_ptr<plots::PlotWidget> chart(plots::make_plot(text(xlabel), text(ylabel)));
+    std::unique_ptr<plots::PlotWidget> chart(plots::make_plot(qtext(xlabel), qtext(ylabel)));
     chart->set_menu_enabled(false);
     return chart;
 }
 
 std::vector<plots::Series> series_of(const std::vector<ChartSeries>& chart) {
     std::vector<plots::Series> out;
-    for (const ChartSeries& s : chart) out.push_back({text(s.name), text(s.color), s.points});
+    for (const ChartSeries& s : chart) out.push_back({qtext(s.name), qtext(s.color), s.points});
     return out;
 }
 
@@ -166,7 +167,7 @@ QImage py_chart_image(const FigureSource& source, const std::vector<double>& dep
     std::vector<plots::Series> series;
     std::vector<double> xs, ps;
     for (const auto* curve : chosen) {
-        plots::Series s{text("Depth " + core::display_number(curve->first * factor) + " " + depth_unit), {}, {}};
+        plots::Series s{qtext("Depth " + core::display_number(curve->first * factor) + " " + depth_unit), {}, {}};
         for (const auto& [y, p] : curve->second) {
             s.data.emplace_back(y, p);
             xs.push_back(y);

@@ -7,19 +7,10 @@
 
 namespace kelvara::ui::canvas {
 
-namespace {
-
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.canvas");
-    return lg;
-}
-
-}  // namespace
-
 void note_problem(DrawOutput& out, const QString& problem) {
     out.complete = false;
     out.problem = problem;
-    logger()->warn("{}", problem.toStdString());
+    core::log::get("kelvara.ui.canvas")->warn("{}", problem.toStdString());
 }
 
 void note_failure(DrawOutput& out, std::string_view drawing, const std::exception& e) {
@@ -29,7 +20,7 @@ void note_failure(DrawOutput& out, std::string_view drawing, const std::exceptio
     out.problem = QStringLiteral("The %1 is incomplete: %2")
                       .arg(QString::fromUtf8(drawing.data(), static_cast<qsizetype>(drawing.size())),
                            QString::fromStdString(reason));
-    logger()->error("{} failed\n{}", drawing, reason);
+    core::log::get("kelvara.ui.canvas")->error("{} failed\n{}", drawing, reason);
 }
 
 }  // namespace kelvara::ui::canvas

@@ -18,6 +18,7 @@
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "reports/session_report.h"
+#include "ui/common/qt_text.h"
 
 namespace kelvara::ui::command_line {
 
@@ -25,7 +26,7 @@ namespace {
 
 using api::CommandError;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 // File names compared as this platform compares them: exactly, after the
 // "." and ".." parts are resolved.
@@ -55,7 +56,7 @@ const std::optional<std::string>& GuiSession::file() const {
 
 void GuiSession::set_file(std::optional<std::string> path) {
     if (path)
-        doc().set_file(qs(*path));
+        doc().set_file(qtext(*path));
     else
         doc().set_file(std::nullopt);
 }
@@ -104,7 +105,7 @@ core::Map GuiSession::new_project(std::string_view units) {
     if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
     // False when the user cancelled the question about unsaved changes (or
     // the save it asked for failed).
-    if (!window_.new_project(qs(word))) throw CommandError("New project was cancelled.");
+    if (!window_.new_project(qtext(word))) throw CommandError("New project was cancelled.");
     return status();
 }
 
@@ -118,8 +119,8 @@ core::Map GuiSession::open(std::string_view given) {
         (void)api::read_project_file(path);
     // The window's own answer counts first: a failed reopen of the file
     // already open leaves the window's file name equal to the one asked for.
-    const bool opened = window_.open_project(qs(path));
-    if (!opened || !doc().file() || !same_file_name(QFileInfo(*doc().file()).absoluteFilePath(), qs(path)))
+    const bool opened = window_.open_project(qtext(path));
+    if (!opened || !doc().file() || !same_file_name(QFileInfo(*doc().file()).absoluteFilePath(), qtext(path)))
         throw CommandError("The project was not opened (see the message box).");
     return status();
 }
@@ -134,7 +135,7 @@ std::string GuiSession::save(std::optional<std::string_view> given) {
         throw CommandError("No file name: use save <file.kelv>.");
     }
     check_path(path ? *path : doc().file()->toStdString());
-    if (!window_.save_project(path ? qs(*path) : QString())) throw CommandError("Save failed (see the message box).");
+    if (!window_.save_project(path ? qtext(*path) : QString())) throw CommandError("Save failed (see the message box).");
     return doc().file() ? doc().file()->toStdString() : std::string();
 }
 

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QVariant>
@@ -12,24 +13,6 @@
 
 namespace kelvara::ui::common {
 namespace {
-
-// Holds the item's table silent while its item changes, so that the mark is
-// no edit; the table's earlier blocked state comes back on every exit.
-class TableSignalsHeld {
-public:
-    explicit TableSignalsHeld(QTableWidgetItem* item) : table_(item->tableWidget()) {
-        if (table_ != nullptr) was_blocked_ = table_->blockSignals(true);
-    }
-    ~TableSignalsHeld() {
-        if (table_ != nullptr) table_->blockSignals(was_blocked_);
-    }
-    TableSignalsHeld(const TableSignalsHeld&) = delete;
-    TableSignalsHeld& operator=(const TableSignalsHeld&) = delete;
-
-private:
-    QTableWidget* table_;
-    bool was_blocked_ = false;
-};
 
 QColor palette_colour(const Palette& pal, std::string_view key) {
     return QColor(QString::fromStdString(pal.at(std::string(key))));
@@ -45,7 +28,9 @@ QString range_phrase(std::optional<double> lo, std::optional<double> hi) {
 }  // namespace
 
 void mark_cell_error(QTableWidgetItem* item, const QString& msg, const Palette& pal) {
-    TableSignalsHeld held(item);
+    // The item's table stays silent while the item changes, so that the mark
+    // is no edit.
+    const QSignalBlocker quiet(item->tableWidget());
     item->setData(CELL_ERROR_ROLE, msg);
     item->setBackground(QBrush(palette_colour(pal, "error_bg")));
     item->setForeground(QBrush(palette_colour(pal, "error")));
@@ -53,7 +38,7 @@ void mark_cell_error(QTableWidgetItem* item, const QString& msg, const Palette& 
 }
 
 void clear_cell_error(QTableWidgetItem* item) {
-    TableSignalsHeld held(item);
+    const QSignalBlocker quiet(item->tableWidget());
     item->setData(CELL_ERROR_ROLE, QVariant());
     item->setData(Qt::BackgroundRole, QVariant());
     item->setData(Qt::ForegroundRole, QVariant());

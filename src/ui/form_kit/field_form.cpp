@@ -23,6 +23,7 @@
 #include "ui/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
+#include "ui/common/qt_text.h"
 #include "ui/form_kit/field_widgets.h"
 
 namespace kelvara::ui::form_kit {
@@ -37,7 +38,7 @@ namespace {
 constexpr const char* BOTTOM_SUFFIX = "_bottom";
 constexpr double BOTTOM_TOLERANCE = 1e-12;
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 void arrange(QFormLayout* form) {
     form->setLabelAlignment(Qt::AlignRight);

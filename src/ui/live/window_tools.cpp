@@ -10,6 +10,7 @@
 #include "api/window_pipe.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
+#include "ui/common/qt_text.h"
 #include "ui/document/project_document.h"
 #include "ui/live/automatic_answers.h"
 
@@ -24,7 +25,7 @@ std::vector<api::ToolParam> params_of(const api::mcp::ToolInfo& info) {
     return out;
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 // The log entry of a failed reply: "! " and the error (or the text, or
 // "failed"), continuation lines indented by two blanks.
@@ -33,7 +34,7 @@ QString failure_entry(const core::Map& reply, const std::string& text) {
     std::string message = error != nullptr && error->is_text() ? error->as_text() : std::string();
     if (message.empty()) message = text;
     if (message.empty()) message = "failed";
-    QString entry = QStringLiteral("! ") + qs(message);
+    QString entry = QStringLiteral("! ") + qtext(message);
     entry.replace(QStringLiteral("\n"), QStringLiteral("\n  "));
     return entry;
 }
@@ -41,7 +42,7 @@ QString failure_entry(const core::Map& reply, const std::string& text) {
 }  // namespace
 
 QStringList detail::log_entries(int number, const std::string& command, const core::Value& reply) {
-    QStringList out{QStringLiteral("%1> ").arg(number, 4, 10, QLatin1Char('0')) + qs(command)};
+    QStringList out{QStringLiteral("%1> ").arg(number, 4, 10, QLatin1Char('0')) + qtext(command)};
     std::string text;
     bool ok = true;
     if (reply.is_map()) {
@@ -51,7 +52,7 @@ QStringList detail::log_entries(int number, const std::string& command, const co
     if (!ok)
         out.push_back(failure_entry(reply.as_map(), text));
     else if (!text.empty())
-        out.push_back(qs(text));
+        out.push_back(qtext(text));
     return out;
 }
 

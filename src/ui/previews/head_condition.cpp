@@ -3,22 +3,23 @@
 #include <string>
 
 #include "core/units/units.h"
+#include "ui/common/qt_text.h"
 
 namespace kelvara::ui::previews {
 
 namespace {
 
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 QString unit_of(std::string_view quantity, std::string_view system) {
     if (quantity == "rad") return QStringLiteral("rad");
     // A rotational stiffness, not the tables' translational "stiffness".
-    if (quantity == "stiffness") return text_of(core::units::u(system, "moment")) + QStringLiteral("/rad");
-    return text_of(core::units::u(system, quantity));
+    if (quantity == "stiffness") return qtext(core::units::u(system, "moment")) + QStringLiteral("/rad");
+    return qtext(core::units::u(system, quantity));
 }
 
 QString part_text(const HeadConditionPart& part, std::string_view system) {
-    return text_of(part.label) + QStringLiteral(" (") + unit_of(part.quantity, system) + QStringLiteral(")");
+    return qtext(part.label) + QStringLiteral(" (") + unit_of(part.quantity, system) + QStringLiteral(")");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/qt_text.h"
 #include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_gates.h"
@@ -30,14 +31,9 @@ namespace {
 using core::model_check::CheckFinding;
 using core::runs::LoadCaseResult;
 
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.runs");
-    return lg;
-}
-
 const QString RUN_TITLE = QStringLiteral("Run Analysis");
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 // "• message" and, when hint_always or the hint is not empty, "  → hint".
 QString finding_entry(const CheckFinding& f, bool hint_always) {
@@ -148,7 +144,7 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
         host.set_status(QStringLiteral("Analysis cancelled \u2014 previous results kept."));
         return;
     } catch (const std::exception& e) {
-        logger()->error("Run Analysis gagal\n{}", e.what());
+        core::log::get("kelvara.ui.runs")->error("Run Analysis gagal\n{}", e.what());
         common::critical(host.dialog_parent(), RUN_TITLE, QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what()));
         return;
     }
@@ -250,7 +246,7 @@ void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,
         head = core::model_check::VORDA_DIALOG_R11;
     else if (!failed.empty() && pushover)
         head = core::model_check::VORDA_DIALOG_PLOT_OUTPUT;
-    common::warning(host.dialog_parent(), QStringLiteral("Error"), qs(head) + QStringLiteral("\n\n") + entries(runtime, true));
+    common::warning(host.dialog_parent(), QStringLiteral("Error"), qtext(head) + QStringLiteral("\n\n") + entries(runtime, true));
 }
 
 void warn_result_findings(RunHost& host, const Findings& findings) {
@@ -261,7 +257,7 @@ void warn_result_findings(RunHost& host, const Findings& findings) {
     if (!stops.empty()) {
         QStringList head;
         for (const CheckFinding& f : stops)
-            head << qs(f.code() == "RUN00045" ? core::model_check::VORDA_DIALOG_R45 : core::model_check::VORDA_DIALOG_R48);
+            head << qtext(f.code() == "RUN00045" ? core::model_check::VORDA_DIALOG_R45 : core::model_check::VORDA_DIALOG_R48);
         common::warning(host.dialog_parent(), QStringLiteral("Error"),
                         head.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + entries(stops, false));
     }

@@ -23,11 +23,6 @@ namespace kelvara::ui::runs {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.background_worker");
-    return lg;
-}
-
 // Calls of run_in_background that have not returned yet.
 int active_runs = 0;
 
@@ -133,9 +128,9 @@ struct Run {
             try {
                 on_tick(dialog.data());
             } catch (const std::exception& e) {
-                logger()->error("pada_detak gagal ({})\n{}", utf8(title), e.what());
+                core::log::get("kelvara.ui.background_worker")->error("pada_detak gagal ({})\n{}", utf8(title), e.what());
             } catch (...) {
-                logger()->error("pada_detak gagal ({})", utf8(title));
+                core::log::get("kelvara.ui.background_worker")->error("pada_detak gagal ({})", utf8(title));
             }
         }
         if (worker_done.load(std::memory_order_acquire)) {

@@ -185,6 +185,27 @@ TEST(LenientReaders, IntegerConversion) {
     }
 }
 
+// A text that is no whole number is quoted back in the program's words.
+TEST(LenientReaders, TextsThatAreNoWholeNumberAreQuoted) {
+    const struct {
+        Value v;
+        const char* words;
+    } cases[] = {
+        {Value("abc"), "'abc' is not a whole number."},
+        {Value("3.0"), "'3.0' is not a whole number."},
+        {Value(""), "'' is not a whole number."},
+        {Value("it's"), "\"it's\" is not a whole number."},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)py_int(c.v);
+            ADD_FAILURE() << "no error for " << c.words;
+        } catch (const ValueError& e) {
+            EXPECT_STREQ(e.what(), c.words);
+        }
+    }
+}
+
 TEST(LenientReaders, BlankValues) {
     EXPECT_TRUE(is_blank(nullptr));
     for (const Value& v : {Value(), Value(false), Value(0), Value(0.0), Value(""), Value(List{})})

@@ -173,17 +173,31 @@ TEST(ValueIndex, OutOfRangeIsAnIndexError) {
     EXPECT_EQ(cl[std::size_t{1}], Value(2));
     l[std::size_t{0}] = 5;
     EXPECT_EQ(l[std::size_t{0}], Value(5));
-    for (std::size_t i : {std::size_t{2}, std::size_t{100}}) {
+    struct Case {
+        Value list;
+        std::size_t index;
+        const char* words;
+    } cases[] = {
+        {l, 2, "IndexError: the list has no item 2 (its items are 0 to 1)"},
+        {l, 100, "IndexError: the list has no item 100 (its items are 0 to 1)"},
+        {Value(List{}), 0, "IndexError: the list has no item 0 (it is empty)"},
+    };
+    for (Case& c : cases) {
         try {
-            (void)l[i];
+            (void)c.list[c.index];
             ADD_FAILURE() << "no error";
         } catch (const IndexError& e) {
-            EXPECT_EQ(e.describe(), "IndexError: list index out of range");
+            EXPECT_EQ(e.describe(), c.words);
             EXPECT_TRUE(e.is_kind("LookupError"));
         }
-        EXPECT_THROW((void)cl[i], IndexError);
+        const Value& constant = c.list;
+        try {
+            (void)constant[c.index];
+            ADD_FAILURE() << "no error";
+        } catch (const IndexError& e) {
+            EXPECT_EQ(e.describe(), c.words);
+        }
     }
-    EXPECT_THROW((void)Value(List{})[std::size_t{0}], IndexError);
     EXPECT_THROW((void)Value(Map{})[std::size_t{0}], TypeError);
 }
 

@@ -181,7 +181,12 @@ TEST(PrestressedBuilder, CarbonFibreStrands) {
     p["strand_size_index"] = 6;  // a file size of another area: ignored
     EXPECT_EQ(fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI").strand->E_cfcc_ksi, 22481.0);
     p["strand_size_index"] = "x";
-    EXPECT_THROW(fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI"), ValueError);
+    try {
+        fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI");
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError& e) {
+        EXPECT_STREQ(e.what(), "strand_size_index: 'x' is not a whole number.");
+    }
 }
 
 TEST(PrestressedBuilder, UnknownStrandTypeIsRefused) {

@@ -96,7 +96,12 @@ TEST(CasingTailLimit, RingThreshold) {
     WidthFn ring([](double) { return 0.0; });
     ring.circles = {{0.5, 0.5, 1.0}, {0.5, 0.49, -1.0}};
     FiberSection s = rect_section(1.0, 1.0, {});
-    EXPECT_THROW(moment_curvature::detail::casing_tail_limit(s, 0.0), IndexError);
+    try {
+        moment_curvature::detail::casing_tail_limit(s, 0.0);
+        ADD_FAILURE() << "no error";
+    } catch (const IndexError& e) {
+        EXPECT_STREQ(e.what(), "The fibre section has no steel tube to end the casing's curve at.");
+    }
     s.steel_tubes.push_back({ring, st});
     EXPECT_NEAR(moment_curvature::detail::casing_tail_limit(s, 0.0), 0.01, 1e-15);
     const double A = std::numbers::pi * 0.5 * 0.5 - std::numbers::pi * 0.49 * 0.49;

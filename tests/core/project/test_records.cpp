@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/base/errors.h"
 #include "core/project/project_file.h"
 
@@ -65,8 +67,26 @@ TEST(Records, ReferencesPairEachRecordWithItsOwnTable) {
     EXPECT_EQ(&second.info(), &Reflect<Section>::info());
     EXPECT_EQ(second.info().field("name")->get(second), Value("second"));
     // Beyond the end is the base layer's index error, in both forms.
-    EXPECT_THROW(sections.at(ConstRecordRef(p), 2), IndexError);
-    EXPECT_THROW(sections.at(RecordRef(p), 7), IndexError);
+    const struct {
+        std::function<void()> reach;
+        const char* words;
+    } beyond[] = {
+        {[&] { (void)sections.at(ConstRecordRef(p), 2); }, "'sections' has no item 2 (its items are 0 to 1)"},
+        {[&] { (void)sections.at(RecordRef(p), 7); }, "'sections' has no item 7 (its items are 0 to 1)"},
+        {[&] {
+             Project empty;
+             (void)sections.at(RecordRef(empty), 0);
+         },
+         "'sections' has no item 0 (it is empty)"},
+    };
+    for (const auto& c : beyond) {
+        try {
+            c.reach();
+            ADD_FAILURE() << "no error for " << c.words;
+        } catch (const IndexError& e) {
+            EXPECT_STREQ(e.what(), c.words);
+        }
+    }
     // A field of one table never reads another record's object.
     const FieldInfo& name = *Reflect<Section>::info().field("name");
     EXPECT_THROW(name.get(ConstRecordRef(p)), TypeError);

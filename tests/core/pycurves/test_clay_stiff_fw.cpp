@@ -49,7 +49,12 @@ TEST(StiffFwCoefficients, ResidualRatio) {
     EXPECT_EQ(stiff_fw_fres(0.2345), 0.006210154088348407);
     EXPECT_EQ(stiff_fw_fres(0.5, 0.25, true), 0.024900000000000033);
     EXPECT_EQ(stiff_fw_fres(0.2, 0.25), -0.013277442494833813);  // Ac ignored unless cyclic
-    EXPECT_THROW(stiff_fw_fres(0.2, std::nullopt, true), TypeError);
+    try {
+        stiff_fw_fres(0.2, std::nullopt, true);
+        ADD_FAILURE() << "no error";
+    } catch (const TypeError& e) {
+        EXPECT_STREQ(e.what(), "The cyclic residual strength of stiff clay with free water needs the factor Ac.");
+    }
 }
 
 TEST(StiffClayFw, StaticCurve) {

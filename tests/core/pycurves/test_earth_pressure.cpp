@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "core/base/errors.h"
 
@@ -109,7 +110,8 @@ TEST(ExactCos, NonFiniteArgumentsFail) {
             detail::exact_cos(x);
             FAIL() << "no error for " << x;
         } catch (const ValueError& e) {
-            EXPECT_STREQ(e.what(), "math domain error");
+            EXPECT_EQ(std::string(e.what()), std::string("an angle that is not finite (") + (x > 0 ? "inf" : "-inf") +
+                                                 ") has no sine, cosine or tangent");
         }
     }
     try {

@@ -187,7 +187,22 @@ TEST(ShearCapacity, CapsAndGenerations) {
     ASSERT_TRUE(vn);
     EXPECT_EQ(vn->Vs, 0.0);
 
-    EXPECT_THROW(shear_capacity(make("round_concrete", "US", {{"fc", Value(-1.0)}}), "US"), ValueError);
+    const struct {
+        const char* units;
+        double fc;
+        const char* words;
+    } below_zero[] = {
+        {"US", -1.0, "fc is below zero: -1.0; the concrete's shear strength needs fc of zero or more."},
+        {"SI", -2500.5, "fc is below zero: -2500.5; the concrete's shear strength needs fc of zero or more."},
+    };
+    for (const auto& c : below_zero) {
+        try {
+            (void)shear_capacity(make("round_concrete", c.units, {{"fc", Value(c.fc)}}), c.units);
+            ADD_FAILURE() << "no error for " << c.words;
+        } catch (const ValueError& e) {
+            EXPECT_STREQ(e.what(), c.words);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // continuation and the shared thrust list of user bending sections.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "core/base/errors.h"
 #include "core/sections/section_list.h"
 
@@ -156,6 +159,35 @@ TEST(ThrustReference, ThrustsThatAreNoNumbersFail) {
     EXPECT_THROW(usermphi_thrust_reference(text), ValueError);
     std::vector<Section> none = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{Value(), List{}})}}})};
     EXPECT_THROW(usermphi_thrust_reference(none), TypeError);
+}
+
+// A thrust list that is no list of entries, or an entry that is no pair
+// starting with its thrust, is named for what it is, of the kind it was.
+TEST(ThrustReference, MisshapenThrustListsAreNamed) {
+    struct Case {
+        Value thrusts;
+        const char* kind;
+        const char* words;
+    } cases[] = {
+        {Value(5), "TypeError", "mphi_thrusts must be a list of thrust entries, not 5"},
+        {Value("100"), "TypeError", "mphi_thrusts must be a list of thrust entries, not '100'"},
+        {Value(List{100}), "TypeError", "mphi_thrusts: a thrust entry must be a pair (axial thrust, knots), not 100"},
+        {Value(List{Value(List{}), List{200, List{}}}), "IndexError",
+         "mphi_thrusts: a thrust entry is empty; it starts with its axial thrust"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Section> list = {sec("a", "user_nonlinear", {{"mphi_thrusts", c.thrusts}})};
+        for (const auto& call : std::initializer_list<std::function<void()>>{
+                 [&] { (void)usermphi_thrust_reference(list); }, [&] { (void)align_usermphi_thrusts(list); }}) {
+            try {
+                call();
+                ADD_FAILURE() << "no error for " << c.words;
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.kind_name(), c.kind);
+                EXPECT_EQ(std::string(e.what()), c.words);
+            }
+        }
+    }
 }
 
 TEST(AlignUsermphiThrusts, CopiesTheReferenceKeepingCurvesByPosition) {

@@ -17,6 +17,7 @@
 #include "ui/canvas/section_drawing/drawing_parts.h"
 #include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/common/palette.h"
+#include "ui/common/qt_text.h"
 
 namespace kelvara::ui::canvas::section_drawing {
 
@@ -24,7 +25,7 @@ namespace {
 
 using namespace detail;
 
-QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 QRectF centred_square(double r) { return QRectF(-r, -r, 2.0 * r, 2.0 * r); }
 

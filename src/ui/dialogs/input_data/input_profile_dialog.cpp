@@ -6,6 +6,7 @@
 
 #include "core/units/units.h"
 #include "ui/common/palette.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/input_data/profile_series.h"
 #include "ui/plots/chart_parts.h"
 #include "ui/plots/series_plot.h"
@@ -14,7 +15,7 @@ namespace kelvara::ui::dialogs::input_data {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 QString series_colour(std::size_t k) {
     const std::string_view c = common::SERIES_COLORS[k % common::SERIES_COLORS.size()];
@@ -53,7 +54,7 @@ InputProfileDialog::InputProfileDialog(const core::Project& project, std::shared
 
     const std::string& system = project.options.units;
     fz_ = core::units::unit_display_factor(system, "depth");
-    depth_title_ = QStringLiteral("Depth (") + qs(core::units::u(system, "depth")) + QStringLiteral(")");
+    depth_title_ = QStringLiteral("Depth (") + qtext(core::units::u(system, "depth")) + QStringLiteral(")");
 
     if (kind == QLatin1String("move") || kind == QLatin1String("movecmp")) {
         plot_movement(project, results.get(), kind == QLatin1String("movecmp"));
@@ -83,13 +84,13 @@ InputProfileDialog::InputProfileDialog(const core::Project& project, std::shared
 
 void InputProfileDialog::plot_dist(const core::Project& project) {
     const std::string& system = project.options.units;
-    chart_ = plots::make_plot(QStringLiteral("Distributed load (") + qs(core::units::u(system, "p")) +
+    chart_ = plots::make_plot(QStringLiteral("Distributed load (") + qtext(core::units::u(system, "p")) +
                                   QStringLiteral(")"),
                               depth_title_);
     const std::vector<ProfileLine> lines = dist_profile(project, fz_);
     if (lines.size() > 1) plots::add_corner_legend(chart_, -10, 10);
     for (std::size_t k = 0; k < lines.size(); ++k)
-        plots::add_curve(chart_, lines[k].xs, lines[k].ys, QString(), 2, qs(lines[k].name), static_cast<int>(k));
+        plots::add_curve(chart_, lines[k].xs, lines[k].ys, QString(), 2, qtext(lines[k].name), static_cast<int>(k));
     caption_text_ =
         QStringLiteral("Distributed lateral load defined by segments (Loading step). Depth increases downward.");
 }
@@ -120,7 +121,7 @@ void InputProfileDialog::plot_movement(const core::Project& project, const Resul
         depths.push_back(depth * fz_);
     }
     if (!with_deflections) {
-        chart_ = plots::make_plot(QStringLiteral("Soil movement (") + qs(core::units::u(system, "length_small")) +
+        chart_ = plots::make_plot(QStringLiteral("Soil movement (") + qtext(core::units::u(system, "length_small")) +
                                       QStringLiteral(")"),
                                   depth_title_);
         if (!points.empty())
@@ -129,7 +130,7 @@ void InputProfileDialog::plot_movement(const core::Project& project, const Resul
         return;
     }
     const double f = core::units::movement_conversion_factor(core::Value(system));
-    chart_ = plots::make_plot(QStringLiteral("Lateral displacement (") + qs(core::units::u(system, "length")) +
+    chart_ = plots::make_plot(QStringLiteral("Lateral displacement (") + qtext(core::units::u(system, "length")) +
                                   QStringLiteral(")"),
                               depth_title_);
     plots::add_corner_legend(chart_, -10, 10);
@@ -151,22 +152,22 @@ void InputProfileDialog::plot_movement(const core::Project& project, const Resul
 
 void InputProfileDialog::plot_user_curves(const core::Project& project) {
     const std::string& system = project.options.units;
-    chart_ = plots::make_plot(QStringLiteral("Lateral deflection y (") + qs(core::units::u(system, "length")) +
+    chart_ = plots::make_plot(QStringLiteral("Lateral deflection y (") + qtext(core::units::u(system, "length")) +
                                   QStringLiteral(")"),
-                              QStringLiteral("Soil reaction p (") + qs(core::units::u(system, "p")) +
+                              QStringLiteral("Soil reaction p (") + qtext(core::units::u(system, "p")) +
                                   QStringLiteral(")"));
     plots::add_corner_legend(chart_, -10, 10);
     const std::vector<UserCurve> curves = user_curves(project);
     std::size_t n = 0;
     for (const UserCurve& c : curves) {
         if (c.ys.empty()) continue;
-        plots::add_curve(chart_, c.ys, c.ps, series_colour(n), 2, qs(c.name), static_cast<int>(n));
+        plots::add_curve(chart_, c.ys, c.ps, series_colour(n), 2, qtext(c.name), static_cast<int>(n));
         ++n;
     }
     caption_text_ =
         QStringLiteral("p-y curves entered directly for layers using the 'User-input p-y curves' soil model.");
     const std::string note = left_out_note(curves);
-    if (!note.empty()) caption_text_ += QLatin1Char('\n') + qs(note);
+    if (!note.empty()) caption_text_ += QLatin1Char('\n') + qtext(note);
 }
 
 }  // namespace kelvara::ui::dialogs::input_data

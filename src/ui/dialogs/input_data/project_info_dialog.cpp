@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "config/constants.h"
+#include "ui/common/qt_text.h"
 
 namespace kelvara::ui::dialogs::input_data {
 
@@ -23,13 +24,13 @@ std::string* text_field(core::ProjectInfo& info, std::string_view attr) {
     return nullptr;
 }
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 }  // namespace
 
 OutputFileTexts output_file_texts(const QString& current_file) {
     if (current_file.isEmpty())
-        return {QStringLiteral("\u2014"), QStringLiteral("Untitled") + qs(config::EXT)};
+        return {QStringLiteral("\u2014"), QStringLiteral("Untitled") + qtext(config::EXT)};
     const QFileInfo path(current_file);
     // The folder part as written, empty for a bare file name.
     const qsizetype slash = current_file.lastIndexOf(QLatin1Char('/'));
@@ -53,10 +54,10 @@ ProjectInfoDialog::ProjectInfoDialog(const core::ProjectInfo& info, const QStrin
     for (std::size_t i = 0; i < INFO_FIELDS.size(); ++i) {
         const InfoField& f = INFO_FIELDS[i];
         auto* edit = new QLineEdit(QString::fromStdString(*text_field(info_, f.attr)), identification);
-        edit->setPlaceholderText(qs(f.placeholder));
+        edit->setPlaceholderText(qtext(f.placeholder));
         // The placeholder is the only label a field shows; it stays the
         // field's name once text hides it.
-        edit->setAccessibleName(qs(f.placeholder).remove(u':').trimmed());
+        edit->setAccessibleName(qtext(f.placeholder).remove(u':').trimmed());
         const std::string_view attr = f.attr;
         connect(edit, &QLineEdit::editingFinished, this, [this, attr, edit] { set_field(attr, edit->text()); });
         fields->addWidget(edit);
@@ -98,7 +99,7 @@ void ProjectInfoDialog::set_field(std::string_view attr, const QString& text) {
     const std::string value = text.toStdString();
     if (*stored == value) return;
     *stored = value;
-    emit info_edited(qs(attr));
+    emit info_edited(qtext(attr));
 }
 
 }  // namespace kelvara::ui::dialogs::input_data

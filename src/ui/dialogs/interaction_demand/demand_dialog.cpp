@@ -7,6 +7,7 @@
 
 #include "core/units/units.h"
 #include "ui/common/palette.h"
+#include "ui/common/qt_text.h"
 #include "ui/plots/series_plot.h"
 #include "ui/runs/background_worker.h"
 
@@ -14,7 +15,7 @@ namespace kelvara::ui::dialogs::interaction_demand {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 QString palette_colour(std::size_t i) {
     const std::string_view c = common::SERIES_COLORS[i % common::SERIES_COLORS.size()];
@@ -81,8 +82,8 @@ DemandInteractionDialog::DemandInteractionDialog(const core::Project& project, D
     note_->setVisible(outcome_ != DemandOutcome::computed);
 
     const std::string& units = project.options.units;
-    plot_ = plots::make_plot(QStringLiteral("Moment (") + q(core::units::u(units, "moment_k")) + QStringLiteral(")"),
-                             QStringLiteral("Axial thrust (") + q(core::units::u(units, "force_k")) +
+    plot_ = plots::make_plot(QStringLiteral("Moment (") + qtext(core::units::u(units, "moment_k")) + QStringLiteral(")"),
+                             QStringLiteral("Axial thrust (") + qtext(core::units::u(units, "force_k")) +
                                  QStringLiteral(")"));
     plot_->setParent(this);
     plots::show_legend_box(plot_, plots::LegendCorner::right_top);
@@ -105,7 +106,7 @@ void DemandInteractionDialog::draw(DemandMode mode) {
         mode == DemandMode::load_cases ? QStringLiteral("load case demand (M, P)") : QStringLiteral("LRFD demand (Mu, Pu)");
     for (std::size_t k = 0; k < data_.size(); ++k) {
         const SectionDemand& s = data_[k];
-        const QString prefix = data_.size() > 1 ? q(s.name) + QStringLiteral(" \u2014 ") : QString();
+        const QString prefix = data_.size() > 1 ? qtext(s.name) + QStringLiteral(" \u2014 ") : QString();
         auto split = [](const std::vector<MomentThrust>& pts) {
             std::pair<std::vector<double>, std::vector<double>> xy;
             for (const MomentThrust& p : pts) {

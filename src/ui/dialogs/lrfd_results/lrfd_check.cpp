@@ -25,11 +25,6 @@ namespace {
 using core::model_check::CheckFinding;
 using core::special::CombinationRecord;
 
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.lrfd");
-    return lg;
-}
-
 QString title() { return QString::fromUtf8(LRFD_CHECK_TITLE); }
 
 // What the check keeps once the run is accepted, all of it worked out
@@ -110,7 +105,7 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
             accepted = accept(snapshot, outcome.records, engine);
     } catch (const std::exception& e) {
         // The failure box says all there is to say: nothing was stored.
-        logger()->error("{} gagal: {}", LRFD_CHECK_TITLE, e.what());
+        core::log::get("kelvara.ui.lrfd")->error("{} gagal: {}", LRFD_CHECK_TITLE, e.what());
         common::critical(parent, title() + QStringLiteral(" failed"), error_text(e));
         return;
     }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/model_check/tables.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {
@@ -92,7 +93,7 @@ bool any_fails(const std::vector<CheckPair>& checks) {
     return false;
 }
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using common::qtext;
 
 }  // namespace
 
@@ -164,7 +165,7 @@ std::optional<VerdictBox> verdict_box(const core::List& records, const std::vect
         return VerdictBox{true, title, text};
     }
     if (any_flagged(records, checks) || any_fails(checks)) return std::nullopt;
-    if (coverage.isEmpty()) return VerdictBox{false, QStringLiteral("Information"), qs(core::model_check::VORDA_DIALOG_LRFD_PASSED)};
+    if (coverage.isEmpty()) return VerdictBox{false, QStringLiteral("Information"), qtext(core::model_check::VORDA_DIALOG_LRFD_PASSED)};
     if (!any_check_made(checks))
         return VerdictBox{true, title,
                           QStringLiteral("LRFD check complete: every load combination has a solution, but no "

@@ -18,6 +18,7 @@
 #include "reports/figures/figure_rendering.h"
 #include "reports/report_html.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "ui/runs/background_worker.h"
@@ -85,7 +86,7 @@ std::uint64_t digest_of(const core::Project& project, const api::SessionResults&
     return d.value();
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 bool ticked(const QCheckBox* box) { return box->isChecked() && box->isEnabled(); }
 
@@ -235,8 +236,8 @@ void ReportBuilderDialog::refresh_preview() {
     reports::HtmlOptions options;
     options.image_width = preview_image_width(preview_->viewport()->width());
     options.unbreakable_numbers = true;
-    preview_->setHtml(qs(reports::report_html(trimmed.report, built->title, options)));
-    lbl_preview_->setText(qs(summary_line(built->report, trimmed.dropped_rows, trimmed.dropped_tables)));
+    preview_->setHtml(qtext(reports::report_html(trimmed.report, built->title, options)));
+    lbl_preview_->setText(qtext(summary_line(built->report, trimmed.dropped_rows, trimmed.dropped_tables)));
 }
 
 }  // namespace kelvara::ui::dialogs::report_builder

@@ -11,6 +11,7 @@
 
 #include "core/base/lenient.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/interaction_demand/demand_dialog.h"
 #include "ui/dialogs/soil_charts/soil_charts_dialog.h"
 #include "ui/dialogs/summary_charts/summary_charts_dialog.h"
@@ -22,7 +23,7 @@ namespace {
 // Room beside the longest entry of a list.
 constexpr int ENTRY_SLACK = 12;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 QListWidget* list_in_group(const QString& title, QHBoxLayout* row, QWidget* parent) {
     auto* group = new QGroupBox(title, parent);
@@ -59,13 +60,13 @@ ResultsBrowser::ResultsBrowser(BrowserInputs inputs, std::function<void(const Br
     lay->addLayout(row, 1);
 
     const BrowserFacts f = facts();
-    for (const std::string& e : input_entries(f)) input_list_->addItem(q(e));
+    for (const std::string& e : input_entries(f)) input_list_->addItem(qtext(e));
     computed_ = computed_entries(f);
-    for (const ComputedEntry& e : computed_) computed_list_->addItem(q(e.title));
+    for (const ComputedEntry& e : computed_) computed_list_->addItem(qtext(e.title));
     show_entries_whole(input_list_);
     show_entries_whole(computed_list_);
 
-    hint_ = new QLabel(q(hint_text(f)), this);
+    hint_ = new QLabel(qtext(hint_text(f)), this);
     hint_->setObjectName(QStringLiteral("Caption"));
     hint_->setWordWrap(false);
     lay->addWidget(hint_);
@@ -133,7 +134,7 @@ void ResultsBrowser::pick_input(const QString& text) {
 void ResultsBrowser::pick_computed(const QString& text) {
     if (!facts().has_results()) return;
     const auto found = std::find_if(computed_.begin(), computed_.end(),
-                                    [&text](const ComputedEntry& e) { return q(e.title) == text; });
+                                    [&text](const ComputedEntry& e) { return qtext(e.title) == text; });
     if (found == computed_.end()) return;
     const ComputedEntry entry = *found;
     const std::string& key = entry.key;

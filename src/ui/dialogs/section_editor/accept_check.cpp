@@ -10,6 +10,7 @@
 #include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"
@@ -25,7 +26,7 @@ using core::Value;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
@@ -110,9 +111,8 @@ void DependentPass::elastic_logic() {
             }
             const Value* v = p.get("auto_props");
             const bool on = computable && (v ? core::truthy(*v) : true);
-            const bool blocked = box->blockSignals(true);
+            const QSignalBlocker quiet(box);
             box->setChecked(on);
-            box->blockSignals(blocked);
         }
         if (!computable) w->setToolTip(QString::fromUtf8(NO_FORMULA_TIP));
     }

@@ -13,6 +13,7 @@
 #include "core/catalog/bars.h"
 #include "core/sections/registry.h"
 #include "ui/common/number_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/nonlinear_panel.h"
 #include "ui/dialogs/section_editor/params_rows.h"
@@ -33,7 +34,7 @@ using form_kit::FieldForm;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 // The choices whose items the editor rebuilds or extends.
 constexpr std::array<const char*, 5> MANAGED_CHOICES = {"bar_size", "tr_bar_size", "strand_size", "aisc_size",

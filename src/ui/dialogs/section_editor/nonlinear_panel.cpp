@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/base/lenient.h"
@@ -89,7 +90,7 @@ List& NonlinearPanel::thrusts() {
 bool NonlinearPanel::ei_view() const { return text_or(p_, "mphi_type", "m_vs_phi") == "ei_vs_m"; }
 
 void NonlinearPanel::refill_combo() {
-    const bool blocked = combo_->blockSignals(true);
+    const QSignalBlocker quiet(combo_);
     combo_->clear();
     const List& entries = thrusts();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -98,7 +99,6 @@ void NonlinearPanel::refill_combo() {
     }
     sel_ = std::min(sel_, static_cast<int>(entries.size()) - 1);
     combo_->setCurrentIndex(sel_);
-    combo_->blockSignals(blocked);
 }
 
 void NonlinearPanel::rebuild_table() {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/dialogs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_text.h"
@@ -23,7 +24,7 @@ namespace kelvara::ui::dialogs::section_editor {
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 }  // namespace
 

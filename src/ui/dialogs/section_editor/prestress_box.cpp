@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/number_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"
@@ -18,7 +19,7 @@ using core::Value;
 
 namespace {
 
-QString unit_text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 }  // namespace
 
@@ -81,11 +82,11 @@ void PrestressBox::refresh() {
     if (labels_.empty()) return;
     const PrestressUnits& u = prestress_units(d_.units_);
     const PrestressFigures f = prestress_figures(d_.sec_, d_.units_);
-    const QString force_unit = QStringLiteral(" ") + unit_text(u.force);
+    const QString force_unit = QStringLiteral(" ") + qtext(u.force);
     labels_["brk"]->setText(common::fmt_num(f.breaking_70, ".0f") + force_unit);
     labels_["force"]->setText(common::fmt_num(f.force, ".0f") + force_unit);
     labels_["eff"]->setText(common::fmt_num(f.effective, ".0f") + force_unit);
-    labels_["stress"]->setText(common::fmt_num(f.stress, ".1f") + QStringLiteral(" ") + unit_text(u.stress));
+    labels_["stress"]->setText(common::fmt_num(f.stress, ".1f") + QStringLiteral(" ") + qtext(u.stress));
     status_->setText(QString::fromStdString(f.status));
     status_->setStyleSheet(f.colour.empty() ? QString()
                                             : QString::fromStdString("color:" + f.colour + ";font-weight:600;"));

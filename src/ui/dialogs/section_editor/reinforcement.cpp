@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/base/errors.h"
@@ -20,6 +21,7 @@
 #include "core/sections/registry.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/number_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_io.h"
@@ -38,7 +40,7 @@ using core::Value;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 }  // namespace
 
@@ -166,7 +168,7 @@ void Reinforcement::inject_custom_bars() {
         std::set<std::string> existing;
         for (int i = 0; i < combo->count(); ++i) existing.insert(core::str(choice_data(*combo, i)));
         const std::string current = text_or(p, key, "");
-        const bool blocked = combo->blockSignals(true);
+        const QSignalBlocker quiet(combo);
         // The form lists a stored value that is none of its choices under its
         // bare text; the custom entry gets its own text instead.
         const int bare = combo->findData(QStringLiteral("custom"));
@@ -203,7 +205,6 @@ void Reinforcement::inject_custom_bars() {
             const int i = combo->findData(QStringLiteral("custom"));
             if (i >= 0) combo->setCurrentIndex(i);
         }
-        combo->blockSignals(blocked);
     }
 }
 

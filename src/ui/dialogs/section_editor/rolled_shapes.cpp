@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
@@ -31,10 +32,9 @@ bool lists_shapes(const QComboBox& combo, const std::vector<std::string>& shapes
 }
 
 void fill(QComboBox& combo, const std::vector<std::string>& shapes) {
-    const bool blocked = combo.blockSignals(true);
+    const QSignalBlocker quiet(combo);
     combo.clear();
     for (const std::string& s : shapes) combo.addItem(QString::fromStdString(s), QString::fromStdString(s));
-    combo.blockSignals(blocked);
 }
 
 // Selects the shape the engine settles on for the family and the stored
@@ -44,9 +44,10 @@ std::string settle(QComboBox& combo, const std::string& family, const std::strin
     if (combo.currentData().toString().toStdString() == want) return want;
     const int target = combo.findData(QString::fromStdString(want));
     if (target < 0) return current;
-    const bool blocked = combo.blockSignals(true);
-    combo.setCurrentIndex(target);
-    combo.blockSignals(blocked);
+    {
+        const QSignalBlocker quiet(combo);
+        combo.setCurrentIndex(target);
+    }
     return combo.currentData().toString().toStdString();
 }
 
@@ -127,9 +128,10 @@ void RolledShapes::apply_core_aisc() {
         const bool listed = std::find(shapes.begin(), shapes.end(), current) != shapes.end();
         const int target = listed ? combo->findData(QString::fromStdString(current)) : (shapes.empty() ? -1 : 0);
         if (target >= 0) {
-            const bool blocked = combo->blockSignals(true);
-            combo->setCurrentIndex(target);
-            combo->blockSignals(blocked);
+            {
+                const QSignalBlocker quiet(combo);
+                combo->setCurrentIndex(target);
+            }
             current = combo->currentData().toString().toStdString();
         }
         p.set("core_aisc_size", Value(current));

@@ -22,6 +22,7 @@
 #include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/palette.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
 #include "ui/dialogs/section_editor/commit.h"
 #include "ui/dialogs/section_editor/dependent_pass.h"
@@ -43,7 +44,7 @@ bool SectionEditorDialog::measuring_ = false;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 std::map<std::pair<std::string, bool>, QSize>& uniform_sizes() {
     static std::map<std::pair<std::string, bool>, QSize> sizes;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include "core/base/errors.h"
@@ -80,7 +81,7 @@ void Strands::apply_sizes() {
     for (int i = 0; same && i < combo->count(); ++i) same = choice_data(*combo, i) == want[i].value;
     if (same && selected == original) return;
 
-    const bool blocked = combo->blockSignals(true);
+    QSignalBlocker quiet(combo);
     combo->clear();
     for (const Choice& c : want)
         combo->addItem(QString::fromStdString(c.label), QString::fromStdString(core::str(c.value)));
@@ -91,7 +92,7 @@ void Strands::apply_sizes() {
             ix = static_cast<int>(*row);
     }
     combo->setCurrentIndex(ix >= 0 ? ix : 0);
-    combo->blockSignals(blocked);
+    quiet.unblock();
     const Value now = choice_data(*combo, combo->currentIndex());
     if (ix < 0 || now != original) p.set("strand_size", now);
 }
@@ -132,7 +133,7 @@ void Strands::sync_rows(bool force) {
 void Strands::update_cells() {
     form_kit::DataTable& dt = *d_.strand_dt_;
     QTableWidget* t = dt.table();
-    const bool blocked = t->blockSignals(true);
+    const QSignalBlocker quiet(t);
     std::map<std::string, int> ic;
     for (std::size_t c = 0; c < dt.columns().size(); ++c) ic[dt.columns()[c].attr] = static_cast<int>(c);
     const List& rows = d_.sec_.params.at("strand_layout").as_list();
@@ -149,10 +150,9 @@ void Strands::update_cells() {
                 if (differs && size != nullptr) {
                     for (std::size_t i = 0; i < choices.size(); ++i) {
                         if (choices[i].value != *size) continue;
-                        const bool b = box->blockSignals(true);
+                        const QSignalBlocker quiet_box(box);
                         box->setCurrentIndex(static_cast<int>(i));
                         box->setToolTip(box->currentText());
-                        box->blockSignals(b);
                         break;
                     }
                 }
@@ -165,7 +165,6 @@ void Strands::update_cells() {
                 item->setText(common::fmt_num(*area));
         }
     }
-    t->blockSignals(blocked);
 }
 
 void Strands::table_commit() {

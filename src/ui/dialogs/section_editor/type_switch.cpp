@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "core/sections/registry.h"
 #include "ui/canvas/section_drawing/section_tables.h"
@@ -86,9 +87,8 @@ void SectionEditorDialog::change_type(const std::string& key) {
     if (cb_type_ != nullptr) {
         const int i = cb_type_->findData(QString::fromStdString(key));
         if (i >= 0 && i != cb_type_->currentIndex()) {
-            const bool blocked = cb_type_->blockSignals(true);
+            const QSignalBlocker quiet(cb_type_);
             cb_type_->setCurrentIndex(i);
-            cb_type_->blockSignals(blocked);
         }
     }
     rebuild_field_tabs();

@@ -9,13 +9,14 @@
 
 #include "core/units/units.h"
 #include "ui/common/palette.h"
+#include "ui/common/qt_text.h"
 #include "ui/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::soil_charts {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 }  // namespace
 
@@ -31,18 +32,18 @@ SoilChartsDialog::SoilChartsDialog(const core::Project& project, QWidget* parent
     auto* grid = new QGridLayout();
     grid->setSpacing(10);
     const std::string& units = project.options.units;
-    const QString depth_unit = q(core::units::u(units, "depth"));
+    const QString depth_unit = qtext(core::units::u(units, "depth"));
     for (std::size_t i = 0; i < panels_.panels.size(); ++i) {
         const SoilPanel& panel = panels_.panels[i];
         const bool fixed = panel.unit == "\u00b0" || panel.unit.empty();
-        const QString unit = fixed ? q(panel.unit) : q(core::units::u(units, panel.unit));
-        QString xlabel = q(panel.title);
+        const QString unit = fixed ? qtext(panel.unit) : qtext(core::units::u(units, panel.unit));
+        QString xlabel = qtext(panel.title);
         if (!unit.isEmpty()) xlabel += QStringLiteral(" (") + unit + QStringLiteral(")");
         plots::PlotWidget* pw =
             plots::make_plot(xlabel, QStringLiteral("Depth below pile head (") + depth_unit + QStringLiteral(")"));
         pw->setParent(this);
         std::vector<plots::Series> series;
-        for (const PiecePoints& p : panel.pieces) series.push_back({q(panel.title), QString(), {p.first, p.second}});
+        for (const PiecePoints& p : panel.pieces) series.push_back({qtext(panel.title), QString(), {p.first, p.second}});
         plots::plot_series(pw, series, false, false);
         pw->yAxis->setRangeReversed(true);
         pw->setMinimumSize(250, 260);
@@ -59,7 +60,7 @@ SoilChartsDialog::SoilChartsDialog(const core::Project& project, QWidget* parent
     lay->addWidget(caption);
 
     QStringList notes;
-    for (const std::string& n : panels_.notes) notes << q(n);
+    for (const std::string& n : panels_.notes) notes << qtext(n);
     note_ = new QLabel(notes.join(QLatin1Char('\n')), this);
     note_->setWordWrap(true);
     note_->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(common::C_WARN.data())));

@@ -5,12 +5,13 @@
 
 #include "core/units/units.h"
 #include "ui/common/number_text.h"
+#include "ui/common/qt_text.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 
 namespace {
 
-QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "core/soil_physics/loading.h"
 #include "core/units/units.h"
 #include "ui/common/number_text.h"
+#include "ui/common/qt_text.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 
@@ -21,7 +22,7 @@ using core::Value;
 
 namespace {
 
-QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 // One "Zero means default" item: how its label and number are written.
 struct NoteItem {
@@ -111,6 +112,14 @@ PreviewOutcome build_preview(std::string_view model_key, const Map& params, std:
         QStringList labels;
         for (const auto& finding : missing) labels << QString::fromStdString(finding.second);
         out.note = QString::fromUtf8(NEED_STRENGTHS_PREFIX) + labels.join(QStringLiteral("; ")) + u'.';
+        return out;
+    }
+
+    // A material of a newer program's model has no curve here; the engine's
+    // own words for that are not the window's.
+    if (!core::soil_models::ALL_MODELS().contains(model_key)) {
+        out.note = QString::fromUtf8(UNAVAILABLE_PREFIX) + QStringLiteral("the p-y model '") + qtext(model_key) +
+                   QStringLiteral("' is not available in this version of the program.");
         return out;
     }
 

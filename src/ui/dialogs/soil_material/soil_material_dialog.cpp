@@ -20,6 +20,7 @@
 #include "core/units/units.h"
 #include "ui/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/common/qt_text.h"
 #include "ui/plots/py_preview_chart.h"
 
 namespace kelvara::ui::dialogs::soil_material {
@@ -29,7 +30,7 @@ using core::Value;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 QString suffix(const std::string& units, std::string_view quantity) { return qtext(core::units::u(units, quantity)); }
 

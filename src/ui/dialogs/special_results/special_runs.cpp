@@ -22,11 +22,6 @@ namespace {
 
 namespace special = core::special;
 
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.special");
-    return lg;
-}
-
 QString label_of(const char* label) { return QString::fromUtf8(label); }
 
 RunOutcome refuse(const RunContext& c, const char* title, const char* text) {
@@ -104,12 +99,12 @@ RunOutcome run_special(const QString& label, const core::Project& project,
         tell_status(context, label + QStringLiteral(" cancelled."));
         return {RunState::cancelled, std::nullopt};
     } catch (const core::Error& e) {
-        logger()->error("{} gagal: {}", label.toStdString(), e.describe());
+        core::log::get("kelvara.ui.special")->error("{} gagal: {}", label.toStdString(), e.describe());
         if (context.report.critical)
             context.report.critical(label + QStringLiteral(" failed"), QString::fromStdString(e.describe()));
         return {RunState::failed, std::nullopt};
     } catch (const std::exception& e) {
-        logger()->error("{} gagal: {}", label.toStdString(), e.what());
+        core::log::get("kelvara.ui.special")->error("{} gagal: {}", label.toStdString(), e.what());
         if (context.report.critical)
             context.report.critical(label + QStringLiteral(" failed"),
                                     QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));

@@ -6,13 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/qt_text.h"
 #include "ui/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::summary_charts {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+using common::qtext;
 
 }  // namespace
 
@@ -41,12 +42,12 @@ SummaryChartsDialog::SummaryChartsDialog(const core::Project& project,
     grid->setSpacing(10);
     for (std::size_t i = 0; i < data_.size(); ++i) {
         const SummaryChart& c = data_[i];
-        plots::PlotWidget* pw = plots::make_plot(q(c.x_title), q(c.y_title));
+        plots::PlotWidget* pw = plots::make_plot(qtext(c.x_title), qtext(c.y_title));
         pw->setParent(this);
         pw->setMinimumSize(380, 210);
         if (!c.series.empty()) {
             std::vector<plots::Series> series;
-            for (const ChartSeries& s : c.series) series.push_back({q(s.name), q(s.colour), s.points});
+            for (const ChartSeries& s : c.series) series.push_back({qtext(s.name), qtext(s.colour), s.points});
             plots::plot_series(pw, series, true, c.legend);
         }
         grid->addWidget(pw, static_cast<int>(i / 2), static_cast<int>(i % 2));

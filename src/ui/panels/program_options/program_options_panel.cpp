@@ -10,6 +10,7 @@
 
 #include "config/constants.h"
 #include "ui/common/icons.h"
+#include "ui/common/qt_text.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/panel_host.h"
@@ -18,11 +19,11 @@ namespace kelvara::ui::panels {
 
 namespace {
 
-QString sv(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using common::qtext;
 
 QString mode_label(const std::string& mode) {
     for (const auto& [key, label] : config::ANALYSIS_MODES) {
-        if (key == mode) return sv(label);
+        if (key == mode) return qtext(label);
     }
     return QString::fromStdString(mode);
 }
