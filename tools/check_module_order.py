@@ -10,9 +10,9 @@ through other modules. The config module is the bottom of them all: the
 fixed vocabulary, the data folder and the version, which every layer reads
 and which itself reads no engine module (its DEPS name none).
 
-The layers above the engine (src/api, src/reports, src/app) stand in the
-same way on the levels of LAYER_LEVELS, each with the files of its own
-folder on one of them.
+The folders of the layers above the engine (src/api, src/drawing,
+src/reports, src/app) stand in the same way on the levels of LAYER_LEVELS,
+each with the files of its own folder on one of them.
 
 The window layer (src/ui) is one library whose folders stand on the levels
 of UI_LEVELS, from the bottom up. A folder's sources may include only their
@@ -153,11 +153,15 @@ def bottom_up(modules):
 # on a level of its own (panels/base, dialogs/results_browser) is not one of
 # them. Folders on one level include none of each other: a dialog, a panel or
 # a drawing stands on its own.
-#   common        style, palette, icons, number texts, the step vocabulary
+#   common        style sheet, icons, the step vocabulary, the window's
+#                 small widgets (the palette, number texts and dialog host
+#                 are the drawing kit's, src/drawing/common)
 #   form_kit      field widgets, the field form, the data table
 #   document      the project document: project, file, undo, results
 #   runs          the background worker, the window's run and its gates
-#   canvas/plots  scene builders of const inputs; the plot kit
+#   canvas/plots  the views that show drawings of the drawing kit (the
+#                 canvas view, its zoom preview and settle render, the
+#                 section preview); the p-y preview's chart
 #   previews      the panels' preview widgets and illustrations
 #   dialogs/*     self-contained dialogs: a const project and a record in,
 #                 an edited record out
@@ -283,19 +287,21 @@ def ui_order(root):
 # layer's own folder. The modules loaded at run time (the off-screen
 # application, the figures, the PDF writer) stand above what loads them.
 #   api      the scripting layer; offscreen/ the off-screen application
+#   drawing  the drawing kit: common/ the palette, number texts and dialog
+#            host; canvas/ the scene builders, plots/ the plot kit, which
+#            include none of each other
 #   reports  the reports; figures/ and pdf/ the figure module and the PDF
 #            writer, each drawn from the report model below them
 #   app      program entry and argument dispatch
 LAYER_LEVELS = {
     "api": [("",), ("offscreen",)],
+    "drawing": [("common",), ("canvas", "plots")],
     "reports": [("",), ("figures", "pdf")],
     "app": [("",)],
 }
 # Includes against a layer's order that stand for a while, as
 # UI_KNOWN_CROSSINGS: (layer, folder, included folder) -> what would mend it.
 LAYER_KNOWN_CROSSINGS = {
-    ("reports", "", "figures"): "the figure module's face (figures/figure_module.h), which the loader in "
-                                "figure_loader.h hands out, moves beside the loader",
     ("reports", "", "pdf"): "the PDF module's face (pdf/pdf_module.h), which pdf_export_detail.h loads, moves "
                             "beside the loader",
 }

@@ -22,7 +22,7 @@
 
 #include "desktop_events.h"
 
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/main_window/step_dialog.h"

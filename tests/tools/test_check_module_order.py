@@ -194,7 +194,7 @@ def make_files(root, files):
 class LayerTest(unittest.TestCase):
     def test_the_committed_layers_include_only_downwards(self):
         self.assertEqual(check_module_order.layer_problems(ROOT), [])
-        self.assertEqual(sorted(check_module_order.LAYER_LEVELS), ["api", "app", "reports"])
+        self.assertEqual(sorted(check_module_order.LAYER_LEVELS), ["api", "app", "drawing", "reports"])
 
     CASES = [
         # (what, files, expected pieces of the faults)
@@ -210,9 +210,15 @@ class LayerTest(unittest.TestCase):
          ["src/api/session.cpp:1: api includes api/offscreen, on a level above it",
           "src/reports/figures/f.cpp:2: reports/figures includes reports/pdf, on its own level",
           "src/reports/pdf_export.cpp:1: reports includes reports/pdf, on a level above it"]),
+        ("the drawing kit's scene builders and plot kit on its common parts, not on each other",
+         {"drawing/canvas/c.cpp": '#include "drawing/common/palette.h"\n#include "drawing/plots/p.h"\n',
+          "drawing/plots/p.cpp": '#include "drawing/common/number_text.h"\n',
+          "drawing/common/n.cpp": '#include "drawing/canvas/draw_input.h"\n'},
+         ["src/drawing/canvas/c.cpp:2: drawing/canvas includes drawing/plots, on its own level",
+          "src/drawing/common/n.cpp:1: drawing/common includes drawing/canvas, on a level above it"]),
         ("a folder on no level",
-         {"app/tools/t.cpp": '#include "app/cli.h"\n'},
-         ["src/app/tools stands on no level"]),
+         {"app/tools/t.cpp": '#include "app/cli.h"\n', "drawing/d.cpp": ""},
+         ["src/app/tools stands on no level", "src/drawing stands on no level"]),
     ]
 
     def test_faults(self):

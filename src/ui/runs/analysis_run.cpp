@@ -17,7 +17,7 @@
 #include "core/runs/load_scope.h"
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_gates.h"

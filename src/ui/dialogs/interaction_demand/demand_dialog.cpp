@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "ui/common/palette.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/common/palette.h"
+#include "drawing/plots/series_plot.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::interaction_demand {

@@ -18,7 +18,7 @@
 #include "core/base/errors.h"
 #include "core/soil_models/registry.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/plots/py_preview_chart.h"
 

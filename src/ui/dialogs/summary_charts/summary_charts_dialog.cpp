@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::summary_charts {
 
