@@ -31,8 +31,8 @@
 #include "support/offscreen_app.h"
 #include "ui/canvas/canvas_view.h"
 #include "ui/canvas/drawing_snapshot.h"
-#include "ui/canvas/result_panels.h"
-#include "ui/canvas/schematic.h"
+#include "drawing/canvas/result_panels.h"
+#include "drawing/canvas/schematic.h"
 #include "ui/dialogs/input_data/plot_view.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/runs/runs.h"
 #include "support/large_project.h"
 #include "support/offscreen_app.h"
-#include "ui/canvas/three_d/model_3d.h"
+#include "drawing/canvas/three_d/model_3d.h"
 
 namespace {
 

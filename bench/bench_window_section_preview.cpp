@@ -10,7 +10,7 @@
 
 #include "core/sections/registry.h"
 #include "support/offscreen_app.h"
-#include "ui/canvas/section_drawing/section_preview.h"
+#include "ui/canvas/section_preview.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 # Installed layout, relative to the prefix:
 #   bin/        kelvara-cli, Kelvara and the window module libkelvara_gui.so,
 #               which the programs load from their own folder
-#   lib/        libkelvara_core.so, libkelvara_api.so and libkelvara_reports.so,
-#               found through the programs' run path, and the off-screen
+#   lib/        libkelvara_core.so, libkelvara_api.so, libkelvara_reports.so and
+#               the drawing kit libkelvara_drawing.so, found through the
+#               programs' and modules' run paths, and the off-screen
 #               drawing module libkelvara_offscreen.so, which the scripting
 #               library loads from its own folder, and the PDF module
 #               libkelvara_report_pdf.so and the figure module
@@ -16,6 +17,9 @@ if(TARGET kelvara_offscreen)
 endif()
 if(TARGET kelvara_report_pdf)
   install(TARGETS kelvara_report_pdf LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
+endif()
+if(TARGET kelvara_drawing)
+  install(TARGETS kelvara_drawing LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
 endif()
 if(TARGET kelvara_figures)
   install(TARGETS kelvara_figures LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})

@@ -161,16 +161,11 @@ function(kelvara_unity_exclusions)
   foreach(rel ${excluded})
     set(file ${PROJECT_SOURCE_DIR}/${rel})
     # The property belongs to the folder whose CMakeLists declares the
-    # target: the nearest one above the source, except for the window's
-    # drawing and plot code, which the figure module compiles.
-    if(rel MATCHES "^src/ui/(canvas|plots|common)/")
-      set(dir ${PROJECT_SOURCE_DIR}/src/reports/figures)
-    else()
-      get_filename_component(dir ${file} DIRECTORY)
-      while(NOT EXISTS ${dir}/CMakeLists.txt)
-        get_filename_component(dir ${dir} DIRECTORY)
-      endwhile()
-    endif()
+    # target: the nearest one above the source.
+    get_filename_component(dir ${file} DIRECTORY)
+    while(NOT EXISTS ${dir}/CMakeLists.txt)
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
     set_source_files_properties(${file} DIRECTORY ${dir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()

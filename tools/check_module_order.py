@@ -1,6 +1,12 @@
 #!/usr/bin/env python3
-"""Checks that the engine's modules and the window layer's folders stand
-in a clean order.
+"""Checks that the layers of src, the engine's modules and the window
+layer's folders stand in a clean order.
+
+The layers of src (src/config, src/core, src/api, src/drawing, src/reports,
+src/ui, src/app) stand on the levels of SOURCE_LAYERS, from the bottom up: a
+layer's sources include only their own layer's headers and those of layers
+on lower levels, never a layer on their own level or above. Every folder of
+src must stand on a level.
 
 A module is a folder of src/core (and src/config) whose CMakeLists.txt
 declares it with kelvara_module(<name> DEPS ...). The DEPS lists must form
@@ -10,9 +16,9 @@ through other modules. The config module is the bottom of them all: the
 fixed vocabulary, the data folder and the version, which every layer reads
 and which itself reads no engine module (its DEPS name none).
 
-The layers above the engine (src/api, src/reports, src/app) stand in the
-same way on the levels of LAYER_LEVELS, each with the files of its own
-folder on one of them.
+The folders of the layers above the engine (src/api, src/drawing,
+src/reports, src/app) stand in the same way on the levels of LAYER_LEVELS,
+each with the files of its own folder on one of them.
 
 The window layer (src/ui) is one library whose folders stand on the levels
 of UI_LEVELS, from the bottom up. A folder's sources may include only their
@@ -22,7 +28,8 @@ their own level or above. Every folder must stand on a level.
     check_module_order.py [--root DIR] [--order]
 
 Prints each fault and exits with 1 when there is one; --order also prints
-the modules from the bottom up with the modules each depends on, then the
+the layers of src from the bottom up with the layers each includes, the
+modules from the bottom up with the modules each depends on, then the
 window layer's levels with the folders each folder includes.
 """
 
@@ -153,11 +160,15 @@ def bottom_up(modules):
 # on a level of its own (panels/base, dialogs/results_browser) is not one of
 # them. Folders on one level include none of each other: a dialog, a panel or
 # a drawing stands on its own.
-#   common        style, palette, icons, number texts, the step vocabulary
+#   common        style sheet, icons, the step vocabulary, the window's
+#                 small widgets (the palette, number texts and dialog host
+#                 are the drawing kit's, src/drawing/common)
 #   form_kit      field widgets, the field form, the data table
 #   document      the project document: project, file, undo, results
 #   runs          the background worker, the window's run and its gates
-#   canvas/plots  scene builders of const inputs; the plot kit
+#   canvas/plots  the views that show drawings of the drawing kit (the
+#                 canvas view, its zoom preview and settle render, the
+#                 section preview); the p-y preview's chart
 #   previews      the panels' preview widgets and illustrations
 #   dialogs/*     self-contained dialogs: a const project and a record in,
 #                 an edited record out
@@ -283,19 +294,21 @@ def ui_order(root):
 # layer's own folder. The modules loaded at run time (the off-screen
 # application, the figures, the PDF writer) stand above what loads them.
 #   api      the scripting layer; offscreen/ the off-screen application
+#   drawing  the drawing kit: common/ the palette, number texts and dialog
+#            host; canvas/ the scene builders, plots/ the plot kit, which
+#            include none of each other
 #   reports  the reports; figures/ and pdf/ the figure module and the PDF
 #            writer, each drawn from the report model below them
 #   app      program entry and argument dispatch
 LAYER_LEVELS = {
     "api": [("",), ("offscreen",)],
+    "drawing": [("common",), ("canvas", "plots")],
     "reports": [("",), ("figures", "pdf")],
     "app": [("",)],
 }
 # Includes against a layer's order that stand for a while, as
 # UI_KNOWN_CROSSINGS: (layer, folder, included folder) -> what would mend it.
 LAYER_KNOWN_CROSSINGS = {
-    ("reports", "", "figures"): "the figure module's face (figures/figure_module.h), which the loader in "
-                                "figure_loader.h hands out, moves beside the loader",
     ("reports", "", "pdf"): "the PDF module's face (pdf/pdf_module.h), which pdf_export_detail.h loads, moves "
                             "beside the loader",
 }
@@ -365,13 +378,99 @@ def layer_problems(root, levels=None, known=None):
     return faults
 
 
+# The layers of src from the bottom up. A layer includes only itself and the
+# layers on lower levels; two layers on one level include none of each other.
+#   config   the fixed vocabulary, the data folder, the version
+#   core     the engine
+#   api      the scripting layer, on the engine
+#   drawing  the drawing kit (Qt Widgets), on the engine: the report figures
+#            and the window draw with it
+#   reports  the reports, on the scripting layer; figures/ on the drawing kit
+#   ui       the window
+#   app      program entry, which loads the window at run time
+SOURCE_LAYERS = [
+    ("config",),
+    ("core",),
+    ("api", "drawing"),
+    ("reports",),
+    ("ui",),
+    ("app",),
+]
+# Between config and the engine the modules' DEPS decide (see above).
+ENGINE_LAYERS = {"config", "core"}
+SOURCE_INCLUDE = re.compile(r'^\s*#\s*include\s*"(\w+)/', re.M)
+
+
+def source_layer_level(layer, layers=None):
+    """The level index of a layer of src, or None when it stands on none."""
+    for index, names in enumerate(SOURCE_LAYERS if layers is None else layers):
+        if layer in names:
+            return index
+    return None
+
+
+def source_layer_includes(root, layers=None):
+    """(layer, included layer, file, line) of every include of one layer's
+    header by another's, and the layers (folders of src) found."""
+    layers = SOURCE_LAYERS if layers is None else layers
+    named = {name for names in layers for name in names}
+    src = os.path.join(root, "src")
+    found, present = [], set()
+    if not os.path.isdir(src):
+        return found, present
+    for layer in sorted(os.listdir(src)):
+        top = os.path.join(src, layer)
+        if not os.path.isdir(top):
+            continue
+        present.add(layer)
+        for base, _, files in os.walk(top):
+            for file in sorted(files):
+                if not file.endswith(SOURCE_ENDINGS):
+                    continue
+                path = os.path.join(base, file)
+                with open(path, encoding="utf-8") as f:
+                    text = f.read()
+                for m in SOURCE_INCLUDE.finditer(text):
+                    target = m.group(1)
+                    if target in named and target != layer:
+                        found.append((layer, target, path, text.count("\n", 0, m.start()) + 1))
+    return found, present
+
+
+def source_layer_problems(root, layers=None):
+    """The faults of the layers of src at root, as lines of text. layers:
+    SOURCE_LAYERS unless given."""
+    layers = SOURCE_LAYERS if layers is None else layers
+    includes, present = source_layer_includes(root, layers)
+    faults = [f"src/{layer} stands on no level of the layers' order (SOURCE_LAYERS)"
+              for layer in sorted(present) if source_layer_level(layer, layers) is None]
+    for layer, target, path, line in includes:
+        low, high = source_layer_level(target, layers), source_layer_level(layer, layers)
+        if high is None or low < high or {layer, target} <= ENGINE_LAYERS:
+            continue
+        where = "its own level" if low == high else "a level above it"
+        faults.append(f"{os.path.relpath(path, root)}:{line}: src/{layer} includes {target}/, on {where}")
+    return faults
+
+
+def source_layer_order(root):
+    """The layers of src from the bottom up: (level, layer, the layers it
+    includes) for every layer found on a level."""
+    includes, present = source_layer_includes(root)
+    uses = {layer: set() for layer in present}
+    for layer, target, _, _ in includes:
+        uses[layer].add(target)
+    placed = sorted((source_layer_level(l), l) for l in present if source_layer_level(l) is not None)
+    return [(level, layer, sorted(uses[layer])) for level, layer in placed]
+
+
 def problems(root):
     """The faults of the tree at root, as lines of text."""
     modules = read_modules(root)
     cycle = find_cycle(modules)
     if cycle:
         return ["module cycle: " + " -> ".join(cycle)]
-    return config_problems(modules) + [
+    return source_layer_problems(root) + config_problems(modules) + [
         f"{os.path.relpath(path, root)}:{line}: module {name} includes {target}, which it does not depend on"
         for name, target, path, line in upward_includes(modules)
     ] + ui_problems(root) + layer_problems(root)
@@ -386,6 +485,8 @@ def main(argv=None):
     for fault in faults:
         print(fault)
     if args.order and not faults:
+        for level, layer, uses in source_layer_order(args.root):
+            print(f"src/{layer} (level {level}): {' '.join(uses)}".rstrip())
         modules = read_modules(args.root)
         for name in bottom_up(modules):
             print(f"{name}: {' '.join(sorted(modules[name][1]))}".rstrip())

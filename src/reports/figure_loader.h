@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "reports/figures/figure_module.h"
+#include "reports/figure_module.h"
 
 namespace kelvara::reports {
 

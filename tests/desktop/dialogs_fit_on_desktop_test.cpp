@@ -38,7 +38,7 @@
 
 #include "desktop_events.h"
 
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/document/project_document.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"

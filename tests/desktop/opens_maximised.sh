@@ -13,7 +13,7 @@ width=1600
 height=1000
 
 here="$(cd "$(dirname "$0")" && pwd)"
-palette="$here/../../src/ui/common/palette.cpp"
+palette="$here/../../src/drawing/common/palette.cpp"
 # shellcheck source=desktop_session.sh
 . "$here/desktop_session.sh" xwininfo xwd python3
 "$program" "$project" >"$scratch/program.log" 2>&1 &

@@ -1,6 +1,6 @@
-"""Tests of tools/check_module_order.py: the order of the engine's modules
-and of the window layer's folders as committed, and the faults it must find
-in small trees of its own."""
+"""Tests of tools/check_module_order.py: the order of the layers of src, of
+the engine's modules and of the window layer's folders as committed, and the
+faults it must find in small trees of its own."""
 
 import os
 import sys
@@ -194,7 +194,7 @@ def make_files(root, files):
 class LayerTest(unittest.TestCase):
     def test_the_committed_layers_include_only_downwards(self):
         self.assertEqual(check_module_order.layer_problems(ROOT), [])
-        self.assertEqual(sorted(check_module_order.LAYER_LEVELS), ["api", "app", "reports"])
+        self.assertEqual(sorted(check_module_order.LAYER_LEVELS), ["api", "app", "drawing", "reports"])
 
     CASES = [
         # (what, files, expected pieces of the faults)
@@ -210,9 +210,15 @@ class LayerTest(unittest.TestCase):
          ["src/api/session.cpp:1: api includes api/offscreen, on a level above it",
           "src/reports/figures/f.cpp:2: reports/figures includes reports/pdf, on its own level",
           "src/reports/pdf_export.cpp:1: reports includes reports/pdf, on a level above it"]),
+        ("the drawing kit's scene builders and plot kit on its common parts, not on each other",
+         {"drawing/canvas/c.cpp": '#include "drawing/common/palette.h"\n#include "drawing/plots/p.h"\n',
+          "drawing/plots/p.cpp": '#include "drawing/common/number_text.h"\n',
+          "drawing/common/n.cpp": '#include "drawing/canvas/draw_input.h"\n'},
+         ["src/drawing/canvas/c.cpp:2: drawing/canvas includes drawing/plots, on its own level",
+          "src/drawing/common/n.cpp:1: drawing/common includes drawing/canvas, on a level above it"]),
         ("a folder on no level",
-         {"app/tools/t.cpp": '#include "app/cli.h"\n'},
-         ["src/app/tools stands on no level"]),
+         {"app/tools/t.cpp": '#include "app/cli.h"\n', "drawing/d.cpp": ""},
+         ["src/app/tools stands on no level", "src/drawing stands on no level"]),
     ]
 
     def test_faults(self):
@@ -233,6 +239,56 @@ class LayerTest(unittest.TestCase):
                               "api/session.cpp": '#include "api/reply.h"\n'})
             faults = check_module_order.layer_problems(root, known=known)
             self.assertEqual(faults, ["api no longer includes api/offscreen: remove it from LAYER_KNOWN_CROSSINGS"])
+
+
+class SourceLayerTest(unittest.TestCase):
+    def test_the_committed_layers_of_src_include_only_downwards(self):
+        self.assertEqual(check_module_order.source_layer_problems(ROOT), [])
+        order = check_module_order.source_layer_order(ROOT)
+        self.assertEqual(sorted(layer for _, layer, _ in order),
+                         ["api", "app", "config", "core", "drawing", "reports", "ui"])
+        for level, layer, uses in order:
+            for used in uses:
+                self.assertLess(check_module_order.source_layer_level(used), level, f"src/{layer} uses {used}/")
+
+    def test_the_reports_include_nothing_of_the_window(self):
+        # The report figures draw with the drawing kit, below both.
+        level = check_module_order.source_layer_level
+        self.assertLess(level("drawing"), level("reports"))
+        self.assertLess(level("reports"), level("ui"))
+
+    CASES = [
+        # (what, files, expected pieces of the faults)
+        ("every layer on the layers below it, includes of its own and of no layer",
+         {"core/base/b.cpp": '#include "config/c.h"\n#include "core/base/b.h"\n',
+          "drawing/canvas/c.cpp": '#include "core/project/records.h"\n#include <qcustomplot.h>\n',
+          "reports/figures/f.cpp": '#include "drawing/canvas/schematic.h"\n#include "api/session.h"\n',
+          "ui/canvas/v.cpp": '#include "drawing/canvas/draw_input.h"\n#include "reports/report_model.h"\n',
+          "app/entry.cpp": '#include "reports/report_commands.h"\n#include "qcustomplot/x.h"\n'},
+         []),
+        ("the reports on the window, the drawing kit on the reports and on its neighbour",
+         {"reports/figures/f.cpp": '// a figure\n#include "drawing/canvas/schematic.h"\n',
+          "drawing/plots/p.cpp": '#include "reports/report_model.h"\n#include "api/reply.h"\n',
+          "core/base/b.h": '#include "api/session.h"\n'},
+         ["src/reports/figures/f.cpp:2: src/reports includes ui/, on a level above it",
+          "src/drawing/plots/p.cpp:1: src/drawing includes reports/, on a level above it",
+          "src/drawing/plots/p.cpp:2: src/drawing includes api/, on its own level",
+          "src/core/base/b.h:1: src/core includes api/, on a level above it"]),
+        ("a layer on no level",
+         {"widgets/w.cpp": '#include "core/base/b.h"\n'},
+         ["src/widgets stands on no level of the layers' order"]),
+    ]
+
+    def test_faults(self):
+        for what, files, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                make_files(root, files)
+                faults = check_module_order.source_layer_problems(root)
+                self.assertEqual(len(faults), len(expected), faults)
+                for wanted in expected:
+                    self.assertEqual(sum(wanted in fault for fault in faults), 1, (wanted, faults))
+                with mock.patch.object(check_module_order, "LAYER_KNOWN_CROSSINGS", {}):
+                    self.assertEqual(check_module_order.main(["--root", root]), 1 if expected else 0)
 
 
 if __name__ == "__main__":

@@ -12,10 +12,10 @@
 #include "core/project/batter_rotation.h"
 #include "core/units/units.h"
 #include "tools_test_support.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/batter_loads/batter_loads_dialog.h"
-#include "ui/plots/chart_parts.h"
-#include "ui/plots/view_ranges.h"
+#include "drawing/plots/chart_parts.h"
+#include "drawing/plots/view_ranges.h"
 
 namespace kelvara::ui::dialogs::batter_loads {
 namespace {

@@ -11,7 +11,7 @@
 #include <QTransform>
 #include <gtest/gtest.h>
 
-#include "ui/canvas/curve_item.h"
+#include "drawing/canvas/curve_item.h"
 
 namespace kelvara::ui::canvas {
 namespace {

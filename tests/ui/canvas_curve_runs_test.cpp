@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/canvas/curve_item.h"
+#include "drawing/canvas/curve_item.h"
 
 namespace kelvara::ui::canvas {
 namespace {

@@ -1,14 +1,14 @@
 // The internal force along the pile: which kind, which load cases and the
 // common maximum, the caption, and the diagram on the 2D pile.
 #include <QGraphicsPathItem>
-#include "ui/canvas/canvas_text.h"
+#include "drawing/canvas/canvas_text.h"
 
 #include "canvas_result_fixture.h"
 #include "canvas_test_support.h"
-#include "ui/canvas/curve_item.h"
-#include "ui/canvas/force_series.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/result_kinds.h"
+#include "drawing/canvas/curve_item.h"
+#include "drawing/canvas/force_series.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/result_kinds.h"
 
 namespace kelvara::ui::canvas {
 namespace {

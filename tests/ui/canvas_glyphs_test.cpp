@@ -3,14 +3,14 @@
 // and the pile-section items' hover look.
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneHoverEvent>
-#include "ui/canvas/canvas_text.h"
+#include "drawing/canvas/canvas_text.h"
 #include <QGraphicsView>
 
 #include "canvas_test_support.h"
-#include "ui/canvas/glyphs.h"
-#include "ui/canvas/load_arrow.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/section_items.h"
+#include "drawing/canvas/glyphs.h"
+#include "drawing/canvas/load_arrow.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/section_items.h"
 
 namespace kelvara::ui::canvas {
 namespace {

@@ -2,12 +2,12 @@
 // condition, and the three families along the pile, in the 2D projection
 // (s down the scene, dx to the right of the axis at x 0).
 #include <QGraphicsPolygonItem>
-#include "ui/canvas/canvas_text.h"
+#include "drawing/canvas/canvas_text.h"
 
 #include "canvas_test_support.h"
-#include "ui/canvas/load_arrow.h"
-#include "ui/canvas/loads.h"
-#include "ui/canvas/materials.h"
+#include "drawing/canvas/load_arrow.h"
+#include "drawing/canvas/loads.h"
+#include "drawing/canvas/materials.h"
 
 namespace kelvara::ui::canvas {
 namespace {

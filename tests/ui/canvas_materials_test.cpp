@@ -12,9 +12,9 @@
 #include <QStyleOptionGraphicsItem>
 
 #include "canvas_test_support.h"
-#include "ui/canvas/load_arrow.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/soil_texture.h"
+#include "drawing/canvas/load_arrow.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/soil_texture.h"
 
 namespace kelvara::ui::canvas {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "canvas_test_support.h"
 #include "core/base/errors.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/section_items.h"
-#include "ui/canvas/three_d/frame_3d.h"
-#include "ui/canvas/three_d/model_3d.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/section_items.h"
+#include "drawing/canvas/three_d/frame_3d.h"
+#include "drawing/canvas/three_d/model_3d.h"
 
 namespace kelvara::ui::canvas {
 namespace {

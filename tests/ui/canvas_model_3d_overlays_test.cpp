@@ -6,15 +6,15 @@
 
 #include "canvas_result_fixture.h"
 #include "canvas_test_support.h"
-#include "ui/canvas/canvas_text.h"
-#include "ui/canvas/curve_item.h"
-#include "ui/canvas/force_series.h"
-#include "ui/canvas/glyphs.h"
-#include "ui/canvas/load_arrow.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/schematic.h"
-#include "ui/canvas/three_d/frame_3d.h"
-#include "ui/canvas/three_d/model_3d.h"
+#include "drawing/canvas/canvas_text.h"
+#include "drawing/canvas/curve_item.h"
+#include "drawing/canvas/force_series.h"
+#include "drawing/canvas/glyphs.h"
+#include "drawing/canvas/load_arrow.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/schematic.h"
+#include "drawing/canvas/three_d/frame_3d.h"
+#include "drawing/canvas/three_d/model_3d.h"
 
 namespace kelvara::ui::canvas {
 namespace {

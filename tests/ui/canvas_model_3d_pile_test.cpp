@@ -8,11 +8,11 @@
 #include <QTest>
 
 #include "canvas_test_support.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/section_geometry.h"
-#include "ui/canvas/section_items.h"
-#include "ui/canvas/three_d/frame_3d.h"
-#include "ui/canvas/three_d/model_3d.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/section_geometry.h"
+#include "drawing/canvas/section_items.h"
+#include "drawing/canvas/three_d/frame_3d.h"
+#include "drawing/canvas/three_d/model_3d.h"
 
 namespace kelvara::ui::canvas {
 namespace {

@@ -10,7 +10,7 @@
 #include "canvas_test_support.h"
 #include "core/batch/batch.h"
 #include "core/runs/runs.h"
-#include "ui/canvas/three_d/model_3d.h"
+#include "drawing/canvas/three_d/model_3d.h"
 
 namespace kelvara::ui::canvas {
 namespace {

@@ -6,11 +6,11 @@
 #include <QGraphicsPolygonItem>
 
 #include "canvas_test_support.h"
-#include "ui/canvas/canvas_text.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/three_d/frame_3d.h"
-#include "ui/canvas/three_d/model_3d.h"
-#include "ui/common/palette.h"
+#include "drawing/canvas/canvas_text.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/three_d/frame_3d.h"
+#include "drawing/canvas/three_d/model_3d.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::canvas {
 namespace {

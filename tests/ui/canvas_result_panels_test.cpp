@@ -4,14 +4,14 @@
 // depth axis, the legend and the fit.
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
-#include "ui/canvas/canvas_text.h"
+#include "drawing/canvas/canvas_text.h"
 
 #include "canvas_result_fixture.h"
 #include "canvas_test_support.h"
-#include "ui/canvas/axis_ticks.h"
-#include "ui/canvas/curve_item.h"
-#include "ui/canvas/result_panels.h"
-#include "ui/common/number_text.h"
+#include "drawing/canvas/axis_ticks.h"
+#include "drawing/canvas/curve_item.h"
+#include "drawing/canvas/result_panels.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::canvas {
 namespace {

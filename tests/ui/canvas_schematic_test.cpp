@@ -6,14 +6,14 @@
 #include <QGraphicsPolygonItem>
 #include <QGraphicsView>
 #include <QTest>
-#include "ui/canvas/canvas_text.h"
+#include "drawing/canvas/canvas_text.h"
 
 #include "canvas_test_support.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/schematic.h"
-#include "ui/canvas/section_items.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/schematic.h"
+#include "drawing/canvas/section_items.h"
 
 namespace kelvara::ui::canvas {
 namespace {

@@ -7,9 +7,9 @@
 #include "canvas_test_support.h"
 #include "core/batch/batch.h"
 #include "core/runs/runs.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/result_panels.h"
-#include "ui/canvas/schematic.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/result_panels.h"
+#include "drawing/canvas/schematic.h"
 
 namespace kelvara::ui::canvas {
 namespace {

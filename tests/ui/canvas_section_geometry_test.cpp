@@ -3,7 +3,7 @@
 // usable key with its bottom companion, and the outlines.
 #include <gtest/gtest.h>
 
-#include "ui/canvas/section_geometry.h"
+#include "drawing/canvas/section_geometry.h"
 
 namespace kelvara::ui::canvas {
 namespace {

@@ -16,7 +16,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#include "ui/canvas/draw_input.h"
+#include "drawing/canvas/draw_input.h"
 
 namespace kelvara::ui::canvas::test {
 

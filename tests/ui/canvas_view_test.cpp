@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/canvas/canvas_view.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::canvas {
 namespace {

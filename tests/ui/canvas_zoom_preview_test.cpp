@@ -34,9 +34,9 @@
 #include "core/runs/runs.h"
 #include "ui/canvas/canvas_view.h"
 #include "ui/canvas/drawing_snapshot.h"
-#include "ui/canvas/result_panels.h"
-#include "ui/canvas/schematic.h"
-#include "ui/common/palette.h"
+#include "drawing/canvas/result_panels.h"
+#include "drawing/canvas/schematic.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/input_data/plot_view.h"
 
 namespace kelvara::ui::canvas {

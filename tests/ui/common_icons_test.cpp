@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "ui/common/icons.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/resource_paths.h"
 
 namespace kelvara::ui::common {

@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::common {
 namespace {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/resource_paths.h"
 
 namespace kelvara::ui::common {

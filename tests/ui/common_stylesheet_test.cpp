@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/errors.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/resource_paths.h"
 #include "ui/common/stylesheet.h"
 

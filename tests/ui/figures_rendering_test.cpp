@@ -22,10 +22,10 @@
 #include "reports/export_common.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/figures/picture_rendering.h"
-#include "ui/canvas/result_kinds.h"
-#include "ui/canvas/schematic.h"
-#include "ui/canvas/three_d/model_3d.h"
-#include "ui/plots/plot_style.h"
+#include "drawing/canvas/result_kinds.h"
+#include "drawing/canvas/schematic.h"
+#include "drawing/canvas/three_d/model_3d.h"
+#include "drawing/plots/plot_style.h"
 
 namespace kelvara::reports::figures {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "core/base/numtext.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/form_kit/data_table.h"
 #include "widgets_comma_locale.h"

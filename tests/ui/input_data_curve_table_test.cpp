@@ -19,7 +19,7 @@
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/dialogs/input_data/curve_table_rules.h"
 #include "ui/form_kit/data_table.h"
-#include "ui/plots/chart_parts.h"
+#include "drawing/plots/chart_parts.h"
 #include "ui_test_support.h"
 #include "widgets_comma_locale.h"
 

@@ -10,11 +10,11 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/input_data/input_profile_dialog.h"
 #include "ui/dialogs/input_data/profile_series.h"
-#include "ui/plots/chart_parts.h"
-#include "ui/plots/plot_style.h"
+#include "drawing/plots/chart_parts.h"
+#include "drawing/plots/plot_style.h"
 
 namespace kelvara::ui::dialogs::input_data {
 namespace {

@@ -18,12 +18,12 @@
 #include "core/batch/batch.h"
 #include "core/convert/convert_project.h"
 #include "core/runs/runs.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"
 #include "ui/dialogs/input_data/py_curves_rules.h"
-#include "ui/plots/chart_parts.h"
+#include "drawing/plots/chart_parts.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::input_data {

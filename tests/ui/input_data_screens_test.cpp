@@ -14,8 +14,8 @@
 
 #include "core/batch/batch.h"
 #include "core/runs/runs.h"
-#include "ui/canvas/result_panels.h"
-#include "ui/common/palette.h"
+#include "drawing/canvas/result_panels.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/dialogs/input_data/input_profile_dialog.h"

@@ -19,7 +19,7 @@
 #include "canvas_test_support.h"
 #include "core/batch/batch.h"
 #include "tools_test_support.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/load_case_summary/load_case_summary.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/results/results_panel.h"

@@ -57,7 +57,7 @@ TEST(RevealOffset, WithoutACoveredPartTheLoadsAreCentredAndKeptInTheMargins) {
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 
-#include "ui/canvas/materials.h"
+#include "drawing/canvas/materials.h"
 #include "ui/main_window/canvas_view.h"
 #include "loading_panel_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 
 #include "core/new_project/blank_project.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/previews/loading_guide.h"
 #include "loading_panel_fixture.h"

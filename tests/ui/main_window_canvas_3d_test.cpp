@@ -11,9 +11,9 @@
 
 #include "core/base/errors.h"
 #include "main_window_hook_counters.h"
-#include "ui/canvas/materials.h"
-#include "ui/canvas/section_items.h"
-#include "ui/canvas/three_d/frame_3d.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/section_items.h"
+#include "drawing/canvas/three_d/frame_3d.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 

@@ -21,7 +21,7 @@
 #include "api/command_history.h"
 #include "documents_test_host.h"
 #include "support/temp_dir.h"
-#include "ui/canvas/schematic.h"
+#include "drawing/canvas/schematic.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/png_export.h"

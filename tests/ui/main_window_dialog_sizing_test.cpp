@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/main_window/step_dialog.h"
 #include "ui/main_window/table_fit.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/main_window/light_theme.h"
 
 namespace kelvara::ui::main_window {

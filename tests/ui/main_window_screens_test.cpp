@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/main_window/about.h"
 #include "ui/main_window/frame_handlers.h"

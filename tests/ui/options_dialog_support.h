@@ -22,7 +22,7 @@
 #include "core/project/project_file.h"
 #include "main_window_frame_fixture.h"
 #include "tools_test_support.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/main_window/tool_launchers.h"

@@ -5,7 +5,7 @@
 #include "options_dialog_support.h"
 
 #include "core/convert/convert_project.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::main_window {
 namespace {

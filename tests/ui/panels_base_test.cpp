@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/panels/base/panel_host.h"

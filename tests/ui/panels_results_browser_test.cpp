@@ -29,7 +29,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/panels/results/browser_requests.h"
 #include "ui/panels/results/results_panel.h"
-#include "ui/plots/plot_style.h"
+#include "drawing/plots/plot_style.h"
 
 namespace kelvara::ui::panels {
 namespace {

@@ -13,7 +13,7 @@
 #include "canvas_test_support.h"
 #include "core/batch/batch.h"
 #include "tools_test_support.h"
-#include "ui/canvas/result_kinds.h"
+#include "drawing/canvas/result_kinds.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/analysis/analysis_panel.h"
 #include "ui/panels/results/results_panel.h"

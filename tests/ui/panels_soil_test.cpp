@@ -13,7 +13,7 @@
 #include "panels_test_support.h"
 #include "ui/common/cell_marks.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"

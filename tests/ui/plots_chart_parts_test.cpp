@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/plots/chart_parts.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/chart_parts.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::plots {
 namespace {

@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
-#include "ui/common/dialogs.h"
-#include "ui/plots/plot_style.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/plots/plot_style.h"
+#include "drawing/plots/series_plot.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "ui/plots/legend_clearance.h"
-#include "ui/plots/plot_style.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/legend_clearance.h"
+#include "drawing/plots/plot_style.h"
+#include "drawing/plots/series_plot.h"
 
 namespace {
 

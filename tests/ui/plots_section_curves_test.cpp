@@ -6,7 +6,7 @@
 #include "core/base/errors.h"
 #include "core/project/records.h"
 #include "core/sections/registry.h"
-#include "ui/plots/section_curves.h"
+#include "drawing/plots/section_curves.h"
 
 namespace {
 

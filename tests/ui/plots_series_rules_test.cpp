@@ -2,7 +2,7 @@
 // marker thinning, the legend's corner and the plain tick texts.
 #include <gtest/gtest.h>
 
-#include "ui/plots/series_rules.h"
+#include "drawing/plots/series_rules.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/dialogs/soil_charts/soil_charts_dialog.h"
 #include "ui/dialogs/summary_charts/summary_charts_dialog.h"
-#include "ui/plots/plot_style.h"
+#include "drawing/plots/plot_style.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs {

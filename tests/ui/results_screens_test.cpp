@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "results_dialogs_support.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/dialogs/interaction_demand/demand_dialog.h"
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"

@@ -9,8 +9,8 @@
 #include "core/base/numtext.h"
 #include "core/catalog/strands.h"
 #include "section_scene_support.h"
-#include "ui/canvas/section_drawing/drawing_context.h"
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/drawing_context.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "section_scene_support.h"
-#include "ui/canvas/section_drawing/section_drawing.h"
+#include "drawing/canvas/section_drawing/section_drawing.h"
 
 namespace {
 

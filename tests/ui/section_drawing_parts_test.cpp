@@ -9,9 +9,9 @@
 
 #include "core/base/numtext.h"
 #include "section_scene_support.h"
-#include "ui/canvas/section_drawing/drawing_context.h"
-#include "ui/canvas/section_drawing/drawing_parts.h"
-#include "ui/canvas/section_drawing/section_drawing.h"
+#include "drawing/canvas/section_drawing/drawing_context.h"
+#include "drawing/canvas/section_drawing/drawing_parts.h"
+#include "drawing/canvas/section_drawing/section_drawing.h"
 
 namespace {
 

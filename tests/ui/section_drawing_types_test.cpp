@@ -16,8 +16,8 @@
 #include "core/project/records.h"
 #include "core/sections/registry.h"
 #include "section_scene_support.h"
-#include "ui/canvas/section_drawing/section_drawing.h"
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/section_drawing.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
 #include "support/temp_dir.h"
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 

@@ -12,7 +12,7 @@
 #include "core/base/json.h"
 #include "core/sections/registry.h"
 #include "ui/common/stylesheet.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/sections/registry.h"
 #include "section_scene_support.h"
-#include "ui/canvas/section_drawing/section_preview.h"
+#include "ui/canvas/section_preview.h"
 
 namespace {
 

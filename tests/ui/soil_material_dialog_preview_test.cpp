@@ -10,7 +10,7 @@
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/form_kit/field_form.h"
-#include "ui/plots/chart_parts.h"
+#include "drawing/plots/chart_parts.h"
 #include "ui/plots/py_preview_chart.h"
 
 namespace kelvara::ui::dialogs::soil_material {

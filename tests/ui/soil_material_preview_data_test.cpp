@@ -14,7 +14,7 @@
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_physics/defaults.h"
 #include "soil_material_test_support.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/soil_material/preview_data.h"
 
 namespace kelvara::ui::dialogs::soil_material {

@@ -12,7 +12,7 @@
 
 #include "core/soil_models/registry.h"
 #include "soil_material_test_support.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/base/errors.h"
 #include "soil_material_test_support.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/soil_material/user_points.h"
 
 namespace kelvara::ui::dialogs::soil_material {

@@ -13,7 +13,7 @@
 #include "special_test_support.h"
 #include "ui/dialogs/special_results/result_dialog.h"
 #include "ui/dialogs/special_results/scene_chart.h"
-#include "ui/plots/chart_parts.h"
+#include "drawing/plots/chart_parts.h"
 
 namespace kelvara::ui::dialogs::special_results {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "core/special/lrfd_run.h"
 #include "special_end_to_end.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/dialogs/special_results/result_dialog.h"
 #include "ui/dialogs/special_results/result_dispatch.h"

@@ -10,8 +10,8 @@
 #include "core/sections/registry.h"
 #include "ui/dialogs/stress_strain/material_curves.h"
 #include "ui/dialogs/stress_strain/stress_strain_dialog.h"
-#include "ui/plots/chart_parts.h"
-#include "ui/plots/view_ranges.h"
+#include "drawing/plots/chart_parts.h"
+#include "drawing/plots/view_ranges.h"
 
 namespace kelvara::ui::dialogs::stress_strain {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/catalog/custom_rebar.h"
 #include "core/sections/registry.h"
 #include "tools_test_support.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 #include "ui/dialogs/batch_run/batch_run_dialog.h"

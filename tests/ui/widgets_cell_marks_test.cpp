@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/common/cell_marks.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "widgets_comma_locale.h"
 

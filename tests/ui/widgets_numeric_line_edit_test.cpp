@@ -4,9 +4,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "widgets_comma_locale.h"
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/common/table_look.h"
 

@@ -19,14 +19,14 @@
 #include "reports/export_common.h"
 #include "reports/figures/picture_rendering.h"
 #include "reports/special_charts.h"
-#include "ui/canvas/result_panels.h"
-#include "ui/canvas/schematic.h"
-#include "ui/canvas/section_drawing/section_drawing.h"
-#include "ui/canvas/section_drawing/section_tables.h"
-#include "ui/canvas/three_d/model_3d.h"
-#include "ui/common/qt_text.h"
-#include "ui/plots/plot_style.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/canvas/result_panels.h"
+#include "drawing/canvas/schematic.h"
+#include "drawing/canvas/section_drawing/section_drawing.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/three_d/model_3d.h"
+#include "drawing/common/qt_text.h"
+#include "drawing/plots/plot_style.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::reports::figures {
 

@@ -1,12 +1,12 @@
-// The report figures drawn off screen with the window's own drawing code:
-// the 2D schematic and the 3D view (canvas scene builders), the section
-// drawing of the section editor, the result panels against depth, and the
-// plot kit's charts of the special analyses and of the p-y curves. Each is
-// drawn on a scene or chart of its own that lives for the one call; no
-// window, view or event loop is involved, and no pending event is
-// processed, so nothing else runs half-way through a figure. Every picture
-// is PNG bytes, empty when there is nothing to draw; drawing errors
-// propagate. GUI thread of a widget application only.
+// The report figures drawn off screen with the drawing kit (src/drawing),
+// which the window draws with too: the 2D schematic and the 3D view (canvas
+// scene builders), the section drawing of the section editor, the result
+// panels against depth, and the plot kit's charts of the special analyses
+// and of the p-y curves. Each is drawn on a scene or chart of its own that
+// lives for the one call; no window, view or event loop is involved, and no
+// pending event is processed, so nothing else runs half-way through a
+// figure. Every picture is PNG bytes, empty when there is nothing to draw;
+// drawing errors propagate. GUI thread of a widget application only.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/figures/figure_module.h"
+#include "reports/figure_module.h"
 
 namespace kelvara::reports::figures {
 

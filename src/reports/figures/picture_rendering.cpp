@@ -15,7 +15,7 @@
 
 #include "reports/export_common.h"
 
-#include "ui/plots/plot_style.h"
+#include "drawing/plots/plot_style.h"
 
 namespace kelvara::reports::figures {
 

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::canvas {
 

@@ -26,7 +26,7 @@
 #include <QPointF>
 #include <QString>
 
-#include "ui/canvas/draw_input.h"
+#include "drawing/canvas/draw_input.h"
 #include "ui/canvas/zoom_preview.h"
 
 class QGraphicsItem;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "ui/canvas/draw_input.h"
+#include "drawing/canvas/draw_input.h"
 #include "ui/canvas/settle_render.h"
 
 namespace kelvara::ui::canvas {

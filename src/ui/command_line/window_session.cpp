@@ -18,7 +18,7 @@
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "reports/session_report.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 
 namespace kelvara::ui::command_line {
 

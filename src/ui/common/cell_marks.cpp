@@ -8,7 +8,7 @@
 #include <QTableWidgetItem>
 #include <QVariant>
 
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 
 namespace kelvara::ui::common {

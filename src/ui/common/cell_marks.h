@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 
 class QLineEdit;
 class QTableWidgetItem;

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::common {
 namespace {

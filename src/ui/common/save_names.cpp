@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 
 namespace kelvara::ui::common {
 

@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::common {
 

@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::common {
 namespace {

@@ -14,7 +14,7 @@
 #include "core/units/units.h"
 #include "ui/form_kit/choice_delegate.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/row_widgets.h"
 
 namespace kelvara::ui::form_kit {

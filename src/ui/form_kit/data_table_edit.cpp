@@ -12,7 +12,7 @@
 #include "core/base/numtext.h"
 #include "core/units/units.h"
 #include "ui/common/cell_marks.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/row_widgets.h"
 #include "ui/form_kit/data_table.h"

@@ -20,10 +20,10 @@
 #include "core/base/errors.h"
 #include "core/base/lookup.h"
 #include "core/base/numtext.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/palette.h"
+#include "drawing/common/qt_text.h"
 #include "ui/form_kit/field_widgets.h"
 
 namespace kelvara::ui::form_kit {

@@ -14,7 +14,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 
 namespace kelvara::ui::form_kit {

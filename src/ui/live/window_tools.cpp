@@ -10,7 +10,7 @@
 #include "api/window_pipe.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/document/project_document.h"
 #include "ui/live/automatic_answers.h"
 

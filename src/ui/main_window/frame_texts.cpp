@@ -8,8 +8,8 @@
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::main_window {
 

@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "core/base/value.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::main_window {
 

@@ -9,7 +9,7 @@
 
 #include <QPalette>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 
 class QApplication;
 

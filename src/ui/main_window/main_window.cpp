@@ -12,7 +12,7 @@
 #include "ui/accessibility/default_button.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/window_services.h"

@@ -20,10 +20,10 @@
 #include <QPointF>
 #include <QString>
 
-#include "ui/canvas/draw_input.h"
-#include "ui/canvas/schematic.h"
-#include "ui/canvas/three_d/model_3d.h"
-#include "ui/common/palette.h"
+#include "drawing/canvas/draw_input.h"
+#include "drawing/canvas/schematic.h"
+#include "drawing/canvas/three_d/model_3d.h"
+#include "drawing/common/palette.h"
 #include "ui/common/steps.h"
 #include "ui/dialogs/batter_loads/batter_forces.h"
 #include "ui/document/project_document.h"

@@ -21,7 +21,7 @@
 #include "core/input_validation/validated_read.h"
 #include "core/new_project/blank_project.h"
 #include "core/project/project_file.h"
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/settings_store.h"

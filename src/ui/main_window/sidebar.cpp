@@ -11,8 +11,8 @@
 
 #include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 #include "ui/common/title_bar.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"

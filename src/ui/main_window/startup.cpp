@@ -20,9 +20,9 @@
 
 #include "core/base/log.h"
 #include "core/section_services/warmup.h"
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/common/icons.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/select_all.h"
 #include "ui/common/stylesheet.h"
 #include "ui/common/window_keeper.h"

@@ -17,8 +17,8 @@
 #include <QToolButton>
 
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/frame_texts.h"

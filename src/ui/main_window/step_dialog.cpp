@@ -16,9 +16,9 @@
 
 #include "core/base/log.h"
 #include "core/project/project_file.h"
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/panels/base/step_panel.h"
 
 namespace kelvara::ui::main_window {

@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 
 namespace kelvara::ui::main_window {

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "ui/plots/chart_parts.h"
-#include "ui/plots/plot_style.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/chart_parts.h"
+#include "drawing/plots/plot_style.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::plots {
 

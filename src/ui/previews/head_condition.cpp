@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/units/units.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 
 namespace kelvara::ui::previews {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/previews/head_condition.h"
 #include "ui/previews/illustration_canvas.h"
 

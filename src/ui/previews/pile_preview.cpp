@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "ui/canvas/materials.h"
+#include "drawing/canvas/materials.h"
 #include "ui/previews/pile_preview_layout.h"
 
 namespace kelvara::ui::previews {

@@ -6,8 +6,8 @@
 
 #include "core/base/errors.h"
 #include "core/units/units.h"
-#include "ui/canvas/section_geometry.h"
-#include "ui/common/number_text.h"
+#include "drawing/canvas/section_geometry.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::previews {
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::runs {
 

@@ -19,14 +19,14 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/dialogs/axial_thrust/thrust_rows.h"
 #include "ui/dialogs/axial_thrust/thrust_settings.h"
 #include "ui/form_kit/data_table.h"
-#include "ui/plots/plot_style.h"
+#include "drawing/plots/plot_style.h"
 
 namespace kelvara::ui::dialogs::axial_thrust {
 

@@ -10,11 +10,11 @@
 #include <QTableWidget>
 
 #include "core/base/errors.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/palette.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
-#include "ui/plots/view_ranges.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/view_ranges.h"
+#include "drawing/plots/series_plot.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::axial_thrust {

@@ -12,9 +12,9 @@
 #include "core/section_services/section_mphi.h"
 #include "core/sections/section_list.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/axial_thrust/thrust_settings.h"
-#include "ui/plots/section_curves.h"
+#include "drawing/plots/section_curves.h"
 
 namespace kelvara::ui::dialogs::axial_thrust {
 

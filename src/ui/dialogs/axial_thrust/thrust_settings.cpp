@@ -4,7 +4,7 @@
 
 #include "core/project/load_forms.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::axial_thrust {
 

@@ -5,7 +5,7 @@
 #include "api/equivalent_commands.h"
 #include "core/base/cancel.h"
 #include "core/base/numtext.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::batch_run {
 

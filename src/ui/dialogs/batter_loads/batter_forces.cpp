@@ -2,8 +2,8 @@
 
 #include "core/project/batter_rotation.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::dialogs::batter_loads {
 

@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "core/project/records.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::batter_loads {
 

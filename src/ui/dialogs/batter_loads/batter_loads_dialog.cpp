@@ -13,9 +13,9 @@
 
 #include "core/project/batter_rotation.h"
 #include "core/units/units.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/number_text.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/number_text.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::batter_loads {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::calculator {
 

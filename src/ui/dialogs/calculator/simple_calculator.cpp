@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::calculator {
 

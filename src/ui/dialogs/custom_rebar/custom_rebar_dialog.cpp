@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "core/catalog/custom_rebar.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/dialogs/custom_rebar/catalogue_merge.h"
 

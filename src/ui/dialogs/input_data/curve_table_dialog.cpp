@@ -10,12 +10,12 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "ui/common/dialogs.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/input_data/curve_table_rules.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/form_kit/table_clipboard.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::input_data {
 

@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "ui/common/palette.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/palette.h"
+#include "drawing/common/qt_text.h"
 #include "ui/dialogs/input_data/profile_series.h"
-#include "ui/plots/chart_parts.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/chart_parts.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::input_data {
 

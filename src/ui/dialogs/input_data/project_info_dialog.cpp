@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "config/constants.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 
 namespace kelvara::ui::dialogs::input_data {
 

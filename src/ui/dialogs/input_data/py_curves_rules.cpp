@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/base/numtext.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::input_data {
 

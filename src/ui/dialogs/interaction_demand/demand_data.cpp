@@ -13,7 +13,7 @@
 #include "core/section_services/capacity.h"
 #include "core/sections/section_list.h"
 #include "core/units/units.h"
-#include "ui/plots/section_curves.h"
+#include "drawing/plots/section_curves.h"
 
 namespace kelvara::ui::dialogs::interaction_demand {
 

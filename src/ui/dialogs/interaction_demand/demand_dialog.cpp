@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "ui/common/palette.h"
-#include "ui/common/qt_text.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/common/palette.h"
+#include "drawing/common/qt_text.h"
+#include "drawing/plots/series_plot.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::interaction_demand {

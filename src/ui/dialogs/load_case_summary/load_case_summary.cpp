@@ -1,8 +1,8 @@
 #include "ui/dialogs/load_case_summary/load_case_summary.h"
 
 #include "core/units/units.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::load_case_summary {
 

@@ -12,7 +12,7 @@
 #include "core/model_check/special_findings.h"
 #include "core/runs/load_scope.h"
 #include "core/runs/runs.h"
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/document/project_document.h"

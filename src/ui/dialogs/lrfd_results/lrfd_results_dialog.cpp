@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/numtext.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {

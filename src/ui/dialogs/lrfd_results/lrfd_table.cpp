@@ -5,7 +5,7 @@
 #include "core/base/numtext.h"
 #include "core/file_safety/counted_nouns.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/lrfd_results/case_folding.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {

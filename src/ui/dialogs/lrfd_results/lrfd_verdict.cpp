@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "core/model_check/tables.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {

@@ -16,10 +16,10 @@
 
 #include "config/constants.h"
 #include "core/units/units.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::dialogs::options {
 

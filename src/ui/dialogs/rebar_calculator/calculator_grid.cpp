@@ -6,7 +6,7 @@
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::rebar_calculator {
 

@@ -14,7 +14,7 @@
 #include "api/session_types.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
-#include "ui/canvas/draw_input.h"
+#include "drawing/canvas/draw_input.h"
 
 class QWidget;
 

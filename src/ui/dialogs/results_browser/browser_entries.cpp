@@ -9,7 +9,7 @@
 #include "core/section_props/nonlinear_gate.h"
 #include "ui/dialogs/interaction_demand/demand_data.h"
 #include "ui/dialogs/soil_charts/soil_panels.h"
-#include "ui/plots/section_curves.h"
+#include "drawing/plots/section_curves.h"
 
 namespace kelvara::ui::dialogs::results_browser {
 

@@ -7,10 +7,10 @@
 
 #include "core/base/lenient.h"
 #include "core/sections/registry.h"
-#include "ui/canvas/section_drawing/section_tables.h"
-#include "ui/common/dialogs.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
+#include "drawing/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"

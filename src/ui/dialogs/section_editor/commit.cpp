@@ -1,4 +1,4 @@
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/commit.h"
 
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "core/catalog/bars.h"
 #include "core/sections/derived_values.h"
 #include "core/sections/section_list.h"
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/nonlinear_panel.h"

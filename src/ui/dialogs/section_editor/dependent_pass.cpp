@@ -1,4 +1,4 @@
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/dependent_pass.h"
 
 #include <set>

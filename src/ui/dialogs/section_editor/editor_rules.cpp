@@ -1,4 +1,4 @@
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 
 #include <algorithm>
@@ -13,8 +13,8 @@
 #include "core/catalog/strands.h"
 #include "core/section_props/reinforcement.h"
 #include "core/sections/registry.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 

@@ -1,4 +1,4 @@
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/field_gates.h"
 
 #include <cmath>

@@ -12,8 +12,8 @@
 
 #include "core/catalog/bars.h"
 #include "core/sections/registry.h"
-#include "ui/common/number_text.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/nonlinear_panel.h"
 #include "ui/dialogs/section_editor/params_rows.h"

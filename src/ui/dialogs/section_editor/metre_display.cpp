@@ -12,8 +12,8 @@
 
 #include "core/sections/registry.h"
 #include "core/units/units.h"
-#include "ui/canvas/section_drawing/section_tables.h"
-#include "ui/common/number_text.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"

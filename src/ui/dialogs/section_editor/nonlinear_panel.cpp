@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/lenient.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/nonlinear_rows.h"
 #include "ui/form_kit/data_table.h"

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/common/dialogs.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_text.h"

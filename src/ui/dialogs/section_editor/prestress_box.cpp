@@ -7,8 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "ui/common/number_text.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"

@@ -1,4 +1,4 @@
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/reinforcement.h"
 
 #include <algorithm>
@@ -19,9 +19,9 @@
 #include "core/section_props/reinforcement.h"
 #include "core/sections/bar_layout.h"
 #include "core/sections/registry.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/number_text.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_io.h"

@@ -16,8 +16,8 @@
 #include <QString>
 
 #include "core/project/records.h"
-#include "ui/canvas/section_drawing/section_drawing.h"
-#include "ui/canvas/section_drawing/section_preview.h"
+#include "drawing/canvas/section_drawing/section_drawing.h"
+#include "ui/canvas/section_preview.h"
 
 class QWidget;
 

@@ -15,7 +15,7 @@
 #include "core/catalog/bars.h"
 #include "core/catalog/strands.h"
 #include "core/sections/derived_values.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/data_table.h"

@@ -8,7 +8,7 @@
 #include <QSignalBlocker>
 
 #include "core/sections/registry.h"
-#include "ui/canvas/section_drawing/section_tables.h"
+#include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"
 

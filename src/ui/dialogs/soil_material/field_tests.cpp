@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/qt_text.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 

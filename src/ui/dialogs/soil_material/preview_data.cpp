@@ -12,8 +12,8 @@
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_physics/loading.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/qt_text.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 

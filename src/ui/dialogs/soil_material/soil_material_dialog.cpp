@@ -18,9 +18,9 @@
 #include "core/base/errors.h"
 #include "core/soil_models/registry.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/plots/py_preview_chart.h"
 
 namespace kelvara::ui::dialogs::soil_material {

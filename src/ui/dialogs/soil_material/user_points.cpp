@@ -7,7 +7,7 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 

@@ -5,8 +5,8 @@
 
 #include "core/model_check/tables.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/special_results/result_views.h"
 #include "ui/dialogs/special_results/view_cells.h"
 

@@ -9,12 +9,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/common/dialogs.h"
-#include "ui/common/palette.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
-#include "ui/plots/chart_parts.h"
-#include "ui/plots/plot_style.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/chart_parts.h"
+#include "drawing/plots/plot_style.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::special_results {
 

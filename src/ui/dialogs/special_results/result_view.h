@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::special_results {
 

@@ -8,7 +8,7 @@
 #include <QGraphicsTextItem>
 #include <QPen>
 
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::special_results {
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/series_plot.h"
 
 class QGraphicsScene;
 

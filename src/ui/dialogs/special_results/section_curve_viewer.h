@@ -14,7 +14,7 @@
 #include "core/project/records.h"
 #include "ui/dialogs/special_results/result_view.h"
 #include "ui/dialogs/special_results/special_runs.h"
-#include "ui/plots/section_curves.h"
+#include "drawing/plots/section_curves.h"
 
 class QWidget;
 

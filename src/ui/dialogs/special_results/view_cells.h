@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "core/special/rows.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::special_results {
 

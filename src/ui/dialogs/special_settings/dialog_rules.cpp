@@ -7,7 +7,7 @@
 #include "core/model_check/dialog_guards.h"
 #include "core/special/pushover_series.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/dialogs/special_settings/settings_values.h"
 
 namespace kelvara::ui::dialogs::special_settings {

@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "ui/common/dialogs.h"
+#include "drawing/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/special_settings/settings_values.h"
 #include "ui/form_kit/field_form.h"
 

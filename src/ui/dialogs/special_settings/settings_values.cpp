@@ -10,7 +10,7 @@
 #include "core/base/numtext.h"
 #include "core/project/reflect.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::special_settings {
 

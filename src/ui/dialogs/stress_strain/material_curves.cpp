@@ -7,7 +7,7 @@
 #include "core/base/lenient.h"
 #include "core/fiber_builders/builder.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::stress_strain {
 

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "ui/common/dialogs.h"
-#include "ui/common/palette.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/stress_strain/material_curves.h"
-#include "ui/plots/chart_parts.h"
-#include "ui/plots/view_ranges.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/chart_parts.h"
+#include "drawing/plots/view_ranges.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::stress_strain {
 

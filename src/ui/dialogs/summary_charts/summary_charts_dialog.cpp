@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/common/qt_text.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/common/qt_text.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::summary_charts {
 

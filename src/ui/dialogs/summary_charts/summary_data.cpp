@@ -6,7 +6,7 @@
 
 #include "core/base/numtext.h"
 #include "core/units/units.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::dialogs::summary_charts {
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
-#include "ui/common/palette.h"
+#include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 #include "ui/common/row_widgets.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/choice_delegate.h"

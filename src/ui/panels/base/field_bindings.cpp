@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "ui/canvas/draw_input.h"
+#include "drawing/canvas/draw_input.h"
 
 class QGraphicsScene;
 class QTableView;

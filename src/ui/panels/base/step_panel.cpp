@@ -3,7 +3,7 @@
 #include <QTableWidget>
 
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/base/unit_labels.h"

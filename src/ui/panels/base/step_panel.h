@@ -19,7 +19,7 @@
 #include <QString>
 
 #include "core/project/records.h"
-#include "ui/canvas/draw_input.h"
+#include "drawing/canvas/draw_input.h"
 #include "ui/common/steps.h"
 #include "ui/form_kit/data_table.h"
 

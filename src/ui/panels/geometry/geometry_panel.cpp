@@ -13,9 +13,9 @@
 
 #include "core/units/units.h"
 #include "ui/common/cell_marks.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/field_form.h"

@@ -10,7 +10,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include "ui/canvas/materials.h"
+#include "drawing/canvas/materials.h"
 
 namespace kelvara::ui::panels::loading {
 

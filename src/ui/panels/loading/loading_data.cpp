@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/units/units.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 
 namespace kelvara::ui::panels::loading {
 

@@ -14,7 +14,7 @@
 #include <QStringList>
 
 #include "core/project/records.h"
-#include "ui/plots/series_plot.h"
+#include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::panels::loading {
 

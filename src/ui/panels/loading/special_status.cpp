@@ -11,7 +11,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/units/units.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::panels::loading {
 

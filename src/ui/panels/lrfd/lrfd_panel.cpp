@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/common/dialogs.h"
-#include "ui/common/palette.h"
+#include "drawing/common/dialogs.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/document/project_document.h"

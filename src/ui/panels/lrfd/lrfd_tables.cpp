@@ -5,7 +5,7 @@
 #include "core/input_validation/input_check.h"
 #include "core/lrfd/lrfd_combinations.h"
 #include "core/project/reflect.h"
-#include "ui/common/number_text.h"
+#include "drawing/common/number_text.h"
 
 namespace kelvara::ui::panels::lrfd {
 

@@ -10,7 +10,7 @@
 
 #include "config/constants.h"
 #include "ui/common/icons.h"
-#include "ui/common/qt_text.h"
+#include "drawing/common/qt_text.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/panel_host.h"

@@ -14,8 +14,8 @@
 #include <QVariant>
 
 #include "ui/canvas/drawing_snapshot.h"
-#include "ui/canvas/result_kinds.h"
-#include "ui/canvas/result_panels.h"
+#include "drawing/canvas/result_kinds.h"
+#include "drawing/canvas/result_panels.h"
 #include "ui/common/icons.h"
 #include "ui/dialogs/input_data/plot_view.h"
 #include "ui/document/project_document.h"

@@ -12,7 +12,7 @@
 #include "core/base/lenient.h"
 #include "core/sections/registry.h"
 #include "ui/common/numeric_line_edit.h"
-#include "ui/common/palette.h"
+#include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/field_form.h"

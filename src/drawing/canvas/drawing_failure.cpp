@@ -1,0 +1,26 @@
+#include "drawing/canvas/drawing_failure.h"
+
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/log.h"
+
+namespace kelvara::ui::canvas {
+
+void note_problem(DrawOutput& out, const QString& problem) {
+    out.complete = false;
+    out.problem = problem;
+    core::log::get("kelvara.ui.canvas")->warn("{}", problem.toStdString());
+}
+
+void note_failure(DrawOutput& out, std::string_view drawing, const std::exception& e) {
+    const auto* own = dynamic_cast<const core::Error*>(&e);
+    const std::string reason = own != nullptr ? own->describe() : std::string(e.what());
+    out.complete = false;
+    out.problem = QStringLiteral("The %1 is incomplete: %2")
+                      .arg(QString::fromUtf8(drawing.data(), static_cast<qsizetype>(drawing.size())),
+                           QString::fromStdString(reason));
+    core::log::get("kelvara.ui.canvas")->error("{} failed\n{}", drawing, reason);
+}
+
+}  // namespace kelvara::ui::canvas

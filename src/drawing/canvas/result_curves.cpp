@@ -1,0 +1,156 @@
+// The result panels' load-case curves, measured load-test points, depth
+// axis, legend and fit. Values that are no finite numbers (a load case
+// that did not run has NaN at every node) are left out: no segment, marker
+// or point reaches the scene for them, so the fit rectangle stays finite.
+#include <algorithm>
+#include <cmath>
+
+#include <QGraphicsScene>
+
+#include "core/runs/load_case_result.h"
+#include "core/units/units.h"
+#include "drawing/canvas/canvas_text.h"
+#include "drawing/canvas/curve_item.h"
+#include "drawing/canvas/force_series.h"
+#include "drawing/canvas/glyphs.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/result_panels.h"
+#include "drawing/canvas/result_panels_frame.h"
+#include "drawing/common/number_text.h"
+
+namespace kelvara::ui::canvas::detail {
+
+namespace {
+
+bool finite_point(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font, const QColor& color, double x, double y) {
+    auto* t = new CanvasText(text, font, color);
+    t->setPos(x, y);
+    sc.addItem(t);
+    return t;
+}
+
+}  // namespace
+
+void draw_curves(const PanelsFrame& f, const Panel& pn) {
+    // One set of buffers serves every curve of the panel.
+    std::vector<double> buffer;
+    std::vector<QPointF> points;
+    for (std::size_t i = 0; i < f.results.size(); ++i) {
+        const core::runs::LoadCaseResult& lc = f.results[i];
+        const std::vector<double>& values = result_values(lc, pn.kind->key, buffer);
+        const std::vector<double>& depth = lc.solve.depth;
+        const QColor color = load_case_color(static_cast<int>(i));
+        points.resize(depth.size());
+        for (std::size_t j = 0; j < depth.size(); ++j) {
+            const double v = j < values.size() ? values[j] : NAN;
+            points[j] = QPointF(pn.cx + v * pn.sx, depth[j] * f.sy);
+        }
+        // Each pen draws the whole curve as one item; a node whose value is
+        // no number lifts the pen.
+        const Polyline runs = finite_runs(points);
+        QPen glow(color, 5.0);
+        glow.setCosmetic(true);
+        QColor halo = color;
+        halo.setAlpha(46);
+        glow.setColor(halo);
+        glow.setCapStyle(Qt::RoundCap);
+        const QPen pen(color, 1.8);
+        add_curve(f.sc, runs, glow);
+        add_curve(f.sc, runs, pen);
+        // The markers of a curve are one item too.
+        std::vector<QPointF> centres;
+        const std::size_t stride = static_cast<std::size_t>(marker_stride(points.size()));
+        centres.reserve(points.size() / stride + 1);
+        for (std::size_t j = 0; j < points.size(); j += stride)
+            if (finite_point(points[j])) centres.push_back(points[j]);
+        add_marker_row(f.sc, static_cast<int>(i), std::move(centres), color);
+    }
+}
+
+void draw_load_test_points(const PanelsFrame& f, const Panel& pn) {
+    const auto it = f.lt.find(pn.key);
+    if (it == f.lt.end()) return;
+    const QPen mpen(colour("#1A1A1A"), 1.0);
+    const QBrush mbr(colour("#E8B23A"));
+    for (const auto& [level, points] : it->second) {
+        for (const core::CurvePoint& cp : *points) {
+            const double x = pn.cx + cp.y * pn.sx;
+            const double y = cp.x * f.sy;
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            auto* dot = f.sc.addEllipse(QRectF(x - 2.6, y - 2.6, 5.2, 5.2), mpen, mbr);
+            dot->setToolTip(QStringLiteral("Load test level %1: depth ").arg(level + 1) + common::fmt_num(cp.x * f.fz) +
+                            QStringLiteral(", value ") + common::fmt_num(cp.y));
+        }
+    }
+}
+
+void draw_depth_axis(const PanelsFrame& f, const Panel& pn) {
+    const QColor tick_colour = colour("#3A464F");
+    CanvasText* title =
+        add_text(f.sc, QStringLiteral("Depth (") + text_of(core::units::u(f.p.options.units, "depth")) + QStringLiteral(")"),
+                 f.font_t, tick_colour, 0, 0);
+    const QRectF tr = title->boundingRect();
+    title->setPos(pn.px0 - tr.width() - 12, -tr.height() - 20);
+    for (const double zz : pn.depth_ticks) {
+        const double yy = zz * f.sy;
+        if (yy > f.ph + 0.000001) continue;
+        CanvasText* t = add_text(f.sc, common::fmt_num(zz * f.fz), f.font_tick, tick_colour, 0, 0);
+        const QRectF r = t->boundingRect();
+        t->setPos(pn.px0 - r.width() - 9, yy - r.height() / 2);
+    }
+    const bool tip_ticked = std::any_of(pn.depth_ticks.begin(), pn.depth_ticks.end(),
+                                        [&](double c) { return std::fabs(f.depth_max - c) < 0.06 * f.depth_max; });
+    if (!tip_ticked) {
+        CanvasText* t = add_text(f.sc, common::fmt_num(f.depth_max * f.fz), f.font_tick, colour("#7A868F"), 0, 0);
+        const QRectF r = t->boundingRect();
+        t->setPos(pn.px0 - r.width() - 9, f.ph - r.height() / 2);
+    }
+}
+
+void draw_legend(const PanelsFrame& f) {
+    const double legend_x = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + 24;
+    const bool named = std::any_of(f.results.begin(), f.results.end(),
+                                   [](const auto& lc) { return !lc.display_name.empty(); });
+    const QColor ink = colour("#25303A");
+    add_text(f.sc, named ? QStringLiteral("Combinations") : QStringLiteral("Load cases"), f.font_t, ink, legend_x, -34);
+    const int rows = std::max(1, static_cast<int>(std::floor((f.ph - 8) / 20)));
+    for (std::size_t i = 0; i < f.results.size(); ++i) {
+        const auto& lc = f.results[i];
+        const int pos = static_cast<int>(i);
+        const double lx = legend_x + 86.0 * (pos / rows);
+        const double ly = 20.0 * (pos % rows);
+        const QColor color = load_case_color(pos);
+        f.sc.addLine(QLineF(lx, ly + 10, lx + 24, ly + 10), QPen(color, 1.8));
+        add_marker(f.sc, pos, lx + 12, ly + 10, color);
+        const QString text = !lc.display_name.empty() ? QString::fromStdString(lc.display_name)
+                                                       : QStringLiteral("LC%1").arg(lc.index);
+        add_text(f.sc, text, f.font, ink, lx + 30, ly)->setToolTip(head_condition_label(lc.bc_type));
+    }
+    if (f.lt.empty()) return;
+    QStringList words;
+    const auto shown = [&](const char* kind) {
+        return f.lt.contains(kind) && std::find(f.kinds.begin(), f.kinds.end(), kind) != f.kinds.end();
+    };
+    if (shown("y")) words << QStringLiteral("deflection");
+    if (shown("moment")) words << QStringLiteral("moment");
+    const int pos = static_cast<int>(f.results.size());
+    const QString jenis = words.isEmpty() ? QStringLiteral("profile") : words.join(QStringLiteral(" / "));
+    add_text(f.sc, QString::fromUtf8("\u25CF Measured ") + jenis + QStringLiteral(" (load test)"), f.font,
+             colour("#B8860B"), legend_x + 86.0 * (pos / rows), 20.0 * (pos % rows));
+}
+
+FitRequest panels_fit(const PanelsFrame& f) {
+    QRectF r = f.sc.itemsBoundingRect();
+    if (r.isEmpty()) return {.rect = {}, .set_scene_rect = true};
+    const double middle = (f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP) / 2.0;
+    const double half = std::max(middle - r.left(), r.right() - middle);
+    if (half > 0) r = QRectF(middle - half, r.top(), 2.0 * half, r.height());
+    const QRectF rr = r.adjusted(-0.03 * r.width(), -0.04 * r.height(), 0.03 * r.width(), 0.04 * r.height());
+    const bool finite =
+        std::isfinite(rr.x()) && std::isfinite(rr.y()) && std::isfinite(rr.width()) && std::isfinite(rr.height());
+    return {.rect = finite ? rr : QRectF(), .set_scene_rect = true};
+}
+
+}  // namespace kelvara::ui::canvas::detail

@@ -1,0 +1,245 @@
+// The result panels' layout, depth scale, load-test profiles, and per
+// panel its value range, frame, value and depth grids, zero line and title.
+#include "drawing/canvas/result_panels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+
+#include <QGraphicsScene>
+
+#include "core/runs/load_case_result.h"
+#include "core/units/units.h"
+#include "drawing/canvas/axis_ticks.h"
+#include "drawing/canvas/canvas_text.h"
+#include "drawing/canvas/drawing_failure.h"
+#include "drawing/canvas/force_series.h"
+#include "drawing/canvas/glyphs.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/result_panels_frame.h"
+#include "drawing/common/number_text.h"
+
+namespace kelvara::ui::canvas {
+
+namespace detail {
+
+namespace {
+
+// The value axis reaches this fraction beyond the largest magnitude on each
+// side of zero.
+constexpr double VALUE_MARGIN = 0.05;
+// The least gap in pixels between an end label's text and a tick label's:
+// closer, the two read as one number.
+constexpr double END_LABEL_CLEARANCE = 10.0;
+
+QPen hairline(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(color, 0);
+    pen.setStyle(style);
+    return pen;
+}
+
+const ResultKind& entry_of(std::string_view key) {
+    const ResultKind* k = kind_by_key(key);
+    return k != nullptr ? *k : RESULT_KINDS[0];
+}
+
+LoadTestProfiles load_test_profiles(const core::Project& p) {
+    LoadTestProfiles out;
+    const core::LoadTest& lt = p.load_test;
+    if (!lt.enabled || !p.options.use_load_test_data) return out;
+    const auto collect = [&](const char* kind, std::vector<core::CurvePoint> core::LoadTestLevel::*field, bool on) {
+        if (!on) return;
+        std::vector<std::pair<int, const std::vector<core::CurvePoint>*>> pairs;
+        for (std::size_t i = 0; i < lt.points.size(); ++i) {
+            const auto& profile = lt.points[i].*field;
+            if (!profile.empty()) pairs.emplace_back(static_cast<int>(i), &profile);
+        }
+        if (!pairs.empty()) out[kind] = std::move(pairs);
+    };
+    collect("moment", &core::LoadTestLevel::moment, lt.has_bending);
+    collect("y", &core::LoadTestLevel::deflection, lt.has_deflection);
+    return out;
+}
+
+// The largest finite magnitude of the values.
+double finite_extent(const std::vector<double>& values) {
+    double e = 0.0;
+    for (const double v : values)
+        if (std::isfinite(v)) e = std::max(e, std::fabs(v));
+    return e;
+}
+
+CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font, const QColor& color) {
+    auto* t = new CanvasText(text, font, color);
+    sc.addItem(t);
+    return t;
+}
+
+void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, const QPen& gridp) {
+    const std::vector<double> ticks = axis_ticks(-pn.vmax, pn.vmax, f.n_tick);
+    const double cx = pn.cx;
+    const double sx = pn.sx;
+    add_fine_grid(f.sc, ticks, [cx, sx](double v) { return cx + v * sx; }, 0.0, f.ph, true, halus,
+                  {pn.px0, pn.px0 + f.pw});
+    std::vector<std::pair<double, double>> reserved;
+    for (const double v : {-pn.vmax, pn.vmax}) {
+        CanvasText* t = add_text(f.sc, common::fmt_num(v, ".3g"), f.font_tick, colour("#7A868F"));
+        const QRectF r = t->boundingRect();
+        const double m = t->margin();
+        const double x = v < 0 ? pn.px0 - m : pn.px0 + f.pw - r.width() + m;
+        t->setPos(x, -r.height() - 2);
+        reserved.emplace_back(x + m - END_LABEL_CLEARANCE, x + r.width() - m + END_LABEL_CLEARANCE);
+    }
+    for (const double v : ticks) {
+        const double xx = cx + v * sx;
+        if (std::fabs(v) > 1e-12) f.sc.addLine(QLineF(xx, 0, xx, f.ph), gridp);
+        // A label that would run into an end label is not placed; its grid
+        // line stays.
+        auto t = std::make_unique<CanvasText>(common::fmt_num(v, ".3g"), f.font_tick, colour("#3A464F"));
+        const QRectF r = t->boundingRect();
+        const double m = t->margin();
+        const double kiri = xx - r.width() / 2 + m;
+        const double kanan = xx + r.width() / 2 - m;
+        const bool overlaps = std::any_of(reserved.begin(), reserved.end(),
+                                          [&](const auto& s) { return kiri < s.second && kanan > s.first; });
+        if (overlaps) continue;
+        t->setPos(xx - r.width() / 2, -r.height() - 2);
+        f.sc.addItem(t.release());
+    }
+}
+
+void draw_title(const PanelsFrame& f, const Panel& pn) {
+    const std::string unit = pn.kind->unit.empty() ? std::string() : core::units::u(f.p.options.units, pn.kind->unit);
+    const QString judul = unit.empty() ? text_of(pn.kind->title)
+                                       : text_of(pn.kind->title) + QStringLiteral(" (") + text_of(unit) + QStringLiteral(")");
+    CanvasText* t = add_text(f.sc, judul, f.font_t, colour(pn.kind->color));
+    for (const int size : {10, 9, 8, 7}) {
+        t->setFont(canvas_font(size, QFont::Bold));
+        if (t->boundingRect().width() <= f.pw + 0.6 * PANEL_GAP) break;
+    }
+    const QRectF r = t->boundingRect();
+    t->setPos(pn.px0 + (f.pw - r.width()) / 2, -r.height() - 20);
+}
+
+void draw_panel(const PanelsFrame& f, Panel& pn) {
+    const QPen axis = hairline(colour("#4A5963"));
+    QPen gridp = hairline(QColor(120, 130, 138, 165), Qt::CustomDashLine);
+    gridp.setDashPattern({7.0, 3.0, 1.0, 3.0});
+    const QPen halus = hairline(QColor(140, 150, 158, 70));
+    const QPen zeroln = hairline(colour("#6B7780"), Qt::DashLine);
+    pn.px0 = pn.ci * (f.pw + PANEL_GAP);
+    std::vector<double> buffer;
+    for (const auto& lc : f.results) pn.vmax = std::max(pn.vmax, finite_extent(result_values(lc, pn.kind->key, buffer)));
+    if (const auto it = f.lt.find(pn.key); it != f.lt.end()) {
+        for (const auto& [level, points] : it->second)
+            for (const core::CurvePoint& cp : *points)
+                if (std::isfinite(cp.y)) pn.vmax = std::max(pn.vmax, std::fabs(cp.y));
+    }
+    // The largest value stands a little inside the frame, so a curve or
+    // marker at it is seen rather than drawn on the frame line.
+    if (pn.vmax > 1e-30) pn.vmax *= 1.0 + VALUE_MARGIN;
+    pn.sx = f.pw * 0.5 / pn.vmax;
+    pn.cx = pn.px0 + f.pw * 0.5;
+    f.sc.addRect(QRectF(pn.px0, 0, f.pw, f.ph), axis, QBrush(colour("#FFFFFF")));
+    draw_value_axis(f, pn, halus, gridp);
+    f.sc.addLine(QLineF(pn.cx, 0, pn.cx, f.ph), zeroln);
+    pn.depth_ticks = axis_ticks(0.0, f.depth_max * f.fz, f.n_tick_z);
+    for (double& z : pn.depth_ticks) z /= f.fz;
+    const double sy = f.sy;
+    add_fine_grid(f.sc, pn.depth_ticks, [sy](double z) { return z * sy; }, pn.px0, pn.px0 + f.pw, false, halus,
+                  {0.0, f.ph});
+    for (const double z : pn.depth_ticks) {
+        const double yy = z * f.sy;
+        if (0 < yy && yy < f.ph) f.sc.addLine(QLineF(pn.px0, yy, pn.px0 + f.pw, yy), gridp);
+    }
+    draw_title(f, pn);
+    draw_curves(f, pn);
+    draw_load_test_points(f, pn);
+    if (pn.ci == 0) draw_depth_axis(f, pn);
+}
+
+void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& asked, DrawOutput& out) {
+    scene.clear();
+    out.elevation_ruler.reset();
+    if (in.results == nullptr || in.results->empty()) return;
+    const auto& results = *in.results;
+    const std::vector<std::string>& wanted = !asked.empty() ? asked : in.result_kinds;
+    PanelsFrame f{.sc = scene, .p = *in.project, .results = results, .kinds = drawn_kinds(results, wanted)};
+    f.n = static_cast<int>(f.kinds.size());
+    if (f.n == 0) return;
+    const PanelLayout layout = panel_layout(in.view_size.width(), in.view_size.height(), f.n);
+    f.ph = layout.ph;
+    f.pw = layout.pw;
+    const std::vector<double>& first_depth = results.front().solve.depth;
+    // A first result without depths, or with a last depth that is no
+    // positive number, is drawn over a unit depth.
+    f.depth_max = !first_depth.empty() && std::isfinite(first_depth.back()) && first_depth.back() > 0 ? first_depth.back()
+                                                                                                      : 1.0;
+    f.sy = f.ph / f.depth_max;
+    f.fz = core::units::unit_display_factor(f.p.options.units, "depth");
+    const double scale = std::isfinite(in.view_scale) && in.view_scale != 0 ? in.view_scale : 1.0;
+    f.n_tick = tick_target(f.pw, scale, 3, 14);
+    f.n_tick_z = tick_target(f.ph, scale, 4, 16);
+    f.lt = load_test_profiles(f.p);
+    f.font = canvas_font(9);
+    f.font_t = canvas_font(10, QFont::Bold);
+    f.font_tick = canvas_font(8, QFont::Bold);
+    for (int ci = 0; ci < f.n; ++ci) {
+        Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
+        pn.kind = &entry_of(pn.key);
+        draw_panel(f, pn);
+    }
+    draw_legend(f);
+    out.fit = panels_fit(f);
+}
+
+}  // namespace
+
+PanelLayout panel_layout(double w, double h, int n) {
+    PanelLayout l;
+    l.ph = std::min(620.0, std::max(420.0, h - 105.0));
+    const double wv = std::max(1.0, w);
+    const double hv = std::max(1.0, h);
+    const double content = 0.92 * (wv / hv) * (l.ph + 105.0) - 190.0;
+    const double count = std::max(1, n);
+    l.pw = (std::min(content, 3.0 * l.ph * count) - PANEL_GAP * std::max(0, n - 1)) / count;
+    l.pw = std::max(n == 1 ? 360.0 : 170.0, l.pw);
+    return l;
+}
+
+int tick_target(double length, double scale, int lo, int hi) {
+    const double wanted = std::trunc(length * scale / 48.0);
+    return static_cast<int>(std::max<double>(lo, std::min<double>(hi, wanted)));
+}
+
+std::vector<std::string> drawn_kinds(const std::vector<core::runs::LoadCaseResult>& results,
+                                     const std::vector<std::string>& kinds) {
+    std::vector<std::string> asked = kinds;
+    if (asked.empty()) asked.assign(DEFAULT_RESULT_KINDS.begin(), DEFAULT_RESULT_KINDS.end());
+    std::vector<std::string> out;
+    for (const std::string& key : asked) {
+        const std::string_view array = entry_of(key).key;
+        const bool has_values =
+            std::any_of(results.begin(), results.end(), [&](const auto& lc) {
+                std::vector<double> buffer;
+                return !result_values(lc, array, buffer).empty();
+            });
+        if (has_values) out.push_back(key);
+    }
+    return out;
+}
+
+}  // namespace detail
+
+DrawOutput draw_result_panels(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& kinds) {
+    DrawOutput out;
+    try {
+        detail::draw_into(scene, in, kinds, out);
+    } catch (const std::exception& e) {
+        note_failure(out, "result chart", e);
+    }
+    return out;
+}
+
+}  // namespace kelvara::ui::canvas

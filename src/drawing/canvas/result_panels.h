@@ -1,0 +1,46 @@
+// The analysis results as panels side by side against depth: one panel per
+// result kind, the curves of all load cases overlaid in each, the measured
+// load-test points, the depth axis, a legend and the fit of the view. Drawn
+// from plain scene items; the view facts (viewport size, horizontal scale)
+// come with the input, so the same drawing serves the result chart and the
+// report figures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "drawing/canvas/draw_input.h"
+
+class QGraphicsScene;
+
+namespace kelvara::ui::canvas {
+
+// Clears the scene and draws a panel for each of kinds (empty: the input's
+// result kinds, else the default four). A kind that no result holds values
+// of is left out with its panel.
+DrawOutput draw_result_panels(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& kinds = {});
+
+namespace detail {
+
+inline constexpr double PANEL_GAP = 34.0;
+
+// Panel height and width for a viewport of w × h pixels and n panels.
+struct PanelLayout {
+    double ph = 0.0;
+    double pw = 0.0;
+};
+PanelLayout panel_layout(double w, double h, int n);
+
+// The wanted number of labelled ticks along a panel side of `length` scene
+// units at the view's horizontal `scale`: about one per 48 pixels, held
+// between lo and hi.
+int tick_target(double length, double scale, int lo, int hi);
+
+// The kinds drawn: the asked ones (or the default four), without those
+// whose array no result holds.
+std::vector<std::string> drawn_kinds(const std::vector<core::runs::LoadCaseResult>& results,
+                                     const std::vector<std::string>& kinds);
+
+}  // namespace detail
+
+}  // namespace kelvara::ui::canvas

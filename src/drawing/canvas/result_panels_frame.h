@@ -1,0 +1,50 @@
+// The values one drawing of the result panels works with, shared by its
+// axes half (result_panels.cpp) and its curves half (result_curves.cpp).
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QFont>
+
+#include "drawing/canvas/draw_input.h"
+#include "drawing/canvas/result_kinds.h"
+
+class QGraphicsScene;
+
+namespace kelvara::ui::canvas::detail {
+
+// Measured profiles by kind ("y", "moment"): (level position, points).
+using LoadTestProfiles = std::map<std::string, std::vector<std::pair<int, const std::vector<core::CurvePoint>*>>>;
+
+struct PanelsFrame {
+    QGraphicsScene& sc;
+    const core::Project& p;
+    const std::vector<core::runs::LoadCaseResult>& results;
+    std::vector<std::string> kinds;
+    int n = 0;
+    double ph = 0.0, pw = 0.0;
+    double depth_max = 1.0, sy = 1.0, fz = 1.0;
+    int n_tick = 3, n_tick_z = 4;
+    LoadTestProfiles lt;
+    QFont font, font_t, font_tick;
+};
+
+// One panel: its kind as asked and found, its place and its value scale.
+struct Panel {
+    int ci = 0;
+    std::string key;
+    const ResultKind* kind = nullptr;
+    double px0 = 0.0, vmax = 1e-30, sx = 1.0, cx = 0.0;
+    std::vector<double> depth_ticks;
+};
+
+void draw_curves(const PanelsFrame& f, const Panel& panel);
+void draw_load_test_points(const PanelsFrame& f, const Panel& panel);
+void draw_depth_axis(const PanelsFrame& f, const Panel& panel);
+void draw_legend(const PanelsFrame& f);
+FitRequest panels_fit(const PanelsFrame& f);
+
+}  // namespace kelvara::ui::canvas::detail
