@@ -1,7 +1,9 @@
 // Walks a window's accessibility tree as a screen reader does and lists
 // every focusable control it would announce badly: without a name, with
-// blanks around its name, or under the name of another control of the
-// same window. Every page of its tab and stacked widgets is walked.
+// blanks around its name, under the sentence of a note near it, or under
+// the name of another control of the same window; and every control in a
+// table cell whose cell says nothing. Every page of its tab and stacked
+// widgets is walked.
 #pragma once
 
 #include <functional>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include <QAccessible>
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleInterface>
 #include <QCoreApplication>
 #include <QStackedWidget>
@@ -68,6 +72,27 @@ inline QString describe(QAccessibleInterface* iface) {
     return what;
 }
 
+// Widgets placed in a view's cells are no part of the view's accessible
+// tree: a screen reader meets the cell only, which must then say what the
+// widget shows (a choice's text, a button's label).
+inline void unreachable_cell_widgets(QWidget* top, QStringList& out) {
+    for (QAbstractItemView* view : top->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (model == nullptr || !view->isVisibleTo(top)) continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex index = model->index(r, c);
+                QWidget* w = view->indexWidget(index);
+                if (w == nullptr || w->focusPolicy() == Qt::NoFocus) continue;
+                if (!model->data(index, Qt::DisplayRole).toString().trimmed().isEmpty()) continue;
+                QString what = QString::fromLatin1(w->metaObject()->className());
+                if (auto* b = qobject_cast<QAbstractButton*>(w)) what += QStringLiteral(" \"") + b->text() + u'"';
+                out << QStringLiteral("empty cell over: ") + what;
+            }
+        }
+    }
+}
+
 // The offenders of the part of the tree that is shown now; seen carries the
 // names met so far across pages.
 inline void walk_shown(QWidget* top, std::map<QString, QString>& seen, QStringList& out) {
@@ -83,6 +108,10 @@ inline void walk_shown(QWidget* top, std::map<QString, QString>& seen, QStringLi
                 out << QStringLiteral("no name: ") + what;
             } else if (name != name.trimmed()) {
                 out << QStringLiteral("blanks around \"") + name + QStringLiteral("\": ") + what;
+            } else if (name.endsWith(u'.') && name.split(u' ', Qt::SkipEmptyParts).size() >= 7) {
+                // A sentence, the note near the control, is no label (a
+                // label ends with a dot only where it shortens a word).
+                out << QStringLiteral("named after a note \"") + name + QStringLiteral("\": ") + what;
             } else if (auto it = seen.find(name); it != seen.end()) {
                 if (it->second != what + QString::number(reinterpret_cast<quintptr>(iface->object())))
                     out << QStringLiteral("shared name \"") + name + QStringLiteral("\": ") + what;
@@ -99,6 +128,7 @@ inline void walk_shown(QWidget* top, std::map<QString, QString>& seen, QStringLi
         for (int i = 0; i < iface->childCount(); ++i) walk(iface->child(i), depth + 1);
     };
     walk(QAccessible::queryAccessibleInterface(top), 0);
+    unreachable_cell_widgets(top, out);
 }
 
 inline void settle_names() {

@@ -1,7 +1,8 @@
-// The delegate of a column whose cells each show a choice box. The box is
-// the cell's persistent editor, so it looks and works as a box placed in
-// the cell would, while the cell itself keeps the chosen item's text: a
-// screen reader reads the cell, and setting its text chooses an item.
+// The delegate of a column whose cells each show a widget: a choice box or
+// a button. The widget is the cell's persistent editor, so it looks and
+// works as one placed in the cell would, while the cell itself keeps the
+// text it shows (the chosen item's, the button's label): a screen reader
+// reads the cell, and setting a choice cell's text chooses an item.
 #pragma once
 
 #include <functional>

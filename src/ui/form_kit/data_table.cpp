@@ -91,6 +91,15 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
                         return make_choice_box(parent, index.row(), ci);
                     }, t_));
         }
+        // A button too is its cell's persistent editor, over the cell that
+        // holds its text: a widget set into a cell is no part of the
+        // table's accessible tree, a cell is.
+        if (col.kind == ColumnKind::Button) {
+            t_->setItemDelegateForColumn(
+                ci, new ChoiceDelegate([this, ci](QWidget* parent, const QModelIndex& index) -> QWidget* {
+                        return make_cell_button(parent, index.row(), ci);
+                    }, t_));
+        }
     }
     if (!widget_columns_.empty())
         row_widgets_ = new common::RowWidgets(t_, widget_columns_, [this](int r) { make_row_widgets(r); });

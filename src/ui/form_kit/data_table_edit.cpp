@@ -85,6 +85,8 @@ void DataTable::refresh() {
                     fill_cell(r, c);
                 else if (columns_[static_cast<std::size_t>(c)].kind == ColumnKind::Choice)
                     show_choice_text(r, c);
+                else
+                    show_button_text(r, c);
             }
         }
         // The rows that hold their widgets show the stored values in them;
@@ -134,14 +136,11 @@ void DataTable::fill_cell(int r, int c) {
     Value val = rows_->field(row, col.attr).value_or(Value());
     switch (col.kind) {
     case ColumnKind::Button: {
-        const std::string label = col.text_fn ? col.text_fn(row) : col.text;
-        auto* button = new QPushButton(QString::fromStdString(label));
-        button->setToolTip(QString::fromStdString(col.tip));
-        connect(button, &QPushButton::clicked, this, [this, row, c] {
-            const Column& clicked = columns_[static_cast<std::size_t>(c)];
-            if (clicked.on_click && row < rows_->size()) clicked.on_click(*rows_, row);
-        });
-        t_->setCellWidget(r, c, button);
+        // The button is made anew, with the row's label as it is now.
+        show_button_text(r, c);
+        QTableWidgetItem* item = t_->item(r, c);
+        if (t_->isPersistentEditorOpen(item)) t_->closePersistentEditor(item);
+        t_->openPersistentEditor(item);
         emit cell_widget_made(r, c);
         return;
     }
@@ -181,6 +180,34 @@ void DataTable::fill_cell(int r, int c) {
 void DataTable::make_row_widgets(int r) {
     if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
     for (const int c : widget_columns_) fill_cell(r, c);
+}
+
+QString DataTable::show_button_text(int r, int c) {
+    const Column& col = columns_[static_cast<std::size_t>(c)];
+    const QString text = QString::fromStdString(col.text_fn ? col.text_fn(static_cast<std::size_t>(r)) : col.text);
+    QTableWidgetItem* item = t_->item(r, c);
+    if (item == nullptr) {
+        item = new QTableWidgetItem(text);
+        // The label is no value: it is never edited in the cell.
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        t_->setItem(r, c, item);
+    } else if (item->text() != text) {
+        item->setText(text);
+    }
+    return text;
+}
+
+QWidget* DataTable::make_cell_button(QWidget* parent, int r, int c) {
+    if (r < 0 || c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return nullptr;
+    const Column& col = columns_[static_cast<std::size_t>(c)];
+    const std::size_t row = static_cast<std::size_t>(r);
+    auto* button = new QPushButton(QString::fromStdString(col.text_fn ? col.text_fn(row) : col.text), parent);
+    button->setToolTip(QString::fromStdString(col.tip));
+    connect(button, &QPushButton::clicked, this, [this, row, c] {
+        const Column& clicked = columns_[static_cast<std::size_t>(c)];
+        if (clicked.on_click && row < rows_->size()) clicked.on_click(*rows_, row);
+    });
+    return button;
 }
 
 QWidget* DataTable::make_choice_box(QWidget* parent, int r, int c) {
@@ -250,6 +277,7 @@ void DataTable::cell_changed(QTableWidgetItem* item) {
         choice_text_changed(item);
         return;
     }
+    if (col.kind == ColumnKind::Button) return;
     const QString text = item->text();
 
     Value value;

@@ -61,6 +61,8 @@ BatchRunDialog::BatchRunDialog(BatchHooks hooks, QWidget* parent) : QDialog(pare
     files_ = new QListWidget(this);
     files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     files_->setMinimumHeight(110);
+    // Named by what it lists: the caption above it is a note.
+    files_->setAccessibleName(QStringLiteral("Project files"));
     lay->addWidget(files_);
 
     auto* row = new QWidget(this);

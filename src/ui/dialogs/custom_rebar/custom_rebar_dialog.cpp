@@ -65,6 +65,8 @@ CustomRebarDialog::CustomRebarDialog(QWidget* parent) : QDialog(parent) {
                                    QStringLiteral("Bar Area (in\u00b2)"), QStringLiteral("Name (20 char. max.)")});
     t_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     t_->verticalHeader()->setDefaultSectionSize(common::ROW_H_DATA);
+    // Named by what it lists: the caption above it is a note.
+    t_->setAccessibleName(QStringLiteral("Custom bars"));
     connect(t_, &QTableWidget::cellChanged, this, &CustomRebarDialog::area_changed);
     common::keep_table_empty_mark(t_);
     common::install_table_look(t_);

@@ -71,6 +71,8 @@ PyCurvesDialog::PyCurvesDialog(const core::Project& project, const core::model::
     depth_field_ = new DepthField(QString(), group, range.lo, range.hi, false);
     depth_field_->setPlaceholderText(common::fmt_num(range.lo) + QStringLiteral(" \u2013 ") +
                                      common::fmt_num(range.hi));
+    // Named after what it takes: the note over the group is no label of it.
+    depth_field_->setAccessibleName(QStringLiteral("Depth Below Pile Head"));
     input->addWidget(depth_field_, 1);
     input->addWidget(new QLabel(qtext(depth_unit_), group));
     add_ = new QPushButton(QStringLiteral("Add"), group);

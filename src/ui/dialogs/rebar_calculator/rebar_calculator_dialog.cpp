@@ -97,6 +97,12 @@ RebarCalculatorDialog::RebarCalculatorDialog(const core::Map& params, std::strin
     kisi_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     kisi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(kisi_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) { select(r, c); });
+    // A screen reader's action on a cell selects it without making it
+    // current: it becomes the current cell, and so the pick, as on a click.
+    connect(kisi_, &QTableWidget::itemSelectionChanged, this, [this] {
+        const QList<QTableWidgetItem*> chosen = kisi_->selectedItems();
+        if (chosen.size() == 1 && chosen.front() != kisi_->currentItem()) kisi_->setCurrentItem(chosen.front());
+    });
     connect(kisi_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { accept_choice(); });
     auto* middle = new QWidget(this);
     auto* mid = new QVBoxLayout(middle);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/base/numtext.h"
@@ -51,6 +52,8 @@ RebarMatrixDialog::RebarMatrixDialog(std::optional<double> gross_area, std::stri
     t_->verticalHeader()->setVisible(false);
     t_->setSelectionMode(QAbstractItemView::SingleSelection);
     t_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Named by what its cells hold: the heading above it is a note.
+    t_->setAccessibleName(QStringLiteral("Reinforcement ratio by bar size and number of bars"));
     t_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
     common::install_table_look(t_);
     common::keep_table_empty_mark(t_);
@@ -79,6 +82,17 @@ RebarMatrixDialog::RebarMatrixDialog(std::optional<double> gross_area, std::stri
         }
     }
     connect(t_, &QTableWidget::cellClicked, this, &RebarMatrixDialog::pick);
+    // A screen reader's action on a cell selects it without a click and
+    // without making it current: such a cell is picked as a clicked one is.
+    // The arrow keys, which make the selected cell current once the
+    // selection is made, still only move.
+    connect(t_, &QTableWidget::itemSelectionChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const QList<QTableWidgetItem*> chosen = t_->selectedItems();
+            if (chosen.size() == 1 && chosen.front() != t_->currentItem())
+                pick(chosen.front()->row(), chosen.front()->column());
+        });
+    });
     connect(t_, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
         pick(r, c);
         accept();

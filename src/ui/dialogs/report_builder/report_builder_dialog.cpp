@@ -196,6 +196,8 @@ void ReportBuilderDialog::build_widgets() {
     preview_layout->addWidget(lbl_preview_);
     preview_ = new QTextBrowser;
     preview_->setObjectName(QStringLiteral("ReportPreview"));
+    // Named after its group: the summary line above it changes with every choice.
+    preview_->setAccessibleName(QStringLiteral("Preview"));
     preview_->setFrameShape(QFrame::StyledPanel);
     preview_->setOpenExternalLinks(false);
     preview_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -52,6 +52,8 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
     table_->setHorizontalHeaderLabels(view.headers);
     table_->verticalHeader()->setVisible(false);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Named by the result it holds, not by the note above it.
+    table_->setAccessibleName(view.title);
     for (int c = 0; c < columns; ++c) table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
     if (view.numeric_from >= 1 && columns > 0)
         table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

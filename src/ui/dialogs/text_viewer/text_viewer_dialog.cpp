@@ -81,6 +81,8 @@ TextViewerDialog::TextViewerDialog(const QString& title, const QString& text, Co
     font.setStyleHint(QFont::Monospace);
     view_->setFont(font);
     view_->setPlainText(text_);
+    // The text is announced by what it is, not by the note above it.
+    view_->setAccessibleName(title);
     layout->addWidget(view_, 1);
     auto* row = new QHBoxLayout;
     auto* copy_button = new QPushButton(QStringLiteral("Copy"));

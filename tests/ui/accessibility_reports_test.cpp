@@ -1,0 +1,134 @@
+// The report builder, the text viewer and the result dialogs of the special
+// analyses through Qt's accessibility interfaces, each opened after a run
+// as the window opens it: every focusable control is announced by a name
+// of its own.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QListWidget>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include "accessibility_walker.h"
+#include "core/special/lrfd_run.h"
+#include "report_builder_test_host.h"
+#include "special_end_to_end.h"
+#include "tools_test_support.h"
+#include "ui/accessibility/default_button.h"
+#include "ui/dialogs/load_case_summary/load_case_summary.h"
+#include "ui/dialogs/report_builder/report_builder_dialog.h"
+#include "ui/dialogs/special_results/result_dialog.h"
+#include "ui/dialogs/special_results/result_dispatch.h"
+#include "ui/dialogs/special_results/result_views.h"
+#include "ui/dialogs/special_results/section_curve_viewer.h"
+#include "ui/dialogs/text_viewer/text_viewer_dialog.h"
+
+namespace kelvara::ui::dialogs {
+namespace {
+
+std::string offenders_of(QDialog& d) {
+    ui::test::show_now(d);
+    const std::string out = ui::test::accessibility_offenders(&d).join(u'\n').toStdString();
+    d.hide();
+    return out;
+}
+
+class AccessibleReports : public ::testing::Test {
+protected:
+    void SetUp() override { accessibility::install(QCoreApplication::instance()); }
+};
+
+// The soft clay pile run with output depths, and the special analyses run
+// with their charts on offer.
+std::vector<std::pair<const char*, report_builder::test::TestHost>> report_hosts() {
+    using report_builder::test::TestHost;
+    std::vector<std::pair<const char*, TestHost>> hosts;
+    core::Project soft = report_builder::test::fixture("runs/soft_clay.json");
+    soft.output_depths = {core::CurvePoint{1.0, 0.0}, core::CurvePoint{2.5, 0.0}};
+    TestHost run(soft);
+    run.results_ = report_builder::test::run_results(soft);
+    hosts.emplace_back("soft clay run", std::move(run));
+    hosts.emplace_back("before a run", TestHost(soft));
+    const test::TypedRun& special = test::typed_run();
+    TestHost with_special(special.project);
+    with_special.results_ = report_builder::test::run_results(special.project);
+    hosts.emplace_back("special analyses run", std::move(with_special));
+    for (auto& [what, host] : hosts)
+        host.check = [](const core::Project&) { return std::optional<report_builder::Findings>(report_builder::Findings{}); };
+    return hosts;
+}
+
+TEST_F(AccessibleReports, TheReportBuilderNamesEachControlOnce) {
+    for (auto& [what, host] : report_hosts()) {
+        report_builder::ReportBuilderDialog d(host);
+        if (std::string(what) == "special analyses run") {
+            EXPECT_FALSE(d.offer().special_charts.empty());
+        }
+        EXPECT_EQ(offenders_of(d), "") << what;
+    }
+}
+
+TEST_F(AccessibleReports, TheReportBuildersNamesAreItsLabels) {
+    auto hosts = report_hosts();
+    report_builder::ReportBuilderDialog d(hosts.front().second);
+    ui::test::show_now(d);
+    EXPECT_EQ(d.print_increment_box()->accessibleName(), QStringLiteral("Print pile response every"));
+    EXPECT_EQ(d.py_depth_list()->accessibleName(), QStringLiteral("p-y Curve Figure — Output Depths"));
+    EXPECT_EQ(d.preview()->accessibleName(), QStringLiteral("Preview"));
+}
+
+TEST_F(AccessibleReports, TheTextViewerNamesEachControlOnce) {
+    using text_viewer::TextViewerDialog;
+    const text_viewer::CompleteSaveName completion = [](QWidget*, const QString& path, const QString&,
+                                                        const QString&) { return std::optional<QString>(path); };
+    std::vector<std::pair<const char*, std::unique_ptr<TextViewerDialog>>> viewers;
+    viewers.emplace_back("input echo",
+                         std::make_unique<TextViewerDialog>(QStringLiteral("Input Data (Text)"),
+                                                            QStringLiteral("a\nb"), completion));
+    viewers.emplace_back("file", std::make_unique<TextViewerDialog>(QStringLiteral("notes.txt"), QStringLiteral("c")));
+    viewers.back().second->set_note(QStringLiteral("No program opens this file. It is shown here, read-only."));
+    for (auto& [what, d] : viewers) {
+        EXPECT_EQ(offenders_of(*d), "") << what;
+        EXPECT_EQ(d->text_view()->accessibleName().toStdString(), d->windowTitle().toStdString()) << what;
+    }
+}
+
+TEST_F(AccessibleReports, EverySpecialResultDialogNamesEachControlOnce) {
+    using namespace special_results;
+    const test::TypedRun& run = test::typed_run();
+    SpecialOutcomes stored = run.chain.store;
+    core::Project lrfd_project = test::example("lrfd_pipe");
+    stored.emplace_back("lrfd", core::special::run_lrfd(lrfd_project, false));
+    std::vector<std::pair<std::string, ResultsView>> views;
+    for (const char* key : {"topy_lc", "varlen", "stiffness", "pushover", "pushover_m", "buckling", "sheardemand",
+                            "lrfd_moment", "lrfd_shear"}) {
+        const ViewPlan plan = special_view_plan(key, stored, run.project);
+        ASSERT_TRUE(plan.view) << key;
+        views.emplace_back(key, *plan.view);
+    }
+    for (const StiffnessCurve& c : stiffness_curves()) {
+        const ViewPlan plan = stiffness_curve_plan(c.key, stored, run.project);
+        ASSERT_TRUE(plan.view) << c.key;
+        views.emplace_back(c.key, *plan.view);
+    }
+    const core::Project rc = test::example("rc_pile_nonlinear");
+    const SectionCurveInputs in = section_curve_inputs(rc);
+    const std::vector<SectionCurves> job = compute_section_curves(in);
+    for (const char* kind : {"mphi", "ei_m"}) {
+        const ViewPlan plan = section_curves_view(kind, job, in, rc);
+        ASSERT_TRUE(plan.view) << kind;
+        views.emplace_back(kind, *plan.view);
+    }
+    for (const auto& [key, view] : views) {
+        SpecialResultDialog d(view);
+        EXPECT_EQ(offenders_of(d), "") << key;
+        EXPECT_EQ(d.table()->accessibleName().toStdString(), view.title.toStdString()) << key;
+    }
+    const auto& example = test::example_run("rc_pile_nonlinear");
+    load_case_summary::LoadCaseSummaryDialog summary(*example.results, "SI");
+    EXPECT_EQ(offenders_of(summary), "") << "load case summary";
+}
+
+}  // namespace
+}  // namespace kelvara::ui::dialogs
