@@ -25,7 +25,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/main_window/tool_launchers.h"
 
 namespace kelvara::ui::main_window {
@@ -122,7 +122,7 @@ protected:
         settle(500);
     }
     void TearDown() override {
-        win->close_step_dialogs(true);
+        win->close_step_popups(true);
         win.reset();
     }
     ::testing::AssertionResult on_screen(const Seen& s) const {
@@ -141,7 +141,7 @@ TEST_F(SmallDesktop, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScreen) {
     ASSERT_TRUE(win->open_project(example("special_analyses.kelv")));
     settle();
     for (const Step step : common::ALL_STEPS) {
-        QDialog* popup = win->step_dialog(step);
+        QDialog* popup = win->step_popup(step);
         if (popup == nullptr) continue;
         win->set_active(step);
         // A step the project leaves closed opens no pop-up.
@@ -175,7 +175,7 @@ TEST_F(SmallDesktop, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScreen) {
             }
             if (popup->isHidden()) win->set_active(step);
         }
-        if (auto* sd = dynamic_cast<StepDialog*>(popup)) sd->accept_edits();
+        if (auto* sd = dynamic_cast<StepPanelPopup*>(popup)) sd->accept_edits();
         popup->hide();
         wait_for([popup] { return !popup->isVisible(); });
         settle(700);
@@ -198,7 +198,7 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     EXPECT_EQ(titles.size(), 5u);
 
     win->set_active(Step::lrfd);
-    QDialog* popup = win->step_dialog(Step::lrfd);
+    QDialog* popup = win->step_popup(Step::lrfd);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(wait_for([popup] { return framed(*popup); }));
     QPushButton* check = nullptr;

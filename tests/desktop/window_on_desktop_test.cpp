@@ -29,7 +29,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -110,7 +110,7 @@ protected:
         settle(500);
     }
     void TearDown() override {
-        win->close_step_dialogs(true);
+        win->close_step_popups(true);
         win.reset();
     }
     std::unique_ptr<MainWindow> win;
@@ -121,7 +121,7 @@ protected:
 // pop-up never comes up smaller than it was.
 TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
     for (const Step step : {Step::project, Step::options, Step::results}) {
-        auto* dialog = dynamic_cast<StepDialog*>(win->step_dialog(step));
+        auto* dialog = dynamic_cast<StepPanelPopup*>(win->step_popup(step));
         ASSERT_NE(dialog, nullptr);
         const std::string title = dialog->windowTitle().toStdString();
         std::vector<int> widths;

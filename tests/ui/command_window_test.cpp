@@ -106,7 +106,7 @@ TEST_P(WindowCommandTest, EchoesAndAnswers) {
     EXPECT_EQ(log[1], QStringLiteral("0001> ") + QString::fromUtf8(c.line).trimmed());
     EXPECT_EQ(log[2], QString::fromUtf8(c.reply));
     EXPECT_EQ(win->current_step(), c.active_step < 0 ? before : common::step_at(c.active_step));
-    win->close_step_dialogs(true);
+    win->close_step_popups(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(

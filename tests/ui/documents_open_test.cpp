@@ -38,7 +38,7 @@ TEST_F(OpenTest, AnOpenedProjectReplacesEverythingAndIsRemembered) {
     EXPECT_TRUE(win->document().undo_stack().empty());
     EXPECT_EQ(win->document().load_cases(), nullptr);
     EXPECT_EQ(win->document().file_stamp(), document::disk_stamp(path));
-    EXPECT_FALSE(win->step_dialog(Step::project)->isVisible());
+    EXPECT_FALSE(win->step_popup(Step::project)->isVisible());
     EXPECT_EQ(status(), "Opened: " + path);
     EXPECT_EQ(recent_files_from(*open_settings()), QStringList{path});
 }
@@ -101,7 +101,7 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
         EXPECT_EQ(win->document().file(), kept);
         EXPECT_EQ(win->document().undo_stack().size(), 1u);
         EXPECT_TRUE(win->document().modified());
-        EXPECT_TRUE(win->step_dialog(Step::project)->isVisible()) << c.name;
+        EXPECT_TRUE(win->step_popup(Step::project)->isVisible()) << c.name;
     }
 }
 

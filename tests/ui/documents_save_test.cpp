@@ -288,7 +288,7 @@ TEST_F(SaveTest, NewTakesTheUnitSystemsLimitsAndOpensTheProjectStep) {
         EXPECT_FALSE(win->document().modified());
         EXPECT_TRUE(win->document().undo_stack().empty());
         EXPECT_EQ(win->current_step(), Step::project);
-        EXPECT_TRUE(win->step_dialog(Step::project)->isVisible());
+        EXPECT_TRUE(win->step_popup(Step::project)->isVisible());
         EXPECT_EQ(status(), "New project");
     }
 }

@@ -97,7 +97,7 @@ TEST_F(MainWindowMenus, EveryStepHasOneEntryThatOpensIt) {
 
     win->frame().step_actions.at(Step::geometry)->trigger();
     EXPECT_EQ(win->current_step(), Step::geometry);
-    win->close_step_dialogs(true);
+    win->close_step_popups(true);
 }
 
 TEST_F(MainWindowMenus, BuildingRunsNoToggleHandler) {

@@ -21,7 +21,7 @@
 #include "ui/main_window/about.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
@@ -75,7 +75,7 @@ TEST(Screens, MainWindowAndEveryStepPopupRenderToPng) {
     EXPECT_TRUE(shows_something(QStringLiteral("main_window")));
 
     for (int i = 0; i < STEP_COUNT; ++i) {
-        StepPopup* popup = win.step_dialog(common::step_at(i));
+        StepPopup* popup = win.step_popup(common::step_at(i));
         ASSERT_NE(popup, nullptr) << i;
         popup->open_popup();
         settle();

@@ -37,7 +37,7 @@ protected:
         win.scene().addRect(QRectF(50, 0, 10, 10));  // a load beside the pile
         hook_counters::sections_table(win)->setCurrentCell(4, 0);
     }
-    ~SectionEditTest() override { win.close_step_dialogs(true); }
+    ~SectionEditTest() override { win.close_step_popups(true); }
 
     std::shared_ptr<hook_counters::HookCalls> calls;
     MainWindow win;
@@ -49,7 +49,7 @@ TEST_F(SectionEditTest, ADoubleClickOnABarEditsThatSectionEvenUnderALabel) {
     EXPECT_EQ(calls->sec_edit_row, 2);
     EXPECT_EQ(hook_counters::sections_table(win)->currentRow(), 2);
     EXPECT_EQ(win.current_step(), Step::project);
-    EXPECT_TRUE(win.step_dialogs().empty());
+    EXPECT_TRUE(win.step_popups().empty());
 }
 
 TEST_F(SectionEditTest, ADoubleClickOffThePileDoesNothing) {
@@ -70,7 +70,7 @@ TEST_F(SectionEditTest, AnotherStepsOpenPopUpRefusesTheEditButPileSectionsDoesNo
     win.on_canvas_double_click(QPointF(0, 50));
     EXPECT_EQ(calls->sec_edit, 0);
     EXPECT_EQ(win.frame().status_message->text(), QString::fromUtf8("Close \u201CLoading\u201D first."));
-    win.close_step_dialogs(true);
+    win.close_step_popups(true);
 
     win.set_active(Step::sections);
     win.on_canvas_double_click(QPointF(0, 50));

@@ -48,22 +48,22 @@ TEST_F(MainWindowSidebar, ClickOpensTheStepAndMarksOnlyItsButton) {
     win->frame().step_buttons[4]->click();
     EXPECT_EQ(win->current_step(), Step::soil_params);
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->frame().step_buttons[i]->isChecked(), i == 4) << i;
-    win->close_step_dialogs(true);
+    win->close_step_popups(true);
     win->frame().step_buttons[4]->click();  // the active step's button stays checked
     EXPECT_TRUE(win->frame().step_buttons[4]->isChecked());
-    win->close_step_dialogs(true);
+    win->close_step_popups(true);
 }
 
 TEST_F(MainWindowSidebar, RefusedClickLeavesTheOpenStepMarked) {
     win->show();
     win->frame().step_buttons[2]->click();
-    StepPopup* open = win->step_dialog(Step::sections);
+    StepPopup* open = win->step_popup(Step::sections);
     if (!open->isVisible()) GTEST_SKIP() << "step pop-ups are not built yet";
     win->frame().step_buttons[10]->click();
     EXPECT_EQ(win->current_step(), Step::sections);
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->frame().step_buttons[i]->isChecked(), i == 2) << i;
     EXPECT_TRUE(win->frame().status_message->text().startsWith(QStringLiteral("Close “Pile Sections”")));
-    win->close_step_dialogs(true);
+    win->close_step_popups(true);
 }
 
 TEST_F(MainWindowSidebar, DataSidebarEntryHidesAndResetBringsItBack) {

@@ -21,11 +21,11 @@ using hook_counters::HookCalls;
 class StepsTest : public ::testing::Test {
 protected:
     StepsTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_parts(calls)) {}
-    ~StepsTest() override { win.close_step_dialogs(true); }
+    ~StepsTest() override { win.close_step_popups(true); }
 
     std::string status() const { return win.frame().status_message->text().toStdString(); }
     bool popup_open(Step step) {
-        for (const auto& [shown, dlg] : win.step_dialogs()) {
+        for (const auto& [shown, dlg] : win.step_popups()) {
             if (shown == step) return dlg->isVisible();
         }
         return false;
@@ -108,19 +108,19 @@ TEST_F(StepsTest, AGatedStepChangesNothing) {
     win.set_active(Step::lrfd);
     EXPECT_EQ(win.current_step(), Step::geometry);
     EXPECT_EQ(calls->on_show[12], shows);
-    EXPECT_TRUE(win.step_dialogs().empty());
+    EXPECT_TRUE(win.step_popups().empty());
 }
 
 TEST_F(StepsTest, SwitchingRunsTheShowHookChecksTheButtonAndOpensThePopUpMadeOnFirstUse) {
-    EXPECT_TRUE(win.step_dialogs().empty());
+    EXPECT_TRUE(win.step_popups().empty());
     win.set_active(Step::sections);
     EXPECT_EQ(win.current_step(), Step::sections);
     EXPECT_EQ(calls->on_show[2], 1);
     EXPECT_EQ(status(), "Pile Sections");
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win.frame().step_buttons[static_cast<std::size_t>(i)]->isChecked(), i == 2);
-    ASSERT_EQ(win.step_dialogs().size(), 1u);
+    ASSERT_EQ(win.step_popups().size(), 1u);
     EXPECT_TRUE(popup_open(Step::sections));
-    EXPECT_EQ(win.panel_widget(Step::sections)->window(), win.step_dialogs()[0].second);
+    EXPECT_EQ(win.panel_widget(Step::sections)->window(), win.step_popups()[0].second);
     EXPECT_NE(win.windowTitle().indexOf(QString::fromUtf8("\u00B7 Pile Sections]")), -1);
 }
 
@@ -139,9 +139,9 @@ TEST_F(StepsTest, ReselectingTheOpenStepKeepsItsPopUpAndRunsTheHookAgain) {
     win.document().project().pile_total_length = 42.0;  // an edit after opening
     win.set_active(Step::sections);
     EXPECT_EQ(calls->on_show[2], 2);
-    ASSERT_EQ(win.step_dialogs().size(), 1u);
+    ASSERT_EQ(win.step_popups().size(), 1u);
     // The snapshot of the first opening is kept: Cancel goes back past the edit.
-    win.step_dialogs()[0].second->reject();
+    win.step_popups()[0].second->reject();
     EXPECT_NE(static_cast<double>(win.document().project().pile_total_length), 42.0);
 }
 
@@ -184,13 +184,13 @@ TEST_F(StepsTest, ClosingPopUpsAcceptsOrDiscardsEveryOpenOne) {
     const double before = win.document().project().pile_total_length;
     win.set_active(Step::sections);
     win.document().project().pile_total_length = before + 1.0;
-    win.close_step_dialogs(true);
+    win.close_step_popups(true);
     EXPECT_FALSE(popup_open(Step::sections));
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before);
 
     win.set_active(Step::sections);
     win.document().project().pile_total_length = before + 2.0;
-    win.close_step_dialogs();
+    win.close_step_popups();
     EXPECT_FALSE(popup_open(Step::sections));
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before + 2.0);
 }

@@ -45,8 +45,8 @@ MainWindow::~MainWindow() {
     // the panels they hold) and the command window, before the panel
     // objects and the document they reach.
     delete_loose_panels();
-    for (auto& [step, dialog] : dialogs_) delete dialog;
-    dialogs_.clear();
+    for (auto& [step, dialog] : popups_) delete dialog;
+    popups_.clear();
     delete command_window_;
     command_window_ = nullptr;
 }
@@ -117,7 +117,7 @@ void MainWindow::construct() {
     resize(1280, 880);
     setWindowIcon(common::app_icon());
 
-    dialogs_.clear();
+    popups_.clear();
     follow_document();
     apply_theme();
     refresh_all_from_project(true);

@@ -55,8 +55,8 @@ namespace kelvara::ui::main_window {
 using canvas::CanvasView;
 class MainWindow;
 
-// The pop-up of one data step as the window sees it. The step dialog
-// (step_dialog.h) is the one implementation; the window's registry and the
+// The pop-up of one data step as the window sees it. The step pop-up
+// (step_popup.h) is the one implementation; the window's registry and the
 // flows that close or validate every open pop-up use only this face.
 class StepPopup : public QDialog {
 public:
@@ -185,11 +185,11 @@ public:
     GateMap gate_map() const;
     void apply_gating();
     void set_active(Step step, bool open = true);
-    StepPopup* step_dialog(Step step);
-    void close_step_dialogs(bool discard = false);
+    StepPopup* step_popup(Step step);
+    void close_step_popups(bool discard = false);
     bool validate_open_drafts();
     // The pop-up registry in the order the pop-ups were made.
-    const std::vector<std::pair<Step, StepPopup*>>& step_dialogs() const { return dialogs_; }
+    const std::vector<std::pair<Step, StepPopup*>>& step_popups() const { return popups_; }
     // The panels that show the results show the new ones (after a run, or
     // a pop-up's Cancel that brought them back).
     void refresh_results();
@@ -289,7 +289,7 @@ private:
     // when a fit is pending and the drawing asks for one.
     void apply_drawing(const canvas::DrawOutput& out);
     // The first visible pop-up of a step other than step, or null.
-    StepPopup* fencing_dialog(Step step) const;
+    StepPopup* fencing_popup(Step step) const;
     // False when the user cancelled at the unsaved-changes question.
     bool maybe_save_changes();
     // False when the target is the open file, it changed on disk since this
@@ -324,7 +324,7 @@ private:
     panels::UnitLabels unit_labels_;
     std::vector<std::unique_ptr<panels::StepPanel>> panels_;
     std::vector<QWidget*> panel_widgets_;
-    std::vector<std::pair<Step, StepPopup*>> dialogs_;
+    std::vector<std::pair<Step, StepPopup*>> popups_;
     FrameWidgets frame_;
     Step current_step_ = Step::project;
     bool fit_pending_ = true;
@@ -350,8 +350,8 @@ inline constexpr const char* RESULTS_CLEARED_TEXT = "Results cleared \u2014 the 
 QString fence_text(Step step);
 
 // The pop-up of step holding panel, made by the window's registry
-// (step_dialog.cpp).
-StepPopup* create_step_dialog(MainWindow& win, Step step, QWidget* panel);
+// (step_popup.cpp).
+StepPopup* create_step_popup(MainWindow& win, Step step, QWidget* panel);
 
 // The application-wide wheel and Alt filter, a child of parent, installed on
 // the application object (input_filters.cpp).

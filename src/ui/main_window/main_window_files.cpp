@@ -129,7 +129,7 @@ bool MainWindow::maybe_save_changes() {
 
 bool MainWindow::new_project(const QString& units_system) {
     if (!maybe_save_changes()) return false;
-    close_step_dialogs(true);
+    close_step_popups(true);
     core::Project fresh = core::new_project::blank_project();
     fresh.options.units = units_system.toStdString();
     const auto [tol, limit] = config::default_analysis_limits(fresh.options.units);
@@ -186,7 +186,7 @@ bool MainWindow::open_project(const QString& path) {
                         QString::fromStdString(core::file_safety::read_error(e, native_path(chosen))));
         return false;
     }
-    close_step_dialogs(true);
+    close_step_popups(true);
     document_.replace(std::move(opened));
     document_.clear_history();
     document_.clear_results();

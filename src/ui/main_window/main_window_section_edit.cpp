@@ -22,7 +22,7 @@ void MainWindow::edit_section_from_canvas(int i) {
     if (i < 0 || static_cast<std::size_t>(i) >= document_.project().sections.size()) return;
     // Another step's pop-up holds a snapshot for its Cancel, which would
     // silently undo a section edit made behind it.
-    if (StepPopup* other = fencing_dialog(Step::sections)) {
+    if (StepPopup* other = fencing_popup(Step::sections)) {
         other->raise();
         other->activateWindow();
         set_status(fence_text(other->step()));

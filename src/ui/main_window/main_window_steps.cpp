@@ -40,8 +40,8 @@ void MainWindow::apply_gating() {
     if (!gate[common::step_slot(current_step_)]) set_active(Step::project, false);
 }
 
-StepPopup* MainWindow::fencing_dialog(Step step) const {
-    for (const auto& [shown, dlg] : dialogs_) {
+StepPopup* MainWindow::fencing_popup(Step step) const {
+    for (const auto& [shown, dlg] : popups_) {
         if (dlg != nullptr && shown != step && dlg->isVisible()) return dlg;
     }
     return nullptr;
@@ -53,7 +53,7 @@ void MainWindow::set_active(Step step, bool open) {
     // active step (after a switch that opened nothing): two pop-ups open at
     // once would let one's Cancel throw away the other's edits.
     if (open) {
-        if (StepPopup* other = fencing_dialog(step)) {
+        if (StepPopup* other = fencing_popup(step)) {
             other->raise();
             other->activateWindow();
             set_status(fence_text(other->step()));
@@ -78,24 +78,24 @@ void MainWindow::set_active(Step step, bool open) {
     draw();
     update_title();
     if (open) {
-        step_dialog(step)->open_popup();
+        step_popup(step)->open_popup();
         panel(step).popup_opened();
     }
 }
 
-StepPopup* MainWindow::step_dialog(Step step) {
-    for (const auto& [shown, dlg] : dialogs_) {
+StepPopup* MainWindow::step_popup(Step step) {
+    for (const auto& [shown, dlg] : popups_) {
         if (shown == step) return dlg;
     }
-    StepPopup* dlg = create_step_dialog(*this, step, panel_widget(step));
-    dialogs_.emplace_back(step, dlg);
+    StepPopup* dlg = create_step_popup(*this, step, panel_widget(step));
+    popups_.emplace_back(step, dlg);
     return dlg;
 }
 
-void MainWindow::close_step_dialogs(bool discard) {
+void MainWindow::close_step_popups(bool discard) {
     // Copy: a pop-up's close may make another pop-up (never in practice, but
     // the registry must not change under the walk).
-    const auto registry = dialogs_;
+    const auto registry = popups_;
     for (const auto& [step, dlg] : registry) {
         if (dlg == nullptr || !dlg->isVisible()) continue;
         if (discard) {
@@ -107,7 +107,7 @@ void MainWindow::close_step_dialogs(bool discard) {
 }
 
 bool MainWindow::validate_open_drafts() {
-    const auto registry = dialogs_;
+    const auto registry = popups_;
     for (const auto& [step, dlg] : registry) {
         if (dlg != nullptr && dlg->isVisible() && !dlg->validate_draft()) return false;
     }

@@ -92,7 +92,7 @@ void MainWindow::reset_layout() {
     if (frame_.sidebar_action != nullptr) {
         frame_.sidebar_action->setChecked(true);
     }
-    for (const auto& [idx, dialog] : step_dialogs()) {
+    for (const auto& [idx, dialog] : step_popups()) {
         dialog->forget_size();
         if (dialog->isVisible()) {
             dialog->resize(dialog->sizeHint());

@@ -86,7 +86,7 @@ void open_options_dialog(MainWindow& win) {
     const bool accepted = dialogs::options::run_options_dialog(link, &win);
     if (accepted) {
         // A later Cancel of a step pop-up keeps the new options.
-        for (const auto& [step, popup] : win.step_dialogs()) {
+        for (const auto& [step, popup] : win.step_popups()) {
             if (popup->isVisible()) popup->take_snapshot();
         }
     }

@@ -48,7 +48,7 @@ void WindowServices::edit_program_options() { open_options_dialog(win_); }
 bool WindowServices::validate_open_drafts() { return win_.validate_open_drafts(); }
 void WindowServices::set_results_status(const QString& text) { win_.set_results_status(text); }
 void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
-void WindowServices::close_step_popups() { win_.close_step_dialogs(false); }
+void WindowServices::close_step_popups() { win_.close_step_popups(false); }
 void WindowServices::refresh_results() { win_.refresh_results(); }
 void WindowServices::run_lrfd_check() { dialogs::lrfd_results::lrfd_check(*this); }
 
