@@ -122,7 +122,7 @@ protected:
         settle(500);
     }
     void TearDown() override {
-        win->close_step_popups(true);
+        win->step_popups().close_all(true);
         win.reset();
     }
     ::testing::AssertionResult on_screen(const Seen& s) const {
@@ -138,10 +138,10 @@ protected:
 
 TEST_F(SmallDesktop, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScreen) {
     common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->open_project(example("special_analyses.kelv")));
+    ASSERT_TRUE(win->file_actions().open(example("special_analyses.kelv")));
     settle();
     for (const Step step : common::ALL_STEPS) {
-        QDialog* popup = win->step_popup(step);
+        QDialog* popup = win->step_popups().popup(step);
         if (popup == nullptr) continue;
         win->set_active(step);
         // A step the project leaves closed opens no pop-up.
@@ -186,7 +186,7 @@ TEST_F(SmallDesktop, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScreen) {
 
 TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->open_project(example("lrfd_pipe.kelv")));
+    ASSERT_TRUE(win->file_actions().open(example("lrfd_pipe.kelv")));
     settle();
     open_battered(*win);
     open_custom_rebar(*win);
@@ -198,7 +198,7 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     EXPECT_EQ(titles.size(), 5u);
 
     win->set_active(Step::lrfd);
-    QDialog* popup = win->step_popup(Step::lrfd);
+    QDialog* popup = win->step_popups().popup(Step::lrfd);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(wait_for([popup] { return framed(*popup); }));
     QPushButton* check = nullptr;

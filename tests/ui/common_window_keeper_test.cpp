@@ -87,7 +87,7 @@ TEST(WindowKeeper, ClosingADialogGivesTheFocusBackToTheControlThatOpenedIt) {
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
     win.set_active(main_window::Step::results);
-    auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win.step_popup(main_window::Step::results));
+    auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win.step_popups().popup(main_window::Step::results));
     ASSERT_NE(popup, nullptr);
     popup->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([popup] { return QApplication::activeWindow() == popup; }));

@@ -174,7 +174,7 @@ TEST(StepPopupSizing, EveryOpeningShowsTheWholeTitleAndNeverComesUpSmaller) {
     MainWindow win;
     win.show();
     for (const Step step : {Step::project, Step::options, Step::results}) {
-        StepPopup* popup = win.step_popup(step);
+        StepPopup* popup = win.step_popups().popup(step);
         QFont bold = popup->font();
         bold.setBold(true);
         const int title_need = QFontMetrics(bold).horizontalAdvance(popup->windowTitle()) + 100;

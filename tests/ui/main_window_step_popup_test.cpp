@@ -131,7 +131,7 @@ WindowParts parts_with_geometry_panel(MainWindow*& win, PanelCounters& counters)
 class StepPopupTest : public ::testing::Test {
 protected:
     StepPopupTest() : win(parts_with_geometry_panel(self, counters)), host_scope(host) {
-        dlg = dynamic_cast<StepPanelPopup*>(win.step_popup(STEP));
+        dlg = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(STEP));
         panel = win.panel_widget(STEP);
         length = panel->findChild<QLineEdit*>("length");
         shift = panel->findChild<QLineEdit*>("shift");
@@ -195,7 +195,7 @@ TEST_F(StepPopupTest, CancelWithoutEditsRefillsOnlyItsPanelAndKeepsEverything) {
     dlg->open_popup();
     ASSERT_TRUE(dlg->has_snapshot());
     const int fills = counters.fills;
-    const bool fit_pending = win.fit_pending();
+    const bool fit_pending = win.view().fit_pending();
     length->setText("77");  // typed, never committed
     dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_FALSE(dlg->isVisible());
@@ -206,7 +206,7 @@ TEST_F(StepPopupTest, CancelWithoutEditsRefillsOnlyItsPanelAndKeepsEverything) {
     EXPECT_EQ(length->text(), "10");
     EXPECT_EQ(test::load_cases_mark(win.document()), results);
     EXPECT_FALSE(win.document().modified());
-    EXPECT_EQ(win.fit_pending(), fit_pending);
+    EXPECT_EQ(win.view().fit_pending(), fit_pending);
 }
 
 TEST_F(StepPopupTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
@@ -230,7 +230,7 @@ TEST_F(StepPopupTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
 
     // The blank project of the start is drawn empty and never fitted; the
     // canvas has fitted a model by the time a Cancel comes.
-    win.set_fit_pending(false);
+    win.view().set_fit_pending(false);
     dlg->reject();
     EXPECT_EQ(win.document().project(), opened);
     EXPECT_EQ(length->text(), "10");
@@ -245,13 +245,13 @@ TEST_F(StepPopupTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     EXPECT_EQ(win.document().undo_stack().size(), undo_size);
     ASSERT_EQ(win.document().redo_stack().size(), 1u);
     EXPECT_EQ(win.document().redo_stack()[0], redo);
-    EXPECT_FALSE(win.fit_pending()) << "Cancel never refits the canvas";
+    EXPECT_FALSE(win.view().fit_pending()) << "Cancel never refits the canvas";
 }
 
 TEST_F(StepPopupTest, TheResultsComeBackWithTheStatusTextThatReportedThem) {
     give_results();
     const QString report = QString::fromUtf8("Analysis complete \u2014 2 load case(s), 2 converged");
-    win.set_results_status(report);
+    win.status_bar().set_results_message(report);
     dlg->open_popup();
     commit(length, "12.5");
     ASSERT_EQ(win.frame().status_message->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
@@ -372,7 +372,7 @@ TEST_F(StepPopupTest, ANewSnapshotWhileOpenKeepsWhatWasConfirmed) {
 }
 
 TEST_F(StepPopupTest, OnlyTheLoadingPopupMovesTheCanvasBackOnceHidden) {
-    auto* loading = dynamic_cast<StepPanelPopup*>(win.step_popup(Step::loading));
+    auto* loading = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::loading));
     ASSERT_NE(loading, nullptr);
     loading->open_popup();
     loading->accept_edits();

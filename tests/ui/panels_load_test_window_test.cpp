@@ -64,7 +64,7 @@ TEST(LoadTestEndToEnd, TypedLevelsAndAProfileReachTheSavedProjectAndTheWrittenFi
     win.refresh_all_from_project();
 
     win.set_active(Step::load_test);
-    auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popup(Step::load_test));
+    auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::load_test));
     ASSERT_NE(popup, nullptr);
     popup->activateWindow();
     QApplication::setActiveWindow(popup);
@@ -102,7 +102,7 @@ TEST(LoadTestEndToEnd, TypedLevelsAndAProfileReachTheSavedProjectAndTheWrittenFi
     ASSERT_TRUE(popup->accept_edits()) << dialogs.asked();
     settle();
 
-    ASSERT_TRUE(win.save_project(false, project_path));
+    ASSERT_TRUE(win.file_actions().save(project_path));
     EXPECT_EQ(dialogs.asked(), "");
     const core::Project saved = core::batch::load_project(project_path.toStdString());
     const core::LoadTest& lt = saved.load_test;

@@ -19,6 +19,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
+#include "ui/main_window/frame_handlers.h"
 #include "ui/panels/base/step_panel.h"
 
 namespace kelvara::ui::main_window {
@@ -138,7 +139,7 @@ void StepPanelPopup::take_snapshot() {
     const document::ProjectDocument& doc = win_.document();
     snapshot_ = doc.project();
     history_snapshot_ = HistorySnapshot{doc.undo_stack(), doc.redo_stack()};
-    results_snapshot_ = ResultsSnapshot{doc.results(), doc.modified(), doc.saved_states_taken(), win_.results_status()};
+    results_snapshot_ = ResultsSnapshot{doc.results(), doc.modified(), doc.saved_states_taken(), win_.status_bar().results_message()};
     cancel_target_ = document_of(*snapshot_);
     outside_changed_ = false;
     entangled_ = false;
@@ -205,7 +206,7 @@ void StepPanelPopup::reject() {
     }
     // An entangled pop-up closed by the window, which replaces the whole
     // project next, keeps the project as it is.
-    win_.sync_edit_menu();
+    sync_edit_menu(win_);
     drop_snapshot();
     hide();
 }
@@ -247,7 +248,7 @@ void StepPanelPopup::restore_snapshot() {
         if (with_cases) {
             win_.refresh_results();
             // The report of the results is back with them.
-            win_.restore_results_status(r.status);
+            win_.status_bar().restore_results_message(r.status);
         } else if (changed) {
             doc.clear_results();
         }
