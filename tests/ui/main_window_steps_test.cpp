@@ -25,8 +25,8 @@ protected:
 
     std::string status() const { return win.frame().status_message->text().toStdString(); }
     bool popup_open(Step step) {
-        for (const auto& [shown, dlg] : win.step_popups().registry()) {
-            if (shown == step) return dlg->isVisible();
+        for (const auto& [shown, popup] : win.step_popups().registry()) {
+            if (shown == step) return popup->isVisible();
         }
         return false;
     }

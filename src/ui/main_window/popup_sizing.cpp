@@ -167,7 +167,7 @@ void StepPanelPopup::grow_if_short() {
     }
     if (grow_passes_ < MAX_GROW_PASSES) {
         ++grow_passes_;
-        // The dialog is the timer's context: a destroyed one is skipped.
+        // The pop-up is the timer's context: a destroyed one is skipped.
         QTimer::singleShot(0, this, [this] { grow_if_short(); });
     }
 }
