@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "ui/main_window/light_theme.h"
 #include "main_window_hook_counters.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {

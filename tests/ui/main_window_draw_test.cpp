@@ -11,8 +11,8 @@
 #include <QResizeEvent>
 #include <gtest/gtest.h>
 
-#include "core/runs/load_scope.h"
 #include "core/runs/load_case_result.h"
+#include "core/runs/load_scope.h"
 #include "main_window_hook_counters.h"
 #include "ui/common/icons.h"
 #include "ui/main_window/canvas_view.h"

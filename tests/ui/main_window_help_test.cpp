@@ -1,9 +1,9 @@
 #include <QMessageBox>
 
-#include "ui/main_window/about.h"
 #include "main_window_frame_fixture.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/manual/manual_dialog.h"
+#include "ui/main_window/about.h"
 
 namespace kelvara::ui::main_window {
 namespace {

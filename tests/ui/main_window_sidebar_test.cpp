@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/main_window/light_theme.h"
-#include "ui/main_window/frame_handlers.h"
 #include "main_window_frame_fixture.h"
 #include "ui/command_line/command_window.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/frame_texts.h"
+#include "ui/main_window/light_theme.h"
 
 namespace kelvara::ui::main_window {
 namespace {
