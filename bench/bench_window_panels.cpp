@@ -95,7 +95,7 @@ BENCHMARK(BM_fill_hook)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 void BM_draw_only(benchmark::State& st) {
     MainWindow& win = window();
     for (auto _ : st) {
-        win.draw();
+        win.view().draw();
         QCoreApplication::processEvents();
     }
 }

@@ -77,7 +77,7 @@ void BM_OpenLoadCases(benchmark::State& state) {
         Window w;
         w.win.set_active(Step::loading, true);
         settle();
-        w.win.open_project(QString::fromStdString(path));
+        w.win.file_actions().open(QString::fromStdString(path));
         settle();
         state.counters["cases"] = static_cast<double>(w.win.document().project().pile_head_loads.size());
     }
@@ -101,7 +101,7 @@ void BM_OpenLayers(benchmark::State& state) {
         Window w;
         w.win.set_active(Step::assign, true);
         settle();
-        w.win.open_project(QString::fromStdString(path));
+        w.win.file_actions().open(QString::fromStdString(path));
         settle();
         w.win.set_active(Step::geometry, true);
         settle();

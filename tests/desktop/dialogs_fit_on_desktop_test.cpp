@@ -43,7 +43,7 @@
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/main_window/tool_launchers.h"
 
 namespace kelvara::ui::main_window {
@@ -208,7 +208,7 @@ protected:
         settle(500);
     }
     void TearDown() override {
-        win->close_step_dialogs(true);
+        win->step_popups().close_all(true);
         win.reset();
     }
     // Its frame wholly on the free area and nothing of it cut.
@@ -312,7 +312,7 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
     host.screens_prefix = QString::fromLatin1(c.name).toLower() + QLatin1Char('_');
     common::ScopedDialogHost scoped(host);
     ASSERT_TRUE(scratch.isValid());
-    ASSERT_TRUE(win->open_project(project_file()));
+    ASSERT_TRUE(win->file_actions().open(project_file()));
     settle();
     if (c.run_first) {
         run_analysis(*win);
@@ -323,7 +323,7 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
     const std::vector<Step> steps = c.only.empty() ? std::vector<Step>(common::ALL_STEPS.begin(), common::ALL_STEPS.end())
                                                    : c.only;
     for (const Step step : steps) {
-        QDialog* popup = win->step_dialog(step);
+        QDialog* popup = win->step_popups().popup(step);
         if (popup == nullptr) continue;
         win->set_active(step);
         // A step the project leaves closed opens no pop-up.
@@ -360,7 +360,7 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
             }
             if (popup->isHidden()) win->set_active(step);
         }
-        if (auto* sd = dynamic_cast<StepDialog*>(popup)) sd->accept_edits();
+        if (auto* sd = dynamic_cast<StepPanelPopup*>(popup)) sd->accept_edits();
         popup->hide();
         wait_for([popup] { return !popup->isVisible(); });
         settle(700);
@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Projects, SmallDesktopSteps, ::testing::ValuesIn(STEPS_
 
 TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->open_project(example("lrfd_pipe.kelv")));
+    ASSERT_TRUE(win->file_actions().open(example("lrfd_pipe.kelv")));
     settle();
     open_battered(*win);
     open_custom_rebar(*win);
@@ -394,7 +394,7 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     EXPECT_EQ(titles.size(), 5u);
 
     win->set_active(Step::lrfd);
-    QDialog* popup = win->step_dialog(Step::lrfd);
+    QDialog* popup = win->step_popups().popup(Step::lrfd);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(wait_for([popup] { return framed(*popup); }));
     QPushButton* check = nullptr;

@@ -29,7 +29,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -110,7 +110,7 @@ protected:
         settle(500);
     }
     void TearDown() override {
-        win->close_step_dialogs(true);
+        win->step_popups().close_all(true);
         win.reset();
     }
     std::unique_ptr<MainWindow> win;
@@ -121,7 +121,7 @@ protected:
 // pop-up never comes up smaller than it was.
 TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
     for (const Step step : {Step::project, Step::options, Step::results}) {
-        auto* dialog = dynamic_cast<StepDialog*>(win->step_dialog(step));
+        auto* dialog = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(step));
         ASSERT_NE(dialog, nullptr);
         const std::string title = dialog->windowTitle().toStdString();
         std::vector<int> widths;
@@ -173,25 +173,25 @@ QString example(const char* name) {
 }
 
 // The drawing's box inside the canvas' viewport, clear of its edges.
-::testing::AssertionResult whole_model_shown(const MainWindow& win) {
-    const QRect shown = win.canvas()->mapFromScene(win.scene().itemsBoundingRect()).boundingRect();
-    if (win.canvas()->viewport()->rect().adjusted(4, 4, -4, -4).contains(shown)) return ::testing::AssertionSuccess();
+::testing::AssertionResult whole_model_shown(MainWindow& win) {
+    const QRect shown = win.view().canvas()->mapFromScene(win.view().scene().itemsBoundingRect()).boundingRect();
+    if (win.view().canvas()->viewport()->rect().adjusted(4, 4, -4, -4).contains(shown)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the drawing is at (" << shown.x() << ", " << shown.y() << "), "
                                          << shown.width() << " x " << shown.height();
 }
 
 // Opening one project after another and Fit to View show the whole model.
 TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
-    const QRect canvas(win->canvas()->mapToGlobal(QPoint(0, 0)), win->canvas()->size());
+    const QRect canvas(win->view().canvas()->mapToGlobal(QPoint(0, 0)), win->view().canvas()->size());
     int n = 0;
     for (const char* name : {"layered_sand_clay.kelv", "soft_clay_pile.kelv"}) {
-        ASSERT_TRUE(win->open_project(example(name))) << name;
+        ASSERT_TRUE(win->file_actions().open(example(name))) << name;
         settle();
         save_screen(canvas, QStringLiteral("canvas_opened_%1").arg(++n));
         EXPECT_TRUE(whole_model_shown(*win)) << name;
     }
-    win->zoom(3.0);
-    win->canvas()->verticalScrollBar()->setValue(win->canvas()->verticalScrollBar()->maximum());
+    win->view().zoom(3.0);
+    win->view().canvas()->verticalScrollBar()->setValue(win->view().canvas()->verticalScrollBar()->maximum());
     settle();
     ASSERT_FALSE(whole_model_shown(*win));
     QAction* fit = nullptr;

@@ -21,7 +21,7 @@
 #include "run_action_support.h"
 #include "tools_test_support.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/results/results_panel.h"
 #include "ui/panels/soil_params/soil_params_panel.h"
@@ -63,7 +63,7 @@ protected:
         win->refresh_all_from_project(true);
     }
     void TearDown() override {
-        win->close_step_dialogs(true);
+        win->step_popups().close_all(true);
         win.reset();
     }
     test::ScriptedHost host;
@@ -82,11 +82,11 @@ TEST_F(AccessibleWindow, EveryStepPopUpNamesEachFocusableControlOnce) {
         b->click();
         test::settle();
         const Step step = static_cast<Step>(i);
-        main_window::StepPopup* popup = win->step_dialog(step);
+        main_window::StepPopup* popup = win->step_popups().popup(step);
         if (popup == nullptr || !popup->isVisible()) continue;
         for (const QString& o : test::accessibility_offenders(popup))
             offenders << popup->windowTitle() + QStringLiteral(": ") + o;
-        win->close_step_dialogs(true);
+        win->step_popups().close_all(true);
     }
     EXPECT_EQ(offenders.join(u'\n').toStdString(), "");
 }
@@ -97,9 +97,9 @@ TEST_F(AccessibleWindow, TheViewSwitchIsInTheTreeAndItsToggleSwitches) {
     QAccessibleInterface* top = QAccessible::queryAccessibleInterface(win.get());
     for (QAbstractButton* b : win->frame().view_switch_buttons) EXPECT_TRUE(in_tree(top, b)) << b->text().toStdString();
     act(win->frame().view_switch_buttons[1], QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(win->showing_3d());
+    EXPECT_TRUE(win->view().showing_3d());
     act(win->frame().view_switch_buttons[0], QAccessibleActionInterface::toggleAction());
-    EXPECT_FALSE(win->showing_3d());
+    EXPECT_FALSE(win->view().showing_3d());
 }
 
 TEST_F(AccessibleWindow, ASidebarStepOpensOnItsAccessibleActionAndIsNamedWithoutBlanks) {

@@ -106,7 +106,7 @@ TEST_P(WindowCommandTest, EchoesAndAnswers) {
     EXPECT_EQ(log[1], QStringLiteral("0001> ") + QString::fromUtf8(c.line).trimmed());
     EXPECT_EQ(log[2], QString::fromUtf8(c.reply));
     EXPECT_EQ(win->current_step(), c.active_step < 0 ? before : common::step_at(c.active_step));
-    win->close_step_dialogs(true);
+    win->step_popups().close_all(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,8 +186,8 @@ TEST_F(CommandWindowTest, SwitchesShowAndHideTogether) {
     win->frame().command_toggle->setChecked(true);
     EXPECT_TRUE(cw->isVisible());
     EXPECT_TRUE(win->frame().command_line_action->isChecked());
-    const QPoint top_left = win->canvas()->mapToGlobal(win->canvas()->rect().topLeft());
-    const QPoint bottom_right = win->canvas()->mapToGlobal(win->canvas()->rect().bottomRight());
+    const QPoint top_left = win->view().canvas()->mapToGlobal(win->view().canvas()->rect().topLeft());
+    const QPoint bottom_right = win->view().canvas()->mapToGlobal(win->view().canvas()->rect().bottomRight());
     EXPECT_EQ(cw->geometry(), main_window::command_window_rect(top_left, bottom_right));
 
     cw->close();

@@ -17,7 +17,7 @@
 #include "drawing/common/dialogs.h"
 #include "ui/common/window_keeper.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 
 namespace kelvara::ui::common {
 namespace {
@@ -87,7 +87,7 @@ TEST(WindowKeeper, ClosingADialogGivesTheFocusBackToTheControlThatOpenedIt) {
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
     win.set_active(main_window::Step::results);
-    auto* popup = dynamic_cast<main_window::StepDialog*>(win.step_dialog(main_window::Step::results));
+    auto* popup = dynamic_cast<main_window::StepPanelPopup*>(win.step_popups().popup(main_window::Step::results));
     ASSERT_NE(popup, nullptr);
     popup->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([popup] { return QApplication::activeWindow() == popup; }));

@@ -60,14 +60,14 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
         QString command;
         bool edits_first;
     } cases[] = {
-        {"New", none, [&] { win->new_project(); }, "new SI", false},
-        {"New in US units", none, [&] { win->new_project("US"); }, "new US", false},
-        {"Open", none, [&] { win->open_project(other); }, "open \"" + other + "\"", false},
-        {"Open of a name with both quotes", none, [&] { win->open_project(both_quotes); }, "open " + both_quotes,
+        {"New", none, [&] { win->file_actions().new_project(); }, "new SI", false},
+        {"New in US units", none, [&] { win->file_actions().new_project("US"); }, "new US", false},
+        {"Open", none, [&] { win->file_actions().open(other); }, "open \"" + other + "\"", false},
+        {"Open of a name with both quotes", none, [&] { win->file_actions().open(both_quotes); }, "open " + both_quotes,
          false},
-        {"Save", none, [&] { win->save_project(false, in_dir("saved.kelv")); },
+        {"Save", none, [&] { win->file_actions().save(in_dir("saved.kelv")); },
          "save \"" + in_dir("saved.kelv") + "\"", true},
-        {"Save of a name with a double quote", none, [&] { win->save_project(false, quoted); },
+        {"Save of a name with a double quote", none, [&] { win->file_actions().save(quoted); },
          "save '" + quoted + "'", true},
         {"Undo", [&] { undoable_edit(); }, [&] { win->undo(); }, "undo", true},
         {"Redo",
@@ -97,7 +97,7 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
     const Entry edit{"gui", "set pile_head_above_ground 1.5", ""};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(win->open_project(base));
+        ASSERT_TRUE(win->file_actions().open(base));
         c.prepare();
         const std::size_t first = entry_count();
         win->document().project().pile_head_above_ground = 1.5;  // a pending window edit

@@ -30,7 +30,7 @@ TEST_F(OpenTest, AnOpenedProjectReplacesEverythingAndIsRemembered) {
     win->set_active(Step::project);
     host.answers = {QMessageBox::Discard};
 
-    ASSERT_TRUE(win->open_project(path));
+    ASSERT_TRUE(win->file_actions().open(path));
     EXPECT_EQ(host.titles(), QStringList{"Unsaved changes"});
     EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 17.5);
     EXPECT_EQ(win->document().file(), path);
@@ -38,7 +38,7 @@ TEST_F(OpenTest, AnOpenedProjectReplacesEverythingAndIsRemembered) {
     EXPECT_TRUE(win->document().undo_stack().empty());
     EXPECT_EQ(win->document().load_cases(), nullptr);
     EXPECT_EQ(win->document().file_stamp(), document::disk_stamp(path));
-    EXPECT_FALSE(win->step_dialog(Step::project)->isVisible());
+    EXPECT_FALSE(win->step_popups().popup(Step::project)->isVisible());
     EXPECT_EQ(status(), "Opened: " + path);
     EXPECT_EQ(recent_files_from(*open_settings()), QStringList{path});
 }
@@ -48,7 +48,7 @@ TEST_F(OpenTest, ARelativePathIsKeptAsGivenAndRememberedAbsolute) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const bool opened = win->open_project("sub/../rel.kelv");
+    const bool opened = win->file_actions().open("sub/../rel.kelv");
     QDir::setCurrent(previous);
     ASSERT_TRUE(opened);
     EXPECT_EQ(win->document().file(), QString("sub/../rel.kelv"));
@@ -56,7 +56,7 @@ TEST_F(OpenTest, ARelativePathIsKeptAsGivenAndRememberedAbsolute) {
 }
 
 TEST_F(OpenTest, AByteOrderMarkIsSkipped) {
-    ASSERT_TRUE(win->open_project(write_file("bom.kelv", "\xEF\xBB\xBF" + project_text(12.0))));
+    ASSERT_TRUE(win->file_actions().open(write_file("bom.kelv", "\xEF\xBB\xBF" + project_text(12.0))));
     EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 12.0);
     EXPECT_TRUE(host.asked.empty());
 }
@@ -83,14 +83,14 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
          "again. Correct the text in the file and open it again."},
     };
     const QString kept = write_file("kept.kelv", project_text(14.0));
-    ASSERT_TRUE(win->open_project(kept));
+    ASSERT_TRUE(win->file_actions().open(kept));
     edit(15.0);
     win->set_active(Step::project);
     for (const auto& c : cases) {
         const QString path = c.bytes.empty() ? in_dir(c.name) : write_file(c.name, c.bytes);
         host.asked.clear();
         host.answers = {QMessageBox::Discard};
-        EXPECT_FALSE(win->open_project(path)) << c.name;
+        EXPECT_FALSE(win->file_actions().open(path)) << c.name;
         ASSERT_EQ(host.titles(), (QStringList{"Unsaved changes", "Open failed"})) << c.name;
         const QString& text = host.asked[1].text;
         if (c.message.endsWith(QChar(0x2026)))
@@ -101,7 +101,7 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
         EXPECT_EQ(win->document().file(), kept);
         EXPECT_EQ(win->document().undo_stack().size(), 1u);
         EXPECT_TRUE(win->document().modified());
-        EXPECT_TRUE(win->step_dialog(Step::project)->isVisible()) << c.name;
+        EXPECT_TRUE(win->step_popups().popup(Step::project)->isVisible()) << c.name;
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(OpenTest, ANewerFormatIsAnnouncedBeforeTheProjectOpens) {
         const QString path = write_file("v.kelv", replaced(c.valid_data ? valid : invalid, "\"format_version\": 3",
                                                            std::string("\"format_version\": ") + c.version));
         win->document().set_file(std::nullopt);
-        EXPECT_EQ(win->open_project(path), c.opens) << c.version;
+        EXPECT_EQ(win->file_actions().open(path), c.opens) << c.version;
         const bool warned = !host.asked.empty() && host.asked[0].title == "Newer file format";
         EXPECT_EQ(warned, c.warning != nullptr) << c.version;
         if (c.warning != nullptr) {
@@ -141,13 +141,13 @@ TEST_F(OpenTest, ANewerFormatIsAnnouncedBeforeTheProjectOpens) {
 TEST_F(OpenTest, TheOpenDialogComesAfterTheQuestionAndMayBeCancelled) {
     edit(9.0);
     host.answers = {QMessageBox::Cancel};
-    EXPECT_FALSE(win->open_project());
+    EXPECT_FALSE(win->file_actions().open());
     EXPECT_EQ(host.dialogs_run, 0);
     EXPECT_TRUE(win->document().modified());
 
     host.answers = {QMessageBox::Discard};
     host.file_answers = {QString()};
-    EXPECT_FALSE(win->open_project());
+    EXPECT_FALSE(win->file_actions().open());
     ASSERT_EQ(host.file_dialogs.size(), 1u);
     const auto& seen = host.file_dialogs[0];
     EXPECT_EQ(seen.title, "Open project");
@@ -160,7 +160,7 @@ TEST_F(OpenTest, TheOpenDialogComesAfterTheQuestionAndMayBeCancelled) {
     const QString path = write_file("chosen.vdx", project_text(11.0));
     host.answers = {QMessageBox::Discard};
     host.file_answers = {path};
-    EXPECT_TRUE(win->open_project());
+    EXPECT_TRUE(win->file_actions().open());
     EXPECT_EQ(win->document().file(), path);
     EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 11.0);
 }

@@ -30,7 +30,7 @@ class RecentMenuTest : public DocumentsFixture {
 protected:
     void store(const QVariant& value) { open_settings()->setValue("recent_files", value); }
     QStringList entries() {
-        fill_recent_menu(*win);
+        win->file_actions().fill_recent_menu();
         QStringList out;
         for (QAction* a : win->frame().recent_menu->actions()) out << a->text() + (a->isEnabled() ? "" : " (off)");
         return out;
@@ -63,7 +63,7 @@ TEST_F(RecentMenuTest, OnlyExistingFilesAreListed) {
 TEST_F(RecentMenuTest, AnEntryOpensItsFile) {
     const QString a = write_file("a.kelv", project_text(19.0));
     store(QStringList{a});
-    fill_recent_menu(*win);
+    win->file_actions().fill_recent_menu();
     win->frame().recent_menu->actions().at(0)->trigger();
     EXPECT_EQ(win->document().file(), a);
     EXPECT_EQ(static_cast<double>(win->document().project().pile_total_length), 19.0);

@@ -26,7 +26,7 @@ TEST_F(SaveTest, ASaveWritesTheProjectTextAndKeepsHistoryAndResults) {
     edit(21.0);
     test::set_load_cases(win->document(), 0);
     const QString path = in_dir("pile.kelv");
-    ASSERT_TRUE(win->save_project(false, path));
+    ASSERT_TRUE(win->file_actions().save(path));
     EXPECT_EQ(read_bytes(path), core::project::project_to_text(win->document().project()));
     EXPECT_EQ(read_bytes(path).back(), '}');
     EXPECT_EQ(win->document().file(), path);
@@ -54,7 +54,7 @@ TEST_F(SaveTest, TheSaveDialogProposesAProjectNameAndCompletesTheTypedOne) {
         win->document().set_file(c.open_file);
         host.file_dialogs.clear();
         host.file_answers = {in_dir("typed")};
-        ASSERT_TRUE(win->save_project(c.save_as));
+        ASSERT_TRUE(c.save_as ? win->file_actions().save_as() : win->file_actions().save());
         ASSERT_EQ(host.file_dialogs.size(), 1u);
         const auto& seen = host.file_dialogs[0];
         EXPECT_EQ(seen.title, "Save project");
@@ -69,9 +69,9 @@ TEST_F(SaveTest, TheSaveDialogProposesAProjectNameAndCompletesTheTypedOne) {
 
 TEST_F(SaveTest, APlainSaveOfAJsonProjectWritesThatFileWithoutADialog) {
     const QString json = write_file("old.json", project_text(13.0));
-    ASSERT_TRUE(win->open_project(json));
+    ASSERT_TRUE(win->file_actions().open(json));
     edit(14.0);
-    ASSERT_TRUE(win->save_project());
+    ASSERT_TRUE(win->file_actions().save());
     EXPECT_EQ(host.dialogs_run, 0);
     EXPECT_EQ(read_bytes(json), core::project::project_to_text(win->document().project()));
 }
@@ -86,7 +86,7 @@ TEST_F(SaveTest, ACancelledDialogOrRefusedReplacementWritesNothing) {
     for (const auto& c : cases) {
         host.file_answers = {c.chosen};
         host.answers = {c.answer};
-        EXPECT_FALSE(win->save_project(true));
+        EXPECT_FALSE(win->file_actions().save_as());
         EXPECT_TRUE(win->document().modified());
         EXPECT_FALSE(win->document().file().has_value());
         EXPECT_EQ(read_bytes(existing), "old");
@@ -97,7 +97,7 @@ class DiskChangeTest : public SaveTest {
 protected:
     void SetUp() override {
         path = in_dir("shared.kelv");
-        ASSERT_TRUE(win->save_project(false, path));
+        ASSERT_TRUE(win->file_actions().save(path));
         edit(30.0);
     }
     // Another program rewrites the file with other content.
@@ -109,7 +109,7 @@ TEST_F(DiskChangeTest, ASaveOverAFileChangedOnDiskAsksFirst) {
     change_on_disk();
     const std::string theirs = read_bytes(path);
     host.answers = {QMessageBox::No};
-    EXPECT_FALSE(win->save_project());
+    EXPECT_FALSE(win->file_actions().save());
     ASSERT_EQ(host.asked.size(), 1u);
     const common::MessageRequest& q = host.asked[0];
     EXPECT_EQ(q.kind, common::MessageKind::Question);
@@ -123,34 +123,34 @@ TEST_F(DiskChangeTest, ASaveOverAFileChangedOnDiskAsksFirst) {
     EXPECT_TRUE(win->document().modified());
 
     host.answers = {QMessageBox::Yes};
-    EXPECT_TRUE(win->save_project());
+    EXPECT_TRUE(win->file_actions().save());
     EXPECT_EQ(read_bytes(path), core::project::project_to_text(win->document().project()));
     host.asked.clear();
     edit(31.0);
-    EXPECT_TRUE(win->save_project());  // its own write does not count as a change
+    EXPECT_TRUE(win->file_actions().save());  // its own write does not count as a change
     EXPECT_TRUE(host.asked.empty());
 }
 
 TEST_F(DiskChangeTest, NoQuestionForADeletedFileOrAnotherTarget) {
     const QString other = write_file("other.kelv", "x");
     change_on_disk();
-    EXPECT_TRUE(win->save_project(false, other));
+    EXPECT_TRUE(win->file_actions().save(other));
     EXPECT_TRUE(host.asked.empty());
 
-    ASSERT_TRUE(win->open_project(path));
+    ASSERT_TRUE(win->file_actions().open(path));
     edit(32.0);
     ASSERT_TRUE(QFile::remove(path));
-    EXPECT_TRUE(win->save_project());
+    EXPECT_TRUE(win->file_actions().save());
     EXPECT_TRUE(host.asked.empty());
     EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST_F(SaveTest, AWriteIntoAMissingFolderFailsAndKeepsTheWindowState) {
     const QString path = write_file("kept.kelv", project_text(8.0));
-    ASSERT_TRUE(win->open_project(path));
+    ASSERT_TRUE(win->file_actions().open(path));
     edit(9.0);
     const QString missing_folder = in_dir("nowhere/new.kelv");
-    EXPECT_FALSE(win->save_project(false, missing_folder));
+    EXPECT_FALSE(win->file_actions().save(missing_folder));
     ASSERT_EQ(host.titles(), QStringList{"Save failed"});
     EXPECT_TRUE(host.asked[0].text.contains("does not exist")) << host.asked[0].text.toStdString();
     EXPECT_EQ(win->document().file(), path);
@@ -160,10 +160,10 @@ TEST_F(SaveTest, AWriteIntoAMissingFolderFailsAndKeepsTheWindowState) {
 TEST_F(SaveTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
     const QString path = write_file("kept.kelv", project_text(8.0));
-    ASSERT_TRUE(win->open_project(path));
+    ASSERT_TRUE(win->file_actions().open(path));
     edit(9.0);
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
-    const bool saved = win->save_project();
+    const bool saved = win->file_actions().save();
     ::chmod(dir.path().toLocal8Bit().constData(), 0755);
     EXPECT_FALSE(saved);
     EXPECT_EQ(host.titles(), QStringList{"Save failed"});
@@ -174,7 +174,7 @@ TEST_F(SaveTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
 
 TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheWindowState) {
     const QString path = write_file("kept.kelv", project_text(8.0));
-    ASSERT_TRUE(win->open_project(path));
+    ASSERT_TRUE(win->file_actions().open(path));
     edit(9.0);
     const struct {
         const char* what;
@@ -193,11 +193,11 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheWindowState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         host.asked.clear();
-        win->set_status("before");
+        win->status_bar().set_message("before");
         bool saved = true;
         {
             test::ScopedFailingFlush failing(c.error);
-            saved = win->save_project(false, c.target);
+            saved = win->file_actions().save(c.target);
         }
         EXPECT_FALSE(saved);
         ASSERT_EQ(host.titles(), QStringList{"Save failed"});
@@ -244,8 +244,8 @@ TEST_F(SaveTest, TheUnsavedChangesQuestionGuardsNewOpenAndClose) {
         host.file_answers = {c.save_dialog};
         bool went_on = false;
         switch (c.action) {
-            case Action::New: went_on = win->new_project(); break;
-            case Action::Open: went_on = win->open_project(target); break;
+            case Action::New: went_on = win->file_actions().new_project(); break;
+            case Action::Open: went_on = win->file_actions().open(target); break;
             case Action::Close: went_on = win->close(); break;
         }
         ASSERT_FALSE(host.asked.empty());
@@ -279,7 +279,7 @@ TEST_F(SaveTest, NewTakesTheUnitSystemsLimitsAndOpensTheProjectStep) {
         win->document().set_file_stamp(document::FileStamp{1, 2});
         edit(6.0);
         host.answers = {QMessageBox::Discard};
-        ASSERT_TRUE(win->new_project(c.units));
+        ASSERT_TRUE(win->file_actions().new_project(c.units));
         EXPECT_EQ(win->document().project().options.units, c.units.toStdString());
         EXPECT_EQ(static_cast<double>(win->document().project().options.convergence_tol), c.tol);
         EXPECT_EQ(static_cast<double>(win->document().project().options.deflection_limit), c.limit);
@@ -288,7 +288,7 @@ TEST_F(SaveTest, NewTakesTheUnitSystemsLimitsAndOpensTheProjectStep) {
         EXPECT_FALSE(win->document().modified());
         EXPECT_TRUE(win->document().undo_stack().empty());
         EXPECT_EQ(win->current_step(), Step::project);
-        EXPECT_TRUE(win->step_dialog(Step::project)->isVisible());
+        EXPECT_TRUE(win->step_popups().popup(Step::project)->isVisible());
         EXPECT_EQ(status(), "New project");
     }
 }

@@ -167,7 +167,7 @@ TEST_F(WindowToolsTest, QuestionsDuringACallReachTheUser) {
 // The question that guards a run over layers without soil is the user's:
 // declined, the assistant's run does not start.
 TEST_F(WindowToolsTest, ARunsSafetyQuestionIsNeverAnsweredForTheUser) {
-    ASSERT_TRUE(win.open_project(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv")));
+    ASSERT_TRUE(win.file_actions().open(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv")));
     ASSERT_EQ(*call("kelvara_command", {{"command", "edit layers 1 soil=none"}}).get("ok"), core::Value(true));
     user.asked.clear();
     const core::Value reply = call("kelvara_run");

@@ -79,7 +79,7 @@ TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
     const auto settled = [&] { return QTest::qWaitFor([&] { return !shift->gliding(); }, 10000); };
     // The opening's own pan ends before the user moves the view.
     ASSERT_TRUE(settled());
-    QGraphicsView* view = win.canvas();
+    QGraphicsView* view = win.view().canvas();
     // The user's own scroll: the view no longer keeps its fit through
     // resizes, so what it shows is the user's to get back.
     view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);

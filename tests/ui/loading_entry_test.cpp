@@ -77,7 +77,7 @@ TEST_F(LoadingEntry, TheExamplesLoadsTypedInSaveAndRunToItsResults) {
     EXPECT_EQ(win.document().project().pile_head_loads, example.pile_head_loads);
 
     const QString path = QString::fromStdString((dir.path() / "typed.kelv").string());
-    ASSERT_TRUE(win.save_project(false, path));
+    ASSERT_TRUE(win.file_actions().save(path));
     core::Project saved = core::batch::load_project(path.toStdString());
     EXPECT_EQ(saved.pile_head_loads, example.pile_head_loads);
     core::Project reference = example;

@@ -391,7 +391,7 @@ TEST_F(LrfdCombinationsTest, ASaveNeverWritesAProjectThatOpeningRefuses) {
         "The project was not saved: Kelvara would refuse to open the file.\n"
         "lrfd_cases[0].phi_shear: a finite number is required\n"
         "lrfd_cases[1].factor: a finite number is required");
-    EXPECT_FALSE(win.save_project(false, path("p.kelv")));
+    EXPECT_FALSE(win.file_actions().save(path("p.kelv")));
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Warning);
     EXPECT_EQ(host.boxes[0].title, "Save failed");

@@ -20,7 +20,7 @@
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/panels/lrfd/lrfd_panel.h"
 #include "ui/panels/lrfd/lrfd_tables.h"
 
@@ -137,7 +137,7 @@ TEST(LrfdEndToEnd, LoadsPresetsAndTheCheckByClicksReachTheResultsAndTheSavedFile
     EXPECT_NE(dialogs.messages[0].title, QStringLiteral("Error")) << dialogs.asked();
     ASSERT_NE(win.document().load_cases(), nullptr);
     EXPECT_EQ(win.document().load_cases()->size(), 32U);
-    EXPECT_TRUE(win.step_dialog(Step::lrfd) == nullptr || !win.step_dialog(Step::lrfd)->isVisible())
+    EXPECT_TRUE(win.step_popups().popup(Step::lrfd) == nullptr || !win.step_popups().popup(Step::lrfd)->isVisible())
         << "the check closes the step's pop-up, keeping its edits";
 
     // The step after the run, as a person sees it.
@@ -159,7 +159,7 @@ TEST(LrfdEndToEnd, LoadsPresetsAndTheCheckByClicksReachTheResultsAndTheSavedFile
     settle();
     EXPECT_TRUE(results_summary.startsWith(QStringLiteral("32 combinations"))) << dialogs.asked();
 
-    ASSERT_TRUE(win.save_project(false, path));
+    ASSERT_TRUE(win.file_actions().save(path));
     const core::Project saved = core::batch::load_project(path.toStdString());
     ASSERT_EQ(saved.lrfd_loads.size(), 3U);
     EXPECT_EQ(saved.lrfd_loads[2].name, "Gust");

@@ -43,14 +43,14 @@ protected:
 
     std::vector<canvas::SectionSilhouette*> silhouettes() const {
         std::vector<canvas::SectionSilhouette*> out;
-        for (QGraphicsItem* item : win->scene().items(Qt::AscendingOrder))
+        for (QGraphicsItem* item : win->view().scene().items(Qt::AscendingOrder))
             if (auto* s = dynamic_cast<canvas::SectionSilhouette*>(item)) out.push_back(s);
         return out;
     }
 
     std::vector<QGraphicsItem*> canvas_items_with_triad() const {
         std::vector<QGraphicsItem*> out;
-        for (QGraphicsItem* item : win->scene().items())
+        for (QGraphicsItem* item : win->view().scene().items())
             if (item->data(canvas::DATA_TRIAD).toBool()) out.push_back(item);
         return out;
     }
@@ -60,27 +60,27 @@ protected:
 };
 
 TEST_F(MainWindowCanvas3d, SwitchingTo3DDrawsTheModelWhoseSectionsEditOnADoubleClick) {
-    win->set_canvas_3d(true);
-    EXPECT_TRUE(win->canvas()->model_3d);
-    EXPECT_FALSE(win->fit_pending()) << "fitted once";
+    win->view().set_3d(true);
+    EXPECT_TRUE(win->view().canvas()->model_3d);
+    EXPECT_FALSE(win->view().fit_pending()) << "fitted once";
     const auto sections = silhouettes();
     ASSERT_EQ(sections.size(), 2U);
     EXPECT_EQ(section_index_of(*sections[1]), 1);
     EXPECT_FALSE(canvas_items_with_triad().empty());
-    win->on_canvas_double_click(sections[1]->boundingRect().center());
+    win->view().on_double_click(sections[1]->boundingRect().center());
     EXPECT_EQ(calls->sec_edit, 1);
     EXPECT_EQ(calls->sec_edit_row, 1);
 }
 
 TEST_F(MainWindowCanvas3d, TurningTheCameraRedrawsOnceAndKeepsTheUsersZoom) {
-    win->set_canvas_3d(true);
-    win->zoom(1.7);
-    const double zoom = win->canvas()->zoom_factor();
+    win->view().set_3d(true);
+    win->view().zoom(1.7);
+    const double zoom = win->view().canvas()->zoom_factor();
     const QPointF head_before = silhouettes()[0]->boundingRect().topLeft();
-    for (int i = 0; i < 5; ++i) win->rotate_3d(20.0, 10.0);
+    for (int i = 0; i < 5; ++i) win->view().rotate_3d(20.0, 10.0);
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(win->camera().yaw, 34.0 - 45.0 + 360.0);
-    EXPECT_EQ(win->canvas()->zoom_factor(), zoom);
+    EXPECT_DOUBLE_EQ(win->view().camera().yaw, 34.0 - 45.0 + 360.0);
+    EXPECT_EQ(win->view().canvas()->zoom_factor(), zoom);
     EXPECT_NE(silhouettes()[0]->boundingRect().topLeft(), head_before) << "drawn from the turned camera";
 }
 
@@ -88,13 +88,13 @@ TEST_F(MainWindowCanvas3d, AFailingDrawingLeavesAnEmptyCanvasAndTheFitForTheNext
     canvas::three_d::set_step_probe_for_tests([](std::string_view step) {
         if (step == "annotations") throw core::ValueError("broken");
     });
-    win->set_canvas_3d(true);
-    EXPECT_TRUE(win->scene().items().isEmpty());
-    EXPECT_TRUE(win->fit_pending());
+    win->view().set_3d(true);
+    EXPECT_TRUE(win->view().scene().items().isEmpty());
+    EXPECT_TRUE(win->view().fit_pending());
     canvas::three_d::set_step_probe_for_tests(nullptr);
-    win->draw();
-    EXPECT_FALSE(win->scene().items().isEmpty());
-    EXPECT_FALSE(win->fit_pending());
+    win->view().draw();
+    EXPECT_FALSE(win->view().scene().items().isEmpty());
+    EXPECT_FALSE(win->view().fit_pending());
 }
 
 }  // namespace

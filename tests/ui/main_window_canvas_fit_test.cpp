@@ -35,17 +35,17 @@ protected:
     }
     // The drawing's box on the viewport, in viewport pixels.
     QRect drawing_on_view() const {
-        return win->canvas()->mapFromScene(win->scene().itemsBoundingRect()).boundingRect();
+        return win->view().canvas()->mapFromScene(win->view().scene().itemsBoundingRect()).boundingRect();
     }
     // The whole drawing in view, clear of the viewport's edges.
     ::testing::AssertionResult whole_model_shown() const {
         const QRect shown = drawing_on_view();
-        const QRect inner = win->canvas()->viewport()->rect().adjusted(4, 4, -4, -4);
+        const QRect inner = win->view().canvas()->viewport()->rect().adjusted(4, 4, -4, -4);
         if (inner.contains(shown)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "drawing at (" << shown.x() << ", " << shown.y() << ") "
                                              << shown.width() << " x " << shown.height() << " in a viewport of "
-                                             << win->canvas()->viewport()->width() << " x "
-                                             << win->canvas()->viewport()->height();
+                                             << win->view().canvas()->viewport()->width() << " x "
+                                             << win->view().canvas()->viewport()->height();
     }
     QAction* fit_action() const {
         for (QAction* a : win->findChildren<QAction*>()) {
@@ -63,20 +63,20 @@ protected:
 
 TEST_F(CanvasFitTest, OpeningAShallowerProjectAfterADeeperOneShowsAllOfIt) {
     for (const char* name : {"layered_sand_clay.kelv", "soft_clay_pile.kelv", "layered_sand_clay.kelv"}) {
-        ASSERT_TRUE(win->open_project(example(name))) << name;
+        ASSERT_TRUE(win->file_actions().open(example(name))) << name;
         settle();
         EXPECT_TRUE(whole_model_shown()) << name;
     }
 }
 
 TEST_F(CanvasFitTest, FitToViewBringsBackTheWholeModelFromAnywhere) {
-    ASSERT_TRUE(win->open_project(example("layered_sand_clay.kelv")));
-    ASSERT_TRUE(win->open_project(example("soft_clay_pile.kelv")));
+    ASSERT_TRUE(win->file_actions().open(example("layered_sand_clay.kelv")));
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
     settle();
     QAction* fit = fit_action();
     ASSERT_NE(fit, nullptr);
-    win->zoom(3.0);
-    QScrollBar* down = win->canvas()->verticalScrollBar();
+    win->view().zoom(3.0);
+    QScrollBar* down = win->view().canvas()->verticalScrollBar();
     down->setValue(down->maximum());
     settle();
     ASSERT_FALSE(whole_model_shown());
@@ -86,14 +86,14 @@ TEST_F(CanvasFitTest, FitToViewBringsBackTheWholeModelFromAnywhere) {
 }
 
 TEST_F(CanvasFitTest, AResizedWindowKeepsItsFitUntilTheUserZoomsOrScrolls) {
-    ASSERT_TRUE(win->open_project(example("soft_clay_pile.kelv")));
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
     settle();
     const auto refit_scale = [this] {
-        const double shown = win->canvas()->zoom_factor();
+        const double shown = win->view().canvas()->zoom_factor();
         // A fresh drawing with its fit: what the window shows when it fits anew.
-        win->set_fit_pending(true);
-        win->draw();
-        return std::make_pair(shown, win->canvas()->zoom_factor());
+        win->view().set_fit_pending(true);
+        win->view().draw();
+        return std::make_pair(shown, win->view().canvas()->zoom_factor());
     };
     win->resize(900, 600);
     settle();
@@ -104,16 +104,16 @@ TEST_F(CanvasFitTest, AResizedWindowKeepsItsFitUntilTheUserZoomsOrScrolls) {
     }
     // The user's zoom and the user's scroll each stay through a resize.
     for (int way = 0; way < 2; ++way) {
-        win->canvas()->fit_now();
+        win->view().canvas()->fit_now();
         if (way == 0) {
-            win->zoom(1.5);
+            win->view().zoom(1.5);
         } else {
-            win->canvas()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            win->view().canvas()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         }
-        const double chosen = win->canvas()->zoom_factor();
+        const double chosen = win->view().canvas()->zoom_factor();
         win->resize(way == 0 ? 1200 : 1000, 800);
         settle();
-        EXPECT_DOUBLE_EQ(win->canvas()->zoom_factor(), chosen) << way;
+        EXPECT_DOUBLE_EQ(win->view().canvas()->zoom_factor(), chosen) << way;
         win->resize(900, 600);
         settle();
     }

@@ -64,7 +64,7 @@ TEST(CanvasScreensInTheWindow, EveryExampleAtEachStepThatDrawsIt) {
                  {Step::results, "results"}};
     for (const char* example : {"soft_clay_pile", "layered_sand_clay", "rc_pile_nonlinear", "lrfd_pipe",
                                 "special_analyses"}) {
-        ASSERT_TRUE(win.open_project(QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") +
+        ASSERT_TRUE(win.file_actions().open(QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") +
                                                      QString::fromLatin1(example) + QStringLiteral(".kelv"))))
             << example;
         core::Project copy = win.document().project();
@@ -74,16 +74,16 @@ TEST(CanvasScreensInTheWindow, EveryExampleAtEachStepThatDrawsIt) {
         std::vector<core::runs::LoadCaseResult> results = core::runs::run_all(copy).results;
         EXPECT_TRUE(!results.empty() || std::string(example) == "lrfd_pipe") << example;
         for (const auto& s : steps) {
-            if (!win.gate_map()[common::step_slot(s.step)]) continue;
+            if (!step_gates(win.document().project())[common::step_slot(s.step)]) continue;
             if (s.step == Step::results) {
                 win.document().update_results([&](document::Results& r) { r.run.load_cases = results; });
             }
             win.set_active(s.step, false);
-            win.draw();
+            win.view().draw();
             settle();
-            EXPECT_TRUE(win.canvas()->drawing_note().isEmpty()) << example << " " << s.name;
+            EXPECT_TRUE(win.view().canvas()->drawing_note().isEmpty()) << example << " " << s.name;
             const QString name = QStringLiteral("canvas_window_%1_%2").arg(QString::fromLatin1(example), s.name);
-            EXPECT_TRUE(saved_and_shown(*win.canvas(), name)) << example << " " << s.name;
+            EXPECT_TRUE(saved_and_shown(*win.view().canvas(), name)) << example << " " << s.name;
         }
     }
 }

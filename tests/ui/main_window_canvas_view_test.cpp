@@ -66,13 +66,13 @@ TEST(CanvasNavigation, WheelZoomAndPanNeverRebuildTheScene) {
     MainWindow win(std::move(parts));
     win.resize(1200, 800);
     win.show();
-    ASSERT_TRUE(win.open_project(example("soft_clay_pile.kelv")));
+    ASSERT_TRUE(win.file_actions().open(example("soft_clay_pile.kelv")));
     win.set_active(Step::geometry, false);
     settle();
     ASSERT_GT(*rebuilds, 0);
     const int drawn = *rebuilds;
-    const qsizetype items = win.scene().items().size();
-    CanvasView& view = *win.canvas();
+    const qsizetype items = win.view().scene().items().size();
+    CanvasView& view = *win.view().canvas();
     const double before = view.zoom_factor();
     for (int i = 0; i < 4; ++i) wheel(view, QPointF(400, 300), 120);
     wheel(view, QPointF(400, 300), -120);
@@ -84,7 +84,7 @@ TEST(CanvasNavigation, WheelZoomAndPanNeverRebuildTheScene) {
     EXPECT_NEAR(view.zoom_factor(), before * std::pow(1.18, 3), 1e-9);
     EXPECT_NE(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()), scroll);
     EXPECT_EQ(*rebuilds, drawn) << "zoom and pan redrew the model";
-    EXPECT_EQ(win.scene().items().size(), items);
+    EXPECT_EQ(win.view().scene().items().size(), items);
 }
 
 TEST(CanvasRulersInTheWindow, TheModelDrawingShowsTheRulersAndThe3DViewDoesNot) {
@@ -93,17 +93,17 @@ TEST(CanvasRulersInTheWindow, TheModelDrawingShowsTheRulersAndThe3DViewDoesNot) 
     test::RecordingHost host;
     common::ScopedDialogHost scoped{host};
     MainWindow win;
-    ASSERT_TRUE(win.open_project(example("soft_clay_pile.kelv")));
+    ASSERT_TRUE(win.file_actions().open(example("soft_clay_pile.kelv")));
     win.set_active(Step::geometry, false);
-    win.draw();
-    EXPECT_EQ(win.canvas()->elev_ruler(), (canvas::ElevationRuler{0.0, 12.0}));
-    EXPECT_EQ(win.canvas()->ruler_unit, QStringLiteral("m"));
-    win.set_canvas_3d(true);
-    EXPECT_FALSE(win.canvas()->elev_ruler().has_value());
-    EXPECT_TRUE(win.canvas()->model_3d);
-    win.set_canvas_3d(false);
-    EXPECT_TRUE(win.canvas()->elev_ruler().has_value());
-    EXPECT_FALSE(win.canvas()->model_3d);
+    win.view().draw();
+    EXPECT_EQ(win.view().canvas()->elev_ruler(), (canvas::ElevationRuler{0.0, 12.0}));
+    EXPECT_EQ(win.view().canvas()->ruler_unit, QStringLiteral("m"));
+    win.view().set_3d(true);
+    EXPECT_FALSE(win.view().canvas()->elev_ruler().has_value());
+    EXPECT_TRUE(win.view().canvas()->model_3d);
+    win.view().set_3d(false);
+    EXPECT_TRUE(win.view().canvas()->elev_ruler().has_value());
+    EXPECT_FALSE(win.view().canvas()->model_3d);
 }
 
 TEST(CanvasIncompleteDrawing, ADrawingThatBreaksOffSaysSoOnTheCanvasUntilOneIsWhole) {
@@ -122,17 +122,17 @@ TEST(CanvasIncompleteDrawing, ADrawingThatBreaksOffSaysSoOnTheCanvasUntilOneIsWh
     };
     MainWindow win(std::move(parts));
     win.set_active(Step::geometry, false);
-    win.draw();
-    EXPECT_TRUE(win.canvas()->drawing_note().isEmpty());
+    win.view().draw();
+    EXPECT_TRUE(win.view().canvas()->drawing_note().isEmpty());
     *mode = 1;
-    win.draw();
-    EXPECT_EQ(win.canvas()->drawing_note(), QStringLiteral("The 2D model drawing is incomplete: a layer broke"));
+    win.view().draw();
+    EXPECT_EQ(win.view().canvas()->drawing_note(), QStringLiteral("The 2D model drawing is incomplete: a layer broke"));
     *mode = 2;
-    win.draw();
-    EXPECT_EQ(win.canvas()->drawing_note(), QStringLiteral("The drawing is incomplete: the layers broke"));
+    win.view().draw();
+    EXPECT_EQ(win.view().canvas()->drawing_note(), QStringLiteral("The drawing is incomplete: the layers broke"));
     *mode = 0;
-    win.draw();
-    EXPECT_TRUE(win.canvas()->drawing_note().isEmpty());
+    win.view().draw();
+    EXPECT_TRUE(win.view().canvas()->drawing_note().isEmpty());
 }
 
 // ---- Export PNG ------------------------------------------------------------------
@@ -172,18 +172,18 @@ protected:
     std::size_t entry_count() const { return history::read().records.size(); }
     core::Map last_entry() const { return history::read().records.back().as_map(); }
     void open_example() {
-        ASSERT_TRUE(win->open_project(example("soft_clay_pile.kelv")));
+        ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
         win->set_active(Step::geometry, false);
     }
 };
 
 TEST_F(PngExportTest, AnExampleIsPicturedAtTheSizeOfItsDrawingAndRecordedAsItsCommand) {
     open_example();
-    win->canvas()->zoom_by(3.7);  // the view's zoom is not the picture's
-    const QRectF bounds = win->scene().itemsBoundingRect();
+    win->view().canvas()->zoom_by(3.7);  // the view's zoom is not the picture's
+    const QRectF bounds = win->view().scene().itemsBoundingRect();
     const std::size_t before = entry_count();
     host.file_answers = {in_dir("plan")};
-    win->export_png();
+    export_png(*win);
     const QString path = in_dir("plan.png");
     ASSERT_TRUE(QFileInfo(path).isFile()) << host.titles().join(", ").toStdString();
     ASSERT_EQ(host.file_dialogs.size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(PngExportTest, AnExampleIsPicturedAtTheSizeOfItsDrawingAndRecordedAsItsCo
     // At the Results step the command has no view and says what it pictured.
     win->set_active(Step::results, false);
     host.file_answers = {in_dir("chart.PNG")};
-    win->export_png();
+    export_png(*win);
     EXPECT_TRUE(QFileInfo(in_dir("chart.PNG")).isFile());
     EXPECT_EQ(last_entry().at("cmd").as_text(), ("export \"" + in_dir("chart.PNG") + "\"").toStdString());
     EXPECT_EQ(last_entry().at("out").as_text(), "Picture of the results canvas as shown.");
@@ -211,10 +211,10 @@ TEST_F(PngExportTest, AnExampleIsPicturedAtTheSizeOfItsDrawingAndRecordedAsItsCo
 
 TEST_F(PngExportTest, NothingToPictureCancelAndRefusalWriteAndRecordNothing) {
     // A blank project draws nothing.
-    win->new_project();
-    win->scene().clear();
+    win->file_actions().new_project();
+    win->view().scene().clear();
     const std::size_t before = entry_count();
-    win->export_png();
+    export_png(*win);
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(host.asked[0].text, QStringLiteral("Nothing to export yet."));
     EXPECT_TRUE(host.file_dialogs.empty());
@@ -223,12 +223,12 @@ TEST_F(PngExportTest, NothingToPictureCancelAndRefusalWriteAndRecordNothing) {
     host.asked.clear();
     const std::size_t opened = entry_count();
     host.file_answers = {QString()};  // cancelled
-    win->export_png();
+    export_png(*win);
     const std::string old_bytes = "an earlier picture";
     write_file("plan.png", old_bytes);
     host.file_answers = {in_dir("plan")};
     host.answers = {QMessageBox::No};  // plan.png exists: not replaced
-    win->export_png();
+    export_png(*win);
     EXPECT_EQ(read_bytes(in_dir("plan.png")), old_bytes);
     EXPECT_EQ(entry_count(), opened);
     EXPECT_GE(opened, before);
@@ -238,7 +238,7 @@ TEST_F(PngExportTest, ANameNoCommandCanSpellIsRefusedBeforeAnythingIsWritten) {
     open_example();
     const std::size_t before = entry_count();
     const QString odd = in_dir("it\"s 'odd'.png");
-    win->export_png(odd);
+    export_png(*win, odd);
     EXPECT_FALSE(QFileInfo::exists(odd));
     EXPECT_EQ(entry_count(), before);
     ASSERT_FALSE(host.asked.empty());
@@ -246,7 +246,7 @@ TEST_F(PngExportTest, ANameNoCommandCanSpellIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(host.asked.back().kind, common::MessageKind::Warning);
     // One quote kind is spelled by the other.
     const QString quoted = in_dir("it\"s.png");
-    win->export_png(quoted);
+    export_png(*win, quoted);
     EXPECT_TRUE(QFileInfo(quoted).isFile());
     EXPECT_EQ(last_entry().at("cmd").as_text(), ("export '" + quoted + "' view=model2d").toStdString());
 }
@@ -255,21 +255,21 @@ TEST_F(PngExportTest, ADrawingNoPictureCanHoldIsAnErrorAndNeverAnEmptyFile) {
     open_example();
     // A water table far below the tip: the picture is made, smaller.
     win->document().project().water_table_depth = 1.0e6;
-    win->draw();
+    win->view().draw();
     host.file_answers = {in_dir("deep.png")};
-    win->export_png();
+    export_png(*win);
     ASSERT_TRUE(QFileInfo(in_dir("deep.png")).isFile()) << host.titles().join(", ").toStdString();
     const QImage deep(in_dir("deep.png"));
     EXPECT_LE(static_cast<double>(deep.width()) * deep.height(), PNG_MAX_PIXELS);
     // A drawing wider than any number gives no image at all: a warning, and
     // no file.
-    win->scene().clear();
-    win->scene().addRect(0, 0, 1.7e308, 10, Qt::NoPen);
-    win->scene().addRect(-1.7e308, 0, 10, 10, Qt::NoPen);
+    win->view().scene().clear();
+    win->view().scene().addRect(0, 0, 1.7e308, 10, Qt::NoPen);
+    win->view().scene().addRect(-1.7e308, 0, 10, 10, Qt::NoPen);
     const std::size_t before = entry_count();
     host.asked.clear();
     host.file_answers = {in_dir("line.png")};
-    win->export_png();
+    export_png(*win);
     EXPECT_FALSE(QFileInfo::exists(in_dir("line.png")));
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(host.asked[0].text, QStringLiteral("Could not save image:\n") + in_dir("line.png"));
@@ -281,7 +281,7 @@ TEST_F(PngExportTest, AFailedWriteSaysWhyAndLeavesTheEarlierFile) {
     write_file("kept.png", "earlier");
     test::ScopedFailingFlush failing(EIO);
     host.file_answers = {in_dir("kept.png")};
-    win->export_png();
+    export_png(*win);
     EXPECT_EQ(read_bytes(in_dir("kept.png")), "earlier");
     ASSERT_FALSE(host.asked.empty());
     EXPECT_EQ(host.asked.back().title, QStringLiteral("Export PNG"));

@@ -7,6 +7,7 @@
 
 #include "main_window_hook_counters.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
@@ -15,7 +16,7 @@ namespace {
 TEST(MainWindowConstruction, LeavesTheBlankProjectOnStepZeroHiddenAndUnmodified) {
     MainWindow win;
     EXPECT_EQ(win.current_step(), Step::project);
-    EXPECT_TRUE(win.step_dialogs().empty());
+    EXPECT_TRUE(win.step_popups().registry().empty());
     for (const Step step : common::ALL_STEPS) {
         QWidget* panel = win.panel_widget(step);
         ASSERT_NE(panel, nullptr);
@@ -32,15 +33,15 @@ TEST(MainWindowConstruction, LeavesTheBlankProjectOnStepZeroHiddenAndUnmodified)
     EXPECT_FALSE(win.document().restoring());
     EXPECT_EQ(win.size(), QSize(1280, 880));
     EXPECT_EQ(win.windowTitle(), QString::fromUtf8("Kelvara \u2014 [Untitled.kelv \u00B7 Project Information]"));
-    EXPECT_DOUBLE_EQ(win.camera().yaw, 34.0);
-    EXPECT_DOUBLE_EQ(win.camera().pitch, 22.0);
-    EXPECT_FALSE(win.showing_3d());
-    EXPECT_EQ(win.mono_font().family(), "Consolas");
-    EXPECT_EQ(win.mono_font().pointSize(), 9);
-    EXPECT_EQ(win.mono_font().styleHint(), QFont::Monospace);
-    ASSERT_NE(win.canvas(), nullptr);
-    EXPECT_EQ(win.canvas()->scene(), &win.scene());
-    EXPECT_EQ(win.canvas()->minimumSize(), QSize(320, 320));
+    EXPECT_DOUBLE_EQ(win.view().camera().yaw, 34.0);
+    EXPECT_DOUBLE_EQ(win.view().camera().pitch, 22.0);
+    EXPECT_FALSE(win.view().showing_3d());
+    EXPECT_EQ(win.status_bar().mono_font().family(), "Consolas");
+    EXPECT_EQ(win.status_bar().mono_font().pointSize(), 9);
+    EXPECT_EQ(win.status_bar().mono_font().styleHint(), QFont::Monospace);
+    ASSERT_NE(win.view().canvas(), nullptr);
+    EXPECT_EQ(win.view().canvas()->scene(), &win.view().scene());
+    EXPECT_EQ(win.view().canvas()->minimumSize(), QSize(320, 320));
     ASSERT_NE(win.centralWidget(), nullptr);
     EXPECT_NE(win.centralWidget()->findChild<QWidget*>("ContentArea"), nullptr);
 }
@@ -92,8 +93,8 @@ TEST(MainWindowConstruction, AMissingPanelBuilderFailsTheConstruction) {
 
 TEST(MainWindowAccessors, PaletteIconTintAndUnitsFollowTheProject) {
     MainWindow win;
-    EXPECT_EQ(&win.theme_palette(), &common::light_palette());
-    EXPECT_EQ(win.icon_tint(), "#25303A");
+    EXPECT_EQ(&theme_palette(), &common::light_palette());
+    EXPECT_EQ(icon_tint(), "#25303A");
 
     struct Case {
         const char* system;
@@ -108,7 +109,7 @@ TEST(MainWindowAccessors, PaletteIconTintAndUnitsFollowTheProject) {
     };
     for (const Case& c : cases) {
         win.document().project().options.units = c.system;
-        EXPECT_EQ(win.units(c.quantity), QString::fromUtf8(c.suffix)) << c.system << " " << c.quantity;
+        EXPECT_EQ(units(win.document(), c.quantity), QString::fromUtf8(c.suffix)) << c.system << " " << c.quantity;
     }
 }
 

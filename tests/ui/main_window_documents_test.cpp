@@ -33,7 +33,7 @@ TEST_F(DocumentsTest, UnreadableProjectsShowOpenFailedAndKeepTheProject) {
     std::ofstream(wrong_type.toStdString()) << "{}";
     for (const QString& path : {garbage, wrong_type, dir.filePath("missing.kelv")}) {
         host.requests.clear();
-        EXPECT_FALSE(win.open_project(path)) << path.toStdString();
+        EXPECT_FALSE(win.file_actions().open(path)) << path.toStdString();
         ASSERT_EQ(host.requests.size(), 1u) << path.toStdString();
         EXPECT_EQ(host.requests[0].kind, common::MessageKind::Warning);
         EXPECT_EQ(host.requests[0].title, "Open failed");
@@ -46,12 +46,12 @@ TEST_F(DocumentsTest, ASavedProjectOpensAgainWithItsNameInTheTitle) {
     win.push_undo();
     win.document().project().pile_total_length = 17.5;
     const QString path = dir.filePath("pile.kelv");
-    ASSERT_TRUE(win.save_project(false, path));
+    ASSERT_TRUE(win.file_actions().save(path));
     EXPECT_FALSE(win.document().modified());
     EXPECT_EQ(win.frame().status_message->text(), "Saved: " + path);
 
     MainWindow other;
-    ASSERT_TRUE(other.open_project(path));
+    ASSERT_TRUE(other.file_actions().open(path));
     EXPECT_EQ(static_cast<double>(other.document().project().pile_total_length), 17.5);
     EXPECT_FALSE(other.document().modified());
     EXPECT_EQ(other.windowTitle(), QString::fromUtf8("Kelvara \u2014 [pile.kelv \u00B7 Project Information]"));
@@ -92,7 +92,7 @@ TEST_F(DocumentsTest, NewProjectTakesTheUnitSystemAndForgetsTheFile) {
     win.push_undo();
     win.document().set_file(dir.filePath("x.kelv"));
     host.answer = QMessageBox::No;  // do not save
-    win.new_project("US");
+    win.file_actions().new_project("US");
     EXPECT_EQ(win.document().project().options.units, "US");
     EXPECT_TRUE(win.document().undo_stack().empty());
     EXPECT_FALSE(win.document().file().has_value());

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/runs/load_case_result.h"
+#include "core/runs/load_scope.h"
 #include "main_window_hook_counters.h"
 #include "ui/common/icons.h"
 #include "ui/main_window/canvas_view.h"
@@ -35,24 +36,24 @@ protected:
 
 TEST_F(DrawTest, ThreeDModeDrawsOnlyTheThreeDViewWhateverTheStep) {
     win.set_active(Step::sections, false);
-    win.set_canvas_3d(true);
+    win.view().set_3d(true);
     reset();
-    win.draw();
+    win.view().draw();
     EXPECT_EQ(calls->draw_3d, 1);
     EXPECT_EQ(calls->draw[2], 0);
     EXPECT_EQ(calls->draw_geometry, 0);
-    EXPECT_TRUE(win.canvas()->model_3d);
+    EXPECT_TRUE(win.view().canvas()->model_3d);
 }
 
 TEST_F(DrawTest, TwoDModeUsesTheStepsDrawHookOrTheModelDrawing) {
-    win.canvas()->model_3d = true;
+    win.view().canvas()->model_3d = true;
     reset();
-    win.draw();  // step 0 has no hook
+    win.view().draw();  // step 0 has no hook
     EXPECT_EQ(calls->draw_geometry, 1);
-    EXPECT_FALSE(win.canvas()->model_3d);
+    EXPECT_FALSE(win.view().canvas()->model_3d);
     win.set_active(Step::soil_params, false);
     reset();
-    win.draw();
+    win.view().draw();
     EXPECT_EQ(calls->draw[4], 1);
     EXPECT_EQ(calls->draw_geometry, 0);
 }
@@ -75,8 +76,8 @@ TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
     MainWindow win(std::move(parts));
     win.set_active(Step::geometry, false);
     hook_counters::LogCapture log;
-    EXPECT_NO_THROW(win.draw());
-    EXPECT_NO_THROW(win.set_canvas_3d(true));  // draws the 3D view
+    EXPECT_NO_THROW(win.view().draw());
+    EXPECT_NO_THROW(win.view().set_3d(true));  // draws the 3D view
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("draw() panel 'geometry' gagal"), std::string::npos) << lines[0];
@@ -107,9 +108,9 @@ TEST(DrawInputs, TheSceneBuildersReadTheDocumentTheStepAndTheCamera) {
     test::set_load_cases(win.document(), 2);
     win.document().update_results([](document::Results& r) { r.kinds = std::vector<std::string>{"moment"}; });
     win.set_active(Step::geometry, false);
-    win.set_fit_pending(true);
+    win.view().set_fit_pending(true);
     seen.clear();
-    win.draw();
+    win.view().draw();
     ASSERT_EQ(seen.size(), 1u);
     const canvas::DrawInput& in = seen.front();
     EXPECT_EQ(in.project, &win.document().project());
@@ -117,26 +118,26 @@ TEST(DrawInputs, TheSceneBuildersReadTheDocumentTheStepAndTheCamera) {
     EXPECT_EQ(in.result_kinds, std::vector<std::string>{"moment"});
     EXPECT_EQ(in.step, common::step_index(Step::geometry));
     EXPECT_EQ(in.px_per_m, CanvasView::PX_PER_M);
-    EXPECT_FALSE(win.fit_pending()) << "the drawing's fit was applied";
+    EXPECT_FALSE(win.view().fit_pending()) << "the drawing's fit was applied";
     int marked = 0;
-    for (QGraphicsItem* item : win.scene().items()) marked += section_index_of(*item) == std::optional<int>(3);
+    for (QGraphicsItem* item : win.view().scene().items()) marked += section_index_of(*item) == std::optional<int>(3);
     EXPECT_EQ(marked, 1);
 
-    win.set_canvas_3d(true);
-    win.rotate_3d(10.0, 0.0);
+    win.view().set_3d(true);
+    win.view().rotate_3d(10.0, 0.0);
     seen.clear();
-    win.draw();
+    win.view().draw();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen.front().camera.yaw, win.camera().yaw);
-    EXPECT_EQ(seen.front().camera.pitch, win.camera().pitch);
+    EXPECT_EQ(seen.front().camera.yaw, win.view().camera().yaw);
+    EXPECT_EQ(seen.front().camera.pitch, win.view().camera().pitch);
 }
 
 TEST_F(DrawTest, ZoomInThenOutGivesBackTheScale) {
-    const double before = win.canvas()->zoom_factor();
-    win.zoom(1.2);
-    EXPECT_NEAR(win.canvas()->zoom_factor(), before * 1.2, 1e-12);
-    win.zoom(1 / 1.2);
-    EXPECT_NEAR(win.canvas()->zoom_factor(), before, 1e-12);
+    const double before = win.view().canvas()->zoom_factor();
+    win.view().zoom(1.2);
+    EXPECT_NEAR(win.view().canvas()->zoom_factor(), before * 1.2, 1e-12);
+    win.view().zoom(1 / 1.2);
+    EXPECT_NEAR(win.view().canvas()->zoom_factor(), before, 1e-12);
 }
 
 TEST_F(DrawTest, LoadFlagsFollowTheTablesWithoutAnUndoStepOrModifiedMark) {
@@ -150,14 +151,14 @@ TEST_F(DrawTest, LoadFlagsFollowTheTablesWithoutAnUndoStepOrModifiedMark) {
         load.soil_move_points.clear();
         load.conc_loads.clear();
     }
-    win.sync_load_flags();
+    core::runs::sync_load_flags(win.document().project());
     EXPECT_FALSE(o.use_dist_load_single || o.use_dist_load_separate || o.use_soil_move_single ||
                  o.use_soil_move_separate || o.use_conc_load_single || o.use_conc_load_separate);
 
     win.document().project().distributed_loads.emplace_back();
     ASSERT_FALSE(win.document().project().pile_head_loads.empty());
     win.document().project().pile_head_loads[0].dist_segments.emplace_back();
-    win.sync_load_flags();
+    core::runs::sync_load_flags(win.document().project());
     EXPECT_TRUE(o.use_dist_load_separate);
     EXPECT_FALSE(o.use_dist_load_single);
     EXPECT_FALSE(win.document().modified());
@@ -194,9 +195,9 @@ TEST_F(DrawTest, ApplyingTheThemeTintsEveryThemedActionAndSetsTheCanvas) {
     win.apply_theme();
     win.apply_theme();
     EXPECT_EQ(action->icon().cacheKey(), common::load_icon("play", "#25303A", 18).cacheKey());
-    EXPECT_EQ(win.scene().backgroundBrush().color(), QColor("#FDFDFD"));
-    EXPECT_EQ(win.canvas()->grid_minor, QColor(40, 60, 80, 15));
-    EXPECT_EQ(win.canvas()->grid_major, QColor(40, 60, 80, 42));
+    EXPECT_EQ(win.view().scene().backgroundBrush().color(), QColor("#FDFDFD"));
+    EXPECT_EQ(win.view().canvas()->grid_minor, QColor(40, 60, 80, 15));
+    EXPECT_EQ(win.view().canvas()->grid_major, QColor(40, 60, 80, 42));
     EXPECT_FALSE(qApp->styleSheet().isEmpty());
 }
 

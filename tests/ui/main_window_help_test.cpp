@@ -3,6 +3,7 @@
 #include "main_window_frame_fixture.h"
 #include "drawing/common/dialogs.h"
 #include "ui/dialogs/manual/manual_dialog.h"
+#include "ui/main_window/about.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -24,15 +25,15 @@ public:
 };
 
 TEST_F(MainWindowHelp, ManualIsMadeOnceAndShownAgain) {
-    win->show_help();
-    QWidget* manual = win->manual();
+    show_help(*win);
+    QWidget* manual = manual_of(*win);
     ASSERT_NE(qobject_cast<dialogs::manual::ManualDialog*>(manual), nullptr);
     EXPECT_TRUE(manual->isVisible());
     EXPECT_EQ(manual->windowTitle(), QStringLiteral("Kelvara Manual"));
     manual->close();
     EXPECT_FALSE(manual->isVisible());
-    win->show_help();
-    EXPECT_EQ(win->manual(), manual);
+    show_help(*win);
+    EXPECT_EQ(manual_of(*win), manual);
     EXPECT_TRUE(manual->isVisible());
     EXPECT_EQ(win->findChildren<dialogs::manual::ManualDialog*>().size(), 1);
 }

@@ -155,8 +155,8 @@ TEST(InputFilters, TheMainWindowInstallsTheFilterForItsLifetime) {
     b.other->setFocus();
     {
         MainWindow window;
-        ASSERT_NE(qobject_cast<WheelFocusFilter*>(window.wheel_filter()), nullptr);
-        EXPECT_EQ(window.wheel_filter()->parent(), &window);
+        ASSERT_NE(qobject_cast<WheelFocusFilter*>(window.findChild<WheelFocusFilter*>()), nullptr);
+        EXPECT_EQ(window.findChild<WheelFocusFilter*>()->parent(), &window);
         roll(b.spin);
         EXPECT_EQ(b.spin->value(), 5);
     }

@@ -23,7 +23,7 @@ QStringList listing(const MainWindow& win, const QMenu& menu) {
             continue;
         }
         QString icon;
-        for (const ThemedAction& t : win.themed_actions()) {
+        for (const ThemedAction& t : win.frame().themed_actions) {
             if (t.action == a) icon = QStringLiteral("%1/%2").arg(t.icon_name).arg(t.size);
         }
         lines << QStringLiteral("%1|%2|%3").arg(a->text(), icon, a->shortcut().toString(QKeySequence::PortableText));
@@ -97,7 +97,7 @@ TEST_F(MainWindowMenus, EveryStepHasOneEntryThatOpensIt) {
 
     win->frame().step_actions.at(Step::geometry)->trigger();
     EXPECT_EQ(win->current_step(), Step::geometry);
-    win->close_step_dialogs(true);
+    win->step_popups().close_all(true);
 }
 
 TEST_F(MainWindowMenus, BuildingRunsNoToggleHandler) {
@@ -116,10 +116,10 @@ TEST_F(MainWindowMenus, CommandLineEntryGoesThroughTheStatusBarToggle) {
 
 TEST_F(MainWindowMenus, PfShowsStoredValuesForFields) {
     win->document().project().is_blank_project = true;
-    EXPECT_EQ(win->number_text(2.5), QString());
+    EXPECT_EQ(number_text(win->document(), 2.5), QString());
     win->document().project().is_blank_project = false;
-    EXPECT_EQ(win->number_text(std::numeric_limits<double>::quiet_NaN()), QString());
-    EXPECT_FALSE(win->number_text(2.5).isEmpty());
+    EXPECT_EQ(number_text(win->document(), std::numeric_limits<double>::quiet_NaN()), QString());
+    EXPECT_FALSE(number_text(win->document(), 2.5).isEmpty());
 }
 
 TEST_F(MainWindowMenus, UndoPrefersTheFocusedEditorsOwnTyping) {

@@ -21,7 +21,7 @@
 #include "ui/main_window/about.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
@@ -75,7 +75,7 @@ TEST(Screens, MainWindowAndEveryStepPopupRenderToPng) {
     EXPECT_TRUE(shows_something(QStringLiteral("main_window")));
 
     for (int i = 0; i < STEP_COUNT; ++i) {
-        StepPopup* popup = win.step_dialog(common::step_at(i));
+        StepPopup* popup = win.step_popups().popup(common::step_at(i));
         ASSERT_NE(popup, nullptr) << i;
         popup->open_popup();
         settle();
@@ -104,7 +104,7 @@ TEST(Screens, AnExampleProjectTheAboutBoxAndTheCommandWindowRenderToPng) {
     win.show();
     settle();
     const QImage blank = win.grab().toImage();
-    ASSERT_TRUE(win.open_project(QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv"))));
+    ASSERT_TRUE(win.file_actions().open(QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv"))));
     settle();
     EXPECT_TRUE(host.requests.empty());
 
@@ -119,7 +119,7 @@ TEST(Screens, AnExampleProjectTheAboutBoxAndTheCommandWindowRenderToPng) {
     ASSERT_EQ(win.frame().view_switch_buttons.size(), 2U);
     win.frame().view_switch_buttons[1]->click();  // as the user switches: the box shows 3D chosen
     settle();
-    ASSERT_TRUE(win.showing_3d());
+    ASSERT_TRUE(win.view().showing_3d());
     EXPECT_TRUE(save(win, QStringLiteral("example_3d")));
     win.frame().view_switch_buttons[0]->click();
 

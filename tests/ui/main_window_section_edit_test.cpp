@@ -27,53 +27,53 @@ protected:
             win.document().project().sections[i].bottom = 10.0 * static_cast<double>(i + 1);
         }
         win.refresh_all_from_project();
-        win.scene().clear();
+        win.view().scene().clear();
         for (int i = 0; i < 5; ++i) {
-            auto* bar = win.scene().addRect(QRectF(-10, 100.0 * i, 20, 100));
+            auto* bar = win.view().scene().addRect(QRectF(-10, 100.0 * i, 20, 100));
             mark_section_item(*bar, i);
         }
-        auto* label = win.scene().addRect(QRectF(-5, 240, 10, 20));
+        auto* label = win.view().scene().addRect(QRectF(-5, 240, 10, 20));
         label->setZValue(5);
-        win.scene().addRect(QRectF(50, 0, 10, 10));  // a load beside the pile
+        win.view().scene().addRect(QRectF(50, 0, 10, 10));  // a load beside the pile
         hook_counters::sections_table(win)->setCurrentCell(4, 0);
     }
-    ~SectionEditTest() override { win.close_step_dialogs(true); }
+    ~SectionEditTest() override { win.step_popups().close_all(true); }
 
     std::shared_ptr<hook_counters::HookCalls> calls;
     MainWindow win;
 };
 
 TEST_F(SectionEditTest, ADoubleClickOnABarEditsThatSectionEvenUnderALabel) {
-    win.on_canvas_double_click(QPointF(0, 250));
+    win.view().on_double_click(QPointF(0, 250));
     EXPECT_EQ(calls->sec_edit, 1);
     EXPECT_EQ(calls->sec_edit_row, 2);
     EXPECT_EQ(hook_counters::sections_table(win)->currentRow(), 2);
     EXPECT_EQ(win.current_step(), Step::project);
-    EXPECT_TRUE(win.step_dialogs().empty());
+    EXPECT_TRUE(win.step_popups().registry().empty());
 }
 
 TEST_F(SectionEditTest, ADoubleClickOffThePileDoesNothing) {
-    win.on_canvas_double_click(QPointF(55, 5));
-    win.on_canvas_double_click(QPointF(-500, -500));
+    win.view().on_double_click(QPointF(55, 5));
+    win.view().on_double_click(QPointF(-500, -500));
     EXPECT_EQ(calls->sec_edit, 0);
     EXPECT_EQ(hook_counters::sections_table(win)->currentRow(), 4);
 }
 
 TEST_F(SectionEditTest, AnIndexOutsideTheSectionsIsIgnored) {
-    win.edit_section_from_canvas(5);
-    win.edit_section_from_canvas(-1);
+    win.view().edit_section(5);
+    win.view().edit_section(-1);
     EXPECT_EQ(calls->sec_edit, 0);
 }
 
 TEST_F(SectionEditTest, AnotherStepsOpenPopUpRefusesTheEditButPileSectionsDoesNot) {
     win.set_active(Step::loading);
-    win.on_canvas_double_click(QPointF(0, 50));
+    win.view().on_double_click(QPointF(0, 50));
     EXPECT_EQ(calls->sec_edit, 0);
     EXPECT_EQ(win.frame().status_message->text(), QString::fromUtf8("Close \u201CLoading\u201D first."));
-    win.close_step_dialogs(true);
+    win.step_popups().close_all(true);
 
     win.set_active(Step::sections);
-    win.on_canvas_double_click(QPointF(0, 50));
+    win.view().on_double_click(QPointF(0, 50));
     EXPECT_EQ(calls->sec_edit, 1);
     EXPECT_EQ(calls->sec_edit_row, 0);
 }
@@ -116,10 +116,10 @@ TEST(SectionEditFromDrawing, TheStandardDrawingMarksEachSectionBarWithItsIndex) 
         win.document().project().sections[i].bottom = 4.0 * static_cast<double>(i + 1);
     }
     win.refresh_all_from_project(true);
-    EXPECT_FALSE(win.fit_pending());
+    EXPECT_FALSE(win.view().fit_pending());
     // The middle of the second section: 6 m below the head, on the pile
     // axis of the schematic (x 204).
-    win.on_canvas_double_click(QPointF(204.0, 6.0 * CanvasView::PX_PER_M));
+    win.view().on_double_click(QPointF(204.0, 6.0 * CanvasView::PX_PER_M));
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(row, 1);
 }

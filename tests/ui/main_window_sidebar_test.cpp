@@ -9,7 +9,9 @@
 #include "main_window_frame_fixture.h"
 #include "ui/command_line/command_window.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/frame_texts.h"
+#include "ui/main_window/light_theme.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -48,42 +50,42 @@ TEST_F(MainWindowSidebar, ClickOpensTheStepAndMarksOnlyItsButton) {
     win->frame().step_buttons[4]->click();
     EXPECT_EQ(win->current_step(), Step::soil_params);
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->frame().step_buttons[i]->isChecked(), i == 4) << i;
-    win->close_step_dialogs(true);
+    win->step_popups().close_all(true);
     win->frame().step_buttons[4]->click();  // the active step's button stays checked
     EXPECT_TRUE(win->frame().step_buttons[4]->isChecked());
-    win->close_step_dialogs(true);
+    win->step_popups().close_all(true);
 }
 
 TEST_F(MainWindowSidebar, RefusedClickLeavesTheOpenStepMarked) {
     win->show();
     win->frame().step_buttons[2]->click();
-    StepPopup* open = win->step_dialog(Step::sections);
+    StepPopup* open = win->step_popups().popup(Step::sections);
     if (!open->isVisible()) GTEST_SKIP() << "step pop-ups are not built yet";
     win->frame().step_buttons[10]->click();
     EXPECT_EQ(win->current_step(), Step::sections);
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->frame().step_buttons[i]->isChecked(), i == 2) << i;
     EXPECT_TRUE(win->frame().status_message->text().startsWith(QStringLiteral("Close “Pile Sections”")));
-    win->close_step_dialogs(true);
+    win->step_popups().close_all(true);
 }
 
 TEST_F(MainWindowSidebar, DataSidebarEntryHidesAndResetBringsItBack) {
     win->show();
     win->frame().sidebar_action->setChecked(false);
     EXPECT_FALSE(win->frame().sidebar->isVisible());
-    win->reset_layout();
+    reset_layout(*win);
     EXPECT_TRUE(win->frame().sidebar->isVisible());
     EXPECT_TRUE(win->frame().sidebar_action->isChecked());
 }
 
 TEST_F(MainWindowSidebar, ResetKeepsStepViewCameraAndProject) {
-    win->set_canvas_3d(1);
-    win->rotate_3d(10.0, 10.0);
-    const Camera3d camera = win->camera();
+    win->view().set_3d(1);
+    win->view().rotate_3d(10.0, 10.0);
+    const Camera3d camera = win->view().camera();
     const Step step = win->current_step();
-    win->reset_layout();
-    EXPECT_TRUE(win->showing_3d());
-    EXPECT_EQ(win->camera().yaw, camera.yaw);
-    EXPECT_EQ(win->camera().pitch, camera.pitch);
+    reset_layout(*win);
+    EXPECT_TRUE(win->view().showing_3d());
+    EXPECT_EQ(win->view().camera().yaw, camera.yaw);
+    EXPECT_EQ(win->view().camera().pitch, camera.pitch);
     EXPECT_EQ(win->current_step(), step);
     EXPECT_FALSE(win->document().modified());
 }
@@ -128,7 +130,7 @@ TEST_F(MainWindowSidebar, AStepThatIsOffIsGreyedInItsTextAndItsIcon) {
     const QRect text_part(40, 0, off_image.width() - 40, off_image.height());
     const Ink on_text = ink_of(on_image, text_part);
     const Ink off_text = ink_of(off_image, text_part);
-    const int faint = qGray(QColor(QString::fromStdString(win->theme_palette().at("text_faint"))).rgb());
+    const int faint = qGray(QColor(QString::fromStdString(theme_palette().at("text_faint"))).rgb());
     EXPECT_LE(on_text.darkest, faint) << "a step that is on keeps its text colour";
     EXPECT_GT(off_text.darkest, faint + 30) << "the text of a step that is off is greyed";
     EXPECT_GT(ink_of(on_image, icon_part).chroma, 60) << "a step that is on shows its icon in colour";
@@ -149,17 +151,17 @@ TEST_F(MainWindowSidebar, MovingTheWindowMovesAShownCommandWindowOnly) {
     ASSERT_NE(command, nullptr);
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
-    win->follow_canvas_edge();
+    follow_canvas_edge(*win);
     EXPECT_FALSE(command->isVisible());  // hidden: left hidden and unplaced
     const QRect before = command->geometry();
     win->frame().command_toggle->setChecked(true);
     EXPECT_TRUE(command->isVisible());
     EXPECT_TRUE(win->frame().command_line_action->isChecked());
-    const QPoint right_edge = win->canvas()->mapToGlobal(win->canvas()->rect().bottomRight());
+    const QPoint right_edge = win->view().canvas()->mapToGlobal(win->view().canvas()->rect().bottomRight());
     EXPECT_EQ(command->geometry().right() + 1, right_edge.x());
     win->frame().command_toggle->setChecked(false);
     EXPECT_FALSE(command->isVisible());
-    win->reset_layout();
+    reset_layout(*win);
     EXPECT_FALSE(command->isVisible());  // the reset does not show it
     (void)before;
 }

@@ -60,7 +60,7 @@ TEST_F(MainWindowStatusBar, FieldsInTheirOrderWithSeparators) {
 TEST_F(MainWindowStatusBar, ANarrowWindowShortensTheMessageThenDropsWholeReadOutsInOrder) {
     const std::vector<QWidget*> by_importance = {win->frame().mode_readout, win->frame().units_readout, win->frame().elevation_readout,
                                                  win->frame().zoom_readout};
-    win->set_status(QStringLiteral("Opened: /home/engineer/projects/bridge pier 4/layered_sand_clay.kelv"));
+    win->status_bar().set_message(QStringLiteral("Opened: /home/engineer/projects/bridge pier 4/layered_sand_clay.kelv"));
     win->mark_modified(true);
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
@@ -116,36 +116,36 @@ TEST_F(MainWindowStatusBar, TextsAfterConstruction) {
 }
 
 TEST_F(MainWindowStatusBar, SetStatusReplacesTheMessage) {
-    win->set_status(QStringLiteral("Saved: a.kelv"));
+    win->status_bar().set_message(QStringLiteral("Saved: a.kelv"));
     EXPECT_EQ(win->frame().status_message->text(), QStringLiteral("Saved: a.kelv"));
-    win->set_status(QString());
+    win->status_bar().set_message(QString());
     EXPECT_EQ(win->frame().status_message->text(), QString());
 }
 
 TEST_F(MainWindowStatusBar, ElevationUnderThePointerInEitherView) {
-    win->on_cursor(QPointF(3.0, -60.0));
+    win->status_bar().show_elevation(QPointF(3.0, -60.0));
     EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = +5.00 m"));
-    win->set_canvas_3d(true);
-    win->on_cursor(QPointF(0.0, 60.0));
+    win->view().set_3d(true);
+    win->status_bar().show_elevation(QPointF(0.0, 60.0));
     EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = -5.00 m"));
     win->document().project().options.units = "US";
-    win->on_cursor(QPointF(0.0, -36.576));
+    win->status_bar().show_elevation(QPointF(0.0, -36.576));
     EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = +10.00 ft"));
 }
 
 TEST_F(MainWindowStatusBar, ModeAndUnitsFollowTheOptions) {
     win->document().project().options.units = "US";
     win->document().project().options.mode = "lrfd";
-    win->update_mode_status();
+    win->status_bar().update_mode();
     EXPECT_EQ(win->frame().units_readout->text(), QStringLiteral("US · lbs, in, ft, psi"));
     EXPECT_EQ(win->frame().mode_readout->text(), QStringLiteral("Mode: LRFD Analysis"));
-    EXPECT_EQ(win->canvas()->ruler_unit, QStringLiteral("ft"));
+    EXPECT_EQ(win->view().canvas()->ruler_unit, QStringLiteral("ft"));
     win->document().project().options.mode = "unknown";
     win->document().project().options.units = "metric";
-    win->update_mode_status();
+    win->status_bar().update_mode();
     EXPECT_EQ(win->frame().mode_readout->text(), QStringLiteral("Mode: "));
     EXPECT_EQ(win->frame().units_readout->text(), QStringLiteral("SI · kN, m, kPa"));
-    EXPECT_EQ(win->canvas()->ruler_unit, QStringLiteral("m"));
+    EXPECT_EQ(win->view().canvas()->ruler_unit, QStringLiteral("m"));
 }
 
 // The read-out shows the canvas' real scale, also after the zoom steps and
@@ -153,13 +153,13 @@ TEST_F(MainWindowStatusBar, ModeAndUnitsFollowTheOptions) {
 TEST_F(MainWindowStatusBar, ZoomReadOutFollowsTheView) {
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
-    win->canvas()->resetTransform();
-    win->zoom(1.2);
+    win->view().canvas()->resetTransform();
+    win->view().zoom(1.2);
     EXPECT_EQ(settled_text(*win->frame().zoom_readout, QStringLiteral("Zoom 120%")), QStringLiteral("Zoom 120%"));
-    win->zoom(1.2);
+    win->view().zoom(1.2);
     EXPECT_EQ(settled_text(*win->frame().zoom_readout, QStringLiteral("Zoom 144%")), QStringLiteral("Zoom 144%"));
-    win->canvas()->resetTransform();
-    win->canvas()->viewport()->update();
+    win->view().canvas()->resetTransform();
+    win->view().canvas()->viewport()->update();
     EXPECT_EQ(settled_text(*win->frame().zoom_readout, QStringLiteral("Zoom 100%")), QStringLiteral("Zoom 100%"));
 }
 

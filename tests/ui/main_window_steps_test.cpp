@@ -21,12 +21,12 @@ using hook_counters::HookCalls;
 class StepsTest : public ::testing::Test {
 protected:
     StepsTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_parts(calls)) {}
-    ~StepsTest() override { win.close_step_dialogs(true); }
+    ~StepsTest() override { win.step_popups().close_all(true); }
 
     std::string status() const { return win.frame().status_message->text().toStdString(); }
     bool popup_open(Step step) {
-        for (const auto& [shown, dlg] : win.step_dialogs()) {
-            if (shown == step) return dlg->isVisible();
+        for (const auto& [shown, popup] : win.step_popups().registry()) {
+            if (shown == step) return popup->isVisible();
         }
         return false;
     }
@@ -72,7 +72,7 @@ TEST_F(StepsTest, GateMapFollowsModeAndSwitches) {
     for (const GateCase& c : cases) {
         win.document().project().options = core::ProgramOptions{};
         c.set(win.document().project().options);
-        const GateMap gate = win.gate_map();
+        const GateMap gate = step_gates(win.document().project());
         for (std::size_t i = 0; i < gate.size(); ++i) EXPECT_EQ(gate[i], c.on[i]) << c.name << ", step " << i;
         win.apply_gating();
         for (std::size_t i = 0; i < gate.size(); ++i) {
@@ -108,19 +108,19 @@ TEST_F(StepsTest, AGatedStepChangesNothing) {
     win.set_active(Step::lrfd);
     EXPECT_EQ(win.current_step(), Step::geometry);
     EXPECT_EQ(calls->on_show[12], shows);
-    EXPECT_TRUE(win.step_dialogs().empty());
+    EXPECT_TRUE(win.step_popups().registry().empty());
 }
 
 TEST_F(StepsTest, SwitchingRunsTheShowHookChecksTheButtonAndOpensThePopUpMadeOnFirstUse) {
-    EXPECT_TRUE(win.step_dialogs().empty());
+    EXPECT_TRUE(win.step_popups().registry().empty());
     win.set_active(Step::sections);
     EXPECT_EQ(win.current_step(), Step::sections);
     EXPECT_EQ(calls->on_show[2], 1);
     EXPECT_EQ(status(), "Pile Sections");
     for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win.frame().step_buttons[static_cast<std::size_t>(i)]->isChecked(), i == 2);
-    ASSERT_EQ(win.step_dialogs().size(), 1u);
+    ASSERT_EQ(win.step_popups().registry().size(), 1u);
     EXPECT_TRUE(popup_open(Step::sections));
-    EXPECT_EQ(win.panel_widget(Step::sections)->window(), win.step_dialogs()[0].second);
+    EXPECT_EQ(win.panel_widget(Step::sections)->window(), win.step_popups().registry()[0].second);
     EXPECT_NE(win.windowTitle().indexOf(QString::fromUtf8("\u00B7 Pile Sections]")), -1);
 }
 
@@ -139,9 +139,9 @@ TEST_F(StepsTest, ReselectingTheOpenStepKeepsItsPopUpAndRunsTheHookAgain) {
     win.document().project().pile_total_length = 42.0;  // an edit after opening
     win.set_active(Step::sections);
     EXPECT_EQ(calls->on_show[2], 2);
-    ASSERT_EQ(win.step_dialogs().size(), 1u);
+    ASSERT_EQ(win.step_popups().registry().size(), 1u);
     // The snapshot of the first opening is kept: Cancel goes back past the edit.
-    win.step_dialogs()[0].second->reject();
+    win.step_popups().registry()[0].second->reject();
     EXPECT_NE(static_cast<double>(win.document().project().pile_total_length), 42.0);
 }
 
@@ -184,18 +184,18 @@ TEST_F(StepsTest, ClosingPopUpsAcceptsOrDiscardsEveryOpenOne) {
     const double before = win.document().project().pile_total_length;
     win.set_active(Step::sections);
     win.document().project().pile_total_length = before + 1.0;
-    win.close_step_dialogs(true);
+    win.step_popups().close_all(true);
     EXPECT_FALSE(popup_open(Step::sections));
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before);
 
     win.set_active(Step::sections);
     win.document().project().pile_total_length = before + 2.0;
-    win.close_step_dialogs();
+    win.step_popups().close_all();
     EXPECT_FALSE(popup_open(Step::sections));
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before + 2.0);
 }
 
-TEST_F(StepsTest, DraftsValidateWithNoPopUpOpen) { EXPECT_TRUE(win.validate_open_drafts()); }
+TEST_F(StepsTest, DraftsValidateWithNoPopUpOpen) { EXPECT_TRUE(win.step_popups().validate_open_drafts()); }
 
 }  // namespace
 }  // namespace kelvara::ui::main_window

@@ -15,7 +15,7 @@ QStringList listing(const MainWindow& win) {
             continue;
         }
         QString icon;
-        for (const ThemedAction& t : win.themed_actions()) {
+        for (const ThemedAction& t : win.frame().themed_actions) {
             if (t.action == a) icon = QStringLiteral("%1/%2").arg(t.icon_name).arg(t.size);
         }
         lines << QStringLiteral("%1|%2|%3|%4").arg(a->text(), a->toolTip(), icon, a->shortcut().toString());
@@ -58,22 +58,22 @@ TEST_F(MainWindowToolbar, NineActionsThreeSeparatorsWithoutShortcuts) {
 }
 
 TEST_F(MainWindowToolbar, RebuildsGiveTheSameContentsAndLeaveNothingBehind) {
-    const std::size_t themed = win->themed_actions().size();
+    const std::size_t themed = win->frame().themed_actions.size();
     for (const char* mode : {"lrfd", "nonlinear_ei", "conventional"}) {
         win->document().project().options.mode = mode;
         win->rebuild_toolbar();
         EXPECT_EQ(listing(*win), EXPECTED) << mode;
         EXPECT_FALSE(has_step_action(*win));
-        EXPECT_EQ(win->themed_actions().size(), themed) << mode;
+        EXPECT_EQ(win->frame().themed_actions.size(), themed) << mode;
     }
 }
 
 TEST_F(MainWindowToolbar, ActionsCallTheirHandlers) {
-    win->canvas()->resetTransform();
+    win->view().canvas()->resetTransform();
     win->frame().toolbar->actions().at(7)->trigger();  // Zoom In
-    EXPECT_DOUBLE_EQ(win->canvas()->zoom_factor(), 1.2);
+    EXPECT_DOUBLE_EQ(win->view().canvas()->zoom_factor(), 1.2);
     win->frame().toolbar->actions().at(8)->trigger();  // Zoom Out
-    EXPECT_NEAR(win->canvas()->zoom_factor(), 1.0, 1e-12);
+    EXPECT_NEAR(win->view().canvas()->zoom_factor(), 1.0, 1e-12);
 }
 
 TEST_F(MainWindowToolbar, ThemeRetintsTheCurrentToolbarIcons) {

@@ -103,7 +103,7 @@ public:
     // The project as the file saved now holds it.
     core::Project saved() {
         const QString path = QString::fromStdString(dir.str() + "/options.kelv");
-        EXPECT_TRUE(win->save_project(false, path));
+        EXPECT_TRUE(win->file_actions().save(path));
         std::ifstream in(path.toStdString());
         std::stringstream text;
         text << in.rdbuf();

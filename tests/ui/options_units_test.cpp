@@ -120,7 +120,7 @@ TEST_F(OptionsTest, CancelAfterAConversionBringsBackTheResultsOfTheLastRun) {
     edited_project();
     win->document().update_results(
         [](document::Results& r) { r.run.load_cases = std::vector<core::runs::LoadCaseResult>(1); });
-    win->set_results_status(QStringLiteral("Analysis finished: 1 load case"));
+    win->status_bar().set_results_message(QStringLiteral("Analysis finished: 1 load case"));
     run([&](OptionsDialog& d) {
         box_answers = {QStringLiteral("Convert values")};
         pick(d, d.us_button());
@@ -129,7 +129,7 @@ TEST_F(OptionsTest, CancelAfterAConversionBringsBackTheResultsOfTheLastRun) {
     });
     ASSERT_TRUE(win->document().has_results());
     EXPECT_EQ(win->document().load_cases()->size(), 1u);
-    EXPECT_EQ(win->results_status(), QStringLiteral("Analysis finished: 1 load case"));
+    EXPECT_EQ(win->status_bar().results_message(), QStringLiteral("Analysis finished: 1 load case"));
     EXPECT_EQ(project().options.units, "SI");
 }
 

@@ -13,7 +13,7 @@
 #include "ui/common/numeric_line_edit.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/panels/modifiers/modifiers_panel.h"
 #include "ui/panels/output_depths/output_depths_panel.h"
 #include "ui/panels/slope/slope_panel.h"
@@ -25,7 +25,7 @@ using panels::test::settle;
 
 void open_step(MainWindow& win, Step step) {
     win.set_active(step);
-    QWidget* popup = win.step_dialog(step);
+    QWidget* popup = win.step_popups().popup(step);
     ASSERT_NE(popup, nullptr);
     popup->activateWindow();
     QApplication::setActiveWindow(popup);
@@ -43,7 +43,7 @@ void type_and_leave(QLineEdit* field, const QString& text) {
 }
 
 void press_ok(MainWindow& win, Step step, const panels::test::ScriptedDialogs& dialogs) {
-    auto* popup = dynamic_cast<StepDialog*>(win.step_dialog(step));
+    auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(step));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->accept_edits()) << dialogs.asked();
     settle();
@@ -93,7 +93,7 @@ TEST(AdvancedPanelsEndToEnd, TypedAnglesModifiersAndAShiftReachTheSavedFile) {
     settle();
     press_ok(win, Step::output_depths, dialogs);
 
-    ASSERT_TRUE(win.save_project(false, path));
+    ASSERT_TRUE(win.file_actions().save(path));
     EXPECT_EQ(dialogs.asked(), "");
     const core::Project saved = core::batch::load_project(path.toStdString());
     EXPECT_EQ(saved.ground_slope_angle, 20.0);

@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
 
@@ -32,7 +32,7 @@ void activate(QWidget* w) {
 
 // OK of the step's pop-up, as the user presses it.
 void press_ok(MainWindow& win, Step step) {
-    auto* popup = dynamic_cast<StepDialog*>(win.step_dialog(step));
+    auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(step));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->accept_edits());
     settle();
@@ -40,7 +40,7 @@ void press_ok(MainWindow& win, Step step) {
 
 void enter_soil(MainWindow& win, const core::Project& example) {
     win.set_active(Step::geometry);
-    activate(win.step_dialog(Step::geometry));
+    activate(win.step_popups().popup(Step::geometry));
     auto& geo = dynamic_cast<panels::GeometryPanel&>(win.panel(Step::geometry));
     for (std::size_t i = 0; i < example.layers.size(); ++i) {
         QTest::mouseClick(geo.add_button(), Qt::LeftButton);
@@ -59,7 +59,7 @@ void enter_soil(MainWindow& win, const core::Project& example) {
     press_ok(win, Step::geometry);
 
     win.set_active(Step::assign);
-    activate(win.step_dialog(Step::assign));
+    activate(win.step_popups().popup(Step::assign));
     auto& assign = dynamic_cast<panels::AssignPanel&>(win.panel(Step::assign));
     for (std::size_t i = 0; i < example.layers.size(); ++i) {
         QComboBox* box = assign.material_box(static_cast<int>(i));
@@ -89,7 +89,7 @@ TEST(PanelsEndToEnd, SoilEnteredByHandRunsToTheExamplesResults) {
         win.document().replace(stripped);
         win.refresh_all_from_project();
         enter_soil(win, original);
-        ASSERT_TRUE(win.save_project(false, saved_path)) << name;
+        ASSERT_TRUE(win.file_actions().save(saved_path)) << name;
 
         core::Project entered = core::batch::load_project(saved_path.toStdString());
         ASSERT_EQ(entered.layers.size(), original.layers.size()) << name;
@@ -108,7 +108,7 @@ TEST(PanelsEndToEnd, SoilEnteredByHandRunsToTheExamplesResults) {
             EXPECT_DOUBLE_EQ(got.results[i].max_moment, want.results[i].max_moment) << name << " case " << i;
             EXPECT_DOUBLE_EQ(got.results[i].max_shear, want.results[i].max_shear) << name << " case " << i;
         }
-        win.close_step_dialogs(true);
+        win.step_popups().close_all(true);
     }
 }
 
@@ -123,7 +123,7 @@ TEST(PanelsEndToEnd, AWaterTableRefusalLeavesNoMessageOnceCorrected) {
     win.document().project().water_table_depth.reset();
     win.refresh_all_from_project();
     win.set_active(Step::geometry);
-    auto* popup = dynamic_cast<StepDialog*>(win.step_dialog(Step::geometry));
+    auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::geometry));
     ASSERT_NE(popup, nullptr);
     activate(popup);
     auto& geo = dynamic_cast<panels::GeometryPanel&>(win.panel(Step::geometry));
@@ -146,7 +146,7 @@ TEST(PanelsEndToEnd, AWaterTableRefusalLeavesNoMessageOnceCorrected) {
     EXPECT_EQ(win.document().project().water_table_depth, std::optional<double>(3.0));
     EXPECT_NE(status->text(), QString::fromLatin1(panels::WATER_REFUSED));
     EXPECT_EQ(dialogs.messages.size(), refusals) << dialogs.asked();
-    win.close_step_dialogs(true);
+    win.step_popups().close_all(true);
 }
 
 }  // namespace

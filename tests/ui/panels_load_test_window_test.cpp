@@ -18,7 +18,7 @@
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/panels/load_test/load_test_panel.h"
 
 namespace kelvara::ui::main_window {
@@ -64,7 +64,7 @@ TEST(LoadTestEndToEnd, TypedLevelsAndAProfileReachTheSavedProjectAndTheWrittenFi
     win.refresh_all_from_project();
 
     win.set_active(Step::load_test);
-    auto* popup = dynamic_cast<StepDialog*>(win.step_dialog(Step::load_test));
+    auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::load_test));
     ASSERT_NE(popup, nullptr);
     popup->activateWindow();
     QApplication::setActiveWindow(popup);
@@ -102,7 +102,7 @@ TEST(LoadTestEndToEnd, TypedLevelsAndAProfileReachTheSavedProjectAndTheWrittenFi
     ASSERT_TRUE(popup->accept_edits()) << dialogs.asked();
     settle();
 
-    ASSERT_TRUE(win.save_project(false, project_path));
+    ASSERT_TRUE(win.file_actions().save(project_path));
     EXPECT_EQ(dialogs.asked(), "");
     const core::Project saved = core::batch::load_project(project_path.toStdString());
     const core::LoadTest& lt = saved.load_test;

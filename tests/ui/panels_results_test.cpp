@@ -206,7 +206,7 @@ TEST_F(ResultsStep, AfterAWheelBurstTheCanvasAndTheChartRenderTheirPictureOffThe
                          Qt::NoModifier);
         QApplication::sendEvent(v.viewport(), &move);
     };
-    canvas::CanvasView& model = *win->canvas();
+    canvas::CanvasView& model = *win->view().canvas();
     ASSERT_TRUE(model.isVisible());
     burst_and_rest(model);
     EXPECT_TRUE(model.zoom_previewing());

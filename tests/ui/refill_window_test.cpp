@@ -97,9 +97,9 @@ TEST_F(RefillTest, ARefillKeepsTheResults) {
 TEST_F(RefillTest, OnlyARefillWithFitMakesTheNextDrawingFit) {
     build();
     for (const bool fit : {false, true}) {
-        win->set_fit_pending(false);
+        win->view().set_fit_pending(false);
         win->refresh_all_from_project(fit);
-        EXPECT_EQ(win->fit_pending(), fit);
+        EXPECT_EQ(win->view().fit_pending(), fit);
     }
 }
 

@@ -64,7 +64,7 @@ TEST_F(TableLimits, APasteFillsThePileHeadTableUpToItsLimit) {
     };
     for (const auto& c : cases) {
         with_cases(c.before);
-        win.set_status(QString());
+        win.status_bar().set_message(QString());
         EXPECT_TRUE(panel().paste_rows(std::nullopt, head_rows(c.pasted, 1000))) << c.before;
         const auto& loads = win.document().project().pile_head_loads;
         ASSERT_EQ(loads.size(), c.after) << c.before;
@@ -100,7 +100,7 @@ TEST_F(TableLimits, APasteFillsTheProfileTablesUpToTheLinesTheAnalysisTakes) {
     EXPECT_TRUE(panel().paste_rows(Family::conc, three));
     EXPECT_EQ(grid(Family::conc)->rowCount(), 100);
     EXPECT_TRUE(status().startsWith(QStringLiteral("Up to 100 concentrated load lines are allowed: ")));
-    win.set_status(QString());
+    win.status_bar().set_message(QString());
     const std::size_t dist_rows = static_cast<std::size_t>(grid(Family::dist)->rowCount());
     EXPECT_TRUE(panel().paste_rows(Family::dist, two));
     EXPECT_EQ(static_cast<std::size_t>(grid(Family::dist)->rowCount()), dist_rows + 150);
@@ -119,7 +119,7 @@ TEST_F(TableLimits, AProjectOfManyLoadCasesOpensWholeWithBoxesForTheRowsInView) 
     std::ofstream(path, std::ios::binary) << core::to_json(core::Value(core::project::to_dict(p)));
     win.show();
     win.set_active(Step::loading);
-    ASSERT_TRUE(win.open_project(QString::fromStdString(path)));
+    ASSERT_TRUE(win.file_actions().open(QString::fromStdString(path)));
     ASSERT_EQ(win.document().project().pile_head_loads.size(), 1500U);
     QTableWidget* t = head();
     ASSERT_EQ(t->rowCount(), 1500);

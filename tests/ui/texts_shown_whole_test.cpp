@@ -94,13 +94,13 @@ TEST(TextsShownWhole, AProjectTitleLongerThanItsFieldShowsItsStart) {
     win.set_active(main_window::Step::project);
     QCoreApplication::processEvents();
     QLineEdit* field = nullptr;
-    for (QLineEdit* e : win.step_dialog(main_window::Step::project)->findChildren<QLineEdit*>()) {
+    for (QLineEdit* e : win.step_popups().popup(main_window::Step::project)->findChildren<QLineEdit*>()) {
         if (e->text() == QString::fromStdString(title)) field = e;
     }
     ASSERT_NE(field, nullptr);
     ASSERT_LT(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
     EXPECT_EQ(field->cursorPosition(), 0);
-    EXPECT_TRUE(test::save_screen(*win.step_dialog(main_window::Step::project), QStringLiteral("texts_project_title")));
+    EXPECT_TRUE(test::save_screen(*win.step_popups().popup(main_window::Step::project), QStringLiteral("texts_project_title")));
     win.refresh_all_from_project(false);
     EXPECT_EQ(field->cursorPosition(), 0);
 }

@@ -171,7 +171,7 @@ TEST_F(LaunchersTest, TheTextViewerShowsTextFilesAndNamesWhatItRefuses) {
     EXPECT_TRUE(viewer_titles.isEmpty());
     EXPECT_TRUE(host.asked.empty());
 
-    ASSERT_TRUE(win->save_project(false, QString::fromStdString(dir.str() + "/pile.kelv")));
+    ASSERT_TRUE(win->file_actions().save(QString::fromStdString(dir.str() + "/pile.kelv")));
     choose_file(QString::fromStdString(small));
     trigger(QStringLiteral("&Results"), QStringLiteral("Text Viewer"));
     ASSERT_EQ(start_folders.size(), 2);

@@ -140,7 +140,7 @@ TEST_F(UndoTest, UndoAndRedoBackToTheSavedStateReadAsSaved) {
     win->redo();
     EXPECT_FALSE(saved());
 
-    ASSERT_TRUE(win->save_project(false, QString::fromStdString(folder.str() + "/pile.kelv")));
+    ASSERT_TRUE(win->file_actions().save(QString::fromStdString(folder.str() + "/pile.kelv")));
     ASSERT_TRUE(saved());
     win->undo();
     EXPECT_FALSE(saved()) << "the file holds 11";
@@ -161,14 +161,14 @@ TEST_F(UndoTest, DroppedResultsTakeTheStatusTextThatReportedThemAlong) {
     const QString report = QString::fromUtf8("Analysis complete \u2014 1 load case(s), 1 converged");
     edit_length(11.0);
     give_results();
-    win->set_results_status(report);
+    win->status_bar().set_results_message(report);
     win->undo();
     EXPECT_FALSE(win->document().load_cases());
     EXPECT_EQ(win->frame().status_message->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
     // A text that came after the report is no report of the results.
     give_results();
-    win->set_results_status(report);
-    win->set_status(QStringLiteral("Geometry"));
+    win->status_bar().set_results_message(report);
+    win->status_bar().set_message(QStringLiteral("Geometry"));
     win->redo();
     EXPECT_FALSE(win->document().load_cases());
     EXPECT_EQ(win->frame().status_message->text(), QStringLiteral("Geometry"));
@@ -238,9 +238,9 @@ TEST_F(UndoTest, TheFirstEditClearsTheBlankMarkAndUndoDoesNotBringItBack) {
 
 TEST_F(UndoTest, UndoFitsTheRestoredModelIntoTheView) {
     edit_length(11.0);
-    win->set_fit_pending(false);
+    win->view().set_fit_pending(false);
     win->undo();
-    EXPECT_TRUE(win->fit_pending());
+    EXPECT_TRUE(win->view().fit_pending());
 }
 
 TEST_F(UndoTest, TheTitleShowsFileMarkAndStep) {

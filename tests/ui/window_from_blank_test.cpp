@@ -26,7 +26,7 @@
 #include "ui/form_kit/data_table.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/main_window/tool_launchers.h"
 #include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
@@ -53,7 +53,7 @@ void activate(QWidget* w) {
 // Opens the step's pop-up and makes it the active window.
 void open_step(MainWindow& win, Step step) {
     win.set_active(step);
-    QWidget* popup = win.step_dialog(step);
+    QWidget* popup = win.step_popups().popup(step);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->isVisible());
     activate(popup);
@@ -61,7 +61,7 @@ void open_step(MainWindow& win, Step step) {
 
 // OK of the step's pop-up, as the user presses it.
 void press_ok(MainWindow& win, Step step) {
-    auto* popup = dynamic_cast<StepDialog*>(win.step_dialog(step));
+    auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(step));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->accept_edits());
     settle();
@@ -222,12 +222,12 @@ TEST(WindowFromBlank, TheSoftClayExampleEnteredByHandRunsToItsResults) {
     const common::ScopedDialogHost scoped(dialogs);
 
     MainWindow win;
-    ASSERT_TRUE(win.new_project(QStringLiteral("SI")));
+    ASSERT_TRUE(win.file_actions().new_project(QStringLiteral("SI")));
     enter_example(win, dialogs, example);
     EXPECT_EQ(dialogs.dialogs, 3);
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.asked();
-    ASSERT_TRUE(win.save_project(false, path));
-    win.close_step_dialogs(true);
+    ASSERT_TRUE(win.file_actions().save(path));
+    win.step_popups().close_all(true);
 
     const core::Project saved = core::batch::load_project(path.toStdString());
     EXPECT_EQ(saved.info, example.info);

@@ -253,7 +253,7 @@ TEST_F(WindowSessionTest, AnUnreadableProjectFileIsToldInOneSentenceOnEveryFront
         EXPECT_EQ(piped.text, c.text);
         EXPECT_TRUE(host.requests.empty());
         // The window's own Open.
-        EXPECT_FALSE(win.open_project(QString::fromStdString(path_of(c.name))));
+        EXPECT_FALSE(win.file_actions().open(QString::fromStdString(path_of(c.name))));
         ASSERT_EQ(host.requests.size(), 1u);
         EXPECT_EQ(host.requests[0].title, "Open failed");
         EXPECT_EQ(host.requests[0].text.toStdString(), c.text);
@@ -306,7 +306,7 @@ TEST_F(WindowSessionTest, UnitsConvertAsOneStepOnlyWhenTheSystemChanges) {
     EXPECT_EQ(win.document().project().options.units, "US");
     EXPECT_EQ(win.document().undo_stack().size(), 1u);
     EXPECT_GT(calls->fill[0], fills);
-    EXPECT_TRUE(win.fit_pending());
+    EXPECT_TRUE(win.view().fit_pending());
 }
 
 TEST_F(WindowSessionTest, TwoSessionsShareOneWindow) {

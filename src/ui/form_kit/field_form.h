@@ -89,7 +89,7 @@ private:
     friend class FieldFormBuilder;
 };
 
-// The title band at the top of a step dialog: a StepBand frame holding the
+// The title band at the top of a step pop-up: a StepBand frame holding the
 // title, left-aligned, in a StepBandText label; the stylesheet draws both.
 // subtitle and image are accepted for the panels that pass them and are not
 // shown.

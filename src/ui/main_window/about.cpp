@@ -47,15 +47,20 @@ QMessageBox* make_about_box(QWidget* parent, double device_pixel_ratio, const QS
     return box;
 }
 
-void MainWindow::show_help() {
-    if (manual_ == nullptr) {
-        manual_ = new dialogs::manual::ManualDialog(this);
+QWidget* manual_of(const MainWindow& win) {
+    return win.findChild<dialogs::manual::ManualDialog*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void show_help(MainWindow& win) {
+    QWidget* manual = manual_of(win);
+    if (manual == nullptr) {
+        manual = new dialogs::manual::ManualDialog(&win);
     }
     // Non-modal: the manual stays open beside the window, and a second F1
     // brings back the same viewer where the user left it.
-    manual_->show();
-    manual_->raise();
-    manual_->activateWindow();
+    manual->show();
+    manual->raise();
+    manual->activateWindow();
 }
 
 void MainWindow::show_about() {

@@ -20,7 +20,7 @@ namespace kelvara::ui::main_window {
 void not_yet_available(MainWindow& win, const QString& entry) {
     QString name = entry;
     name.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    win.set_status(QStringLiteral("%1 is not available in this version.").arg(name));
+    win.status_bar().set_message(QStringLiteral("%1 is not available in this version.").arg(name));
 }
 
 void run_analysis(MainWindow& win) { runs::run_analysis(win.services()); }
@@ -54,7 +54,7 @@ void redo_smart(MainWindow& win) {
 }
 
 void place_command_window(MainWindow& win) {
-    CanvasView* canvas = win.canvas();
+    CanvasView* canvas = win.view().canvas();
     if (win.command_window() == nullptr || canvas == nullptr || !canvas->isVisible()) {
         return;
     }
@@ -92,6 +92,39 @@ void switch_command_window_off(MainWindow& win) {
     } else {
         toggle_command(win, false);
     }
+}
+
+void follow_canvas_edge(MainWindow& win) {
+    if (win.command_window() != nullptr && win.command_window()->isVisible()) {
+        place_command_window(win);
+    }
+}
+
+void reset_layout(MainWindow& win) {
+    const FrameWidgets& frame = win.frame();
+    if (frame.sidebar != nullptr) {
+        frame.sidebar->setVisible(true);
+    }
+    if (frame.sidebar_action != nullptr) {
+        frame.sidebar_action->setChecked(true);
+    }
+    for (const auto& [step, popup] : win.step_popups().registry()) {
+        popup->forget_size();
+        if (popup->isVisible()) {
+            popup->resize(popup->sizeHint());
+        }
+    }
+    follow_canvas_edge(win);
+    if (CanvasView* canvas = win.view().canvas()) {
+        canvas->fit_now();
+    }
+}
+
+void sync_edit_menu(MainWindow& win) {
+    const document::ProjectDocument& doc = win.document();
+    const FrameWidgets& frame = win.frame();
+    if (frame.undo_action != nullptr) frame.undo_action->setEnabled(!doc.undo_stack().empty());
+    if (frame.redo_action != nullptr) frame.redo_action->setEnabled(!doc.redo_stack().empty());
 }
 
 }  // namespace kelvara::ui::main_window

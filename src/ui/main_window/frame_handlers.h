@@ -1,6 +1,7 @@
 // Handlers the menus, the toolbar and the status bar call: the run, the
-// focus-aware undo and redo, Open Recent, the command window's switch and
-// place, and the notice of an entry whose tool this build does not have.
+// focus-aware undo and redo, the edit menu's state, the command window's
+// switch and place, the layout reset, and the notice of an entry whose tool
+// this build does not have.
 #pragma once
 
 #include <QString>
@@ -24,8 +25,9 @@ void run_analysis(MainWindow& win);
 void undo_smart(MainWindow& win);
 void redo_smart(MainWindow& win);
 
-// File ▸ Open Recent, refilled before each showing.
-void fill_recent_menu(MainWindow& win);
+// Undo and Redo are enabled while the document has a step to take back or
+// to take again.
+void sync_edit_menu(MainWindow& win);
 
 // The status bar's "Command" toggle handler: shows the command window at
 // the canvas' right edge or hides it, then brings the Window menu's check
@@ -36,6 +38,12 @@ void toggle_command_from_menu(MainWindow& win, bool on);
 // Places the command window against the canvas' right edge; nothing while
 // the canvas is not visible.
 void place_command_window(MainWindow& win);
+// The command window, when shown, stays against the canvas' right edge as
+// the window moves or resizes.
+void follow_canvas_edge(MainWindow& win);
+// Window ▸ Reset Layout: the sidebar back on, every step pop-up back to its
+// size hint, the command window placed again and the canvas fitted.
+void reset_layout(MainWindow& win);
 // Hides the command window through the status bar's toggle, so that the
 // toggle and the menu item follow.
 void switch_command_window_off(MainWindow& win);

@@ -13,6 +13,10 @@
 
 namespace kelvara::ui::main_window {
 
+const common::Palette& theme_palette() { return common::light_palette(); }
+
+QString icon_tint() { return QString::fromStdString(theme_palette().at("text")); }
+
 QPalette light_qpalette(const common::Palette& p) {
     QPalette pal;
     for (const PaletteRoleKey& rk : LIGHT_PALETTE_ROLES) {

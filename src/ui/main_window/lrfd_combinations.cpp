@@ -68,7 +68,7 @@ void save_lrfd_combinations(MainWindow& win) {
     try {
         const std::vector<core::LRFDCase> combinations = win.document().project().lrfd_cases;
         api::write_combinations_file(target->toStdString(), combinations);
-        win.set_status(QStringLiteral("Saved %1 LRFD combinations: %2").arg(combinations.size()).arg(*target));
+        win.status_bar().set_message(QStringLiteral("Saved %1 LRFD combinations: %2").arg(combinations.size()).arg(*target));
         win.document().history().record(file_command(QStringLiteral("save"), *target));
     } catch (const std::exception& e) {
         logger()->error("Save LRFD combos gagal: {}\n{}", target->toStdString(), e.what());
@@ -100,7 +100,7 @@ void load_lrfd_combinations(MainWindow& win) {
     doc.history().sync(true);
     doc.edit([&combinations](core::Project& p) { p.lrfd_cases = std::move(combinations); });
     win.refresh_all_from_project(true);
-    win.set_status(QString::fromStdString(api::loaded_combinations_text(count, read, path.toStdString())));
+    win.status_bar().set_message(QString::fromStdString(api::loaded_combinations_text(count, read, path.toStdString())));
     doc.history().record(file_command(QStringLiteral("load"), path), true, {}, false);
 }
 

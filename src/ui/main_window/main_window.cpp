@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@
 #include "drawing/common/number_text.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/settings_store.h"
 #include "ui/main_window/window_services.h"
 #include "ui/panels/base/step_panel.h"
 
@@ -35,18 +38,17 @@ MainWindow::MainWindow(WindowParts parts)
 MainWindow::~MainWindow() {
     // The view lives until the base class deletes its children; its
     // callbacks must not reach this half-destroyed window.
-    if (canvas_ != nullptr) {
-        canvas_->on_cursor = nullptr;
-        canvas_->on_double_click = nullptr;
-        canvas_->on_rotate = nullptr;
-        canvas_->on_resize = nullptr;
+    if (CanvasView* canvas = view_ != nullptr ? view_->canvas() : nullptr) {
+        canvas->on_cursor = nullptr;
+        canvas->on_double_click = nullptr;
+        canvas->on_rotate = nullptr;
+        canvas->on_resize = nullptr;
     }
     // The panels never placed in a pop-up go first; then the pop-ups (with
     // the panels they hold) and the command window, before the panel
     // objects and the document they reach.
     delete_loose_panels();
-    for (auto& [step, dialog] : dialogs_) delete dialog;
-    dialogs_.clear();
+    if (step_popups_ != nullptr) step_popups_->delete_all();
     delete command_window_;
     command_window_ = nullptr;
 }
@@ -61,24 +63,20 @@ void MainWindow::delete_loose_panels() {
 }
 
 void MainWindow::construct() {
-    mono_font_ = QFont(QStringLiteral("Consolas"), 9);
-    mono_font_.setStyleHint(QFont::Monospace);
+    step_popups_ = std::make_unique<StepPopups>(*this);
+    file_actions_ = std::make_unique<FileActions>(*this);
+    status_bar_ = std::make_unique<StatusBar>(*this);
+    view_ = std::make_unique<ViewState>(*this, parts_.drawings);
 
-    wheel_filter_ = install_wheel_filter(this);
+    install_wheel_filter(this);
     if (QCoreApplication* app = QCoreApplication::instance()) accessibility::install(app);
 
-    scene_ = std::make_unique<QGraphicsScene>();
-    canvas_ = new CanvasView(scene_.get());
-    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    canvas_->setMinimumSize(320, 320);
-    canvas_->on_cursor = [this](QPointF p) { on_cursor(p); };
-    canvas_->on_double_click = [this](QPointF p) { on_canvas_double_click(p); };
-    canvas_->on_rotate = [this](double dx, double dy) { rotate_3d(dx, dy); };
-    canvas_->on_resize = [this] { place_view_switch(); };
-
-    showing_3d_ = false;
-    camera_ = Camera3d{CAMERA_YAW0, CAMERA_PITCH0};
-    build_view_switch();
+    view_->build(frame_);
+    CanvasView* canvas = view_->canvas();
+    canvas->on_cursor = [this](QPointF p) { status_bar_->show_elevation(p); };
+    canvas->on_double_click = [this](QPointF p) { view_->on_double_click(p); };
+    canvas->on_rotate = [this](double dx, double dy) { view_->rotate_3d(dx, dy); };
+    canvas->on_resize = [this] { view_->place_switch(); };
 
     for (const StepRow& row : STEPS) {
         const panels::PanelFactory& make = parts_.panels[row.step];
@@ -93,14 +91,14 @@ void MainWindow::construct() {
 
     build_menubar();
     build_toolbar();
-    build_statusbar();
+    status_bar_->build(frame_, canvas);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ContentArea"));
     auto* content_lay = new QVBoxLayout(content);
     content_lay->setContentsMargins(8, 8, 8, 8);
     content_lay->setSpacing(0);
-    content_lay->addWidget(canvas_, 1);
+    content_lay->addWidget(canvas, 1);
     auto* body = new QWidget;
     auto* body_lay = new QHBoxLayout(body);
     body_lay->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +115,6 @@ void MainWindow::construct() {
     resize(1280, 880);
     setWindowIcon(common::app_icon());
 
-    dialogs_.clear();
     follow_document();
     apply_theme();
     refresh_all_from_project(true);
@@ -127,24 +124,33 @@ void MainWindow::construct() {
 
 void MainWindow::follow_document() {
     connect(&document_, &document::ProjectDocument::modified_changed, this, [this] { update_title(); });
-    connect(&document_, &document::ProjectDocument::undo_history_changed, this, [this] { sync_edit_menu(); });
-    connect(&document_, &document::ProjectDocument::results_changed, this, [this] { on_results_changed(); });
+    connect(&document_, &document::ProjectDocument::undo_history_changed, this, [this] { sync_edit_menu(*this); });
+    connect(&document_, &document::ProjectDocument::results_changed, this, [this] { status_bar_->follow_results(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* ev) {
+    if (!file_actions_->maybe_save_changes()) {
+        ev->ignore();
+        return;
+    }
+    const QByteArray geometry = saveGeometry();
+    change_settings([&geometry](QSettings& settings) {
+        settings.setValue(QString::fromLatin1(GEOMETRY_KEY), geometry);
+    });
+    emit closing();
+    QMainWindow::closeEvent(ev);
 }
 
 panels::StepPanel& MainWindow::panel(Step step) const { return *panels_.at(common::step_slot(step)); }
 
 QWidget* MainWindow::panel_widget(Step step) const { return panel_widgets_.at(common::step_slot(step)); }
 
-const common::Palette& MainWindow::theme_palette() const { return common::light_palette(); }
-
-QString MainWindow::icon_tint() const { return QString::fromStdString(theme_palette().at("text")); }
-
-QString MainWindow::units(std::string_view quantity) const {
-    return QString::fromStdString(core::units::u(document_.project().options.units, quantity));
+QString units(const document::ProjectDocument& doc, std::string_view quantity) {
+    return QString::fromStdString(core::units::u(doc.project().options.units, quantity));
 }
 
-QString MainWindow::number_text(double v) const {
-    return common::field_value_text(core::Value(v), document_.project().is_blank_project);
+QString number_text(const document::ProjectDocument& doc, double v) {
+    return common::field_value_text(core::Value(v), doc.project().is_blank_project);
 }
 
 }  // namespace kelvara::ui::main_window

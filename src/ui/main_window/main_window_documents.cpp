@@ -1,5 +1,5 @@
 // Refill from the project, title, the modified mark with its redraw, undo
-// and redo of whole-project snapshots, and the status text of results.
+// and redo of whole-project snapshots.
 #include <exception>
 #include <string>
 
@@ -9,6 +9,7 @@
 
 #include "config/constants.h"
 #include "core/base/log.h"
+#include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/base/step_panel.h"
 
@@ -26,7 +27,7 @@ QString sv(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<
 }  // namespace
 
 void MainWindow::refresh_all_from_project(bool fit) {
-    if (fit) fit_pending_ = true;
+    if (fit) view_->set_fit_pending(true);
     {
         const document::ProjectDocument::Guard filling(document_, document::ProjectDocument::Guard::filling);
         unit_labels_.refresh(document_.project().options.units);
@@ -39,9 +40,9 @@ void MainWindow::refresh_all_from_project(bool fit) {
         }
     }
     rebuild_toolbar();
-    update_mode_status();
+    status_bar_->update_mode();
     apply_gating();
-    draw();
+    view_->draw();
 }
 
 void MainWindow::update_title() {
@@ -50,21 +51,16 @@ void MainWindow::update_title() {
     const bool modified = document_.modified();
     setWindowTitle(QStringLiteral("Kelvara \u2014 [") + name + (modified ? QStringLiteral("*") : QString()) +
                    QStringLiteral(" \u00B7 ") + common::step_label(current_step_) + QStringLiteral("]"));
-    sync_edit_menu();
-    if (QLabel* marker = frame_.modified_marker) {
-        const char* color_key = modified ? "warning" : "text_faint";
-        marker->setText(modified ? QStringLiteral("\u25CF Modified") : QStringLiteral("Saved"));
-        marker->setStyleSheet(QStringLiteral("color:") + QString::fromStdString(theme_palette().at(color_key)) +
-                              QStringLiteral(";"));
-    }
+    sync_edit_menu(*this);
+    status_bar_->show_modified(modified);
 }
 
 void MainWindow::mark_modified(bool flag) {
-    if (document_.set_modified(flag).results_dropped && current_step_ == Step::results) draw();
+    if (document_.set_modified(flag).results_dropped && current_step_ == Step::results) view_->draw();
 }
 
 void MainWindow::push_undo() {
-    if (document_.push_undo().results_dropped && current_step_ == Step::results) draw();
+    if (document_.push_undo().results_dropped && current_step_ == Step::results) view_->draw();
 }
 
 // The project is put back as given: steps of the undo history carry no blank
@@ -84,7 +80,7 @@ void MainWindow::undo() {
     // unless it is back at the state its file holds.
     mark_modified(true);
     if (document_.at_saved_state()) mark_modified(false);
-    sync_edit_menu();
+    sync_edit_menu(*this);
     document_.history().record(QStringLiteral("undo"), true, {}, false);
 }
 
@@ -95,26 +91,12 @@ void MainWindow::redo() {
     restore(next, true);
     mark_modified(true);
     if (document_.at_saved_state()) mark_modified(false);
-    sync_edit_menu();
+    sync_edit_menu(*this);
     document_.history().record(QStringLiteral("redo"), true, {}, false);
-}
-
-void MainWindow::sync_edit_menu() {
-    if (frame_.undo_action != nullptr) frame_.undo_action->setEnabled(!document_.undo_stack().empty());
-    if (frame_.redo_action != nullptr) frame_.redo_action->setEnabled(!document_.redo_stack().empty());
 }
 
 void MainWindow::refresh_results() {
     for (const auto& panel : panels_) panel->refresh_results();
-}
-
-void MainWindow::on_results_changed() {
-    // A dropped run takes its status report with it.
-    if (document_.has_results() || results_status_.isEmpty()) return;
-    if (frame_.status_message != nullptr && frame_.status_message->text() == results_status_) {
-        set_status(QString::fromUtf8(RESULTS_CLEARED_TEXT));
-    }
-    results_status_.clear();
 }
 
 }  // namespace kelvara::ui::main_window

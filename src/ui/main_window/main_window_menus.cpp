@@ -13,6 +13,9 @@
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/input_filters.h"
 #include "ui/main_window/lrfd_combinations.h"
+#include "ui/main_window/about.h"
+#include "ui/main_window/light_theme.h"
+#include "ui/main_window/png_export.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/report_entries.h"
@@ -33,7 +36,7 @@ QAction* MainWindow::add_menu_action(QMenu* menu, const QString& text, const QSt
     });
     menu->addAction(action);
     if (!icon_name.isEmpty()) {
-        themed_actions_.push_back({action, icon_name, size});
+        frame_.themed_actions.push_back({action, icon_name, size});
     }
     return action;
 }
@@ -50,7 +53,7 @@ QAction* MainWindow::add_menu_toggle(QMenu* menu, const QString& text, const QSt
     });
     menu->addAction(action);
     if (!icon_name.isEmpty()) {
-        themed_actions_.push_back({action, icon_name, size});
+        frame_.themed_actions.push_back({action, icon_name, size});
     }
     return action;
 }
@@ -67,28 +70,28 @@ void MainWindow::build_menubar() {
         }
         return action;
     };
-    const auto zoom_in = [this] { zoom(ZOOM_STEP); };
-    const auto zoom_out = [this] { zoom(1.0 / ZOOM_STEP); };
+    const auto zoom_in = [this] { view_->zoom(ZOOM_STEP); };
+    const auto zoom_out = [this] { view_->zoom(1.0 / ZOOM_STEP); };
     const auto fit = [this] {
-        if (canvas_ != nullptr) canvas_->fit_now();
+        if (view_->canvas() != nullptr) view_->canvas()->fit_now();
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    add_menu_action(file, QStringLiteral("New"), QStringLiteral("file-plus"), [this] { new_project(); }, QStringLiteral("Ctrl+N"));
-    add_menu_action(file, QStringLiteral("Open…"), QStringLiteral("folder-open"), [this] { open_project(); },
+    add_menu_action(file, QStringLiteral("New"), QStringLiteral("file-plus"), [this] { file_actions_->new_project(); }, QStringLiteral("Ctrl+N"));
+    add_menu_action(file, QStringLiteral("Open…"), QStringLiteral("folder-open"), [this] { file_actions_->open(); },
         QStringLiteral("Ctrl+O"));
     frame_.recent_menu = file->addMenu(QStringLiteral("Open Recent"));
-    connect(frame_.recent_menu, &QMenu::aboutToShow, this, [this] { fill_recent_menu(*this); });
+    connect(frame_.recent_menu, &QMenu::aboutToShow, this, [this] { file_actions_->fill_recent_menu(); });
     file->addSeparator();
-    add_menu_action(file, QStringLiteral("Save"), QStringLiteral("save"), [this] { save_project(); }, QStringLiteral("Ctrl+S"));
-    add_menu_action(file, QStringLiteral("Save As…"), QStringLiteral("save"), [this] { save_project(true); },
+    add_menu_action(file, QStringLiteral("Save"), QStringLiteral("save"), [this] { file_actions_->save(); }, QStringLiteral("Ctrl+S"));
+    add_menu_action(file, QStringLiteral("Save As…"), QStringLiteral("save"), [this] { file_actions_->save_as(); },
         QStringLiteral("Ctrl+Shift+S"));
     file->addSeparator();
     add_menu_action(file, QStringLiteral("Save LRFD Combos…"), QStringLiteral("save"), [this] { save_lrfd_combinations(*this); });
     add_menu_action(file, QStringLiteral("Load LRFD Combos…"), QStringLiteral("folder-open"),
         [this] { load_lrfd_combinations(*this); });
     file->addSeparator();
-    add_menu_action(file, QStringLiteral("Export PNG…"), QStringLiteral("download"), [this] { export_png(); });
+    add_menu_action(file, QStringLiteral("Export PNG…"), QStringLiteral("download"), [this] { export_png(*this); });
     file->addSeparator();
     add_menu_action(file, QStringLiteral("Exit"), {}, [this] { close(); }, QStringLiteral("Ctrl+Q"));
 
@@ -97,7 +100,7 @@ void MainWindow::build_menubar() {
                    QStringLiteral("Ctrl+Z"));
     frame_.redo_action = add_menu_action(edit, QStringLiteral("Redo"), QStringLiteral("redo-2"), [this] { redo_smart(*this); });
     frame_.redo_action->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
-    connect(edit, &QMenu::aboutToShow, this, [this] { sync_edit_menu(); });
+    connect(edit, &QMenu::aboutToShow, this, [this] { sync_edit_menu(*this); });
 
     QMenu* view_menu = bar->addMenu(QStringLiteral("&View"));
     QAction* zoom_in_action =
@@ -106,7 +109,7 @@ void MainWindow::build_menubar() {
     add_menu_action(view_menu, QStringLiteral("Zoom Out"), QStringLiteral("zoom-out"), zoom_out, QStringLiteral("Ctrl+-"));
     add_menu_action(view_menu, QStringLiteral("Fit to View"), QStringLiteral("maximize"), fit, QStringLiteral("Ctrl+0"));
     view_menu->addSeparator();
-    add_menu_action(view_menu, QStringLiteral("Redraw"), QStringLiteral("rotate-cw"), [this] { draw(); }, QStringLiteral("F5"));
+    add_menu_action(view_menu, QStringLiteral("Redraw"), QStringLiteral("rotate-cw"), [this] { view_->draw(); }, QStringLiteral("F5"));
 
     frame_.step_actions.clear();
 
@@ -167,10 +170,10 @@ void MainWindow::build_menubar() {
     frame_.command_line_action = add_menu_toggle(window_menu, QStringLiteral("Command Line"), {},
                                [this](bool on) { toggle_command_from_menu(*this, on); }, false);
     window_menu->addSeparator();
-    add_menu_action(window_menu, QStringLiteral("Reset Layout"), QStringLiteral("grid-2x2"), [this] { reset_layout(); });
+    add_menu_action(window_menu, QStringLiteral("Reset Layout"), QStringLiteral("grid-2x2"), [this] { reset_layout(*this); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    add_menu_action(help, QStringLiteral("Kelvara Manuals"), QStringLiteral("circle-help"), [this] { show_help(); },
+    add_menu_action(help, QStringLiteral("Kelvara Manuals"), QStringLiteral("circle-help"), [this] { show_help(*this); },
         QStringLiteral("F1"));
     add_menu_action(help, QStringLiteral("About"), QStringLiteral("info"), [this] { show_about(); });
 }

@@ -1,6 +1,4 @@
-// Which steps can be used, the one way to change the active step, and the
-// registry of step pop-ups.
-#include <algorithm>
+// Which steps can be used, and the one way to change the active step.
 #include <exception>
 
 #include <QAbstractButton>
@@ -22,14 +20,8 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 }  // namespace
 
-QString fence_text(Step step) {
-    return QStringLiteral("Close \u201C") + common::step_label(step) + QStringLiteral("\u201D first.");
-}
-
-GateMap MainWindow::gate_map() const { return step_gates(document_.project()); }
-
 void MainWindow::apply_gating() {
-    const GateMap gate = gate_map();
+    const GateMap gate = step_gates(document_.project());
     for (std::size_t i = 0; i < frame_.step_buttons.size() && i < gate.size(); ++i) {
         if (frame_.step_buttons[i] != nullptr) frame_.step_buttons[i]->setEnabled(gate[i]);
     }
@@ -40,26 +32,12 @@ void MainWindow::apply_gating() {
     if (!gate[common::step_slot(current_step_)]) set_active(Step::project, false);
 }
 
-StepPopup* MainWindow::fencing_dialog(Step step) const {
-    for (const auto& [shown, dlg] : dialogs_) {
-        if (dlg != nullptr && shown != step && dlg->isVisible()) return dlg;
-    }
-    return nullptr;
-}
-
 void MainWindow::set_active(Step step, bool open) {
-    if (!gate_map()[common::step_slot(step)]) return;
+    if (!step_gates(document_.project())[common::step_slot(step)]) return;
     // Every other step's open pop-up fences, also when step is already the
     // active step (after a switch that opened nothing): two pop-ups open at
     // once would let one's Cancel throw away the other's edits.
-    if (open) {
-        if (StepPopup* other = fencing_dialog(step)) {
-            other->raise();
-            other->activateWindow();
-            set_status(fence_text(other->step()));
-            return;
-        }
-    }
+    if (open && step_popups_->fenced(step)) return;
     current_step_ = step;
     for (std::size_t i = 0; i < frame_.step_buttons.size(); ++i) {
         if (frame_.step_buttons[i] == nullptr) continue;
@@ -74,44 +52,13 @@ void MainWindow::set_active(Step step, bool open) {
     } catch (...) {
         logger()->error("panel show-hook '_on_show_{}' gagal", key);
     }
-    set_status(common::step_label(step));
-    draw();
+    status_bar_->set_message(common::step_label(step));
+    view_->draw();
     update_title();
     if (open) {
-        step_dialog(step)->open_popup();
+        step_popups_->popup(step)->open_popup();
         panel(step).popup_opened();
     }
-}
-
-StepPopup* MainWindow::step_dialog(Step step) {
-    for (const auto& [shown, dlg] : dialogs_) {
-        if (shown == step) return dlg;
-    }
-    StepPopup* dlg = create_step_dialog(*this, step, panel_widget(step));
-    dialogs_.emplace_back(step, dlg);
-    return dlg;
-}
-
-void MainWindow::close_step_dialogs(bool discard) {
-    // Copy: a pop-up's close may make another pop-up (never in practice, but
-    // the registry must not change under the walk).
-    const auto registry = dialogs_;
-    for (const auto& [step, dlg] : registry) {
-        if (dlg == nullptr || !dlg->isVisible()) continue;
-        if (discard) {
-            dlg->reject();
-        } else {
-            dlg->accept();
-        }
-    }
-}
-
-bool MainWindow::validate_open_drafts() {
-    const auto registry = dialogs_;
-    for (const auto& [step, dlg] : registry) {
-        if (dlg != nullptr && dlg->isVisible() && !dlg->validate_draft()) return false;
-    }
-    return true;
 }
 
 }  // namespace kelvara::ui::main_window

@@ -9,6 +9,7 @@
 #include "ui/common/icons.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
@@ -24,7 +25,7 @@ QAction* MainWindow::add_toolbar_action(QToolBar* tb, const QString& icon_name, 
         action->setCheckable(true);
     }
     tb->addAction(action);
-    themed_actions_.push_back({action, icon_name, size});
+    frame_.themed_actions.push_back({action, icon_name, size});
     return action;
 }
 
@@ -45,26 +46,26 @@ void MainWindow::rebuild_toolbar() {
     QToolBar* toolbar = frame_.toolbar;
     const QList<QAction*> previous = toolbar->actions();
     toolbar->clear();
-    std::erase_if(themed_actions_, [&previous](const ThemedAction& t) { return previous.contains(t.action); });
+    std::erase_if(frame_.themed_actions, [&previous](const ThemedAction& t) { return previous.contains(t.action); });
     for (QAction* action : previous) {
         if (action->parent() == this) {
             action->deleteLater();
         }
     }
 
-    add_toolbar_action(toolbar, QStringLiteral("file-plus"), QStringLiteral("New  (Ctrl+N)"), [this] { new_project(); });
-    add_toolbar_action(toolbar, QStringLiteral("folder-open"), QStringLiteral("Open  (Ctrl+O)"), [this] { open_project(); });
-    add_toolbar_action(toolbar, QStringLiteral("save"), QStringLiteral("Save  (Ctrl+S)"), [this] { save_project(); });
+    add_toolbar_action(toolbar, QStringLiteral("file-plus"), QStringLiteral("New  (Ctrl+N)"), [this] { file_actions_->new_project(); });
+    add_toolbar_action(toolbar, QStringLiteral("folder-open"), QStringLiteral("Open  (Ctrl+O)"), [this] { file_actions_->open(); });
+    add_toolbar_action(toolbar, QStringLiteral("save"), QStringLiteral("Save  (Ctrl+S)"), [this] { file_actions_->save(); });
     toolbar->addSeparator();
     // The project's own undo and redo, whatever has the keyboard focus.
     add_toolbar_action(toolbar, QStringLiteral("undo-2"), QStringLiteral("Undo  (Ctrl+Z)"), [this] { undo(); });
     add_toolbar_action(toolbar, QStringLiteral("redo-2"), QStringLiteral("Redo  (Ctrl+Y)"), [this] { redo(); });
     toolbar->addSeparator();
-    add_toolbar_action(toolbar, QStringLiteral("zoom-in"), QStringLiteral("Zoom In  (Ctrl++)"), [this] { zoom(ZOOM_STEP); });
+    add_toolbar_action(toolbar, QStringLiteral("zoom-in"), QStringLiteral("Zoom In  (Ctrl++)"), [this] { view_->zoom(ZOOM_STEP); });
     add_toolbar_action(toolbar, QStringLiteral("zoom-out"), QStringLiteral("Zoom Out  (Ctrl+-)"),
-              [this] { zoom(1.0 / ZOOM_STEP); });
+              [this] { view_->zoom(1.0 / ZOOM_STEP); });
     add_toolbar_action(toolbar, QStringLiteral("maximize"), QStringLiteral("Fit to View  (Ctrl+0)"), [this] {
-        if (canvas_ != nullptr) canvas_->fit_now();
+        if (view_->canvas() != nullptr) view_->canvas()->fit_now();
     });
     toolbar->addSeparator();
     add_toolbar_action(toolbar, QStringLiteral("play"), QStringLiteral("Run Analysis  (F9)"), [this] { run_analysis(*this); });

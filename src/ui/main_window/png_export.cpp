@@ -88,28 +88,28 @@ QString png_export_command(const QString& path, bool results_step) {
     return command;
 }
 
-void MainWindow::export_png(const QString& chosen) {
-    const QRectF bounds = scene_->itemsBoundingRect();
+void export_png(MainWindow& win, const QString& chosen) {
+    const QRectF bounds = win.view().scene().itemsBoundingRect();
     if (!(bounds.width() > 0) || !(bounds.height() > 0)) {
-        common::information(this, TITLE, QStringLiteral("Nothing to export yet."));
+        common::information(&win, TITLE, QStringLiteral("Nothing to export yet."));
         return;
     }
     const QRectF picture = png_picture_rect(bounds);
     const std::optional<QString> named =
-        common::complete_save_name(this, chosen.isEmpty() ? ask_png_name(*this) : chosen, QStringLiteral(".png"), TITLE);
+        common::complete_save_name(&win, chosen.isEmpty() ? ask_png_name(win) : chosen, QStringLiteral(".png"), TITLE);
     if (!named) return;
     const QString path = *named;
-    const bool results_step = current_step_ == Step::results;
+    const bool results_step = win.current_step() == Step::results;
     // The history must be able to replay what it records: a name that no
     // command can spell is refused before anything is made or written.
     const QString command = png_export_command(path, results_step);
     if (command.isEmpty()) {
-        common::warning(this, TITLE,
+        common::warning(&win, TITLE,
                         QStringLiteral("The file name cannot be written in a command (it holds both ' and \"):\n") +
                             path + QStringLiteral("\nChoose another name."));
         return;
     }
-    const QImage image = render_picture(*scene_, picture, png_image_size(picture));
+    const QImage image = render_picture(win.view().scene(), picture, png_image_size(picture));
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -117,7 +117,7 @@ void MainWindow::export_png(const QString& chosen) {
         QImageWriter writer(&buffer, "PNG");
         // A null image encodes to nothing, which would pass for a picture.
         if (image.isNull() || !writer.write(image) || bytes.isEmpty()) {
-            common::warning(this, TITLE, QStringLiteral("Could not save image:\n") + path);
+            common::warning(&win, TITLE, QStringLiteral("Could not save image:\n") + path);
             return;
         }
     }
@@ -129,12 +129,12 @@ void MainWindow::export_png(const QString& chosen) {
             },
             "wb");
     } catch (const core::OSError& e) {
-        common::warning(this, TITLE, QString::fromUtf8(e.what()));
+        common::warning(&win, TITLE, QString::fromUtf8(e.what()));
         return;
     }
-    set_status(QStringLiteral("Exported PNG: ") + path);
+    win.status_bar().set_message(QStringLiteral("Exported PNG: ") + path);
     const QString what = results_step ? QStringLiteral("the results canvas as shown") : QStringLiteral("model2d");
-    document_.history().record(command, true, QStringLiteral("Picture of ") + what + QStringLiteral("."), true);
+    win.document().history().record(command, true, QStringLiteral("Picture of ") + what + QStringLiteral("."), true);
 }
 
 }  // namespace kelvara::ui::main_window

@@ -9,6 +9,8 @@
 
 namespace kelvara::ui::main_window {
 
+class MainWindow;
+
 // Pixels per scene unit of the picture.
 inline constexpr double PNG_PX_PER_UNIT = 2.0;
 // The largest picture made: its longer side and its pixel count (about
@@ -28,5 +30,9 @@ QSize png_image_size(const QRectF& picture);
 // token, with " view=model2d" unless the Results step was shown; empty when
 // no token spells the path.
 QString png_export_command(const QString& path, bool results_step);
+
+// File ▸ Export PNG…: writes a picture of win's scene to the file the user
+// names, or to path when one is given (completed and checked alike).
+void export_png(MainWindow& win, const QString& path = {});
 
 }  // namespace kelvara::ui::main_window

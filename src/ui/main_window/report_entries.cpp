@@ -26,11 +26,11 @@ public:
     const core::Project& project() const override { return win_.document().project(); }
     const api::SessionResults& results() const override { return win_.document().results().run; }
     std::optional<QString> current_file() const override { return win_.document().file(); }
-    canvas::CameraAngles3d camera() const override { return {win_.camera().yaw, win_.camera().pitch}; }
+    canvas::CameraAngles3d camera() const override { return {win_.view().camera().yaw, win_.view().camera().pitch}; }
     std::optional<Findings> check_model(QWidget*, const core::Project& project) override {
         return runs::check_model_in_background(win_.services(), project);
     }
-    void set_status(const QString& text) override { win_.set_status(text); }
+    void set_status(const QString& text) override { win_.status_bar().set_message(text); }
     void record_action(const std::string& command) override {
         win_.document().history().record(QString::fromStdString(command));
     }

@@ -1,6 +1,6 @@
-// The step sidebar left of the canvas, and the window's placement services:
-// hiding the sidebar, the layout reset, the command window that follows the
-// canvas' right edge, and the white title bar on every show.
+// The step sidebar left of the canvas, its hiding, the command window that
+// follows the canvas' right edge as the window moves, and the white title
+// bar on every show.
 #include <QAction>
 #include <QLabel>
 #include <QMoveEvent>
@@ -16,6 +16,7 @@
 #include "ui/common/title_bar.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
@@ -85,33 +86,6 @@ void MainWindow::toggle_sidebar(bool on) {
     }
 }
 
-void MainWindow::reset_layout() {
-    if (frame_.sidebar != nullptr) {
-        frame_.sidebar->setVisible(true);
-    }
-    if (frame_.sidebar_action != nullptr) {
-        frame_.sidebar_action->setChecked(true);
-    }
-    for (const auto& [idx, dialog] : step_dialogs()) {
-        dialog->forget_size();
-        if (dialog->isVisible()) {
-            dialog->resize(dialog->sizeHint());
-        }
-    }
-    if (command_window_ != nullptr && command_window_->isVisible()) {
-        place_command_window(*this);
-    }
-    if (canvas_ != nullptr) {
-        canvas_->fit_now();
-    }
-}
-
-void MainWindow::follow_canvas_edge() {
-    if (command_window_ != nullptr && command_window_->isVisible()) {
-        place_command_window(*this);
-    }
-}
-
 void MainWindow::showEvent(QShowEvent* ev) {
     QMainWindow::showEvent(ev);
     common::white_title_bar(this);
@@ -119,7 +93,7 @@ void MainWindow::showEvent(QShowEvent* ev) {
 
 void MainWindow::moveEvent(QMoveEvent* ev) {
     QMainWindow::moveEvent(ev);
-    follow_canvas_edge();
+    follow_canvas_edge(*this);
 }
 
 }  // namespace kelvara::ui::main_window

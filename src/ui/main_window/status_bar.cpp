@@ -1,7 +1,6 @@
-// The status bar: the message field on the left, the one channel for the
-// window's one-line messages, and on the right the command toggle and five
-// read-outs (mode, elevation under the pointer, units, zoom, modified
-// marker), each after a thin separator.
+// The status bar's fields, each read-out after a thin separator.
+#include "ui/main_window/status_bar.h"
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/frame_texts.h"
+#include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
@@ -129,19 +129,22 @@ private:
 
 }  // namespace
 
-QWidget* MainWindow::status_separator() {
-    auto* line = new QFrame(this);
+StatusBar::StatusBar(MainWindow& win) : win_(win), mono_font_(QStringLiteral("Consolas"), 9) {
+    mono_font_.setStyleHint(QFont::Monospace);
+}
+
+QWidget* StatusBar::separator() {
+    auto* line = new QFrame(&win_);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
     line->setStyleSheet(QStringLiteral("color:%1;").arg(QString::fromStdString(theme_palette().at("border"))));
     return line;
 }
 
-void MainWindow::build_statusbar() {
-    QStatusBar* bar = statusBar();
-    FrameWidgets& f = frame_;
-    f.status_message = new MessageLabel(QStringLiteral("Ready"), this);
-    f.elevation_readout = new QLabel(QStringLiteral("z = –"), this);
+void StatusBar::build(FrameWidgets& f, CanvasView* canvas) {
+    QStatusBar* bar = win_.statusBar();
+    f.status_message = new MessageLabel(QStringLiteral("Ready"), &win_);
+    f.elevation_readout = new QLabel(QStringLiteral("z = –"), &win_);
     f.elevation_readout->setMinimumWidth(120);
     f.elevation_readout->setFont(mono_font_);
     // The application sheet sets one font family on every widget, which
@@ -151,29 +154,30 @@ void MainWindow::build_statusbar() {
                                            .arg(QString::fromUtf8(common::FONT_MONO.data(),
                                                                   static_cast<qsizetype>(common::FONT_MONO.size())))
                                            .arg(mono_font_.pointSize()));
-    f.units_readout = new QLabel(QString::fromStdString(core::units::units_label(document_.project().options.units)), this);
-    f.mode_readout = new QLabel(QString(), this);
-    f.zoom_readout = new QLabel(QStringLiteral("Zoom 100%"), this);
+    f.units_readout = new QLabel(
+        QString::fromStdString(core::units::units_label(win_.document().project().options.units)), &win_);
+    f.mode_readout = new QLabel(QString(), &win_);
+    f.zoom_readout = new QLabel(QStringLiteral("Zoom 100%"), &win_);
     f.zoom_readout->setMinimumWidth(86);
-    f.modified_marker = new QLabel(QString(), this);
+    f.modified_marker = new QLabel(QString(), &win_);
 
     bar->addWidget(f.status_message, 1);
 
-    auto* toggle = new QToolButton(this);
+    auto* toggle = new QToolButton(&win_);
     toggle->setText(QStringLiteral("Command"));
     toggle->setObjectName(QStringLiteral("StatusToggle"));
     toggle->setCheckable(true);
     toggle->setChecked(false);
     toggle->setCursor(Qt::PointingHandCursor);
-    connect(toggle, &QToolButton::toggled, this, [this](bool on) { toggle_command(*this, on); });
+    QObject::connect(toggle, &QToolButton::toggled, &win_, [&win = win_](bool on) { toggle_command(win, on); });
     f.command_toggle = toggle;
     bar->addPermanentWidget(toggle);
 
     std::map<QWidget*, QWidget*> separator_of;
     for (QLabel* field : {f.mode_readout, f.elevation_readout, f.units_readout, f.zoom_readout, f.modified_marker}) {
-        QWidget* separator = status_separator();
-        separator_of[field] = separator;
-        bar->addPermanentWidget(separator);
+        QWidget* line = separator();
+        separator_of[field] = line;
+        bar->addPermanentWidget(line);
         bar->addPermanentWidget(field);
     }
     // The read-outs by importance, the first dropped last.
@@ -183,53 +187,75 @@ void MainWindow::build_statusbar() {
     }
     new FieldFitter(*bar, {toggle, separator_of[f.modified_marker], f.modified_marker}, std::move(droppable));
 
-    if (canvas_ != nullptr) {
-        canvas_->viewport()->installEventFilter(new ZoomReadout(*canvas_, *f.zoom_readout));
+    if (canvas != nullptr) {
+        canvas->viewport()->installEventFilter(new ZoomReadout(*canvas, *f.zoom_readout));
     }
 }
 
-void MainWindow::set_status(const QString& text) {
-    if (QLabel* message = frame_.status_message) {
+void StatusBar::set_message(const QString& text) {
+    if (QLabel* message = win_.frame().status_message) {
         message->setText(text);
         // The whole message, for when the field shows it shortened.
         message->setToolTip(text);
     }
 }
 
-void MainWindow::withdraw_status(const QString& text) {
-    if (frame_.status_message != nullptr && frame_.status_message->text() == text) set_status(QString());
+void StatusBar::withdraw_message(const QString& text) {
+    const QLabel* message = win_.frame().status_message;
+    if (message != nullptr && message->text() == text) set_message(QString());
 }
 
-void MainWindow::set_results_status(const QString& text) {
-    set_status(text);
-    results_status_ = text;
+void StatusBar::set_results_message(const QString& text) {
+    set_message(text);
+    results_message_ = text;
 }
 
-void MainWindow::restore_results_status(const QString& text) {
-    if (frame_.status_message != nullptr && frame_.status_message->text() == QString::fromUtf8(RESULTS_CLEARED_TEXT)) {
-        set_status(text);
+void StatusBar::restore_results_message(const QString& text) {
+    const QLabel* message = win_.frame().status_message;
+    if (message != nullptr && message->text() == QString::fromUtf8(RESULTS_CLEARED_TEXT)) {
+        set_message(text);
     }
-    results_status_ = text;
+    results_message_ = text;
 }
 
-void MainWindow::on_cursor(QPointF scene_pos) {
-    if (frame_.elevation_readout != nullptr) {
-        frame_.elevation_readout->setText(
-            elevation_text(scene_pos.y(), document_.project().options.units, common::display_decimal_point()));
+void StatusBar::follow_results() {
+    // A dropped run takes its status report with it.
+    if (win_.document().has_results() || results_message_.isEmpty()) return;
+    const QLabel* message = win_.frame().status_message;
+    if (message != nullptr && message->text() == results_message_) {
+        set_message(QString::fromUtf8(RESULTS_CLEARED_TEXT));
+    }
+    results_message_.clear();
+}
+
+void StatusBar::show_elevation(QPointF scene_pos) {
+    if (QLabel* readout = win_.frame().elevation_readout) {
+        readout->setText(
+            elevation_text(scene_pos.y(), win_.document().project().options.units, common::display_decimal_point()));
     }
 }
 
-void MainWindow::update_mode_status() {
-    const core::Project& proj = document_.project();
-    if (frame_.mode_readout != nullptr) {
-        frame_.mode_readout->setText(mode_status_text(proj.options.mode));
+void StatusBar::update_mode() {
+    const core::Project& proj = win_.document().project();
+    const FrameWidgets& f = win_.frame();
+    if (f.mode_readout != nullptr) {
+        f.mode_readout->setText(mode_status_text(proj.options.mode));
     }
-    if (frame_.units_readout != nullptr) {
-        frame_.units_readout->setText(QString::fromStdString(core::units::units_label(proj.options.units)));
+    if (f.units_readout != nullptr) {
+        f.units_readout->setText(QString::fromStdString(core::units::units_label(proj.options.units)));
     }
-    if (canvas_ != nullptr) {
-        canvas_->ruler_unit = units("depth");
-        canvas_->viewport()->update();
+    if (CanvasView* canvas = win_.view().canvas()) {
+        canvas->ruler_unit = units(win_.document(), "depth");
+        canvas->viewport()->update();
+    }
+}
+
+void StatusBar::show_modified(bool modified) {
+    if (QLabel* marker = win_.frame().modified_marker) {
+        const char* color_key = modified ? "warning" : "text_faint";
+        marker->setText(modified ? QStringLiteral("\u25CF Modified") : QStringLiteral("Saved"));
+        marker->setStyleSheet(QStringLiteral("color:") + QString::fromStdString(theme_palette().at(color_key)) +
+                              QStringLiteral(";"));
     }
 }
 

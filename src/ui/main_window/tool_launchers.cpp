@@ -31,17 +31,17 @@ public:
     void mark_modified(bool flag) override { win_.mark_modified(flag); }
     void options_changed() override {
         win_.rebuild_toolbar();
-        win_.update_mode_status();
+        win_.status_bar().update_mode();
         win_.apply_gating();
-        win_.draw();
+        win_.view().draw();
     }
     void refill(bool fit) override { win_.refresh_all_from_project(fit); }
     void restore(const core::Project& snapshot, bool fit) override { win_.restore(snapshot, fit); }
-    QString results_status() const override { return win_.results_status(); }
+    QString results_status() const override { return win_.status_bar().results_message(); }
     void results_restored(const QString& status) override {
         win_.refresh_results();
-        win_.restore_results_status(status);
-        win_.draw();
+        win_.status_bar().restore_results_message(status);
+        win_.view().draw();
     }
     void update_title() override { win_.update_title(); }
 
@@ -86,12 +86,12 @@ void open_options_dialog(MainWindow& win) {
     const bool accepted = dialogs::options::run_options_dialog(link, &win);
     if (accepted) {
         // A later Cancel of a step pop-up keeps the new options.
-        for (const auto& [step, popup] : win.step_dialogs()) {
+        for (const auto& [step, popup] : win.step_popups().registry()) {
             if (popup->isVisible()) popup->take_snapshot();
         }
     }
     win.rebuild_toolbar();
-    win.update_mode_status();
+    win.status_bar().update_mode();
     win.apply_gating();
 }
 
@@ -113,8 +113,8 @@ void open_custom_rebar(MainWindow& win) {
     doc.history().record(QString::fromStdString(saved->history_command));
     if (doc.has_results() && api::project_uses_custom_bars(doc.project())) {
         doc.clear_results();
-        win.draw();
-        win.set_status(QString::fromUtf8(dialogs::custom_rebar::STALE_RESULTS_TEXT));
+        win.view().draw();
+        win.status_bar().set_message(QString::fromUtf8(dialogs::custom_rebar::STALE_RESULTS_TEXT));
     }
 }
 
@@ -123,7 +123,7 @@ void open_batch(MainWindow& win) {
     hooks.record_history = [&win](const QString& cmd, bool ok, const QString& output) {
         win.document().history().record(cmd, ok, output);
     };
-    hooks.set_status = [&win](const QString& text) { win.set_status(text); };
+    hooks.set_status = [&win](const QString& text) { win.status_bar().set_message(text); };
     dialogs::batch_run::run_batch_dialog(&win, std::move(hooks));
 }
 

@@ -31,24 +31,24 @@ QString special_label(std::string_view key) {
 
 document::ProjectDocument& WindowServices::document() { return win_.document(); }
 const document::ProjectDocument& WindowServices::document() const { return win_.document(); }
-void WindowServices::set_status(const QString& text) { win_.set_status(text); }
-void WindowServices::withdraw_status(const QString& text) { win_.withdraw_status(text); }
+void WindowServices::set_status(const QString& text) { win_.status_bar().set_message(text); }
+void WindowServices::withdraw_status(const QString& text) { win_.status_bar().withdraw_message(text); }
 void WindowServices::refill(bool fit) { win_.refresh_all_from_project(fit); }
-void WindowServices::redraw() { win_.draw(); }
+void WindowServices::redraw() { win_.view().draw(); }
 void WindowServices::open_step(common::Step step) { win_.set_active(step); }
 
 canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) {
-    return win_.drawings().model_2d(scene, in);
+    return win_.view().drawings().model_2d(scene, in);
 }
 panels::UnitLabels& WindowServices::unit_labels() { return win_.unit_labels(); }
 QWidget* WindowServices::dialog_parent() { return &win_; }
 void WindowServices::fit_table(QTableView* table) { fit_table_h(table); }
 void WindowServices::edit_program_options() { open_options_dialog(win_); }
 
-bool WindowServices::validate_open_drafts() { return win_.validate_open_drafts(); }
-void WindowServices::set_results_status(const QString& text) { win_.set_results_status(text); }
+bool WindowServices::validate_open_drafts() { return win_.step_popups().validate_open_drafts(); }
+void WindowServices::set_results_status(const QString& text) { win_.status_bar().set_results_message(text); }
 void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
-void WindowServices::close_step_popups() { win_.close_step_dialogs(false); }
+void WindowServices::close_step_popups() { win_.step_popups().close_all(false); }
 void WindowServices::refresh_results() { win_.refresh_results(); }
 void WindowServices::run_lrfd_check() { dialogs::lrfd_results::lrfd_check(*this); }
 
@@ -61,7 +61,7 @@ runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& pro
     context.run = sr::background_runner(&win_);
     context.still_current = still_current;
     context.report = sr::message_box_reporter(&win_, [this, &out](const QString& text) {
-        win_.set_status(text);
+        win_.status_bar().set_message(text);
         out.status = text;
     });
     sr::ComputeEntry compute = sr::compute_special;
@@ -76,20 +76,20 @@ runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& pro
 }
 
 QWidget* WindowServices::window() { return &win_; }
-bool WindowServices::new_project(const QString& units) { return win_.new_project(units); }
-bool WindowServices::open_project(const QString& path) { return win_.open_project(path); }
-bool WindowServices::save_project(const QString& path) { return win_.save_project(false, path); }
+bool WindowServices::new_project(const QString& units) { return win_.file_actions().new_project(units); }
+bool WindowServices::open_project(const QString& path) { return win_.file_actions().open(path); }
+bool WindowServices::save_project(const QString& path) { return win_.file_actions().save(path); }
 void WindowServices::run_analysis() { main_window::run_analysis(win_); }
 void WindowServices::undo() { win_.undo(); }
 void WindowServices::redo() { win_.redo(); }
 void WindowServices::push_undo() { win_.push_undo(); }
 void WindowServices::mark_modified(bool flag) { win_.mark_modified(flag); }
-void WindowServices::update_mode_status() { win_.update_mode_status(); }
+void WindowServices::update_mode_status() { win_.status_bar().update_mode(); }
 void WindowServices::update_title() { win_.update_title(); }
 void WindowServices::fit_view() {
-    if (win_.canvas() != nullptr) win_.canvas()->fit_now();
+    if (win_.view().canvas() != nullptr) win_.view().canvas()->fit_now();
 }
-bool WindowServices::step_enabled(common::Step step) const { return win_.gate_map()[common::step_slot(step)]; }
+bool WindowServices::step_enabled(common::Step step) const { return step_gates(win_.document().project())[common::step_slot(step)]; }
 void WindowServices::switch_command_window_off() { main_window::switch_command_window_off(win_); }
 void WindowServices::place_command_window() { main_window::place_command_window(win_); }
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 
 #include <exception>
 
@@ -19,6 +19,7 @@
 #include "drawing/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
+#include "ui/main_window/frame_handlers.h"
 #include "ui/panels/base/step_panel.h"
 
 namespace kelvara::ui::main_window {
@@ -100,7 +101,7 @@ bool lay_over(core::Value& base, const core::Value& before, const core::Value& a
 
 }  // namespace detail
 
-StepDialog::StepDialog(MainWindow& win, Step step, QWidget* panel) : StepPopup(&win), win_(win), step_(step) {
+StepPanelPopup::StepPanelPopup(MainWindow& win, Step step, QWidget* panel) : StepPopup(&win), win_(win), step_(step) {
     setWindowTitle(common::step_label(step));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
@@ -127,24 +128,24 @@ StepDialog::StepDialog(MainWindow& win, Step step, QWidget* panel) : StepPopup(&
     });
 }
 
-void StepDialog::open_popup() {
+void StepPanelPopup::open_popup() {
     if (!isVisible()) {
         take_snapshot();
     }
     show_sized();
 }
 
-void StepDialog::take_snapshot() {
+void StepPanelPopup::take_snapshot() {
     const document::ProjectDocument& doc = win_.document();
     snapshot_ = doc.project();
     history_snapshot_ = HistorySnapshot{doc.undo_stack(), doc.redo_stack()};
-    results_snapshot_ = ResultsSnapshot{doc.results(), doc.modified(), doc.saved_states_taken(), win_.results_status()};
+    results_snapshot_ = ResultsSnapshot{doc.results(), doc.modified(), doc.saved_states_taken(), win_.status_bar().results_message()};
     cancel_target_ = document_of(*snapshot_);
     outside_changed_ = false;
     entangled_ = false;
 }
 
-bool StepDialog::validate_draft() {
+bool StepPanelPopup::validate_draft() {
     // Leaving the focused field runs its own commit, so a value still being
     // typed counts before the checks.
     if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && isAncestorOf(focus)) {
@@ -167,7 +168,7 @@ bool StepDialog::validate_draft() {
     return true;
 }
 
-bool StepDialog::accept_edits() {
+bool StepPanelPopup::accept_edits() {
     if (!validate_draft()) {
         return false;
     }
@@ -176,9 +177,9 @@ bool StepDialog::accept_edits() {
     return true;
 }
 
-void StepDialog::accept() { accept_edits(); }
+void StepPanelPopup::accept() { accept_edits(); }
 
-bool StepDialog::cancel_edits() {
+bool StepPanelPopup::cancel_edits() {
     if (snapshot_ && entangled_) {
         common::warning(this, QStringLiteral("Cancel"),
                         QStringLiteral("The project was changed from outside “%1” while it was open, and those "
@@ -192,7 +193,7 @@ bool StepDialog::cancel_edits() {
     return true;
 }
 
-void StepDialog::reject() {
+void StepPanelPopup::reject() {
     if (!snapshot_) {
         hide();
         return;
@@ -205,12 +206,12 @@ void StepDialog::reject() {
     }
     // An entangled pop-up closed by the window, which replaces the whole
     // project next, keeps the project as it is.
-    win_.sync_edit_menu();
+    sync_edit_menu(win_);
     drop_snapshot();
     hide();
 }
 
-void StepDialog::release_focus_without_commit() {
+void StepPanelPopup::release_focus_without_commit() {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || !isAncestorOf(focus)) {
         return;
@@ -221,7 +222,7 @@ void StepDialog::release_focus_without_commit() {
     focus->clearFocus();
 }
 
-void StepDialog::restore_snapshot() {
+void StepPanelPopup::restore_snapshot() {
     document::ProjectDocument& doc = win_.document();
     const bool changed = document_of(doc.project()) != cancel_target_;
     if (changed) {
@@ -247,7 +248,7 @@ void StepDialog::restore_snapshot() {
         if (with_cases) {
             win_.refresh_results();
             // The report of the results is back with them.
-            win_.restore_results_status(r.status);
+            win_.status_bar().restore_results_message(r.status);
         } else if (changed) {
             doc.clear_results();
         }
@@ -259,7 +260,7 @@ void StepDialog::restore_snapshot() {
     }
 }
 
-void StepDialog::restore_around_outside_changes() {
+void StepPanelPopup::restore_around_outside_changes() {
     // Results and undo steps may stem from the outside changes: the history
     // stays as it is, and results go only when the project changes under them.
     document::ProjectDocument& doc = win_.document();
@@ -273,7 +274,7 @@ void StepDialog::restore_around_outside_changes() {
     win_.update_title();
 }
 
-bool StepDialog::modified_after_cancel(bool restored_flag) const {
+bool StepPanelPopup::modified_after_cancel(bool restored_flag) const {
     // Without a save meanwhile the flag of the opening (or of the changes
     // kept) holds; after one, the project is saved exactly when Cancel
     // brought it back to the state that save wrote.
@@ -283,7 +284,7 @@ bool StepDialog::modified_after_cancel(bool restored_flag) const {
     return !win_.document().at_saved_state();
 }
 
-void StepDialog::note_outside_change(const core::Project& before) {
+void StepPanelPopup::note_outside_change(const core::Project& before) {
     if (!snapshot_ || entangled_) {
         return;
     }
@@ -298,7 +299,7 @@ void StepDialog::note_outside_change(const core::Project& before) {
     }
 }
 
-void StepDialog::refill_panel() {
+void StepPanelPopup::refill_panel() {
     const document::ProjectDocument::Guard filling(win_.document(), document::ProjectDocument::Guard::filling);
     try {
         win_.panel(step_).fill();
@@ -308,7 +309,7 @@ void StepDialog::refill_panel() {
     }
 }
 
-void StepDialog::drop_snapshot() {
+void StepPanelPopup::drop_snapshot() {
     snapshot_.reset();
     results_snapshot_.reset();
     history_snapshot_.reset();
@@ -317,7 +318,7 @@ void StepDialog::drop_snapshot() {
     entangled_ = false;
 }
 
-void StepDialog::hideEvent(QHideEvent* ev) {
+void StepPanelPopup::hideEvent(QHideEvent* ev) {
     // The size it had on screen, also when no resize was seen while it was
     // shown (a first showing at its size hint): the next opening starts
     // from it and never comes up smaller.
@@ -332,7 +333,7 @@ void StepDialog::hideEvent(QHideEvent* ev) {
     QTimer::singleShot(0, win, [win, step] { win->panel(step).popup_hidden(); });
 }
 
-void StepDialog::keyPressEvent(QKeyEvent* ev) {
+void StepPanelPopup::keyPressEvent(QKeyEvent* ev) {
     if (ev->key() == Qt::Key_Escape && ev->modifiers() == Qt::NoModifier) {
         cancel_edits();
         ev->accept();
@@ -341,7 +342,7 @@ void StepDialog::keyPressEvent(QKeyEvent* ev) {
     StepPopup::keyPressEvent(ev);
 }
 
-void StepDialog::closeEvent(QCloseEvent* ev) {
+void StepPanelPopup::closeEvent(QCloseEvent* ev) {
     if (isVisible() && !cancel_edits()) {
         ev->ignore();
         return;
@@ -349,6 +350,6 @@ void StepDialog::closeEvent(QCloseEvent* ev) {
     ev->accept();
 }
 
-StepPopup* create_step_dialog(MainWindow& win, Step step, QWidget* panel) { return new StepDialog(win, step, panel); }
+StepPopup* create_step_popup(MainWindow& win, Step step, QWidget* panel) { return new StepPanelPopup(win, step, panel); }
 
 }  // namespace kelvara::ui::main_window

@@ -19,7 +19,7 @@
 #include "drawing/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/panels/base/placeholder_panel.h"
 #include "ui_test_support.h"
 
@@ -128,10 +128,10 @@ WindowParts parts_with_geometry_panel(MainWindow*& win, PanelCounters& counters)
     return parts;
 }
 
-class StepDialogTest : public ::testing::Test {
+class StepPopupTest : public ::testing::Test {
 protected:
-    StepDialogTest() : win(parts_with_geometry_panel(self, counters)), host_scope(host) {
-        dlg = dynamic_cast<StepDialog*>(win.step_dialog(STEP));
+    StepPopupTest() : win(parts_with_geometry_panel(self, counters)), host_scope(host) {
+        dlg = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(STEP));
         panel = win.panel_widget(STEP);
         length = panel->findChild<QLineEdit*>("length");
         shift = panel->findChild<QLineEdit*>("shift");
@@ -162,14 +162,14 @@ protected:
     std::int64_t mark = 0;
     RecordingHost host;
     common::ScopedDialogHost host_scope;
-    StepDialog* dlg = nullptr;
+    StepPanelPopup* dlg = nullptr;
     QWidget* panel = nullptr;
     QLineEdit* length = nullptr;
     QLineEdit* shift = nullptr;
     QTableWidget* table = nullptr;
 };
 
-TEST_F(StepDialogTest, IsBuiltAroundItsPanelWithOkAndCancel) {
+TEST_F(StepPopupTest, IsBuiltAroundItsPanelWithOkAndCancel) {
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->windowTitle(), "Geometry");
     EXPECT_EQ(dlg->step(), STEP);
@@ -185,17 +185,17 @@ TEST_F(StepDialogTest, IsBuiltAroundItsPanelWithOkAndCancel) {
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_FALSE(dlg->has_snapshot());
 
-    StepDialog loading(win, Step::loading, new QWidget);
+    StepPanelPopup loading(win, Step::loading, new QWidget);
     EXPECT_EQ(loading.windowTitle(), "Loading");
 }
 
-TEST_F(StepDialogTest, CancelWithoutEditsRefillsOnlyItsPanelAndKeepsEverything) {
+TEST_F(StepPopupTest, CancelWithoutEditsRefillsOnlyItsPanelAndKeepsEverything) {
     give_results();
     const std::int64_t results = test::load_cases_mark(win.document());
     dlg->open_popup();
     ASSERT_TRUE(dlg->has_snapshot());
     const int fills = counters.fills;
-    const bool fit_pending = win.fit_pending();
+    const bool fit_pending = win.view().fit_pending();
     length->setText("77");  // typed, never committed
     dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_FALSE(dlg->isVisible());
@@ -206,10 +206,10 @@ TEST_F(StepDialogTest, CancelWithoutEditsRefillsOnlyItsPanelAndKeepsEverything) 
     EXPECT_EQ(length->text(), "10");
     EXPECT_EQ(test::load_cases_mark(win.document()), results);
     EXPECT_FALSE(win.document().modified());
-    EXPECT_EQ(win.fit_pending(), fit_pending);
+    EXPECT_EQ(win.view().fit_pending(), fit_pending);
 }
 
-TEST_F(StepDialogTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
+TEST_F(StepPopupTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     give_results();
     const std::int64_t results = test::load_cases_mark(win.document());
     std::vector<core::Project> undo_steps = win.document().undo_stack();
@@ -230,7 +230,7 @@ TEST_F(StepDialogTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
 
     // The blank project of the start is drawn empty and never fitted; the
     // canvas has fitted a model by the time a Cancel comes.
-    win.set_fit_pending(false);
+    win.view().set_fit_pending(false);
     dlg->reject();
     EXPECT_EQ(win.document().project(), opened);
     EXPECT_EQ(length->text(), "10");
@@ -245,13 +245,13 @@ TEST_F(StepDialogTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     EXPECT_EQ(win.document().undo_stack().size(), undo_size);
     ASSERT_EQ(win.document().redo_stack().size(), 1u);
     EXPECT_EQ(win.document().redo_stack()[0], redo);
-    EXPECT_FALSE(win.fit_pending()) << "Cancel never refits the canvas";
+    EXPECT_FALSE(win.view().fit_pending()) << "Cancel never refits the canvas";
 }
 
-TEST_F(StepDialogTest, TheResultsComeBackWithTheStatusTextThatReportedThem) {
+TEST_F(StepPopupTest, TheResultsComeBackWithTheStatusTextThatReportedThem) {
     give_results();
     const QString report = QString::fromUtf8("Analysis complete \u2014 2 load case(s), 2 converged");
-    win.set_results_status(report);
+    win.status_bar().set_results_message(report);
     dlg->open_popup();
     commit(length, "12.5");
     ASSERT_EQ(win.frame().status_message->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
@@ -260,7 +260,7 @@ TEST_F(StepDialogTest, TheResultsComeBackWithTheStatusTextThatReportedThem) {
     EXPECT_EQ(win.frame().status_message->text(), report);
 }
 
-TEST_F(StepDialogTest, EscAndTheCloseButtonCancelLikeTheButton) {
+TEST_F(StepPopupTest, EscAndTheCloseButtonCancelLikeTheButton) {
     enum class Way { Esc, Close };
     for (Way way : {Way::Esc, Way::Close}) {
         const core::Project opened = win.document().project();
@@ -277,7 +277,7 @@ TEST_F(StepDialogTest, EscAndTheCloseButtonCancelLikeTheButton) {
     }
 }
 
-TEST_F(StepDialogTest, EscInAFocusedFieldDoesNotCommitTheTypedValue) {
+TEST_F(StepPopupTest, EscInAFocusedFieldDoesNotCommitTheTypedValue) {
     give_results();
     dlg->open_popup();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
@@ -292,7 +292,7 @@ TEST_F(StepDialogTest, EscInAFocusedFieldDoesNotCommitTheTypedValue) {
     EXPECT_FALSE(win.document().restoring());
 }
 
-TEST_F(StepDialogTest, TypingTheOldValueBackBringsBackTheDiscardedResults) {
+TEST_F(StepPopupTest, TypingTheOldValueBackBringsBackTheDiscardedResults) {
     give_results();
     const std::int64_t results = test::load_cases_mark(win.document());
     dlg->open_popup();
@@ -306,7 +306,7 @@ TEST_F(StepDialogTest, TypingTheOldValueBackBringsBackTheDiscardedResults) {
     EXPECT_FALSE(win.document().modified());
 }
 
-TEST_F(StepDialogTest, OkRefusesTheFirstInvalidDraftTablesBeforeFields) {
+TEST_F(StepPopupTest, OkRefusesTheFirstInvalidDraftTablesBeforeFields) {
     dlg->open_popup();
     commit(length, "40");
     auto* cell = new QTableWidgetItem("abc");
@@ -335,7 +335,7 @@ TEST_F(StepDialogTest, OkRefusesTheFirstInvalidDraftTablesBeforeFields) {
     EXPECT_EQ(win.document().project().pile_total_length, 10.0) << "Cancel after a refused OK restores the opening";
 }
 
-TEST_F(StepDialogTest, HiddenOrDisabledInvalidFieldsDoNotBlockOk) {
+TEST_F(StepPopupTest, HiddenOrDisabledInvalidFieldsDoNotBlockOk) {
     dlg->open_popup();
     panel->findChild<QLineEdit*>("disabled")->setProperty(common::INVALID_PROPERTY, true);
     panel->findChild<QLineEdit*>("hidden")->setProperty(common::INVALID_PROPERTY, true);
@@ -353,7 +353,7 @@ TEST_F(StepDialogTest, HiddenOrDisabledInvalidFieldsDoNotBlockOk) {
     EXPECT_EQ(win.document().project().pile_total_length, 15.0) << "Cancel without a snapshot only hides";
 }
 
-TEST_F(StepDialogTest, ReopeningAVisiblePopupKeepsItsFirstSnapshot) {
+TEST_F(StepPopupTest, ReopeningAVisiblePopupKeepsItsFirstSnapshot) {
     dlg->open_popup();
     commit(length, "18");
     dlg->open_popup();
@@ -361,7 +361,7 @@ TEST_F(StepDialogTest, ReopeningAVisiblePopupKeepsItsFirstSnapshot) {
     EXPECT_EQ(win.document().project().pile_total_length, 10.0);
 }
 
-TEST_F(StepDialogTest, ANewSnapshotWhileOpenKeepsWhatWasConfirmed) {
+TEST_F(StepPopupTest, ANewSnapshotWhileOpenKeepsWhatWasConfirmed) {
     dlg->open_popup();
     commit(length, "18");
     dlg->take_snapshot();  // as after a confirmed sub-dialog
@@ -371,8 +371,8 @@ TEST_F(StepDialogTest, ANewSnapshotWhileOpenKeepsWhatWasConfirmed) {
     EXPECT_EQ(win.document().project().elevation_shift, 0.0);
 }
 
-TEST_F(StepDialogTest, OnlyTheLoadingPopupMovesTheCanvasBackOnceHidden) {
-    auto* loading = dynamic_cast<StepDialog*>(win.step_dialog(Step::loading));
+TEST_F(StepPopupTest, OnlyTheLoadingPopupMovesTheCanvasBackOnceHidden) {
+    auto* loading = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::loading));
     ASSERT_NE(loading, nullptr);
     loading->open_popup();
     loading->accept_edits();
@@ -390,7 +390,7 @@ TEST_F(StepDialogTest, OnlyTheLoadingPopupMovesTheCanvasBackOnceHidden) {
     EXPECT_EQ(counters.load_shift_restores, 2);
 }
 
-TEST_F(StepDialogTest, AFailingRefillIsLoggedAndCancelGoesOn) {
+TEST_F(StepPopupTest, AFailingRefillIsLoggedAndCancelGoesOn) {
     dlg->open_popup();
     counters.fail_fill = true;
     dlg->reject();
@@ -399,7 +399,7 @@ TEST_F(StepDialogTest, AFailingRefillIsLoggedAndCancelGoesOn) {
 }
 
 // Changes from the command line or the window pipe while the pop-up is open.
-class StepDialogOutsideChange : public StepDialogTest {
+class StepPopupOutsideChange : public StepPopupTest {
 protected:
     template <class F>
     void outside(F change) {
@@ -410,7 +410,7 @@ protected:
     }
 };
 
-TEST_F(StepDialogOutsideChange, CancelTakesBackOnlyItsOwnEdits) {
+TEST_F(StepPopupOutsideChange, CancelTakesBackOnlyItsOwnEdits) {
     dlg->open_popup();
     commit(length, "25");
     outside([](core::Project& p) { p.elevation_shift = 3.0; });
@@ -423,7 +423,7 @@ TEST_F(StepDialogOutsideChange, CancelTakesBackOnlyItsOwnEdits) {
     EXPECT_TRUE(host.requests.empty());
 }
 
-TEST_F(StepDialogOutsideChange, AnOutsideChangeBeforeTheSameEditIsKeptToo) {
+TEST_F(StepPopupOutsideChange, AnOutsideChangeBeforeTheSameEditIsKeptToo) {
     dlg->open_popup();
     outside([](core::Project& p) { p.pile_total_length = 14.0; });
     commit(length, "25");
@@ -431,7 +431,7 @@ TEST_F(StepDialogOutsideChange, AnOutsideChangeBeforeTheSameEditIsKeptToo) {
     EXPECT_EQ(win.document().project().pile_total_length, 14.0);
 }
 
-TEST_F(StepDialogOutsideChange, CancelRefusesWhenBothTouchTheSameValue) {
+TEST_F(StepPopupOutsideChange, CancelRefusesWhenBothTouchTheSameValue) {
     dlg->open_popup();
     commit(length, "25");
     outside([](core::Project& p) { p.pile_total_length = 30.0; });
@@ -451,7 +451,7 @@ TEST_F(StepDialogOutsideChange, CancelRefusesWhenBothTouchTheSameValue) {
     EXPECT_EQ(win.document().project().pile_total_length, 30.0);
 }
 
-TEST_F(StepDialogOutsideChange, TheWindowClosingThePopupBeforeANewProjectNeverRefuses) {
+TEST_F(StepPopupOutsideChange, TheWindowClosingThePopupBeforeANewProjectNeverRefuses) {
     dlg->open_popup();
     commit(length, "25");
     outside([](core::Project& p) { p.pile_total_length = 30.0; });
@@ -461,7 +461,7 @@ TEST_F(StepDialogOutsideChange, TheWindowClosingThePopupBeforeANewProjectNeverRe
     EXPECT_TRUE(host.requests.empty());
 }
 
-TEST_F(StepDialogOutsideChange, AChangeWhileNoPopupIsOpenIsNoOnesBusiness) {
+TEST_F(StepPopupOutsideChange, AChangeWhileNoPopupIsOpenIsNoOnesBusiness) {
     outside([](core::Project& p) { p.pile_total_length = 30.0; });
     dlg->open_popup();
     commit(length, "25");
@@ -472,7 +472,7 @@ TEST_F(StepDialogOutsideChange, AChangeWhileNoPopupIsOpenIsNoOnesBusiness) {
 // The command window and the assistant's tool calls change the project
 // through the window-bound session: a pop-up open meanwhile keeps what they
 // did when it is cancelled, undo and redo of a command included.
-TEST_F(StepDialogOutsideChange, CommandsOfTheWindowSessionSurviveTheCancel) {
+TEST_F(StepPopupOutsideChange, CommandsOfTheWindowSessionSurviveTheCancel) {
     command_line::GuiSession session(win.services());
     ASSERT_TRUE(session.command("set water_table_depth 1").ok);
     const double shift_before = win.document().project().elevation_shift.value();
@@ -494,7 +494,7 @@ TEST_F(StepDialogOutsideChange, CommandsOfTheWindowSessionSurviveTheCancel) {
 // A save typed in the command window (or asked for by an assistant) while
 // the pop-up is open: Cancel takes back the pop-up's own edits, and the
 // flag then says whether the project is the one that save wrote.
-TEST_F(StepDialogOutsideChange, CancelKeepsWhatASaveMeanwhileMadeOfTheFlag) {
+TEST_F(StepPopupOutsideChange, CancelKeepsWhatASaveMeanwhileMadeOfTheFlag) {
     testing::TempDir folder;
     testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
     const std::string file = folder.str() + "/pile.kelv";

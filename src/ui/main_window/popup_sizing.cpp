@@ -21,7 +21,7 @@
 
 #include "ui/common/title_bar.h"
 #include "ui/common/window_keeper.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 
 namespace kelvara::ui::main_window {
 
@@ -52,7 +52,7 @@ int table_need(const QTableView* table) {
         }
         const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         const int tw = title.isEmpty() ? 0 : title_metrics.horizontalAdvance(title) + TITLE_ALLOWANCE;
-        int cw = std::min(std::max(view->sizeHintForColumn(c) + CONTENT_ALLOWANCE, tw), StepDialog::MAX_COLUMN_WIDTH);
+        int cw = std::min(std::max(view->sizeHintForColumn(c) + CONTENT_ALLOWANCE, tw), StepPanelPopup::MAX_COLUMN_WIDTH);
         if (header->sectionResizeMode(c) != QHeaderView::Stretch) {
             cw = std::max(cw, table->columnWidth(c));
         }
@@ -71,9 +71,9 @@ int table_need(const QTableView* table) {
 int uncut_button_width(const QAbstractButton& button) {
     QStyleOptionButton opt;
     opt.initFrom(&button);
-    opt.rect = QRect(0, 0, StepDialog::BUTTON_WIDTH, std::max(button.height(), 1));
+    opt.rect = QRect(0, 0, StepPanelPopup::BUTTON_WIDTH, std::max(button.height(), 1));
     const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &button);
-    const int frame = StepDialog::BUTTON_WIDTH - contents.width();
+    const int frame = StepPanelPopup::BUTTON_WIDTH - contents.width();
     QString text = button.text();
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
     text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
@@ -84,7 +84,7 @@ int uncut_button_width(const QAbstractButton& button) {
 
 }  // namespace
 
-void StepDialog::show_sized() {
+void StepPanelPopup::show_sized() {
     const QSize sh = sizeHint();
     resize(remembered_size_ ? remembered_size_->expandedTo(sh) : sh);
     grow_passes_ = 0;
@@ -97,7 +97,7 @@ void StepDialog::show_sized() {
     common::keep_on_screen(*this);
 }
 
-void StepDialog::pin_buttons() {
+void StepPanelPopup::pin_buttons() {
     // The box evens out its buttons' widths whenever it lays them out, so the
     // width is fixed again after every showing: 75 px, or as wide as the
     // widest button needs to show its text, and the icon a desktop's style
@@ -111,7 +111,7 @@ void StepDialog::pin_buttons() {
     }
 }
 
-int StepDialog::title_width() const {
+int StepPanelPopup::title_width() const {
     // The window manager draws the title in a font of its own, often bold:
     // the application's font in bold stands in for it.
     QFont font = this->font();
@@ -119,20 +119,20 @@ int StepDialog::title_width() const {
     return QFontMetrics(font).horizontalAdvance(windowTitle()) + TITLE_BAR_ROOM;
 }
 
-QSize StepDialog::sizeHint() const { return StepPopup::sizeHint().expandedTo(QSize(title_width(), 0)); }
+QSize StepPanelPopup::sizeHint() const { return StepPopup::sizeHint().expandedTo(QSize(title_width(), 0)); }
 
-QSize StepDialog::minimumSizeHint() const {
+QSize StepPanelPopup::minimumSizeHint() const {
     return StepPopup::minimumSizeHint().expandedTo(QSize(title_width(), 0));
 }
 
-void StepDialog::resizeEvent(QResizeEvent* ev) {
+void StepPanelPopup::resizeEvent(QResizeEvent* ev) {
     if (isVisible()) {
         remembered_size_ = ev->size();
     }
     StepPopup::resizeEvent(ev);
 }
 
-bool StepDialog::event(QEvent* ev) {
+bool StepPanelPopup::event(QEvent* ev) {
     const bool handled = StepPopup::event(ev);
     if (ev->type() == QEvent::LayoutRequest && isVisible()) {
         grow_if_short();
@@ -140,7 +140,7 @@ bool StepDialog::event(QEvent* ev) {
     return handled;
 }
 
-void StepDialog::grow_if_short() {
+void StepPanelPopup::grow_if_short() {
     if (growing_) {
         return;
     }
@@ -167,12 +167,12 @@ void StepDialog::grow_if_short() {
     }
     if (grow_passes_ < MAX_GROW_PASSES) {
         ++grow_passes_;
-        // The dialog is the timer's context: a destroyed one is skipped.
+        // The pop-up is the timer's context: a destroyed one is skipped.
         QTimer::singleShot(0, this, [this] { grow_if_short(); });
     }
 }
 
-int StepDialog::uncut_width() const {
+int StepPanelPopup::uncut_width() const {
     int result = 0;
     for (const QTableView* table : panel_->findChildren<QTableView*>()) {
         if (table->model() == nullptr || !table->isVisibleTo(panel_) || width_pinned(table)) {

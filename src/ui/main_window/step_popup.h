@@ -32,7 +32,7 @@ class QWidget;
 
 namespace kelvara::ui::main_window {
 
-class StepDialog : public StepPopup {
+class StepPanelPopup : public StepPopup {
     Q_OBJECT
 
 public:
@@ -48,7 +48,7 @@ public:
     // icon and the buttons to shrink, enlarge and close the window.
     static constexpr int TITLE_BAR_ROOM = 112;
 
-    StepDialog(MainWindow& win, Step step, QWidget* panel);
+    StepPanelPopup(MainWindow& win, Step step, QWidget* panel);
 
     Step step() const override { return step_; }
     void open_popup() override;
@@ -77,7 +77,7 @@ public:
     QDialogButtonBox* button_box() const { return buttons_; }
     QWidget* panel() const { return panel_; }
 
-    // ---- dialog_sizing.cpp ----
+    // ---- popup_sizing.cpp ----
     // Sizes the pop-up (remembered size or content size), shows it in front,
     // fixes its buttons and grows it to fit.
     void show_sized();

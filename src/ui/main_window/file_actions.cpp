@@ -1,14 +1,15 @@
-// New, Open and Save of the open project, the question before unsaved
-// changes are lost, and the guard that asks before a save replaces a
-// project file that another window or program changed meanwhile.
+#include "ui/main_window/file_actions.h"
+
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 
 #include "api/equivalent_commands.h"
 #include "api/json_values.h"
@@ -21,6 +22,7 @@
 #include "core/input_validation/validated_read.h"
 #include "core/new_project/blank_project.h"
 #include "core/project/project_file.h"
+#include "core/runs/load_scope.h"
 #include "drawing/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
@@ -94,9 +96,9 @@ QString absolute_clean(const QString& path) { return QDir::cleanPath(QDir::curre
 
 }  // namespace
 
-bool MainWindow::may_overwrite(const QString& target) {
-    const std::optional<document::FileStamp>& stamp = document_.file_stamp();
-    const std::optional<QString>& file = document_.file();
+bool FileActions::may_overwrite(const QString& target) {
+    const std::optional<document::FileStamp>& stamp = win_.document().file_stamp();
+    const std::optional<QString>& file = win_.document().file();
     if (!stamp || !file) return true;
     if (absolute_clean(target) != absolute_clean(*file)) return true;
     const std::optional<document::FileStamp> now = document::disk_stamp(target);
@@ -105,56 +107,56 @@ bool MainWindow::may_overwrite(const QString& target) {
         QFileInfo(target).fileName() +
         QStringLiteral(" was changed on disk after this window opened or last saved it (by another Kelvara "
                        "window or another program).\n\nReplace it with the version in this window?");
-    if (common::question(this, QStringLiteral("Save project"), text, QMessageBox::Yes | QMessageBox::No,
+    if (common::question(&win_, QStringLiteral("Save project"), text, QMessageBox::Yes | QMessageBox::No,
                          QMessageBox::No) == QMessageBox::Yes) {
         return true;
     }
-    set_status(QStringLiteral("Save cancelled: the file on disk was kept"));
+    win_.status_bar().set_message(QStringLiteral("Save cancelled: the file on disk was kept"));
     return false;
 }
 
-bool MainWindow::maybe_save_changes() {
-    if (!document_.modified()) return true;
+bool FileActions::maybe_save_changes() {
+    if (!win_.document().modified()) return true;
     const auto answer = common::question(
-        this, QStringLiteral("Unsaved changes"),
+        &win_, QStringLiteral("Unsaved changes"),
         QStringLiteral("The current project has unsaved changes. Save before continuing?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::Save) {
-        save_project();
-        return !document_.modified();
+        save();
+        return !win_.document().modified();
     }
     return true;
 }
 
-bool MainWindow::new_project(const QString& units_system) {
+bool FileActions::new_project(const QString& units_system) {
     if (!maybe_save_changes()) return false;
-    close_step_dialogs(true);
+    win_.step_popups().close_all(true);
     core::Project fresh = core::new_project::blank_project();
     fresh.options.units = units_system.toStdString();
     const auto [tol, limit] = config::default_analysis_limits(fresh.options.units);
     fresh.options.convergence_tol = tol;
     fresh.options.deflection_limit = limit;
-    document_.replace(std::move(fresh));
-    document_.clear_history();
-    document_.clear_results();
-    document_.set_file(std::nullopt);
-    document_.restore_modified(false);
-    document_.remember_saved_state();
-    document_.set_file_stamp(std::nullopt);
-    refresh_all_from_project(true);
-    set_active(Step::project);
-    update_title();
-    set_status(QStringLiteral("New project"));
-    document_.history().record(QStringLiteral("new ") + units_system, true, {}, false);
+    win_.document().replace(std::move(fresh));
+    win_.document().clear_history();
+    win_.document().clear_results();
+    win_.document().set_file(std::nullopt);
+    win_.document().restore_modified(false);
+    win_.document().remember_saved_state();
+    win_.document().set_file_stamp(std::nullopt);
+    win_.refresh_all_from_project(true);
+    win_.set_active(Step::project);
+    win_.update_title();
+    win_.status_bar().set_message(QStringLiteral("New project"));
+    win_.document().history().record(QStringLiteral("new ") + units_system, true, {}, false);
     return true;
 }
 
-bool MainWindow::open_project(const QString& path) {
+bool FileActions::open(const QString& path) {
     if (!maybe_save_changes()) return false;
     QString chosen = path;
     if (chosen.isEmpty()) {
-        auto* dialog = new QFileDialog(this, QStringLiteral("Open project"), QString(),
+        auto* dialog = new QFileDialog(&win_, QStringLiteral("Open project"), QString(),
                                        text_of(config::OPEN_FILTER) + QStringLiteral(";;All files (*.*)"));
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
@@ -163,7 +165,7 @@ bool MainWindow::open_project(const QString& path) {
         if (chosen.isEmpty()) return false;
     }
     if (!has_open_extension(chosen)) {
-        common::warning(this, QStringLiteral("Open failed"),
+        common::warning(&win_, QStringLiteral("Open failed"),
                         QStringLiteral("This file type is not supported. Kelvara opens project files (*.kelv)."));
         return false;
     }
@@ -172,7 +174,7 @@ bool MainWindow::open_project(const QString& path) {
         const core::Value data = read_project_value(chosen);
         const core::Value* version = data.is_map() ? data.get("format_version") : nullptr;
         if (api::claimed_format_version(data) > core::project::VDX_FORMAT_VERSION) {
-            common::warning(this, QStringLiteral("Newer file format"),
+            common::warning(&win_, QStringLiteral("Newer file format"),
                             QStringLiteral("This project was saved by a newer Kelvara (format ") +
                                 QString::fromStdString(core::str(*version)) + QStringLiteral(" > ") +
                                 QString::number(core::project::VDX_FORMAT_VERSION) +
@@ -182,64 +184,92 @@ bool MainWindow::open_project(const QString& path) {
         opened = core::input_validation::from_dict(data, true);
     } catch (const std::exception& e) {
         logger()->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());
-        common::warning(this, QStringLiteral("Open failed"),
+        common::warning(&win_, QStringLiteral("Open failed"),
                         QString::fromStdString(core::file_safety::read_error(e, native_path(chosen))));
         return false;
     }
-    close_step_dialogs(true);
-    document_.replace(std::move(opened));
-    document_.clear_history();
-    document_.clear_results();
-    document_.set_file(chosen);
+    win_.step_popups().close_all(true);
+    win_.document().replace(std::move(opened));
+    win_.document().clear_history();
+    win_.document().clear_results();
+    win_.document().set_file(chosen);
     push_recent_file(chosen);
-    document_.restore_modified(false);
-    document_.remember_saved_state();
-    document_.set_file_stamp(document::disk_stamp(chosen));
-    refresh_all_from_project(true);
-    update_title();
-    set_status(QStringLiteral("Opened: ") + chosen);
-    document_.history().record(QStringLiteral("open ") + command_path(chosen), true, {}, false);
+    win_.document().restore_modified(false);
+    win_.document().remember_saved_state();
+    win_.document().set_file_stamp(document::disk_stamp(chosen));
+    win_.refresh_all_from_project(true);
+    win_.update_title();
+    win_.status_bar().set_message(QStringLiteral("Opened: ") + chosen);
+    win_.document().history().record(QStringLiteral("open ") + command_path(chosen), true, {}, false);
     return true;
 }
 
-bool MainWindow::save_project(bool save_as, const QString& path) {
-    if (!validate_open_drafts()) return false;
-    QString target = !path.isEmpty() ? path : document_.file().value_or(QString());
+bool FileActions::save(const QString& path) { return save_project(false, path); }
+
+bool FileActions::save_as(const QString& path) { return save_project(true, path); }
+
+bool FileActions::save_project(bool save_as, const QString& path) {
+    if (!win_.step_popups().validate_open_drafts()) return false;
+    QString target = !path.isEmpty() ? path : win_.document().file().value_or(QString());
     if (save_as || target.isEmpty()) {
-        auto* dialog = new QFileDialog(this, QStringLiteral("Save project"), QString(),
+        auto* dialog = new QFileDialog(&win_, QStringLiteral("Save project"), QString(),
                                        QStringLiteral("Kelvara project (*.kelv);;JSON (*.json)"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->selectFile(proposed_save_name(target));
         const std::optional<QString> named =
-            common::complete_save_name(this, run_file_dialog(dialog), text_of(config::EXT), QStringLiteral("Save project"),
-                               open_extensions(), document_.file());
+            common::complete_save_name(&win_, run_file_dialog(dialog), text_of(config::EXT), QStringLiteral("Save project"),
+                               open_extensions(), win_.document().file());
         if (!named) return false;
         target = *named;
     }
     if (!may_overwrite(target)) return false;
-    sync_load_flags();
+    core::runs::sync_load_flags(win_.document().project());
     try {
         // What the reader would refuse is never written: the file could not
         // be opened again.
-        core::input_validation::require_reopenable(document_.project());
+        core::input_validation::require_reopenable(win_.document().project());
         // The project is turned into text inside the writer, so a failure
         // there leaves the file on disk untouched too.
         core::file_safety::write_atomically(native_path(target), [this](core::file_safety::FileWriter& w) {
-            w.write(core::project::project_to_text(document_.project()));
+            w.write(core::project::project_to_text(win_.document().project()));
         });
-        document_.set_file(target);
+        win_.document().set_file(target);
         push_recent_file(target);
-        document_.set_file_stamp(document::disk_stamp(target));
-        document_.remember_saved_state();
-        mark_modified(false);
-        update_title();
-        set_status(QStringLiteral("Saved: ") + target);
-        document_.history().record(QStringLiteral("save ") + command_path(target), true, {}, true);
+        win_.document().set_file_stamp(document::disk_stamp(target));
+        win_.document().remember_saved_state();
+        win_.mark_modified(false);
+        win_.update_title();
+        win_.status_bar().set_message(QStringLiteral("Saved: ") + target);
+        win_.document().history().record(QStringLiteral("save ") + command_path(target), true, {}, true);
         return true;
     } catch (const std::exception& e) {
         logger()->error("Save gagal\n{}", e.what());
-        common::warning(this, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
+        common::warning(&win_, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
         return false;
+    }
+}
+
+// Rebuilt from the store before every showing, so that it lists what other
+// windows opened or saved too; paths that are gone stay stored but are
+// hidden until they exist again.
+void FileActions::fill_recent_menu() {
+    QMenu* menu = win_.frame().recent_menu;
+    if (menu == nullptr) return;
+    menu->clear();
+    QStringList existing;
+    for (const QString& path : recent_files_from(*open_settings())) {
+        if (QFileInfo::exists(path)) existing << path;
+    }
+    if (existing.isEmpty()) {
+        menu->addAction(QStringLiteral("(no recent files)"))->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < existing.size() && i < RECENT_FILES_KEPT; ++i) {
+        const QString path = existing[i];
+        QAction* entry =
+            menu->addAction(QStringLiteral("&%1  %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        entry->setToolTip(path);
+        QObject::connect(entry, &QAction::triggered, &win_, [this, path] { open(path); });
     }
 }
 

@@ -14,7 +14,7 @@
 
 #include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
-#include "ui/main_window/step_dialog.h"
+#include "ui/main_window/step_popup.h"
 #include "ui/main_window/table_fit.h"
 
 namespace kelvara::ui::main_window {
@@ -36,9 +36,9 @@ private:
     std::vector<int> hints_;
 };
 
-class DialogSizingTest : public testing::Test {
+class PopupSizingTest : public testing::Test {
 protected:
-    DialogSizingTest() : panel(new QWidget), layout(new QVBoxLayout(panel)), dlg(win, Step::soil_params, panel) {}
+    PopupSizingTest() : panel(new QWidget), layout(new QVBoxLayout(panel)), dlg(win, Step::soil_params, panel) {}
 
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
     QSize screen_limit() const { return {available().width() - 40, available().height() - 60}; }
@@ -49,10 +49,10 @@ protected:
     MainWindow win;
     QWidget* panel;
     QVBoxLayout* layout;
-    StepDialog dlg;
+    StepPanelPopup dlg;
 };
 
-TEST_F(DialogSizingTest, UncutWidthSumsTheColumnsAsTheyAskToBeShown) {
+TEST_F(PopupSizingTest, UncutWidthSumsTheColumnsAsTheyAskToBeShown) {
     auto* t = new HintTable({100, 60});
     layout->addWidget(t);
     t->setColumnWidth(0, 80);
@@ -65,7 +65,7 @@ TEST_F(DialogSizingTest, UncutWidthSumsTheColumnsAsTheyAskToBeShown) {
     EXPECT_EQ(dlg.uncut_width(), 30 + 2 * frame + 4 + 108 + 120 + 60);
 }
 
-TEST_F(DialogSizingTest, ColumnClaimsFollowTitlesCapsAndStretching) {
+TEST_F(PopupSizingTest, ColumnClaimsFollowTitlesCapsAndStretching) {
     auto* t = new HintTable({10, 500, 500, 20});
     layout->addWidget(t);
     const QString title = QStringLiteral("Undrained shear strength");
@@ -83,7 +83,7 @@ TEST_F(DialogSizingTest, ColumnClaimsFollowTitlesCapsAndStretching) {
     EXPECT_EQ(dlg.uncut_width(), 30 + 2 * t->frameWidth() + 4 + std::min(title_claim, 190) + 190 + 250);
 }
 
-TEST_F(DialogSizingTest, TablesPinnedHiddenOrWithoutAModelAreLeftOutAndTwoTablesDoNotAdd) {
+TEST_F(PopupSizingTest, TablesPinnedHiddenOrWithoutAModelAreLeftOutAndTwoTablesDoNotAdd) {
     auto* pinned = new HintTable({600});
     pinned->setFixedWidth(300);
     auto* hidden = new HintTable({700});
@@ -103,7 +103,7 @@ TEST_F(DialogSizingTest, TablesPinnedHiddenOrWithoutAModelAreLeftOutAndTwoTables
     EXPECT_EQ(dlg.uncut_width(), 30 + 2 * b->frameWidth() + 4 + 158);
 }
 
-TEST_F(DialogSizingTest, FirstShowingGrowsToTheUncutWidthWithinTheScreen) {
+TEST_F(PopupSizingTest, FirstShowingGrowsToTheUncutWidthWithinTheScreen) {
     auto* t = new HintTable({150, 150});
     layout->addWidget(t);
     dlg.open_popup();
@@ -118,7 +118,7 @@ TEST_F(DialogSizingTest, FirstShowingGrowsToTheUncutWidthWithinTheScreen) {
     EXPECT_EQ(dlg.width(), screen_limit().width()) << "the screen limit wins over the uncut width";
 }
 
-TEST_F(DialogSizingTest, ButtonsAreSeventyFivePixelsAfterEveryShowing) {
+TEST_F(PopupSizingTest, ButtonsAreSeventyFivePixelsAfterEveryShowing) {
     for (int opening = 0; opening < 2; ++opening) {
         dlg.open_popup();
         settle();
@@ -147,7 +147,7 @@ TEST_F(DialogSizingTest, ButtonsAreSeventyFivePixelsAfterEveryShowing) {
 }
 
 // On a desktop the style puts its icons beside the OK and Cancel texts.
-TEST_F(DialogSizingTest, ButtonsWithTheDesktopsIconsStayWideEnoughForTheirText) {
+TEST_F(PopupSizingTest, ButtonsWithTheDesktopsIconsStayWideEnoughForTheirText) {
     qApp->setStyleSheet(common::build_qss(common::light_palette()));
     dlg.button_box()->button(QDialogButtonBox::Ok)->setIcon(dlg.style()->standardIcon(QStyle::SP_DialogOkButton));
     dlg.button_box()->button(QDialogButtonBox::Cancel)->setIcon(
@@ -174,7 +174,7 @@ TEST(StepPopupSizing, EveryOpeningShowsTheWholeTitleAndNeverComesUpSmaller) {
     MainWindow win;
     win.show();
     for (const Step step : {Step::project, Step::options, Step::results}) {
-        StepPopup* popup = win.step_dialog(step);
+        StepPopup* popup = win.step_popups().popup(step);
         QFont bold = popup->font();
         bold.setBold(true);
         const int title_need = QFontMetrics(bold).horizontalAdvance(popup->windowTitle()) + 100;
@@ -198,7 +198,7 @@ public:
     QSize minimumSizeHint() const override { return {40, 40}; }
 };
 
-TEST_F(DialogSizingTest, ReopensAtTheSizeTheUserGaveUnlessTheContentNeedsMore) {
+TEST_F(PopupSizingTest, ReopensAtTheSizeTheUserGaveUnlessTheContentNeedsMore) {
     layout->addWidget(new Squeezable);
     dlg.open_popup();
     settle();
@@ -228,7 +228,7 @@ TEST_F(DialogSizingTest, ReopensAtTheSizeTheUserGaveUnlessTheContentNeedsMore) {
     EXPECT_EQ(dlg.size(), content);
 }
 
-TEST_F(DialogSizingTest, ASizeBeyondTheScreenIsBroughtBackAtTheNextGrowStep) {
+TEST_F(PopupSizingTest, ASizeBeyondTheScreenIsBroughtBackAtTheNextGrowStep) {
     dlg.open_popup();
     settle();
     dlg.resize(screen_limit() + QSize(200, 200));
@@ -236,7 +236,7 @@ TEST_F(DialogSizingTest, ASizeBeyondTheScreenIsBroughtBackAtTheNextGrowStep) {
     EXPECT_EQ(dlg.size(), screen_limit());
 }
 
-TEST_F(DialogSizingTest, GrowStepsPostAtMostThreeFollowUps) {
+TEST_F(PopupSizingTest, GrowStepsPostAtMostThreeFollowUps) {
     dlg.open_popup();
     settle();
     EXPECT_EQ(dlg.grow_passes(), 0) << "a grow step with nothing to change posts nothing";
@@ -254,7 +254,7 @@ TEST_F(DialogSizingTest, GrowStepsPostAtMostThreeFollowUps) {
     EXPECT_EQ(dlg.grow_passes(), 3);
 }
 
-TEST_F(DialogSizingTest, AddingRowsToAFittedTableGrowsTheDialogAndRemovingNeverShrinksIt) {
+TEST_F(PopupSizingTest, AddingRowsToAFittedTableGrowsTheDialogAndRemovingNeverShrinksIt) {
     auto* t = new QTableWidget(1, 2);
     layout->addWidget(t);
     fit_table_h(t);

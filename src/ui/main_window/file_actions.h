@@ -1,0 +1,45 @@
+// New, Open, Save and Save As of the window's project, File ▸ Open Recent,
+// the question before unsaved changes are lost, and the guard that asks
+// before a save replaces a project file that another window or program
+// changed meanwhile.
+#pragma once
+
+#include <QString>
+
+namespace kelvara::ui::main_window {
+
+class MainWindow;
+
+class FileActions {
+public:
+    explicit FileActions(MainWindow& win) : win_(win) {}
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+
+    // False when the user cancelled at the unsaved-changes question.
+    bool new_project(const QString& units_system = QStringLiteral("SI"));
+    // Opens path, or asks for a file when path is empty. True when the file
+    // was opened; false when the user cancelled or the file could not be
+    // read, which an "Open failed" box has then said.
+    bool open(const QString& path = {});
+    // Saves to path, or to the open file, asking for a name when there is
+    // none. True when the file was written.
+    bool save(const QString& path = {});
+    // Asks for the name to save under, proposing path or the open file's.
+    bool save_as(const QString& path = {});
+    // False when the user cancelled at the unsaved-changes question (after
+    // a save that was cancelled or failed too).
+    bool maybe_save_changes();
+    // File ▸ Open Recent, rebuilt before each showing.
+    void fill_recent_menu();
+
+private:
+    bool save_project(bool save_as, const QString& path);
+    // False when the target is the open file, it changed on disk since this
+    // window opened or saved it, and the user chose to keep the disk's version.
+    bool may_overwrite(const QString& target);
+
+    MainWindow& win_;
+};
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,63 @@
+#include "ui/main_window/step_popups.h"
+
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+
+QString fence_text(Step step) {
+    return QStringLiteral("Close \u201C") + common::step_label(step) + QStringLiteral("\u201D first.");
+}
+
+StepPopup* StepPopups::popup(Step step) {
+    for (const auto& [shown, popup] : popups_) {
+        if (shown == step) return popup;
+    }
+    StepPopup* made = create_step_popup(win_, step, win_.panel_widget(step));
+    popups_.emplace_back(step, made);
+    return made;
+}
+
+StepPopup* StepPopups::fencing_popup(Step step) const {
+    for (const auto& [shown, popup] : popups_) {
+        if (popup != nullptr && shown != step && popup->isVisible()) return popup;
+    }
+    return nullptr;
+}
+
+bool StepPopups::fenced(Step step) const {
+    StepPopup* other = fencing_popup(step);
+    if (other == nullptr) return false;
+    other->raise();
+    other->activateWindow();
+    win_.status_bar().set_message(fence_text(other->step()));
+    return true;
+}
+
+void StepPopups::close_all(bool discard) {
+    // Copy: a pop-up's close may make another pop-up (never in practice, but
+    // the registry must not change under the walk).
+    const Registry registry = popups_;
+    for (const auto& [step, popup] : registry) {
+        if (popup == nullptr || !popup->isVisible()) continue;
+        if (discard) {
+            popup->reject();
+        } else {
+            popup->accept();
+        }
+    }
+}
+
+bool StepPopups::validate_open_drafts() {
+    const Registry registry = popups_;
+    for (const auto& [step, popup] : registry) {
+        if (popup != nullptr && popup->isVisible() && !popup->validate_draft()) return false;
+    }
+    return true;
+}
+
+void StepPopups::delete_all() {
+    for (auto& [step, popup] : popups_) delete popup;
+    popups_.clear();
+}
+
+}  // namespace kelvara::ui::main_window

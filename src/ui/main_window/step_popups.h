@@ -1,0 +1,80 @@
+// The registry of the window's step pop-ups: the pop-up of each data step,
+// made at its first opening and kept for the window's life, and the flows
+// that close or check every open one. An open pop-up fences every other
+// step: two pop-ups open at once would let one's Cancel throw away the
+// other's edits.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+
+#include "ui/common/steps.h"
+
+class QWidget;
+
+namespace kelvara::ui::main_window {
+
+using common::Step;
+class MainWindow;
+
+// The pop-up of one data step as the window sees it. The step pop-up
+// (step_popup.h) is the one implementation; the registry and the flows
+// that close or validate every open pop-up use only this face.
+class StepPopup : public QDialog {
+public:
+    using QDialog::QDialog;
+    virtual Step step() const = 0;
+    // Opens the pop-up: a hidden one first snapshots the project; then it is
+    // shown, raised and given the focus.
+    virtual void open_popup() = 0;
+    // Takes a fresh snapshot, so that a later Cancel keeps what is in the
+    // project now.
+    virtual void take_snapshot() = 0;
+    // True when no invalid unfinished entry is left; otherwise the faulty
+    // field stays on show for correction.
+    virtual bool validate_draft() = 0;
+    // Forgets the size the user dragged the pop-up to, so that its next
+    // showing starts from its size hint again (Window ▸ Reset Layout).
+    virtual void forget_size() {}
+};
+
+class StepPopups {
+public:
+    using Registry = std::vector<std::pair<Step, StepPopup*>>;
+
+    explicit StepPopups(MainWindow& win) : win_(win) {}
+    StepPopups(const StepPopups&) = delete;
+    StepPopups& operator=(const StepPopups&) = delete;
+
+    // The pop-up of step, made with its panel at the first asking.
+    StepPopup* popup(Step step);
+    // The pop-ups in the order they were made.
+    const Registry& registry() const { return popups_; }
+    // The first visible pop-up of a step other than step, or null.
+    StepPopup* fencing_popup(Step step) const;
+    // True when another step's pop-up is open: that one is brought to the
+    // front and the status bar says to close it first.
+    bool fenced(Step step) const;
+    // Closes every open pop-up: Cancel's restore when discard, else OK's.
+    void close_all(bool discard = false);
+    // False as soon as an open pop-up keeps an invalid entry on show.
+    bool validate_open_drafts();
+    // The pop-ups go with the panels they hold (the window's end).
+    void delete_all();
+
+private:
+    MainWindow& win_;
+    Registry popups_;
+};
+
+// The status text that refuses a switch while step's pop-up is open:
+// Close “<label>” first.
+QString fence_text(Step step);
+
+// The pop-up of step holding panel (step_popup.cpp).
+StepPopup* create_step_popup(MainWindow& win, Step step, QWidget* panel);
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,250 @@
+// The floating 2D/3D switch is a child of the canvas in no layout, so it
+// never takes room from the drawing; it goes back to the canvas' top right
+// corner on every resize.
+#include "ui/main_window/view_state.h"
+
+#include <exception>
+#include <string>
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/base/log.h"
+#include "ui/accessibility/default_button.h"
+#include "ui/canvas/drawing_snapshot.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_texts.h"
+#include "ui/main_window/main_window.h"
+#include "ui/panels/base/step_panel.h"
+#include "ui/panels/sections/sections_panel.h"
+
+namespace kelvara::ui::main_window {
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& view_logger() {
+    static const auto lg = core::log::get("kelvara.ui.main_window");
+    return lg;
+}
+
+// The zero-delay timer that gathers the camera turns of one event-loop turn
+// into one redraw: a drag reports every pointer move, and drawing the whole
+// 3D model for each would lag behind the pointer.
+constexpr const char* CAMERA_REDRAW = "CameraRedraw";
+
+}  // namespace
+
+ViewState::ViewState(MainWindow& win, const ModelDrawings& drawings) : win_(win), drawings_(drawings) {}
+
+ViewState::~ViewState() = default;
+
+void ViewState::build(FrameWidgets& frame) {
+    scene_ = std::make_unique<QGraphicsScene>();
+    canvas_ = new CanvasView(scene_.get());
+    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas_->setMinimumSize(320, 320);
+    showing_3d_ = false;
+    camera_ = Camera3d{CAMERA_YAW0, CAMERA_PITCH0};
+    build_switch(frame);
+}
+
+void ViewState::build_switch(FrameWidgets& frame) {
+    auto* box = new QFrame(canvas_);
+    box->setObjectName(QStringLiteral("KotakDimensi"));
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(2);
+
+    auto* group = new QButtonGroup(&win_);
+    group->setExclusive(true);
+    struct Choice {
+        int id;
+        const char* text;
+        const char* tip;
+    };
+    const Choice choices[] = {
+        {0, "2D", "Plan/section view (2D)"},
+        {1, "3D", "3D view — drag the MIDDLE mouse button to rotate"},
+    };
+    frame.view_switch_buttons.clear();
+    for (const Choice& c : choices) {
+        auto* button = new QPushButton(QString::fromUtf8(c.text), box);
+        button->setObjectName(QStringLiteral("SegButton"));
+        button->setCheckable(true);
+        button->setChecked(c.id == 0);
+        button->setFixedSize(30, 21);
+        // The application sheet gives every push button a minimum width and
+        // height of its own, which would win over the fixed size once the
+        // sheet polishes the button; the button's own sheet keeps it 30 × 21
+        // (content plus the 1 px 4 px padding the switch's buttons have).
+        button->setStyleSheet(QStringLiteral(
+            "padding: 1px 4px; min-width: 22px; max-width: 22px; min-height: 19px; max-height: 19px;"));
+        button->setToolTip(QString::fromUtf8(c.tip));
+        layout->addWidget(button);
+        group->addButton(button, c.id);
+        frame.view_switch_buttons.push_back(button);
+    }
+    // The state change, not the click: a screen reader's toggle action
+    // checks a button without clicking it.
+    QObject::connect(group, &QButtonGroup::idToggled, &win_, [this](int id, bool on) {
+        if (on) set_3d(id != 0);
+    });
+    // The box floats over the canvas, outside its viewport, where a scroll
+    // area's accessible children would never list it.
+    canvas_->setProperty(accessibility::OVERLAY_CHILDREN_PROPERTY, true);
+
+    auto* redraw = new QTimer(&win_);
+    redraw->setObjectName(QString::fromLatin1(CAMERA_REDRAW));
+    redraw->setSingleShot(true);
+    redraw->setInterval(0);
+    QObject::connect(redraw, &QTimer::timeout, &win_, [this] { draw(); });
+
+    box->adjustSize();
+    frame.view_switch = box;
+    box->raise();
+    place_switch();
+}
+
+void ViewState::place_switch() {
+    QWidget* box = win_.frame().view_switch;
+    if (box == nullptr || canvas_ == nullptr) {
+        return;
+    }
+    box->adjustSize();
+    box->move(switch_box_position(canvas_->width(), box->width()));
+    box->raise();
+}
+
+void ViewState::set_3d(bool on) {
+    if (on == showing_3d_) {
+        return;
+    }
+    showing_3d_ = on;
+    fit_pending_ = true;
+    draw();
+    win_.status_bar().set_message(on ? QStringLiteral("3D view") : QStringLiteral("2D view"));
+}
+
+void ViewState::rotate_3d(double dx, double dy) {
+    if (!showing_3d_) {
+        return;
+    }
+    const CameraAngles turned = turn_camera({camera_.yaw, camera_.pitch}, dx, dy);
+    camera_.yaw = turned.yaw;
+    camera_.pitch = turned.pitch;
+    auto* redraw = win_.findChild<QTimer*>(QString::fromLatin1(CAMERA_REDRAW), Qt::FindDirectChildrenOnly);
+    if (redraw == nullptr) {
+        draw();
+    } else if (!redraw->isActive()) {
+        redraw->start();
+    }
+}
+
+void ViewState::draw() {
+    canvas_->model_3d = showing_3d_;
+    // A drawing that breaks off says so on the canvas, so that what it drew
+    // before does not pass for the whole picture.
+    const auto broke_off = [this](const QString& reason) {
+        canvas_->set_drawing_note(reason.isEmpty() ? QStringLiteral("The drawing is incomplete.")
+                                                   : QStringLiteral("The drawing is incomplete: ") + reason);
+        canvas_->take_in_drawing();
+    };
+    if (showing_3d_) {
+        canvas_->set_scene_source({});
+        try {
+            draw_model_3d();
+        } catch (const std::exception& e) {
+            view_logger()->error("draw() mode 3D gagal\n{}", e.what());
+            broke_off(QString::fromUtf8(e.what()));
+        } catch (...) {
+            view_logger()->error("draw() mode 3D gagal");
+            broke_off({});
+        }
+        return;
+    }
+    const Step step = win_.current_step();
+    const std::string_view key = step_row(step).key;
+    canvas_->set_scene_source({});
+    try {
+        panels::StepPanel& shown = win_.panel(step);
+        // Only the model drawing is a pure function of the window's inputs
+        // (the Results step draws it too); a step's own drawing reads its
+        // panel, so its crisp picture is painted here after a wheel burst.
+        const bool model = !shown.has_drawing() || step == Step::results;
+        if (shown.has_drawing()) {
+            apply_drawing(shown.draw(*scene_, drawing_input()));
+        } else {
+            draw_model_2d();
+        }
+        canvas_->set_scene_source(model ? canvas::ZoomPreview::SceneSource([this] {
+            return canvas::drawing_snapshot(drawings_.model_2d, drawing_input());
+        })
+                                        : canvas::ZoomPreview::SceneSource());
+    } catch (const std::exception& e) {
+        view_logger()->error("draw() panel '{}' gagal\n{}", key, e.what());
+        broke_off(QString::fromUtf8(e.what()));
+    } catch (...) {
+        view_logger()->error("draw() panel '{}' gagal", key);
+        broke_off({});
+    }
+}
+
+void ViewState::zoom(double factor) { canvas_->zoom_by(factor); }
+
+canvas::DrawInput ViewState::drawing_input() const {
+    const document::ProjectDocument& doc = win_.document();
+    canvas::DrawInput in;
+    in.project = &doc.project();
+    in.results = doc.load_cases();
+    in.result_kinds = doc.results().kinds.value_or(std::vector<std::string>{});
+    in.step = common::step_index(win_.current_step());
+    in.px_per_m = CanvasView::PX_PER_M;
+    in.camera = {camera_.yaw, camera_.pitch};
+    return in;
+}
+
+void ViewState::draw_model_2d() { apply_drawing(drawings_.model_2d(*scene_, drawing_input())); }
+
+void ViewState::draw_model_3d() { apply_drawing(drawings_.model_3d(*scene_, drawing_input())); }
+
+void ViewState::apply_drawing(const canvas::DrawOutput& out) {
+    for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
+    canvas_->set_ruler(out.elevation_ruler);
+    // A drawing that failed part-way says so over what it drew; the failure
+    // itself is in the log.
+    canvas_->set_drawing_note(out.complete ? QString() : out.problem);
+    if (out.fit && out.fit->set_scene_rect) {
+        canvas_->set_room(out.fit->rect);
+    } else {
+        canvas_->take_in_drawing();
+    }
+    if (out.fit && fit_pending_) {
+        fit_pending_ = false;
+        if (!out.fit->rect.isEmpty()) canvas_->fit_to(out.fit->rect);
+    }
+}
+
+void ViewState::on_double_click(QPointF scene_pos) {
+    // Topmost first; labels and loads drawn over a section do not hide it.
+    for (QGraphicsItem* item : scene_->items(scene_pos)) {
+        if (const std::optional<int> idx = section_index_of(*item)) {
+            edit_section(*idx);
+            return;
+        }
+    }
+}
+
+void ViewState::edit_section(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= win_.document().project().sections.size()) return;
+    // Another step's pop-up holds a snapshot for its Cancel, which would
+    // silently undo a section edit made behind it.
+    if (win_.step_popups().fenced(Step::sections)) return;
+    if (auto* sections = dynamic_cast<panels::SectionsPanel*>(&win_.panel(Step::sections))) sections->edit_section(i);
+}
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,104 @@
+// The canvas and what it shows: the model canvas with its scene, the
+// floating 2D/3D switch over it, the 3D camera, whether the next model
+// drawing fits the view, and the one draw entry that puts the 3D view or
+// the active step's picture on the scene. A double-click on a section drawn
+// on the canvas edits exactly that section.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QPointF>
+
+#include "ui/canvas/draw_input.h"
+#include "ui/canvas/schematic.h"
+#include "ui/canvas/three_d/model_3d.h"
+#include "ui/main_window/step_table.h"
+
+class QGraphicsScene;
+
+namespace kelvara::ui::canvas {
+class CanvasView;
+}
+
+namespace kelvara::ui::main_window {
+
+using canvas::CanvasView;
+class MainWindow;
+struct FrameWidgets;
+
+// The 3D camera: yaw and pitch in degrees.
+struct Camera3d {
+    double yaw = CAMERA_YAW0;
+    double pitch = CAMERA_PITCH0;
+};
+
+// A drawing of the canvas: a scene builder that draws onto the scene from
+// const inputs (the project, the results, the step and the view's facts)
+// and hands back what the view is to do (fit, section items).
+using SceneBuilder = std::function<canvas::DrawOutput(QGraphicsScene& scene, const canvas::DrawInput& in)>;
+
+// The model drawings of the canvas: the 2D schematic and the 3D view.
+struct ModelDrawings {
+    SceneBuilder model_2d = canvas::draw_schematic;
+    SceneBuilder model_3d = canvas::draw_model_3d;
+};
+
+class ViewState {
+public:
+    ViewState(MainWindow& win, const ModelDrawings& drawings);
+    ~ViewState();
+    ViewState(const ViewState&) = delete;
+    ViewState& operator=(const ViewState&) = delete;
+
+    // Makes the scene, the canvas (in no layout yet) and the 2D/3D switch
+    // over it into frame; the window places the canvas and wires its
+    // callbacks.
+    void build(FrameWidgets& frame);
+
+    CanvasView* canvas() const { return canvas_; }
+    QGraphicsScene& scene() const { return *scene_; }
+    const ModelDrawings& drawings() const { return drawings_; }
+
+    // Draws the canvas: the 3D view, or the active step's picture (the 2D
+    // model for a step without one of its own).
+    void draw();
+    void zoom(double factor);
+    // Whether the next model drawing fits the view to the model.
+    bool fit_pending() const { return fit_pending_; }
+    void set_fit_pending(bool pending) { fit_pending_ = pending; }
+
+    // ---- the 2D/3D switch and the 3D camera
+    bool showing_3d() const { return showing_3d_; }
+    void set_3d(bool on);
+    void rotate_3d(double dx, double dy);
+    const Camera3d& camera() const { return camera_; }
+    // Puts the switch back at the canvas' top right corner.
+    void place_switch();
+
+    // ---- editing a section from the canvas
+    void on_double_click(QPointF scene_pos);
+    void edit_section(int i);
+
+private:
+    void build_switch(FrameWidgets& frame);
+    // What every drawing of the canvas reads: the document's project and
+    // results, the active step, the camera and the view's facts.
+    canvas::DrawInput drawing_input() const;
+    // The model drawings onto the canvas, their output applied to the view.
+    void draw_model_2d();
+    void draw_model_3d();
+    // Marks the drawn sections for the double-click edit and fits the view
+    // when a fit is pending and the drawing asks for one.
+    void apply_drawing(const canvas::DrawOutput& out);
+
+    MainWindow& win_;
+    const ModelDrawings& drawings_;
+    std::unique_ptr<QGraphicsScene> scene_;
+    CanvasView* canvas_ = nullptr;
+    bool fit_pending_ = true;
+    bool showing_3d_ = false;
+    Camera3d camera_;
+};
+
+}  // namespace kelvara::ui::main_window
