@@ -10,9 +10,9 @@
 
 #include <QPointF>
 
-#include "ui/canvas/draw_input.h"
-#include "ui/canvas/schematic.h"
-#include "ui/canvas/three_d/model_3d.h"
+#include "drawing/canvas/draw_input.h"
+#include "drawing/canvas/schematic.h"
+#include "drawing/canvas/three_d/model_3d.h"
 #include "ui/main_window/step_table.h"
 
 class QGraphicsScene;
