@@ -14,7 +14,7 @@ namespace kelvara::ui::previews {
 
 namespace {
 
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString loading_guide_text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 const LoadFamily& family_at(int family) {
     if (family < 0 || family >= static_cast<int>(LOAD_FAMILIES.size())) throw std::out_of_range("no such load family");
@@ -39,20 +39,20 @@ LoadingCard::LoadingCard(int family, QWidget* parent) : QFrame(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(8, 7, 8, 8);
     lay->setSpacing(3);
-    auto* title = new QLabel(text_of(f.title), this);
+    auto* title = new QLabel(loading_guide_text_of(f.title), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     title->setAlignment(Qt::AlignCenter);
     lay->addWidget(title);
     // The pile-head card starts with the drawing of the first head type.
-    canvas_ = new IllustrationCanvas(family == 0 ? text_of(f.key) + QStringLiteral("-1") : text_of(f.key), this);
+    canvas_ = new IllustrationCanvas(family == 0 ? loading_guide_text_of(f.key) + QStringLiteral("-1") : loading_guide_text_of(f.key), this);
     lay->addWidget(canvas_, 1);
-    auto* caption = new QLabel(text_of(f.caption), this);
+    auto* caption = new QLabel(loading_guide_text_of(f.caption), this);
     caption->setWordWrap(true);
     caption->setAlignment(Qt::AlignCenter);
     lay->addWidget(caption);
-    setAccessibleName(text_of(f.title) + QStringLiteral(": ") + text_of(f.caption));
+    setAccessibleName(loading_guide_text_of(f.title) + QStringLiteral(": ") + loading_guide_text_of(f.caption));
     setToolTip(QString::fromUtf8(
         "Concept illustration \u2014 not a model preview. The table and profile plot show your input."));
 }

@@ -23,7 +23,7 @@ namespace kelvara::ui::runs {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
+const std::shared_ptr<spdlog::logger>& background_worker_logger() {
     static const auto lg = core::log::get("kelvara.ui.background_worker");
     return lg;
 }
@@ -133,9 +133,9 @@ struct Run {
             try {
                 on_tick(dialog.data());
             } catch (const std::exception& e) {
-                logger()->error("pada_detak gagal ({})\n{}", utf8(title), e.what());
+                background_worker_logger()->error("pada_detak gagal ({})\n{}", utf8(title), e.what());
             } catch (...) {
-                logger()->error("pada_detak gagal ({})", utf8(title));
+                background_worker_logger()->error("pada_detak gagal ({})", utf8(title));
             }
         }
         if (worker_done.load(std::memory_order_acquire)) {

@@ -23,7 +23,7 @@ namespace kelvara::ui::dialogs::input_data {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString py_curves_dialog_qs(const std::string& s) { return QString::fromStdString(s); }
 
 QString series_colour(std::size_t k) {
     const std::string_view c = common::SERIES_COLORS[k % common::SERIES_COLORS.size()];
@@ -71,7 +71,7 @@ PyCurvesDialog::PyCurvesDialog(const core::Project& project, const core::model::
     depth_field_->setPlaceholderText(common::fmt_num(range.lo) + QStringLiteral(" \u2013 ") +
                                      common::fmt_num(range.hi));
     input->addWidget(depth_field_, 1);
-    input->addWidget(new QLabel(qs(depth_unit_), group));
+    input->addWidget(new QLabel(py_curves_dialog_qs(depth_unit_), group));
     add_ = new QPushButton(QStringLiteral("Add"), group);
     input->addWidget(add_);
     side->addLayout(input);
@@ -87,9 +87,9 @@ PyCurvesDialog::PyCurvesDialog(const core::Project& project, const core::model::
     side->addLayout(list_buttons);
     row->addWidget(group);
 
-    chart_ = plots::make_plot(QStringLiteral("Lateral deflection y (") + qs(core::units::u(system, "length")) +
+    chart_ = plots::make_plot(QStringLiteral("Lateral deflection y (") + py_curves_dialog_qs(core::units::u(system, "length")) +
                                   QStringLiteral(")"),
-                              QStringLiteral("Soil reaction p (") + qs(core::units::u(system, "p")) +
+                              QStringLiteral("Soil reaction p (") + py_curves_dialog_qs(core::units::u(system, "p")) +
                                   QStringLiteral(")"));
     chart_->setParent(this);
     chart_->setMinimumSize(600, 430);

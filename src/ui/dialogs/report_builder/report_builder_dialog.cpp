@@ -32,7 +32,7 @@ namespace kelvara::ui::dialogs::report_builder {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString report_builder_dialog_qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 constexpr const char* RESULTS_TIP = "Run the analysis (F9) first to include the results sections.";
 constexpr const char* CHART_TIP = "Run the analysis first, or this result is unavailable for the model.";
@@ -86,7 +86,7 @@ void ReportBuilderDialog::check_on_opening() {
         validation_findings_ = std::move(*found);
     } catch (const std::exception& e) {
         const std::string reason = error_text(e);
-        check_problem_ = qs("The model check could not be completed (" + reason +
+        check_problem_ = report_builder_dialog_qs("The model check could not be completed (" + reason +
                             "); the report's validation section says so.");
         validation_findings_ = {core::model_check::CheckFinding::warning(
             "VALIDATOR-ERROR", "The model check could not be completed (" + reason + ").",
@@ -232,7 +232,7 @@ void ReportBuilderDialog::build_section_boxes(QVBoxLayout* layout, bool has_resu
                                               bool nonlinear_ei) {
     for (const reports::ReportSectionInfo& info : reports::report_sections()) {
         const std::string key(info.key);
-        QString text = key == "pycurves" ? QStringLiteral("Results — Generated p-y Curve Tables") : qs(info.title);
+        QString text = key == "pycurves" ? QStringLiteral("Results — Generated p-y Curve Tables") : report_builder_dialog_qs(info.title);
         text.replace(QLatin1Char('&'), QStringLiteral("&&"));
         auto* box = new QCheckBox(text);
         if (key == "pycurves" && !has_depths) {
@@ -279,7 +279,7 @@ void ReportBuilderDialog::build_figure_boxes(QVBoxLayout* column) {
     int i = 0;
     for (const reports::ResultFigureKind& kind : reports::result_figure_kinds()) {
         const std::string key(kind.key);
-        auto* box = new QCheckBox(qs(kind.title));
+        auto* box = new QCheckBox(report_builder_dialog_qs(kind.title));
         const bool offered = std::find(offer_.chart_kinds.begin(), offer_.chart_kinds.end(), key) != offer_.chart_kinds.end();
         box->setEnabled(offered);
         box->setChecked(offered && (key == "moment" || key == "y" || key == "soil_p" || key == "shear"));
@@ -299,7 +299,7 @@ void ReportBuilderDialog::build_figure_boxes(QVBoxLayout* column) {
         const std::vector<GridPlace> places = special_chart_places(titles);
         for (std::size_t k = 0; k < places.size(); ++k) {
             const std::string& key = offer_.special_charts[k].first;
-            auto* box = new QCheckBox(qs(titles[k]));
+            auto* box = new QCheckBox(report_builder_dialog_qs(titles[k]));
             box->setChecked(ticked_at_first(key));
             grid->addWidget(box, places[k].row, places[k].column, 1, places[k].span);
             connect(box, &QCheckBox::toggled, this, &ReportBuilderDialog::schedule_preview);
@@ -321,7 +321,7 @@ void ReportBuilderDialog::build_figure_boxes(QVBoxLayout* column) {
         const std::string& units = proj.options.units;
         for (const double d : depths) {
             auto* item = new QListWidgetItem(
-                qs("Depth " + core::display_number(core::units::to_display(units, "depth", d)) + " " +
+                report_builder_dialog_qs("Depth " + core::display_number(core::units::to_display(units, "depth", d)) + " " +
                    core::units::u(units, "depth")),
                 py_depths_);
             item->setData(Qt::UserRole, d);

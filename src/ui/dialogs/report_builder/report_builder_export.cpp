@@ -25,7 +25,7 @@ namespace fs = core::file_safety;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString report_builder_export_qs(const std::string& s) { return QString::fromStdString(s); }
 
 // The text of a failed write for the user: the sentence of the file-safety
 // rules for the target when they have one, else the error's own.
@@ -68,7 +68,7 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
     if (!built) return;
     const std::optional<QString> file = host_.current_file();
     const QString proposed =
-        qs(proposed_name(file ? std::optional<std::string>(file->toStdString()) : std::nullopt, ext.toStdString()));
+        report_builder_export_qs(proposed_name(file ? std::optional<std::string>(file->toStdString()) : std::nullopt, ext.toStdString()));
     const QString chosen = ask_save_name_(this, QStringLiteral("Export"), proposed, filter);
     const std::optional<QString> completed =
         host_.complete_save_name(this, chosen, QStringLiteral(".") + ext, QStringLiteral("Export"));
@@ -76,7 +76,7 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
     const std::string path = api::absolute_path(completed->toStdString());
     const std::string temp_suffix = api::ReportTemporary::plain_name("", "." + ext.toStdString());
     if (const std::optional<fs::FileError> too_long = fs::path_error(path, static_cast<int>(temp_suffix.size()))) {
-        common::warning(this, QStringLiteral("Export"), qs(too_long->message()));
+        common::warning(this, QStringLiteral("Export"), report_builder_export_qs(too_long->message()));
         return;
     }
     std::optional<int> tables;
@@ -91,24 +91,24 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
         host_.set_status(QStringLiteral("Export cancelled"));
         return;
     } catch (const runs::RunInProgress& e) {
-        common::information(this, QStringLiteral("Export"), qs(e.what()));
+        common::information(this, QStringLiteral("Export"), report_builder_export_qs(e.what()));
         return;
     } catch (const core::FileLocked& e) {
-        common::warning(this, QStringLiteral("Export"), qs(e.what()));
+        common::warning(this, QStringLiteral("Export"), report_builder_export_qs(e.what()));
         return;
     } catch (const core::PermissionError& e) {
-        common::warning(this, QStringLiteral("Export"), qs(failure_text(fs::folder_error(path, e), e)));
+        common::warning(this, QStringLiteral("Export"), report_builder_export_qs(failure_text(fs::folder_error(path, e), e)));
         return;
     } catch (const core::FileNotFoundError& e) {
-        common::warning(this, QStringLiteral("Export"), qs(failure_text(fs::folder_error(path, e), e)));
+        common::warning(this, QStringLiteral("Export"), report_builder_export_qs(failure_text(fs::folder_error(path, e), e)));
         return;
     } catch (const std::exception& e) {
-        common::warning(this, QStringLiteral("Export failed"), qs(failure_text(fs::write_error(path, e), e)));
+        common::warning(this, QStringLiteral("Export failed"), report_builder_export_qs(failure_text(fs::write_error(path, e), e)));
         return;
     }
     record_export(path);
-    common::information(this, QStringLiteral("Export"), qs(saved_message(tables, path)));
-    host_.set_status(QStringLiteral("Exported: ") + qs(path));
+    common::information(this, QStringLiteral("Export"), report_builder_export_qs(saved_message(tables, path)));
+    host_.set_status(QStringLiteral("Exported: ") + report_builder_export_qs(path));
 }
 
 void ReportBuilderDialog::record_export(const std::string& path) {

@@ -33,7 +33,7 @@ using form_kit::FieldForm;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+QString field_tabs_qtext(const std::string& s) { return QString::fromStdString(s); }
 
 // The choices whose items the editor rebuilds or extends.
 constexpr std::array<const char*, 5> MANAGED_CHOICES = {"bar_size", "tr_bar_size", "strand_size", "aisc_size",
@@ -114,7 +114,7 @@ void SectionEditorDialog::rebuild_field_tabs() {
             const QString name = w->accessibleName();
             if (name.isEmpty()) continue;
             if (announced.contains(name)) {
-                w->setAccessibleName(name + QStringLiteral(" (") + qtext(group) + u')');
+                w->setAccessibleName(name + QStringLiteral(" (") + field_tabs_qtext(group) + u')');
             } else {
                 announced.insert(name);
             }
@@ -132,7 +132,7 @@ void SectionEditorDialog::rebuild_field_tabs() {
             column->addWidget(extra);
             column->addStretch();
         }
-        const int idx = opt_tabs_->addTab(page, common::display_text(qtext(group)));
+        const int idx = opt_tabs_->addTab(page, common::display_text(field_tabs_qtext(group)));
         if (group == core::sections::GT) trans_tab_idx_ = idx;
     }
 
@@ -151,7 +151,7 @@ void SectionEditorDialog::rebuild_field_tabs() {
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(6, 6, 6, 6);
-        column->addWidget(new QLabel(qtext(table.title)));
+        column->addWidget(new QLabel(field_tabs_qtext(table.title)));
         column->addWidget(dt);
         if (strands) {
             strand_dt_ = dt;
@@ -159,12 +159,12 @@ void SectionEditorDialog::rebuild_field_tabs() {
             column->addWidget(make_position_strip(*this, *dt, table));
         }
         column->addStretch();
-        const int idx = opt_tabs_->addTab(page, qtext(table_tab_title(table.title)));
+        const int idx = opt_tabs_->addTab(page, field_tabs_qtext(table_tab_title(table.title)));
         if (strands) strand_tab_idx_ = idx;
     }
 
     if (opt_page_ != nullptr) opt_tabs_->addTab(opt_page_, QStringLiteral("Options"));
-    note_->setText(qtext(spec.note));
+    note_->setText(field_tabs_qtext(spec.note));
     for (FieldForm* form : access_.forms())
         if (auto* edit = qobject_cast<QLineEdit*>(form->widget("length")))
             connect(edit, &QLineEdit::textChanged, this, [this] { update_total(); });
@@ -178,7 +178,7 @@ void SectionEditorDialog::label_bar_sizes(FieldForm& form) {
             const std::string key = combo->itemData(i).toString().toStdString();
             const std::string text = combo->itemText(i).toStdString();
             const std::string label = core::catalog::bar_size_label(key, text, units_);
-            if (label != text) combo->setItemText(i, qtext(label));
+            if (label != text) combo->setItemText(i, field_tabs_qtext(label));
         }
     }
 }

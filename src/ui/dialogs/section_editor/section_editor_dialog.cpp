@@ -43,7 +43,7 @@ bool SectionEditorDialog::measuring_ = false;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+QString section_editor_dialog_qtext(const std::string& s) { return QString::fromStdString(s); }
 
 std::map<std::pair<std::string, bool>, QSize>& uniform_sizes() {
     static std::map<std::pair<std::string, bool>, QSize> sizes;
@@ -141,7 +141,7 @@ void SectionEditorDialog::build_frame() {
     header->setSpacing(8);
     header->addWidget(new QLabel(QStringLiteral("Name:")));
     const QString initial =
-        sec_.name.empty() ? QStringLiteral("Section %1").arg(index_ + 1) : qtext(sec_.name);
+        sec_.name.empty() ? QStringLiteral("Section %1").arg(index_ + 1) : section_editor_dialog_qtext(sec_.name);
     e_name_ = new QLineEdit(initial);
     e_name_->setMinimumWidth(190);
     e_name_->setMaxLength(std::max<int>(64, static_cast<int>(initial.size())));
@@ -153,7 +153,7 @@ void SectionEditorDialog::build_frame() {
     int current = 0;
     for (const auto& [key, label] : core::sections::labels()) {
         if (key == sec_.type_key) current = cb_type_->count();
-        cb_type_->addItem(qtext(label), qtext(key));
+        cb_type_->addItem(section_editor_dialog_qtext(label), section_editor_dialog_qtext(key));
     }
     cb_type_->setCurrentIndex(current);
     header->addWidget(cb_type_);
@@ -184,7 +184,7 @@ void SectionEditorDialog::build_frame() {
     const common::Palette& palette = common::light_palette();
     warn_ = new QLabel;
     warn_->setWordWrap(true);
-    warn_->setStyleSheet(qtext("QLabel{background:" + palette.at("warning_bg") + ";color:" + palette.at("warning") +
+    warn_->setStyleSheet(section_editor_dialog_qtext("QLabel{background:" + palette.at("warning_bg") + ";color:" + palette.at("warning") +
                                ";border:1px solid " + palette.at("warning_border") +
                                ";border-radius:4px;padding:5px 8px;font-weight:600;}"));
     warn_->hide();
@@ -193,7 +193,7 @@ void SectionEditorDialog::build_frame() {
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("EditorStatus"));
     status_->setWordWrap(true);
-    status_->setStyleSheet(qtext("QLabel{color:" + palette.at("error") + ";font-weight:600;}"));
+    status_->setStyleSheet(section_editor_dialog_qtext("QLabel{color:" + palette.at("error") + ";font-weight:600;}"));
     status_->hide();
     root->addWidget(status_);
 
@@ -235,7 +235,7 @@ void SectionEditorDialog::update_warnings() {
     const auto custom = catalogue();
     const BarLookup bars(*custom);
     const std::vector<std::string> messages = reinforcement_warnings(sec_, units_, bars);
-    warn_->setText(qtext(warning_text(messages)));
+    warn_->setText(section_editor_dialog_qtext(warning_text(messages)));
     warn_->setVisible(!messages.empty());
 }
 

@@ -29,9 +29,9 @@ using core::Value;
 
 namespace {
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+QString soil_material_dialog_qtext(const std::string& s) { return QString::fromStdString(s); }
 
-QString suffix(const std::string& units, std::string_view quantity) { return qtext(core::units::u(units, quantity)); }
+QString suffix(const std::string& units, std::string_view quantity) { return soil_material_dialog_qtext(core::units::u(units, quantity)); }
 
 QLabel* caption(const QString& text) {
     auto* label = new QLabel(text);
@@ -55,7 +55,7 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
     resize(1050, 620);
     setMinimumSize(900, 560);
 
-    build_frame(mat_.color.empty() ? QString::fromUtf8(DEFAULT_SOIL_COLOUR) : qtext(mat_.color));
+    build_frame(mat_.color.empty() ? QString::fromUtf8(DEFAULT_SOIL_COLOUR) : soil_material_dialog_qtext(mat_.color));
 
     preview_timer_ = new QTimer(this);
     preview_timer_->setSingleShot(true);
@@ -104,7 +104,7 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     form->setVerticalSpacing(6);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
-    const QString name = qtext(mat_.name);
+    const QString name = soil_material_dialog_qtext(mat_.name);
     e_name_ = new QLineEdit(name);
     e_name_->setMinimumWidth(240);
     e_name_->setMaximumWidth(320);
@@ -126,16 +126,16 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     set_swatch(colour);
 
     cb_model_ = new QComboBox;
-    for (const auto& [key, label] : core::soil_models::labels()) cb_model_->addItem(qtext(label), qtext(key));
-    const int at = cb_model_->findData(qtext(mat_.model_key));
+    for (const auto& [key, label] : core::soil_models::labels()) cb_model_->addItem(soil_material_dialog_qtext(label), soil_material_dialog_qtext(key));
+    const int at = cb_model_->findData(soil_material_dialog_qtext(mat_.model_key));
     if (at >= 0) {
         cb_model_->setCurrentIndex(at);
     } else {
         // A model this version does not know (a file from a newer one) gets
         // an item of its own: the combo shows what the material holds, and
         // every listed model can be chosen instead.
-        cb_model_->addItem(qtext(mat_.model_key) + QStringLiteral(" (not available in this version)"),
-                           qtext(mat_.model_key));
+        cb_model_->addItem(soil_material_dialog_qtext(mat_.model_key) + QStringLiteral(" (not available in this version)"),
+                           soil_material_dialog_qtext(mat_.model_key));
         cb_model_->setCurrentIndex(cb_model_->count() - 1);
     }
     cb_model_->setMinimumWidth(260);
