@@ -148,24 +148,97 @@ function(kelvara_add_subfolders)
   endforeach()
 endfunction()
 
-# Sources that define helpers under the same names as their neighbours in
-# the same folder (file-local constants, test fixtures' look-alike helpers)
-# are compiled on their own in a unity build; cmake/unity_excluded.txt lists
-# them, one path per line relative to the project.
-#   kelvara_unity_exclusions()  (after every target is declared)
-function(kelvara_unity_exclusions)
+# A unity build compiles each folder's sources in batches of their own: a
+# source shares a batch only with sources of its own folder (at most the
+# target's UNITY_BUILD_BATCH_SIZE of them, the folder split evenly), so a
+# source added or removed changes its folder's batches alone and the other
+# batches stay as they were, for the compiler cache too; and file-local
+# names need differ only between the sources of one folder. A folder of one
+# source compiles it on its own. Sources that define helpers under the same
+# names as their folder's neighbours are compiled on their own as well;
+# cmake/unity_excluded.txt lists them, one path per line relative to the
+# project. The batches are written to <build>/unity_batches.txt (a batch's
+# name and a source on each line) also when the build compiles each source
+# on its own, so that tools/check_unity_batches.py checks them in any build.
+#   kelvara_unity_batches()  (after every target is declared)
+function(kelvara_unity_batches)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_excluded.txt excluded REGEX "^[^#]")
+  list(TRANSFORM excluded PREPEND ${PROJECT_SOURCE_DIR}/)
   # A change to the list changes the batches: the build configures again.
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/cmake/unity_excluded.txt)
-  foreach(rel ${excluded})
-    set(file ${PROJECT_SOURCE_DIR}/${rel})
-    # The property belongs to the folder whose CMakeLists declares the
-    # target: the nearest one above the source.
-    get_filename_component(dir ${file} DIRECTORY)
-    while(NOT EXISTS ${dir}/CMakeLists.txt)
-      get_filename_component(dir ${dir} DIRECTORY)
-    endwhile()
-    set_source_files_properties(${file} DIRECTORY ${dir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_property(GLOBAL PROPERTY KELVARA_UNITY_BATCHES "")
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        kelvara_unity_by_folder(${target} "${excluded}")
+      endif()
+    endforeach()
+  endwhile()
+  get_property(batches GLOBAL PROPERTY KELVARA_UNITY_BATCHES)
+  list(JOIN batches "\n" batches)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/unity_batches.txt CONTENT "${batches}\n")
+endfunction()
+
+# Puts the sources of one target into batches by folder (see above); the
+# sources in `excluded` (absolute paths) get no batch.
+function(kelvara_unity_by_folder target excluded)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+  if(NOT size OR size LESS 1)
+    set(size 8)
+  endif()
+  set(folders "")
+  foreach(src ${sources})
+    if(src MATCHES "\\$<" OR NOT src MATCHES "\\.(cpp|cxx|cc|c)$")
+      continue()
+    endif()
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${source_dir})
+    if(src IN_LIST excluded)
+      continue()
+    endif()
+    # CMake compiles a source with flags of its own on its own.
+    set(own "")
+    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(value ${src} TARGET_DIRECTORY ${target} ${property})
+      if(value)
+        set(own ${property})
+      endif()
+    endforeach()
+    if(own)
+      continue()
+    endif()
+    get_filename_component(folder ${src} DIRECTORY)
+    file(RELATIVE_PATH key ${PROJECT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${key}" key)
+    if(NOT key IN_LIST folders)
+      list(APPEND folders ${key})
+      set(in_${key} "")
+    endif()
+    list(APPEND in_${key} ${src})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  foreach(key ${folders})
+    list(LENGTH in_${key} count)
+    if(count LESS 2)
+      continue()
+    endif()
+    # ceil(count / size) batches, the sources dealt out in order and evenly.
+    math(EXPR batches "(${count} + ${size} - 1) / ${size}")
+    set(i 0)
+    foreach(src ${in_${key}})
+      math(EXPR batch "${i} * ${batches} / ${count}")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target}
+        PROPERTIES UNITY_GROUP ${key}_${batch})
+      set_property(GLOBAL APPEND PROPERTY KELVARA_UNITY_BATCHES "${target}/${key}_${batch}\t${src}")
+      math(EXPR i "${i} + 1")
+    endforeach()
   endforeach()
 endfunction()

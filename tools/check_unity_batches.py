@@ -6,10 +6,11 @@ sources of a folder both define (a test's `node()`, a file's `PI`) is seen by
 the later source beside its own. Where the two differ only in their
 parameters, the later source may silently call the other one: it compiles,
 and a test then checks something else than it says. This script reads the
-batches CMake wrote into the build folder and reports every name that more
+batches the configuration lists in <build-folder>/unity_batches.txt (or, without
+it, those CMake wrote into the build folder) and reports every name that more
 than one source of a batch defines at namespace scope (functions, constants,
-types) or brings in with a using-declaration; the later source of such a pair
-belongs in cmake/unity_excluded.txt.
+types) or brings in with a using-declaration: one of the two is renamed, or
+the later source of the pair is listed in cmake/unity_excluded.txt.
 
   tools/check_unity_batches.py <build-folder> [--propose]
 
@@ -27,7 +28,7 @@ import sys
 INCLUDE = re.compile(r'^#include "([^"]+)"')
 KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "decltype",
             "alignof", "static_assert", "operator", "defined"}
-FUNCTION = re.compile(r"(?<![\w:~])([A-Za-z_]\w*)\s*\(")
+FUNCTION = re.compile(r"(?<!\w)([A-Za-z_]\w*)\s*\(")
 CONSTANT = re.compile(
     r"^(?:static\s+|inline\s+|thread_local\s+)*(?:constexpr|const|constinit)\b[^=({;]*?"
     r"\b([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)?(?:=|\{)")
@@ -83,9 +84,15 @@ def names_defined(path):
                         if defines_body(lines, i):
                             names[(scope, m.group(1))] = "definition"
                     else:
-                        for m in FUNCTION.finditer(stripped.split("=")[0]):
+                        # What a braced initialiser or a constructor's
+                        # initialisers call is not what the line defines,
+                        # nor is a qualified name (a member's definition).
+                        head = stripped.split("=")[0].split("{")[0]
+                        for m in FUNCTION.finditer(head):
                             name = m.group(1)
-                            if name in KEYWORDS or name.isupper():
+                            if head[:m.start()].endswith(("::", "~", ".")):
+                                break
+                            if name in KEYWORDS or (len(name) > 1 and name.isupper()):
                                 continue
                             if defines_body(lines, i):
                                 names[(scope, name)] = "definition"
@@ -105,13 +112,25 @@ def names_defined(path):
 
 
 def batches(build):
+    # The configuration lists its batches, also in a build that compiles each
+    # source on its own (see kelvara_unity_batches in cmake/Modules.cmake).
+    listed = build / "unity_batches.txt"
+    if listed.exists():
+        grouped = {}
+        for line in listed.read_text(encoding="utf-8").splitlines():
+            if "\t" in line:
+                batch, src = line.split("\t", 1)
+                grouped.setdefault(batch, []).append(pathlib.Path(src))
+        for batch, sources in grouped.items():
+            yield pathlib.Path(batch), sources
+        return
     # CMake leaves the batches of an earlier configuration behind: only those
     # the build names are read.
     ninja = build / "build.ninja"
     rules = [ninja] if ninja.exists() else list(build.rglob("build.make"))
     named = set()
     for rule in rules:
-        named.update(re.findall(r"(\S+/Unity/unity_\d+_cxx\.cxx)", rule.read_text(errors="replace")))
+        named.update(re.findall(r"(\S+/Unity/unity_\w+_cxx\.cxx)", rule.read_text(errors="replace")))
     for unity in sorted(build.rglob("Unity/unity_*_cxx.cxx")):
         if str(unity) not in named:
             continue
@@ -156,9 +175,10 @@ def main(argv):
                 print(later)
         return 0
     for unity, name, first, later in found:
-        print(f"{unity.relative_to(build)}: '{name}' is defined by both {first} and {later}")
+        where = unity.relative_to(build) if unity.is_absolute() else unity
+        print(f"{where}: '{name}' is defined by both {first} and {later}")
     if found:
-        print(f"{len(found)} name(s) shared inside a batch: list the later sources in cmake/unity_excluded.txt")
+        print(f"{len(found)} name(s) shared inside a batch: rename them, or list the later sources in cmake/unity_excluded.txt")
         return 1
     return 0
 

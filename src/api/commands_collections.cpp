@@ -129,7 +129,7 @@ Reply fields_command(Session& s, const Words& pos, const NamedValues&) {
     return Reply(true, text_table(maps_of(rows), columns), Value(rows));
 }
 
-constexpr std::array<HandlerEntry, 7> handlers{{
+constexpr std::array<HandlerEntry, 7> commands_collections_handlers{{
     {"list", list_command},
     {"add", add_command},
     {"insert", insert_command},
@@ -141,6 +141,6 @@ constexpr std::array<HandlerEntry, 7> handlers{{
 
 }  // namespace
 
-std::span<const HandlerEntry> collection_handlers() { return handlers; }
+std::span<const HandlerEntry> collection_handlers() { return commands_collections_handlers; }
 
 }  // namespace kelvara::api

@@ -138,7 +138,7 @@ Reply units_command(Session& s, const Words& pos, const NamedValues&) {
     return Reply(true, std::move(text), core::Value(std::move(listing)));
 }
 
-constexpr std::array<HandlerEntry, 7> handlers{{
+constexpr std::array<HandlerEntry, 7> commands_documents_handlers{{
     {"help", help_command},
     {"new", new_command},
     {"open", open_command},
@@ -150,6 +150,6 @@ constexpr std::array<HandlerEntry, 7> handlers{{
 
 }  // namespace
 
-std::span<const HandlerEntry> document_handlers() { return handlers; }
+std::span<const HandlerEntry> document_handlers() { return commands_documents_handlers; }
 
 }  // namespace kelvara::api

@@ -201,13 +201,13 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
     return Reply(true, joined(pieces, "\n"), ran_data(ran));
 }
 
-constexpr std::array<HandlerEntry, 2> handlers{{
+constexpr std::array<HandlerEntry, 2> commands_history_handlers{{
     {"history", history_command},
     {"replay", replay_command},
 }};
 
 }  // namespace
 
-std::span<const HandlerEntry> history_log_handlers() { return handlers; }
+std::span<const HandlerEntry> history_log_handlers() { return commands_history_handlers; }
 
 }  // namespace kelvara::api

@@ -282,7 +282,7 @@ Reply combos_command(Session& s, const Words& positional, const NamedValues&) {
     return form == "save" ? combos_save(s, path) : combos_load(s, path);
 }
 
-constexpr std::array<HandlerEntry, 3> handlers{{
+constexpr std::array<HandlerEntry, 3> commands_tools_handlers{{
     {"batch", batch_command},
     {"batter", batter_command},
     {"combos", combos_command},
@@ -290,6 +290,6 @@ constexpr std::array<HandlerEntry, 3> handlers{{
 
 }  // namespace
 
-std::span<const HandlerEntry> tool_handlers() { return handlers; }
+std::span<const HandlerEntry> tool_handlers() { return commands_tools_handlers; }
 
 }  // namespace kelvara::api

@@ -48,13 +48,13 @@ Reply set_command(Session& s, const Words& positional, const NamedValues& named)
     return Reply(true, std::move(text), Value(std::move(values)));
 }
 
-constexpr std::array<HandlerEntry, 2> handlers{{
+constexpr std::array<HandlerEntry, 2> commands_values_handlers{{
     {"get", get_command},
     {"set", set_command},
 }};
 
 }  // namespace
 
-std::span<const HandlerEntry> value_handlers() { return handlers; }
+std::span<const HandlerEntry> value_handlers() { return commands_values_handlers; }
 
 }  // namespace kelvara::api

@@ -30,7 +30,7 @@ namespace {
 
 // The system's description of an operating-system error, or its whole text
 // when it carries none (the atomic writer's own sentences).
-std::string system_text(const std::exception& e) {
+std::string session_files_system_text(const std::exception& e) {
     if (const std::optional<core::OsErrorInfo> info = core::os_error_info(e); info && info->strerror)
         return *info->strerror;
     return e.what();
@@ -146,7 +146,7 @@ void Session::write_project(const std::string& path) {
         core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
     } catch (const std::exception& e) {
         if (!core::is_os_error(e)) throw;
-        throw CommandError("Cannot write " + path + ": " + system_text(e));
+        throw CommandError("Cannot write " + path + ": " + session_files_system_text(e));
     }
 }
 

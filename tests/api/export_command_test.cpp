@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using core::Value;
 using testing::TempDir;
 
-core::Project soft_clay() {
+core::Project export_command_soft_clay() {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(ExportCommand, RefusalsOfTheCommandAndOfTheSession) {
-    Session s(soft_clay());
+    Session s(export_command_soft_clay());
     const std::string usage =
         "export <file.xlsx|.docx|.pdf|.json|.csv|.kelv> [sections=a,b,...] [figures=all|...] [print_increment=n] "
         "[narrow=yes]";
@@ -83,7 +83,7 @@ TEST_F(ExportCommand, RefusalsOfTheCommandAndOfTheSession) {
 }
 
 TEST_F(ExportCommand, WritesTheFileAndNamesItsAbsolutePath) {
-    Session s(soft_clay());
+    Session s(export_command_soft_clay());
     ASSERT_TRUE(s.command("run").ok);
     const std::size_t undo_before = s.undo_count();
     const struct {

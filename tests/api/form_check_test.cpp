@@ -40,7 +40,7 @@ Project concrete_project() {
     return p;
 }
 
-struct Case {
+struct FormCheckCase {
     const char* name;
     // The project as stored before the edit.
     std::function<void(Project&)> before;
@@ -54,7 +54,7 @@ TEST(FormCheck, OnlyChangedValuesAreHeldToTheDialogLimits) {
     const std::string bars_message =
         "Section 1: the number of bars must be greater than zero. Enter the number of bars, or set "
         "plain_no_rebars=yes (Plain Concrete \u2013 No Rebars).";
-    const Case cases[] = {
+    const FormCheckCase cases[] = {
         {"slope 75", none, [](Project& p) { p.ground_slope_angle = 75.0; },
          "ground_slope_angle must be between -60 and 60 (got 75)."},
         {"slope -60 is inside", none, [](Project& p) { p.ground_slope_angle = -60.0; }, ""},
@@ -124,7 +124,7 @@ TEST(FormCheck, OnlyChangedValuesAreHeldToTheDialogLimits) {
          "sections[1]: an equivalent p-y diameter is not available for this section type (the Section dialog "
          "locks it)."},
     };
-    for (const Case& c : cases) {
+    for (const FormCheckCase& c : cases) {
         Project current = concrete_project();
         c.before(current);
         Project candidate = current;

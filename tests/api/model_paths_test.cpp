@@ -81,7 +81,7 @@ TEST(ModelPaths, PositionsKnowWhetherTheyLieInAList) {
     EXPECT_EQ(Position("0002").text(), "2");
 }
 
-core::Project fixture() {
+core::Project model_paths_fixture() {
     core::Project p;
     core::Section s1;
     s1.params = Map{{"length", 5.0}, {"diameter", 0.6}};
@@ -117,7 +117,7 @@ Node walk(core::Project& p, std::string_view path) {
 }
 
 TEST(ModelPaths, StepsReachValuesRecordsListsAndFactors) {
-    core::Project p = fixture();
+    core::Project p = model_paths_fixture();
     const struct {
         const char* path;
         const char* value;  // repr of the stored form
@@ -146,7 +146,7 @@ TEST(ModelPaths, StepsReachValuesRecordsListsAndFactors) {
 }
 
 TEST(ModelPaths, RefusalsNameThePlaceWalkedSoFar) {
-    core::Project p = fixture();
+    core::Project p = model_paths_fixture();
     std::string options_fields;
     for (const std::string& n : field_names(core::project::Reflect<core::ProgramOptions>::info()))
         options_fields += (options_fields.empty() ? "" : ", ") + n;
@@ -188,7 +188,7 @@ TEST(ModelPaths, RefusalsNameThePlaceWalkedSoFar) {
 }
 
 TEST(ModelPaths, PrivateFieldsAreNotOfferedToPaths) {
-    core::Project p = fixture();
+    core::Project p = model_paths_fixture();
     try {
         walk(p, "_blank");
         FAIL();
@@ -200,7 +200,7 @@ TEST(ModelPaths, PrivateFieldsAreNotOfferedToPaths) {
 }
 
 TEST(ModelPaths, RecordsAndMapsAreReachedInPlace) {
-    core::Project p = fixture();
+    core::Project p = model_paths_fixture();
     Node params = walk(p, "soils[2].params");
     ASSERT_TRUE(std::holds_alternative<Map*>(params));
     std::get<Map*>(params)->set("su", 25.0);

@@ -41,7 +41,7 @@ core::Section section() {
     return s;
 }
 
-std::string refusal(ConstRecordRef old, const Value& value, const char* path) {
+std::string record_values_refusal(ConstRecordRef old, const Value& value, const char* path) {
     try {
         record_value(old, value, path);
     } catch (const CommandError& e) {
@@ -113,8 +113,8 @@ TEST(RecordValues, FactorNamesOfACombinationActInTheOrderWritten) {
         EXPECT_EQ(core::repr(fresh.at("factors")), c.factors) << core::repr(c.given);
         EXPECT_FALSE(fresh.contains("f_EQ"));
     }
-    EXPECT_EQ(refusal(ConstRecordRef(old), Map{{"f_EQ", "abc"}}, "lrfdcases[1]"), "Expected a number, got 'abc'.");
-    EXPECT_EQ(refusal(ConstRecordRef(old), Map{{"f_EQ", true}}, "lrfdcases[1]"), "Expected a number, got 'True'.");
+    EXPECT_EQ(record_values_refusal(ConstRecordRef(old), Map{{"f_EQ", "abc"}}, "lrfdcases[1]"), "Expected a number, got 'abc'.");
+    EXPECT_EQ(record_values_refusal(ConstRecordRef(old), Map{{"f_EQ", true}}, "lrfdcases[1]"), "Expected a number, got 'True'.");
 }
 
 TEST(RecordValues, OwnCommandsGuardTheSectionTypeSoilModelAndUnitSystem) {
@@ -137,7 +137,7 @@ TEST(RecordValues, OwnCommandsGuardTheSectionTypeSoilModelAndUnitSystem) {
         // A value the field refuses is reported before the guard.
         {ConstRecordRef(sec), Map{{"type_key", "x"}, {"top", "abc"}}, "Expected a number, got 'abc'."},
     };
-    for (const auto& c : cases) EXPECT_EQ(refusal(c.old, c.given, "x"), c.message) << core::repr(c.given);
+    for (const auto& c : cases) EXPECT_EQ(record_values_refusal(c.old, c.given, "x"), c.message) << core::repr(c.given);
 }
 
 TEST(RecordValues, RefusalsComeInTheirOrder) {
@@ -177,7 +177,7 @@ TEST(RecordValues, RefusalsComeInTheirOrder) {
         {ConstRecordRef(options), Map{{"mode", "fast"}}, "options",
          "options.mode must be one of: conventional, lrfd, nonlinear_ei (got 'fast')."},
     };
-    for (const auto& c : cases) EXPECT_EQ(refusal(c.old, c.given, c.path), c.message) << core::repr(c.given);
+    for (const auto& c : cases) EXPECT_EQ(record_values_refusal(c.old, c.given, c.path), c.message) << core::repr(c.given);
 }
 
 TEST(RecordValues, FieldsGivenAreConvertedByTheirDeclaredTypes) {

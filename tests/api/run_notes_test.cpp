@@ -19,7 +19,7 @@ using core::Value;
 using core::model_check::CheckFinding;
 using core::runs::LoadCaseResult;
 
-constexpr const char* NO_RESULTS =
+constexpr const char* RUN_NOTES_NO_RESULTS =
     "No analysis results are available yet.\n"
     "\n"
     "Run an analysis (Analysis > Run Analysis, or press F9), then reopen\n"
@@ -90,7 +90,7 @@ std::string notes(const core::Project& p, const std::vector<LoadCaseResult>& res
 }
 
 // The lines of a text, the empty piece after its last line feed left out.
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> run_notes_lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;
     for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
@@ -102,7 +102,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // The lines of one load case's block: from its status line to the next
 // case, the closing line or the end.
 std::vector<std::string> case_block(const std::string& text, std::int64_t index) {
-    const std::vector<std::string> all = lines_of(text);
+    const std::vector<std::string> all = run_notes_lines_of(text);
     const std::string head = "Load Case " + std::to_string(index) + ":";
     std::vector<std::string> block;
     bool in_block = false;
@@ -118,10 +118,10 @@ TEST(RunNotes, WithoutResultsOnlyTheNotice) {
     const core::Project p = si_project();
     RunNotesInput in;
     in.project = &p;
-    EXPECT_EQ(run_notes_text(in, "."), NO_RESULTS);
+    EXPECT_EQ(run_notes_text(in, "."), RUN_NOTES_NO_RESULTS);
     const std::vector<LoadCaseResult> none;
     const core::model::PileModel m = model_of(30.0, 101);
-    EXPECT_EQ(notes(p, none, &m, {CheckFinding::warning("W", "seen")}), NO_RESULTS);
+    EXPECT_EQ(notes(p, none, &m, {CheckFinding::warning("W", "seen")}), RUN_NOTES_NO_RESULTS);
 }
 
 TEST(RunNotes, ConvergedRunInFull) {
@@ -189,7 +189,7 @@ TEST(RunNotes, HeaderFollowsTheOptions) {
         SCOPED_TRACE(c.name);
         core::Project p = si_project();
         c.edit(p);
-        const std::vector<std::string> lines = lines_of(notes(p, {converged_case(1)}));
+        const std::vector<std::string> lines = run_notes_lines_of(notes(p, {converged_case(1)}));
         ASSERT_GT(lines.size(), c.header.size() + 2);
         EXPECT_EQ(lines[1], std::string(40, '='));
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 2 + c.header.size()), c.header);
@@ -220,7 +220,7 @@ TEST(RunNotes, FindingsListedOncePerCodeAndMessage) {
         CheckFinding::warning("SOIL-GAP", "Layer 2 starts below layer 1.", "Another hint."),
         CheckFinding::warning("SOIL-GAP", "Layer 3 starts below layer 2."),
     };
-    const std::vector<std::string> lines = lines_of(notes(p, {converged_case(1)}, nullptr, prerun, after));
+    const std::vector<std::string> lines = run_notes_lines_of(notes(p, {converged_case(1)}, nullptr, prerun, after));
     const std::vector<std::string> want = {
         "Convergence    : tol 2.5e-07 m   deflection limit 2.54 m   max iter 500",
         "",

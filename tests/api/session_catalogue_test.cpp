@@ -161,7 +161,7 @@ std::string header_of(const std::string& text) {
     return line;
 }
 
-std::vector<std::string> words_of(const std::string& line) {
+std::vector<std::string> session_catalogue_words_of(const std::string& line) {
     std::vector<std::string> out;
     std::size_t i = 0;
     while ((i = line.find_first_not_of(' ', i)) != std::string::npos) {
@@ -191,7 +191,7 @@ TEST(CatalogueCommands, TableColumns) {
     for (const auto& c : cases) {
         const Reply r = s.command(c.line);
         ASSERT_TRUE(r.ok) << c.line << ": " << r.text;
-        EXPECT_EQ(words_of(header_of(r.text)), c.columns) << c.line;
+        EXPECT_EQ(session_catalogue_words_of(header_of(r.text)), c.columns) << c.line;
         if (c.rows) {
             EXPECT_EQ(r.data.as_list().size(), c.rows) << c.line;
         }

@@ -15,7 +15,7 @@ using core::List;
 using core::Map;
 using core::Value;
 
-std::string error_of(const std::function<void()>& f) {
+std::string session_collections_error_of(const std::function<void()>& f) {
     try {
         f();
     } catch (const CommandError& e) {
@@ -72,7 +72,7 @@ TEST(SessionCollections, ListingRows) {
 
     EXPECT_TRUE(s.list("lrfdcases").empty());
     EXPECT_EQ(s.list("sec")[0]["n"], Value(1));
-    EXPECT_EQ(error_of([&] { s.list("nosuch"); }),
+    EXPECT_EQ(session_collections_error_of([&] { s.list("nosuch"); }),
               "Unknown collection 'nosuch'. Collections: sections, soils, layers, loads, dist, movements, conc, "
               "modifiers, outdepths, tipshear, tipmoment, sideres, lrfdloads, lrfdcases, thrusts, loadtest.");
 
@@ -111,7 +111,7 @@ TEST(SessionCollections, DeleteRefusals) {
                                "movements, conc, modifiers, outdepths, tipshear, tipmoment, sideres, lrfdloads, "
                                "lrfdcases, thrusts, loadtest."},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_of([&] { s.remove(c.collection, c.n); }), c.message) << c.collection;
+    for (const auto& c : cases) EXPECT_EQ(session_collections_error_of([&] { s.remove(c.collection, c.n); }), c.message) << c.collection;
     EXPECT_EQ(s.undo_count(), 0u);
     EXPECT_FALSE(s.modified());
     // The only layer, soil or load case may go.
@@ -175,7 +175,7 @@ TEST(SessionCollections, EditRefusalsLeaveTheProjectAlone) {
         {"soils", Value("1"), {{"model", "foo"}}, "Unknown soil model 'foo'. Use 'types soils'."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(error_of([&] { s.edit(c.collection, c.n, c.pairs); }), c.message) << c.collection;
+        EXPECT_EQ(session_collections_error_of([&] { s.edit(c.collection, c.n, c.pairs); }), c.message) << c.collection;
     EXPECT_EQ(s.project(), before);
     EXPECT_EQ(s.undo_count(), 0u);
     EXPECT_FALSE(s.modified());
@@ -185,16 +185,16 @@ TEST(SessionCollections, AddAndInsertRefusals) {
     core::Project p = Session::blank("SI");
     p.sections.resize(19, p.sections.front());
     Session s(std::move(p));
-    EXPECT_EQ(error_of([&] { s.insert("loads", "0", {}); }), "Position 0 is out of range (1..2).");
-    EXPECT_EQ(error_of([&] { s.insert("loads", "3", {}); }), "Position 3 is out of range (1..2).");
-    EXPECT_EQ(error_of([&] { s.insert("sections", "22", {{"type", "nosuch"}}); }),
+    EXPECT_EQ(session_collections_error_of([&] { s.insert("loads", "0", {}); }), "Position 0 is out of range (1..2).");
+    EXPECT_EQ(session_collections_error_of([&] { s.insert("loads", "3", {}); }), "Position 3 is out of range (1..2).");
+    EXPECT_EQ(session_collections_error_of([&] { s.insert("sections", "22", {{"type", "nosuch"}}); }),
               "Position 22 is out of range (1..20).");
-    EXPECT_EQ(error_of([&] { s.add("sections", {{"type", "nosuch"}}); }),
+    EXPECT_EQ(session_collections_error_of([&] { s.add("sections", {{"type", "nosuch"}}); }),
               "Unknown section type 'nosuch'. Use 'types sections'.");
     EXPECT_EQ(s.undo_count(), 0u);
     EXPECT_EQ(s.add("sections", {}), 20);
-    EXPECT_EQ(error_of([&] { s.add("sections", {{"type", "nosuch"}}); }), "At most 20 sections.");
-    EXPECT_EQ(error_of([&] { s.insert("sections", "1", {{"type", "nosuch"}}); }), "At most 20 sections.");
+    EXPECT_EQ(session_collections_error_of([&] { s.add("sections", {{"type", "nosuch"}}); }), "At most 20 sections.");
+    EXPECT_EQ(session_collections_error_of([&] { s.insert("sections", "1", {{"type", "nosuch"}}); }), "At most 20 sections.");
     EXPECT_EQ(s.project().sections.size(), 20u);
 }
 
@@ -222,8 +222,8 @@ TEST(SessionCollections, LoadTablesStopAtTheRowsTheAnalysisTakes) {
         c.fill(p);
         Session s(p);
         const core::Project before = s.project();
-        EXPECT_EQ(error_of([&] { s.add(c.key, {}); }), c.message) << c.key;
-        EXPECT_EQ(error_of([&] { s.insert(c.key, Value("1"), {}); }), c.message) << c.key;
+        EXPECT_EQ(session_collections_error_of([&] { s.add(c.key, {}); }), c.message) << c.key;
+        EXPECT_EQ(session_collections_error_of([&] { s.insert(c.key, Value("1"), {}); }), c.message) << c.key;
         EXPECT_EQ(s.project(), before) << c.key;
         EXPECT_EQ(s.undo_count(), 0u) << c.key;
         s.remove(c.key, Value("100"));

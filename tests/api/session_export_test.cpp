@@ -40,13 +40,13 @@ core::Project three_cases() {
     return p;
 }
 
-std::vector<std::string> keys_of(const Value& v) {
+std::vector<std::string> session_export_keys_of(const Value& v) {
     std::vector<std::string> out;
     for (const auto& [k, x] : v.as_map()) out.push_back(k);
     return out;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> session_export_lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;
     for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
@@ -81,7 +81,7 @@ TEST_F(SessionExport, ResultsFileBeforeAnyRun) {
     EXPECT_EQ(s.export_file(at("r.json")), at("r.json"));
     const std::string text = read_file(at("r.json"));
     const Value data = core::from_json(text);
-    EXPECT_EQ(keys_of(data), (std::vector<std::string>{"status", "units", "summary", "profiles", "special", "findings"}));
+    EXPECT_EQ(session_export_keys_of(data), (std::vector<std::string>{"status", "units", "summary", "profiles", "special", "findings"}));
     const core::Map& m = data.as_map();
     EXPECT_EQ(m.at("status"), jsonable(Value(s.status())));
     EXPECT_EQ(m.at("units"), Value(s.result_units()));
@@ -128,7 +128,7 @@ TEST_F(SessionExport, ResultsFileCarriesTheSpecialResults) {
     const Value data = core::from_json(read_file(at("r.json")));
     const Value& special = data.as_map().at("special");
     // A table's extra columns follow every ordinary entry.
-    EXPECT_EQ(keys_of(special), (std::vector<std::string>{"varlen", "pushover", "varlen_extra"}));
+    EXPECT_EQ(session_export_keys_of(special), (std::vector<std::string>{"varlen", "pushover", "varlen_extra"}));
     const core::Map& m = special.as_map();
     EXPECT_EQ(m.at("varlen"), jsonable(varlen));
     EXPECT_EQ(m.at("varlen_extra"), parallel_extras(varlen));
@@ -154,7 +154,7 @@ TEST_F(SessionExport, SummaryFileCells) {
     const std::string text = read_file(at("r.csv"));
     EXPECT_EQ(text.find('\r'), std::string::npos);
     ASSERT_EQ(text.back(), '\n');
-    const std::vector<std::string> lines = lines_of(text);
+    const std::vector<std::string> lines = session_export_lines_of(text);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "lc,load_type,v1,v2,axial,converged,y_top,slope_top,M_max,z_M_max,V_max,z_V_max,abort_reason");
     const auto cells = [&](std::size_t i) {

@@ -26,7 +26,7 @@ using core::model_check::CheckFinding;
 
 // A 30 m pipe in soft clay with two load cases (shear at the head), which
 // the model check passes.
-core::Project clean_project() { return fixture("runs/soft_clay.json"); }
+core::Project session_run_clean_project() { return fixture("runs/soft_clay.json"); }
 
 // A layer below the pile tip that names no soil: the run gate's
 // LAYER-NO-MATERIAL, which no rule of the model check reports.
@@ -71,7 +71,7 @@ CommandError command_error_of(const std::function<void()>& f) {
 // A pile without sections, as a file may hold it: the check reports it and
 // the run refuses.
 TEST(SessionRun, APileWithoutSectionsIsNotRun) {
-    core::Project p = clean_project();
+    core::Project p = session_run_clean_project();
     p.sections.clear();
     Session s(p);
     const Reply check = s.command("check");
@@ -86,7 +86,7 @@ TEST(SessionRun, APileWithoutSectionsIsNotRun) {
 // A forced run goes past the model check's increment limit, but not past
 // the count the solver accepts.
 TEST(SessionRun, AForcedRunRefusesMoreIncrementsThanTheSolverTakes) {
-    Session s(clean_project());
+    Session s(session_run_clean_project());
     ASSERT_TRUE(s.command("set options.n_increments 1000000000000000000").ok);
     const Reply r = s.command("run force=yes");
     EXPECT_FALSE(r.ok);
@@ -98,7 +98,7 @@ TEST(SessionRun, AForcedRunRefusesMoreIncrementsThanTheSolverTakes) {
 }
 
 TEST(SessionCheck, CleanProjectHasNoFindings) {
-    Session s(clean_project());
+    Session s(session_run_clean_project());
     EXPECT_TRUE(s.check().empty());
     const Reply r = s.command("check");
     EXPECT_TRUE(r.ok);
@@ -108,7 +108,7 @@ TEST(SessionCheck, CleanProjectHasNoFindings) {
 }
 
 TEST(SessionCheck, GateFindingsFollowTheCheckAndErrorsAppearOnce) {
-    core::Project p = clean_project();
+    core::Project p = session_run_clean_project();
     add_layer_without_material(p);
     add_prerun_warning(p);
     p.pile_total_length = 0.0;  // PILE-LENGTH-ZERO, an error both lists hold
@@ -135,7 +135,7 @@ TEST(SessionCheck, GateFindingsFollowTheCheckAndErrorsAppearOnce) {
 }
 
 TEST(SessionCheck, WarningsAloneDoNotFailTheCommand) {
-    core::Project p = clean_project();
+    core::Project p = session_run_clean_project();
     add_prerun_warning(p);
     Session s(std::move(p));
     const Reply r = s.command("check");
@@ -157,7 +157,7 @@ TEST(SessionRefusal, OnlyErrorsRefuseTheRun) {
 }
 
 TEST(SessionRun, CleanRunStoresItsResultsAndSummary) {
-    Session s(clean_project());
+    Session s(session_run_clean_project());
     const core::List rows = s.run();
     ASSERT_EQ(rows.size(), 2u);
     const core::Map& row = rows[1].as_map();
@@ -186,7 +186,7 @@ TEST(SessionRun, CleanRunStoresItsResultsAndSummary) {
 // A forced run goes past its input errors, but keeps them among its stored
 // findings: its results never read as those of a project without errors.
 TEST(SessionRun, ForcedRunKeepsItsBlockingFindings) {
-    core::Project p = clean_project();
+    core::Project p = session_run_clean_project();
     add_layer_without_material(p);
     add_prerun_warning(p);
     Session s(std::move(p));
@@ -225,7 +225,7 @@ TEST(SessionRun, RefusalsLeaveEarlierResults) {
          "assigned: Deep."},
     };
     for (const Case& c : cases) {
-        Session s(clean_project());
+        Session s(session_run_clean_project());
         s.run();
         const auto earlier = s.results().load_cases;
         c.spoil(s.project());
@@ -248,7 +248,7 @@ TEST(SessionRun, RefusalsAfterTheResultsAreDiscarded) {
          "Define LRFD load combinations first (add lrfdcases \u2026)."},
     };
     for (const Case& c : cases) {
-        Session s(clean_project());
+        Session s(session_run_clean_project());
         s.run();
         c.spoil(s.project());
         EXPECT_EQ(command_error_of([&] { s.run(true); }).message(), c.message) << c.name;
@@ -258,7 +258,7 @@ TEST(SessionRun, RefusalsAfterTheResultsAreDiscarded) {
 }
 
 TEST(SessionRun, AStoppedAnalysisLeavesNoResults) {
-    Session s(clean_project());
+    Session s(session_run_clean_project());
     s.run();
     s.project().sections[0].params.set("elastic_mod", Value(0.0));
     const CommandError e = command_error_of([&] { s.run(true); });
@@ -274,7 +274,7 @@ TEST(SessionRun, AStoppedAnalysisLeavesNoResults) {
 }
 
 TEST(SessionRun, FailedCaseGivesRuntimeFindingFirst) {
-    core::Project p = clean_project();
+    core::Project p = session_run_clean_project();
     p.pile_head_loads[1].v1 = 1e7;  // beyond what the clay can hold
     Session s(std::move(p));
     const core::List rows = s.run();
@@ -302,7 +302,7 @@ TEST(SessionRun, LrfdRunStoresCombinationsOnly) {
 }
 
 TEST(SessionResults, SummaryRowsAndTheResultTable) {
-    core::Project p = clean_project();
+    core::Project p = session_run_clean_project();
     p.pile_head_loads[1].run_analysis = false;
     Session s(std::move(p));
     EXPECT_EQ(command_error_of([&] { s.summary(); }).message(), "No results: run the analysis first (run).");
@@ -343,7 +343,7 @@ TEST(SessionResults, SummaryRowsAndTheResultTable) {
 }
 
 TEST(SessionResults, UnitLabelsOfBothSystems) {
-    Session si(clean_project());
+    Session si(session_run_clean_project());
     Session us("US");
     EXPECT_EQ(si.result_units().at("M_max"), Value("kN\u00B7m"));
     EXPECT_EQ(us.result_units().at("depth"), Value("in"));
@@ -353,7 +353,7 @@ TEST(SessionResults, UnitLabelsOfBothSystems) {
 }
 
 TEST(RunCommand, ForceWords) {
-    core::Project p = clean_project();
+    core::Project p = session_run_clean_project();
     add_layer_without_material(p);
     const struct {
         const char* line;

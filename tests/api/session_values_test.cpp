@@ -34,7 +34,7 @@ core::Project two_of_each() {
     return p;
 }
 
-std::string message_of(const std::function<void()>& f) {
+std::string session_values_message_of(const std::function<void()>& f) {
     try {
         f();
     } catch (const CommandError& e) {
@@ -50,7 +50,7 @@ TEST(SessionValues, GetReadsValuesAndRecordsByPath) {
     EXPECT_EQ(load.as_map().keys().front(), "load_type");
     EXPECT_EQ(load["v1"], Value(25.0));
     EXPECT_EQ(s.get(" sections[2].params.length "), Value(6.0));
-    EXPECT_EQ(message_of([&] { s.get("sections[0]"); }), "project.sections[0] is out of range (1..2).");
+    EXPECT_EQ(session_values_message_of([&] { s.get("sections[0]"); }), "project.sections[0] is out of range (1..2).");
 
     const struct {
         const char* command;
@@ -125,7 +125,7 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
         EXPECT_FALSE(s.modified()) << c.command;
     }
     Session s(two_of_each());
-    EXPECT_EQ(message_of([&] { s.set(std::nullopt); }), "Nothing to set.");
+    EXPECT_EQ(session_values_message_of([&] { s.set(std::nullopt); }), "Nothing to set.");
 }
 
 TEST(SessionValues, SetAnswersWithTheStoredValues) {
@@ -226,7 +226,7 @@ TEST(SessionValues, ThePlanIsHeldToTheUnitSystemAndTheSectionLimit) {
     SetEntry units;
     units.name = "options";
     units.value = Value(Map{{"units", Value("US")}});
-    EXPECT_EQ(message_of([&] { s.apply_set({units}); }),
+    EXPECT_EQ(session_values_message_of([&] { s.apply_set({units}); }),
               "Use 'units SI|US' to convert the project between unit systems.");
 
     const auto sections = [](int n) {
@@ -235,7 +235,7 @@ TEST(SessionValues, ThePlanIsHeldToTheUnitSystemAndTheSectionLimit) {
             list.push_back(Value(Map{{"type_key", Value("elastic")}, {"params", Value(Map{{"length", Value(1.0)}})}}));
         return Value(std::move(list));
     };
-    EXPECT_EQ(message_of([&] { s.set("sections", sections(21)); }), "At most 20 sections.");
+    EXPECT_EQ(session_values_message_of([&] { s.set("sections", sections(21)); }), "At most 20 sections.");
     EXPECT_EQ(s.undo_count(), 0u);
     s.set("sections", sections(20));
     EXPECT_EQ(s.project().sections.size(), 20u);
@@ -250,7 +250,7 @@ TEST(SessionValues, ResolvingChangesNothing) {
     EXPECT_EQ(e.name, "cu");
     EXPECT_EQ(e.value, Value(25.0));
     EXPECT_EQ(s.project(), two_of_each());
-    EXPECT_EQ(message_of([&] { s.resolve_set("sections[1].params.diameter[2]", Value(1)); }),
+    EXPECT_EQ(session_values_message_of([&] { s.resolve_set("sections[1].params.diameter[2]", Value(1)); }),
               "Index a parameter list with set <path>[n] only for list values.");
 }
 

@@ -19,7 +19,7 @@ using core::Value;
 // The message of the CommandError that `read` raises for `v`, or a note
 // that it raised none (or another kind).
 template <class F>
-std::string refusal(F read, const Value& v) {
+std::string value_words_refusal(F read, const Value& v) {
     try {
         read(v);
         return "<accepted>";
@@ -60,7 +60,7 @@ TEST(ValueWords, WhatIsNoYesOrNo) {
                  {" maybe ", "Expected yes/no, got ' maybe '."},
                  {List{1}, "Expected yes/no, got '[1]'."},
                  {BigInt{HUGE_DIGITS}, "Expected yes/no, got '" + HUGE_DIGITS + "'."}};
-    for (const auto& c : cases) EXPECT_EQ(refusal(bool_of, c.v), c.message) << core::repr(c.v);
+    for (const auto& c : cases) EXPECT_EQ(value_words_refusal(bool_of, c.v), c.message) << core::repr(c.v);
 }
 
 TEST(ValueWords, NumbersRead) {
@@ -106,8 +106,8 @@ TEST(ValueWords, NumbersRefused) {
         {-HUGE_VAL, "Expected a finite number, got '-inf'."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(refusal(float_of, c.v), c.message) << core::repr(c.v);
-        EXPECT_EQ(refusal(int_of, c.v), c.message) << core::repr(c.v);
+        EXPECT_EQ(value_words_refusal(float_of, c.v), c.message) << core::repr(c.v);
+        EXPECT_EQ(value_words_refusal(int_of, c.v), c.message) << core::repr(c.v);
     }
 }
 
@@ -117,8 +117,8 @@ TEST(ValueWords, IntegerBeyondTheDoubleRangeIsNoFiniteNumber) {
     for (const std::string& digits : {HUGE_DIGITS, "-" + HUGE_DIGITS}) {
         const Value v = BigInt{digits};
         const std::string message = "Expected a finite number, got '" + digits + "'.";
-        EXPECT_EQ(refusal(float_of, v), message);
-        EXPECT_EQ(refusal(int_of, v), message);
+        EXPECT_EQ(value_words_refusal(float_of, v), message);
+        EXPECT_EQ(value_words_refusal(int_of, v), message);
     }
 }
 
@@ -142,7 +142,7 @@ TEST(ValueWords, WhatIsNoWholeNumber) {
                  {"9223372036854775808", "Expected a whole number, got '9223372036854775808'."},
                  {1e300, "Expected a whole number, got '1e+300'."},
                  {BigInt{"100000000000000000000"}, "Expected a whole number, got '100000000000000000000'."}};
-    for (const auto& c : cases) EXPECT_EQ(refusal(int_of, c.v), c.message) << core::repr(c.v);
+    for (const auto& c : cases) EXPECT_EQ(value_words_refusal(int_of, c.v), c.message) << core::repr(c.v);
 }
 
 TEST(ValueWords, NumbersForReplies) {

@@ -86,7 +86,7 @@ const Expected& expected_report(const std::string& name) {
     return cache.emplace(name, std::move(e)).first->second;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> cli_reports_lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
@@ -139,7 +139,7 @@ TEST_P(ReportDocuments, PdfContentsPointAtTheHeadingsPages) {
     const Captured info = shell("pdfinfo " + quoted(pdf));
     ASSERT_EQ(info.code, 0) << info.out;
     std::map<std::string, std::string> fields;
-    for (const std::string& line : lines_of(info.out))
+    for (const std::string& line : cli_reports_lines_of(info.out))
         if (const std::size_t colon = line.find(':'); colon != std::string::npos)
             fields[line.substr(0, colon)] = trimmed(line.substr(colon + 1));
     EXPECT_EQ(fields["Title"], expected.title);
@@ -152,7 +152,7 @@ TEST_P(ReportDocuments, PdfContentsPointAtTheHeadingsPages) {
     // The contents page: each entry's label, then its page number.
     const Captured contents = shell("pdftotext -layout -f 2 -l 2 " + quoted(pdf) + " -");
     ASSERT_EQ(contents.code, 0);
-    const std::vector<std::string> toc_lines = lines_of(without_ligatures(contents.out));
+    const std::vector<std::string> toc_lines = cli_reports_lines_of(without_ligatures(contents.out));
     std::size_t from = 0;
     for (const ContentsEntry& entry : expected.contents) {
         if (entry.level != 1) continue;
@@ -170,7 +170,7 @@ TEST_P(ReportDocuments, PdfContentsPointAtTheHeadingsPages) {
         const Captured text = shell("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
                                     " " + quoted(pdf) + " -");
         bool found = false;
-        for (const std::string& line : lines_of(without_ligatures(text.out))) found = found || trimmed(line) == entry.label;
+        for (const std::string& line : cli_reports_lines_of(without_ligatures(text.out))) found = found || trimmed(line) == entry.label;
         EXPECT_TRUE(found) << entry.label << " is not on page " << page;
     }
     const Captured render = shell("pdftoppm -r 20 -png -f 1 -l 1 " + quoted(pdf) + " " + quoted(dir.path() / "cover"));
@@ -281,7 +281,7 @@ TEST(ReportDocumentsInLibreOffice, WordAndWorkbookConvert) {
         for (const reports::Block& block : section.blocks)
             if (const auto* table = std::get_if<reports::Table>(&block); table && caption.empty())
                 caption = table->title.empty() ? section.title : table->title;
-    const std::vector<std::string> csv = lines_of(read_file(out / "r.csv"));
+    const std::vector<std::string> csv = cli_reports_lines_of(read_file(out / "r.csv"));
     ASSERT_FALSE(csv.empty());
     EXPECT_NE(csv.front().find(caption), std::string::npos) << csv.front();
 }

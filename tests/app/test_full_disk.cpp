@@ -103,7 +103,7 @@ std::string disk_full_sentence(const std::string& name) {
     return "There is not enough free space on the disk to write " + name + ". Free some space and try again.";
 }
 
-std::string example(const std::string& name) { return std::string(KELVARA_EXAMPLES) + "/" + name + ".kelv"; }
+std::string full_disk_example(const std::string& name) { return std::string(KELVARA_EXAMPLES) + "/" + name + ".kelv"; }
 
 TEST(FullDisk, ConsoleExportsFailInWordsAndKeepTheOlderFile) {
 #ifndef KELVARA_HAVE_FIGURES
@@ -115,7 +115,7 @@ TEST(FullDisk, ConsoleExportsFailInWordsAndKeepTheOlderFile) {
         const fs::path full = dir / "full";
         const std::string name = std::string("old.") + ext;
         const auto got = on_full_disk(dir.path(), full, name, [&] {
-            const Finished f = run_cli({"exec", "open " + example("soft_clay_pile"), "run",
+            const Finished f = run_cli({"exec", "open " + full_disk_example("soft_clay_pile"), "run",
                                         "export " + (full / name).string()},
                                        dir.path());
             return std::make_pair(f.out + "\n--- stderr\n" + f.err, f.code);
@@ -136,7 +136,7 @@ TEST(FullDisk, ConsoleExportsFailInWordsAndKeepTheOlderFile) {
 TEST(FullDisk, PdfThroughTheChildProcessFailsInWordsAndKeepsTheOlderFile) {
     if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
     api::Session session;
-    session.open(example("soft_clay_pile"));
+    session.open(full_disk_example("soft_clay_pile"));
     session.run();
     api::ReportRequest request;
     request.sections = {"project", "options", "sections", "soils", "loads", "summary", "profiles"};

@@ -26,7 +26,7 @@ using testing::run_command;
 using testing::ScratchFolder;
 
 // The soft-clay example's whole report after a run, with a figure section.
-const Report& example_report() {
+const Report& docx_readers_example_report() {
     static const Report report = [] {
         api::Session s;
         s.open(std::string(KELVARA_TEST_DATA) + "/../../examples/soft_clay_pile.kelv");
@@ -114,7 +114,7 @@ protected:
     static void SetUpTestSuite() {
         folder = new ScratchFolder;
         path = folder->file("soft clay report.docx");
-        export_docx(example_report(), path, title);
+        export_docx(docx_readers_example_report(), path, title);
     }
     static void TearDownTestSuite() { delete folder; }
 
@@ -131,7 +131,7 @@ TEST_F(DocxReaders, PythonDocxReadsTitleHeadingsAndEveryCell) {
     const auto [status, output] = run_command(*python + " '" + script + "' '" + path + "'");
     ASSERT_EQ(status, 0) << output;
     const std::vector<std::string> got = lines_of(output);
-    const std::vector<std::string> want = expected_reading(example_report(), title);
+    const std::vector<std::string> want = expected_reading(docx_readers_example_report(), title);
     ASSERT_GT(want.size(), 50u) << "the example report holds its tables";
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
@@ -169,7 +169,7 @@ TEST_F(DocxReaders, LibreOfficeConvertsItAndShowsHeadingsCaptionsAndPageNumbers)
     for (const char* fixed : {"LATERALLY LOADED PILE ANALYSIS", "ANALYSIS REPORT", "Table of Contents",
                               "Figure 1. Pile & soil model", "Kelvara Engineering Report | Page 3"})
         EXPECT_NE(shown.find(fixed), std::string::npos) << fixed;
-    for (const NumberedSection& s : plan_report(example_report()).body)
+    for (const NumberedSection& s : plan_report(docx_readers_example_report()).body)
         EXPECT_NE(shown.find(collapsed(s.number + ". " + s.title)), std::string::npos) << s.title;
 }
 

@@ -37,7 +37,7 @@ using kelvara::testing::read_file;
 using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
 
-std::vector<std::string> names_in(const fs::path& folder) {
+std::vector<std::string> interrupted_export_names_in(const fs::path& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
@@ -132,13 +132,13 @@ TEST(InterruptedWrite, LeavesTheFormerTargetAndNoTemporaryFile) {
             ::kill(pid, sig);
             EXPECT_TRUE(held);
             EXPECT_EQ(end_signal(pid), sig);
-            EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.target});
+            EXPECT_EQ(interrupted_export_names_in(dir.path()), std::vector<std::string>{c.target});
             EXPECT_EQ(read_file(target), "old");
         }
     }
 }
 
-bool built_with_qt() { return fs::exists(api::detail::offscreen_module_path()); }
+bool interrupted_export_built_with_qt() { return fs::exists(api::detail::offscreen_module_path()); }
 
 // Whether the process still runs (a zombie waiting to be reaped does not).
 bool running(pid_t pid) {
@@ -147,7 +147,7 @@ bool running(pid_t pid) {
 }
 
 TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!interrupted_export_built_with_qt()) GTEST_SKIP() << "built without Qt";
     for (const int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
         const TempDir out, tmp, runtime;
@@ -181,9 +181,9 @@ TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
         }
         EXPECT_TRUE(ended) << "the export child still runs";
         if (!ended) ::kill(*worker, SIGKILL);
-        EXPECT_EQ(names_in(out.path()), std::vector<std::string>{"report.pdf"});
+        EXPECT_EQ(interrupted_export_names_in(out.path()), std::vector<std::string>{"report.pdf"});
         EXPECT_EQ(read_file(target), "old");
-        EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{});
+        EXPECT_EQ(interrupted_export_names_in(tmp.path()), std::vector<std::string>{});
     }
 }
 

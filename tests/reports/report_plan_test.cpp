@@ -12,7 +12,7 @@
 namespace kelvara::reports {
 namespace {
 
-Table table(std::string title, std::vector<Row> rows = {}) { return Table{std::move(title), {"a", "b"}, std::move(rows)}; }
+Table report_plan_table(std::string title, std::vector<Row> rows = {}) { return Table{std::move(title), {"a", "b"}, std::move(rows)}; }
 
 Row row(std::string label, Cell value) { return Row{std::move(label), std::move(value)}; }
 
@@ -42,12 +42,12 @@ TEST(PlanReport, ProjectRowsGoToTheCoverAndTheNotesRowToTheNotes) {
         {"options", "Options", {}},
         {"project",
          "Project Information",
-         {table("Project", {row("Project Title", std::string("T")), row("Notes", std::string("N")),
+         {report_plan_table("Project", {row("Project Title", std::string("T")), row("Notes", std::string("N")),
                             row("Client", std::string("\u2014")), row("Engineer", std::string()), Row{std::string("One")},
                             row("Nothing", std::monostate{}), row("Piles", Num{3.0, "3"}),
                             row("Count", std::int64_t{4})}),
           Paragraph{"never printed"},
-          table("More", {row("NOTES", std::string("later notes")), row("Site", std::string("S"))})}},
+          report_plan_table("More", {row("NOTES", std::string("later notes")), row("Site", std::string("S"))})}},
         {"soils", "Soils", {}},
     };
     const ReportPlan plan = plan_report(report);
@@ -73,7 +73,7 @@ TEST(PlanReport, NumbersHeadingsAndTitledTablesOnly) {
         {"b", "B", {}},
         {"sections",
          "S",
-         {Paragraph{"p"}, table("S"), table("A"), Heading{"B"}, Image{"cap", {1}}, table(""), Heading{""}}},
+         {Paragraph{"p"}, report_plan_table("S"), report_plan_table("A"), Heading{"B"}, Image{"cap", {1}}, report_plan_table(""), Heading{""}}},
     };
     const ReportPlan plan = plan_report(report);
     const NumberedSection& s = plan.body[2];
@@ -107,7 +107,7 @@ TEST(ContentsEntries, SectionsThenSubHeadingsUnlessThereAreTooMany) {
         return blocks;
     };
     const Report report = {
-        {"one", "L", {Heading{"C"}, table("T")}},
+        {"one", "L", {Heading{"C"}, report_plan_table("T")}},
         {"fourteen", "F", headings(static_cast<int>(TOC_SUB_MAX))},
         {"fifteen", "G", headings(static_cast<int>(TOC_SUB_MAX) + 1)},
         {"after", "Z", {Heading{"Y"}}},

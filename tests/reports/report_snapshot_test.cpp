@@ -14,7 +14,7 @@
 namespace kelvara::reports {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double report_snapshot_inf = std::numeric_limits<double>::infinity();
 
 // One report with every block kind and every cell kind.
 Report every_kind() {
@@ -23,7 +23,7 @@ Report every_kind() {
     for (int b = 255; b >= 0; --b) all_bytes.push_back(static_cast<std::uint8_t>(b));
     Table table{"Tabel °C",
                 {"Depth (m)", "M (kN·m)", "note"},
-                {{Num{3.0, "3"}, Num{std::nan(""), "—"}, Num{inf, "∞"}, Num{-inf, "−∞"}},
+                {{Num{3.0, "3"}, Num{std::nan(""), "—"}, Num{report_snapshot_inf, "∞"}, Num{-report_snapshot_inf, "−∞"}},
                  {std::monostate{}, std::string("text"), std::int64_t{-9007199254740993}, 2.0},
                  {1e-05, 1e16, -0.0, 5e-324},
                  {}}};
@@ -111,7 +111,7 @@ TEST(ReportSnapshot, WritesTheExactText) {
         {Paragraph{"Line\twith \"quotes\" \\ and\nbreak\x7f\x01"}, Heading{"Ω 𝄞"},
          Table{"T",
                {"a", "b (kN·m)"},
-               {{Num{1.5, "1.5"}, Num{std::nan(""), "—"}, Num{inf, "∞"}, Num{-inf, "−∞"}, std::monostate{},
+               {{Num{1.5, "1.5"}, Num{std::nan(""), "—"}, Num{report_snapshot_inf, "∞"}, Num{-report_snapshot_inf, "−∞"}, std::monostate{},
                  std::string("x"), std::int64_t{3}, 2.0, 1e-05, 1e16, -0.0}}},
          Image{"fig", {0x89, 'P', 'N', 'G', 0x00, 0xff}}, Image{"", {}}}}};
     const std::string expected =

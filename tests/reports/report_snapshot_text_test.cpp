@@ -16,7 +16,7 @@
 namespace kelvara::reports {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double report_snapshot_text_inf = std::numeric_limits<double>::infinity();
 
 // Texts the JSON writer has to escape one way or another: quotes and
 // backslashes, every control character and DEL, non-BMP characters, lone
@@ -56,8 +56,8 @@ Report awkward_report() {
     table.rows.push_back({std::monostate{}, std::int64_t{0}, std::int64_t{-1},
                           std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()});
     table.rows.push_back({0.0, -0.0, 1.0, 0.1, 1e-05, 0.0001, 1e16, 9999999999999998.0, 1e22, 5e-324,
-                          std::numeric_limits<double>::max(), std::nan(""), inf, -inf});
-    table.rows.push_back({Num{-0.0, "-0"}, Num{std::nan(""), "—"}, Num{-inf, "−∞"}, Num{123456789.125, "1.23e+08"}});
+                          std::numeric_limits<double>::max(), std::nan(""), report_snapshot_text_inf, -report_snapshot_text_inf});
+    table.rows.push_back({Num{-0.0, "-0"}, Num{std::nan(""), "—"}, Num{-report_snapshot_text_inf, "−∞"}, Num{123456789.125, "1.23e+08"}});
     table.rows.push_back({});
     Report report;
     Section first{texts[4], texts[6], {}};

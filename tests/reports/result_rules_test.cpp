@@ -23,7 +23,7 @@ using core::solver::SolveResult;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-SolveResult solution(std::vector<double> depth, std::vector<double> y) {
+SolveResult result_rules_solution(std::vector<double> depth, std::vector<double> y) {
     SolveResult sv;
     sv.depth = std::move(depth);
     sv.y = std::move(y);
@@ -31,12 +31,12 @@ SolveResult solution(std::vector<double> depth, std::vector<double> y) {
 }
 
 TEST(DeflectionAtDepth, InterpolatesAndHoldsTheEndValues) {
-    const SolveResult sv = solution({0, 1, 2}, {10, 6, 2});
+    const SolveResult sv = result_rules_solution({0, 1, 2}, {10, 6, 2});
     const std::pair<double, double> cases[] = {{0.5, 8.0}, {-1.0, 10.0}, {5.0, 2.0}, {1.0, 6.0},
                                                {2.0, 2.0}, {0.0, 10.0},  {1.25, 5.0}};
     for (const auto& [z, expected] : cases) EXPECT_EQ(deflection_at_depth(sv, z), expected) << "z = " << z;
-    EXPECT_TRUE(std::isnan(deflection_at_depth(solution({0, 1}, {NaN, NaN}), 0.5)));
-    EXPECT_EQ(deflection_at_depth(solution({3}, {7}), 1.0), 7.0);
+    EXPECT_TRUE(std::isnan(deflection_at_depth(result_rules_solution({0, 1}, {NaN, NaN}), 0.5)));
+    EXPECT_EQ(deflection_at_depth(result_rules_solution({3}, {7}), 1.0), 7.0);
 }
 
 TEST(DeflectionAtDepth, RefusesSolutionsItCannotRead) {
@@ -46,11 +46,11 @@ TEST(DeflectionAtDepth, RefusesSolutionsItCannotRead) {
         const char* message;
     };
     const Case cases[] = {
-        {"no nodes", solution({}, {}), "deflection at depth: the solution has no nodes"},
-        {"fewer deflections", solution({0, 1, 2}, {10, 6}),
+        {"no nodes", result_rules_solution({}, {}), "deflection at depth: the solution has no nodes"},
+        {"fewer deflections", result_rules_solution({0, 1, 2}, {10, 6}),
          "deflection at depth: the solution has 3 node depths but 2 deflections"},
-        {"no deflections", solution({0, 1}, {}), "deflection at depth: the solution has 2 node depths but 0 deflections"},
-        {"more deflections", solution({0, 1}, {1, 2, 3}),
+        {"no deflections", result_rules_solution({0, 1}, {}), "deflection at depth: the solution has 2 node depths but 0 deflections"},
+        {"more deflections", result_rules_solution({0, 1}, {1, 2, 3}),
          "deflection at depth: the solution has 2 node depths but 3 deflections"},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,7 @@ using core::Value;
 using core::runs::LoadCaseResult;
 using Texts = std::vector<std::string>;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double SectionResultsNaN = std::numeric_limits<double>::quiet_NaN();
 
 ReportSeams pinned() {
     ReportSeams seams;
@@ -32,7 +32,7 @@ Report build(const core::Project& project, const std::vector<LoadCaseResult>& re
     return build_report(project, &results, nullptr, keys, print_increment, false, nullptr, nullptr, pinned());
 }
 
-Texts texts(const Row& row) {
+Texts section_results_texts(const Row& row) {
     Texts out;
     for (const Cell& c : row) out.push_back(cell_text(c));
     return out;
@@ -58,11 +58,11 @@ TEST(SummarySection, RowsStatusesAndClosingParagraphs) {
     singular.solve.info.set("singular_node", Value(17));
     singular.solve.info.set("singular_pivot", Value(1.0e-20));
     LoadCaseResult no_node = load_case(4, {1, 1, 1, 1, 1}, "singular", false);
-    no_node.solve.info.set("singular_pivot", Value(NaN));
+    no_node.solve.info.set("singular_pivot", Value(SectionResultsNaN));
     LoadCaseResult deflected = load_case(5, {7.93154, 1, 1, 1, 1}, "excessive_deflection", false);
     deflected.solve.info.set("deflection_limit", Value(2.5));
     const std::vector<LoadCaseResult> results = {
-        load_case(1, {3, 1, -1, -2, 4}), load_case(2, {NaN, NaN, NaN, NaN, NaN}, "not_run", false), singular, no_node,
+        load_case(1, {3, 1, -1, -2, 4}), load_case(2, {SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN}, "not_run", false), singular, no_node,
         deflected};
 
     const Report report = build(core::Project{}, results, {"summary"});
@@ -76,8 +76,8 @@ TEST(SummarySection, RowsStatusesAndClosingParagraphs) {
                                 "M max (kN·m)", "Depth Mmax (m)", "V max (kN)", "Depth Vmax (m)",
                                 "Zero-defl. points"}));
     ASSERT_EQ(t.rows.size(), 5u);
-    EXPECT_EQ(texts(t.rows[0]), (Texts{"1", "converged", "6", "3", "0", "0", "0", "0", "0", "2"}));
-    EXPECT_EQ(texts(t.rows[1]), (Texts{"2", "not analysed (Run Analysis = No)", "0", "—", "0", "0", "0", "0", "0",
+    EXPECT_EQ(section_results_texts(t.rows[0]), (Texts{"1", "converged", "6", "3", "0", "0", "0", "0", "0", "2"}));
+    EXPECT_EQ(section_results_texts(t.rows[1]), (Texts{"2", "not analysed (Run Analysis = No)", "0", "—", "0", "0", "0", "0", "0",
                                        "—"}));
     EXPECT_EQ(cell_text(t.rows[2][1]), "no solution — near-zero pivot");
     EXPECT_EQ(cell_text(t.rows[4][1]), "no solution — deflection limit exceeded");
@@ -107,7 +107,7 @@ TEST(SummarySection, StatusTexts) {
 
 TEST(SummarySection, OnlyTheTableWhenEveryCaseSolvedOrWasNotRun) {
     const std::vector<LoadCaseResult> results = {load_case(1, {1, 1, 1, 1, 1}),
-                                                 load_case(2, {NaN, NaN, NaN, NaN, NaN}, "not_run", false)};
+                                                 load_case(2, {SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN}, "not_run", false)};
     const Report report = build(core::Project{}, results, {"summary"});
     ASSERT_EQ(report.at(0).blocks.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<Table>(report[0].blocks[0]));
@@ -117,7 +117,7 @@ TEST(SummarySection, DeflectionAtTheGroundWhenTheHeadStandsAbove) {
     const std::pair<double, Texts> cases[] = {
         {0.0, {}}, {-1.0, {}}, {1.5, {"5", "—"}}, {9.0, {"1", "—"}}};
     const std::vector<LoadCaseResult> results = {load_case(1, {9, 7, 3, 2, 1}),
-                                                 load_case(2, {NaN, NaN, NaN, NaN, NaN}, "not_run", false)};
+                                                 load_case(2, {SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN}, "not_run", false)};
     for (const auto& [stick_up, cells] : cases) {
         SCOPED_TRACE(stick_up);
         core::Project project;
@@ -134,7 +134,7 @@ TEST(SummarySection, DeflectionAtTheGroundWhenTheHeadStandsAbove) {
 
 TEST(ProfilesSection, TablePerCaseAndASentenceForCasesNotRun) {
     const std::vector<LoadCaseResult> results = {load_case(1, {3, 1, -1, -2, 4}),
-                                                 load_case(2, {NaN, NaN, NaN, NaN, NaN}, "not_run", false),
+                                                 load_case(2, {SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN}, "not_run", false),
                                                  load_case(3, {1, 1, 1, 1, 1}, "excessive_deflection", false)};
     const Report report = build(core::Project{}, results, {"profiles"}, 2);
     ASSERT_EQ(report.size(), 1u);
@@ -148,10 +148,10 @@ TEST(ProfilesSection, TablePerCaseAndASentenceForCasesNotRun) {
 }
 
 namespace fs = std::filesystem;
-const fs::path EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+const fs::path SECTION_RESULTS_EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
 
 TEST(ResultSections, BuiltFromAnExampleRun) {
-    std::unique_ptr<api::Session> s = api::Session::open_file((EXAMPLES / "soft_clay_pile.kelv").string());
+    std::unique_ptr<api::Session> s = api::Session::open_file((SECTION_RESULTS_EXAMPLES / "soft_clay_pile.kelv").string());
     s->project().output_depths = {core::CurvePoint{3.0, 0.0}, core::CurvePoint{1.0, 0.0}};
     ASSERT_TRUE(s->command("run").ok);
     const api::SessionResults& r = s->results();
@@ -174,8 +174,8 @@ TEST(ResultSections, BuiltFromAnExampleRun) {
     EXPECT_EQ(depths.title, "Requested p-y Curve Depths");
     EXPECT_EQ(depths.headers, (Texts{"No.", "Depth below pile head (m)"}));
     ASSERT_EQ(depths.rows.size(), 2u);
-    EXPECT_EQ(texts(depths.rows[0]), (Texts{"1", "1"}));
-    EXPECT_EQ(texts(depths.rows[1]), (Texts{"2", "3"}));
+    EXPECT_EQ(section_results_texts(depths.rows[0]), (Texts{"1", "1"}));
+    EXPECT_EQ(section_results_texts(depths.rows[1]), (Texts{"2", "3"}));
     const Table& at1 = std::get<Table>(curves.blocks[1]);
     EXPECT_EQ(at1.title, "p-y curve at depth 1 m");
     EXPECT_EQ(at1.headers, (Texts{"y (m)", "p (kN/m)"}));

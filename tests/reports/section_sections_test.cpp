@@ -33,15 +33,15 @@ std::vector<Block> sections_blocks(const core::Project& p) {
     return r.at(0).blocks;
 }
 
-Texts texts(const Row& r) {
+Texts section_sections_texts(const Row& r) {
     Texts out;
     for (const Cell& c : r) out.push_back(cell_text(c));
     return out;
 }
 
-std::vector<Texts> texts(const Table& t) {
+std::vector<Texts> section_sections_texts(const Table& t) {
     std::vector<Texts> out;
-    for (const Row& r : t.rows) out.push_back(texts(r));
+    for (const Row& r : t.rows) out.push_back(section_sections_texts(r));
     return out;
 }
 
@@ -115,7 +115,7 @@ TEST(SectionsSection, ScheduleStacksSectionsWithoutDepths) {
         const Table& schedule = std::get<Table>(blocks.at(1));
         const std::string d = std::string(c.units) == "US" ? " (ft)" : " (m)";
         EXPECT_EQ(schedule.headers, (Texts{"Section", "Type", "Top" + d, "Bottom" + d, "Length" + d}));
-        EXPECT_EQ(texts(schedule), c.expected);
+        EXPECT_EQ(section_sections_texts(schedule), c.expected);
     }
 }
 
@@ -154,7 +154,7 @@ TEST(SectionsSection, PerSectionTablesAndShearCapacity) {
                                      "Shear Structural Capacity"}));
     const Table& first = std::get<Table>(blocks[2]);
     EXPECT_EQ(first.headers, (Texts{"Property", "Value"}));
-    const std::vector<Texts> props = texts(first);
+    const std::vector<Texts> props = section_sections_texts(first);
     ASSERT_GE(props.size(), 3u);
     EXPECT_EQ(props[props.size() - 3], (Texts{"Adjust Softening of Moment Curvature", "yes"}));
     EXPECT_EQ(props.back(), (Texts{"Estimate Resistance Factors and Shear Capacity", "yes"}));

@@ -26,7 +26,7 @@ using core::special::HyperbolicFitResult;
 using core::special::SpecialResult;
 using core::special::SpecialResultRow;
 
-SpecialResultRow sweep(double p, double y, double m, bool converged, std::optional<double> vmax) {
+SpecialResultRow section_special_stiffness_sweep(double p, double y, double m, bool converged, std::optional<double> vmax) {
     core::special::Extras extras;
     if (vmax) extras.emplace_back("vmax", Value(*vmax));
     return SpecialResultRow(List{Value(p), Value(y), Value(m), Value(converged)}, std::move(extras));
@@ -34,7 +34,7 @@ SpecialResultRow sweep(double p, double y, double m, bool converged, std::option
 
 BucklingResult two_point_curve() {
     BucklingResult b;
-    b.curve = {sweep(0, 0.01, 50, true, 20.0), sweep(500, 0.03, 120, false, std::nullopt)};
+    b.curve = {section_special_stiffness_sweep(0, 0.01, 50, true, 20.0), section_special_stiffness_sweep(500, 0.03, 120, false, std::nullopt)};
     b.pcr = 0.0;
     HyperbolicFitResult fit;
     fit.n = 2;

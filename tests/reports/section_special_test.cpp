@@ -23,7 +23,7 @@ using testing::section_blocks;
 using testing::table_titled;
 using testing::texts;
 
-const fs::path EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+const fs::path SECTION_SPECIAL_EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
 const std::string FALLBACK = "p: No special analysis or LRFD result is configured for this project.";
 
 std::vector<Block> special_blocks(const core::Project& p, const std::vector<CombinationRecord>& lrfd) {
@@ -36,7 +36,7 @@ std::vector<Block> special_blocks(const core::Project& p, const std::vector<Comb
     return report.empty() ? std::vector<Block>{} : report[0].blocks;
 }
 
-LrfdSectionRow section(std::int64_t n, double dev_moment, std::optional<double> phiMn, double phi_moment = 0.9) {
+LrfdSectionRow section_special_section(std::int64_t n, double dev_moment, std::optional<double> phiMn, double phi_moment = 0.9) {
     LrfdSectionRow s;
     s.section = n;
     s.dev_moment = dev_moment;
@@ -75,7 +75,7 @@ TEST(SpecialSection, FallbackAndSelection) {
 }
 
 TEST(SpecialSection, LrfdExampleRun) {
-    const std::unique_ptr<api::Session> s = api::Session::open_file((EXAMPLES / "lrfd_pipe.kelv").string());
+    const std::unique_ptr<api::Session> s = api::Session::open_file((SECTION_SPECIAL_EXAMPLES / "lrfd_pipe.kelv").string());
     s->run();
     ASSERT_TRUE(s->results().lrfd.has_value());
     const auto& lrfd = *s->results().lrfd;
@@ -109,9 +109,9 @@ TEST(SpecialSection, LrfdRowsByCase) {
     CombinationRecord failing = combination("F", 150, 100.0);
     failing.moment_pass = false;
     CombinationRecord zero_cap = combination("Z", 5, 100.0);
-    zero_cap.per_section = {section(1, 1, 10.0), section(2, 5, 0.0)};
+    zero_cap.per_section = {section_special_section(1, 1, 10.0), section_special_section(2, 5, 0.0)};
     CombinationRecord own_phi = combination("P", 5, 100.0);
-    own_phi.per_section = {section(1, 1, 10.0, 0.9), section(2, 5, 10.0, 0.75)};
+    own_phi.per_section = {section_special_section(1, 1, 10.0, 0.9), section_special_section(2, 5, 10.0, 0.75)};
     const std::vector<Case> cases = {
         {"not converged", not_converged, {"0.8", "50", "100", "", "n/c", "NO"}},
         {"converged without capacity", combination("NA", 50, std::nullopt), {"0.8", "50", "", "", "n/a", "yes"}},
@@ -131,9 +131,9 @@ TEST(SpecialSection, LrfdRowsByCase) {
 
 TEST(SpecialSection, PerSectionRowsGroupedByCombination) {
     CombinationRecord a = combination("A", 5, 100.0);
-    a.per_section = {section(1, 1, 10.0), section(2, 5, 10.0)};
+    a.per_section = {section_special_section(1, 1, 10.0), section_special_section(2, 5, 10.0)};
     CombinationRecord b = combination("B", 5, 100.0);
-    b.per_section = {section(1, 2, 10.0), section(2, 3, 10.0)};
+    b.per_section = {section_special_section(1, 2, 10.0), section_special_section(2, 3, 10.0)};
     b.per_section[1].moment_pass = false;
     const core::Project p = example_project("lrfd_pipe.kelv");
     const std::vector<Block> blocks = special_blocks(p, {a, b});
@@ -146,7 +146,7 @@ TEST(SpecialSection, PerSectionRowsGroupedByCombination) {
     // A section without a capacity of a kind was not checked for it: "n/a",
     // never the "OK" of its stored flag; with a capacity but no flag, "FAIL".
     CombinationRecord c = combination("C", 5, 100.0);
-    c.per_section = {section(1, 1, std::nullopt), section(2, 3, 10.0)};
+    c.per_section = {section_special_section(1, 1, std::nullopt), section_special_section(2, 3, 10.0)};
     c.per_section[0].phiVn.reset();
     c.per_section[1].moment_pass = false;
     const auto unchecked = texts(table_titled(special_blocks(p, {c}), "LRFD Capacity Check — Per Section"));
@@ -162,7 +162,7 @@ TEST(SpecialSection, PerSectionRowsGroupedByCombination) {
 // governing section: an OK beside a D/C above 1 is spelled out.
 TEST(SpecialSection, VerdictContradictingRatioIsSpelledOut) {
     CombinationRecord r = combination("Strength I", 5, 100.0);
-    r.per_section = {section(1, 1, 10.0), section(2, 12, 10.0)};
+    r.per_section = {section_special_section(1, 1, 10.0), section_special_section(2, 12, 10.0)};
     const core::Project p = example_project("lrfd_pipe.kelv");
     const std::vector<Block> blocks = special_blocks(p, {r});
     const auto row = texts(table_titled(blocks, "LRFD Capacity Check — Results"))[0];

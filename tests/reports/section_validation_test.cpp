@@ -53,7 +53,7 @@ ValidationChecks checks_of(const Stubs& s) {
     return c;
 }
 
-std::vector<Texts> describe(const std::vector<Block>& blocks) {
+std::vector<Texts> section_validation_describe(const std::vector<Block>& blocks) {
     std::vector<Texts> out;
     for (const Block& b : blocks) {
         if (const auto* p = std::get_if<Paragraph>(&b)) {
@@ -120,7 +120,7 @@ TEST(ValidationSection, TablesAndTheNothingFoundSentence) {
                          ReportUnits("SI", "."), {}};
         Stubs stubs = c.stubs;
         if (c.given_findings) stubs.model_fails = true;  // a given list asks no check
-        EXPECT_EQ(describe(validation_blocks(ctx, checks_of(stubs))), c.expected);
+        EXPECT_EQ(section_validation_describe(validation_blocks(ctx, checks_of(stubs))), c.expected);
     }
 }
 

@@ -14,11 +14,11 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 import check_unity_batches  # noqa: E402
 
 
-def shared_names(*sources):
+def shared_names(*sources, batch="unity_0_cxx.cxx"):
     """The names check_unity_batches reports for one batch of these sources."""
     with tempfile.TemporaryDirectory() as tmp:
         build = pathlib.Path(tmp)
-        unity = build / "t.dir" / "Unity" / "unity_0_cxx.cxx"
+        unity = build / "t.dir" / "Unity" / batch
         unity.parent.mkdir(parents=True)
         lines = []
         for i, text in enumerate(sources):
@@ -37,6 +37,10 @@ class SharedNamesTest(unittest.TestCase):
              "namespace a {\nnamespace {\nint node(double x) {\n    return 1;\n}\n}  // namespace\n}\n",
              "namespace a {\nnamespace {\nint node(int x, int y) { return 2; }\n}\n}\n",
              ["a::(anonymous)::node"]),
+            ("one-letter helpers",
+             "namespace {\nint J(int x) { return x; }\n}\n",
+             "namespace {\nint J(const char* s) { return 0; }\n}\n",
+             ["(anonymous)::J"]),
             ("constants",
              "namespace {\nconstexpr double PI = 3.14;\n}\n",
              "namespace {\nconst double PI{3.14159};\n}\n",
@@ -72,6 +76,12 @@ class SharedNamesTest(unittest.TestCase):
             ("constructor initialisers and member definitions",
              "namespace t {\nA::A()\n    : Base(\n          spec(\"a\")) {}\n}\n",
              "namespace t {\nB::B()\n    : Base(\n          spec(\"b\")) {}\nint B::size() const { return 0; }\n}\n"),
+            ("a constructor's initialisers on its own line",
+             "namespace t {\nA::A(QWidget* parent) : QWidget(parent) {}\n}\n",
+             "namespace t {\nB::B(QWidget* parent) : QWidget(parent) {\n}\n}\n"),
+            ("variables whose braced initialisers call a constructor",
+             "namespace t {\nSwitch<Text> A{\"a\", Text(\"x\")};\n}\n",
+             "namespace t {\nSwitch<Text> B{\"b\", Text(\"y\")};\n}\n"),
             ("names inside comments and literals",
              "// int node(double) {}\nconst char* a = \"int node(double) {\";\n",
              "/* int node(double) {} */\nconst char* b = R\"(int node() {)\";\n"),
@@ -79,6 +89,22 @@ class SharedNamesTest(unittest.TestCase):
         for what, first, later in cases:
             with self.subTest(what):
                 self.assertEqual(shared_names(first, later), [])
+
+    def test_a_batch_named_after_its_folder_is_read(self):
+        helper = "namespace {\nint node() { return 0; }\n}\n"
+        self.assertEqual(shared_names(helper, helper, batch="unity_src_ui_dialogs_options_1_cxx.cxx"),
+                         ["(anonymous)::node"])
+
+    def test_the_listed_batches_are_read_in_a_build_without_batches(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            build = pathlib.Path(tmp)
+            for name in ("s0", "s1", "s2"):
+                (build / f"{name}.cpp").write_text("namespace {\nint f() { return 0; }\n}\n")
+            (build / "unity_batches.txt").write_text(
+                f"t/src_a_0\t{build}/s0.cpp\nt/src_a_0\t{build}/s1.cpp\nt/src_b_0\t{build}/s2.cpp\n")
+            found = check_unity_batches.clashes(build)
+            self.assertEqual([(str(b), n, f.name, l.name) for b, n, f, l in found],
+                             [("t/src_a_0", "(anonymous)::f", "s0.cpp", "s1.cpp")])
 
     def test_a_batch_of_an_earlier_configuration_is_not_read(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -44,7 +44,7 @@ TEST(CanvasModel3dScreens, EveryExampleProjectFromThreeCameras) {
     }
 }
 
-core::Section section(const char* type, double top, double bottom, core::Map params) {
+core::Section canvas_model_3d_screens_section(const char* type, double top, double bottom, core::Map params) {
     core::Section s;
     s.type_key = type;
     s.top = top;
@@ -64,12 +64,12 @@ core::Project mixed_pile() {
     p.ground_slope_angle_left = 5.0;
     p.pile_head_above_ground = 2.0;
     p.sections = {
-        section("steel_pipe", 0, 6, {{"diameter", core::Value(1500.0)}, {"wall_thickness", core::Value(150.0)}}),
-        section("steel_box", 6, 11, {{"depth", core::Value(1100.0)}, {"flange_width", core::Value(800.0)},
+        canvas_model_3d_screens_section("steel_pipe", 0, 6, {{"diameter", core::Value(1500.0)}, {"wall_thickness", core::Value(150.0)}}),
+        canvas_model_3d_screens_section("steel_box", 6, 11, {{"depth", core::Value(1100.0)}, {"flange_width", core::Value(800.0)},
                                      {"flange_thickness", core::Value(120.0)}, {"web_thickness", core::Value(90.0)}}),
-        section("steel_h_weak", 11, 16, {{"depth", core::Value(700.0)}, {"flange_width", core::Value(600.0)}}),
-        section("rect_concrete", 16, 22, {{"width", core::Value(800.0)}, {"depth", core::Value(600.0)}}),
-        section("round_concrete", 22, 30, {{"diameter", core::Value(900.0)}, {"diameter_bottom", core::Value(450.0)}}),
+        canvas_model_3d_screens_section("steel_h_weak", 11, 16, {{"depth", core::Value(700.0)}, {"flange_width", core::Value(600.0)}}),
+        canvas_model_3d_screens_section("rect_concrete", 16, 22, {{"width", core::Value(800.0)}, {"depth", core::Value(600.0)}}),
+        canvas_model_3d_screens_section("round_concrete", 22, 30, {{"diameter", core::Value(900.0)}, {"diameter_bottom", core::Value(450.0)}}),
     };
     p.distributed_loads = {{.x_top = 1.0, .w_top = 10.0, .x_bottom = 8.0, .w_bottom = -6.0}};
     p.concentrated_loads = {{.depth = 12.0, .lateral = 40.0, .moment = -20.0}};
@@ -104,7 +104,7 @@ TEST(CanvasModel3dScreens, TheOutlinesOfEveryShapeOnAShortPile) {
         p.sections[i].top = tops[i];
         p.sections[i].bottom = tops[i] + 2;
     }
-    p.sections.push_back(section("steel_c", 10, 11, {{"depth", core::Value(900.0)}, {"flange_width", core::Value(500.0)}}));
+    p.sections.push_back(canvas_model_3d_screens_section("steel_c", 10, 11, {{"depth", core::Value(900.0)}, {"flange_width", core::Value(500.0)}}));
     p.pile_total_length = 11.0;
     QGraphicsScene scene;
     const DrawOutput out = draw_model_3d(scene, {.project = &p, .step = 3, .camera = {20.0, 35.0}});

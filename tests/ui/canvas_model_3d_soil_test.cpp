@@ -170,7 +170,7 @@ std::vector<QGraphicsLineItem*> lines_in(const QGraphicsScene& scene, const QCol
     return out;
 }
 
-CanvasText* text_starting(const QGraphicsScene& scene, const QString& start) {
+CanvasText* canvas_model_3d_soil_text_starting(const QGraphicsScene& scene, const QString& start) {
     for (auto* t : test::items_of<CanvasText>(scene))
         if (t->text().startsWith(start)) return t;
     return nullptr;
@@ -210,14 +210,14 @@ TEST(CanvasModel3dSoil, LayerLabelsHangRightOfTheBlockAtLeast14Apart) {
     double last = -1e9;
     for (std::size_t i = 0; i < 3; ++i) {
         const auto& [anchor, text] = s.f.soil_labels[i];
-        const CanvasText* label = text_starting(scene, text);
+        const CanvasText* label = canvas_model_3d_soil_text_starting(scene, text);
         ASSERT_NE(label, nullptr) << i;
         const double y = std::max(anchor.y(), last + 14);
         EXPECT_EQ(label->pos(), QPointF(anchor.x() + 15, y - 6)) << i;
         EXPECT_TRUE(label->data(DATA_ANNOTATION).toBool());
         last = y;
     }
-    EXPECT_DOUBLE_EQ(text_starting(scene, "L1 ")->pos().y() + 6, s.f.soil_labels[0].first.y()) << "the first at its anchor";
+    EXPECT_DOUBLE_EQ(canvas_model_3d_soil_text_starting(scene, "L1 ")->pos().y() + 6, s.f.soil_labels[0].first.y()) << "the first at its anchor";
     EXPECT_EQ(lines_in(scene, QColor("#9AA4A6")).size(), 3U) << "one leader each";
     for (const auto* l : lines_in(scene, QColor("#9AA4A6"))) EXPECT_EQ(l->acceptedMouseButtons(), Qt::NoButton);
 }
@@ -227,7 +227,7 @@ TEST(CanvasModel3dSoil, TheWaterPlaneIsMarkedOnceAtItsLeftmostCorner) {
     QGraphicsScene scene;
     draw_model_3d(scene, {.project = &p});
     EXPECT_TRUE(test::items_with(scene, DATA_WATER).empty());
-    EXPECT_EQ(text_starting(scene, "GWT"), nullptr);
+    EXPECT_EQ(canvas_model_3d_soil_text_starting(scene, "GWT"), nullptr);
     for (const bool broken : {false, true}) {
         p.water_table_depth = 0.0;
         p.options.incl_batter_slope = broken;
@@ -241,7 +241,7 @@ TEST(CanvasModel3dSoil, TheWaterPlaneIsMarkedOnceAtItsLeftmostCorner) {
         for (const auto* item : water)
             for (const QPointF& pt : dynamic_cast<const QGraphicsPolygonItem*>(item)->polygon())
                 if (pt.x() < left.x()) left = pt;
-        const CanvasText* label = text_starting(scene, "GWT");
+        const CanvasText* label = canvas_model_3d_soil_text_starting(scene, "GWT");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), QString::fromUtf8("GWT · 0 m"));
         EXPECT_EQ(label->pos(), left - QPointF(60, 17));

@@ -20,7 +20,7 @@ namespace {
 
 using detail::PILE_X;
 
-core::Section section(double top, double bottom, double diameter_mm, const char* type = "round_concrete") {
+core::Section canvas_schematic_section(double top, double bottom, double diameter_mm, const char* type = "round_concrete") {
     core::Section s;
     s.type_key = type;
     s.top = top;
@@ -30,10 +30,10 @@ core::Section section(double top, double bottom, double diameter_mm, const char*
 }
 
 // A 20 m pile of one 600 mm section in two layers of soft clay.
-core::Project pile_in_clay() {
+core::Project canvas_schematic_pile_in_clay() {
     core::Project p;
     p.pile_total_length = 20.0;
-    p.sections = {section(0, 20, 600)};
+    p.sections = {canvas_schematic_section(0, 20, 600)};
     p.soils = {core::SoilMaterial{}};
     p.layers = {{.thickness = 8.0, .soil_idx = 0}, {.thickness = 30.0, .soil_idx = 0}};
     return p;
@@ -43,14 +43,14 @@ DrawOutput draw(QGraphicsScene& scene, const core::Project& p, int step = 3) {
     return draw_schematic(scene, {.project = &p, .step = step});
 }
 
-std::vector<QString> texts(const QGraphicsScene& scene) {
+std::vector<QString> canvas_schematic_texts(const QGraphicsScene& scene) {
     std::vector<QString> out;
     for (const auto* t : test::items_of<CanvasText>(scene)) out.push_back(t->text());
     std::sort(out.begin(), out.end());
     return out;
 }
 
-CanvasText* text_starting(const QGraphicsScene& scene, const QString& start) {
+CanvasText* canvas_schematic_text_starting(const QGraphicsScene& scene, const QString& start) {
     for (auto* t : test::items_of<CanvasText>(scene))
         if (t->text().startsWith(start)) return t;
     return nullptr;
@@ -63,7 +63,7 @@ QLineF pile_axis(const QGraphicsScene& scene) {
     return {};
 }
 
-std::vector<QLineF> lines_in(const QGraphicsScene& scene, const char* colour) {
+std::vector<QLineF> canvas_schematic_lines_in(const QGraphicsScene& scene, const char* colour) {
     std::vector<QLineF> out;
     for (const auto* l : test::items_of<QGraphicsLineItem>(scene))
         if (l->pen().color() == QColor(colour) && !l->data(DATA_WATER).isValid()) out.push_back(l->line());
@@ -72,7 +72,7 @@ std::vector<QLineF> lines_in(const QGraphicsScene& scene, const char* colour) {
 }
 
 TEST(CanvasSchematic, ABlankProjectOrOneWithoutLengthsLeavesTheSceneEmptyAndTheFitPending) {
-    core::Project blank = pile_in_clay();
+    core::Project blank = canvas_schematic_pile_in_clay();
     blank.is_blank_project = true;
     core::Project nothing;
     nothing.pile_total_length = 0.0;
@@ -126,7 +126,7 @@ TEST(CanvasSchematic, ThePileLengthFallsBackOnSectionLengthsThenOnTheSoil) {
     }
     core::Project p;
     p.pile_total_length = 0.0;
-    p.sections = {section(0, 4, 600), section(4, 10, 600)};
+    p.sections = {canvas_schematic_section(0, 4, 600), canvas_schematic_section(4, 10, 600)};
     p.sections[0].params.set("length", 4.0);
     p.sections[1].params.set("length", 6.0);
     QGraphicsScene scene;
@@ -155,7 +155,7 @@ TEST(CanvasSchematic, SectionWidthsAreTrueToScaleAboveTenUnitsAndRaisedTogetherB
         core::Project p;
         p.options.units = c.units;
         p.sections.clear();
-        for (const double d : c.spans) p.sections.push_back(section(0, 1, d));
+        for (const double d : c.spans) p.sections.push_back(canvas_schematic_section(0, 1, d));
         const detail::DrawnWidths w = detail::drawn_widths(p, PX_PER_M);
         ASSERT_EQ(w.top.size(), c.drawn.size());
         for (std::size_t i = 0; i < w.top.size(); ++i) {
@@ -167,7 +167,7 @@ TEST(CanvasSchematic, SectionWidthsAreTrueToScaleAboveTenUnitsAndRaisedTogetherB
 }
 
 TEST(CanvasSchematic, SoilLayersAreCutBelowThePileAndNumberedByTheirPlace) {
-    core::Project p = pile_in_clay();
+    core::Project p = canvas_schematic_pile_in_clay();
     p.pile_head_above_ground = 1.0;
     p.soils.push_back(core::SoilMaterial{.name = "Sand", .model_key = "api_sand", .color = "#C9A24B"});
     p.layers = {{.thickness = 0.4, .soil_idx = 0},  {.thickness = 0.0, .soil_idx = 1}, {.thickness = 0.3, .soil_idx = 1},
@@ -186,14 +186,14 @@ TEST(CanvasSchematic, SoilLayersAreCutBelowThePileAndNumberedByTheirPlace) {
     }
     EXPECT_DOUBLE_EQ(lowest, 240.0 + 10.0 * 240.0) << "ground 12, tip 240, cut-off 2640";
     EXPECT_EQ(test::items_with(scene, DATA_MATERIAL, "soil-texture").size(), 4U);
-    const CanvasText* l3 = text_starting(scene, "L3: ");
+    const CanvasText* l3 = canvas_schematic_text_starting(scene, "L3: ");
     ASSERT_NE(l3, nullptr) << "the third layer keeps its number";
     EXPECT_EQ(l3->text(),
               QString::fromUtf8("L3: Sand \u00B7 ") + QString::fromStdString(core::soil_models::get("api_sand").label));
-    EXPECT_EQ(text_starting(scene, "L4: ")->text(), QString::fromUtf8("L4: (unassigned) \u00B7 \u2014"));
-    EXPECT_EQ(text_starting(scene, "L5: ")->text(), QString::fromUtf8("L5: (unassigned) \u00B7 \u2014"));
-    EXPECT_EQ(text_starting(scene, "L2: "), nullptr);
-    const double l1 = text_starting(scene, "L1: ")->pos().y();
+    EXPECT_EQ(canvas_schematic_text_starting(scene, "L4: ")->text(), QString::fromUtf8("L4: (unassigned) \u00B7 \u2014"));
+    EXPECT_EQ(canvas_schematic_text_starting(scene, "L5: ")->text(), QString::fromUtf8("L5: (unassigned) \u00B7 \u2014"));
+    EXPECT_EQ(canvas_schematic_text_starting(scene, "L2: "), nullptr);
+    const double l1 = canvas_schematic_text_starting(scene, "L1: ")->pos().y();
     EXPECT_DOUBLE_EQ(l1, 12.0 + 3.0);
     EXPECT_DOUBLE_EQ(l3->pos().y(), l1 + 14.0) << "thin layers' labels stay 14 apart";
 }
@@ -202,7 +202,7 @@ TEST(CanvasSchematic, SoilLayersAreCutBelowThePileAndNumberedByTheirPlace) {
 // only as far as the soil is drawn (ten pile lengths below the tip), so the
 // scene keeps its size.
 TEST(CanvasSchematic, LabelsOfManyThinLayersStopWhereTheSoilIsCut) {
-    core::Project p = pile_in_clay();
+    core::Project p = canvas_schematic_pile_in_clay();
     p.layers.assign(30000, {.thickness = 0.01, .soil_idx = 0});
     QGraphicsScene scene;
     draw(scene, p);
@@ -213,8 +213,8 @@ TEST(CanvasSchematic, LabelsOfManyThinLayersStopWhereTheSoilIsCut) {
         EXPECT_LE(t->pos().y(), 2640.0) << t->text().toStdString();
     }
     EXPECT_EQ(labels, 189) << "14 apart from 3 to the cut at 2640";
-    ASSERT_NE(text_starting(scene, "L1: "), nullptr);
-    EXPECT_EQ(text_starting(scene, "L30000: "), nullptr);
+    ASSERT_NE(canvas_schematic_text_starting(scene, "L1: "), nullptr);
+    EXPECT_EQ(canvas_schematic_text_starting(scene, "L30000: "), nullptr);
     EXPECT_LE(scene.itemsBoundingRect().bottom(), 2700.0);
 }
 
@@ -233,14 +233,14 @@ TEST(CanvasSchematic, TheGroundFollowsTheSlopeOnEachSideOfThePile) {
         {true, half, 0.0, {QLineF(14, 0, PILE_X, 0), QLineF(PILE_X, 0, 394, 95)}, 6},
     };
     for (const Case& c : cases) {
-        core::Project p = pile_in_clay();
+        core::Project p = canvas_schematic_pile_in_clay();
         p.options.incl_batter_slope = c.incl;
         p.ground_slope_angle = c.right;
         p.slope_left_enabled = c.left.has_value();
         p.ground_slope_angle_left = c.left;
         QGraphicsScene scene;
         draw(scene, p);
-        const std::vector<QLineF> ground = lines_in(scene, "#716A5E");
+        const std::vector<QLineF> ground = canvas_schematic_lines_in(scene, "#716A5E");
         ASSERT_EQ(ground.size(), c.ground.size()) << c.right;
         for (std::size_t i = 0; i < ground.size(); ++i) {
             EXPECT_NEAR(ground[i].x1(), c.ground[i].x1(), 1e-9);
@@ -255,14 +255,14 @@ TEST(CanvasSchematic, TheGroundFollowsTheSlopeOnEachSideOfThePile) {
 
 TEST(CanvasSchematic, SlopesAtAndBeyondSixtyDegreesAreDrawnAtSixty) {
     for (const double angle : {60.0, 75.0, -60.0, -90.0, 1e300}) {
-        core::Project p = pile_in_clay();
+        core::Project p = canvas_schematic_pile_in_clay();
         p.options.incl_batter_slope = true;
         p.ground_slope_angle = angle;
         QGraphicsScene scene;
         const DrawOutput out = draw(scene, p);
         EXPECT_TRUE(out.complete) << angle;
         EXPECT_TRUE(test::all_finite(scene)) << angle;
-        const QLineF g = lines_in(scene, "#716A5E").front();
+        const QLineF g = canvas_schematic_lines_in(scene, "#716A5E").front();
         EXPECT_NEAR(g.dy() / g.dx(), std::copysign(std::sqrt(3.0), angle), 1e-12) << angle;
     }
 }
@@ -274,24 +274,24 @@ TEST(CanvasSchematic, TheWaterTableIsADashedLineWithItsMarkerAndLabel) {
     };
     for (const Case& c : {Case{std::nullopt, 0}, Case{0.0, 1}, Case{2.5, 1}, Case{-3.0, 1}, Case{5000.0, 1},
                           Case{std::nan(""), 0}, Case{1e308, 0}}) {
-        core::Project p = pile_in_clay();
+        core::Project p = canvas_schematic_pile_in_clay();
         p.water_table_depth = c.depth;
         QGraphicsScene scene;
         const DrawOutput out = draw(scene, p);
         EXPECT_TRUE(out.complete);
         const auto water = test::items_with(scene, DATA_WATER, true);
         ASSERT_EQ(water.size(), c.lines) << c.depth.value_or(-1);
-        EXPECT_EQ(text_starting(scene, QString::fromUtf8("GWT \u00B7 ")) != nullptr, c.lines > 0);
+        EXPECT_EQ(canvas_schematic_text_starting(scene, QString::fromUtf8("GWT \u00B7 ")) != nullptr, c.lines > 0);
         if (c.lines == 0) continue;
         const QLineF line = static_cast<const QGraphicsLineItem*>(water[0])->line();
         EXPECT_EQ(line, QLineF(20, *c.depth * 12, 388, *c.depth * 12)) << "measured below the ground, not cut off";
         EXPECT_EQ(static_cast<const QGraphicsLineItem*>(water[0])->pen().style(), Qt::CustomDashLine);
     }
-    core::Project p = pile_in_clay();
+    core::Project p = canvas_schematic_pile_in_clay();
     p.water_table_depth = 2.0;
     QGraphicsScene scene;
     draw(scene, p);
-    EXPECT_EQ(text_starting(scene, QString::fromUtf8("GWT \u00B7 "))->text(), QString::fromUtf8("GWT \u00B7 2 m"));
+    EXPECT_EQ(canvas_schematic_text_starting(scene, QString::fromUtf8("GWT \u00B7 "))->text(), QString::fromUtf8("GWT \u00B7 2 m"));
     int markers = 0;
     for (const QGraphicsItem* item : scene.items())
         if (item->zValue() == 40 && item->pos() == QPointF(368, 24)) ++markers;
@@ -299,13 +299,13 @@ TEST(CanvasSchematic, TheWaterTableIsADashedLineWithItsMarkerAndLabel) {
 }
 
 TEST(CanvasSchematic, EachDrawnSectionIsAnItemWithItsIndexTooltipAndBadge) {
-    core::Project p = pile_in_clay();
-    core::Section tapered = section(10, 14, 600);
+    core::Project p = canvas_schematic_pile_in_clay();
+    core::Section tapered = canvas_schematic_section(10, 14, 600);
     tapered.params.set("diameter_bottom", 300.0);
-    core::Section slight = section(14, 16, 600);
+    core::Section slight = canvas_schematic_section(14, 16, 600);
     slight.params.set("diameter_bottom", 590.0);  // 0.12 units narrower at the bottom
-    p.sections = {section(0, 2, 600), section(2, 2, 600), section(2, 4, 600, "steel_pipe"), section(4, 10, 600), tapered,
-                  slight, section(16, 16 + 23.9 / 12, 600), section(18, 20, 600)};
+    p.sections = {canvas_schematic_section(0, 2, 600), canvas_schematic_section(2, 2, 600), canvas_schematic_section(2, 4, 600, "steel_pipe"), canvas_schematic_section(4, 10, 600), tapered,
+                  slight, canvas_schematic_section(16, 16 + 23.9 / 12, 600), canvas_schematic_section(18, 20, 600)};
     QGraphicsScene scene;
     const DrawOutput out = draw(scene, p);
     std::vector<int> indices;
@@ -321,21 +321,21 @@ TEST(CanvasSchematic, EachDrawnSectionIsAnItemWithItsIndexTooltipAndBadge) {
                   QStringLiteral("  (double-click to edit)"));
     // Badges on sections at least 24 units tall, numbered by their place.
     std::vector<QString> badges;
-    for (const QString& t : texts(scene))
+    for (const QString& t : canvas_schematic_texts(scene))
         if (t.startsWith('S') && t.size() <= 3) badges.push_back(t);
     EXPECT_EQ(badges, (std::vector<QString>{"S1", "S3", "S4", "S5", "S6", "S8"})) << "S7 is 23.9 units tall";
     // Joints under every section but the last, the empty one included.
-    EXPECT_EQ(lines_in(scene, "#57616A").size(), 7U);
+    EXPECT_EQ(canvas_schematic_lines_in(scene, "#57616A").size(), 7U);
 }
 
 TEST(CanvasSchematic, ANarrowSectionsBadgeStandsBesideIt) {
-    core::Project p = pile_in_clay();
-    p.sections = {section(0, 20, 600), section(20, 21, 0)};
+    core::Project p = canvas_schematic_pile_in_clay();
+    p.sections = {canvas_schematic_section(0, 20, 600), canvas_schematic_section(20, 21, 0)};
     p.sections[0].params.set("diameter", 100.0);
     p.sections[1].params.set("diameter", 2000.0);
     QGraphicsScene scene;
     draw(scene, p);
-    const CanvasText* s1 = text_starting(scene, "S1");
+    const CanvasText* s1 = canvas_schematic_text_starting(scene, "S1");
     ASSERT_NE(s1, nullptr);
     EXPECT_EQ(s1->color(), QColor("#0A4D8C"));
     EXPECT_DOUBLE_EQ(s1->pos().x(), PILE_X + 2.5 / 2) << "beside the widest edge of the section, drawn 2.5 wide";
@@ -344,7 +344,7 @@ TEST(CanvasSchematic, ANarrowSectionsBadgeStandsBesideIt) {
 }
 
 TEST(CanvasSchematic, WithoutSectionsThePileIsOnePlainBar) {
-    core::Project p = pile_in_clay();
+    core::Project p = canvas_schematic_pile_in_clay();
     p.sections.clear();
     QGraphicsScene scene;
     const DrawOutput out = draw(scene, p);
@@ -359,7 +359,7 @@ TEST(CanvasSchematic, WithoutSectionsThePileIsOnePlainBar) {
 }
 
 TEST(CanvasSchematic, TheBatterTurnsThePileAndItsLoadsAboutTheHead) {
-    core::Project p = pile_in_clay();
+    core::Project p = canvas_schematic_pile_in_clay();
     p.options.incl_batter_slope = true;
     p.pile_batter_angle = 10.0;
     p.pile_head_loads = {{.v1 = 50.0}};
@@ -373,8 +373,8 @@ TEST(CanvasSchematic, TheBatterTurnsThePileAndItsLoadsAboutTheHead) {
     EXPECT_EQ(out.section_items.front().first->parentItem(), groups[0]);
     for (const QGraphicsItem* load : test::items_with(scene, DATA_LOAD)) EXPECT_EQ(load->parentItem(), groups[0]);
     for (const QGraphicsItem* soil : test::items_with(scene, DATA_MATERIAL)) EXPECT_EQ(soil->parentItem(), nullptr);
-    EXPECT_EQ(text_starting(scene, "Pile head")->pos(), QPointF(PILE_X + 10 + 32, -8));
-    const CanvasText* tip = text_starting(scene, "Tip");
+    EXPECT_EQ(canvas_schematic_text_starting(scene, "Pile head")->pos(), QPointF(PILE_X + 10 + 32, -8));
+    const CanvasText* tip = canvas_schematic_text_starting(scene, "Tip");
     EXPECT_EQ(tip->text(), "Tip  (20 m)") << "the pile's length, not the depth of its tip";
     EXPECT_NEAR(tip->pos().x(), PILE_X + 240 * std::sin(10 * M_PI / 180) + 10, 1e-9);
     EXPECT_NEAR(tip->pos().y(), 240 * std::cos(10 * M_PI / 180) - 6, 1e-9);
@@ -387,13 +387,13 @@ TEST(CanvasSchematic, TheBatterTurnsThePileAndItsLoadsAboutTheHead) {
 }
 
 TEST(CanvasSchematic, LoadsAndTheirZoneComeOnTheLoadStepsOnly) {
-    core::Project p = pile_in_clay();
+    core::Project p = canvas_schematic_pile_in_clay();
     p.pile_head_loads = {{.v1 = 0.0}};
     for (int step = -1; step < 15; ++step) {
         QGraphicsScene scene;
         const DrawOutput out = draw(scene, p, step);
         const bool load_step = step == 10 || step == 11 || step == 13;
-        EXPECT_EQ(text_starting(scene, "LOAD CASE 1") != nullptr, load_step) << step;
+        EXPECT_EQ(canvas_schematic_text_starting(scene, "LOAD CASE 1") != nullptr, load_step) << step;
         EXPECT_EQ(out.load_zone.has_value(), load_step) << step;
         if (load_step) {
             EXPECT_EQ(*out.load_zone, QRectF(132, -58, 104, 84));
@@ -402,7 +402,7 @@ TEST(CanvasSchematic, LoadsAndTheirZoneComeOnTheLoadStepsOnly) {
 }
 
 TEST(CanvasSchematic, TheFitHasA28UnitLargerTopMargin) {
-    const core::Project p = pile_in_clay();
+    const core::Project p = canvas_schematic_pile_in_clay();
     QGraphicsScene scene;
     const DrawOutput out = draw(scene, p);
     ASSERT_TRUE(out.fit);
@@ -420,9 +420,9 @@ TEST(CanvasSchematic, ProjectsAtTheLimitsAreDrawnWithFiniteItems) {
     const Case cases[] = {
         {"pile entirely above ground", [](core::Project& p) { p.pile_head_above_ground = 30.0; }},
         {"head below ground", [](core::Project& p) { p.pile_head_above_ground = -2.0; }},
-        {"sections of no or negative length", [](core::Project& p) { p.sections = {section(0, 0, 600), section(5, 2, 600)}; }},
+        {"sections of no or negative length", [](core::Project& p) { p.sections = {canvas_schematic_section(0, 0, 600), canvas_schematic_section(5, 2, 600)}; }},
         {"a section whose ends are not numbers",
-         [](core::Project& p) { p.sections = {section(std::nan(""), 4, 600), section(4, HUGE_VAL, 600)}; }},
+         [](core::Project& p) { p.sections = {canvas_schematic_section(std::nan(""), 4, 600), canvas_schematic_section(4, HUGE_VAL, 600)}; }},
         {"a layer of damaged thickness",
          [](core::Project& p) { p.layers.insert(p.layers.begin() + 1, {.thickness = std::nan(""), .soil_idx = 0}); }},
         {"a huge layer", [](core::Project& p) { p.layers.push_back({.thickness = 1e308}); }},
@@ -433,13 +433,13 @@ TEST(CanvasSchematic, ProjectsAtTheLimitsAreDrawnWithFiniteItems) {
         {"an empty project", [](core::Project& p) { p = core::Project{}; }},
         {"20 sections and 40 layers", [](core::Project& p) {
              p.sections.clear();
-             for (int i = 0; i < 20; ++i) p.sections.push_back(section(i, i + 1, 900 - 10 * i));
+             for (int i = 0; i < 20; ++i) p.sections.push_back(canvas_schematic_section(i, i + 1, 900 - 10 * i));
              p.layers.clear();
              for (int i = 0; i < 40; ++i) p.layers.push_back({.thickness = 0.5, .soil_idx = 0});
          }},
     };
     for (const Case& c : cases) {
-        core::Project p = pile_in_clay();
+        core::Project p = canvas_schematic_pile_in_clay();
         c.change(p);
         QGraphicsScene scene;
         const DrawOutput out = draw(scene, p, 10);
@@ -448,7 +448,7 @@ TEST(CanvasSchematic, ProjectsAtTheLimitsAreDrawnWithFiniteItems) {
         ASSERT_TRUE(out.fit) << c.what;
         EXPECT_FALSE(out.fit->rect.isEmpty()) << c.what;
     }
-    core::Project many = pile_in_clay();
+    core::Project many = canvas_schematic_pile_in_clay();
     cases[8].change(many);
     QGraphicsScene scene;
     const DrawOutput out = draw(scene, many);
@@ -458,7 +458,7 @@ TEST(CanvasSchematic, ProjectsAtTheLimitsAreDrawnWithFiniteItems) {
 
 TEST(CanvasSchematic, APileTooLargeToDrawIsReportedInsteadOfDrawnAtInfinity) {
     for (const auto& [length, head] : {std::pair{1e308, 0.0}, {20.0, 1e308}, {20.0, -HUGE_VAL}}) {
-        core::Project p = pile_in_clay();
+        core::Project p = canvas_schematic_pile_in_clay();
         p.pile_total_length = length;
         p.pile_head_above_ground = head;
         QGraphicsScene scene;
@@ -472,7 +472,7 @@ TEST(CanvasSchematic, APileTooLargeToDrawIsReportedInsteadOfDrawnAtInfinity) {
 }
 
 TEST(CanvasSchematic, AFailingDrawingSaysItIsIncompleteInsteadOfPassingForWhole) {
-    core::Project p = pile_in_clay();
+    core::Project p = canvas_schematic_pile_in_clay();
     p.pile_total_length = 0.0;
     p.sections[0].params.set("length", "twenty");
     QGraphicsScene scene;
@@ -483,8 +483,8 @@ TEST(CanvasSchematic, AFailingDrawingSaysItIsIncompleteInsteadOfPassingForWhole)
 }
 
 TEST(CanvasSchematic, ASectionLightsUpUnderThePointerInAView) {
-    core::Project p = pile_in_clay();
-    p.sections = {section(0, 10, 600), section(10, 20, 600)};
+    core::Project p = canvas_schematic_pile_in_clay();
+    p.sections = {canvas_schematic_section(0, 10, 600), canvas_schematic_section(10, 20, 600)};
     p.options.incl_batter_slope = true;
     p.pile_batter_angle = 5.0;  // the sections in the batter group still get their hover
     QGraphicsScene scene;

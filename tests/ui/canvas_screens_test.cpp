@@ -17,14 +17,14 @@ namespace {
 using test::picture;
 using test::saved_and_drawn;
 
-core::Project example(const char* name) {
+core::Project canvas_screens_example(const char* name) {
     return core::batch::load_project(
         QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name)).toStdString());
 }
 
 TEST(CanvasScreens, TheSchematicOfEveryExampleProject) {
     for (const char* name : {"soft_clay_pile", "layered_sand_clay", "rc_pile_nonlinear", "lrfd_pipe", "special_analyses"}) {
-        const core::Project p = example((std::string(name) + ".kelv").c_str());
+        const core::Project p = canvas_screens_example((std::string(name) + ".kelv").c_str());
         QGraphicsScene scene;
         const DrawOutput out = draw_schematic(scene, {.project = &p, .step = 3});
         EXPECT_TRUE(out.complete) << name << ": " << out.problem.toStdString();
@@ -34,7 +34,7 @@ TEST(CanvasScreens, TheSchematicOfEveryExampleProject) {
 }
 
 TEST(CanvasScreens, ABatteredPileOnSlopingGroundWithItsLoads) {
-    core::Project p = example("layered_sand_clay.kelv");
+    core::Project p = canvas_screens_example("layered_sand_clay.kelv");
     p.options.incl_batter_slope = true;
     p.pile_batter_angle = 12.0;
     p.ground_slope_angle = 15.0;
@@ -59,7 +59,7 @@ TEST(CanvasScreens, ABatteredPileOnSlopingGroundWithItsLoads) {
 }
 
 TEST(CanvasScreens, ResultPanelsAndTheInternalForceDiagramAfterARun) {
-    core::Project p = example("soft_clay_pile.kelv");
+    core::Project p = canvas_screens_example("soft_clay_pile.kelv");
     const core::runs::RunAllResult run = core::runs::run_all(p);
     ASSERT_FALSE(run.results.empty());
     {

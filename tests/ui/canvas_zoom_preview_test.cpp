@@ -44,13 +44,13 @@ namespace {
 
 using dialogs::input_data::PlotView;
 
-void settle() {
+void canvas_zoom_preview_settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
 void rest() {
     QTest::qWait(ZoomPreview::SETTLE_MS + 60);
-    settle();
+    canvas_zoom_preview_settle();
 }
 
 void wheel(QGraphicsView& v, QPointF at, int dy) {
@@ -118,7 +118,7 @@ struct Pair {
             w->resize(720, 540);
             w->show();
         }
-        settle();
+        canvas_zoom_preview_settle();
     }
     // The reference painted directly at the view's present transform.
     QImage direct() {
@@ -126,7 +126,7 @@ struct Pair {
         reference->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
         reference->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
         reference->viewport()->update();
-        settle();
+        canvas_zoom_preview_settle();
         return on_screen(*reference);
     }
 };
@@ -154,7 +154,7 @@ TEST(ZoomPreview, ABurstShowsAScaledPictureWithRulersOfThePresentZoomUntilSometh
         CanvasView& view = *pair.view;
         for (const int dy : {120, 120, -120, 120}) {
             wheel(view, {250, 210}, dy);
-            settle();
+            canvas_zoom_preview_settle();
         }
         ASSERT_TRUE(view.zoom_previewing()) << c.what;
         const QImage shown = on_screen(view);
@@ -167,7 +167,7 @@ TEST(ZoomPreview, ABurstShowsAScaledPictureWithRulersOfThePresentZoomUntilSometh
              {QRect(0, 0, port.width(), common::RULER_TOP), QRect(0, 0, common::RULER_LEFT, port.height())})
             EXPECT_EQ(shown.copy(band), direct.copy(band)) << c.what;
         c.settles(view);
-        settle();
+        canvas_zoom_preview_settle();
         EXPECT_FALSE(view.zoom_previewing()) << c.what;
         EXPECT_EQ(on_screen(view), pair.direct()) << c.what << ": the settled frame is not the scene";
     }
@@ -192,11 +192,11 @@ TEST(ZoomPreview, TheScaledPictureLiesWhereTheSceneLiesAtThePresentZoom) {
             mouse(*pair.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
             mouse(*pair.view, QEvent::MouseMove, from + c.pan, Qt::NoButton, Qt::LeftButton);
             mouse(*pair.view, QEvent::MouseButtonRelease, from + c.pan, Qt::LeftButton, Qt::NoButton);
-            settle();
+            canvas_zoom_preview_settle();
         }
         for (const int dy : c.steps) {
             wheel(*pair.view, {250, 210}, dy);
-            settle();
+            canvas_zoom_preview_settle();
         }
         ASSERT_TRUE(pair.view->zoom_previewing());
         const QImage shown = on_screen(*pair.view);
@@ -212,7 +212,7 @@ TEST(ZoomPreview, ABurstEndsAtTheTransformOfSingleSteps) {
     Pair<CanvasView> single(canvas_view);
     for (const int dy : steps) {
         wheel(*burst.view, {410, 130}, dy);
-        settle();
+        canvas_zoom_preview_settle();
     }
     EXPECT_TRUE(burst.view->zoom_previewing());
     for (const int dy : steps) {
@@ -241,12 +241,12 @@ TEST(ZoomPreview, ASceneDrawnAnewDuringABurstIsShownAtOnce) {
     for (const auto& c : cases) {
         Pair<CanvasView> pair(canvas_view);
         wheel(*pair.view, {250, 210}, 120);
-        settle();
+        canvas_zoom_preview_settle();
         wheel(*pair.view, {250, 210}, 120);
         ASSERT_TRUE(pair.view->zoom_previewing()) << c.what;
         pair.scene.addRect(20, 10, 60, 30, Qt::NoPen, QColor(QStringLiteral("#E74C3C")));
         c.drawn(*pair.view);
-        settle();
+        canvas_zoom_preview_settle();
         EXPECT_FALSE(pair.view->zoom_previewing()) << c.what;
         EXPECT_EQ(on_screen(*pair.view), pair.direct()) << c.what << ": the stale picture is shown";
     }
@@ -275,7 +275,7 @@ TEST(ZoomPreview, TheChartsRedrawAtEachStepIsPartOfTheBurstAndTheRestShowsTheLas
     const int before = redraws;
     for (int i = 0; i < 3; ++i) {
         wheel(view, {320, 240}, 120);
-        settle();
+        canvas_zoom_preview_settle();
         EXPECT_TRUE(view.zoom_previewing()) << i;
     }
     EXPECT_EQ(redraws, before + 3);
@@ -324,7 +324,7 @@ void rendered(const QGraphicsView& v) {
     if (const auto* p = dynamic_cast<const PlotView*>(&v)) {
         EXPECT_TRUE(p->wait_zoom_render(RENDER_WAIT_MS));
     }
-    settle();
+    canvas_zoom_preview_settle();
 }
 
 template <class View>
@@ -348,7 +348,7 @@ void rest_renders_off_the_thread(const std::function<std::unique_ptr<View>(QGrap
         view.set_scene_source(counted_source());
         for (const int dy : {120, 120, -120, 120}) {
             wheel(view, {250, 210}, dy);
-            settle();
+            canvas_zoom_preview_settle();
         }
         ASSERT_TRUE(view.zoom_previewing()) << view_kind << ", " << c.what;
         const QImage scaled = on_screen(view);
@@ -356,7 +356,7 @@ void rest_renders_off_the_thread(const std::function<std::unique_ptr<View>(QGrap
         painted_on_window = 0;
         painted_off_thread = 0;
         c.rests(view);
-        settle();
+        canvas_zoom_preview_settle();
         // Until the picture is ready the scaled one stays.
         if (view.zoom_rendering()) {
             EXPECT_EQ(on_screen(view), scaled) << view_kind << ", " << c.what;
@@ -370,7 +370,7 @@ void rest_renders_off_the_thread(const std::function<std::unique_ptr<View>(QGrap
         EXPECT_EQ(on_screen(view), pair.direct()) << view_kind << ", " << c.what << ": not the direct paint";
         // The next burst starts from the rendered picture.
         wheel(view, {250, 210}, 120);
-        settle();
+        canvas_zoom_preview_settle();
         EXPECT_TRUE(view.zoom_previewing()) << view_kind << ", " << c.what;
     }
 }
@@ -422,17 +422,17 @@ TEST(ZoomPreview, DISABLED_ARenderOutdatedByAStepAPressOrANewDrawingIsNeverShown
             });
         });
         wheel(view, {250, 210}, 120);
-        settle();
+        canvas_zoom_preview_settle();
         wheel(view, {250, 210}, 120);
-        settle();
+        canvas_zoom_preview_settle();
         mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
         const bool started = view.zoom_rendering();
         c.meanwhile(view);
-        settle();
+        canvas_zoom_preview_settle();
         gate->set_value();
         ASSERT_TRUE(started) << c.what;
         EXPECT_TRUE(view.wait_zoom_render(RENDER_WAIT_MS)) << c.what;
-        settle();
+        canvas_zoom_preview_settle();
         EXPECT_FALSE(shows_stale(on_screen(view))) << c.what << ": the outdated picture is shown";
         EXPECT_EQ(view.zoom_previewing(), c.still_previewing) << c.what;
         // The gesture ends: the picture of the view as it is now is shown.
@@ -472,7 +472,7 @@ TEST(ZoomPreview, AnItemLitByThePointerIsShownLitOverTheRenderedPicture) {
     });
     for (const int dy : {120, 120}) {
         wheel(view, {250, 210}, dy);
-        settle();
+        canvas_zoom_preview_settle();
     }
     ASSERT_TRUE(view.zoom_previewing());
     const QPointF at = view.mapFromScene(QPointF(75, -50));
@@ -480,7 +480,7 @@ TEST(ZoomPreview, AnItemLitByThePointerIsShownLitOverTheRenderedPicture) {
     const bool rendering = view.zoom_rendering();
     rendered(view);
     // The lit item is painted at the turn after the picture.
-    settle();
+    canvas_zoom_preview_settle();
     const QImage shown = on_screen(view);
     const QImage direct = pair.direct();
     ASSERT_TRUE(rendering);
@@ -510,7 +510,7 @@ void real_drawing_renders_as_painted(const ExampleRun& run, const Drawing& drawi
     view.set_scene_source([drawing, in] { return drawing_snapshot(drawing, in); });
     for (const int dy : {120, 120, -120, 120}) {
         wheel(view, {250, 210}, dy);
-        settle();
+        canvas_zoom_preview_settle();
     }
     ASSERT_TRUE(view.zoom_previewing()) << what;
     mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);

@@ -16,7 +16,7 @@ using core::List;
 using core::Map;
 using core::Value;
 
-Value bar(const char* name, double od, double area, bool manual = true) {
+Value custom_rebar_rows_bar(const char* name, double od, double area, bool manual = true) {
     return Value(Map{{"name", Value(name)},
                      {"od_in", Value(od)},
                      {"id_in", Value(0.0)},
@@ -24,7 +24,7 @@ Value bar(const char* name, double od, double area, bool manual = true) {
                      {"area_manual", Value(manual)}});
 }
 
-std::vector<std::string> names(const List& rows) {
+std::vector<std::string> custom_rebar_rows_names(const List& rows) {
     std::vector<std::string> out;
     for (const Value& r : rows) out.push_back(r.as_map().at("name").as_text());
     return out;
@@ -69,7 +69,7 @@ TEST(CustomRebarRows, TableRowsAreValidatedAndCounted) {
         {"0", "0", "-2", true, std::nullopt, ""},              // non-zero area without name: counted
     };
     const ReadRows r = read_rows(table);
-    EXPECT_EQ(names(r.rows), (std::vector<std::string>{"Plain", "ABCDEFGHIJKLMNOPQRS ", "Comma"}));
+    EXPECT_EQ(custom_rebar_rows_names(r.rows), (std::vector<std::string>{"Plain", "ABCDEFGHIJKLMNOPQRS ", "Comma"}));
     EXPECT_EQ(r.skipped, 6);
     const Map& computed = r.rows[1].as_map();
     EXPECT_EQ(computed.at("area_in2").as_real(), 0.785);
@@ -81,8 +81,8 @@ TEST(CustomRebarRows, TableRowsAreValidatedAndCounted) {
 TEST(CustomRebarRows, HistoryCommandReplaysTheSameCatalogue) {
     const test::ScopedSettingsDir settings;
     EXPECT_EQ(history_command(List{}), std::optional<std::string>("rebar set '[]'"));
-    const List rows{bar("Bar \u00c4", 1.128, 0.9993280567362987, false), bar("Tube \"x\"", 2.0, 1.5),
-                    bar("Back\\slash", 1.0, 0.5)};
+    const List rows{custom_rebar_rows_bar("Bar \u00c4", 1.128, 0.9993280567362987, false), custom_rebar_rows_bar("Tube \"x\"", 2.0, 1.5),
+                    custom_rebar_rows_bar("Back\\slash", 1.0, 0.5)};
     const std::optional<std::string> cmd = history_command(rows);
     ASSERT_TRUE(cmd);
     EXPECT_TRUE(cmd->starts_with("rebar set '[{\"name\":\"Bar \u00c4\",\"od_in\":1.128,")) << *cmd;
@@ -92,16 +92,16 @@ TEST(CustomRebarRows, HistoryCommandReplaysTheSameCatalogue) {
     ASSERT_EQ(replayed.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(same_bar(replayed[i], rows[i])) << i;
 
-    const List apostrophe{bar("O'Neil", 1.0, 0.5)};
+    const List apostrophe{custom_rebar_rows_bar("O'Neil", 1.0, 0.5)};
     EXPECT_FALSE(history_command(apostrophe));
     EXPECT_EQ(unquotable_name(apostrophe), std::optional<std::string>("O'Neil"));
     EXPECT_FALSE(unquotable_name(rows));
 }
 
 TEST(CustomRebarRows, DataFileLines) {
-    Map a = bar("Bar A", 1.128, 0.9993280567362987).as_map();
+    Map a = custom_rebar_rows_bar("Bar A", 1.128, 0.9993280567362987).as_map();
     EXPECT_EQ(data_file_line(a), "1.128, 0, 0.999328, Bar A");
-    Map x = bar("X", 0.00001, 2000000.0).as_map();
+    Map x = custom_rebar_rows_bar("X", 0.00001, 2000000.0).as_map();
     EXPECT_EQ(data_file_line(x), "1e-05, 0, 2e+06, X");
     a.set("name", Value("Bar, \"big\""));
     EXPECT_EQ(data_file_line(a), "1.128, 0, 0.999328, \"Bar, \"\"big\"\"\"");
@@ -110,7 +110,7 @@ TEST(CustomRebarRows, DataFileLines) {
 }
 
 TEST(CustomRebarMerge, AnotherProgramsChangesToUntouchedBarsAreKept) {
-    const List base{bar("A", 1, 0.5), bar("B", 1, 0.6), bar("C", 1, 0.7)};
+    const List base{custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("B", 1, 0.6), custom_rebar_rows_bar("C", 1, 0.7)};
     struct Case {
         const char* what;
         List mine;
@@ -120,20 +120,20 @@ TEST(CustomRebarMerge, AnotherProgramsChangesToUntouchedBarsAreKept) {
         double b_area;
     };
     const Case cases[] = {
-        {"nobody else changed it", {bar("A", 1, 0.5), bar("D", 2, 1.0)}, base, {"A", "D"}, 0, 0.0},
-        {"added elsewhere", {bar("A", 1, 0.5), bar("B", 1, 0.6), bar("C", 1, 0.7), bar("D", 2, 1)},
-         {bar("A", 1, 0.5), bar("B", 1, 0.6), bar("C", 1, 0.7), bar("E", 3, 2)}, {"A", "B", "C", "D", "E"}, 1, 0.6},
-        {"changed elsewhere, untouched here", base, {bar("A", 1, 0.5), bar("B", 1, 0.9), bar("C", 1, 0.7)},
+        {"nobody else changed it", {custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("D", 2, 1.0)}, base, {"A", "D"}, 0, 0.0},
+        {"added elsewhere", {custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("B", 1, 0.6), custom_rebar_rows_bar("C", 1, 0.7), custom_rebar_rows_bar("D", 2, 1)},
+         {custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("B", 1, 0.6), custom_rebar_rows_bar("C", 1, 0.7), custom_rebar_rows_bar("E", 3, 2)}, {"A", "B", "C", "D", "E"}, 1, 0.6},
+        {"changed elsewhere, untouched here", base, {custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("B", 1, 0.9), custom_rebar_rows_bar("C", 1, 0.7)},
          {"A", "B", "C"}, 1, 0.9},
-        {"changed in both: this table wins", {bar("A", 1, 0.5), bar("B", 1, 0.65), bar("C", 1, 0.7)},
-         {bar("A", 1, 0.5), bar("B", 1, 0.9), bar("C", 1, 0.7)}, {"A", "B", "C"}, 0, 0.65},
-        {"deleted elsewhere, untouched here", base, {bar("A", 1, 0.5), bar("C", 1, 0.7)}, {"A", "C"}, 1, 0.0},
-        {"deleted here", {bar("A", 1, 0.5)}, {bar("A", 1, 0.5), bar("B", 1, 0.6), bar("C", 1, 0.7), bar("F", 1, 1)},
+        {"changed in both: this table wins", {custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("B", 1, 0.65), custom_rebar_rows_bar("C", 1, 0.7)},
+         {custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("B", 1, 0.9), custom_rebar_rows_bar("C", 1, 0.7)}, {"A", "B", "C"}, 0, 0.65},
+        {"deleted elsewhere, untouched here", base, {custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("C", 1, 0.7)}, {"A", "C"}, 1, 0.0},
+        {"deleted here", {custom_rebar_rows_bar("A", 1, 0.5)}, {custom_rebar_rows_bar("A", 1, 0.5), custom_rebar_rows_bar("B", 1, 0.6), custom_rebar_rows_bar("C", 1, 0.7), custom_rebar_rows_bar("F", 1, 1)},
          {"A", "F"}, 1, 0.0},
     };
     for (const Case& k : cases) {
         const MergedCatalogue m = merge_catalogue(base, k.mine, k.theirs);
-        EXPECT_EQ(names(m.rows), k.names) << k.what;
+        EXPECT_EQ(custom_rebar_rows_names(m.rows), k.names) << k.what;
         EXPECT_EQ(m.kept_changes, k.kept) << k.what;
         for (const Value& r : m.rows) {
             if (r.as_map().at("name").as_text() == "B") {
@@ -145,9 +145,9 @@ TEST(CustomRebarMerge, AnotherProgramsChangesToUntouchedBarsAreKept) {
 
 TEST(CustomRebarMerge, SameBarComparesNumbersAndTheAreaMode) {
     const Value stored(Map{{"name", Value(" A ")}, {"od_in", Value(1)}, {"area_in2", Value(0.5)}});
-    EXPECT_TRUE(same_bar(stored, bar("A", 1.0, 0.5, true)));
-    EXPECT_FALSE(same_bar(stored, bar("A", 1.0, 0.5, false)));
-    EXPECT_FALSE(same_bar(stored, bar("A", 1.0, 0.51, true)));
+    EXPECT_TRUE(same_bar(stored, custom_rebar_rows_bar("A", 1.0, 0.5, true)));
+    EXPECT_FALSE(same_bar(stored, custom_rebar_rows_bar("A", 1.0, 0.5, false)));
+    EXPECT_FALSE(same_bar(stored, custom_rebar_rows_bar("A", 1.0, 0.51, true)));
 }
 
 }  // namespace

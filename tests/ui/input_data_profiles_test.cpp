@@ -23,7 +23,7 @@ using core::List;
 using core::Value;
 using plots::Marker;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double InputDataProfilesNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
 QColor colour(std::size_t k) { return QColor(QString::fromLatin1(common::SERIES_COLORS[k].data(), 7)); }
@@ -45,7 +45,7 @@ Value pairs(std::initializer_list<std::pair<double, double>> pts) {
 TEST(InputProfileSeries, DistributedLoadsBySourceNumberedOverEveryCase) {
     core::Project p;
     p.distributed_loads = {{.x_top = 1.0, .w_top = 5.0, .x_bottom = 3.0, .w_bottom = 7.0},
-                           {.x_top = 2.0, .w_top = NaN, .x_bottom = 4.0, .w_bottom = 1.0},
+                           {.x_top = 2.0, .w_top = InputDataProfilesNaN, .x_bottom = 4.0, .w_bottom = 1.0},
                            {.x_top = 6.0, .w_top = 2.0, .x_bottom = 6.0, .w_bottom = 2.0}};
     p.pile_head_loads.resize(3);
     p.pile_head_loads[1].dist_segments = {{.x_top = 0.0, .w_top = 1.0, .x_bottom = 12.0, .w_bottom = Inf},
@@ -81,7 +81,7 @@ TEST(InputProfileSeries, MultiplierStaircases) {
         {"the y-multiplier of the same rows", {{4.0, 0.5, 2.0}, {1.0, 0.5, 3.0}}, "y_mult", {3.0, 3.0, 2.0},
          {1.0, 4.0, 4.0}},
         {"a single row is a single vertex", {{-2.0, 0.7, 1.0}}, "p_mult", {0.7}, {-2.0}},
-        {"a row that is no number is left out", {{NaN, 0.7, 1.0}, {1.0, Inf, 1.0}, {2.0, 0.3, 1.0}}, "p_mult",
+        {"a row that is no number is left out", {{InputDataProfilesNaN, 0.7, 1.0}, {1.0, Inf, 1.0}, {2.0, 0.3, 1.0}}, "p_mult",
          {0.3}, {2.0}},
         {"no rows", {}, "p_mult", {}, {}},
     };
@@ -96,7 +96,7 @@ TEST(InputProfileSeries, MultiplierStaircases) {
 
 TEST(InputProfileSeries, SoilMovementSortedByDepthThenMovement) {
     core::Project p;
-    p.soil_movements = {{4.0, 2.0}, {1.0, 9.0}, {4.0, -1.0}, {NaN, 3.0}, {1.0, 1.0}};
+    p.soil_movements = {{4.0, 2.0}, {1.0, 9.0}, {4.0, -1.0}, {InputDataProfilesNaN, 3.0}, {1.0, 1.0}};
     EXPECT_EQ(movement_points(p), (std::vector<std::pair<double, double>>{{1.0, 1.0}, {1.0, 9.0}, {4.0, -1.0},
                                                                          {4.0, 2.0}}));
 }
@@ -107,7 +107,7 @@ TEST(InputProfileSeries, TypedCurvesKeepTheirOrderAndLeaveOutMalformedEntries) {
     p.soils.push_back(user_material("", pairs({{0.0, 0.0}, {0.02, 40.0}, {0.01, 30.0}})));
     List mixed{Value(List{Value(0.0), Value(0.0)}), Value(List{Value("0.5"), Value(12)}), Value("abc"),
                Value(List{Value(1.0)}), Value(List{Value(1.0), Value(2.0), Value(3.0)}),
-               Value(List{Value(NaN), Value(1.0)}), Value(List{Value("x"), Value(1.0)})};
+               Value(List{Value(InputDataProfilesNaN), Value(1.0)}), Value(List{Value("x"), Value(1.0)})};
     p.soils.push_back(user_material("Clay < 5 m", Value(mixed)));
     p.soils.push_back(user_material("Empty", Value(List{})));
     p.soils.push_back(user_material("Not a list", Value(3.5)));
@@ -241,7 +241,7 @@ TEST(InputProfileDialog, SoilMovementAloneAndBesideTheDeflections) {
         (*results)[i].solve.depth = {0.0, 5.0};
         (*results)[i].solve.y = {0.01 * static_cast<double>(i + 1), 0.0};
     }
-    (*results)[1].solve.y = {NaN, NaN};  // a case that was not run
+    (*results)[1].solve.y = {InputDataProfilesNaN, InputDataProfilesNaN};  // a case that was not run
     auto d = open(si, "movecmp", results);
     const auto lines = lines_of(*d);
     ASSERT_EQ(lines.size(), 4u);

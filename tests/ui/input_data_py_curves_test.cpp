@@ -32,7 +32,7 @@ namespace {
 using plots::Marker;
 using Results = PyCurvesDialog::Results;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double InputDataPyCurvesNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Example {
     core::Project project;
@@ -65,28 +65,28 @@ QStringList rows_of(const PyCurvesDialog& d) {
     return out;
 }
 
-std::vector<plots::DrawnCurve> lines_of(PyCurvesDialog& d) {
+std::vector<plots::DrawnCurve> input_data_py_curves_lines_of(PyCurvesDialog& d) {
     std::vector<plots::DrawnCurve> out;
     for (plots::DrawnCurve& c : plots::drawn_curves(d.chart()))
         if (c.line) out.push_back(std::move(c));
     return out;
 }
 
-std::vector<std::optional<Marker>> markers_of(PyCurvesDialog& d) {
+std::vector<std::optional<Marker>> input_data_py_curves_markers_of(PyCurvesDialog& d) {
     std::vector<std::optional<Marker>> out;
     for (const plots::DrawnCurve& c : plots::drawn_curves(d.chart()))
         if (!c.line) out.push_back(c.marker);
     return out;
 }
 
-QColor colour(std::size_t k) { return QColor(QString::fromLatin1(common::SERIES_COLORS[k].data(), 7)); }
+QColor input_data_py_curves_colour(std::size_t k) { return QColor(QString::fromLatin1(common::SERIES_COLORS[k].data(), 7)); }
 
 void type_depth(PyCurvesDialog& d, const QString& text) {
     d.depth_field()->clear();
     QTest::keyClicks(d.depth_field(), text);
 }
 
-void show_active(QWidget& w) {
+void input_data_py_curves_show_active(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -101,12 +101,12 @@ QPushButton* box_button(QDialog& d, const QString& text) {
 TEST(PyCurvesRules, TheListKeepsRoundedDepthsAscendingAndOnce) {
     EXPECT_EQ(listed_depths({10.0, 2.0, 2.0}), (std::vector<double>{2.0, 10.0}));
     EXPECT_EQ(listed_depths({1.0000000004, 1.0, 0.1 + 0.2}), (std::vector<double>{0.3, 1.0}));
-    EXPECT_EQ(listed_depths({-3.0, NaN, std::numeric_limits<double>::infinity(), 1e300}),
+    EXPECT_EQ(listed_depths({-3.0, InputDataPyCurvesNaN, std::numeric_limits<double>::infinity(), 1e300}),
               (std::vector<double>{-3.0, 1e300}));
     // Ties go by the exact binary value: these two meet at 1e-9.
     EXPECT_EQ(listed_depths({0.0000000005, 0.0000000015, 0.0000000025}), (std::vector<double>{1e-9, 3e-9}));
     core::Project p;
-    p.output_depths = {{10.0, 0.0}, {NaN, 0.0}, {2.0, 5.0}, {2.0, 0.0}};
+    p.output_depths = {{10.0, 0.0}, {InputDataPyCurvesNaN, 0.0}, {2.0, 5.0}, {2.0, 0.0}};
     EXPECT_EQ(saved_depths(p), (std::vector<double>{10.0, 2.0, 2.0}));
     EXPECT_EQ(depth_row_text(120.0, 1.0 / 12.0, "ft"), "10 ft");
     EXPECT_EQ(curve_name(2.5, 1.0, "m"), "z = 2.5 m");
@@ -130,7 +130,7 @@ TEST(PyCurvesDialog, LayoutTitlesAndTheRangeOfTheDepthField) {
     EXPECT_EQ(d->depth_field()->placeholderText(), common::fmt_num(range.lo) + QStringLiteral(" \u2013 20"));
     // A project without output depths opens empty, with an empty legend.
     EXPECT_TRUE(rows_of(*d).isEmpty());
-    EXPECT_TRUE(lines_of(*d).empty());
+    EXPECT_TRUE(input_data_py_curves_lines_of(*d).empty());
     EXPECT_TRUE(plots::legend_shown(d->chart()));
     EXPECT_TRUE(plots::legend_names(d->chart()).empty());
 }
@@ -149,7 +149,7 @@ TEST(PyCurvesDialog, SavedDepthsOpenSortedOnceAndOkStoresTheCleanList) {
     // A clean list, a typed depth never added, and an entry that is no
     // number (which the list leaves out and OK leaves in the project):
     // nothing to store.
-    auto clean = viewer({2.0, 7.25, NaN, 10.0});
+    auto clean = viewer({2.0, 7.25, InputDataPyCurvesNaN, 10.0});
     EXPECT_EQ(rows_of(*clean), (QStringList{"2 m", "7.25 m", "10 m"}));
     type_depth(*clean, QStringLiteral("4"));
     QTest::mouseClick(box_button(*clean, "OK"), Qt::LeftButton);
@@ -163,10 +163,10 @@ TEST(PyCurvesDialog, AddByButtonMergesTheDepthAndClearsTheField) {
     EXPECT_EQ(rows_of(*d), (QStringList{"2 m", "5 m", "10 m"}));
     EXPECT_TRUE(d->depth_field()->text().isEmpty());
     EXPECT_EQ(d->listed(), (std::vector<double>{2.0, 5.0, 10.0}));
-    const auto lines = lines_of(*d);
+    const auto lines = input_data_py_curves_lines_of(*d);
     ASSERT_EQ(lines.size(), 3u);
-    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[k].color, colour(k));
-    EXPECT_EQ(markers_of(*d), (std::vector<std::optional<Marker>>{Marker::triangle_down, Marker::triangle_up,
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[k].color, input_data_py_curves_colour(k));
+    EXPECT_EQ(input_data_py_curves_markers_of(*d), (std::vector<std::optional<Marker>>{Marker::triangle_down, Marker::triangle_up,
                                                                   Marker::square}));
     // The curves are the report's at exactly those depths.
     EXPECT_EQ(d->drawn()[1].first, 5.0);
@@ -182,7 +182,7 @@ TEST(PyCurvesDialog, AddByButtonMergesTheDepthAndClearsTheField) {
 TEST(PyCurvesDialog, EnterInTheDepthFieldAddsAndNeverAlsoPressesOk) {
     auto d = viewer({2.0});
     d->open();
-    show_active(*d);
+    input_data_py_curves_show_active(*d);
     d->depth_field()->setFocus();
     QTest::keyClicks(d->depth_field(), QStringLiteral("6"));
     QTest::keyClick(d->depth_field(), Qt::Key_Return);
@@ -202,7 +202,7 @@ TEST(PyCurvesDialog, EnterInTheDepthFieldAddsAndNeverAlsoPressesOk) {
 
 TEST(PyCurvesDialog, ARefusedDepthIsMarkedAndChangesNothing) {
     auto d = viewer({2.0});
-    show_active(*d);
+    input_data_py_curves_show_active(*d);
     for (const QString& typed : {QString(), QStringLiteral("abc"), QStringLiteral("nan"), QStringLiteral("inf"),
                                  QStringLiteral("-1"), QStringLiteral("20.5"), QStringLiteral("1e308"),
                                  QStringLiteral("1e400")}) {
@@ -243,7 +243,7 @@ TEST(PyCurvesDialog, RemoveClearAndCancel) {
     d->depth_list()->setCurrentRow(1);
     QTest::mouseClick(d->remove_button(), Qt::LeftButton);
     EXPECT_EQ(rows_of(*d), (QStringList{"2 m", "6 m"}));
-    EXPECT_EQ(lines_of(*d).size(), 2u);
+    EXPECT_EQ(input_data_py_curves_lines_of(*d).size(), 2u);
     QTest::mouseClick(box_button(*d, "Cancel"), Qt::LeftButton);
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_FALSE(d->new_output_depths());
@@ -251,7 +251,7 @@ TEST(PyCurvesDialog, RemoveClearAndCancel) {
     auto cleared = viewer({2.0, 4.0});
     QTest::mouseClick(cleared->clear_button(), Qt::LeftButton);
     EXPECT_TRUE(rows_of(*cleared).isEmpty());
-    EXPECT_TRUE(lines_of(*cleared).empty());
+    EXPECT_TRUE(input_data_py_curves_lines_of(*cleared).empty());
     QTest::mouseClick(box_button(*cleared, "OK"), Qt::LeftButton);
     ASSERT_TRUE(cleared->new_output_depths());
     EXPECT_TRUE(cleared->new_output_depths()->empty());
@@ -261,11 +261,11 @@ TEST(PyCurvesDialog, DepthsWithoutCurveStayListedAndTheDrawnOnesCountAmongThemse
     // Above the pile head and below the tip no curve is built.
     auto d = viewer({25.0, 1.0, -0.5, 3.0, 30.0, 5.0, 7.0, 9.0, 11.0, 13.0, 15.0});
     EXPECT_EQ(d->depth_list()->count(), 11);
-    const auto lines = lines_of(*d);
+    const auto lines = input_data_py_curves_lines_of(*d);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(plots::legend_names(d->chart()).front(), "z = 1 m");
-    EXPECT_EQ(lines[6].color, colour(0));  // the seventh takes the first colour again
-    EXPECT_EQ(markers_of(*d)[6], Marker::hexagon);
+    EXPECT_EQ(lines[6].color, input_data_py_curves_colour(0));  // the seventh takes the first colour again
+    EXPECT_EQ(input_data_py_curves_markers_of(*d)[6], Marker::hexagon);
     QTest::mouseClick(box_button(*d, "OK"), Qt::LeftButton);
     ASSERT_TRUE(d->new_output_depths());
     EXPECT_EQ(d->new_output_depths()->size(), 11u);
@@ -276,7 +276,7 @@ TEST(PyCurvesDialog, ManyDepthsAreComputedOnTheWorkerAndABusyWorkerLeavesTheChar
     std::vector<double> many;
     for (std::size_t i = 0; i < BACKGROUND_FROM_DEPTHS; ++i) many.push_back(1.0 + static_cast<double>(i));
     auto d = viewer(many);
-    EXPECT_EQ(lines_of(*d).size(), many.size());
+    EXPECT_EQ(input_data_py_curves_lines_of(*d).size(), many.size());
 
     // Opened while another run is active: the list is there, the chart empty.
     std::size_t rows = 0, curves = 99;
@@ -288,7 +288,7 @@ TEST(PyCurvesDialog, ManyDepthsAreComputedOnTheWorkerAndABusyWorkerLeavesTheChar
             opened = true;
             auto busy = viewer(many);
             rows = static_cast<std::size_t>(busy->depth_list()->count());
-            curves = lines_of(*busy).size();
+            curves = input_data_py_curves_lines_of(*busy).size();
         });
     EXPECT_TRUE(opened);
     EXPECT_EQ(rows, many.size());

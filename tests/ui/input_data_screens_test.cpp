@@ -32,7 +32,7 @@ core::Project example(const char* name) {
                                          .toStdString());
 }
 
-void settle() {
+void input_data_screens_settle() {
     for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -40,7 +40,7 @@ void settle() {
 ::testing::AssertionResult screen(QWidget& w, const QString& name) {
     w.setAttribute(Qt::WA_DontShowOnScreen);
     w.show();
-    settle();
+    input_data_screens_settle();
     QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
     const QString path = QStringLiteral(KELVARA_BINARY_DIR "/screens/") + name + QStringLiteral(".png");
     if (!w.grab().toImage().save(path)) return ::testing::AssertionFailure() << "cannot write " << path.toStdString();

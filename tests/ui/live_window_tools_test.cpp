@@ -29,7 +29,7 @@ using test::ScopedEnv;
 using main_window::MainWindow;
 
 // Stands for the user: every box that reaches it is counted and declined.
-class UserHost : public common::DialogHost {
+class LiveWindowToolsUserHost : public common::DialogHost {
 public:
     int exec_dialog(QDialog&) override { return 0; }
     QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
@@ -54,7 +54,7 @@ protected:
     QTemporaryDir elsewhere;
     ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
     ScopedEnv history{"KELVARA_SETTINGS_DIR", dir.path().toUtf8()};
-    UserHost user;
+    LiveWindowToolsUserHost user;
     common::ScopedDialogHost scoped{user};
     MainWindow win;
 };

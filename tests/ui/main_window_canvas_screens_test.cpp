@@ -20,7 +20,7 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-void settle() {
+void main_window_canvas_screens_settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
@@ -56,7 +56,7 @@ TEST(CanvasScreensInTheWindow, EveryExampleAtEachStepThatDrawsIt) {
     MainWindow win;
     win.resize(1400, 900);
     win.show();
-    settle();
+    main_window_canvas_screens_settle();
     const struct {
         Step step;
         const char* name;
@@ -80,7 +80,7 @@ TEST(CanvasScreensInTheWindow, EveryExampleAtEachStepThatDrawsIt) {
             }
             win.set_active(s.step, false);
             win.view().draw();
-            settle();
+            main_window_canvas_screens_settle();
             EXPECT_TRUE(win.view().canvas()->drawing_note().isEmpty()) << example << " " << s.name;
             const QString name = QStringLiteral("canvas_window_%1_%2").arg(QString::fromLatin1(example), s.name);
             EXPECT_TRUE(saved_and_shown(*win.view().canvas(), name)) << example << " " << s.name;

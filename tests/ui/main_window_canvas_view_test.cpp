@@ -33,11 +33,11 @@ namespace {
 namespace history = api::command_history;
 using testing_support::DocumentsFixture;
 
-QString example(const char* name) {
+QString main_window_canvas_view_example(const char* name) {
     return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));
 }
 
-void settle() {
+void main_window_canvas_view_settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
@@ -66,9 +66,9 @@ TEST(CanvasNavigation, WheelZoomAndPanNeverRebuildTheScene) {
     MainWindow win(std::move(parts));
     win.resize(1200, 800);
     win.show();
-    ASSERT_TRUE(win.file_actions().open(example("soft_clay_pile.kelv")));
+    ASSERT_TRUE(win.file_actions().open(main_window_canvas_view_example("soft_clay_pile.kelv")));
     win.set_active(Step::geometry, false);
-    settle();
+    main_window_canvas_view_settle();
     ASSERT_GT(*rebuilds, 0);
     const int drawn = *rebuilds;
     const qsizetype items = win.view().scene().items().size();
@@ -80,7 +80,7 @@ TEST(CanvasNavigation, WheelZoomAndPanNeverRebuildTheScene) {
     mouse(view, QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
     for (int i = 1; i <= 10; ++i) mouse(view, QEvent::MouseMove, QPointF(300 + 7 * i, 300 + 5 * i), Qt::NoButton, Qt::LeftButton);
     mouse(view, QEvent::MouseButtonRelease, {370, 350}, Qt::LeftButton, Qt::NoButton);
-    settle();
+    main_window_canvas_view_settle();
     EXPECT_NEAR(view.zoom_factor(), before * std::pow(1.18, 3), 1e-9);
     EXPECT_NE(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()), scroll);
     EXPECT_EQ(*rebuilds, drawn) << "zoom and pan redrew the model";
@@ -93,7 +93,7 @@ TEST(CanvasRulersInTheWindow, TheModelDrawingShowsTheRulersAndThe3DViewDoesNot) 
     test::RecordingHost host;
     common::ScopedDialogHost scoped{host};
     MainWindow win;
-    ASSERT_TRUE(win.file_actions().open(example("soft_clay_pile.kelv")));
+    ASSERT_TRUE(win.file_actions().open(main_window_canvas_view_example("soft_clay_pile.kelv")));
     win.set_active(Step::geometry, false);
     win.view().draw();
     EXPECT_EQ(win.view().canvas()->elev_ruler(), (canvas::ElevationRuler{0.0, 12.0}));
@@ -172,7 +172,7 @@ protected:
     std::size_t entry_count() const { return history::read().records.size(); }
     core::Map last_entry() const { return history::read().records.back().as_map(); }
     void open_example() {
-        ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+        ASSERT_TRUE(win->file_actions().open(main_window_canvas_view_example("soft_clay_pile.kelv")));
         win->set_active(Step::geometry, false);
     }
 };

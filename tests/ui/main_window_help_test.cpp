@@ -11,7 +11,7 @@ namespace {
 using MainWindowHelp = testing_support::FrameTest;
 
 // Records the dialogs run modally instead of showing them.
-class RecordingHost : public common::DialogHost {
+class MainWindowHelpRecordingHost : public common::DialogHost {
 public:
     int exec_dialog(QDialog& dialog) override {
         titles << dialog.windowTitle();
@@ -39,7 +39,7 @@ TEST_F(MainWindowHelp, ManualIsMadeOnceAndShownAgain) {
 }
 
 TEST_F(MainWindowHelp, AboutRunsThroughTheDialogHost) {
-    RecordingHost host;
+    MainWindowHelpRecordingHost host;
     common::ScopedDialogHost scope(host);
     QAction* about = entry(QStringLiteral("&Help"), QStringLiteral("About"));
     ASSERT_NE(about, nullptr);

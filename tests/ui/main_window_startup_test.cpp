@@ -80,7 +80,7 @@ TEST(SplashPixmap, TheShippedPictureShowsSixHundredTwentyLogicalPixelsWideUpToRa
 }
 
 // Records message boxes instead of showing them.
-struct RecordingHost : common::DialogHost {
+struct MainWindowStartupRecordingHost : common::DialogHost {
     int exec_dialog(QDialog&) override { return 0; }
     QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
         requests.push_back(request);
@@ -134,7 +134,7 @@ protected:
 
     std::vector<std::string> log_lines() const { return sink_->last_formatted(); }
 
-    RecordingHost host_;
+    MainWindowStartupRecordingHost host_;
     QMainWindow* window_ = nullptr;
     bool maximised_ = false;
 

@@ -29,7 +29,7 @@ namespace {
 constexpr Step STEP = Step::geometry;
 
 // Answers every message box with OK and keeps what it was asked.
-class RecordingHost : public common::DialogHost {
+class MainWindowStepDialogRecordingHost : public common::DialogHost {
 public:
     int exec_dialog(QDialog&) override { return QDialog::Rejected; }
     QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {
@@ -160,7 +160,7 @@ protected:
     MainWindow* self = &win;
     MainWindow win;
     std::int64_t mark = 0;
-    RecordingHost host;
+    MainWindowStepDialogRecordingHost host;
     common::ScopedDialogHost host_scope;
     StepPanelPopup* dlg = nullptr;
     QWidget* panel = nullptr;

@@ -31,7 +31,7 @@ void activate(QWidget* w) {
 }
 
 // OK of the step's pop-up, as the user presses it.
-void press_ok(MainWindow& win, Step step) {
+void panels_end_to_end_press_ok(MainWindow& win, Step step) {
     auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(step));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->accept_edits());
@@ -56,7 +56,7 @@ void enter_soil(MainWindow& win, const core::Project& example) {
         QTest::mouseClick(geo.no_water_box(), Qt::LeftButton);
         panels::test::type_into(geo.water_edit(), QString::number(-*example.water_table_depth, 'g', 17));
     }
-    press_ok(win, Step::geometry);
+    panels_end_to_end_press_ok(win, Step::geometry);
 
     win.set_active(Step::assign);
     activate(win.step_popups().popup(Step::assign));
@@ -72,7 +72,7 @@ void enter_soil(MainWindow& win, const core::Project& example) {
         for (int k = 0; k < target; ++k) QTest::keyClick(box, Qt::Key_Down);
         settle();
     }
-    press_ok(win, Step::assign);
+    panels_end_to_end_press_ok(win, Step::assign);
 }
 
 TEST(PanelsEndToEnd, SoilEnteredByHandRunsToTheExamplesResults) {
@@ -141,7 +141,7 @@ TEST(PanelsEndToEnd, AWaterTableRefusalLeavesNoMessageOnceCorrected) {
                                                            "the pile head). Current value: 3"));
     const std::size_t refusals = dialogs.messages.size();
     panels::test::type_into(geo.water_edit(), QStringLiteral("-3"));
-    press_ok(win, Step::geometry);
+    panels_end_to_end_press_ok(win, Step::geometry);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(win.document().project().water_table_depth, std::optional<double>(3.0));
     EXPECT_NE(status->text(), QString::fromLatin1(panels::WATER_REFUSED));

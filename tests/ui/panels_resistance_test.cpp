@@ -16,7 +16,7 @@ namespace {
 using test::PanelTestHost;
 
 // A scripted pop-up shown and active, so that its cells take typing.
-void show_active(QDialog& d) {
+void panels_resistance_show_active(QDialog& d) {
     d.show();
     QApplication::setActiveWindow(&d);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -53,7 +53,7 @@ protected:
             titles.push_back(table.windowTitle());
             headers.push_back(table.table()->header_labels());
             if (script) {
-                show_active(d);
+                panels_resistance_show_active(d);
                 script(*table.table());
                 d.hide();
             }

@@ -30,7 +30,7 @@ int pixels_of(const QImage& image, const QColor& colour) {
     return hits;
 }
 
-void settle() {
+void panels_results_screens_settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
@@ -50,20 +50,20 @@ TEST(ResultsScreens, TheAnalysisAndResultsStepsAfterARun) {
     auto& results = dynamic_cast<ResultsPanel&>(win.panel(Step::results));
     QWidget* rw = win.panel_widget(Step::results);
     rw->window()->resize(1180, 800);
-    settle();
+    panels_results_screens_settle();
     results.show_result_plot({});
-    settle();
+    panels_results_screens_settle();
     const QImage rimage = rw->grab().toImage();
     EXPECT_TRUE(canvas::test::saved_and_drawn(rimage, QStringLiteral("panel_results_si")));
     EXPECT_GT(pixels_of(rimage, canvas::load_case_color(0)), 100);
     EXPECT_TRUE(results.summary_label()->text().contains(QStringLiteral("converged")));
 
     win.set_active(Step::analysis);
-    settle();
+    panels_results_screens_settle();
     auto& analysis = dynamic_cast<AnalysisPanel&>(win.panel(Step::analysis));
     QWidget* aw = win.panel_widget(Step::analysis);
     aw->window()->resize(640, 440);
-    settle();
+    panels_results_screens_settle();
     EXPECT_TRUE(analysis.summary_label()->text().contains(QStringLiteral("<b>Layers:</b> ")));
     EXPECT_TRUE(canvas::test::saved_and_drawn(aw->grab().toImage(), QStringLiteral("panel_analysis_si")));
 }

@@ -34,7 +34,7 @@ namespace {
 
 using main_window::MainWindow;
 
-core::Project example(const char* name) {
+core::Project panels_results_example(const char* name) {
     const std::filesystem::path dir = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
     return core::batch::load_project((dir / name).string());
 }
@@ -43,7 +43,7 @@ class ResultsStep : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->document().project() = example("soft_clay_pile.kelv");
+        win->document().project() = panels_results_example("soft_clay_pile.kelv");
         win->refresh_all_from_project(true);
     }
     ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }

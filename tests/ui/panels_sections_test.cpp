@@ -39,7 +39,7 @@ core::Section section(const std::string& name, double length) {
     return s;
 }
 
-core::Project pile(const std::vector<double>& lengths, const std::string& units = "SI") {
+core::Project panels_sections_pile(const std::vector<double>& lengths, const std::string& units = "SI") {
     core::Project p;
     p.options.units = units;
     p.sections.clear();
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(SectionsPanelTest, DepthsFollowTheLengthsAndGoIntoTheProject) {
-    core::Project p = pile({5.0, 0.0, 7.5});
+    core::Project p = panels_sections_pile({5.0, 0.0, 7.5});
     p.pile_total_length = 99.0;
     p.sections[2].top = 1.0;
     host.open(p);
@@ -76,7 +76,7 @@ TEST_F(SectionsPanelTest, DepthsFollowTheLengthsAndGoIntoTheProject) {
 }
 
 TEST_F(SectionsPanelTest, TheDepthsARefillWritesAreTheOnesTheSavedFileHolds) {
-    core::Project p = pile({4.0, 6.0});
+    core::Project p = panels_sections_pile({4.0, 6.0});
     p.sections[0].bottom = 3.0;  // stale
     p.sections[1].top = 3.0;
     p.sections[1].bottom = 3.0;
@@ -90,7 +90,7 @@ TEST_F(SectionsPanelTest, TheDepthsARefillWritesAreTheOnesTheSavedFileHolds) {
 }
 
 TEST_F(SectionsPanelTest, UsHeadersAndDepthsInFeet) {
-    host.open(pile({120.0, 60.0}, "US"));
+    host.open(panels_sections_pile({120.0, 60.0}, "US"));
     EXPECT_EQ(table()->horizontalHeaderItem(2)->text(), QStringLiteral("Top (ft)"));
     EXPECT_EQ(table()->horizontalHeaderItem(4)->text(), QStringLiteral("Length (ft)"));
     EXPECT_EQ(cell(1, 3), QStringLiteral("15"));
@@ -98,15 +98,15 @@ TEST_F(SectionsPanelTest, UsHeadersAndDepthsInFeet) {
 }
 
 TEST_F(SectionsPanelTest, ButtonsFollowTheSelectionAndTheLimit) {
-    host.open(pile({}));
+    host.open(panels_sections_pile({}));
     EXPECT_EQ(panel().total_label()->text(), QStringLiteral("Total pile length: 0 m"));
     EXPECT_TRUE(enabled(ADD_SECTION));
     for (const char* b : {INSERT_SECTION, EDIT_SECTION, COPY_SECTION, DELETE_SECTION}) EXPECT_FALSE(enabled(b)) << b;
-    host.open(pile({5.0}));
+    host.open(panels_sections_pile({5.0}));
     table()->setCurrentCell(0, 0);
     EXPECT_TRUE(enabled(INSERT_SECTION) && enabled(EDIT_SECTION) && enabled(COPY_SECTION));
     EXPECT_FALSE(enabled(DELETE_SECTION));
-    host.open(pile(std::vector<double>(20, 1.0)));
+    host.open(panels_sections_pile(std::vector<double>(20, 1.0)));
     table()->setCurrentCell(3, 0);
     EXPECT_FALSE(enabled(INSERT_SECTION));
     EXPECT_FALSE(enabled(COPY_SECTION));
@@ -114,7 +114,7 @@ TEST_F(SectionsPanelTest, ButtonsFollowTheSelectionAndTheLimit) {
 }
 
 TEST_F(SectionsPanelTest, AtTheLimitAddInsertAndCopyOpenNothingAndChangeNothing) {
-    host.open(pile(std::vector<double>(20, 1.0)));
+    host.open(panels_sections_pile(std::vector<double>(20, 1.0)));
     table()->setCurrentCell(3, 0);
     panel().add_section();
     panel().insert_section();
@@ -125,7 +125,7 @@ TEST_F(SectionsPanelTest, AtTheLimitAddInsertAndCopyOpenNothingAndChangeNothing)
 }
 
 TEST_F(SectionsPanelTest, AddStartsFromTheSelectedRowOrTheElasticDefaultsAndAppendsAfterOk) {
-    host.open(pile({5.0, 7.0}));
+    host.open(panels_sections_pile({5.0, 7.0}));
     table()->setCurrentCell(-1, -1);
     QString name;
     QString type;
@@ -152,7 +152,7 @@ TEST_F(SectionsPanelTest, AddStartsFromTheSelectedRowOrTheElasticDefaultsAndAppe
 }
 
 TEST_F(SectionsPanelTest, TheInsertionEditorsRunningTotalIsThePilesTotalWithTheNewSection) {
-    host.open(pile({5.0, 7.0}));
+    host.open(panels_sections_pile({5.0, 7.0}));
     table()->setCurrentCell(0, 0);
     QString total;
     dialogs.on_dialog = [&](QDialog& d) {
@@ -168,7 +168,7 @@ TEST_F(SectionsPanelTest, TheInsertionEditorsRunningTotalIsThePilesTotalWithTheN
 }
 
 TEST_F(SectionsPanelTest, AnEditWithoutAChangeRecordsNothing) {
-    host.open(pile({5.0, 7.0}));
+    host.open(panels_sections_pile({5.0, 7.0}));
     table()->setCurrentCell(1, 0);
     dialogs.on_dialog = [](QDialog& d) { return test::press_ok(d); };
     panel().edit_section(1);
@@ -186,7 +186,7 @@ TEST_F(SectionsPanelTest, AnEditWithoutAChangeRecordsNothing) {
 }
 
 TEST_F(SectionsPanelTest, CopyAndDeleteRenumberTheDefaultNames) {
-    core::Project p = pile({5.0, 7.0, 3.0});
+    core::Project p = panels_sections_pile({5.0, 7.0, 3.0});
     p.sections[2].name = "Toe";
     host.open(p);
     table()->setCurrentCell(0, 0);
@@ -201,14 +201,14 @@ TEST_F(SectionsPanelTest, CopyAndDeleteRenumberTheDefaultNames) {
     EXPECT_EQ(host.doc.project().sections[0].name, "Section 1");
     EXPECT_EQ(host.doc.project().sections.size(), 3u);
     EXPECT_EQ(host.undo_steps(), 2u);
-    host.open(pile({5.0}));
+    host.open(panels_sections_pile({5.0}));
     table()->setCurrentCell(0, 0);
     panel().delete_section();
     EXPECT_EQ(host.doc.project().sections.size(), 1u) << "the last section stays";
 }
 
 TEST_F(SectionsPanelTest, TheFreeLengthStoresOnlyRealChangesAndRefusesBadText) {
-    core::Project p = pile({5.0});
+    core::Project p = panels_sections_pile({5.0});
     p.pile_head_above_ground = 1.5;
     host.open(p);
     common::NumericLineEdit* free = panel().free_length_edit();
@@ -246,7 +246,7 @@ core::Section user_curves(const std::string& name, std::vector<double> thrusts) 
 }
 
 TEST_F(SectionsPanelTest, AfterADeleteTheUserCurvesFollowTheFirstSectionsThrustsAndSaySo) {
-    core::Project p = pile({});
+    core::Project p = panels_sections_pile({});
     p.sections = {user_curves("Section 1", {0.0, 500.0}), section("Section 2", 3.0),
                   user_curves("Section 3", {0.0, 800.0}), user_curves("Section 4", {0.0, 800.0})};
     host.open(p);

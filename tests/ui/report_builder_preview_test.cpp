@@ -32,7 +32,7 @@ namespace {
 using test::fixture;
 using test::TestHost;
 
-TestHost quick_host(core::Project p = fixture("runs/soft_clay.json")) {
+TestHost report_builder_preview_quick_host(core::Project p = fixture("runs/soft_clay.json")) {
     TestHost host(std::move(p));
     host.check = [](const core::Project&) { return std::optional<Findings>(Findings{}); };
     return host;
@@ -50,7 +50,7 @@ const reports::Image* image_in(const reports::Report& report, const std::string&
 }
 
 TEST(ReportBuilderPreview, OpensBuiltAndRefreshesOnceAfterABurstOfChanges) {
-    TestHost host = quick_host();
+    TestHost host = report_builder_preview_quick_host();
     ReportBuilderDialog dlg(host);
     // Seven sections and the model's, the 2D model and the one section
     // drawing.
@@ -69,7 +69,7 @@ TEST(ReportBuilderPreview, OpensBuiltAndRefreshesOnceAfterABurstOfChanges) {
 }
 
 TEST(ReportBuilderPreview, NothingChosenBuildsNothing) {
-    TestHost host = quick_host();
+    TestHost host = report_builder_preview_quick_host();
     test::KeptMessages boxes;
     ReportBuilderDialog dlg(host);
     dlg.set_all_sections(false);
@@ -94,7 +94,7 @@ TEST(ReportBuilderPreview, NothingChosenBuildsNothing) {
 
 TEST(ReportBuilderPreview, AFigureIsDrawnOncePerStateOfTheProjectAndItsResults) {
     core::Project p = fixture("runs/soft_clay.json");
-    TestHost host = quick_host(p);
+    TestHost host = report_builder_preview_quick_host(p);
     ReportBuilderDialog dlg(host);
     const int opened = dlg.figures_drawn();  // the first preview's two figures
     EXPECT_EQ(opened, 2);
@@ -124,7 +124,7 @@ TEST(ReportBuilderPreview, AFigureIsDrawnOncePerStateOfTheProjectAndItsResults) 
 TEST(ReportBuilderPreview, FiguresAndTablesOfABuildComeFromOneState) {
     core::Project p = fixture("runs/soft_clay.json");
     p.info.title = "Before";
-    TestHost host = quick_host(p);
+    TestHost host = report_builder_preview_quick_host(p);
     // With results the tables take long enough for the loop to turn.
     host.results_ = test::run_results(p);
     ReportBuilderDialog dlg(host);
@@ -165,7 +165,7 @@ TEST(ReportBuilderPreview, TheTitleOfTheReport) {
     for (const Case& c : {Case{"T", "N", "T"}, Case{"", "N", "N"}, Case{"", "", "Kelvara Report"}}) {
         p.info.title = c.title;
         p.info.project_name = c.name;
-        TestHost host = quick_host(p);
+        TestHost host = report_builder_preview_quick_host(p);
         ReportBuilderDialog dlg(host);
         EXPECT_EQ(dlg.build(true)->title, c.want);
     }
@@ -210,7 +210,7 @@ QStringList lines_of(const QTextBlock& block) {
 // no number is split across lines; the HTML marks every number cell as
 // unbreakable.
 TEST(ReportBuilderPreview, ANarrowPreviewSplitsNoNumberAndNoHeaderWord) {
-    TestHost host = quick_host();
+    TestHost host = report_builder_preview_quick_host();
     host.results_ = test::run_results(host.project_);
     ReportBuilderDialog dlg(host);
     QTextDocument* doc = dlg.preview()->document();
@@ -259,7 +259,7 @@ TEST(ReportBuilderPreview, ANarrowPreviewSplitsNoNumberAndNoHeaderWord) {
 // The builder of a run project as it opens, with its preview, written to
 // build/screens/report_builder.png for a look.
 TEST(ReportBuilderPreview, TheBuilderOfARunProjectOnScreen) {
-    TestHost host = quick_host();
+    TestHost host = report_builder_preview_quick_host();
     host.results_ = test::run_results(host.project_);
     ReportBuilderDialog dlg(host);
     dlg.show();

@@ -39,11 +39,11 @@ using namespace std::chrono_literals;
 using main_window::MainWindow;
 using testing_support::RecordingHost;
 
-const std::filesystem::path EXAMPLES =
+const std::filesystem::path RUNS_SPECIAL_CHAIN_EXAMPLES =
     std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
 
-const core::Project& example() {
-    static const core::Project p = core::batch::load_project((EXAMPLES / "special_analyses.kelv").string());
+const core::Project& runs_special_chain_example() {
+    static const core::Project p = core::batch::load_project((RUNS_SPECIAL_CHAIN_EXAMPLES / "special_analyses.kelv").string());
     return p;
 }
 
@@ -63,7 +63,7 @@ class SpecialChainRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->document().project() = example();
+        win->document().project() = runs_special_chain_example();
         engine = engine_run();
     }
     QString status() const { return win->frame().status_message != nullptr ? win->frame().status_message->text() : QString(); }
@@ -103,7 +103,7 @@ TEST_F(SpecialChainRunTest, F9RunsTheTickedAnalysesAndStoresWhatTheConsolesRunSt
     EXPECT_EQ(win->current_step(), main_window::Step::results);
     for (const auto& box : host.boxes) EXPECT_NE(box.title.right(7), QStringLiteral(" failed")) << box.text.toStdString();
 
-    api::Session session(example());
+    api::Session session(runs_special_chain_example());
     session.run();
     const api::SessionResults& typed = session.results();
     const api::SessionResults& shown = win->document().results().run;

@@ -40,7 +40,7 @@ using test_support::type_into;
 
 const fs::path EXAMPLE = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples" / "rc_pile_nonlinear.kelv";
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
+QString section_editor_derived_qtext(const std::string& s) { return QString::fromStdString(s); }
 
 std::string w_shape(std::size_t i) { return core::steel_shapes::shapes_for("W").at(i); }
 
@@ -56,10 +56,10 @@ struct DerivedCase {
 };
 
 std::function<void(SectionEditorDialog&)> choosing(const std::string& key, const std::string& data) {
-    return [key, data](SectionEditorDialog& d) { choose(d, qobject_cast<QComboBox*>(d.field(key)), qtext(data)); };
+    return [key, data](SectionEditorDialog& d) { choose(d, qobject_cast<QComboBox*>(d.field(key)), section_editor_derived_qtext(data)); };
 }
 
-std::vector<DerivedCase> cases() {
+std::vector<DerivedCase> section_editor_derived_cases() {
     const Map euro32{{"bar_size", Value("Euro 32 mm")}, {"bar_area", Value(804.0)}, {"bar_dia", Value(32.0)},
                      {"num_bars", Value(20)}};
     const std::string strand_b = core::str(core::catalog::strand_choices("g300").at(4).value);
@@ -156,7 +156,7 @@ TEST(SectionEditorDerived, OneChangeGivesTheSameFileAndRunInTheEditorAndThroughC
     test::RecordingHost host;
     const common::ScopedDialogHost scoped(host);
     kelvara::testing::TempDir dir;
-    for (const DerivedCase& c : cases()) {
+    for (const DerivedCase& c : section_editor_derived_cases()) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<api::Session> base = api::Session::open_file(EXAMPLE.string());
         core::Project start = base->project();

@@ -31,7 +31,7 @@ QString message_shown(DrawingPreview& p) {
     return text ? text->text() : QString();
 }
 
-QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString section_editor_preview_qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 TEST(SectionEditorPreview, TheDrawingIsTheDefaultAndFollowsEveryEdit) {
     auto d = dialog_for("round_concrete", {{"diameter", 600.0}, {"num_bars", 8}});
@@ -61,13 +61,13 @@ TEST(SectionEditorPreview, NothingToDrawAndValuesItCannotUseAreSaid) {
     // A dimension the picture cannot hold: the drawing's own message.
     finish_typing(d->field("diameter"), QStringLiteral("1e300"));
     EXPECT_FALSE(p.outcome().drawn);
-    EXPECT_EQ(p.outcome().message, qtext(drawing::DIMENSIONS_MESSAGE));
-    EXPECT_EQ(message_shown(p), qtext(drawing::DIMENSIONS_MESSAGE));
+    EXPECT_EQ(p.outcome().message, section_editor_preview_qtext(drawing::DIMENSIONS_MESSAGE));
+    EXPECT_EQ(message_shown(p), section_editor_preview_qtext(drawing::DIMENSIONS_MESSAGE));
 
     // No dimension at all: the editor's note, not a fault.
     finish_typing(d->field("diameter"), QStringLiteral("0"));
     EXPECT_FALSE(p.outcome().drawn);
-    EXPECT_EQ(message_shown(p), qtext(drawing::EMPTY_PREVIEW_MESSAGE));
+    EXPECT_EQ(message_shown(p), section_editor_preview_qtext(drawing::EMPTY_PREVIEW_MESSAGE));
 
     finish_typing(d->field("diameter"), QStringLiteral("600"));
     EXPECT_TRUE(p.outcome().drawn) << p.outcome().message.toStdString();
@@ -77,7 +77,7 @@ TEST(SectionEditorPreview, NothingToDrawAndValuesItCannotUseAreSaid) {
                                            {"offset", Value("a little")}});
     DrawingPreview& q = drawing_of(*e);
     EXPECT_FALSE(q.outcome().drawn);
-    EXPECT_EQ(message_shown(q), qtext(drawing::OFFSET_MESSAGE));
+    EXPECT_EQ(message_shown(q), section_editor_preview_qtext(drawing::OFFSET_MESSAGE));
 }
 
 }  // namespace

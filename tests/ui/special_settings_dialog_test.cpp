@@ -22,24 +22,24 @@ namespace {
 using core::List;
 using core::Value;
 
-common::NumericLineEdit* field(SpecialSettingsDialog& d, const char* attr) {
+common::NumericLineEdit* special_settings_dialog_field(SpecialSettingsDialog& d, const char* attr) {
     return qobject_cast<common::NumericLineEdit*>(d.control(attr));
 }
-QComboBox* combo(SpecialSettingsDialog& d, const char* attr) { return qobject_cast<QComboBox*>(d.control(attr)); }
-QCheckBox* box(SpecialSettingsDialog& d, const char* attr) { return qobject_cast<QCheckBox*>(d.control(attr)); }
+QComboBox* special_settings_dialog_combo(SpecialSettingsDialog& d, const char* attr) { return qobject_cast<QComboBox*>(d.control(attr)); }
+QCheckBox* special_settings_dialog_box(SpecialSettingsDialog& d, const char* attr) { return qobject_cast<QCheckBox*>(d.control(attr)); }
 
-void type(SpecialSettingsDialog& d, const char* attr, const QString& text) {
-    common::NumericLineEdit* e = field(d, attr);
+void special_settings_dialog_type(SpecialSettingsDialog& d, const char* attr, const QString& text) {
+    common::NumericLineEdit* e = special_settings_dialog_field(d, attr);
     e->clear();
     QTest::keyClicks(e, text);
 }
-void choose(SpecialSettingsDialog& d, const char* attr, int value) {
-    combo(d, attr)->setCurrentIndex(combo(d, attr)->findData(QVariant::fromValue(static_cast<qlonglong>(value))));
+void special_settings_dialog_choose(SpecialSettingsDialog& d, const char* attr, int value) {
+    special_settings_dialog_combo(d, attr)->setCurrentIndex(special_settings_dialog_combo(d, attr)->findData(QVariant::fromValue(static_cast<qlonglong>(value))));
 }
-void ok(SpecialSettingsDialog& d) { QTest::mouseClick(d.ok_button(), Qt::LeftButton); }
+void special_settings_dialog_ok(SpecialSettingsDialog& d) { QTest::mouseClick(d.ok_button(), Qt::LeftButton); }
 bool marked(common::NumericLineEdit* e) { return e->property(common::INVALID_PROPERTY).toBool(); }
 
-core::Project project(const char* units = "SI") {
+core::Project special_settings_dialog_project(const char* units = "SI") {
     core::Project p;
     p.options.units = units;
     p.pile_total_length = units == std::string("US") ? 480.0 : 25.0;
@@ -54,15 +54,15 @@ protected:
 };
 
 TEST_F(SpecialSettingsDialogTest, TheBuilderMakesHeadingsFieldsAndTheirFirstTexts) {
-    core::Project p = project("US");
+    core::Project p = special_settings_dialog_project("US");
     p.special.sd_increment = 30.0;   // inches, shown in feet
     p.special.sd_axial = 0.123456789;  // no display unit: six digits shown
     auto d = make_shear_demand_dialog(p);
     EXPECT_EQ(d->windowTitle(), "Shear Demand Along Pile");
     EXPECT_GE(d->minimumWidth(), 520);
-    EXPECT_EQ(field(*d, "sd_increment")->text(), "2.5");
-    EXPECT_EQ(field(*d, "sd_axial")->text(), "0.123457");
-    EXPECT_EQ(field(*d, "sd_axial")->property(FIRST_TEXT_PROPERTY).toString(), "0.123457");
+    EXPECT_EQ(special_settings_dialog_field(*d, "sd_increment")->text(), "2.5");
+    EXPECT_EQ(special_settings_dialog_field(*d, "sd_axial")->text(), "0.123457");
+    EXPECT_EQ(special_settings_dialog_field(*d, "sd_axial")->property(FIRST_TEXT_PROPERTY).toString(), "0.123457");
     EXPECT_EQ(d->label("sd_increment")->text(), "Length increment (ft)");
     EXPECT_EQ(d->label("sd_move_ground")->text(), "Soil movement at ground (in)");
     EXPECT_EQ(qobject_cast<QPushButton*>(d->control("sd_movements"))->text(), "Enter soil movements\u2026");
@@ -73,30 +73,30 @@ TEST_F(SpecialSettingsDialogTest, TheBuilderMakesHeadingsFieldsAndTheirFirstText
 }
 
 TEST_F(SpecialSettingsDialogTest, AStoredChoiceOutsideItsOptionsOpensOnTheFirst) {
-    core::Project p = project();
+    core::Project p = special_settings_dialog_project();
     p.special.stiffness_option = 7;
     auto d = make_stiffness_dialog(p);
-    EXPECT_EQ(combo(*d, "stiffness_option")->currentIndex(), 0);
+    EXPECT_EQ(special_settings_dialog_combo(*d, "stiffness_option")->currentIndex(), 0);
 }
 
 TEST_F(SpecialSettingsDialogTest, GatesEnableFieldsAndLabelsByTheControllingValues) {
-    core::Project p = project();
+    core::Project p = special_settings_dialog_project();
     auto d = make_variable_length_dialog(p);
-    choose(*d, "var_len_fixity", 4);
+    special_settings_dialog_choose(*d, "var_len_fixity", 4);
     for (const char* attr : {"var_len_shear", "var_len_moment", "var_len_rot_stiffness"}) {
         EXPECT_FALSE(d->control(attr)->isEnabled()) << attr;
         EXPECT_FALSE(d->label(attr)->isEnabled()) << attr;
     }
     for (const char* attr : {"var_len_deflection", "var_len_slope", "var_len_axial"})
         EXPECT_TRUE(d->control(attr)->isEnabled()) << attr;
-    choose(*d, "var_len_distribution", 1);
-    box(*d, "var_len_use_total")->setChecked(false);
+    special_settings_dialog_choose(*d, "var_len_distribution", 1);
+    special_settings_dialog_box(*d, "var_len_use_total")->setChecked(false);
     EXPECT_TRUE(d->control("var_len_top")->isEnabled());
-    box(*d, "var_len_use_total")->setChecked(true);
+    special_settings_dialog_box(*d, "var_len_use_total")->setChecked(true);
     EXPECT_FALSE(d->control("var_len_top")->isEnabled());
     EXPECT_TRUE(d->control("var_len_increment")->isEnabled());
     EXPECT_FALSE(d->control("var_len_count")->isEnabled());
-    choose(*d, "var_len_distribution", 2);
+    special_settings_dialog_choose(*d, "var_len_distribution", 2);
     EXPECT_TRUE(d->control("var_len_lengths")->isEnabled());
     EXPECT_FALSE(d->control("var_len_use_total")->isEnabled());
 }
@@ -104,29 +104,29 @@ TEST_F(SpecialSettingsDialogTest, GatesEnableFieldsAndLabelsByTheControllingValu
 TEST_F(SpecialSettingsDialogTest, OkWithoutAnEditKeepsEveryStoredNumberAndRecordsNoChange) {
     // Stored values with more digits than a field shows, with and without a
     // display unit: reading the shown text back would change them.
-    core::Project p = project("US");
+    core::Project p = special_settings_dialog_project("US");
     p.special.pushover_max_defl = 0.123456789;
     p.special.pushover_axial = 1234.56789;
     auto push = make_pushover_dialog(p);
-    ok(*push);
+    special_settings_dialog_ok(*push);
     EXPECT_EQ(push->result(), QDialog::Accepted);
     EXPECT_FALSE(push->changed());
     EXPECT_EQ(push->edited(), p.special);
 
     p.special.sd_max_len = 100.0 / 3.0;  // inches, shown as feet
     auto sd = make_shear_demand_dialog(p);
-    type(*sd, "sd_max_len", field(*sd, "sd_max_len")->text());  // typed back the same
-    ok(*sd);
+    special_settings_dialog_type(*sd, "sd_max_len", special_settings_dialog_field(*sd, "sd_max_len")->text());  // typed back the same
+    special_settings_dialog_ok(*sd);
     EXPECT_FALSE(sd->changed());
     EXPECT_EQ(static_cast<double>(sd->edited().sd_max_len), 100.0 / 3.0);
 }
 
 TEST_F(SpecialSettingsDialogTest, AnEditedFieldIsReadBackInStoredUnits) {
-    core::Project p = project("US");
+    core::Project p = special_settings_dialog_project("US");
     auto d = make_shear_demand_dialog(p);
-    choose(*d, "sd_length_method", 1);
-    type(*d, "sd_increment", "2");
-    ok(*d);
+    special_settings_dialog_choose(*d, "sd_length_method", 1);
+    special_settings_dialog_type(*d, "sd_increment", "2");
+    special_settings_dialog_ok(*d);
     ASSERT_TRUE(d->changed());
     EXPECT_EQ(static_cast<double>(d->edited().sd_increment), 24.0);
     EXPECT_EQ(d->edited().sd_length_method, 1);
@@ -134,58 +134,58 @@ TEST_F(SpecialSettingsDialogTest, AnEditedFieldIsReadBackInStoredUnits) {
 
 TEST_F(SpecialSettingsDialogTest, WholeNumberFieldsRoundHalvesToEven) {
     for (const auto& [typed_text, stored] : {std::pair{"2.5", 2}, {"3.5", 4}, {"7", 7}, {"20.5", 20}}) {
-        core::Project p = project();
+        core::Project p = special_settings_dialog_project();
         auto d = make_buckling_dialog(p);
-        type(*d, "buckling_increments", typed_text);
-        ok(*d);
+        special_settings_dialog_type(*d, "buckling_increments", typed_text);
+        special_settings_dialog_ok(*d);
         EXPECT_EQ(d->edited().buckling_increments, stored) << typed_text;
     }
 }
 
 TEST_F(SpecialSettingsDialogTest, OnlyTheFirstInvalidFieldIsMarkedPerClick) {
-    core::Project p = project();
+    core::Project p = special_settings_dialog_project();
     auto d = make_buckling_dialog(p);
     d->show();
     QApplication::setActiveWindow(d.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-    type(*d, "buckling_min_thrust", "-1");
-    type(*d, "buckling_max_thrust", "abc");
-    ok(*d);
+    special_settings_dialog_type(*d, "buckling_min_thrust", "-1");
+    special_settings_dialog_type(*d, "buckling_max_thrust", "abc");
+    special_settings_dialog_ok(*d);
     EXPECT_NE(d->result(), QDialog::Accepted);
-    EXPECT_TRUE(marked(field(*d, "buckling_min_thrust")));
-    EXPECT_FALSE(marked(field(*d, "buckling_max_thrust")));
-    type(*d, "buckling_min_thrust", "1");
-    ok(*d);
-    EXPECT_TRUE(marked(field(*d, "buckling_max_thrust")));
-    EXPECT_TRUE(field(*d, "buckling_max_thrust")->hasFocus());
+    EXPECT_TRUE(marked(special_settings_dialog_field(*d, "buckling_min_thrust")));
+    EXPECT_FALSE(marked(special_settings_dialog_field(*d, "buckling_max_thrust")));
+    special_settings_dialog_type(*d, "buckling_min_thrust", "1");
+    special_settings_dialog_ok(*d);
+    EXPECT_TRUE(marked(special_settings_dialog_field(*d, "buckling_max_thrust")));
+    EXPECT_TRUE(special_settings_dialog_field(*d, "buckling_max_thrust")->hasFocus());
     EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(SpecialSettingsDialogTest, ADisabledNumberKeepsItsStoredValueAndLosesItsMark) {
-    core::Project p = project();
+    core::Project p = special_settings_dialog_project();
     p.special.buckling_moment = 12.0;
     auto d = make_buckling_dialog(p);
-    type(*d, "buckling_moment", "x");
-    ok(*d);
-    ASSERT_TRUE(marked(field(*d, "buckling_moment")));
-    choose(*d, "buckling_fixity", 1);
-    type(*d, "buckling_slope", "-0.01");
-    ok(*d);
+    special_settings_dialog_type(*d, "buckling_moment", "x");
+    special_settings_dialog_ok(*d);
+    ASSERT_TRUE(marked(special_settings_dialog_field(*d, "buckling_moment")));
+    special_settings_dialog_choose(*d, "buckling_fixity", 1);
+    special_settings_dialog_type(*d, "buckling_slope", "-0.01");
+    special_settings_dialog_ok(*d);
     EXPECT_EQ(d->result(), QDialog::Accepted);
-    EXPECT_FALSE(marked(field(*d, "buckling_moment")));
+    EXPECT_FALSE(marked(special_settings_dialog_field(*d, "buckling_moment")));
     EXPECT_EQ(static_cast<double>(d->edited().buckling_moment), 12.0);
     EXPECT_EQ(static_cast<double>(d->edited().buckling_slope), -0.01);
     EXPECT_EQ(d->edited().buckling_fixity, 1);
 }
 
 TEST_F(SpecialSettingsDialogTest, TheDraftIsWrittenWithOkAndDroppedWithCancel) {
-    core::Project p = project();
+    core::Project p = special_settings_dialog_project();
     auto d = make_variable_length_dialog(p);
-    choose(*d, "var_len_distribution", 2);
+    special_settings_dialog_choose(*d, "var_len_distribution", 2);
     d->draft().set("var_len_lengths", Value(List{Value(9.0), Value(20.0)}));
     d->draft().set("var_len_lengths", Value(List{Value(9.0), Value(20.0), Value(14.0)}));
     EXPECT_EQ(d->current_list("var_len_lengths"), Value(List{Value(9.0), Value(20.0), Value(14.0)}));
-    ok(*d);
+    special_settings_dialog_ok(*d);
     ASSERT_TRUE(d->changed());
     EXPECT_EQ(d->edited().var_len_lengths, (List{Value(9.0), Value(20.0), Value(14.0)}));
 
@@ -197,17 +197,17 @@ TEST_F(SpecialSettingsDialogTest, TheDraftIsWrittenWithOkAndDroppedWithCancel) {
 }
 
 TEST_F(SpecialSettingsDialogTest, AnOkCheckRefusalWarnsAndKeepsTheDialogOpen) {
-    core::Project p = project();
+    core::Project p = special_settings_dialog_project();
     auto d = make_variable_length_dialog(p);
-    choose(*d, "var_len_distribution", 2);
-    ok(*d);
+    special_settings_dialog_choose(*d, "var_len_distribution", 2);
+    special_settings_dialog_ok(*d);
     EXPECT_NE(d->result(), QDialog::Accepted);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].kind, common::MessageKind::Warning);
     EXPECT_EQ(host.messages[0].title, "Controls for Variable Pile Length Analysis");
     EXPECT_EQ(host.messages[0].text, "Enter at least one pile length (Enter pile lengths\u2026).");
     d->draft().set("var_len_lengths", Value(List{Value(12.0)}));
-    ok(*d);
+    special_settings_dialog_ok(*d);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->edited().var_len_count, p.special.var_len_count);
 }
@@ -244,14 +244,14 @@ TEST_F(SpecialSettingsDialogTest, BadNumbersAreMarkedWhereTheyAreTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attr) + " = " + c.text);
-        core::Project p = project();
+        core::Project p = special_settings_dialog_project();
         p.special.var_len_distribution = 0;
         p.special.var_len_count = 5;
         auto d = c.make(p, nullptr);
-        type(*d, c.attr, QString::fromUtf8(c.text));
-        ok(*d);
+        special_settings_dialog_type(*d, c.attr, QString::fromUtf8(c.text));
+        special_settings_dialog_ok(*d);
         EXPECT_NE(d->result(), QDialog::Accepted);
-        EXPECT_TRUE(marked(field(*d, c.attr)));
+        EXPECT_TRUE(marked(special_settings_dialog_field(*d, c.attr)));
         EXPECT_FALSE(d->changed());
     }
     EXPECT_TRUE(host.messages.empty());
@@ -279,13 +279,13 @@ TEST_F(SpecialSettingsDialogTest, ReversedRangesAndZeroMaximaAreRefusedAtOk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         host.messages.clear();
-        core::Project p = project();
+        core::Project p = special_settings_dialog_project();
         p.pile_total_length = 8.0;
         p.special.var_len_top = 8.0;
         auto d = c.make(p, nullptr);
-        choose(*d, c.choice, c.choice_value);
-        for (const auto& [attr, text] : c.typed) type(*d, attr, QString::fromUtf8(text));
-        ok(*d);
+        special_settings_dialog_choose(*d, c.choice, c.choice_value);
+        for (const auto& [attr, text] : c.typed) special_settings_dialog_type(*d, attr, QString::fromUtf8(text));
+        special_settings_dialog_ok(*d);
         EXPECT_NE(d->result(), QDialog::Accepted);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text.toStdString(), c.message);

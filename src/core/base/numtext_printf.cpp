@@ -12,7 +12,7 @@
 namespace kelvara::core {
 namespace {
 
-constexpr int kMaxField = 1000000;
+constexpr int kNumtextPrintfMaxField = 1000000;
 
 struct Conversion {
     bool left = false, plus = false, blank = false, alt = false, zero = false;
@@ -21,11 +21,11 @@ struct Conversion {
     char type = 0;
 };
 
-int read_number(std::string_view fmt, std::size_t& pos) {
+int numtext_printf_read_number(std::string_view fmt, std::size_t& pos) {
     long long n = 0;
     while (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9') {
         n = n * 10 + (fmt[pos] - '0');
-        if (n > kMaxField) throw ValueError("width too big");
+        if (n > kNumtextPrintfMaxField) throw ValueError("width too big");
         ++pos;
     }
     return static_cast<int>(n);
@@ -107,10 +107,10 @@ std::string printf_float(std::string_view conversion, double x) {
         }
         if (pos < fmt.size() && (fmt[pos] == '(' || fmt[pos] == '*'))
             throw ValueError("unsupported format character '" + std::string(1, fmt[pos]) + "'");
-        if (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9') c.width = read_number(fmt, pos);
+        if (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9') c.width = numtext_printf_read_number(fmt, pos);
         if (pos < fmt.size() && fmt[pos] == '.') {
             ++pos;
-            c.precision = read_number(fmt, pos);
+            c.precision = numtext_printf_read_number(fmt, pos);
         }
         while (pos < fmt.size() && (fmt[pos] == 'h' || fmt[pos] == 'l' || fmt[pos] == 'L')) ++pos;
         if (pos >= fmt.size()) throw ValueError("incomplete format");

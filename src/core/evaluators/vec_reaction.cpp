@@ -12,7 +12,7 @@ namespace kelvara::core::evaluators {
 
 namespace {
 
-constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double VEC_REACTION_INF = std::numeric_limits<double>::infinity();
 
 // The model a description names, when it is a non-empty map naming one of
 // the six laws.
@@ -76,8 +76,8 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
     Nn = static_cast<std::int64_t>(curves.size());
     const std::size_t n = curves.size();
     es_small.assign(n, 0.0);
-    es_max.assign(n, INF);
-    es_max_up.assign(n, INF);
+    es_max.assign(n, VEC_REACTION_INF);
+    es_max_up.assign(n, VEC_REACTION_INF);
     for (auto* t : {&es_hold, &es_hold_val, &es_hold_val_up, &es_line, &es_line_scaled, &es_tiny, &es_tiny_up})
         t->assign(n, 0.0);
     for (std::size_t m = 0; m < n; ++m) {

@@ -16,7 +16,6 @@ namespace kelvara::core::fiber_builders {
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 using section_props::len_to_base;
 using section_props::is_si;
 
@@ -58,7 +57,7 @@ ConfinedFl detail::confined_fl(const Map& p, std::string_view units, double B, d
     const int n = section_props::mander_n_2026() ? (spiral ? 1 : 2) : (spiral ? 2 : 1);
     const double d_s = (B - 2.0 * cover) + d_b;
     if (s <= 0 || d_s <= 0 || f_yh <= 0 || a_sp <= 0) return {};
-    const double a_core = (PI / 4.0) * d_s * d_s;
+    const double a_core = (std::numbers::pi / 4.0) * d_s * d_s;
     const double rho_cc = a_core > 0 ? ast_total / a_core : 0.0;
     const double rho_s = (4.0 * a_sp) / (d_s * s);
     const double s_clear = std::max(s - static_cast<double>(n_set) * d_b, 0.0);

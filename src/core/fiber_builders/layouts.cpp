@@ -23,7 +23,6 @@ using catalog::key_text;
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 using section_props::len_to_base;
 using section_props::is_si;
 
@@ -111,7 +110,7 @@ Bars detail::circle_bars(double dim, double r_ring, std::int64_t nb, double a_ba
     if (!(nb > 0 && r_ring > 0)) return out;
     const double nbd = static_cast<double>(nb);
     for (std::int64_t i = 0; i < nb; ++i) {
-        const double th = ((2.0 * PI) * static_cast<double>(i)) / nbd;
+        const double th = ((2.0 * std::numbers::pi) * static_cast<double>(i)) / nbd;
         if ((bundle == 2 || bundle == 3) && d_bar > 0.0 && d_bar < 2.0 * r_ring) {
             const double alpha = d_bar / (2.0 * r_ring);
             for (const double ang : {th - alpha, th + alpha}) {
@@ -219,7 +218,7 @@ std::vector<double> detail::nominal_bar_shifts(std::optional<double> d_nom, cons
     if (!d_nom || *d_nom == 0.0 || *d_nom <= 0.0) return {};
     std::vector<double> out;
     out.reserve(single_areas.size());
-    for (const double a : single_areas) out.push_back(a > 0.0 ? *d_nom / 2.0 - std::sqrt(a / PI) : 0.0);
+    for (const double a : single_areas) out.push_back(a > 0.0 ? *d_nom / 2.0 - std::sqrt(a / std::numbers::pi) : 0.0);
     return out;
 }
 
@@ -239,7 +238,7 @@ std::vector<double> detail::manual_bar_shifts(const Map& p, std::string_view uni
             const std::optional<double> d_in = bar_dia_in(key_text(row_size(row, p)));
             dn = (d_in && *d_in != 0.0) ? *d_in * (is_si(units) ? 0.0254 : 1.0) : 0.0;
         }
-        out.push_back(dn > 0.0 && a > 0.0 ? dn / 2.0 - std::sqrt(a / PI) : 0.0);
+        out.push_back(dn > 0.0 && a > 0.0 ? dn / 2.0 - std::sqrt(a / std::numbers::pi) : 0.0);
     }
     return out;
 }

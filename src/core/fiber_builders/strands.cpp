@@ -32,7 +32,6 @@ using catalog::strand_fpu_ksi;
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 using section_props::len_to_base;
 using section_props::is_si;
 namespace mc = moment_curvature;
@@ -61,7 +60,7 @@ void face(std::vector<Pt>& out, Pt p0, Pt p1, std::int64_t k, bool upright) {
         out.emplace_back(p0.first + (p1.first - p0.first) * f, p0.second + (p1.second - p0.second) * f);
 }
 
-double blank_zero(const Value& v) { return truthy(v) ? py_float(v) : 0.0; }
+double strands_blank_zero(const Value& v) { return truthy(v) ? py_float(v) : 0.0; }
 
 }  // namespace
 
@@ -70,7 +69,7 @@ std::vector<Pt> square_strand_xy(std::int64_t n, double half, bool weak) {
     if (n <= 0 || half <= 0) return out;
     if (n < 4) {
         for (std::int64_t j = 0; j < n; ++j) {
-            const double th = ((2 * PI) * static_cast<double>(j)) / static_cast<double>(n) + PI / 4;
+            const double th = ((2 * std::numbers::pi) * static_cast<double>(j)) / static_cast<double>(n) + std::numbers::pi / 4;
             out.emplace_back(half * std::cos(th), half * std::sin(th));
         }
         return out;
@@ -189,7 +188,7 @@ void strand_size(StrandSpec& s, const Reader& g, std::string_view units, bool si
                 s.Astr = cfcc_area_in2(row.area_in2, row.dia_in, units) * s.k;
         }
     } else {
-        s.d_str = 2.0 * std::sqrt(s.Astr / PI);
+        s.d_str = 2.0 * std::sqrt(s.Astr / std::numbers::pi);
     }
     if (g("strand_diameter") > 0) s.d_str = g("strand_diameter");
 }
@@ -257,7 +256,7 @@ Outline outline(const std::string& t, bool square_like, const Reader& g, std::st
         double dia = g("diameter");
         if (dia == 0) dia = g("width", si ? 400.0 : 16.0);
         o.h = len_to_base(dia, units);
-        o.Ag = PI * (o.h * o.h) / 4.0;
+        o.Ag = std::numbers::pi * (o.h * o.h) / 4.0;
         o.sec = std::make_shared<mc::FiberSection>(mc::circ_section(o.h, {}));
     }
     return o;
@@ -273,7 +272,7 @@ void cut_void(const Section& section, const Reader& g, std::string_view units, O
         throw SectionError("Prestressed section '" + section_props::section_name(section) + "': void diameter (" +
                            repr_float(g("void_diameter")) + ") must be smaller than the outer dimension.");
     if (!(void_d > 0)) return;
-    o.Ag = o.Ag - PI * (void_d * void_d) / 4.0;
+    o.Ag = o.Ag - std::numbers::pi * (void_d * void_d) / 4.0;
     const double rv = void_d / 2.0;
     const double cen = sec.centroid != 0.0 ? sec.centroid : h / 2.0;
     mc::WidthFn base = sec.width_of;
@@ -282,7 +281,7 @@ void cut_void(const Section& section, const Reader& g, std::string_view units, O
         const double c = v > 0 ? 2.0 * std::sqrt(v) : 0.0;
         return std::max(base(d) - c, 0.0);
     });
-    sec.gross_I = std::max(sec.gross_I - PI / 4.0 * std::pow(rv, 4.0), 1e-12);
+    sec.gross_I = std::max(sec.gross_I - std::numbers::pi / 4.0 * std::pow(rv, 4.0), 1e-12);
 }
 
 // The strands, and each row's own diameter where the row's size gives one.
@@ -301,7 +300,7 @@ StrandRows strand_rows(const Map& p, std::string_view units, const StrandSpec& s
     const bool auto_pos = !p.get("ps_auto") || flag(p, "ps_auto");
     if (!auto_pos && lay && lay->is_list() && !lay->as_list().empty()) {
         for (const Value& row : lay->as_list()) {
-            const double ry = len_to_base(blank_zero(detail::row_field(row, "y")), units);
+            const double ry = len_to_base(strands_blank_zero(detail::row_field(row, "y")), units);
             const Value size = detail::row_field(row, "size");
             std::optional<std::pair<double, double>> entry;
             if (truthy(size) && section_props::SIZE_PER_ROW) entry = detail::manual_strand_area_dia(s.raw_type, size, units);
@@ -324,7 +323,7 @@ StrandRows strand_rows(const Map& p, std::string_view units, const StrandSpec& s
         for (const auto& [x, y] : square_strand_xy(s.n, half, pat == 2)) ys.push_back(y);
     } else {
         const double nn = static_cast<double>(std::max<std::int64_t>(s.n, 1));
-        for (std::int64_t i = 0; i < s.n; ++i) ys.push_back(half * std::sin((2.0 * PI) * static_cast<double>(i) / nn));
+        for (std::int64_t i = 0; i < s.n; ++i) ys.push_back(half * std::sin((2.0 * std::numbers::pi) * static_cast<double>(i) / nn));
     }
     for (const double y : ys) r.bars.push_back({s.Astr, h / 2.0 - y, strand});
     return r;
@@ -334,8 +333,8 @@ StrandRows strand_rows(const Map& p, std::string_view units, const StrandSpec& s
 // concrete slices, per row where the rows give their own size.
 void lines_of_action(mc::FiberSection& sec, const StrandRows& r, const StrandSpec& s, double h) {
     const double d_str = s.d_str, Astr = s.Astr;
-    const double strand_shift = (d_str > 0 && Astr > 0) ? d_str / 2.0 - std::sqrt(Astr / PI) : 0.0;
-    const double r_eq = Astr > 0 ? std::sqrt(Astr / PI) : 0.0;
+    const double strand_shift = (d_str > 0 && Astr > 0) ? d_str / 2.0 - std::sqrt(Astr / std::numbers::pi) : 0.0;
+    const double r_eq = Astr > 0 ? std::sqrt(Astr / std::numbers::pi) : 0.0;
     const double slice_thickness = h / section_props::CONCRETE_NSLICES;
     std::vector<double> quant, shift_bar;
     for (const auto& b : r.bars) quant.push_back(detail::slice_ripple_shift(b.d - strand_shift, r_eq, slice_thickness));
@@ -344,7 +343,7 @@ void lines_of_action(mc::FiberSection& sec, const StrandRows& r, const StrandSpe
         for (std::size_t i = 0; i < r.bars.size(); ++i) {
             const double dn = r.row_depths[i] ? *r.row_depths[i] : d_str;
             const double a = r.bars[i].area;
-            const double rr = a > 0 ? std::sqrt(a / PI) : 0.0;
+            const double rr = a > 0 ? std::sqrt(a / std::numbers::pi) : 0.0;
             const double sh = (dn > 0 && a > 0) ? dn / 2.0 - rr : 0.0;
             shift_bar.push_back(sh);
             quant.push_back(detail::slice_ripple_shift(r.bars[i].d - sh, rr, slice_thickness));

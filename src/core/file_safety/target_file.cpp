@@ -26,7 +26,7 @@ namespace {
 std::atomic<FsyncFunction> fsync_hook{nullptr};
 
 // The most links followed from the path to the file it finally names.
-constexpr int MAX_LINKS = 40;
+constexpr int TARGET_FILE_MAX_LINKS = 40;
 
 std::string in_folder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -113,7 +113,7 @@ TargetFile TargetFile::open(const std::string& path, const std::string& shown, s
         const bool exists = ::fstatat(t.folder_fd_, t.name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (!exists && errno != ENOENT) raise_os_error(errno, shown);
         if (exists && S_ISLNK(st.st_mode)) {
-            if (links >= MAX_LINKS) raise_os_error(ELOOP, shown);
+            if (links >= TARGET_FILE_MAX_LINKS) raise_os_error(ELOOP, shown);
             const std::optional<std::string> link = link_at(t.folder_fd_, t.name_);
             if (!link || link->empty()) raise_os_error(ENOENT, shown);
             p = link->front() == '/' ? *link : in_folder(t.folder_, *link);

@@ -16,7 +16,7 @@ using fieldspec::TableSpec;
 
 namespace {
 
-std::string at(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string param_checks_at(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
 bool is_pair(const Value& v) { return v.is_list() && v.as_list().size() == 2; }
 
@@ -94,7 +94,7 @@ void detail::py_points_errors(const Value& points, const std::string& path, cons
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Value& p = items[i];
         if (!is_pair(p) || !is_real_number(p.as_list()[0]) || !is_real_number(p.as_list()[1]))
-            error(at(path, i), "a [y, p] pair of finite numbers is required");
+            error(param_checks_at(path, i), "a [y, p] pair of finite numbers is required");
     }
 }
 
@@ -105,7 +105,7 @@ void detail::mphi_thrusts_errors(const Value& rows, const std::string& path, con
     }
     const List& items = rows.as_list();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string row_path = at(path, i);
+        const std::string row_path = param_checks_at(path, i);
         if (!is_pair(items[i])) {
             error(row_path, "an [axial thrust, curve points] pair is required");
             continue;
@@ -123,7 +123,7 @@ void detail::mphi_thrusts_errors(const Value& rows, const std::string& path, con
         for (std::size_t j = 0; j < points.size(); ++j) {
             const Value& p = points[j];
             if (!is_pair(p) || !detail::is_finite_number(p.as_list()[0]) || !detail::is_finite_number(p.as_list()[1]))
-                error(at(curve_path, j), "a [curvature, moment] pair of finite numbers is required");
+                error(param_checks_at(curve_path, j), "a [curvature, moment] pair of finite numbers is required");
         }
     }
 }
@@ -152,7 +152,7 @@ void detail::params_errors(const Map& params, const TypeSpec& spec, const std::s
             continue;
         }
         const List& items = rows->as_list();
-        for (std::size_t i = 0; i < items.size(); ++i) row_errors(items[i], table, spec.key, at(table_path, i), error, raw);
+        for (std::size_t i = 0; i < items.size(); ++i) row_errors(items[i], table, spec.key, param_checks_at(table_path, i), error, raw);
     }
 }
 

@@ -27,7 +27,7 @@ std::string one_of(const std::vector<Value>& allowed) {
     return out;
 }
 
-bool is_zero_or_one(const Value& v) { return v.is_small_int() && (v.as_int() == 0 || v.as_int() == 1); }
+bool rules_is_zero_or_one(const Value& v) { return v.is_small_int() && (v.as_int() == 0 || v.as_int() == 1); }
 
 bool limits_advisory(const std::string& owner, const std::string& key) {
     const auto& soft = SOFT_LIMITS();
@@ -75,7 +75,7 @@ std::optional<std::string> spec_value_error(const Value& value, const FieldSpec&
     if (value.is_none() && spec.kind != FieldKind::Bool) return std::nullopt;
     if (spec.kind == FieldKind::Float || spec.kind == FieldKind::Int) return number_error(value, spec, owner_key, bound);
     if (spec.kind == FieldKind::Bool) {
-        if (value.is_bool() || is_zero_or_one(value)) return std::nullopt;
+        if (value.is_bool() || rules_is_zero_or_one(value)) return std::nullopt;
         return "true or false is required";
     }
     if (spec.kind == FieldKind::Choice) return choice_error(value, spec, bound);
@@ -86,7 +86,7 @@ std::optional<std::string> code_error(const RecordInfo& cls, std::string_view na
     const FieldKey key{cls.name, std::string(name)};
 
     if (TRI_STATE_FIELDS().count(key)) {
-        if (value.is_none() || value.is_bool() || is_zero_or_one(value)) return std::nullopt;
+        if (value.is_none() || value.is_bool() || rules_is_zero_or_one(value)) return std::nullopt;
         return "true, false or blank (not set) is required";
     }
 

@@ -33,7 +33,7 @@ const ModelContext& build_context(const PileModel& model) {
     return *model.context;
 }
 
-void check_width(double b, double depth) {
+void curve_at_depth_check_width(double b, double depth) {
     if (!std::isfinite(b) || b <= 0.0)
         throw ValueError("Pile width at depth " + repr_float(depth) +
                          " below the pile head must be a finite number greater than zero (entered " +
@@ -161,7 +161,7 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
     // 5.-8.
     const double x_eq = t.eq_apply.at(li) ? t.eq_top.at(li) + (z - L[li].z_top) : z;
     const sp::EIb eb = sp::ei_b_at_depth(proj, z + free, units);
-    check_width(eb.b, z + free);
+    curve_at_depth_check_width(eb.b, z + free);
 
     // 9.
     const bool incl = incl_slope_of(proj, attrs);

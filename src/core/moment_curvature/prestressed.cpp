@@ -20,10 +20,10 @@ namespace kelvara::core::moment_curvature {
 
 namespace {
 
-constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double PRESTRESSED_INF = std::numeric_limits<double>::infinity();
 
 struct Knee {
-    double phiCr = INF;
+    double phiCr = PRESTRESSED_INF;
     double Mcr = 0.0;
 };
 
@@ -43,7 +43,7 @@ Knee find_knee(const FiberSection& sec, const Concrete& conc, double P, double g
         if (pt_cr.converged && pt_cr.M > 0)
             k.Mcr = pt_cr.M;
         else
-            k.phiCr = INF;
+            k.phiCr = PRESTRESSED_INF;
     } catch (const ValueError&) {
         return Knee{};
     } catch (const ArithmeticError&) {
@@ -85,7 +85,7 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
 
     // Plateau end: the list reaches two grid steps past the step at which the
     // cracked section regains the knee moment.
-    if (knee.phiCr < INF && grid_ps > 0 && knee.Mcr > 0) {
+    if (knee.phiCr < PRESTRESSED_INF && grid_ps > 0 && knee.Mcr > 0) {
         const long long g0 = nearest_even_int(knee.phiCr / grid_ps);
         auto upward = [&](long long g) { return point_at(static_cast<double>(g) * grid_ps, true).M >= knee.Mcr; };
         long long lo = g0;
@@ -111,7 +111,7 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
     // Point loop.
     std::vector<MPhiPoint> pts;
     double nominal_M = 0.0;
-    double m_max = -INF;
+    double m_max = -PRESTRESSED_INF;
     const double eps_pc = conc.Ec == 0 ? 0.0 : py_max(0.0, sec.f_pc / conc.Ec);
     const double eps_pc_term = PS_TERM_EPSPC.get() ? eps_pc : 0.0;
     const double eps_pc_nom = PS_MN_EPSPC.get() ? eps_pc : 0.0;

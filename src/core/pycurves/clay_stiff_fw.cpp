@@ -62,7 +62,7 @@ struct FwNode {
     double b, x_eq, pct, pcd, y50, esi, pmul, ymul, m;
 };
 
-struct Direction {
+struct ClayStiffFwDirection {
     CurveFnPtr fn;
     double pu;
     Map info;
@@ -78,7 +78,7 @@ Value grid_of(double u) {
     return detail::grid_value(detail::grid17({std::move(v)}));
 }
 
-Direction make_direction(const FwNode& n, double pc) {
+ClayStiffFwDirection clay_stiff_fw_make_direction(const FwNode& n, double pc) {
     const double u_xb = n.x_eq / n.b;
     Map info;
     CurveFnPtr fn;
@@ -177,7 +177,7 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
     c.es_initial = (n.esi * n.pmul) / n.m;
 
     if (std::fabs(g.theta) < 1e-09) {
-        Direction a = make_direction(n, std::min(n.pct, n.pcd));
+        ClayStiffFwDirection a = clay_stiff_fw_make_direction(n, std::min(n.pct, n.pcd));
         c.p_of_y = a.fn;
         c.pu = a.pu;
         c.info = std::move(a.info);
@@ -185,7 +185,7 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
         return c;
     }
 
-    auto l = detail::clay_slope_branches(g, n.pct, n.pcd, [&](double pu) { return make_direction(n, pu); });
+    auto l = detail::clay_slope_branches(g, n.pct, n.pcd, [&](double pu) { return clay_stiff_fw_make_direction(n, pu); });
     c.info = std::move(l.info);
     c.p_of_y = l.pos().fn;
     c.pu = l.pos().pu;

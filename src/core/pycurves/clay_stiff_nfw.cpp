@@ -38,13 +38,13 @@ struct NfwNode {
     std::int64_t n_cycles;
 };
 
-struct Direction {
+struct ClayStiffNfwDirection {
     CurveFnPtr fn;
     double pu;
     Map info;
 };
 
-Direction make_direction(const NfwNode& n, double pu) {
+ClayStiffNfwDirection clay_stiff_nfw_make_direction(const NfwNode& n, double pu) {
     const std::int64_t N = std::min<std::int64_t>(std::max<std::int64_t>(n.n_cycles, 1), 5000);
     // Computed for every loading; only cyclic curves stretch over it.
     const double span = n.y50 * (16.0 + (9.6 * std::log10(static_cast<double>(N))));
@@ -125,16 +125,16 @@ PyCurve stiff_clay_no_free_water(const PyGeom& g, double cu, double eps50, doubl
     curve.es_initial = es_init;
 
     if (std::fabs(g.theta) < 1e-09) {
-        Direction a = make_direction(n, std::min(n.pu_shallow, n.pu_deep));
+        ClayStiffNfwDirection a = clay_stiff_nfw_make_direction(n, std::min(n.pu_shallow, n.pu_deep));
         curve.p_of_y = a.fn;
         curve.pu = a.pu;
         curve.info = std::move(a.info);
         return curve;
     }
 
-    auto l = detail::clay_slope_branches(g, n.pu_shallow, n.pu_deep, [&](double pu) { return make_direction(n, pu); });
-    const Direction& pos = l.pos();
-    const Direction& neg = l.neg();
+    auto l = detail::clay_slope_branches(g, n.pu_shallow, n.pu_deep, [&](double pu) { return clay_stiff_nfw_make_direction(n, pu); });
+    const ClayStiffNfwDirection& pos = l.pos();
+    const ClayStiffNfwDirection& neg = l.neg();
     Map info = std::move(l.info);
     const double es_max_neg = neg.info.at("es_max").as_real();
     if (es_max_neg != 0.0 && std::isfinite(es_max_neg)) {

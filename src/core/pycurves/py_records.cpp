@@ -73,7 +73,7 @@ double PyCurve::es(double y) const {
 }
 
 namespace {
-std::optional<double> num(const Map& info, std::string_view key) {
+std::optional<double> py_records_num(const Map& info, std::string_view key) {
     const Value* v = info.get(key);
     if (!v || !(v->is_number() || v->is_bool())) return std::nullopt;
     return v->to_double();
@@ -142,15 +142,15 @@ const Map& solver_view(const SharedMap& info) {
 SolverKeys PyCurve::solver_keys() const {
     const Map& info = solver_view(this->info);
     SolverKeys k;
-    k.pu = num(info, "pu");
-    k.y50 = num(info, "y50");
-    k.es_floor = num(info, "es_lantai");
-    k.es_seed = num(info, "es_seed");
-    k.es_hold_y = num(info, "es_hold_y");
-    k.es_hold_val = num(info, "es_hold_val");
-    k.es_hold_val_up = num(info, "es_hold_val_up");
-    k.es_max = num(info, "es_max");
-    k.es_max_up = num(info, "es_max_up");
+    k.pu = py_records_num(info, "pu");
+    k.y50 = py_records_num(info, "y50");
+    k.es_floor = py_records_num(info, "es_lantai");
+    k.es_seed = py_records_num(info, "es_seed");
+    k.es_hold_y = py_records_num(info, "es_hold_y");
+    k.es_hold_val = py_records_num(info, "es_hold_val");
+    k.es_hold_val_up = py_records_num(info, "es_hold_val_up");
+    k.es_max = py_records_num(info, "es_max");
+    k.es_max_up = py_records_num(info, "es_max_up");
     k.vec = vec_params(info, "_vec");
     k.vec_up = vec_params(info, "_vec_up");
     k.has_p03_cap_or_sur = info.contains("p03_cap") || info.contains("Sur");

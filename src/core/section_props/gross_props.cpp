@@ -22,7 +22,6 @@ namespace kelvara::core::section_props {
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 
 double p4(double x) { return std::pow(x, 4); }
 double p3(double x) { return std::pow(x, 3); }
@@ -84,14 +83,14 @@ EIb user_curve(const Section& s, std::string_view units, const detail::Reader& g
 EIb round_concrete(const Section& s, std::string_view units, const detail::Reader& g) {
     const double D = len_to_base(g("diameter"), units);
     const double Ec = concrete_Ec(g("fc"), units);
-    const double Ig = (PI / 64.0) * p4(D);
+    const double Ig = (std::numbers::pi / 64.0) * p4(D);
     double EI = Ec * Ig;
     if (s.type_key == "round_casing" || s.type_key == "round_casing_core") {
         const double tw = len_to_base(g("casing_wall"), units);
         const double Es = g("casing_Es");
         if (tw > 0 && Es > 0) {
             const double D_inner = std::max(0.0, D - 2 * tw);
-            const double I_ring = (PI / 64.0) * (p4(D) - p4(D_inner));
+            const double I_ring = (std::numbers::pi / 64.0) * (p4(D) - p4(D_inner));
             EI = EI + (Es - Ec) * I_ring;
         }
     }
@@ -103,7 +102,7 @@ EIb steel_pipe(const Section& s, std::string_view units, const detail::Reader& g
     const double tw = len_to_base(g("wall_thickness"), units);
     const double Es = g("Es");
     const double D_inner = std::max(0.0, D - 2 * tw);
-    const double I = (PI / 64.0) * (p4(D) - p4(D_inner));
+    const double I = (std::numbers::pi / 64.0) * (p4(D) - p4(D_inner));
     if (I <= 0.0)
         throw SectionError("Steel pipe section '" + section_name(s) +
                            "' has non-positive moment of inertia (diameter=" + repr_float(g("diameter")) +
@@ -142,7 +141,7 @@ EIb round_ps(const Section& s, std::string_view units, const detail::Reader& g) 
     const double D = len_to_base(g("diameter"), units);
     const double Dv = void_dia(s, units, g);
     const double Ec = fc_ps(units, g);
-    const double I = (PI / 64.0) * (p4(D) - p4(Dv));
+    const double I = (std::numbers::pi / 64.0) * (p4(D) - p4(Dv));
     return {Ec * I, D};
 }
 
@@ -151,7 +150,7 @@ EIb square_ps(const Section& s, std::string_view units, const detail::Reader& g)
     const double Dv = void_dia(s, units, g);
     const double c = len_to_base(g("chamfer"), units);
     const double Ec = fc_ps(units, g);
-    double I = (p4(w) / 12.0) - (PI / 64.0) * p4(Dv);
+    double I = (p4(w) / 12.0) - (std::numbers::pi / 64.0) * p4(Dv);
     if (c > 0) I = I - 4.0 * ((p4(c) / 36.0) + ((c * c) / 2.0) * std::pow((w / 2.0) - (c / 3.0), 2));
     return {Ec * I, w};
 }
@@ -160,7 +159,7 @@ EIb oct_ps(const Section& s, std::string_view units, const detail::Reader& g) {
     const double w = len_to_base(g("width"), units);
     const double Dv = void_dia(s, units, g);
     const double Ec = fc_ps(units, g);
-    const double I = 0.0547 * p4(w) - (PI / 64.0) * p4(Dv);
+    const double I = 0.0547 * p4(w) - (std::numbers::pi / 64.0) * p4(Dv);
     return {Ec * I, w};
 }
 
@@ -184,7 +183,7 @@ EIb aisc(const Section& s, std::string_view units, const detail::Reader& g) {
     return {E * I, strong ? w : d};
 }
 
-EIb general(std::string_view units, const detail::Reader& g) {
+EIb gross_props_general(std::string_view units, const detail::Reader& g) {
     double E = g("elastic_mod");
     if (E == 0.0) E = g("Es");
     if (E == 0.0) E = steel_default(units);
@@ -219,7 +218,7 @@ EIb gross_props(const Section& section, std::string_view units, double frac) {
     if (t == "square_ps" || t == "square_ps_void") return square_ps(section, units, g);
     if (t == "oct_ps" || t == "oct_ps_void") return oct_ps(section, units, g);
     if (t == "aisc_strong" || t == "aisc_weak") return aisc(section, units, g);
-    return general(units, g);
+    return gross_props_general(units, g);
 }
 
 }  // namespace kelvara::core::section_props

@@ -16,7 +16,6 @@ namespace kelvara::core::section_props {
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 
 bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 bool ends_with(std::string_view s, std::string_view tail) {
@@ -30,8 +29,8 @@ std::optional<GrossConcrete> detail::gross_concrete_2026(const Section& section,
     const Map& p = section.params;
     auto g = [&p](std::string_view k) { return num_nonzero_or(p, k, 0.0); };
     const double dv = ends_with(t, "_void") ? len_to_base(g("void_diameter"), units) : 0.0;
-    const double Av = PI / 4.0 * dv * dv;
-    const double Iv = PI / 64.0 * std::pow(dv, 4);
+    const double Av = std::numbers::pi / 4.0 * dv * dv;
+    const double Iv = std::numbers::pi / 64.0 * std::pow(dv, 4);
     if (t == "rect_concrete") {
         const double b = len_to_base(g("width"), units);
         const double h = len_to_base(g("depth"), units);
@@ -49,8 +48,8 @@ std::optional<GrossConcrete> detail::gross_concrete_2026(const Section& section,
             4.0 * (((ch * ch) / 2.0) * std::pow(w / 2.0 - ch / 3.0, 2) + std::pow(ch, 4) / 36.0);
     } else {
         const double r = w / 2.0;
-        const double a = (2.0 * r) * std::tan(PI / 8.0);
-        A = ((8.0 * r) * r) * std::tan(PI / 8.0);
+        const double a = (2.0 * r) * std::tan(std::numbers::pi / 8.0);
+        A = ((8.0 * r) * r) * std::tan(std::numbers::pi / 8.0);
         I = (A * ((12.0 * r) * r + a * a)) / 48.0;
     }
     if (Av >= A) return std::nullopt;

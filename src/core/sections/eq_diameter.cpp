@@ -13,7 +13,6 @@ namespace kelvara::core::sections {
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 
 bool contains(const std::vector<std::string>& v, std::string_view s) {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -22,7 +21,7 @@ bool contains(const std::vector<std::string>& v, std::string_view s) {
 bool has_top_bottom_eqd(const Section& sec) { return contains(EQD_TOP_BOTTOM_TYPES(), sec.type_key); }
 
 // Diameter of the circle whose area equals that of the b x h rectangle.
-double circle_of_rect(double b, double h) { return std::sqrt(((4.0 * b) * h) / PI); }
+double circle_of_rect(double b, double h) { return std::sqrt(((4.0 * b) * h) / std::numbers::pi); }
 
 // The value of the bottom key when it is not zero, else the top one.
 double bottom_or_top(const Map& p, const std::string& key) {
@@ -84,7 +83,7 @@ double proposed_eqd(const Section& sec, bool bottom_end) {
         A = g("area");
         if (A <= 0.0 && g("width") > 0.0 && g("depth") > 0.0) A = g("width") * g("depth");
     }
-    if (A > 0.0) return std::sqrt((4.0 * A) / PI);
+    if (A > 0.0) return std::sqrt((4.0 * A) / std::numbers::pi);
     const double D = g("diameter");
     return D != 0.0 ? D : g("width");
 }

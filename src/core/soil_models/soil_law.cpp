@@ -16,7 +16,7 @@ namespace {
 // The stored value as a number, a blank value (missing, None, zero, false,
 // empty) as 0.0; nullopt when the conversion fails with a type or value
 // error. Other failures (an integer beyond the double range) go on.
-std::optional<double> stored_number(const Map& params, const std::string& key) {
+std::optional<double> soil_law_stored_number(const Map& params, const std::string& key) {
     return blank_zero_number(params, key, TooLarge::raise);
 }
 
@@ -67,7 +67,7 @@ std::string SoilLaw::field_label(const std::string& field_key) const {
 std::vector<Finding> SoilLaw::zero_strength_findings(const Map& params, std::string_view) const {
     std::vector<Finding> out;
     for (const std::string& key : required_strengths()) {
-        const auto x = stored_number(params, key);
+        const auto x = soil_law_stored_number(params, key);
         if (!x || !(*x > 0.0)) out.emplace_back(key, field_label(key));
     }
     return out;
@@ -76,7 +76,7 @@ std::vector<Finding> SoilLaw::zero_strength_findings(const Map& params, std::str
 std::vector<Finding> SoilLaw::negative_strength_findings(const Map& params) const {
     std::vector<Finding> out;
     for (const std::string& key : required_strengths()) {
-        const double x = stored_number(params, key).value_or(std::numeric_limits<double>::quiet_NaN());
+        const double x = soil_law_stored_number(params, key).value_or(std::numeric_limits<double>::quiet_NaN());
         if (x < 0.0 || x != x) out.emplace_back(key, field_label(key));
     }
     return out;

@@ -19,7 +19,7 @@ namespace {
 
 void take_min(std::optional<double>& acc, double x) { acc = acc ? std::min(*acc, x) : x; }
 
-Value optional_value(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
+Value value_of_optional(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
 
 }  // namespace
 
@@ -108,8 +108,8 @@ Map record_map(const CombinationRecord& r) {
     Map m = combination_map(r.combination);
     m.set("dev_moment", r.dev_moment);
     m.set("dev_shear", r.dev_shear);
-    m.set("phiMn", optional_value(r.phiMn));
-    m.set("phiVn", optional_value(r.phiVn));
+    m.set("phiMn", value_of_optional(r.phiMn));
+    m.set("phiVn", value_of_optional(r.phiVn));
     List rows;
     for (const auto& b : r.per_section) rows.emplace_back(section_row_map(b));
     m.set("per_section", std::move(rows));

@@ -28,7 +28,7 @@ constexpr int INT_DEFAULT_HI = 1000000;
 
 // Choice values compare as the params map means them: numbers by value
 // (1 equals 1.0), everything else by kind and content.
-bool same_choice(const Value& a, const Value& b) {
+bool field_widgets_same_choice(const Value& a, const Value& b) {
     const bool a_num = a.is_number() || a.is_bool();
     const bool b_num = b.is_number() || b.is_bool();
     if (a_num && b_num && !a.is_bigint() && !b.is_bigint()) return a.to_double() == b.to_double();
@@ -70,7 +70,7 @@ FieldWidget make_choice(const FieldSpec& f, const Value& value) {
     // Null is the exception: it gets no item.
     auto show = [box, values, listed](const Value& v) {
         for (std::size_t i = 0; i < values->size(); ++i) {
-            if (i < listed && same_choice((*values)[i], v)) {
+            if (i < listed && field_widgets_same_choice((*values)[i], v)) {
                 box->setCurrentIndex(static_cast<int>(i));
                 return;
             }

@@ -12,7 +12,7 @@
 namespace kelvara::core {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNumtextArithInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -59,8 +59,8 @@ TEST(RoundHalfEven, TiesToEvenOnTheExactBinaryValue) {
         {0.15, 1, "0.1"},
         {0.25, 1, "0.2"},
         {1.2345678901234567e+19, -3, "1.2345678901234567e+19"},
-        {kInf, 2, "inf"},
-        {-kInf, -2, "-inf"},
+        {kNumtextArithInf, 2, "inf"},
+        {-kNumtextArithInf, -2, "-inf"},
         {kNan, 1, "nan"},
     };
     for (const auto& c : cases)
@@ -97,8 +97,8 @@ TEST(RoundToInt, TiesToEven) {
 }
 
 TEST(RoundToInt, RefusesWhatNoIntegerHolds) {
-    EXPECT_THROW(round_to_int(kInf), OverflowError);
-    EXPECT_THROW(round_to_int(-kInf), OverflowError);
+    EXPECT_THROW(round_to_int(kNumtextArithInf), OverflowError);
+    EXPECT_THROW(round_to_int(-kNumtextArithInf), OverflowError);
     EXPECT_THROW(round_to_int(kNan), ValueError);
     EXPECT_THROW(round_to_int(9223372036854775808.0), OverflowError);
 }
@@ -117,16 +117,16 @@ TEST(FloorDivision, RealsFloorAndTakeTheDivisorsSign) {
         {-7.0, -2.0, "3.0", "-1.0"},
         {-0.0, 2.0, "-0.0", "0.0"},
         {0.0, -2.0, "-0.0", "-0.0"},
-        {1.0, kInf, "0.0", "1.0"},
-        {-1.0, kInf, "-1.0", "inf"},
-        {1.0, -kInf, "-1.0", "-inf"},
+        {1.0, kNumtextArithInf, "0.0", "1.0"},
+        {-1.0, kNumtextArithInf, "-1.0", "inf"},
+        {1.0, -kNumtextArithInf, "-1.0", "-inf"},
         {5.5, 0.1, "54.0", "0.0999999999999997"},
         {-5.5, 0.1, "-55.0", "3.0531133177191805e-16"},
         {1e-300, 1e+300, "0.0", "1e-300"},
         {-1e-300, 1e+300, "-1.0", "1e+300"},
         {6.0, 3.0, "2.0", "0.0"},
         {-6.0, 3.0, "-2.0", "0.0"},
-        {kInf, 2.0, "nan", "nan"},
+        {kNumtextArithInf, 2.0, "nan", "nan"},
         {kNan, 2.0, "nan", "nan"},
         {2.0, kNan, "nan", "nan"},
         {0.7, 0.1, "6.0", "0.09999999999999992"},

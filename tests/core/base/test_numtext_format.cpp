@@ -12,8 +12,8 @@
 namespace kelvara::core {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNumtextFormatInf = std::numeric_limits<double>::infinity();
+const double kNumtextFormatNan = std::numeric_limits<double>::quiet_NaN();
 
 struct RealText {
     double x;
@@ -43,9 +43,9 @@ TEST(ReprFloat, ShortestRoundTripWithPythonLayout) {
         {2.2250738585072014e-308, "2.2250738585072014e-308"},
         {1.7976931348623157e+308, "1.7976931348623157e+308"},
         {-12345.678, "-12345.678"},
-        {kInf, "inf"},
-        {-kInf, "-inf"},
-        {kNan, "nan"},
+        {kNumtextFormatInf, "inf"},
+        {-kNumtextFormatInf, "-inf"},
+        {kNumtextFormatNan, "nan"},
     };
     for (const auto& c : cases) EXPECT_EQ(repr_float(c.x), c.want) << c.want;
 }
@@ -138,18 +138,18 @@ TEST(FormatFloat, MatchesPythonFormat) {
         {2.0, "", "2.0"},
         {1e+16, ">8", "   1e+16"},
         {0.1, "+", "+0.1"},
-        {kInf, "f", "inf"},
-        {kInf, "F", "INF"},
-        {-kInf, "e", "-inf"},
-        {kInf, "E", "INF"},
-        {kNan, "g", "nan"},
-        {kNan, "G", "NAN"},
-        {kInf, "%", "inf%"},
-        {kInf, "010", "0000000inf"},
-        {-kInf, "+", "-inf"},
-        {kNan, "+.2f", "+nan"},
-        {kInf, "<6,.1f", "inf   "},
-        {kNan, "", "nan"},
+        {kNumtextFormatInf, "f", "inf"},
+        {kNumtextFormatInf, "F", "INF"},
+        {-kNumtextFormatInf, "e", "-inf"},
+        {kNumtextFormatInf, "E", "INF"},
+        {kNumtextFormatNan, "g", "nan"},
+        {kNumtextFormatNan, "G", "NAN"},
+        {kNumtextFormatInf, "%", "inf%"},
+        {kNumtextFormatInf, "010", "0000000inf"},
+        {-kNumtextFormatInf, "+", "-inf"},
+        {kNumtextFormatNan, "+.2f", "+nan"},
+        {kNumtextFormatInf, "<6,.1f", "inf   "},
+        {kNumtextFormatNan, "", "nan"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format_float(c.x, c.spec), c.want) << "x=" << repr_float(c.x) << " spec=" << c.spec;
@@ -275,22 +275,22 @@ TEST(PrintfFloat, MatchesPythonPercentFormatting) {
         {0.1, "%10s", "       0.1"},
         {-1.5, "%.3s", "-1."},
         {1.5, "%ld", "1"},
-        {kInf, "%f", "inf"},
-        {-kInf, "%E", "-INF"},
-        {kNan, "%08.2f", "00000nan"},
-        {-kInf, "%08.2f", "-0000inf"},
-        {kInf, "%-8.2f|", "inf     |"},
-        {kNan, "%+g", "+nan"},
-        {kInf, "%#.0e", "inf"},
+        {kNumtextFormatInf, "%f", "inf"},
+        {-kNumtextFormatInf, "%E", "-INF"},
+        {kNumtextFormatNan, "%08.2f", "00000nan"},
+        {-kNumtextFormatInf, "%08.2f", "-0000inf"},
+        {kNumtextFormatInf, "%-8.2f|", "inf     |"},
+        {kNumtextFormatNan, "%+g", "+nan"},
+        {kNumtextFormatInf, "%#.0e", "inf"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(printf_float(c.spec, c.x), c.want) << "x=" << repr_float(c.x) << " fmt=" << c.spec;
 }
 
 TEST(PrintfFloat, IntegerConversionRefusesNonFiniteValues) {
-    EXPECT_THROW(printf_float("%d", kInf), OverflowError);
-    EXPECT_THROW(printf_float("%d", -kInf), OverflowError);
-    EXPECT_THROW(printf_float("%d", kNan), ValueError);
+    EXPECT_THROW(printf_float("%d", kNumtextFormatInf), OverflowError);
+    EXPECT_THROW(printf_float("%d", -kNumtextFormatInf), OverflowError);
+    EXPECT_THROW(printf_float("%d", kNumtextFormatNan), ValueError);
 }
 
 TEST(PrintfFloat, RefusesMalformedConversions) {

@@ -22,17 +22,17 @@ protected:
     }
 };
 
-Value bar(const char* name, double area) {
+Value custom_rebar_backup_bar(const char* name, double area) {
     return Value(Map{{"name", name}, {"od_in", 1.0}, {"id_in", 0.0}, {"area_in2", area}, {"area_manual", true}});
 }
 
 TEST_F(CustomRebarBackup, ReadableCatalogueReachesTheChangeWithoutBackup) {
-    save_custom_rebar(List{bar("A", 0.5)});
+    save_custom_rebar(List{custom_rebar_backup_bar("A", 0.5)});
     bool seen_damaged = true;
     const CatalogueReplacement r = update_custom_rebar_keeping_damaged([&](List rows, bool damaged) {
         seen_damaged = damaged;
         EXPECT_EQ(rows.size(), 1u);
-        rows.push_back(bar("B", 0.7));
+        rows.push_back(custom_rebar_backup_bar("B", 0.7));
         return rows;
     });
     EXPECT_FALSE(seen_damaged);
@@ -46,7 +46,7 @@ TEST_F(CustomRebarBackup, DamagedBytesAreKeptAndNeverOverwritten) {
     const CatalogueReplacement first = update_custom_rebar_keeping_damaged([](List rows, bool damaged) {
         EXPECT_TRUE(damaged);
         EXPECT_TRUE(rows.empty());
-        return List{bar("New", 0.2)};
+        return List{custom_rebar_backup_bar("New", 0.2)};
     });
     ASSERT_TRUE(first.backup_path);
     EXPECT_EQ(*first.backup_path, file() + ".damaged");
@@ -56,7 +56,7 @@ TEST_F(CustomRebarBackup, DamagedBytesAreKeptAndNeverOverwritten) {
 
     write_file("not json either");
     const CatalogueReplacement second =
-        update_custom_rebar_keeping_damaged([](List, bool) { return List{bar("Newer", 0.3)}; });
+        update_custom_rebar_keeping_damaged([](List, bool) { return List{custom_rebar_backup_bar("Newer", 0.3)}; });
     ASSERT_TRUE(second.backup_path);
     EXPECT_EQ(*second.backup_path, file() + ".damaged-2");
     EXPECT_EQ(read(file() + ".damaged"), "[{\"name\": \"A\", broken");

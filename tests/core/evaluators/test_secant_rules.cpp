@@ -15,7 +15,7 @@ namespace {
 using testkit::fn;
 using testkit::linear;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double SecantRulesNaN = std::numeric_limits<double>::quiet_NaN();
 
 pycurves::PyCurve with_es_initial(pycurves::PyCurve c, double es0) {
     c.es_initial = es0;
@@ -85,7 +85,7 @@ TEST(SecantEs, OneNodeRule) {
     pycurves::PyCurve all_negative = linear(-50.0, Map{{"es_max", 10.0}});
     all_negative.negative_allowed = true;
     pycurves::PyCurve nan_curve;
-    nan_curve.p_of_y = fn([](double) { return NaN; });
+    nan_curve.p_of_y = fn([](double) { return SecantRulesNaN; });
     nan_curve.negative_allowed = true;
 
     const std::vector<SecantCase> cases{
@@ -134,7 +134,7 @@ TEST(NodeKeys, FallbacksOfTheTables) {
     const std::vector<Case> cases{
         {"no keys", {}, {inf, inf, 0.0, 0.0, 0.0}},
         {"zero, negative and NaN caps are not usable", {{"es_max", 0.0}, {"es_max_up", -1.0}}, {inf, inf, 0.0, 0.0, 0.0}},
-        {"NaN cap", {{"es_max", NaN}}, {inf, inf, 0.0, 0.0, 0.0}},
+        {"NaN cap", {{"es_max", SecantRulesNaN}}, {inf, inf, 0.0, 0.0, 0.0}},
         {"up values fall back", {{"es_max", 5.0}, {"es_hold_y", 0.1}, {"es_hold_val", 3.0}}, {5.0, 5.0, 0.1, 3.0, 3.0}},
         {"held value from the cap", {{"es_max", 5.0}, {"es_hold_y", 0.1}}, {5.0, 5.0, 0.1, 5.0, 5.0}},
         {"own up values", {{"es_max", 5.0}, {"es_max_up", 4.0}, {"es_hold_val", 3.0}, {"es_hold_val_up", 2.0}},

@@ -13,7 +13,7 @@ namespace kelvara::core::fiber_builders {
 namespace {
 
 using Pts = std::vector<std::pair<double, double>>;
-std::string f(double x, int n) { return format_float(x, "." + std::to_string(n) + "f"); }
+std::string strands_f(double x, int n) { return format_float(x, "." + std::to_string(n) + "f"); }
 
 void expect_pts(const Pts& got, const Pts& want) {
     ASSERT_EQ(got.size(), want.size());
@@ -57,10 +57,10 @@ TEST(Ripple, WorkedValues) {
     EXPECT_NEAR(fiber_builders::detail::slice_ripple_shift(0.3, 0.1, 1.0), -0.2, 1e-15);
     EXPECT_NEAR(fiber_builders::detail::slice_ripple_shift(0.5, 0.5, 1.0), 0.0, 1e-15);
     EXPECT_NEAR(fiber_builders::detail::slice_ripple_shift(1.0, 0.5, 1.0), 0.0, 1e-15);
-    EXPECT_EQ(f(fiber_builders::detail::slice_ripple_shift(0.25, 0.5, 1.0), 7), "-0.0544989");
-    EXPECT_EQ(f(fiber_builders::detail::slice_ripple_shift(0.75, 0.5, 1.0), 7), "0.0544989");
+    EXPECT_EQ(strands_f(fiber_builders::detail::slice_ripple_shift(0.25, 0.5, 1.0), 7), "-0.0544989");
+    EXPECT_EQ(strands_f(fiber_builders::detail::slice_ripple_shift(0.75, 0.5, 1.0), 7), "0.0544989");
     EXPECT_NEAR(fiber_builders::detail::slice_ripple_shift(10.25, 0.5, 1.0), fiber_builders::detail::slice_ripple_shift(0.25, 0.5, 1.0), 1e-12);
-    EXPECT_EQ(f(fiber_builders::detail::slice_ripple_shift(0.1, 0.5, 1.0), 7), "-0.0264700");
+    EXPECT_EQ(strands_f(fiber_builders::detail::slice_ripple_shift(0.1, 0.5, 1.0), 7), "-0.0264700");
     double sum = 0.0;
     for (int i = 0; i < 1000; ++i) sum += fiber_builders::detail::slice_ripple_shift((i + 0.5) / 1000.0, 0.3, 1.0);
     EXPECT_NEAR(sum / 1000.0, 0.0, 1e-6);
@@ -88,9 +88,9 @@ TEST(PrestressedBuilder, OctagonOfBothGenerations) {
     Map p;
     p["width"] = 600;
     const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("oct_ps", p), "SI");
-    EXPECT_EQ(f(m.sec->Ag, 7), "0.2982309");
+    EXPECT_EQ(strands_f(m.sec->Ag, 7), "0.2982309");
     settings::ScopedOverride o(section_props::OCTAGON_FACTOR, std::optional<double>());
-    EXPECT_EQ(f(fiber_builders::detail::ps_section_to_fiber(ps("oct_ps", p), "SI").sec->Ag, 7), "0.2982338");
+    EXPECT_EQ(strands_f(fiber_builders::detail::ps_section_to_fiber(ps("oct_ps", p), "SI").sec->Ag, 7), "0.2982338");
 }
 
 TEST(PrestressedBuilder, CoverLossAndEmptyPattern) {

@@ -34,14 +34,14 @@ using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
 
 // The names in a folder, sorted.
-std::vector<std::string> names_in(const fs::path& folder) {
+std::vector<std::string> target_checks_names_in(const fs::path& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
 
-mode_t mode_of(const fs::path& p) {
+mode_t target_checks_mode_of(const fs::path& p) {
     struct stat st;
     return ::lstat(p.c_str(), &st) == 0 ? st.st_mode : 0;
 }
@@ -98,7 +98,7 @@ TEST(ReadOnlyTargets, AreRefusedBeforeAnythingIsWritten) {
             }
             const std::string finished = (dir / "finished.part").string();
             if (by_replace) write_file(finished, "new");
-            const std::vector<std::string> before = names_in(dir.path());
+            const std::vector<std::string> before = target_checks_names_in(dir.path());
 
             const std::string got = message_of<FileLocked>([&] {
                 if (by_replace) replace_file(finished, target);
@@ -107,13 +107,13 @@ TEST(ReadOnlyTargets, AreRefusedBeforeAnythingIsWritten) {
             if (c.refused) {
                 EXPECT_EQ(got, locked);
                 EXPECT_EQ(read_file(file), "old");
-                EXPECT_EQ(mode_of(file) & 07777, *c.mode);
-                EXPECT_EQ(names_in(dir.path()), before);
+                EXPECT_EQ(target_checks_mode_of(file) & 07777, *c.mode);
+                EXPECT_EQ(target_checks_names_in(dir.path()), before);
             } else {
                 EXPECT_EQ(got, "");
                 EXPECT_EQ(read_file(file), "new");
                 if (c.mode && !by_replace) {  // the finished file keeps its own bits
-                    EXPECT_EQ(mode_of(file) & 07777, *c.mode);
+                    EXPECT_EQ(target_checks_mode_of(file) & 07777, *c.mode);
                 }
             }
         }
@@ -151,7 +151,7 @@ TEST(ReadOnlyTargets, AFileOfAnotherUserInAFolderOpenToAllIsRefused) {
     if (status == CANNOT_ARRANGE) GTEST_SKIP() << "cannot take another identity here";
     EXPECT_EQ(status, REFUSED);
     EXPECT_EQ(read_file(dir / "theirs.kelv"), "old");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"theirs.kelv"});
+    EXPECT_EQ(target_checks_names_in(dir.path()), std::vector<std::string>{"theirs.kelv"});
 }
 
 TEST(TargetsThatAreNoFile, AreRefusedAndLeftAsTheyAre) {
@@ -164,7 +164,7 @@ TEST(TargetsThatAreNoFile, AreRefusedAndLeftAsTheyAre) {
         std::function<void(const fs::path& dir)> expect_kept;
     };
     const auto fifo = [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "pipe").c_str(), 0644), 0); };
-    const auto fifo_kept = [](const fs::path& d) { EXPECT_TRUE(S_ISFIFO(mode_of(d / "pipe"))); };
+    const auto fifo_kept = [](const fs::path& d) { EXPECT_TRUE(S_ISFIFO(target_checks_mode_of(d / "pipe"))); };
     const Case cases[] = {
         {"a pipe", "pipe", fifo, fifo_kept},
         {"a link to a pipe", "to_pipe",
@@ -179,7 +179,7 @@ TEST(TargetsThatAreNoFile, AreRefusedAndLeftAsTheyAre) {
         {"a link to a device", "null", [](const fs::path& d) { fs::create_symlink("/dev/null", d / "null"); },
          [](const fs::path& d) {
              EXPECT_TRUE(fs::is_symlink(d / "null"));
-             EXPECT_TRUE(S_ISCHR(mode_of("/dev/null")));
+             EXPECT_TRUE(S_ISCHR(target_checks_mode_of("/dev/null")));
          }},
     };
     for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST(TargetsThatAreNoFile, AreRefusedAndLeftAsTheyAre) {
             c.make(dir.path());
             const std::string finished = (dir / "finished.part").string();
             if (by_replace) write_file(finished, "new");
-            const std::vector<std::string> before = names_in(dir.path());
+            const std::vector<std::string> before = target_checks_names_in(dir.path());
             const std::string target = (dir / c.name).string();
             std::string got;
             try {
@@ -201,7 +201,7 @@ TEST(TargetsThatAreNoFile, AreRefusedAndLeftAsTheyAre) {
             const std::string sentence = "it is not an ordinary file but a device, a pipe or a socket";
             EXPECT_EQ(got, by_replace ? sentence : std::string(c.name) + " could not be written: " + sentence + ".");
             c.expect_kept(dir.path());
-            EXPECT_EQ(names_in(dir.path()), before);
+            EXPECT_EQ(target_checks_names_in(dir.path()), before);
         }
     }
 }
@@ -218,7 +218,7 @@ TEST(PathsWithANul, AreRefusedByEveryReadAndWrite) {
         [&] { read_user_file(path, FILE_LIST); },
     };
     for (const auto& op : operations) EXPECT_EQ(message_of<ValueError>(op), "embedded null byte");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"done.part"});
+    EXPECT_EQ(target_checks_names_in(dir.path()), std::vector<std::string>{"done.part"});
 }
 
 // A thread confined to one folder, as the MCP tools confine their calls.
@@ -271,7 +271,7 @@ TEST_F(Confined, WritesAndReadsAreJudgedByWhereTheFileLies) {
         }
     }
     EXPECT_EQ(read_file(outside / "secret.txt"), "outside");
-    EXPECT_EQ(names_in(outside.path()), (std::vector<std::string>{"secret.txt", "sub"}));
+    EXPECT_EQ(target_checks_names_in(outside.path()), (std::vector<std::string>{"secret.txt", "sub"}));
     EXPECT_TRUE(fs::is_symlink(root / "dangling.txt"));
     EXPECT_EQ(read_file(root / "mine.txt"), "changed");
     {
@@ -307,8 +307,8 @@ TEST_F(Confined, AFolderSwappedWhileTheFileIsWrittenMovesNothingOutside) {
     set_fsync_for_tests(nullptr);
     // The file went where the folder was judged, now called "moved".
     EXPECT_EQ(read_file(root / "moved" / "x.kelv"), "saved");
-    EXPECT_EQ(names_in(root / "moved"), std::vector<std::string>{"x.kelv"});
-    EXPECT_EQ(names_in(outside.path()), std::vector<std::string>{"secret.txt"});
+    EXPECT_EQ(target_checks_names_in(root / "moved"), std::vector<std::string>{"x.kelv"});
+    EXPECT_EQ(target_checks_names_in(outside.path()), std::vector<std::string>{"secret.txt"});
 }
 
 TEST(ReadUserFile, ReadsOnlyOrdinaryFilesUpToTheirKindsLimit) {

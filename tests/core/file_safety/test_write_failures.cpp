@@ -54,7 +54,7 @@ struct Outcome {
 };
 
 // Saves content to path; left is for the caller to fill in.
-Outcome save(const std::string& path, const std::string& content = "new") {
+Outcome write_failures_save(const std::string& path, const std::string& content = "new") {
     try {
         write_atomically(path, [&](FileWriter& f) { f.write(content); });
     } catch (const Error& e) {
@@ -66,7 +66,7 @@ Outcome save(const std::string& path, const std::string& content = "new") {
 
 // Saves and reports what is left in the target's folder.
 Outcome save_and_look(const std::string& folder, const std::string& name) {
-    Outcome o = save(folder + "/" + name);
+    Outcome o = write_failures_save(folder + "/" + name);
     o.left = left_in(folder);
     return o;
 }
@@ -86,7 +86,7 @@ int failing_fsync(int fd) {
 // Runs f in a child process, so that the limits, identity and mounts a case
 // changes never reach the rest of the suite; nullopt when the child could
 // not arrange its case here.
-std::optional<Outcome> in_child(const std::function<std::optional<Outcome>()>& f) {
+std::optional<Outcome> write_failures_in_child(const std::function<std::optional<Outcome>()>& f) {
     constexpr int CANNOT_ARRANGE = 77;
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
@@ -158,7 +158,7 @@ TEST(WriteFailures, PathsTheSystemRefuses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Outcome got = save(c.target);
+        Outcome got = write_failures_save(c.target);
         got.left = left_in(d);  // the folder the user chose, untouched
         Outcome want = c.want;
         want.left = "plain=x;";
@@ -170,7 +170,7 @@ TEST(WriteFailures, TooManyOpenFiles) {
     const TempDir dir;
     const std::string target = (dir / "a.kelv").string();
     write_file(target, "old");
-    const auto got = in_child([&]() -> std::optional<Outcome> {
+    const auto got = write_failures_in_child([&]() -> std::optional<Outcome> {
         // The undefined-behaviour sanitizer checks an object of a type it has
         // not met before by reading it through a pipe, which a full table of
         // descriptors refuses, and then reports a valid error object as one
@@ -179,14 +179,14 @@ TEST(WriteFailures, TooManyOpenFiles) {
         fail_errno = EIO;
         fail_folder = false;
         set_fsync_for_tests(failing_fsync);
-        save(target);
+        write_failures_save(target);
         set_fsync_for_tests(nullptr);
         const rlimit low{64, 64};
         if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return std::nullopt;
         std::vector<int> filler;
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
         if (errno != EMFILE) return std::nullopt;
-        Outcome o = save(target);
+        Outcome o = write_failures_save(target);
         for (int fd : filler) ::close(fd);
         o.left = left_in(dir.path().string());
         return o;
@@ -200,11 +200,11 @@ TEST(WriteFailures, AFileLargerThanAllowed) {
     const TempDir dir;
     const std::string target = (dir / "a.kelv").string();
     write_file(target, "old");
-    const auto got = in_child([&]() -> std::optional<Outcome> {
+    const auto got = write_failures_in_child([&]() -> std::optional<Outcome> {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{1000, 1000};
         if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return std::nullopt;
-        Outcome o = save(target, std::string(200000, 'x'));
+        Outcome o = write_failures_save(target, std::string(200000, 'x'));
         o.left = left_in(dir.path().string());
         return o;
     });
@@ -220,7 +220,7 @@ TEST(WriteFailures, AFolderThatRefusesWriting) {
     ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
     // Permission bits do not stop the superuser, so the child drops to an
     // ordinary identity first.
-    const auto got = in_child([&]() -> std::optional<Outcome> {
+    const auto got = write_failures_in_child([&]() -> std::optional<Outcome> {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::nullopt;
         return save_and_look(ro, "a.kelv");
     });
@@ -235,7 +235,7 @@ TEST(WriteFailures, AReadOnlyFileSystem) {
     const std::string ro = (dir / "ro").string();
     fs::create_directory(ro);
     // A read-only mount seen only by the child, in a mount namespace of its own.
-    const auto got = in_child([&]() -> std::optional<Outcome> {
+    const auto got = write_failures_in_child([&]() -> std::optional<Outcome> {
         if (::unshare(CLONE_NEWNS) != 0) return std::nullopt;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return std::nullopt;
         if (::mount("kelvara-test", ro.c_str(), "tmpfs", 0, "size=64k") != 0) return std::nullopt;

@@ -19,7 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Value J(const std::string& text) { return from_json(text); }
+Value param_json(const std::string& text) { return from_json(text); }
 
 // Collects what a check reports, as "path: message".
 struct Sink {
@@ -37,7 +37,7 @@ TEST(FiniteNumber, NumbersAndNumericTexts) {
     const std::vector<Case> cases = {
         {1, true},
         {-1.5, true},
-        {J("1" + std::string(30, '0')), true},
+        {param_json("1" + std::string(30, '0')), true},
         {"1.5", true},
         {" 2 ", true},
         {"-.5e-3", true},
@@ -48,9 +48,9 @@ TEST(FiniteNumber, NumbersAndNumericTexts) {
         {Value(), false},
         {List{1}, false},
         {Map{}, false},
-        {J("NaN"), false},
-        {J("-Infinity"), false},
-        {J(std::string(400, '9')), false},
+        {param_json("NaN"), false},
+        {param_json("-Infinity"), false},
+        {param_json(std::string(400, '9')), false},
         {"inf", false},
         {"-Infinity", false},
         {"nan", false},
@@ -84,7 +84,7 @@ TEST(PyPoints, PointLists) {
     };
     for (const Case& c : cases) {
         Sink s;
-        input_validation::detail::py_points_errors(J(c.json), P, s.fn());
+        input_validation::detail::py_points_errors(param_json(c.json), P, s.fn());
         EXPECT_EQ(s.lines, c.expected) << c.json;
     }
 }
@@ -115,7 +115,7 @@ TEST(MphiThrusts, RowsOfThrustAndCurve) {
     };
     for (const Case& c : cases) {
         Sink s;
-        input_validation::detail::mphi_thrusts_errors(J(c.json), P, s.fn());
+        input_validation::detail::mphi_thrusts_errors(param_json(c.json), P, s.fn());
         EXPECT_EQ(s.lines, c.expected) << c.json;
     }
 }
@@ -143,7 +143,7 @@ struct ParamsCase {
 void run_params_cases(const TypeSpec& spec, const std::vector<ParamsCase>& cases) {
     for (const ParamsCase& c : cases) {
         Sink s;
-        input_validation::detail::params_errors(J(c.json).as_map(), spec, "sections[1].params", s.fn(), c.raw);
+        input_validation::detail::params_errors(param_json(c.json).as_map(), spec, "sections[1].params", s.fn(), c.raw);
         EXPECT_EQ(s.lines, c.expected) << c.json << " raw " << c.raw;
     }
 }

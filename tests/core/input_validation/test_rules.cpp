@@ -27,8 +27,8 @@ namespace {
 using Msg = std::optional<std::string>;
 const Msg OK = std::nullopt;
 
-Value J(const std::string& text) { return from_json(text); }
-Value huge_int() { return J(std::string(400, '9')); }
+Value rules_json(const std::string& text) { return from_json(text); }
+Value huge_int() { return rules_json(std::string(400, '9')); }
 
 FieldSpec number_field(std::string kind, std::optional<double> lo, std::optional<double> hi) {
     return FieldSpec{.key = "width", .label = "Width", .kind = *field_kind_from(kind), .lo = lo, .hi = hi};
@@ -61,11 +61,11 @@ TEST(SpecValueError, RealFieldWithLimits) {
                      {-0.1, true, "must be at least 0"},
                      {5.5, true, "must be at most 5"},
                      {6, true, "must be at most 5"},
-                     {J("1" + std::string(30, '0')), true, "must be at most 5"},
+                     {rules_json("1" + std::string(30, '0')), true, "must be at most 5"},
                      {"3", true, finite},
                      {true, true, finite},
-                     {J("Infinity"), true, finite},
-                     {J("NaN"), true, finite},
+                     {rules_json("Infinity"), true, finite},
+                     {rules_json("NaN"), true, finite},
                      {huge_int(), true, finite},
                      {List{}, true, finite},
                      {Value(), true, OK},
@@ -74,7 +74,7 @@ TEST(SpecValueError, RealFieldWithLimits) {
                      {5.5, false, OK},
                      {"3", false, finite},
                      {true, false, finite},
-                     {J("Infinity"), false, finite},
+                     {rules_json("Infinity"), false, finite},
                  });
 }
 
@@ -286,10 +286,10 @@ TEST(CodeError, CodesCountsAndThreeStates) {
         {&sa, "pushover_increments", " -1 ", at_least},
         {&sa, "pushover_increments", 1000000000, OK},
         {&sa, "pushover_increments", 2.5, OK},
-        {&sa, "pushover_increments", J("NaN"), OK},
+        {&sa, "pushover_increments", rules_json("NaN"), OK},
         {&sa, "pushover_increments", true, OK},
         {&sa, "pushover_increments", Value(), OK},
-        {&sa, "pushover_increments", J("-" + std::string(400, '9')), OK},
+        {&sa, "pushover_increments", rules_json("-" + std::string(400, '9')), OK},
         {&sa, "pushover_increments", "-inf", at_least},
         {&sa, "var_len_use_total", Value(), OK},
         {&sa, "var_len_use_total", true, OK},

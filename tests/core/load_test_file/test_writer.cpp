@@ -27,7 +27,7 @@ using kelvara::testing::read_file;
 using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
 
-LoadTestLevel level(double shear, double deflection, std::vector<CurvePoint> moment = {},
+LoadTestLevel writer_level(double shear, double deflection, std::vector<CurvePoint> moment = {},
                     std::vector<CurvePoint> defl = {}) {
     LoadTestLevel l;
     l.x = shear;
@@ -82,7 +82,7 @@ TEST(LtDataNumberFormat, FourteenDecimalsAndAFourDigitExponent) {
 }
 
 TEST(LtDataWrite, UsLayoutWritesDepthsInFeet) {
-    const Levels levels{level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}})};
+    const Levels levels{writer_level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}})};
     EXPECT_EQ(load_test_file::detail::file_contents(levels, "US"),
               "1  : US Customary Units\r\n"
               "1  : number of shear loads\r\n"
@@ -94,7 +94,7 @@ TEST(LtDataWrite, UsLayoutWritesDepthsInFeet) {
 }
 
 TEST(LtDataWrite, SiLayoutWithBothBlocksAndAnEmptyLevel) {
-    const Levels levels{level(50.0, 0.001, {{3.0, 12.5}}, {{0.0, 0.001}, {3.0, 0.0}}), level(100.0, 0.002)};
+    const Levels levels{writer_level(50.0, 0.001, {{3.0, 12.5}}, {{0.0, 0.001}, {3.0, 0.0}}), writer_level(100.0, 0.002)};
     EXPECT_EQ(load_test_file::detail::file_contents(levels, "SI"),
               "2  : SI Units\r\n"
               "2  : number of shear loads\r\n"
@@ -108,7 +108,7 @@ TEST(LtDataWrite, SiLayoutWithBothBlocksAndAnEmptyLevel) {
               "0  : No bending moment data\r\n"
               "0  : No lateral deflection data\r\n");
     // US deflection rows carry their own unit pieces.
-    EXPECT_NE(load_test_file::detail::file_contents({level(1, 1, {}, {{12, 1}})}, "US").find(" 1.00000000000000E+0000 1.00000000000000E+0000  : "
+    EXPECT_NE(load_test_file::detail::file_contents({writer_level(1, 1, {}, {{12, 1}})}, "US").find(" 1.00000000000000E+0000 1.00000000000000E+0000  : "
                                                              "X(1) ft, y(1) inch\r\n"),
               std::string::npos);
     EXPECT_EQ(load_test_file::detail::file_contents({}, "SI"), "2  : SI Units\r\n0  : number of shear loads\r\n");
@@ -122,11 +122,11 @@ TEST(LtDataWrite, ValuesThatCannotBeWrittenNameTheirPlace) {
         std::string message;
     };
     const Case cases[] = {
-        {{level(1, 1), level(1, 1), level(inf, 1)}, "load level 3: shear: not a finite number: inf"},
-        {{level(1, -inf)}, "load level 1: deflection: not a finite number: -inf"},
-        {{level(nan, nan)}, "load level 1: deflection: not a finite number: nan"},  // deflection first
-        {{level(1, 1, {{0, 0}, {1, nan}})}, "load level 1, moment row 2: not a finite number: nan"},
-        {{level(1, 1), level(1, 1, {}, {{0, 0}, {nan, 0}})}, "load level 2, deflection row 2: not a finite number: nan"},
+        {{writer_level(1, 1), writer_level(1, 1), writer_level(inf, 1)}, "load level 3: shear: not a finite number: inf"},
+        {{writer_level(1, -inf)}, "load level 1: deflection: not a finite number: -inf"},
+        {{writer_level(nan, nan)}, "load level 1: deflection: not a finite number: nan"},  // deflection first
+        {{writer_level(1, 1, {{0, 0}, {1, nan}})}, "load level 1, moment row 2: not a finite number: nan"},
+        {{writer_level(1, 1), writer_level(1, 1, {}, {{0, 0}, {nan, 0}})}, "load level 2, deflection row 2: not a finite number: nan"},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -147,7 +147,7 @@ TEST(LtDataWrite, UnknownUnitSystemIsAnInvalidValue) {
     write_file(dir / "t.LTData", "old");
     for (const char* system_of_units : {"", "si", "Metric"}) {
         try {
-            write_contents((dir / "t.LTData").string(), {level(1, 1)}, system_of_units);
+            write_contents((dir / "t.LTData").string(), {writer_level(1, 1)}, system_of_units);
             ADD_FAILURE() << system_of_units;
         } catch (const ValueError& e) {
             EXPECT_EQ(std::string(e.what()), "unit system must be SI or US, got '" + std::string(system_of_units) + "'");
@@ -160,9 +160,9 @@ TEST(LtDataWrite, UnknownUnitSystemIsAnInvalidValue) {
 TEST(LtDataWrite, FileIsAsciiWithCrLfAfterEveryLine) {
     TempDir dir;
     const std::string path = (dir / "t.LTData").string();
-    write_contents(path, {level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})}, "US");
+    write_contents(path, {writer_level(10000, 0.5, {{0, 0}, {120, 120000}}), writer_level(-3, 1.0 / 3.0, {}, {{24, -0.25}})}, "US");
     const std::string contents = read_file(path);
-    EXPECT_EQ(contents, load_test_file::detail::file_contents({level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})},
+    EXPECT_EQ(contents, load_test_file::detail::file_contents({writer_level(10000, 0.5, {{0, 0}, {120, 120000}}), writer_level(-3, 1.0 / 3.0, {}, {{24, -0.25}})},
                         "US"));
     ASSERT_GE(contents.size(), 2u);
     EXPECT_EQ(contents.substr(contents.size() - 2), "\r\n");
@@ -184,10 +184,10 @@ TEST(LtDataWrite, FileIsAsciiWithCrLfAfterEveryLine) {
 // profiles, and writing them again gives the same file byte for byte.
 TEST(LtDataWrite, WrittenAndReadBackIsIdentical) {
     const Levels levels{
-        level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}, {246.0, -3.5e6}}, {{0.0, 0.5}, {60.0, 0.125}}),
-        level(0.0, 0.0),
-        level(-2.5e-7, 1e300, {}, {{6.0, -0.0}}),
-        level(12.0, 7.0, {{36.0, 1.0}}, {}),
+        writer_level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}, {246.0, -3.5e6}}, {{0.0, 0.5}, {60.0, 0.125}}),
+        writer_level(0.0, 0.0),
+        writer_level(-2.5e-7, 1e300, {}, {{6.0, -0.0}}),
+        writer_level(12.0, 7.0, {{36.0, 1.0}}, {}),
     };
     TempDir dir;
     for (const char* system_of_units : {"US", "SI"}) {
@@ -202,9 +202,9 @@ TEST(LtDataWrite, WrittenAndReadBackIsIdentical) {
     }
     // Fifteen significant digits are what a value keeps.
     const std::string path = (dir / "third.LTData").string();
-    write_contents(path, {level(1.0 / 3.0, 2.0 / 3.0)}, "SI");
-    EXPECT_EQ(read_input(path).first, (Levels{level(0.333333333333333, 0.666666666666667)}));
-    EXPECT_EQ(read_input(path, "SI").first, read_contents(load_test_file::detail::file_contents({level(1.0 / 3.0, 2.0 / 3.0)})).first);
+    write_contents(path, {writer_level(1.0 / 3.0, 2.0 / 3.0)}, "SI");
+    EXPECT_EQ(read_input(path).first, (Levels{writer_level(0.333333333333333, 0.666666666666667)}));
+    EXPECT_EQ(read_input(path, "SI").first, read_contents(load_test_file::detail::file_contents({writer_level(1.0 / 3.0, 2.0 / 3.0)})).first);
     // An empty list reads back as no levels.
     write_contents(path, {}, "US");
     EXPECT_EQ(read_input(path, "US"), (std::pair<Levels, std::string>{{}, "US"}));
@@ -214,7 +214,7 @@ TEST(LtDataWrite, FailedSavesKeepTheFolderAsItWas) {
     TempDir dir;
     const fs::path missing = dir / "no such folder";
     try {
-        write_contents((missing / "t.LTData").string(), {level(1, 1)}, "SI");
+        write_contents((missing / "t.LTData").string(), {writer_level(1, 1)}, "SI");
         ADD_FAILURE();
     } catch (const FileNotFoundError& e) {
         EXPECT_EQ(std::string(e.what()), "The folder " + missing.string() + " does not exist.");
@@ -235,7 +235,7 @@ TEST(LtDataWrite, AHeldTargetKeepsItsContent) {
     write_file(path, "old content");
     if (!set_immutable(path, true)) GTEST_SKIP() << "cannot make a file immutable here";
     try {
-        write_contents(path, {level(1, 1)}, "SI");
+        write_contents(path, {writer_level(1, 1)}, "SI");
         ADD_FAILURE() << "the save went through";
     } catch (const FileLocked& e) {
         EXPECT_EQ(std::string(e.what()),

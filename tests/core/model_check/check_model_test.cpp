@@ -22,10 +22,9 @@ using input_validation::input_errors;
 namespace {
 
 namespace testkit = prerun_test;
-using prerun_test::codes;
 using CodeList = std::vector<std::string>;
 
-TEST(CheckModel, SoundProjectHasNothingToReport) { EXPECT_EQ(codes(testkit::healthy_project()), CodeList{}); }
+TEST(CheckModel, SoundProjectHasNothingToReport) { EXPECT_EQ(prerun_test::codes(testkit::healthy_project()), CodeList{}); }
 
 TEST(CheckModel, MalformedInputGivesOnlyItsInputDataErrors) {
     Project p = testkit::healthy_project();
@@ -108,7 +107,7 @@ TEST(CheckModel, EveryLoadCaseSwitchedOffIsAConventionalWarning) {
 TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
     Project p = testkit::healthy_project();
     p.pile_head_loads.assign(100, p.pile_head_loads[0]);
-    EXPECT_EQ(codes(p), CodeList{});
+    EXPECT_EQ(prerun_test::codes(p), CodeList{});
     p.pile_head_loads.push_back(p.pile_head_loads[0]);
     p.pile_head_loads[7].run_analysis = false;  // counted all the same
     EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LC-MAX"),
@@ -121,7 +120,7 @@ TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
     p.lrfd_cases.assign(101, c);
     p.lrfd_loads.assign(102, LRFDLoad{});
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(codes(out), (CodeList{"LC-MAX", "LRFD-LOADS-MAX", "LRFD-CASES-MAX"}));
+    EXPECT_EQ(prerun_test::codes(out), (CodeList{"LC-MAX", "LRFD-LOADS-MAX", "LRFD-CASES-MAX"}));
     EXPECT_EQ(out[1].message(), "The project has 102 unfactored LRFD loads; up to 100 are allowed.");
     EXPECT_EQ(out[2].advice(),
               "Remove LRFD load combinations until 100 remain, or split the analysis into two projects.");
@@ -134,11 +133,11 @@ TEST(CheckModel, ErrorsComeFirstAndEachLevelKeepsRuleOrder) {
     p.pile_head_loads[0].load_type = 4;
     p.layers[0].thickness = 5.0;  // soil rules, last: error
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(codes(out), (CodeList{"PROFILE-ABOVE-TIP", "LC-NONE-RUN", "TOPY-BC"}));
+    EXPECT_EQ(prerun_test::codes(out), (CodeList{"PROFILE-ABOVE-TIP", "LC-NONE-RUN", "TOPY-BC"}));
 
     // Without errors the steps keep their order.
     p.layers[0].thickness = 12.0;
-    EXPECT_EQ(codes(p), (CodeList{"LC-NONE-RUN", "TOPY-BC"}));
+    EXPECT_EQ(prerun_test::codes(p), (CodeList{"LC-NONE-RUN", "TOPY-BC"}));
 }
 
 // A stand-in engine whose concrete sections all give a 150-point curve
@@ -167,11 +166,11 @@ TEST(CheckModel, TheQuickCheckLeavesOutOnlyTheMomentCurvatureDiagnostics) {
     const CurveMphi engine;
     const auto full_run = check_model(p, false, testkit::FakeSpecialService(), engine);
     const auto fast = check_model(p, true, testkit::FakeSpecialService(), engine);
-    EXPECT_EQ(codes(full_run), (CodeList{"CONF-SPACING", "LC-NONE-RUN", "CONF-NO-REBAR", "MPHI-EPS003"}));
+    EXPECT_EQ(prerun_test::codes(full_run), (CodeList{"CONF-SPACING", "LC-NONE-RUN", "CONF-NO-REBAR", "MPHI-EPS003"}));
     Project q = p;
     q.sections[0].params.set("confined", false);
-    EXPECT_EQ(codes(check_model(q, false, testkit::FakeSpecialService(), engine)), (CodeList{"LC-NONE-RUN", "MPHI-EPS003", "MPHI-POINT-LIMIT"}));
-    EXPECT_EQ(codes(check_model(q, true, testkit::FakeSpecialService(), engine)), (CodeList{"LC-NONE-RUN"}));
+    EXPECT_EQ(prerun_test::codes(check_model(q, false, testkit::FakeSpecialService(), engine)), (CodeList{"LC-NONE-RUN", "MPHI-EPS003", "MPHI-POINT-LIMIT"}));
+    EXPECT_EQ(prerun_test::codes(check_model(q, true, testkit::FakeSpecialService(), engine)), (CodeList{"LC-NONE-RUN"}));
     std::vector<CheckFinding> without_mphi;
     for (const auto& t : full_run)
         if (t.code() != "MPHI-EPS003" && t.code() != "MPHI-POINT-LIMIT") without_mphi.push_back(t);
@@ -210,13 +209,13 @@ TEST(CheckModel, LrfdCombinationsThatFailLeaveTheAxialLoadsUnknown) {
         return std::vector<Map>{Map{{"axial", 100.0}}, Map{{"V", 1.0}}};  // no "axial"
     };
     // The other rules still report; the section gets no one-thrust warning.
-    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"LRFD-DIST"}));
+    EXPECT_EQ(prerun_test::codes(testkit::check_project(p, specials)), (CodeList{"LRFD-DIST"}));
     specials.combination = [](const Project&) -> std::vector<Map> { throw ZeroDivisionError("float division by zero"); };
-    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"LRFD-DIST"}));
+    EXPECT_EQ(prerun_test::codes(testkit::check_project(p, specials)), (CodeList{"LRFD-DIST"}));
     // The program's own service is not built yet and counts as such a failure.
-    EXPECT_EQ(codes(check_model(p, true, special_service(), testkit::Mphi())), (CodeList{"LRFD-DIST"}));
+    EXPECT_EQ(prerun_test::codes(check_model(p, true, special_service(), testkit::Mphi())), (CodeList{"LRFD-DIST"}));
     specials.combination = [](const Project&) { return std::vector<Map>{Map{{"axial", 100.0}}, Map{{"axial", "250"}}}; };
-    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"USERMPHI-ONE-THRUST", "LRFD-DIST"}));
+    EXPECT_EQ(prerun_test::codes(testkit::check_project(p, specials)), (CodeList{"USERMPHI-ONE-THRUST", "LRFD-DIST"}));
 }
 
 TEST(CheckModel, TheCheckLeavesTheProjectUnchanged) {
@@ -239,8 +238,8 @@ TEST(CheckModel, BlankProjectIsExemptOnlyFromThePileLengthRule) {
     // strength, and its 5 m layer ends above the 10 m pile's tip.
     Project p = new_project::blank_project();
     const CodeList expected_value = {"ELASTIC-PROPS", "SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"};
-    EXPECT_EQ(codes(check_model(p, true)), expected_value);
-    EXPECT_EQ(codes(testkit::check_project(p)), expected_value);
+    EXPECT_EQ(prerun_test::codes(check_model(p, true)), expected_value);
+    EXPECT_EQ(prerun_test::codes(testkit::check_project(p)), expected_value);
     p.pile_total_length = 0.0;
     EXPECT_EQ(testkit::having(testkit::check_project(p), "PILE-LENGTH-ZERO").size(), 0u);
     p.is_blank_project = false;

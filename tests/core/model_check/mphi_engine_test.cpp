@@ -55,7 +55,7 @@ Section round_section(std::string name, int bars, double diameter, Map extra = {
     return s;
 }
 
-Project make_project(std::vector<Section> pile_section, std::vector<double> axial) {
+Project mphi_engine_make_project(std::vector<Section> pile_section, std::vector<double> axial) {
     Project p = new_project::blank_project();
     p.options.units = "SI";
     p.sections = std::move(pile_section);
@@ -100,7 +100,7 @@ TEST(MphiEngine, AnUnreinforcedSectionPeaksEarlyAndReachesThePointLimit) {
         EXPECT_LT(n, 150) << P;
     }
 
-    const Project p = make_project({reinforced, ordinary}, {1000.0, 0.0, 1000.0});
+    const Project p = mphi_engine_make_project({reinforced, ordinary}, {1000.0, 0.0, 1000.0});
     const DiagnosticsResult d = mphi_diagnostics(p);
     EXPECT_EQ(d.early_peaks, (std::vector<EarlyPeak>{{"Plain", e0}}));
     EXPECT_EQ(d.point_limits, (std::vector<PointLimit>{{"Plain", 0.0, 150}}));
@@ -126,7 +126,7 @@ TEST(MphiEngine, ThrustsOfTheLoadCasesAndThePointLimit) {
     EXPECT_LT(e0, peak_index(ordinary, 100.0).first);
 
     // Thrusts 0, 100, 200, 300 (equal ones once, at most four; 400 is not examined).
-    const DiagnosticsResult d = mphi_diagnostics(make_project({ordinary}, {0.0, 100.0, 100.0, 200.0, 300.0, 400.0}));
+    const DiagnosticsResult d = mphi_diagnostics(mphi_engine_make_project({ordinary}, {0.0, 100.0, 100.0, 200.0, 300.0, 400.0}));
     EXPECT_EQ(d.point_limits,
               (std::vector<PointLimit>{{"Plain", 0.0, 150}, {"Plain", 100.0, 150}, {"Plain", 200.0, 150}}));
     EXPECT_EQ(d.early_peaks, (std::vector<EarlyPeak>{{"Plain", e0}}));
@@ -135,20 +135,20 @@ TEST(MphiEngine, ThrustsOfTheLoadCasesAndThePointLimit) {
     const auto [e_tension, n_tension] = peak_index(ordinary, -100.0);
     EXPECT_EQ(e_tension, 0.0);
     EXPECT_EQ(n_tension, 150);
-    const DiagnosticsResult tension = mphi_diagnostics(make_project({ordinary}, {-100.0}));
+    const DiagnosticsResult tension = mphi_diagnostics(mphi_engine_make_project({ordinary}, {-100.0}));
     EXPECT_EQ(tension.point_limits, (std::vector<PointLimit>{{"Plain", -100.0, 150}}));
     EXPECT_TRUE(tension.early_peaks.empty());
 
     // A confined section never reports the point limit.
     const Section is_confined = round_section("Confined", 0, 910.0, Map{{"confined", true}});
     ASSERT_EQ(peak_index(is_confined, -100.0).second, 150);
-    const DiagnosticsResult k = mphi_diagnostics(make_project({is_confined}, {-100.0, 0.0}));
+    const DiagnosticsResult k = mphi_diagnostics(mphi_engine_make_project({is_confined}, {-100.0, 0.0}));
     EXPECT_TRUE(k.point_limits.empty());
     EXPECT_EQ(k.early_peaks, (std::vector<EarlyPeak>{{"Confined", peak_index(is_confined, 0.0).first}}));
 }
 
 TEST(MphiEngine, ACachedDiagnosticGivesTheSameFindingsWithoutACurve) {
-    const Project p = make_project({round_section("Plain", 0, 911.0), round_section("Reinforced", 12, 911.0)}, {0.0, 500.0});
+    const Project p = mphi_engine_make_project({round_section("Plain", 0, 911.0), round_section("Reinforced", 12, 911.0)}, {0.0, 500.0});
     Computation first_run;
     const DiagnosticsResult a = mphi_diagnostics(p, first_run);
     EXPECT_EQ(first_run.curve_calls.load(), 4);
@@ -176,7 +176,7 @@ TEST(MphiEngine, SectionsWithoutACurveAreSkipped) {
     ps.params.set("ps_force", 1e9);
     const Section zero_diameter = round_section("Broken", 12, 0.0);
     Computation h;
-    const DiagnosticsResult d = mphi_diagnostics(make_project({elastic_section, pipe_section, ps, zero_diameter}, {}), h);
+    const DiagnosticsResult d = mphi_diagnostics(mphi_engine_make_project({elastic_section, pipe_section, ps, zero_diameter}, {}), h);
     EXPECT_EQ(h.curve_calls.load(), 0);
     EXPECT_TRUE(d.early_peaks.empty());
     EXPECT_TRUE(d.point_limits.empty());
@@ -187,7 +187,7 @@ TEST(MphiEngine, TheUsersCancelStopsTheFullCheck) {
         Cancelling() { CANCEL_EVENT.set(); }
         ~Cancelling() { CANCEL_EVENT.clear(); }
     };
-    const Project p = make_project({round_section("Reinforced", 12, 912.0)}, {0.0});
+    const Project p = mphi_engine_make_project({round_section("Reinforced", 12, 912.0)}, {0.0});
     {
         const Cancelling cancel;
         try {
@@ -203,12 +203,12 @@ TEST(MphiEngine, TheUsersCancelStopsTheFullCheck) {
 
 TEST(MphiEngine, CompressionCapacityOfTheProject) {
     const Section s = round_section("Reinforced", 12, 910.0);
-    const Project p = make_project({s}, {});
+    const Project p = mphi_engine_make_project({s}, {});
     const auto cap = model_check::detail::compression_capacity(p);
     ASSERT_TRUE(cap);
     EXPECT_EQ(cap, section_services::nominal_compression_capacity(p));
     EXPECT_GT(*cap, 0.85 * 27579.0 * 0.6);
-    EXPECT_EQ(model_check::detail::compression_capacity(make_project({new_project::blank_project().sections.at(0)}, {})), std::nullopt);
+    EXPECT_EQ(model_check::detail::compression_capacity(mphi_engine_make_project({new_project::blank_project().sections.at(0)}, {})), std::nullopt);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 namespace testkit = prerun_test;
 using CodeList = std::vector<std::string>;
 
-Project read_input(const std::string& file_name) {
+Project prerun_broken_projects_read_input(const std::string& file_name) {
     std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + file_name);
     EXPECT_TRUE(f) << file_name;
     std::stringstream ss;
@@ -46,7 +46,7 @@ TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
     };
     for (const auto& [file_name, expected_value] : cases) {
         SCOPED_TRACE(file_name);
-        const Project p = read_input(file_name);
+        const Project p = prerun_broken_projects_read_input(file_name);
                 EXPECT_EQ(testkit::codes(testkit::check_project(p)), expected_value);
         // The quick check differs only in the moment-curvature diagnostics,
         // which find nothing in these files.

@@ -16,7 +16,7 @@ using runs::LoadCaseResult;
 
 using CodeList = std::vector<std::string>;
 
-CodeList codes(const std::vector<CheckFinding>& t) {
+CodeList result_findings_codes(const std::vector<CheckFinding>& t) {
     CodeList out;
     for (const auto& x : t) out.push_back(x.code());
     return out;
@@ -46,7 +46,7 @@ LoadCaseResult load_case_result(std::int64_t idx, bool converged_count = true, s
     return lc;
 }
 
-Section pile_section(std::string type, Map params) {
+Section result_findings_pile_section(std::string type, Map params) {
     Section s;
     s.type_key = std::move(type);
     s.params = std::move(params);
@@ -54,13 +54,13 @@ Section pile_section(std::string type, Map params) {
 }
 
 // A confined rectangular circle-pattern section with 0 bars.
-Section failing_section() { return pile_section("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
+Section result_findings_failing_section() { return result_findings_pile_section("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
 
 const std::string EXPECTED_MESSAGE = "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
 
 TEST(ResultFindings, NoResultsOrOnlyFailedCases) {
     Project p;
-    p.sections = {failing_section()};
+    p.sections = {result_findings_failing_section()};
     const FakeCurvatureService k;
     EXPECT_EQ(check_results(p, {}, nullptr, k), std::vector<CheckFinding>{});
     EXPECT_EQ(check_results(p, {load_case_result(1, false), load_case_result(2, true, "not_run"), load_case_result(3, false, "singular")}, nullptr, k),
@@ -77,7 +77,7 @@ TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
     // Values left only in the printed info are not read back.
     a.solve.info.set("curvature_limit_warning", Map{{"ratio", 9.0}, {"node", 1}, {"depth", 1.0}});
     const auto t = check_results(p, {a, b}, nullptr, k);
-    ASSERT_EQ(codes(t), (CodeList{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
+    ASSERT_EQ(result_findings_codes(t), (CodeList{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
     EXPECT_EQ(t[0].message(), "Load Case 4: the iteration settled into a small oscillation and was accepted as converged.");
     EXPECT_EQ(t[0].advice(), "The largest change of deflection in the last iterations (0.0000E+00) stayed within twice "
@@ -105,7 +105,7 @@ TEST(ResultFindings, RebuiltDetailForTheCasesThrust) {
     LoadCaseResult c = load_case_result(3, true, "", std::nullopt, false);  // no curvature list
     c.axial = 500.0;
     const auto t = check_results(p, {a, b, c}, nullptr, k);
-    ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});
+    ASSERT_EQ(result_findings_codes(t), CodeList{"CURVATURE-LIMIT"});
     EXPECT_EQ(t[0].advice(), "Load Case 2: maximum ratio 2 times the available curve limit.");
     EXPECT_EQ(k.queries, (std::vector<double>{100.0, 500.0}));
 }
@@ -139,15 +139,15 @@ TEST(ResultFindings, ACancelDuringTheRebuildReachesTheCaller) {
 
 TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
     Project p;
-    p.sections = {pile_section("elastic", {}), failing_section(), pile_section("rect_concrete", {}), failing_section()};
+    p.sections = {result_findings_pile_section("elastic", {}), result_findings_failing_section(), result_findings_pile_section("rect_concrete", {}), result_findings_failing_section()};
     const FakeCurvatureService k;
     const auto t = check_results(p, {load_case_result(1, false), load_case_result(2)}, nullptr, k);
-    ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});
+    ASSERT_EQ(result_findings_codes(t), CodeList{"CURVATURE-LIMIT"});
     EXPECT_EQ(t[0].message(), EXPECTED_MESSAGE);
     EXPECT_EQ(t[0].advice(), "Section 2: circular rebar layout contains no longitudinal bars; the moment-curvature curve "
                             "of this section may be unreliable.");
     // A relaxed convergence alone suppresses it.
-    EXPECT_EQ(codes(check_results(p, {load_case_result(2, true, "", 1e-6)}, nullptr, k)),
+    EXPECT_EQ(result_findings_codes(check_results(p, {load_case_result(2, true, "", 1e-6)}, nullptr, k)),
               CodeList{"CONV-RELAXED"});
 }
 
@@ -190,7 +190,7 @@ TEST(ResultFindings, DegenerateSectionReasons) {
         SCOPED_TRACE(c.label);
         Project p;
         p.options.units = c.units;
-        p.sections = {pile_section(c.type, c.params)};
+        p.sections = {result_findings_pile_section(c.type, c.params)};
         const auto r = model_check::detail::vorda_curvature_degenerate_sections(p);
         if (c.reason_text.empty()) {
             EXPECT_TRUE(r.empty());

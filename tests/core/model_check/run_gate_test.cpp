@@ -14,7 +14,6 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using prerun_test::codes;
 using CodeList = std::vector<std::string>;
 
 SoilMaterial material_spec(std::string model) {
@@ -24,7 +23,7 @@ SoilMaterial material_spec(std::string model) {
     return m;
 }
 
-Layer soil_layer(std::string name, std::optional<std::int64_t> idx) {
+Layer run_gate_soil_layer(std::string name, std::optional<std::int64_t> idx) {
     Layer l;
     l.name = std::move(name);
     l.soil_idx = idx;
@@ -41,9 +40,9 @@ TEST(RunGate, OnlyWarningsAndSoundLayersPass) {
 TEST(RunGate, LayersWithoutMaterialInLayerOrder) {
     Project p = prerun_test::healthy_project();
     p.soils = {material_spec("soft_clay"), material_spec("soft_clay"), material_spec("soft_clay")};
-    p.layers = {soil_layer("Sand", 5), soil_layer("", 0), soil_layer("", std::nullopt), soil_layer("Deep", -1), soil_layer("Tip", 3)};
+    p.layers = {run_gate_soil_layer("Sand", 5), run_gate_soil_layer("", 0), run_gate_soil_layer("", std::nullopt), run_gate_soil_layer("Deep", -1), run_gate_soil_layer("Tip", 3)};
     const auto t = prerun_errors(p, std::vector<CheckFinding>{});
-    ASSERT_EQ(codes(t), CodeList{"LAYER-NO-MATERIAL"});
+    ASSERT_EQ(prerun_test::codes(t), CodeList{"LAYER-NO-MATERIAL"});
     EXPECT_EQ(t[0].level(), "error");
     EXPECT_EQ(t[0].message(), "These layers have no soil material assigned: Sand, Layer 3, Deep, Tip.");
     EXPECT_EQ(t[0].advice(), "Assign a soil material to every layer.");
@@ -52,9 +51,9 @@ TEST(RunGate, LayersWithoutMaterialInLayerOrder) {
 TEST(RunGate, UnimplementedModelsOfUsedMaterialsOnceInCodePointOrder) {
     Project p = prerun_test::healthy_project();
     p.soils = {material_spec("zz_model"), material_spec("Zeta"), material_spec("zz_model"), material_spec("unused_model"), material_spec("soft_clay")};
-    p.layers = {soil_layer("A", 0), soil_layer("B", 2), soil_layer("C", 1), soil_layer("D", 4)};
+    p.layers = {run_gate_soil_layer("A", 0), run_gate_soil_layer("B", 2), run_gate_soil_layer("C", 1), run_gate_soil_layer("D", 4)};
     const auto t = prerun_errors(p, std::vector<CheckFinding>{});
-    ASSERT_EQ(codes(t), CodeList{"MODEL-UNAVAILABLE"});
+    ASSERT_EQ(prerun_test::codes(t), CodeList{"MODEL-UNAVAILABLE"});
     EXPECT_EQ(t[0].message(), "These p-y models are not implemented: Zeta, zz_model.");
     EXPECT_EQ(t[0].advice(), "Choose an implemented soil model.");
 }
@@ -62,10 +61,10 @@ TEST(RunGate, UnimplementedModelsOfUsedMaterialsOnceInCodePointOrder) {
 TEST(RunGate, GivenErrorsFirstThenTheGatesOwn) {
     Project p = prerun_test::healthy_project();
     p.soils = {material_spec("no_model")};
-    p.layers = {soil_layer("A", 0), soil_layer("B", 7)};
+    p.layers = {run_gate_soil_layer("A", 0), run_gate_soil_layer("B", 7)};
     const CheckFinding e1 = CheckFinding::error("E1", "one"), e2 = CheckFinding::error("E2", "two");
     const auto t = prerun_errors(p, std::vector<CheckFinding>{e1, CheckFinding::warning("W", "w"), e2});
-    EXPECT_EQ(codes(t), (CodeList{"E1", "E2", "LAYER-NO-MATERIAL", "MODEL-UNAVAILABLE"}));
+    EXPECT_EQ(prerun_test::codes(t), (CodeList{"E1", "E2", "LAYER-NO-MATERIAL", "MODEL-UNAVAILABLE"}));
     EXPECT_EQ(t[0], e1);
 }
 
@@ -86,7 +85,7 @@ TEST(RunGate, APileWithoutSectionsNeverPasses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto t = prerun_errors(p, c.given);
-        EXPECT_EQ(codes(t), c.codes);
+        EXPECT_EQ(prerun_test::codes(t), c.codes);
     }
 }
 
@@ -100,7 +99,7 @@ TEST(RunGate, DeferredWarnings) {
         CheckFinding::warning("ROCK-MODULUS-RATIO-X", "not exact", "h"),
         CheckFinding::warning("ROCK-MODULUS-RATIO", "rock"),
     };
-    EXPECT_EQ(codes(postrun_findings(f)), (CodeList{"A", "BUCK-PMAX-LIMITED", "ROCK-MODULUS-RATIO"}));
+    EXPECT_EQ(prerun_test::codes(postrun_findings(f)), (CodeList{"A", "BUCK-PMAX-LIMITED", "ROCK-MODULUS-RATIO"}));
     EXPECT_EQ(postrun_findings({}), std::vector<CheckFinding>{});
 }
 

@@ -12,7 +12,7 @@ namespace {
 using testkit::make_project;
 using testkit::pile_section;
 
-std::vector<std::string> codes(const std::vector<CheckFinding>& ts) {
+std::vector<std::string> section_rules_codes(const std::vector<CheckFinding>& ts) {
     std::vector<std::string> out;
     for (const CheckFinding& t : ts) out.push_back(t.code());
     return out;
@@ -56,7 +56,7 @@ TEST(CheckSections, ChamferThenVoidWithTheLowerCaseWidthLabel) {
 TEST(CheckSections, VoidTypeWithoutOuterDimensionOnlyReportsTheDimension) {
     const auto ts =
         model_check::detail::check_sections(make_project({pile_section("round_ps_void", Map{{"fc", 40.0}, {"diameter", 0}, {"void_diameter", 300}})}));
-    EXPECT_EQ(codes(ts), std::vector<std::string>{"SECTION-DIMENSION"});
+    EXPECT_EQ(section_rules_codes(ts), std::vector<std::string>{"SECTION-DIMENSION"});
 }
 
 TEST(CheckSections, NumbersInMessagesUseGeneralFormat) {
@@ -274,7 +274,7 @@ TEST(CheckSections, EveryStepInOrderAndSectionsNumberedFromOne) {
     Map chan{{"depth", 300}, {"flange_width", 100}, {"flange_thickness", 10}, {"web_thickness", 10},
              {"corner_radius", 5}, {"fy", 250}, {"Es", 2e5}, {"use_eq_diameter_py", "yes"}};
     const auto ts = model_check::detail::check_sections(make_project({pile_section("elastic", {}), pile_section("steel_c", p), pile_section("steel_c", chan)}));
-    EXPECT_EQ(codes(ts), (std::vector<std::string>{"SECTION-DIMENSION", "EQ-DIAMETER", "SECTION-MATERIAL",
+    EXPECT_EQ(section_rules_codes(ts), (std::vector<std::string>{"SECTION-DIMENSION", "EQ-DIAMETER", "SECTION-MATERIAL",
                                                   "SECTION-GEOMETRY", "EQ-DIAMETER"}));
     EXPECT_TRUE(ts[0].message().starts_with("Section 2: "));
     EXPECT_TRUE(ts[4].message().starts_with("Section 3: "));

@@ -14,7 +14,7 @@ using runs::LoadCaseResult;
 
 using CodeList = std::vector<std::string>;
 
-CodeList codes(const std::vector<CheckFinding>& t) {
+CodeList solver_findings_codes(const std::vector<CheckFinding>& t) {
     CodeList out;
     for (const auto& x : t) out.push_back(x.code());
     return out;
@@ -36,7 +36,7 @@ solver::SolveDiagnostics with_limit(std::optional<double> deflection_limit) {
     return d;
 }
 
-Section pile_section(double top_end, double bottom_end) {
+Section solver_findings_pile_section(double top_end, double bottom_end) {
     Section s;
     s.type_key = "elastic";
     s.top = top_end;
@@ -51,7 +51,7 @@ TEST(SolverFindings, WhichCasesGiveAFinding) {
         case_result(4, "something_else"),   case_result(5, ""),                   case_result(6, "singular", true),
     };
     const auto t = check_runtime(r);
-    EXPECT_EQ(codes(t), (CodeList{"RUN00009", "RUN00010", "RUN00011"}));
+    EXPECT_EQ(solver_findings_codes(t), (CodeList{"RUN00009", "RUN00010", "RUN00011"}));
     for (const auto& x : t) EXPECT_EQ(x.level(), "error");
 }
 
@@ -110,7 +110,7 @@ TEST(SolverFindings, SingularNodeAndPivot) {
 
 TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
     Project p;
-    p.sections = {pile_section(0, 3), pile_section(3, 6), pile_section(6, 10)};
+    p.sections = {solver_findings_pile_section(0, 3), solver_findings_pile_section(3, 6), solver_findings_pile_section(6, 10)};
     solver::SolveDiagnostics zero_nodes;
     zero_nodes.zero_ei_nodes = {4, 0, 5, 99, -1};
     LoadCaseResult lc = case_result(1, "ei_nol", false, zero_nodes);
@@ -182,7 +182,7 @@ TEST(SolverFindings, TipResistanceHint) {
     LoadCaseResult lc = case_result(1, "excessive_deflection");
     const auto t = check_runtime({lc, case_result(2, "singular"), case_result(3, "ei_nol"), case_result(4, "unstable"), case_result(5, "")},
                                    "SI", &p);
-    ASSERT_EQ(codes(t), (CodeList{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
+    ASSERT_EQ(solver_findings_codes(t), (CodeList{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
     const std::vector<bool> mit = {true, true, false, false, true};
     for (std::size_t i = 0; i < t.size(); ++i) {
         const std::string& s = t[i].advice();

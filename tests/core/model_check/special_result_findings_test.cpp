@@ -14,7 +14,7 @@ SpecialResult having(std::string key, Value v) {
     return h;
 }
 
-std::vector<std::string> codes(const std::vector<CheckFinding>& ts) {
+std::vector<std::string> special_result_findings_codes(const std::vector<CheckFinding>& ts) {
     std::vector<std::string> out;
     for (const CheckFinding& t : ts) out.push_back(t.code());
     return out;
@@ -82,7 +82,7 @@ TEST(SpecialStops, IterationLimitAfterNoSolutionAndUnknownCodesIgnored) {
     h.set("_stop_iteration_limit",
           Value(Map{{"code", 45}, {"loading_step", 3}, {"series", "K22"}, {"iterations", 100}}));
     const auto out = check_special_stops({{"stiffness", h}});
-    ASSERT_EQ(codes(out), (std::vector<std::string>{"KMAT-NOSOL", "RUN00045"}));
+    ASSERT_EQ(special_result_findings_codes(out), (std::vector<std::string>{"KMAT-NOSOL", "RUN00045"}));
     EXPECT_EQ(out[1], CheckFinding::error("RUN00045",
                                     "Pile-head stiffness computation stopped at the iteration limit (loading step 3, "
                                     "K22 series, 100 iterations).",
@@ -163,7 +163,7 @@ TEST(SpecialResultsOrder, StopsFirstThenShearDemandThenCurvature) {
     p.set("_curvature_warning", Value(Map{{"ratio", 3.0}}));
     h.emplace_back("pushover", p);
     const auto out = check_special_results(h);
-    EXPECT_EQ(codes(out), (std::vector<std::string>{"RUN00048", "SHEARDEMAND-NOSOL", "CURVATURE-LIMIT",
+    EXPECT_EQ(special_result_findings_codes(out), (std::vector<std::string>{"RUN00048", "SHEARDEMAND-NOSOL", "CURVATURE-LIMIT",
                                                    "CURVATURE-LIMIT"}));
     EXPECT_EQ(out[2].advice().substr(0, 9), "Buckling:");
     EXPECT_EQ(out[3].advice().substr(0, 9), "Pushover:");

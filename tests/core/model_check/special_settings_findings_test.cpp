@@ -14,7 +14,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-std::vector<std::string> codes(const std::vector<CheckFinding>& ts) {
+std::vector<std::string> special_settings_findings_codes(const std::vector<CheckFinding>& ts) {
     std::vector<std::string> out;
     for (const CheckFinding& t : ts) out.push_back(t.code());
     return out;
@@ -72,7 +72,7 @@ TEST(PushoverLc1, FindingsByDistribution) {
     p.special.pushover_distribution = 1;
     p.special.pushover_max_factor = 0.0;
     auto out = model_check::detail::check_pushover_lc1(p);
-    EXPECT_EQ(codes(out), (V{"PUSH-LC1-NOLC", "PUSH-LC1-FACTORS"}));
+    EXPECT_EQ(special_settings_findings_codes(out), (V{"PUSH-LC1-NOLC", "PUSH-LC1-FACTORS"}));
     EXPECT_EQ(out[1].message(),
               "Pushover analysis based on Load Case 1: the maximum load factor must be greater than zero.");
 
@@ -98,7 +98,7 @@ TEST(PushoverLc1, FindingsByDistribution) {
 
     // One unreadable entry discards the whole list.
     p.special.pushover_factors = List{Value(1.0), Value("abc"), Value(2.0)};
-    EXPECT_EQ(codes(model_check::detail::check_pushover_lc1(p)), (V{"PUSH-LC1-FACTORS"}));
+    EXPECT_EQ(special_settings_findings_codes(model_check::detail::check_pushover_lc1(p)), (V{"PUSH-LC1-FACTORS"}));
 }
 
 Project shear_project() {
@@ -136,13 +136,13 @@ TEST(ShearDemand, LengthFindings) {
     EXPECT_TRUE(check_shear_demand(p).empty());
     // An unreadable entered length counts as no lengths.
     p.special.sd_lengths = List{Value("x")};
-    EXPECT_EQ(codes(check_shear_demand(p)), (V{"SD-LENGTHS"}));
+    EXPECT_EQ(special_settings_findings_codes(check_shear_demand(p)), (V{"SD-LENGTHS"}));
 
     p.special.sd_length_method = 1;
     p.special.sd_increment = 0.0;
     p.special.sd_max_len = 1.0;
     out = check_shear_demand(p);
-    EXPECT_EQ(codes(out), (V{"SD-LENGTHS", "SD-INC"}));
+    EXPECT_EQ(special_settings_findings_codes(out), (V{"SD-LENGTHS", "SD-INC"}));
     EXPECT_EQ(out[0].message(), "Shear demand: no section length below the ground surface would be analysed.");
     EXPECT_EQ(out[1], CheckFinding::warning("SD-INC",
                                       "Shear demand: the length increment is zero, so only the maximum length is "
@@ -177,7 +177,7 @@ TEST(ShearDemand, MovementFindings) {
                                       "the pile-head loading only.",
                                       "Enter the soil movement profile in the shear demand dialog."));
     p.special.sd_movements = List{Value(List{Value(1.0), Value(0.02)}), Value(List{Value(2.0), Value("bad")})};
-    EXPECT_EQ(codes(check_shear_demand(p)), (V{"SD-MOVE-EMPTY"}));
+    EXPECT_EQ(special_settings_findings_codes(check_shear_demand(p)), (V{"SD-MOVE-EMPTY"}));
     p.special.sd_movements = List{Value(List{Value(1.0), Value(-0.02)})};
     EXPECT_TRUE(check_shear_demand(p).empty());
 }
@@ -188,9 +188,9 @@ TEST(PrerunServices, ThePreRunCheckSeesTheRuleSets) {
     p.special.pushover_distribution = 1;
     p.special.pushover_max_factor = 0.0;
     const auto& service = model_check::special_service();
-    EXPECT_EQ(codes(service.check_pushover_lc1(p)), (V{"PUSH-LC1-NOLC", "PUSH-LC1-FACTORS"}));
+    EXPECT_EQ(special_settings_findings_codes(service.check_pushover_lc1(p)), (V{"PUSH-LC1-NOLC", "PUSH-LC1-FACTORS"}));
     const Project g = shear_project();
-    EXPECT_EQ(codes(service.check_shear_demand(g)), codes(check_shear_demand(g)));
+    EXPECT_EQ(special_settings_findings_codes(service.check_shear_demand(g)), special_settings_findings_codes(check_shear_demand(g)));
 }
 
 // The result findings' own service rebuilds a case's curvature detail

@@ -20,7 +20,7 @@
 namespace kelvara::core::moment_curvature {
 namespace {
 
-bool identical(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool kernels_pack_identical(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 TEST(KernelLoader, OnlyTheExactTextZeroTurnsTheKernelsOff) {
     EXPECT_TRUE(nb_from_environment(nullptr));
@@ -75,9 +75,9 @@ TEST(KernelLaws, ConcreteRowsGiveThePlainStressesBitForBit) {
             const ConcreteParams B = moment_curvature::detail::concrete_params(k);
             for (double e : test_strains(k.eps0, k.eps_term, k.eps_r))
                 for (bool nt : {false, true}) {
-                    EXPECT_TRUE(identical(concrete_part(e, nt, B), k.stress(e, nt))) << k.fc << " eps " << e << " nt " << nt;
+                    EXPECT_TRUE(kernels_pack_identical(concrete_part(e, nt, B), k.stress(e, nt))) << k.fc << " eps " << e << " nt " << nt;
                     if (!is_confined(B)) {
-                        EXPECT_TRUE(identical(plain_concrete_law(e, nt, B), k.stress(e, nt)));
+                        EXPECT_TRUE(kernels_pack_identical(plain_concrete_law(e, nt, B), k.stress(e, nt)));
                     }
                 }
         }
@@ -131,8 +131,8 @@ TEST(KernelLaws, SteelAndStrandRowsGiveThePlainStressesBitForBit) {
         ASSERT_TRUE(P);
         for (double e : test_strains(0.002, 0.004, -0.0001)) {
             const double want = m->stress(e);
-            EXPECT_TRUE(identical(bar_law(e, *P, exponent_two), want)) << e << " " << bar_law(e, *P, exponent_two) << " " << want;
-            EXPECT_TRUE(identical(bar_law(-e, *P, exponent_two), m->stress(-e))) << -e;
+            EXPECT_TRUE(kernels_pack_identical(bar_law(e, *P, exponent_two), want)) << e << " " << bar_law(e, *P, exponent_two) << " " << want;
+            EXPECT_TRUE(kernels_pack_identical(bar_law(-e, *P, exponent_two), m->stress(-e))) << -e;
         }
     }
 }
@@ -143,7 +143,7 @@ TEST(KernelLaws, SteelAndStrandEdges) {
     const double exponent_two = 2.0;
     EXPECT_EQ(steel_law(s.eps_y, S.data(), exponent_two), s.Es * s.eps_y);
     EXPECT_EQ(steel_law(-s.esh, S.data(), exponent_two), -60000.0);
-    EXPECT_TRUE(identical(steel_law(-0.0, S.data(), exponent_two), -0.0));
+    EXPECT_TRUE(kernels_pack_identical(steel_law(-0.0, S.data(), exponent_two), -0.0));
     // Past esu the hardening curve goes on (and falls again), bounded by
     // fu/fy * fy; near esu the bound holds.
     EXPECT_EQ(steel_law(0.5, S.data(), exponent_two), s.stress(0.5));
@@ -158,8 +158,8 @@ TEST(KernelLaws, SteelAndStrandEdges) {
     const Strand cf(StrandFields{.grade = 354.0, .units = "SI", .material = "cfcc"});
     const auto Pc = *moment_curvature::detail::bar_params(cf, true);
     EXPECT_EQ(Pc[1], 2.0);
-    EXPECT_TRUE(identical(strand(cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), 0.0));
-    EXPECT_TRUE(identical(strand(-cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), -0.0));
+    EXPECT_TRUE(kernels_pack_identical(strand(cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), 0.0));
+    EXPECT_TRUE(kernels_pack_identical(strand(-cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), -0.0));
 
     const Strand st(StrandFields{.grade = 270.0, .units = "US"});
     const auto Ps = *moment_curvature::detail::bar_params(st);

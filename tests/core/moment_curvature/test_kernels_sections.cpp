@@ -20,7 +20,7 @@
 namespace kelvara::core::moment_curvature {
 namespace {
 
-bool identical(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool kernels_sections_identical(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // A 12 x 20 in prestressed section with three strand rows.
 FiberSection ps_rect(std::shared_ptr<const BarMaterial> mat) {
@@ -128,7 +128,7 @@ TEST(KernelSlices, TubesAndCoresAgreeWithThePlainLoop) {
                     const ForceMoment a = section_forces(sec, conc, c, phi, 100);
                     settings::ScopedOverride o(NB_ACTIVE, false);
                     const ForceMoment b = section_forces(sec, conc, c, phi, 100);
-                    EXPECT_TRUE(identical(a.first, b.first) && identical(a.second, b.second)) << phi << " " << c;
+                    EXPECT_TRUE(kernels_sections_identical(a.first, b.first) && kernels_sections_identical(a.second, b.second)) << phi << " " << c;
                 }
             if (nb_kernels()) {
                 const auto set = moment_curvature::detail::nb_set(sec, 100);
@@ -157,7 +157,7 @@ TEST(KernelRoot, EqualsThePlainBracketAndBisectionInEveryCase) {
                         ASSERT_TRUE(k);
                         const double lo0 = P >= 0 ? 0.0 : -2.0 * h;
                         const BracketResult w = moment_curvature::detail::bracket_root(sec, conc, P, phi, 100, tol, max_iter, false, lo0, 3.0 * h, h);
-                        EXPECT_TRUE(identical(k->lo, w.lo) && identical(k->hi, w.hi) && identical(k->c, w.c) && identical(k->M, w.M))
+                        EXPECT_TRUE(kernels_sections_identical(k->lo, w.lo) && kernels_sections_identical(k->hi, w.hi) && kernels_sections_identical(k->c, w.c) && kernels_sections_identical(k->M, w.M))
                             << P << " " << max_iter << " " << phi;
                         EXPECT_EQ(k->converged, w.converged);
                         if (max_iter == 0) {
@@ -239,10 +239,10 @@ TEST(KernelColumns, KernelAndPlainColumnsAgreeOverDepthsAndCurvatures) {
                     ASSERT_TRUE(e);
                     settings::ScopedOverride o(NB_ACTIVE, false);
                     const StressColumns w = moment_curvature::detail::stress_columns(sec, conc, c, phi, 100, nt);
-                    EXPECT_TRUE(identical(k->sig_conc, w.sig_conc) && identical(k->sig_conf, w.sig_conf) &&
-                                identical(k->sig_steel, w.sig_steel))
+                    EXPECT_TRUE(kernels_sections_identical(k->sig_conc, w.sig_conc) && kernels_sections_identical(k->sig_conf, w.sig_conf) &&
+                                kernels_sections_identical(k->sig_steel, w.sig_steel))
                         << c << " " << phi;
-                    EXPECT_TRUE(identical(*e, moment_curvature::detail::critical_steel_strain(sec, c, phi, 100)));
+                    EXPECT_TRUE(kernels_sections_identical(*e, moment_curvature::detail::critical_steel_strain(sec, c, phi, 100)));
                 }
 }
 

@@ -12,13 +12,13 @@ namespace {
 using namespace clay_test;
 
 // The reference node: b 1, x_eq 2, γ' 8, cu 20, J 0.5, eps50 0.02.
-PyGeom node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
+PyGeom clay_soft_node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
     return PyGeom{.b = 1.0, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 16.0, .gamma_eff_avg = 8.0,
                   .loading = loading_from(loading), .p_mult = pm, .y_mult = ym};
 }
 
 TEST(SoftClay, StaticLevelGround) {
-    const PyCurve c = soft_clay_matlock(node(), 20.0, 0.02);
+    const PyCurve c = soft_clay_matlock(clay_soft_node(), 20.0, 0.02);
     EXPECT_EQ(keys_of(c.info), (std::vector<std::string>{"pu", "pu_shallow", "pu_deep", "y50", "xr", "es_lantai",
                                                          "es_hold_y", "es_hold_val", "grid_cetak", "_vec"}));
     EXPECT_EQ(real_at(c.info, "pu"), 96.0);
@@ -55,7 +55,7 @@ TEST(SoftClay, StaticLevelGround) {
 }
 
 TEST(SoftClay, CyclicTaperedAboveXr) {
-    const PyCurve c = soft_clay_matlock(node("cyclic"), 20.0, 0.02);
+    const PyCurve c = soft_clay_matlock(clay_soft_node("cyclic"), 20.0, 0.02);
     EXPECT_EQ(keys_of(c.info), (std::vector<std::string>{"pu", "y50", "xr", "es_lantai", "grid_cetak", "es_hold_y",
                                                          "es_hold_val"}));
     EXPECT_EQ(code_of(c.p_of_y), "soft_ct");
@@ -76,7 +76,7 @@ TEST(SoftClay, CyclicTaperedAboveXr) {
 }
 
 TEST(SoftClay, CyclicAtXrIsNotTapered) {
-    PyGeom g = node("cyclic");
+    PyGeom g = clay_soft_node("cyclic");
     g.x_eq = 6.666666666666667;  // equal to xr of this node
     const PyCurve c = soft_clay_matlock(g, 20.0, 0.02);
     EXPECT_EQ(real_at(c.info, "xr"), g.x_eq);
@@ -103,7 +103,7 @@ TEST(SoftClay, MultipliersScaleDeflectionsAndReactions) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.loading);
-        const PyCurve c = soft_clay_matlock(node(k.loading, 0.5, 2.0), 20.0, 0.02);
+        const PyCurve c = soft_clay_matlock(clay_soft_node(k.loading, 0.5, 2.0), 20.0, 0.02);
         for (auto [y, p] : k.yp) EXPECT_EQ(c.p(y), p) << y;
         EXPECT_EQ(c.pu, k.pu_curve);
         EXPECT_EQ(real_at(c.info, "pu"), 96.0);  // before the p-multiplier
@@ -116,7 +116,7 @@ TEST(SoftClay, MultipliersScaleDeflectionsAndReactions) {
 }
 
 TEST(SoftClay, UsUnitsUseTheirSeedConstant) {
-    PyGeom g = node();
+    PyGeom g = clay_soft_node();
     g.units = units::System::US;
     const PyCurve c = soft_clay_matlock(g, 20.0, 0.02);
     EXPECT_EQ(real_at(c.info, "es_lantai"), 359.0725);
@@ -124,22 +124,22 @@ TEST(SoftClay, UsUnitsUseTheirSeedConstant) {
 }
 
 TEST(SoftClay, NoStrainGivesNoGridAndLastBranch) {
-    const PyCurve s = soft_clay_matlock(node(), 20.0, 0.0);
+    const PyCurve s = soft_clay_matlock(clay_soft_node(), 20.0, 0.0);
     EXPECT_TRUE(s.info.at("grid_cetak").is_none());
     EXPECT_EQ(real_at(s.info, "es_hold_val"), 0.0);
     EXPECT_EQ(s.p(1e-6), 96.0);
 
-    const PyCurve c = soft_clay_matlock(node("cyclic"), 20.0, 0.0);
+    const PyCurve c = soft_clay_matlock(clay_soft_node("cyclic"), 20.0, 0.0);
     EXPECT_EQ(keys_of(c.info), (std::vector<std::string>{"pu", "y50", "xr", "es_lantai", "grid_cetak"}));
     EXPECT_EQ(c.p(1e-6), 20.768393812426677);
 }
 
 TEST(SoftClay, StrengthAndWedgeGuards) {
-    const PyCurve z = soft_clay_matlock(node(), 0.0, 0.02);
+    const PyCurve z = soft_clay_matlock(clay_soft_node(), 0.0, 0.02);
     EXPECT_EQ(real_at(z.info, "pu_deep"), 9.000000000000001e-09);
     EXPECT_EQ(real_at(z.info, "xr"), 2.5);
 
-    PyGeom g = node("cyclic");
+    PyGeom g = clay_soft_node("cyclic");
     g.gamma_eff_avg = 0.0;
     const PyCurve c = soft_clay_matlock(g, 20.0, 0.02, 0.0);
     EXPECT_EQ(real_at(c.info, "xr"), 1000000000.0);
@@ -172,7 +172,7 @@ TEST(SoftClay, SlopingGroundBranches) {
     };
     for (const Case& k : std::vector<Case>{{"static", true}, {"static", false}, {"cyclic", true}}) {
         SCOPED_TRACE(k.loading + (k.downhill_positive ? " down" : " up"));
-        PyGeom g = node(k.loading);
+        PyGeom g = clay_soft_node(k.loading);
         g.theta = 10.0;
         g.slope_in_load_dir = k.downhill_positive;
         const PyCurve c = soft_clay_matlock(g, 20.0, 0.02);
@@ -210,7 +210,7 @@ TEST(SoftClay, SlopingGroundBranches) {
 }
 
 TEST(SoftClay, TinySlopeIsLevelGround) {
-    PyGeom g = node();
+    PyGeom g = clay_soft_node();
     g.theta = 5e-10;
     const PyCurve c = soft_clay_matlock(g, 20.0, 0.02);
     EXPECT_FALSE(c.p_up_of_y);

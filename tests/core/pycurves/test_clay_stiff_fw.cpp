@@ -17,7 +17,7 @@ class Py2022Guard {
 };
 
 // b 1, x_eq = x_act = 2, γ' 8; with cu 50, eps50 0.005, k 1e5: pct 399, pcd 550.
-PyGeom node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
+PyGeom clay_stiff_fw_node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
     return PyGeom{.b = 1.0, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 16.0, .gamma_eff_avg = 8.0,
                   .loading = loading_from(loading), .p_mult = pm, .y_mult = ym};
 }
@@ -90,7 +90,7 @@ TEST(StiffClayFw, StaticCurve) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.pm);
-        const PyCurve c = stiff_clay_free_water(node("static", k.pm, k.ym), 50.0, 0.005, 100000.0);
+        const PyCurve c = stiff_clay_free_water(clay_stiff_fw_node("static", k.pm, k.ym), 50.0, 0.005, 100000.0);
         EXPECT_EQ(keys_of(c.info),
                   (std::vector<std::string>{"pc", "pct", "pcd", "As", "y50", "plateau", "esi", "grid_cetak"}));
         EXPECT_EQ(real_at(c.info, "pc"), 399.0);
@@ -116,7 +116,7 @@ TEST(StiffClayFw, StaticCurve) {
 }
 
 TEST(StiffClayFw, CyclicCurve) {
-    const PyCurve c = stiff_clay_free_water(node("cyclic"), 50.0, 0.005, 100000.0);
+    const PyCurve c = stiff_clay_free_water(clay_stiff_fw_node("cyclic"), 50.0, 0.005, 100000.0);
     EXPECT_EQ(keys_of(c.info), (std::vector<std::string>{"pc", "Ac", "yp", "y50", "esi", "grid_cetak"}));
     const double yp = 0.011032735884958778;
     EXPECT_EQ(real_at(c.info, "Ac"), 0.29950547536867306);
@@ -146,7 +146,7 @@ TEST(StiffClayFw, CyclicCurve) {
 // At the surface the 2026 residual ratio is negative: the curve keeps its
 // negative tail and carries no tag; the 2022 rules stay positive.
 TEST(StiffClayFw, NegativePlateauAtTheSurface) {
-    PyGeom g = node();
+    PyGeom g = clay_stiff_fw_node();
     g.x_eq = 0.0;
     g.x_act = 1.0;
     struct Case {
@@ -177,7 +177,7 @@ TEST(StiffClayFw, NegativePlateauAtTheSurface) {
 }
 
 TEST(StiffClayFw, SurfaceNodeWithoutLineResistsNothing) {
-    PyGeom g = node();
+    PyGeom g = clay_stiff_fw_node();
     g.x_act = 0.0;
     const PyCurve c = stiff_clay_free_water(g, 50.0, 0.005, 100000.0);
     EXPECT_EQ(c.es_initial, 0.0);
@@ -185,7 +185,7 @@ TEST(StiffClayFw, SurfaceNodeWithoutLineResistsNothing) {
 }
 
 TEST(StiffClayFw, StraightLineFallback) {
-    PyGeom g = node("static", 0.5, 2.0);
+    PyGeom g = clay_stiff_fw_node("static", 0.5, 2.0);
     g.x_eq = 0.0;  // with cu 0 and no wedge strength the wedge resists nothing
     const PyCurve c = stiff_clay_free_water(g, 0.0, 0.005, 1000.0 / g.x_act);
     EXPECT_EQ(c.pu, 0.0);
@@ -203,7 +203,7 @@ TEST(StiffClayFw, StraightLineFallback) {
 }
 
 TEST(StiffClayFw, WedgeStrengthReplacesCuInWedgeOnly) {
-    PyGeom g = node();
+    PyGeom g = clay_stiff_fw_node();
     g.cu_wedge = 30.0;
     const PyCurve c = stiff_clay_free_water(g, 50.0, 0.005, 100000.0);
     EXPECT_EQ(real_at(c.info, "pct"), 245.8);
@@ -215,7 +215,7 @@ TEST(StiffClayFw, SlopingGround) {
     const double pc_dn = 314.6813787033303, pc_up = 545.044136109991;
     for (bool downhill_positive : {true, false}) {
         SCOPED_TRACE(downhill_positive);
-        PyGeom g = node();
+        PyGeom g = clay_stiff_fw_node();
         g.theta = 15.0;
         g.slope_in_load_dir = downhill_positive;
         const PyCurve c = stiff_clay_free_water(g, 50.0, 0.005, 100000.0);
@@ -230,13 +230,13 @@ TEST(StiffClayFw, SlopingGround) {
         EXPECT_EQ(c.p(-0.01), downhill_positive ? 280.8724182500247 : 162.16176628459291);
     }
 
-    PyGeom g = node();
+    PyGeom g = clay_stiff_fw_node();
     g.theta = 1e-09;  // the level-ground test is strict
     EXPECT_TRUE(stiff_clay_free_water(g, 50.0, 0.005, 100000.0).p_up_of_y);
 }
 
 TEST(StiffClayFw, SlopingSurfaceNodeKeepsNegativeTails) {
-    PyGeom g = node();
+    PyGeom g = clay_stiff_fw_node();
     g.x_eq = 0.0;
     g.theta = 10.0;
     const PyCurve c = stiff_clay_free_water(g, 50.0, 0.005, 100000.0);

@@ -14,7 +14,7 @@ using namespace clay_test;
 
 // b 1, x_eq = x_act = 2, γ' 8; with cu 50, eps50 0.005: pu_shallow 216,
 // pu_deep 450, y50 0.0125.
-PyGeom node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
+PyGeom clay_stiff_nfw_node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
     return PyGeom{.b = 1.0, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 16.0, .gamma_eff_avg = 8.0,
                   .loading = loading_from(loading), .p_mult = pm, .y_mult = ym};
 }
@@ -23,7 +23,7 @@ const std::vector<std::string> lookup_key = {"pu",        "pu_shallow", "pu_deep
                                         "es_seed",   "grid_cetak", "es_hold_y",   "es_hold_val", "_vec"};
 
 TEST(StiffClayNfw, StaticCurve) {
-    const PyCurve c = stiff_clay_no_free_water(node(), 50.0, 0.005);
+    const PyCurve c = stiff_clay_no_free_water(clay_stiff_nfw_node(), 50.0, 0.005);
     EXPECT_EQ(keys_of(c.info), lookup_key);
     EXPECT_EQ(real_at(c.info, "pu"), 216.0);
     EXPECT_EQ(real_at(c.info, "pu_deep"), 450.0);
@@ -71,7 +71,7 @@ TEST(StiffClayNfw, CyclicSpanFollowsCycleCount) {
         {6000, 0.6438764005203224, 80.62702354266551},
     };
     for (const Case& k : cases) {
-        PyGeom g = node("cyclic");
+        PyGeom g = clay_stiff_nfw_node("cyclic");
         g.n_cycles = k.n;
         const PyCurve c = stiff_clay_no_free_water(g, 50.0, 0.005);
         EXPECT_EQ(real_at(c.info.at("_vec").as_map(), "span"), k.span) << k.n;
@@ -82,7 +82,7 @@ TEST(StiffClayNfw, CyclicSpanFollowsCycleCount) {
 }
 
 TEST(StiffClayNfw, CyclicHoldEntries) {
-    const PyCurve c = stiff_clay_no_free_water(node("cyclic"), 50.0, 0.005);
+    const PyCurve c = stiff_clay_no_free_water(clay_stiff_nfw_node("cyclic"), 50.0, 0.005);
     EXPECT_EQ(real_at(c.info, "es_hold_y"), 2e-05);
     EXPECT_EQ(real_at(c.info, "es_hold_val"), 1080000.0);
     EXPECT_TRUE(c.info.at("_vec").as_map().at("cyclic").as_bool());
@@ -107,7 +107,7 @@ TEST(StiffClayNfw, ModifiedCurves) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.loading);
-        const PyCurve c = stiff_clay_no_free_water(node(k.loading, 0.5, 2.0), 50.0, 0.005, 250.0, true);
+        const PyCurve c = stiff_clay_no_free_water(clay_stiff_nfw_node(k.loading, 0.5, 2.0), 50.0, 0.005, 250.0, true);
         for (auto [y, p] : k.yp) EXPECT_EQ(c.p(y), p) << y;
         EXPECT_EQ(c.es_initial, 125.0);
         EXPECT_TRUE(c.info.at("grid_cetak").is_none());
@@ -120,14 +120,14 @@ TEST(StiffClayNfw, ModifiedCurves) {
 }
 
 TEST(StiffClayNfw, ZeroCurveAndStrengthFloor) {
-    const PyCurve z = stiff_clay_no_free_water(node("static", 2.0, 1.0), 50.0, 0.0, 250.0, true);
+    const PyCurve z = stiff_clay_no_free_water(clay_stiff_nfw_node("static", 2.0, 1.0), 50.0, 0.0, 250.0, true);
     EXPECT_EQ(code_of(z.p_of_y), "nol");
     EXPECT_EQ(z.p(0.1), 0.0);
     EXPECT_EQ(z.es_initial, 500.0);  // esi without the multipliers
     EXPECT_EQ(z.pu, 0.0);
     EXPECT_EQ(z.info, (Map{{"_vec", Map{{"model", "zero"}}}}));
 
-    const PyCurve t = stiff_clay_no_free_water(node(), 0.0, 0.005);
+    const PyCurve t = stiff_clay_no_free_water(clay_stiff_nfw_node(), 0.0, 0.005);
     EXPECT_EQ(real_at(t.info, "pu"), 9.000000000000001e-09);
     EXPECT_GT(t.p(1.0), 0.0);
 }
@@ -137,7 +137,7 @@ TEST(StiffClayNfw, SlopingGround) {
     const double es_dn = 791806.1354036991, es_up = 1698033.7370751614;
     for (bool downhill_positive : {true, false}) {
         SCOPED_TRACE(downhill_positive);
-        PyGeom g = node("cyclic");
+        PyGeom g = clay_stiff_nfw_node("cyclic");
         g.theta = 20.0;
         g.slope_in_load_dir = downhill_positive;
         const PyCurve c = stiff_clay_no_free_water(g, 50.0, 0.005);
@@ -158,7 +158,7 @@ TEST(StiffClayNfw, SlopingGround) {
         EXPECT_EQ(c.p(-0.01), downhill_positive ? 131.86002120155752 : 61.48733769076674);
     }
 
-    PyGeom g = node();
+    PyGeom g = clay_stiff_nfw_node();
     g.theta = -9e-10;
     const PyCurve level = stiff_clay_no_free_water(g, 50.0, 0.005);
     EXPECT_FALSE(level.p_up_of_y);
@@ -166,7 +166,7 @@ TEST(StiffClayNfw, SlopingGround) {
 }
 
 TEST(StiffClayNfw, ZeroCapIsNotCopiedUphill) {
-    PyGeom g = node("static", 0.0, 1.0);
+    PyGeom g = clay_stiff_nfw_node("static", 0.0, 1.0);
     g.theta = 20.0;
     const PyCurve c = stiff_clay_no_free_water(g, 50.0, 0.005);
     EXPECT_FALSE(c.info.contains("es_max_up"));

@@ -13,7 +13,7 @@
 namespace kelvara::core::pycurves {
 namespace {
 
-std::vector<std::string> keys_of(const SharedMap& m) {
+std::vector<std::string> curve_info_sharing_keys_of(const SharedMap& m) {
     std::vector<std::string> out;
     for (const auto& [k, v] : m) out.push_back(k);
     return out;
@@ -60,11 +60,11 @@ TEST(CurveInfoSharing, AChangeToOneCopyLeavesTheOtherAsItWas) {
             EXPECT_FALSE(changed.info.shares_with(kept.info)) << r.label;
             EXPECT_TRUE(kept.info.shares_with(a.info)) << r.label;
             EXPECT_EQ(kept.info, a.info) << r.label;
-            EXPECT_EQ(keys_of(kept.info), original) << r.label;
+            EXPECT_EQ(curve_info_sharing_keys_of(kept.info), original) << r.label;
             EXPECT_EQ(kept.info.at("pu"), Value(12.0)) << r.label;
             EXPECT_EQ(kept.info.at("grid_cetak").as_list().size(), 2u) << r.label;
             EXPECT_FALSE(changed.info == a.info) << r.label;
-            EXPECT_EQ(keys_of(changed.info), r.keys_after) << r.label;
+            EXPECT_EQ(curve_info_sharing_keys_of(changed.info), r.keys_after) << r.label;
         }
 }
 

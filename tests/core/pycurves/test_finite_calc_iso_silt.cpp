@@ -14,13 +14,13 @@ namespace kelvara::core::pycurves {
 using soil_models::build_curve;
 namespace {
 
-struct Model {
+struct FiniteCalcIsoSiltModel {
     const char* key;
     Map params;
 };
 
 TEST(FiniteSpecialCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
-    const std::vector<Model> models = {
+    const std::vector<FiniteCalcIsoSiltModel> models = {
         {"calcareous_sand", Map{{"qc", 8000.0}}},
         {"calcareous_rock", Map{{"qu", 1500.0}, {"phi_res", 32.0}}},
         {"calcareous_rock", Map{{"qu", 1500.0}}},
@@ -31,7 +31,7 @@ TEST(FiniteSpecialCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
     };
     const double y_mults[] = {5e-324, 1e-300, 1e-12, 1e-6, 1.0, 1e6};
     const double ys[] = {1e-300, 1e-12, 1e-6, 1e-3, 0.05, 1.0, 1e6, 1e300};
-    for (const Model& m : models)
+    for (const FiniteCalcIsoSiltModel& m : models)
         for (Loading loading : {Loading::Static, Loading::Cyclic})
             for (double x : {0.0, 0.3, 3.0, 30.0})
                 for (double theta : {0.0, 15.0, -25.0})

@@ -24,9 +24,9 @@ using Keys = std::vector<std::string>;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-double real(const Map& m, std::string_view key) { return m.at(key).to_double(); }
+double iso_clay_real(const Map& m, std::string_view key) { return m.at(key).to_double(); }
 
-PyGeom node(double b, double z, double sv = 0.0) {
+PyGeom iso_clay_node(double b, double z, double sv = 0.0) {
     return PyGeom{.b = b, .x_act = z, .x_eq = z, .sigma_v_eff = sv, .gamma_eff_avg = 8.0};
 }
 
@@ -55,13 +55,13 @@ TEST(IsoColumn, OcrInterpolatesBetweenColumns) {
 TEST(IsoNp, GapAndAnisotropyAtTheSurface) {
     auto [Np, info] = detail::iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, true));
     EXPECT_EQ(keys_of(info), (Keys{"alpha_ave", "Npd", "gap", "d", "Np0", "Cw", "Ncor", "TE_ratio", "Np"}));
-    EXPECT_EQ(real(info, "Npd"), 9.0);
-    EXPECT_EQ(real(info, "d"), 14.5);
-    EXPECT_EQ(real(info, "Np0"), 2.2200000000000006);
-    EXPECT_EQ(real(info, "Cw"), 0.9);
+    EXPECT_EQ(iso_clay_real(info, "Npd"), 9.0);
+    EXPECT_EQ(iso_clay_real(info, "d"), 14.5);
+    EXPECT_EQ(iso_clay_real(info, "Np0"), 2.2200000000000006);
+    EXPECT_EQ(iso_clay_real(info, "Cw"), 0.9);
     EXPECT_NEAR(Np, 1.998, 1e-15);
-    EXPECT_EQ(real(info, "Ncor"), Np);
-    EXPECT_EQ(real(info, "TE_ratio"), 0.9);
+    EXPECT_EQ(iso_clay_real(info, "Ncor"), Np);
+    EXPECT_EQ(iso_clay_real(info, "TE_ratio"), 0.9);
 
     auto [Np_ng, info_ng] = detail::iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false));
     EXPECT_NEAR(Np_ng, 4.44, 1e-15);
@@ -70,8 +70,8 @@ TEST(IsoNp, GapAndAnisotropyAtTheSurface) {
 
 TEST(IsoNp, DeepFactorAndDecayDepth) {
     // α = 0, d = 14.5: Np0 reaches 9 from z/(d·D) ≈ 0.5076 on.
-    EXPECT_LT(real(detail::iso_np(7.3, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
-    EXPECT_EQ(real(detail::iso_np(7.4, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
+    EXPECT_LT(iso_clay_real(detail::iso_np(7.3, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
+    EXPECT_EQ(iso_clay_real(detail::iso_np(7.4, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
     EXPECT_EQ(detail::iso_np(20.0, 50.0, 0.0, ctx(0.5, 50.0, 0.0, false)).first, 10.5);
 
     struct Case {
@@ -80,12 +80,12 @@ TEST(IsoNp, DeepFactorAndDecayDepth) {
     const Case cases[] = {{50.0, 0.0, 14.5}, {50.0, -1.0, 14.5}, {5.0, 5.0, 16.8},
                           {50.0, 5.0, 14.5}, {80.0, 5.0, 14.5}, {0.5, 5.0, 19.1}};
     for (const Case& c : cases)
-        EXPECT_EQ(real(detail::iso_np(2.0, 50.0, 0.0, ctx(0.0, c.su0, c.su1, false)).second, "d"), c.d) << c.su0 << " " << c.su1;
+        EXPECT_EQ(iso_clay_real(detail::iso_np(2.0, 50.0, 0.0, ctx(0.0, c.su0, c.su1, false)).second, "d"), c.d) << c.su0 << " " << c.su1;
     // No strength at the top of a layer that gains strength: no decay.
     for (double z : {0.0, 3.0, 40.0}) {
         const Map info = detail::iso_np(z, 50.0, 0.0, ctx(0.4, 0.0, 5.0, false)).second;
-        EXPECT_EQ(real(info, "d"), kInf);
-        EXPECT_EQ(real(info, "Np0"), (11.0 + 0.4) - 8.78);
+        EXPECT_EQ(iso_clay_real(info, "d"), kInf);
+        EXPECT_EQ(iso_clay_real(info, "Np0"), (11.0 + 0.4) - 8.78);
     }
 }
 
@@ -107,12 +107,12 @@ TEST(IsoNp, SandAboveAndFullGapFactor) {
 
 TEST(IsoClay, NoStrengthIsTheZeroCurve) {
     for (const Map& p : {Map{}, Map{{"cu", 0.0}}, Map{{"cu", ""}}, Map{{"cu", Value()}}, Map{{"cu", -5.0}}}) {
-        const PyCurve c = iso_clay(node(1.0, 2.0), p);
+        const PyCurve c = iso_clay(iso_clay_node(1.0, 2.0), p);
         EXPECT_EQ(code_of(c.p_of_y), "nol");
         EXPECT_EQ(c.es_initial, 0.0);
         EXPECT_EQ(c.pu, 0.0);
         EXPECT_EQ(keys_of(c.info), Keys{"su_dss"});
-        EXPECT_EQ(real(c.info, "su_dss"), 0.0);
+        EXPECT_EQ(iso_clay_real(c.info, "su_dss"), 0.0);
         EXPECT_EQ(c.p(0.3), 0.0);
     }
 }
@@ -127,7 +127,7 @@ TEST(IsoClay, TestTypeFactors) {
     for (const Case& c : cases) {
         Map p{{"cu", 90.0}};
         if (!c.test_type.is_none()) p.set("test_type", c.test_type);
-        EXPECT_EQ(real(iso_clay(node(1.0, 2.0), p).info, "su_dss"), c.su);
+        EXPECT_EQ(iso_clay_real(iso_clay(iso_clay_node(1.0, 2.0), p).info, "su_dss"), c.su);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(IsoClay, PlasticityClass) {
     for (const Case& c : cases) {
         Map p{{"cu", 50.0}, {"OCR", 4.0}};
         for (const auto& [k, v] : c.extra) p.set(k, v);
-        const PyCurve cv = iso_clay(node(2.0, 5.0), p);
+        const PyCurve cv = iso_clay(iso_clay_node(2.0, 5.0), p);
         EXPECT_EQ(cv.info.at("PI_tinggi").as_bool(), c.is_high);
         EXPECT_EQ(points_of(cv).back().first, ISO_YD(c.is_high, 4.0).back() * 2.0);
     }
@@ -155,16 +155,16 @@ TEST(IsoClay, StaticCurveWithoutContext) {
     // No "_iso": α 0, su0 the node's su, su1 0, a gap and TE/DSS 0.9; the
     // registry's gapping and TE/DSS fields do not reach the curve.
     const Map p{{"cu", 40.0}, {"OCR", 3.0}, {"gapping", "no_gap"}, {"te_ratio", 1.5}};
-    const PyGeom g = node(0.8, 1.5, 12.0);
+    const PyGeom g = iso_clay_node(0.8, 1.5, 12.0);
     const PyCurve c = iso_clay(g, p);
     const auto [Np, np_info] = detail::iso_np(1.5, 40.0, 12.0, ctx(0.0, 40.0, 0.0, true, 0.8));
-    EXPECT_EQ(real(c.info, "Np"), Np);
+    EXPECT_EQ(iso_clay_real(c.info, "Np"), Np);
     EXPECT_EQ(keys_of(c.info), (Keys{"alpha_ave", "Npd", "gap", "d", "Np0", "Cw", "Ncor", "TE_ratio", "Np", "su_dss",
                                      "pu_flat", "OCR", "PI_tinggi", "titik"}));
     const double pu = (Np * 40.0) * 0.8;
-    EXPECT_EQ(real(c.info, "pu_flat"), pu);
+    EXPECT_EQ(iso_clay_real(c.info, "pu_flat"), pu);
     EXPECT_EQ(c.pu, pu);
-    EXPECT_EQ(real(c.info, "OCR"), 3.0);
+    EXPECT_EQ(iso_clay_real(c.info, "OCR"), 3.0);
     const auto pts = points_of(c);
     const auto yd = detail::iso_column(false, 3.0);
     ASSERT_EQ(pts.size(), 12u);
@@ -190,22 +190,22 @@ TEST(IsoClay, TheLayerContextIsCopiedNotChanged) {
     layer.set("lapisan", List{0.0, 10.0});
     const Map p{{"cu", 30.0}, {"_iso", layer}};
     const Map before = p;
-    const PyCurve c = iso_clay(node(1.2, 3.0, 24.0), p);
+    const PyCurve c = iso_clay(iso_clay_node(1.2, 3.0, 24.0), p);
     EXPECT_TRUE(p == before);
     // D is the builder's own width, not the context's.
-    EXPECT_EQ(real(c.info, "Np"), detail::iso_np(3.0, 30.0, 24.0, ctx(0.6, 20.0, 4.0, false, 1.2)).first);
-    EXPECT_EQ(real(c.info, "alpha_ave"), 0.6);
+    EXPECT_EQ(iso_clay_real(c.info, "Np"), detail::iso_np(3.0, 30.0, 24.0, ctx(0.6, 20.0, 4.0, false, 1.2)).first);
+    EXPECT_EQ(iso_clay_real(c.info, "alpha_ave"), 0.6);
     EXPECT_FALSE(c.info.at("gap").as_bool());
 }
 
 TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
-    PyGeom g = node(1.0, 0.0);
+    PyGeom g = iso_clay_node(1.0, 0.0);
     g.loading = Loading::Cyclic;
     const Map p{{"cu", 40.0}};
-    const PyCurve stat = iso_clay(node(1.0, 0.0), p);
+    const PyCurve stat = iso_clay(iso_clay_node(1.0, 0.0), p);
     const PyCurve c = iso_clay(g, p);
-    const double pu = real(c.info, "pu_flat");
-    EXPECT_EQ(real(c.info, "z_rot"), 15.0);
+    const double pu = iso_clay_real(c.info, "pu_flat");
+    EXPECT_EQ(iso_clay_real(c.info, "z_rot"), 15.0);
     EXPECT_EQ(c.info.at("design").as_text(), "gom");
     const Keys k = keys_of(c.info);
     EXPECT_EQ(Keys(k.end() - 7, k.end()), (Keys{"z_rot", "design", "su_dss", "pu_flat", "OCR", "PI_tinggi", "titik"}));
@@ -219,10 +219,10 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
 
     // At and below the rotation depth point 12 has h_f = 0 and Neq = 2^g.
     for (const char* design : {"gom", "ns_soft", "ns_stiff", "unknown"}) {
-        PyGeom gd = node(1.0, 20.0);
+        PyGeom gd = iso_clay_node(1.0, 20.0);
         gd.loading = Loading::Cyclic;
         const PyCurve d = iso_clay(gd, Map{{"cu", 40.0}, {"design", design}, {"z_rot", 10.0}});
-        const PyCurve ds = iso_clay(node(1.0, 20.0), Map{{"cu", 40.0}});
+        const PyCurve ds = iso_clay(iso_clay_node(1.0, 20.0), Map{{"cu", 40.0}});
         IsoCyclic row = ISO_CYCLIC[0].second;
         for (const auto& [key, r] : ISO_CYCLIC)
             if (key == design) row = r;
@@ -230,7 +230,7 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
         EXPECT_EQ(points_of(d)[11].second, points_of(ds)[11].second * (row.a_p - row.b_p * L)) << design;
         EXPECT_EQ(points_of(d)[0], std::make_pair(0.0, 0.0));
         EXPECT_EQ(d.info.at("design").as_text(), design);
-        EXPECT_EQ(real(d.info, "z_rot"), 10.0);
+        EXPECT_EQ(iso_clay_real(d.info, "z_rot"), 10.0);
         for (const auto& [y, pv] : points_of(d))
             if (y > 0) expect_continuous_at(*d.p_of_y, y, design);
     }
@@ -238,8 +238,8 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
 
 TEST(IsoClay, MultipliersActInsideTheCurve) {
     const Map p{{"cu", 60.0}, {"pi_class", "gt30"}};
-    const PyCurve c = iso_clay(node(1.0, 4.0, 30.0), p);
-    PyGeom g = node(1.0, 4.0, 30.0);
+    const PyCurve c = iso_clay(iso_clay_node(1.0, 4.0, 30.0), p);
+    PyGeom g = iso_clay_node(1.0, 4.0, 30.0);
     g.p_mult = 0.5;
     g.y_mult = 2.0;
     const PyCurve m = iso_clay(g, p);
@@ -251,7 +251,7 @@ TEST(IsoClay, MultipliersActInsideTheCurve) {
 
 TEST(IsoClay, FactoryPassesTheWholeMap) {
     const Map p{{"cu", 45.0}, {"test_type", "uu"}, {"OCR", 6.0}, {"_iso", ctx(0.3, 30.0, 2.0, true)}};
-    const PyGeom g = node(0.9, 6.0, 40.0);
+    const PyGeom g = iso_clay_node(0.9, 6.0, 40.0);
     const PyCurve f = build_curve("iso_clay", p, g);
     const PyCurve d = iso_clay(g, p);
     EXPECT_TRUE(f.info == d.info);

@@ -13,7 +13,7 @@ namespace kelvara::core::pycurves {
 using soil_models::build_curve;
 namespace {
 
-PyGeom node(double x = 0.3, double b = 0.6) {
+PyGeom loess_node(double x = 0.3, double b = 0.6) {
     return PyGeom{.b = b, .x_act = x, .x_eq = x, .sigma_v_eff = 10.0 * x, .gamma_eff_avg = 10.0};
 }
 
@@ -21,7 +21,7 @@ using curve_test::grid_of;
 using curve_test::info_keys;
 
 TEST(Loess, WorkedNodeToTheDigit) {
-    const PyCurve c = loess(node(), 2000.0, 12345.0);
+    const PyCurve c = loess(loess_node(), 2000.0, 12345.0);
     // z = 0.3 m of a 0.6 m pile: the cone resistance times 0.625.
     EXPECT_EQ(c.info.get("pu")->to_double(), 306.74999999999994);
     EXPECT_EQ(c.info.get("Ei")->to_double(), 103220.27054310516);
@@ -32,7 +32,7 @@ TEST(Loess, WorkedNodeToTheDigit) {
     EXPECT_EQ(c.p(0.1), 297.89709415587555);
     EXPECT_EQ(c.p(0.0), 0.0);
     // k plays no part.
-    EXPECT_EQ(loess(node(), 2000.0, 0.0).p(0.01), c.p(0.01));
+    EXPECT_EQ(loess(loess_node(), 2000.0, 0.0).p(0.01), c.p(0.01));
     const std::vector<std::string> keys = info_keys(c);
     EXPECT_EQ(keys, (std::vector<std::string>{"pu", "Ei", "grid_cetak", "loess"}));
     EXPECT_EQ(c.info.get("loess")->as_bool(), true);
@@ -49,7 +49,7 @@ TEST(Loess, ConeResistanceReducedNearTheHead) {
     const Case cases[] = {{0.0, std::nullopt, 0.5},  {0.6, std::nullopt, 0.75}, {1.2, std::nullopt, 1.0},
                           {5.0, std::nullopt, 1.0},  {0.0, 0.6, 0.75},           {0.3, 1.5, 1.0}};
     for (const Case& k : cases) {
-        PyGeom g = node(k.x_act);
+        PyGeom g = loess_node(k.x_act);
         g.x_head = k.x_head;
         const PyCurve c = loess(g, 1000.0, 0.0);
         EXPECT_EQ(c.info.get("pu")->to_double(), (0.409 * (1000.0 * k.factor)) * 0.6) << k.x_act;
@@ -66,7 +66,7 @@ TEST(Loess, CyclicDegradationCountsAtMostTenCycles) {
                           {Loading::Cyclic, 1, 1.0},          {Loading::Cyclic, 2, 1.0 + 0.24 * std::log10(2.0)},
                           {Loading::Cyclic, 10, 1.24},        {Loading::Cyclic, 1000, 1.24}};
     for (const Case& k : cases) {
-        PyGeom g = node(3.0);
+        PyGeom g = loess_node(3.0);
         g.loading = k.loading;
         g.n_cycles = k.n;
         EXPECT_EQ(loess(g, 1000.0, 0.0).info.get("pu")->to_double(), (409.0 * 0.6) / k.divisor) << k.n;
@@ -75,7 +75,7 @@ TEST(Loess, CyclicDegradationCountsAtMostTenCycles) {
 
 TEST(Loess, ShapeOfTheCurve) {
     for (units::System u : {units::System::SI, units::System::US}) {
-        PyGeom g = node(3.0, u == units::System::US ? 24.0 : 0.6);
+        PyGeom g = loess_node(3.0, u == units::System::US ? 24.0 : 0.6);
         g.x_act = g.x_eq = u == units::System::US ? 120.0 : 3.0;
         g.units = u;
         const double yref = u == units::System::US ? 0.117 : 0.0029718;
@@ -102,7 +102,7 @@ TEST(Loess, ShapeOfTheCurve) {
 }
 
 TEST(Loess, MultipliersAndDegenerateInput) {
-    PyGeom g = node(3.0);
+    PyGeom g = loess_node(3.0);
     const PyCurve plain = loess(g, 1500.0, 0.0);
     g.p_mult = 2.0;
     g.y_mult = 4.0;
@@ -117,11 +117,11 @@ TEST(Loess, MultipliersAndDegenerateInput) {
     g.y_mult = -1.0;
     EXPECT_TRUE(loess(g, 1500.0, 0.0).info.get("grid_cetak")->is_none());
 
-    const PyCurve zero = loess(node(), 0.0, 0.0);
+    const PyCurve zero = loess(loess_node(), 0.0, 0.0);
     EXPECT_EQ(zero.pu, 0.0);
     EXPECT_EQ(zero.es_initial, 0.0);
     EXPECT_EQ(zero.p(0.05), 0.0);
-    const PyCurve neg = loess(node(), -500.0, 0.0);
+    const PyCurve neg = loess(loess_node(), -500.0, 0.0);
     EXPECT_LT(neg.pu, 0.0);
     EXPECT_EQ(neg.p(0.05), 0.0);
     EXPECT_EQ(neg.p(1e300), 0.0);
@@ -129,7 +129,7 @@ TEST(Loess, MultipliersAndDegenerateInput) {
 
 TEST(Loess, UnboundedScaledDeflectionGivesTheUltimate) {
     for (double ym : {5e-324, 1e-300}) {
-        PyGeom g = node(3.0);
+        PyGeom g = loess_node(3.0);
         g.y_mult = ym;
         const PyCurve c = loess(g, 1000.0, 0.0);
         EXPECT_DOUBLE_EQ(c.p(1.0), c.pu);
@@ -141,12 +141,12 @@ TEST(Loess, UnboundedScaledDeflectionGivesTheUltimate) {
 
 TEST(Loess, FactoryReadsConeResistance) {
     const Map p{{"qc", 1800.0}, {"k", 5.0}};
-    const PyCurve f = build_curve("loess", p, node(2.0));
-    const PyCurve d = loess(node(2.0), 1800.0, 5.0);
+    const PyCurve f = build_curve("loess", p, loess_node(2.0));
+    const PyCurve d = loess(loess_node(2.0), 1800.0, 5.0);
     EXPECT_EQ(f.pu, d.pu);
     EXPECT_EQ(f.es_initial, d.es_initial);
     EXPECT_EQ(f.p(0.01), d.p(0.01));
-    EXPECT_EQ(build_curve("loess", nullptr, node()).pu, 0.0);
+    EXPECT_EQ(build_curve("loess", nullptr, loess_node()).pu, 0.0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace kelvara::core::pycurves {
 using soil_models::build_curve;
 namespace {
 
-PyGeom node(double b = 1.0) {
+PyGeom piedmont_node(double b = 1.0) {
     return PyGeom{.b = b, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 20.0, .gamma_eff_avg = 10.0};
 }
 
@@ -27,7 +27,7 @@ TEST(Piedmont, DecayConstants) {
 }
 
 TEST(Piedmont, WorkedCurveToTheDigit) {
-    const PyCurve c = piedmont(node(), 10000.0);
+    const PyCurve c = piedmont(piedmont_node(), 10000.0);
     EXPECT_EQ(c.es_initial, 10000.0);
     EXPECT_EQ(c.pu, 81.12028401519551);
     // The straight start up to y/b = 0.001.
@@ -46,7 +46,7 @@ TEST(Piedmont, WorkedCurveToTheDigit) {
 }
 
 TEST(Piedmont, ContinuousUpToThePlateau) {
-    const PyCurve c = piedmont(node(0.6), 25000.0);
+    const PyCurve c = piedmont(piedmont_node(0.6), 25000.0);
     // At y/b = 0.001 the two laws meet.
     const double y1 = 0.001 * 0.6;
     EXPECT_NEAR(c.p(y1 * (1.0 + 1e-12)), c.p(y1), c.p(y1) * 1e-10);
@@ -77,15 +77,15 @@ TEST(Piedmont, PrintGrid) {
                                    0.03489285714285714,
                                    0.0375,
                                    0.039375};
-    EXPECT_EQ(grid_of(piedmont(node(), 5000.0)), want);
-    PyGeom g = node();
+    EXPECT_EQ(grid_of(piedmont(piedmont_node(), 5000.0)), want);
+    PyGeom g = piedmont_node();
     g.y_mult = 2.0;
     const std::vector<double> twice = grid_of(piedmont(g, 5000.0));
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(twice[i], 2.0 * want[i]);
 }
 
 TEST(Piedmont, MultipliersAndDegenerateInput) {
-    PyGeom g = node(0.8);
+    PyGeom g = piedmont_node(0.8);
     const PyCurve plain = piedmont(g, 8000.0);
     g.p_mult = 2.0;
     g.y_mult = 4.0;
@@ -96,7 +96,7 @@ TEST(Piedmont, MultipliersAndDegenerateInput) {
     for (double y : {0.0004, 0.01, 0.2}) EXPECT_EQ(m.p(4.0 * y), 2.0 * plain.p(y));
 
     for (double bad : {0.0, -10.0, std::nan("")}) {
-        const PyCurve z = piedmont(node(), bad);
+        const PyCurve z = piedmont(piedmont_node(), bad);
         EXPECT_EQ(z.info.get("Esi")->to_double(), 0.0);
         EXPECT_EQ(z.pu, 0.0);
         EXPECT_EQ(z.es_initial, 0.0);
@@ -108,7 +108,7 @@ TEST(Piedmont, MultipliersAndDegenerateInput) {
 }
 
 TEST(Piedmont, FactoryResolvesTheModulusFromTheTest) {
-    PyGeom us = node(24.0);
+    PyGeom us = piedmont_node(24.0);
     us.units = units::System::US;
     struct Case {
         Map params;
@@ -116,12 +116,12 @@ TEST(Piedmont, FactoryResolvesTheModulusFromTheTest) {
         double Esi;
     };
     const Case cases[] = {
-        {Map{{"piedmont_test", "SPT"}, {"spt_n60", 10}}, node(), 59718.370316},
+        {Map{{"piedmont_test", "SPT"}, {"spt_n60", 10}}, piedmont_node(), 59718.370316},
         {Map{{"piedmont_test", "spt"}, {"spt_n60", 10}}, us, 220.0},
-        {Map{{"piedmont_test", "cpt"}, {"cpt_qc", 1000.0}}, node(), 32030.762000000002},
+        {Map{{"piedmont_test", "cpt"}, {"cpt_qc", 1000.0}}, piedmont_node(), 32030.762000000002},
         {Map{{"piedmont_test", "cpt"}, {"cpt_qc", 100.0}}, us, 81.35813548},
-        {Map{{"Em", 12000.0}}, node(), 12000.0},
-        {Map{{"piedmont_test", "spt"}, {"Em", 12000.0}}, node(), 0.0},
+        {Map{{"Em", 12000.0}}, piedmont_node(), 12000.0},
+        {Map{{"piedmont_test", "spt"}, {"Em", 12000.0}}, piedmont_node(), 0.0},
     };
     for (const Case& k : cases) {
         const PyCurve c = build_curve("piedmont", k.params, k.g);

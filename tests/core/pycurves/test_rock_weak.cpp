@@ -13,7 +13,7 @@ namespace kelvara::core::pycurves {
 using soil_models::build_curve;
 namespace {
 
-PyGeom node(std::optional<double> x_layer, double b = 1.0) {
+PyGeom rock_weak_node(std::optional<double> x_layer, double b = 1.0) {
     PyGeom g{.b = b, .x_act = 7.0, .x_eq = 7.0, .sigma_v_eff = 70.0, .gamma_eff_avg = 10.0};
     g.x_layer = x_layer;
     return g;
@@ -24,7 +24,7 @@ using curve_test::info_keys;
 using curve_test::num;
 
 TEST(WeakRock, WorkedNodeToTheDigit) {
-    const PyCurve c = weak_rock(node(1.0), 1000.0, 100000.0, 50.0, 0.0005);
+    const PyCurve c = weak_rock(rock_weak_node(1.0), 1000.0, 100000.0, 50.0, 0.0005);
     EXPECT_EQ(num(c, "alpha_r"), 0.6666666666666667);
     EXPECT_EQ(num(c, "pur"), 1600.0000000000002);
     EXPECT_EQ(num(c, "kir"), 233.33333333333331);
@@ -74,18 +74,18 @@ TEST(WeakRock, DepthRules) {
         {std::nullopt, 3466.6666666666674, 500.0},
     };
     for (const Case& k : cases) {
-        const PyCurve c = weak_rock(node(k.x_layer), 1000.0, 100000.0, 50.0, 0.0005);
+        const PyCurve c = weak_rock(rock_weak_node(k.x_layer), 1000.0, 100000.0, 50.0, 0.0005);
         EXPECT_EQ(num(c, "pur"), k.pur);
         EXPECT_EQ(num(c, "kir"), k.kir);
     }
-    EXPECT_EQ(num(weak_rock(node(4.0), 1000.0, 100000.0, 50.0, 0.0005), "Mir"), 50000000.0);
-    EXPECT_EQ(num(weak_rock(node(1.0), 1000.0, 1e5, 150.0, 0.0005), "alpha_r"), 0.3333333333333333);
-    EXPECT_EQ(num(weak_rock(node(1.0), 1000.0, 1e5, -20.0, 0.0005), "alpha_r"), 1.0);
-    for (double krm : {0.0, -0.01}) EXPECT_EQ(num(weak_rock(node(1.0), 1000.0, 1e5, 50.0, krm), "yrm"), 0.0005);
+    EXPECT_EQ(num(weak_rock(rock_weak_node(4.0), 1000.0, 100000.0, 50.0, 0.0005), "Mir"), 50000000.0);
+    EXPECT_EQ(num(weak_rock(rock_weak_node(1.0), 1000.0, 1e5, 150.0, 0.0005), "alpha_r"), 0.3333333333333333);
+    EXPECT_EQ(num(weak_rock(rock_weak_node(1.0), 1000.0, 1e5, -20.0, 0.0005), "alpha_r"), 1.0);
+    for (double krm : {0.0, -0.01}) EXPECT_EQ(num(weak_rock(rock_weak_node(1.0), 1000.0, 1e5, 50.0, krm), "yrm"), 0.0005);
 }
 
 TEST(WeakRock, ContinuousAtBothJoints) {
-    const PyCurve c = weak_rock(node(1.0), 1000.0, 100000.0, 50.0, 0.0005);
+    const PyCurve c = weak_rock(rock_weak_node(1.0), 1000.0, 100000.0, 50.0, 0.0005);
     const double yA = num(c, "yA"), pur = num(c, "pur");
     EXPECT_EQ(c.p(yA), num(c, "Mir") * yA);
     EXPECT_NEAR(c.p(yA * (1.0 + 1e-12)), c.p(yA), pur * 1e-10);
@@ -99,10 +99,10 @@ TEST(WeakRock, ContinuousAtBothJoints) {
 }
 
 TEST(WeakRock, VectorRecordTagAndInitialLine) {
-    PyGeom g = node(1.0);
+    PyGeom g = rock_weak_node(1.0);
     g.p_mult = 2.0;
     g.y_mult = 4.0;
-    const PyCurve plain = weak_rock(node(1.0), 1000.0, 100000.0, 50.0, 0.0005);
+    const PyCurve plain = weak_rock(rock_weak_node(1.0), 1000.0, 100000.0, 50.0, 0.0005);
     const PyCurve m = weak_rock(g, 1000.0, 100000.0, 50.0, 0.0005);
     EXPECT_EQ(m.pu, 2.0 * plain.pu);
     EXPECT_EQ(m.es_initial, 0.5 * plain.es_initial);
@@ -126,22 +126,22 @@ TEST(WeakRock, VectorRecordTagAndInitialLine) {
     EXPECT_EQ(f.es_initial, Mir);
     EXPECT_EQ(f.es_line_scaled, m.es_initial);
     EXPECT_EQ(f.p(0.001), m.p(0.001));
-    EXPECT_EQ(build_curve("weak_rock", Map{{"qu", 1000.0}, {"Eir", 100000.0}}, node(1.0)).es_line_scaled, 0.0);
+    EXPECT_EQ(build_curve("weak_rock", Map{{"qu", 1000.0}, {"Eir", 100000.0}}, rock_weak_node(1.0)).es_line_scaled, 0.0);
 }
 
 TEST(WeakRock, ZeroCurveAndNoRise) {
-    const PyCurve z = weak_rock(node(1.0), 0.0, 100000.0, 50.0, 0.0005);
+    const PyCurve z = weak_rock(rock_weak_node(1.0), 0.0, 100000.0, 50.0, 0.0005);
     EXPECT_EQ(z.pu, 0.0);
     EXPECT_EQ(z.es_initial, 23333333.333333332);
     EXPECT_EQ(z.p(0.01), 0.0);
     EXPECT_EQ(z.p_of_y->tag()->family, TagFamily::zero_case);
     ASSERT_EQ(z.info.size(), 1u);
     EXPECT_EQ(z.solver_keys().vec->model, VecModel::zero);
-    EXPECT_EQ(weak_rock(node(1.0), 1000.0, 0.0, 50.0, 0.0005).es_initial, 0.0);
-    EXPECT_EQ(build_curve("weak_rock", nullptr, node(1.0)).p(0.01), 0.0);
+    EXPECT_EQ(weak_rock(rock_weak_node(1.0), 1000.0, 0.0, 50.0, 0.0005).es_initial, 0.0);
+    EXPECT_EQ(build_curve("weak_rock", nullptr, rock_weak_node(1.0)).p(0.01), 0.0);
 
     // A weak modulus puts yA past 16 yrm: line to pur, no rise, no grid.
-    const PyCurve soft = weak_rock(node(1.0), 1000.0, 10.0, 50.0, 0.0005);
+    const PyCurve soft = weak_rock(rock_weak_node(1.0), 1000.0, 10.0, 50.0, 0.0005);
     ASSERT_GE(num(soft, "yA"), 16.0 * 0.0005);
     EXPECT_TRUE(soft.info.get("grid_cetak")->is_none());
     const double Mir = num(soft, "Mir"), pur = num(soft, "pur");

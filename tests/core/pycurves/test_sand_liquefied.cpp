@@ -13,7 +13,7 @@ namespace kelvara::core::pycurves {
 using soil_models::build_curve;
 namespace {
 
-PyGeom node(double b, double x, units::System u = units::System::SI) {
+PyGeom sand_liquefied_node(double b, double x, units::System u = units::System::SI) {
     return PyGeom{.b = b, .x_act = x, .x_eq = x, .sigma_v_eff = 8.0 * x, .gamma_eff_avg = 8.0, .units = u};
 }
 
@@ -22,7 +22,7 @@ using curve_test::info_keys;
 using curve_test::num;
 
 TEST(LiquefiedSand, SurfaceNodeOfAOneMetrePile) {
-    const PyCurve c = liquefied_sand_rollins(node(1.0, 0.0));
+    const PyCurve c = liquefied_sand_rollins(sand_liquefied_node(1.0, 0.0));
     EXPECT_EQ(num(c, "A"), 3e-07);
     EXPECT_EQ(num(c, "B"), 2.8);
     EXPECT_EQ(num(c, "C"), 2.85);
@@ -40,7 +40,7 @@ TEST(LiquefiedSand, SurfaceNodeOfAOneMetrePile) {
 }
 
 TEST(LiquefiedSand, DeepNodeLevelsOffBeforeTheCap) {
-    const PyCurve c = liquefied_sand_rollins(node(0.61, 3.0));
+    const PyCurve c = liquefied_sand_rollins(sand_liquefied_node(0.61, 3.0));
     EXPECT_EQ(num(c, "A"), 0.0013169952307645967);
     EXPECT_EQ(num(c, "B"), 3.261254042111676);
     EXPECT_EQ(num(c, "C"), 1.6143595365465133);
@@ -58,7 +58,7 @@ TEST(LiquefiedSand, DeepNodeLevelsOffBeforeTheCap) {
     EXPECT_EQ(c.p(grid[15] * (1.0 + 1e-12)), c.pu);
     EXPECT_EQ(c.p(0.12), c.pu);
 
-    PyGeom g = node(0.61, 3.0);
+    PyGeom g = sand_liquefied_node(0.61, 3.0);
     g.y_mult = 2.0;
     const PyCurve twice = liquefied_sand_rollins(g);
     EXPECT_EQ(twice.p(0.1), 18.25076767131226);
@@ -68,7 +68,7 @@ TEST(LiquefiedSand, DeepNodeLevelsOffBeforeTheCap) {
 
 TEST(LiquefiedSand, ContinuousUpToItsUltimate) {
     for (double x : {0.0, 1.0, 3.0, 8.0}) {
-        const PyCurve c = liquefied_sand_rollins(node(0.9, x));
+        const PyCurve c = liquefied_sand_rollins(sand_liquefied_node(0.9, x));
         double prev = 0.0;
         for (double y = 1e-5; y < 0.3; y *= 1.1) {
             const double p = c.p(y);
@@ -84,9 +84,9 @@ TEST(LiquefiedSand, DiameterFactor) {
     EXPECT_EQ(detail::pd_rollins(0.3, true), 1.0128636155181834);
     EXPECT_EQ(detail::pd_rollins(0.2), 0.6666666666666667);
     EXPECT_EQ(detail::pd_rollins(0.2, true), 0.6752424103454556);
-    EXPECT_EQ(liquefied_sand_rollins(node(0.2, 3.0)).pu, 10.000000000000002);
-    EXPECT_EQ(liquefied_sand_rollins(node(0.2, 3.0), true).pu, 10.128636155181834);
-    PyGeom g = node(0.2, 3.0);
+    EXPECT_EQ(liquefied_sand_rollins(sand_liquefied_node(0.2, 3.0)).pu, 10.000000000000002);
+    EXPECT_EQ(liquefied_sand_rollins(sand_liquefied_node(0.2, 3.0), true).pu, 10.128636155181834);
+    PyGeom g = sand_liquefied_node(0.2, 3.0);
     g.pd_print_form = true;
     EXPECT_EQ(liquefied_sand_rollins(g).pu, 10.128636155181834);
     // The plain factor steps up at 0.3 m; the printed one does not.
@@ -95,30 +95,30 @@ TEST(LiquefiedSand, DiameterFactor) {
 }
 
 TEST(LiquefiedSand, BuriedNodeUsesTheNormalisedDepth) {
-    PyGeom g = node(1.0, 10.0);
+    PyGeom g = sand_liquefied_node(1.0, 10.0);
     g.liq_buried = true;
     g.sigma_v_eff = 40.0;
     const PyCurve c = liquefied_sand_rollins(g);
-    EXPECT_EQ(num(c, "A"), num(liquefied_sand_rollins(node(1.0, 4.0)), "A"));
+    EXPECT_EQ(num(c, "A"), num(liquefied_sand_rollins(sand_liquefied_node(1.0, 4.0)), "A"));
     EXPECT_NEAR(grid_of(c)[15], 0.06783897242485773, 1e-17);
     g.sigma_v_eff = 0.0;
-    EXPECT_EQ(num(liquefied_sand_rollins(g), "A"), num(liquefied_sand_rollins(node(1.0, 10.0)), "A"));
+    EXPECT_EQ(num(liquefied_sand_rollins(g), "A"), num(liquefied_sand_rollins(sand_liquefied_node(1.0, 10.0)), "A"));
 }
 
 TEST(LiquefiedSand, UsProject) {
-    const PyCurve c = liquefied_sand_rollins(node(24.0, 120.0, units::System::US));
+    const PyCurve c = liquefied_sand_rollins(sand_liquefied_node(24.0, 120.0, units::System::US));
     EXPECT_EQ(num(c, "Pd"), 3.71423183373704);
     EXPECT_EQ(c.pu, 318.1323135812034);
     const std::vector<double> grid = grid_of(c);
     EXPECT_EQ(grid[15], 3.8617746380351248);
     EXPECT_EQ(grid[16], 4.054863369936881);
-    const PyCurve top = liquefied_sand_rollins(node(24.0, 0.0, units::System::US));
+    const PyCurve top = liquefied_sand_rollins(sand_liquefied_node(24.0, 0.0, units::System::US));
     const std::vector<double> want(std::begin(LIQ_CEILING_US), std::end(LIQ_CEILING_US));
     EXPECT_EQ(grid_of(top), want);
 }
 
 TEST(LiquefiedSand, VectorRecordAndTag) {
-    PyGeom g = node(0.61, 3.0);
+    PyGeom g = sand_liquefied_node(0.61, 3.0);
     g.p_mult = 0.7;
     g.y_mult = 1.5;
     const PyCurve c = liquefied_sand_rollins(g);
@@ -151,9 +151,9 @@ TEST(LiquefiedSand, BuriedLayerIntegrand) {
 }
 
 TEST(LiquefiedSand, FactoryBuildsThePlainFactor) {
-    const PyCurve f = build_curve("liquefied_sand", Map{{"phi", 30.0}}, node(0.2, 3.0));
+    const PyCurve f = build_curve("liquefied_sand", Map{{"phi", 30.0}}, sand_liquefied_node(0.2, 3.0));
     EXPECT_EQ(f.pu, 10.000000000000002);
-    EXPECT_EQ(f.p(0.02), liquefied_sand_rollins(node(0.2, 3.0)).p(0.02));
+    EXPECT_EQ(f.p(0.02), liquefied_sand_rollins(sand_liquefied_node(0.2, 3.0)).p(0.02));
 }
 
 }  // namespace

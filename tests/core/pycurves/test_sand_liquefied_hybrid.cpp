@@ -13,7 +13,7 @@ namespace kelvara::core::pycurves {
 using soil_models::build_curve;
 namespace {
 
-PyGeom node(double x = 3.0, units::System u = units::System::SI) {
+PyGeom sand_liquefied_hybrid_node(double x = 3.0, units::System u = units::System::SI) {
     const bool us = u == units::System::US;
     const double b = us ? 24.0 : 0.6;
     const double xx = us ? x * 39.37007874015748 : x;
@@ -46,11 +46,11 @@ TEST(LiquefiedSandHybrid, ResidualStrengthFromTheBlowCount) {
                           {16.0001, 35.550196164, 5.156147916666667},
                           {20.0, 35.550196164, 5.156147916666667}};
     for (const Case& k : cases) {
-        EXPECT_EQ(num(liquefied_sand_hybrid(node(), 0.0, k.N, 0.01), "Sur"), k.si) << k.N;
-        EXPECT_EQ(num(liquefied_sand_hybrid(node(3.0, units::System::US), 0.0, k.N, 0.01), "Sur"), k.us) << k.N;
+        EXPECT_EQ(num(liquefied_sand_hybrid(sand_liquefied_hybrid_node(), 0.0, k.N, 0.01), "Sur"), k.si) << k.N;
+        EXPECT_EQ(num(liquefied_sand_hybrid(sand_liquefied_hybrid_node(3.0, units::System::US), 0.0, k.N, 0.01), "Sur"), k.us) << k.N;
     }
     // An entered residual strength wins; ε50 still follows the blow count.
-    const PyCurve c = liquefied_sand_hybrid(node(), 7.5, 10.0, 0.0);
+    const PyCurve c = liquefied_sand_hybrid(sand_liquefied_hybrid_node(), 7.5, 10.0, 0.0);
     EXPECT_EQ(num(c, "Sur"), 7.5);
     EXPECT_EQ(num(c, "eps50"), 0.015564655186941879);
 }
@@ -66,15 +66,15 @@ TEST(LiquefiedSandHybrid, Eps50Fallback) {
                           {25.0138, 0.0005},
                           {40.0, 0.0005}};
     for (const Case& k : cases) {
-        EXPECT_EQ(num(liquefied_sand_hybrid(node(), 0.0, k.N, 0.0), "eps50"), k.eps50) << k.N;
-        EXPECT_EQ(num(liquefied_sand_hybrid(node(), 0.0, k.N, -1.0), "eps50"), k.eps50) << k.N;
+        EXPECT_EQ(num(liquefied_sand_hybrid(sand_liquefied_hybrid_node(), 0.0, k.N, 0.0), "eps50"), k.eps50) << k.N;
+        EXPECT_EQ(num(liquefied_sand_hybrid(sand_liquefied_hybrid_node(), 0.0, k.N, -1.0), "eps50"), k.eps50) << k.N;
     }
-    EXPECT_EQ(num(liquefied_sand_hybrid(node(), 0.0, 10.0, 0.02), "eps50"), 0.02);
+    EXPECT_EQ(num(liquefied_sand_hybrid(sand_liquefied_hybrid_node(), 0.0, 10.0, 0.02), "eps50"), 0.02);
 }
 
 TEST(LiquefiedSandHybrid, WithoutResidualStrengthItIsTheDilativeCurve) {
-    const PyCurve c = liquefied_sand_hybrid(node(), 0.0, 0.0, 0.0);
-    const PyCurve dil = liquefied_sand_rollins(node(), true);
+    const PyCurve c = liquefied_sand_hybrid(sand_liquefied_hybrid_node(), 0.0, 0.0, 0.0);
+    const PyCurve dil = liquefied_sand_rollins(sand_liquefied_hybrid_node(), true);
     EXPECT_EQ(num(c, "Sur"), 0.0);
     EXPECT_EQ(num(c, "eps50"), 0.05);
     EXPECT_EQ(c.pu, dil.pu);
@@ -96,7 +96,7 @@ TEST(LiquefiedSandHybrid, WithoutResidualStrengthItIsTheDilativeCurve) {
 }
 
 TEST(LiquefiedSandHybrid, LowerOfTheTwoCurvesAndItsCrossing) {
-    const PyGeom g = node(2.0);
+    const PyGeom g = sand_liquefied_hybrid_node(2.0);
     const PyCurve c = liquefied_sand_hybrid(g, 3.0, 0.0, 0.02);
     const PyCurve dil = liquefied_sand_rollins(g, true);
     const PyCurve res = soft_clay_matlock(residual_node(g), 3.0, 0.02, 0.5);
@@ -128,10 +128,10 @@ TEST(LiquefiedSandHybrid, LowerOfTheTwoCurvesAndItsCrossing) {
 }
 
 TEST(LiquefiedSandHybrid, BuriedNodes) {
-    PyGeom g = node(5.0);
+    PyGeom g = sand_liquefied_hybrid_node(5.0);
     g.liq_buried = true;
     const PyCurve c = liquefied_sand_hybrid(g, 0.0, 0.0, 0.0);
-    PyGeom top = node(0.0);
+    PyGeom top = sand_liquefied_hybrid_node(0.0);
     top.sigma_v_eff = 0.0;
     EXPECT_EQ(c.pu, liquefied_sand_rollins(top, true).pu);
     // The residual curve keeps the node's own depths.
@@ -140,7 +140,7 @@ TEST(LiquefiedSandHybrid, BuriedNodes) {
     for (double y : {0.001, 0.05}) EXPECT_EQ(r.p(y), std::min(liquefied_sand_rollins(top, true).p(y), res.p(y)));
 
     // A buried US node with a stress uses its normalised depth.
-    PyGeom us = node(5.0, units::System::US);
+    PyGeom us = sand_liquefied_hybrid_node(5.0, units::System::US);
     us.liq_buried = true;
     PyGeom want = us;
     EXPECT_EQ(liquefied_sand_hybrid(us, 0.0, 0.0, 0.0).pu, liquefied_sand_rollins(want, true).pu);
@@ -152,25 +152,25 @@ TEST(LiquefiedSandHybrid, BuriedNodes) {
 }
 
 TEST(LiquefiedSandHybrid, DegenerateInput) {
-    PyGeom g = node();
+    PyGeom g = sand_liquefied_hybrid_node();
     g.p_mult = 0.0;
     const PyCurve c = liquefied_sand_hybrid(g, 5.0, 10.0, 0.0);
     EXPECT_EQ(c.pu, 0.0);
     EXPECT_EQ(c.p(0.05), 0.0);
     EXPECT_TRUE(c.info.get("grid_cetak")->is_none());
     // A residual strength below the residual curve's floor is reported as entered.
-    const PyCurve tiny = liquefied_sand_hybrid(node(), 1e-12, 0.0, 0.02);
+    const PyCurve tiny = liquefied_sand_hybrid(sand_liquefied_hybrid_node(), 1e-12, 0.0, 0.02);
     EXPECT_EQ(num(tiny, "Sur"), 1e-12);
     EXPECT_EQ(tiny.p_of_y->tag()->family, TagFamily::minp2);
 }
 
 TEST(LiquefiedSandHybrid, FactoryReadsTheStrengthFields) {
     const Map p{{"pu_res", 4.0}, {"n160cs", 12.0}, {"eps50", 0.01}};
-    const PyCurve f = build_curve("liquefied_sand_hybrid", p, node());
-    const PyCurve d = liquefied_sand_hybrid(node(), 4.0, 12.0, 0.01);
+    const PyCurve f = build_curve("liquefied_sand_hybrid", p, sand_liquefied_hybrid_node());
+    const PyCurve d = liquefied_sand_hybrid(sand_liquefied_hybrid_node(), 4.0, 12.0, 0.01);
     EXPECT_TRUE(f.info == d.info);
     for (double y : {0.001, 0.02, 0.3}) EXPECT_EQ(f.p(y), d.p(y));
-    EXPECT_EQ(num(build_curve("liquefied_sand_hybrid", nullptr, node()), "eps50"), 0.05);
+    EXPECT_EQ(num(build_curve("liquefied_sand_hybrid", nullptr, sand_liquefied_hybrid_node()), "eps50"), 0.05);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // Deflections at which every case's branches are sampled.
-const double kYs[] = {1e-05, 0.0005, 0.003, 0.012, 0.025, 0.04, 0.1};
+const double kSandReeseYs[] = {1e-05, 0.0005, 0.003, 0.012, 0.025, 0.04, 0.1};
 
-std::vector<std::string> keys(const Map& m) {
+std::vector<std::string> sand_reese_keys(const Map& m) {
     std::vector<std::string> out;
     for (const auto& [k, v] : m) out.push_back(k);
     return out;
@@ -38,18 +38,18 @@ void expect_branch_described(const CurveFnPtr& fn, const Value& vec) {
     EXPECT_EQ(tag.family, TagFamily::sand);
     const char* names[] = {"ymul", "ym", "yu", "C", "n", "pm", "m_slope", "pu", "es0", "pmul"};
     ASSERT_EQ(tag.prm.size(), 10u);
-    EXPECT_EQ(keys(vec.as_map()), (std::vector<std::string>{"model", "ymul", "ym", "yu", "C", "n", "pm", "m_slope",
+    EXPECT_EQ(sand_reese_keys(vec.as_map()), (std::vector<std::string>{"model", "ymul", "ym", "yu", "C", "n", "pm", "m_slope",
                                                               "pu", "es0", "pmul"}));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(tag.prm[i], vec[names[i]].as_real()) << names[i];
     const detail::SandReeseFn::Prm q{tag.prm[0], tag.prm[1], tag.prm[2], tag.prm[3], tag.prm[4],
                                      tag.prm[5], tag.prm[6], tag.prm[7], tag.prm[8], tag.prm[9]};
-    for (double y : kYs) EXPECT_EQ(detail::SandReeseFn::eval(q, y), (*fn)(y));
+    for (double y : kSandReeseYs) EXPECT_EQ(detail::SandReeseFn::eval(q, y), (*fn)(y));
 }
 
 TEST(ReeseSandPofy, WorkedCurveSegmentsAndGridCaseOne) {
     const detail::ReeseSandPofy r = detail::reese_sand_pofy(100.0, 0.88, 0.5, 1.0, 10000.0, 1.0, 1.0);
     const Map& i = r.info;
-    EXPECT_EQ(keys(i), (std::vector<std::string>{"ps", "A", "B", "yu", "ym", "pu", "pm", "grid_cetak", "n", "C", "yk",
+    EXPECT_EQ(sand_reese_keys(i), (std::vector<std::string>{"ps", "A", "B", "yu", "ym", "pu", "pm", "grid_cetak", "n", "C", "yk",
                                                  "m_slope", "es0", "_vec"}));
     EXPECT_EQ(i.at("yu").as_real(), 0.0375);
     EXPECT_EQ(i.at("ym").as_real(), 0.016666666666666666);
@@ -129,7 +129,7 @@ TEST(ReeseSandPofy, NoResistanceGivesTheZeroBranch) {
     for (double ps : {0.0, -5.0}) {
         const detail::ReeseSandPofy r = detail::reese_sand_pofy(ps, 0.88, 0.5, 1.0, 10000.0, 1.0, 1.0);
         EXPECT_EQ(r.info, (Map{{"ps", ps}, {"pu", 0.0}, {"_vec", Map{{"model", "zero"}}}}));
-        EXPECT_EQ(keys(r.info), (std::vector<std::string>{"ps", "pu", "_vec"}));
+        EXPECT_EQ(sand_reese_keys(r.info), (std::vector<std::string>{"ps", "pu", "_vec"}));
         EXPECT_EQ((*r.fn)(0.01), 0.0);
         EXPECT_EQ(r.fn->tag()->family, TagFamily::zero_case);
     }
@@ -140,7 +140,7 @@ TEST(ReeseSandPofy, NoResistanceGivesTheZeroBranch) {
 // Whole curves, expected values from the formulas evaluated in the stated
 // order: es_initial, pu, the info map (keys, order, values) and both
 // branches at kYs.
-struct CurveCase {
+struct SandReeseCurveCase {
     const char* name;
     PyGeom g;
     double phi, k, K0;
@@ -152,8 +152,8 @@ struct CurveCase {
 };
 
 // clang-format off
-const std::vector<CurveCase>& curve_cases() {
-    static const std::vector<CurveCase> cases = {
+const std::vector<SandReeseCurveCase>& sand_reese_curve_cases() {
+    static const std::vector<SandReeseCurveCase> cases = {
 {"level_static", {.b = 1.0, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 0.0, .gamma_eff_avg = 10.0, .loading = Loading::Static, .p_mult = 1.0, .y_mult = 1.0, .theta = 0.0, .slope_in_load_dir = true}, 30.0, 20000.0, 0.4, std::nullopt, std::nullopt, 1.0,
  40000.0, 192.10624267789146, Map{{"ps", Value(129.80151532289963)}, {"A", Value(1.48)}, {"B", Value(1.05)}, {"yu", Value(0.0375)}, {"ym", Value(0.016666666666666666)}, {"pu", Value(192.10624267789146)}, {"pm", Value(136.29159108904463)}, {"grid_cetak", Value(List{Value(0.0), Value(0.0015720925936176385), Value(0.002944326600258459), Value(0.00431656060689928), Value(0.005688794613540101), Value(0.007061028620180921), Value(0.008433262626821742), Value(0.009805496633462564), Value(0.011177730640103384), Value(0.012549964646744204), Value(0.013922198653385025), Value(0.015294432660025845), Value(0.016666666666666666), Value(0.027083333333333334), Value(0.0375), Value(0.045), Value(0.0525)})}, {"n", Value(3.05232558139535)}, {"C", Value(521.2250513036751)}, {"yk", Value(0.0015720925936176385)}, {"m_slope", Value(2679.103276264648)}, {"es0", Value(40000.0)}, {"_vec", Value(Map{{"model", Value("sand_reese")}, {"ymul", Value(1.0)}, {"ym", Value(0.016666666666666666)}, {"yu", Value(0.0375)}, {"C", Value(521.2250513036751)}, {"n", Value(3.05232558139535)}, {"pm", Value(136.29159108904463)}, {"m_slope", Value(2679.103276264648)}, {"pu", Value(192.10624267789146)}, {"es0", Value(40000.0)}, {"pmul", Value(1.0)}})}, {"pst", Value(129.80151532289963)}, {"psd", Value(574.9025527149851)}},
   {0.4, 20.0, 77.71093762113647, 122.38507827165607, 158.61745172458336, 192.10624267789146, 192.10624267789146},
@@ -208,20 +208,20 @@ const std::vector<CurveCase>& curve_cases() {
 // clang-format on
 
 TEST(SandReese, CurvesMatchTheirFormulas) {
-    for (const CurveCase& c : curve_cases()) {
+    for (const SandReeseCurveCase& c : sand_reese_curve_cases()) {
         SCOPED_TRACE(c.name);
         const PyCurve curve = sand_reese(c.g, c.phi, c.k, c.K0, c.es0, c.alpha, c.yscale);
         EXPECT_EQ(curve.es_initial, c.es_initial);
         EXPECT_EQ(curve.pu, c.pu);
-        EXPECT_EQ(keys(curve.info), keys(c.info));
+        EXPECT_EQ(sand_reese_keys(curve.info), sand_reese_keys(c.info));
         EXPECT_TRUE(curve.info == c.info) << repr(Value(curve.info)) << "\n" << repr(Value(c.info));
         const bool sloped = std::fabs(c.g.theta) >= 1e-09;
         EXPECT_EQ(curve.p_up_of_y != nullptr, sloped);
-        for (std::size_t i = 0; i < std::size(kYs); ++i) {
-            EXPECT_EQ(curve.p(kYs[i]), c.p_pos[i]) << kYs[i];
-            EXPECT_EQ(curve.p(-kYs[i]), c.p_neg[i]) << -kYs[i];
-            EXPECT_EQ(curve.es(kYs[i]), c.p_pos[i] / kYs[i]);
-            EXPECT_EQ(curve.es(-kYs[i]), c.p_neg[i] / kYs[i]);
+        for (std::size_t i = 0; i < std::size(kSandReeseYs); ++i) {
+            EXPECT_EQ(curve.p(kSandReeseYs[i]), c.p_pos[i]) << kSandReeseYs[i];
+            EXPECT_EQ(curve.p(-kSandReeseYs[i]), c.p_neg[i]) << -kSandReeseYs[i];
+            EXPECT_EQ(curve.es(kSandReeseYs[i]), c.p_pos[i] / kSandReeseYs[i]);
+            EXPECT_EQ(curve.es(-kSandReeseYs[i]), c.p_neg[i] / kSandReeseYs[i]);
         }
         if (curve.es_initial > 0) {
             EXPECT_EQ(curve.es(0.0), curve.es_initial);
@@ -245,7 +245,7 @@ TEST(SandReese, MultipliersScaleTheUnmultipliedCurve) {
     g.p_mult = 0.5;
     g.y_mult = 2.0;
     const PyCurve scaled = sand_reese(g, 30.0, 20000.0);
-    for (double y : kYs) EXPECT_EQ(scaled.p(y), 0.5 * base.p(y / 2.0)) << y;
+    for (double y : kSandReeseYs) EXPECT_EQ(scaled.p(y), 0.5 * base.p(y / 2.0)) << y;
     EXPECT_EQ(scaled.es_initial, 40000.0 * 0.5 / 2.0);
     EXPECT_EQ(scaled.pu, 0.5 * base.pu);
     const List& gb = base.info.at("grid_cetak").as_list();

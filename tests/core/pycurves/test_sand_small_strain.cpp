@@ -17,7 +17,7 @@ namespace kelvara::core::pycurves {
 using soil_models::build_curve;
 namespace {
 
-PyGeom node(double x = 2.0, double b = 0.6) {
+PyGeom sand_small_strain_node(double x = 2.0, double b = 0.6) {
     return PyGeom{.b = b, .x_act = x, .x_eq = x, .sigma_v_eff = 9.0 * x, .gamma_eff_avg = 9.0};
 }
 
@@ -54,7 +54,7 @@ TEST(SmallStrainSand, C99CacheNeverChangesAResult) {
 }
 
 TEST(SmallStrainSand, OptionTwoFromVoidRatioAndUniformity) {
-    PyGeom g = node();
+    PyGeom g = sand_small_strain_node();
     g.sigma_v_eff = 10.0;
     const auto t = small_strain_option2(g, Map{{"e", 0.6}, {"Cu", 3.0}});
     ASSERT_TRUE(t);
@@ -76,7 +76,7 @@ TEST(SmallStrainSand, OptionTwoFromVoidRatioAndUniformity) {
 TEST(SmallStrainSand, UltimateIsTheApiSands) {
     for (Loading l : {Loading::Static, Loading::Cyclic})
         for (double x : {0.5, 2.0, 6.0}) {
-            PyGeom g = node(x);
+            PyGeom g = sand_small_strain_node(x);
             g.loading = l;
             const PyCurve c = small_strain_sand(g, 34.0, 0.0, 30000.0);
             const PyCurve api = api_sand(g, 34.0, 20000.0);
@@ -88,7 +88,7 @@ TEST(SmallStrainSand, UltimateIsTheApiSands) {
 }
 
 TEST(SmallStrainSand, WorkedCurveToTheDigit) {
-    const PyCurve c = small_strain_sand(node(), 34.0, 0.0, 30000.0);
+    const PyCurve c = small_strain_sand(sand_small_strain_node(), 34.0, 0.0, 30000.0);
     EXPECT_EQ(num(c, "pu"), 133.0810560135383);
     EXPECT_EQ(num(c, "yr"), 0.0009981079201015373);
     EXPECT_EQ(num(c, "Gmax"), 30000.0);
@@ -104,7 +104,7 @@ TEST(SmallStrainSand, WorkedCurveToTheDigit) {
 TEST(SmallStrainSand, ContinuousInValueAndSlopeAtTheReferenceDeflection) {
     for (double a : {0.0, 0.8, 2.5})
         for (double b : {0.0, 1.0, 4.0}) {
-            const PyCurve c = small_strain_sand(node(), 35.0, 0.0, 40000.0, a, b);
+            const PyCurve c = small_strain_sand(sand_small_strain_node(), 35.0, 0.0, 40000.0, a, b);
             const double yr = num(c, "yr");
             const double E = a * std::exp(-b);
             EXPECT_NEAR(c.p(yr), c.pu / (2.0 + E), c.pu * 1e-14) << a << " " << b;
@@ -122,13 +122,13 @@ TEST(SmallStrainSand, ContinuousInValueAndSlopeAtTheReferenceDeflection) {
             EXPECT_EQ(c.p(1e6 * yr), c.pu);
         }
     // a = 0: the upper law is A*pu/(1 + e^(1 - c)).
-    const PyCurve c = small_strain_sand(node(), 35.0, 0.0, 40000.0, 0.0, 1.0);
+    const PyCurve c = small_strain_sand(sand_small_strain_node(), 35.0, 0.0, 40000.0, 0.0, 1.0);
     const double yr = num(c, "yr");
     for (double cc : {1.5, 3.0, 9.0}) EXPECT_EQ(c.p(cc * yr), c.pu / (1.0 + std::exp(-((cc * yr) / yr - 1.0))));
 }
 
 TEST(SmallStrainSand, PrintGridAnchoredAtY99) {
-    const PyCurve c = small_strain_sand(node(), 34.0, 0.0, 30000.0);
+    const PyCurve c = small_strain_sand(sand_small_strain_node(), 34.0, 0.0, 30000.0);
     const std::vector<double> grid = grid_of(c);
     ASSERT_EQ(grid.size(), 17u);
     EXPECT_EQ(grid[0], 0.0);
@@ -146,7 +146,7 @@ TEST(SmallStrainSand, PrintGridAnchoredAtY99) {
 }
 
 TEST(SmallStrainSand, MultipliersScaleTheCurveButNotTheRawValues) {
-    PyGeom g = node();
+    PyGeom g = sand_small_strain_node();
     const PyCurve plain = small_strain_sand(g, 34.0, 0.0, 30000.0);
     g.p_mult = 2.0;
     g.y_mult = 4.0;
@@ -161,7 +161,7 @@ TEST(SmallStrainSand, MultipliersScaleTheCurveButNotTheRawValues) {
 
 TEST(SmallStrainSand, FallbacksAndDegenerateNodes) {
     // No Gmax: the API sand curve, default k from the layer's unit weight.
-    PyGeom g = node();
+    PyGeom g = sand_small_strain_node();
     g.gamma_layer = 11.0;
     const PyCurve fb = small_strain_sand(g, 33.0, 0.0, 0.0);
     const PyCurve api = api_sand(g, 33.0, soil_physics::default_k_sand(33.0, "SI", 11.0));
@@ -171,7 +171,7 @@ TEST(SmallStrainSand, FallbacksAndDegenerateNodes) {
     EXPECT_EQ(small_strain_sand(g, 33.0, 7000.0, -5.0).p(0.01), api_sand(g, 33.0, 7000.0).p(0.01));
 
     // At the surface x_eq = 0: no resistance, the small-strain modulus kept.
-    PyGeom top = node(0.0);
+    PyGeom top = sand_small_strain_node(0.0);
     top.p_mult = 0.5;
     const PyCurve z = small_strain_sand(top, 34.0, 0.0, 30000.0);
     EXPECT_EQ(z.pu, 0.0);
@@ -181,12 +181,12 @@ TEST(SmallStrainSand, FallbacksAndDegenerateNodes) {
     EXPECT_EQ(keys, (std::vector<std::string>{"pu", "yr", "Gmax"}));
 
     // Shape constants past the registry's range never give a NaN or an infinite reaction.
-    const PyCurve odd = small_strain_sand(node(), 34.0, 0.0, 30000.0, -5.0, 0.0);
+    const PyCurve odd = small_strain_sand(sand_small_strain_node(), 34.0, 0.0, 30000.0, -5.0, 0.0);
     for (double y = 1e-6; y < 1.0; y *= 1.5) EXPECT_TRUE(std::isfinite(odd.p(y))) << y;
 }
 
 TEST(SmallStrainSand, FactoryChoosesTheOption) {
-    PyGeom g = node();
+    PyGeom g = sand_small_strain_node();
     g.sigma_v_eff = 10.0;
     struct Case {
         const char* name;
@@ -208,7 +208,7 @@ TEST(SmallStrainSand, FactoryChoosesTheOption) {
         for (double y : {0.0005, 0.01, 0.1}) EXPECT_EQ(got.p(y), c.want.p(y));
     }
     // Option 2 at the surface falls back to API sand.
-    PyGeom top = node(0.0);
+    PyGeom top = sand_small_strain_node(0.0);
     top.sigma_v_eff = 0.0;
     EXPECT_FALSE(build_curve("small_strain_sand", Map{{"e", 0.6}, {"Cu", 3.0}}, top).info.contains("sss_alpha"));
 }

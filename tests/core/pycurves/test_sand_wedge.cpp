@@ -12,7 +12,7 @@
 namespace kelvara::core::pycurves {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kSandWedgeInf = std::numeric_limits<double>::infinity();
 
 TEST(SandWedge, WedgeAngles) {
     const WedgeAngleSet classic = wedge_angles(30.0);
@@ -56,12 +56,12 @@ TEST(SandWedge, LevelSlopingAndDeepResistances) {
         {1.0, 0.0, 10.0, 30.0, 0.4, std::nullopt, 10.0, 0.0, 0.0, 0.0, 0.0, 0.0},
         // tan(beta) * tan(theta) > 1: no uphill wedge.
         {1.0, 2.0, 10.0, 30.0, 0.4, std::nullopt, 35.0, 129.80151532289963, 574.9025527149851, 37.84128339702252,
-         kInf, kInf},
+         kSandWedgeInf, kSandWedgeInf},
         {1.0, 2.0, 10.0, 30.0, 0.4, std::nullopt, 0.0, 129.80151532289963, 574.9025527149851, 129.80151532289963,
          129.80151532289963, 129.80151532289963},
         // theta steeper than phi: the Coulomb radicand is clamped at zero.
         {1.0, 2.0, 10.0, 30.0, 0.4, std::nullopt, 45.0, 129.80151532289963, 574.9025527149851, 32.18129859188897,
-         kInf, kInf},
+         kSandWedgeInf, kSandWedgeInf},
     };
     for (const WedgeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "phi " << c.phi << " theta " << c.theta << " x " << c.x);

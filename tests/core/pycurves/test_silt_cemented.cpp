@@ -21,7 +21,6 @@ namespace kelvara::core::pycurves {
 using soil_models::build_curve;
 namespace {
 
-using clay_test::grid_of;
 using clay_test::keys_of;
 using clay_test::code_of;
 using clay_test::prm_of;
@@ -51,7 +50,7 @@ void expect_tag_rebuilds(const CurveFnPtr& fn, const std::vector<double>& ys) {
     }
 }
 
-const std::vector<double> kYs{1e-9, 1e-4, 0.005, 0.012, 0.02, 0.03, 0.04, 0.1};
+const std::vector<double> kSiltCementedYs{1e-9, 1e-4, 0.005, 0.012, 0.02, 0.03, 0.04, 0.1};
 
 // --- the cohesion wedge under a slope factor -------------------------------
 
@@ -112,7 +111,7 @@ TEST(SiltCurveOneSide, CohesionOnlyWithoutInitialLineIsAParabolaFromTheOrigin) {
         EXPECT_NEAR(c.p(yu * (1.0 - 1e-12)), 0.0, 1e-6);
         EXPECT_EQ(c.p(2.0 * yu), 0.0);
         EXPECT_EQ(c.pu, 0.0);
-        expect_tag_rebuilds<detail::Silt1Prm>(c.p_of_y, kYs);
+        expect_tag_rebuilds<detail::Silt1Prm>(c.p_of_y, kSiltCementedYs);
     }
 }
 
@@ -132,7 +131,7 @@ TEST(SiltCurveOneSide, PeakEqualToPlateauIsALine) {
     EXPECT_EQ(c.p(2.0 * yu), 0.5 * 283.0);
     EXPECT_NEAR(c.p(yu), 0.5 * 283.0 / 2.0, 1e-12);
     expect_continuous_at(*c.p_of_y, 2.0 * yu, "u");
-    expect_tag_rebuilds<detail::SiltLinPrm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::SiltLinPrm>(c.p_of_y, kSiltCementedYs);
 }
 
 TEST(SiltCurveOneSide, TypeOneSegmentsGridAndTag) {
@@ -151,7 +150,7 @@ TEST(SiltCurveOneSide, TypeOneSegmentsGridAndTag) {
     EXPECT_EQ(real(c, "B"), 2.14);
     EXPECT_EQ(c.es_initial, 1e6);
     EXPECT_EQ(c.pu, 283.0);
-    const std::vector<double> grid = grid_of(c.info);
+    const std::vector<double> grid = clay_test::grid_of(c.info);
     ASSERT_EQ(grid.size(), 17u);
     EXPECT_EQ(grid[0], 0.0);
     EXPECT_EQ(grid[1], yk);
@@ -164,7 +163,7 @@ TEST(SiltCurveOneSide, TypeOneSegmentsGridAndTag) {
     for (double y : {yk, ym, yu}) expect_continuous_at(*c.p_of_y, y, "type 1");
     EXPECT_NEAR(c.p(ym), 150.0, 1e-9);
     EXPECT_EQ(c.p(0.2), 283.0);
-    expect_tag_rebuilds<detail::Silt1Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt1Prm>(c.p_of_y, kSiltCementedYs);
 }
 
 TEST(SiltCurveOneSide, TypeThreeReachesThePlateauOnTheInitialLine) {
@@ -181,14 +180,14 @@ TEST(SiltCurveOneSide, TypeThreeReachesThePlateauOnTheInitialLine) {
     EXPECT_GE(real(c, "ymu"), 0.037500000000000006);
     // The y-multiplier stretches the grid and halves the seed.
     EXPECT_EQ(c.es_initial, 3500.0);
-    const std::vector<double> grid = grid_of(c.info);
+    const std::vector<double> grid = clay_test::grid_of(c.info);
     ASSERT_EQ(grid.size(), 17u);
     for (int i = 0; i <= 15; ++i) EXPECT_EQ(grid[i], ((2.0 * i) * yur) / 15.0);
     EXPECT_EQ(grid[16], (2.0 * 1.05) * yur);
     expect_continuous_at(*c.p_of_y, 2.0 * yur, "yur");
     EXPECT_EQ(c.p(1.0), 283.0);
     EXPECT_EQ(c.p(-1.0), 283.0);
-    expect_tag_rebuilds<detail::Silt3Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt3Prm>(c.p_of_y, kSiltCementedYs);
 }
 
 TEST(SiltCurveOneSide, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
@@ -207,7 +206,7 @@ TEST(SiltCurveOneSide, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
     EXPECT_EQ(real(c, "pu_u"), 283.0);
     EXPECT_EQ(c.pu, 141.5);
     expect_continuous_at(*c.p_of_y, 0.037500000000000006, "u");
-    expect_tag_rebuilds<detail::Silt2Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt2Prm>(c.p_of_y, kSiltCementedYs);
 }
 
 TEST(SiltCurveOneSide, TypeTwoWithoutInitialLineStartsWhereMToUCrossesZero) {
@@ -220,7 +219,7 @@ TEST(SiltCurveOneSide, TypeTwoWithoutInitialLineStartsWhereMToUCrossesZero) {
     EXPECT_EQ(real(c, "yk"), 0.016666666666666666);
     EXPECT_EQ(c.p(ymu / 2.0), 0.0);
     for (double y : {ymu, 0.037500000000000006}) expect_continuous_at(*c.p_of_y, y, "type 2");
-    const std::vector<double> grid = grid_of(c.info);
+    const std::vector<double> grid = clay_test::grid_of(c.info);
     EXPECT_EQ(grid[14], ymu);
     EXPECT_EQ(grid[15], 0.037500000000000006);
 }
@@ -307,7 +306,7 @@ TEST(SiltCemented, SlopeComponentsOfBothDirections) {
     EXPECT_EQ(real(c, "theta"), 10.0);
     const PyCurve neg = detail::silt_curve_one_side(on_slope(10.0), 210.615646237237, 267.09628074163254, 20000.0);
     EXPECT_EQ(real(c, "pu_up"), neg.pu);
-    for (double y : kYs) {
+    for (double y : kSiltCementedYs) {
         EXPECT_EQ(c.p(-y), neg.p(y)) << y;
         EXPECT_EQ((*c.p_up_of_y)(y), (*neg.p_of_y)(y)) << y;
     }
@@ -332,7 +331,7 @@ TEST(SiltCemented, TheSideOfTheSlopeChoosesTheBranches) {
         EXPECT_EQ(real(c, "puc"), real(downslope, "puc_up"));
         EXPECT_EQ(real(c, "puphi_up"), real(downslope, "puphi"));
         EXPECT_EQ(real(c, "puc_up"), real(downslope, "puc"));
-        for (double y : kYs) EXPECT_EQ(c.p(y), downslope.p(-y)) << y;
+        for (double y : kSiltCementedYs) EXPECT_EQ(c.p(y), downslope.p(-y)) << y;
     }
 }
 
@@ -370,7 +369,7 @@ TEST(SiltCemented, FactoryDefaultsAndMultipliers) {
     gm.p_mult = 0.5;
     gm.y_mult = 2.0;
     const PyCurve m = build_curve("silt_cemented", Map{{"cu", 40.0}}, gm);
-    for (double y : kYs) EXPECT_DOUBLE_EQ(m.p(y), 0.5 * d.p(y / 2.0)) << y;
+    for (double y : kSiltCementedYs) EXPECT_DOUBLE_EQ(m.p(y), 0.5 * d.p(y / 2.0)) << y;
     EXPECT_EQ(m.pu, 0.5 * d.pu);
     EXPECT_EQ(real(m, "pm"), real(d, "pm"));
     EXPECT_EQ(real(m, "pu_u"), real(d, "pu_u"));

@@ -10,7 +10,7 @@
 namespace kelvara::core::pycurves {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kSiltFrictionInf = std::numeric_limits<double>::infinity();
 
 double rnd(double v, int n) { return round_half_even(v, n); }
 
@@ -80,8 +80,8 @@ TEST(SiltSlopeUp, UphillWedge) {
     }
     EXPECT_EQ(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, 10.0), detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, -10.0));
     // tan β·tan θ reaches 1: the wedge sets no limit.
-    EXPECT_EQ(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, 30.0), kInf);
-    EXPECT_EQ(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, 40.0), kInf);
+    EXPECT_EQ(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, 30.0), kSiltFrictionInf);
+    EXPECT_EQ(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, 40.0), kSiltFrictionInf);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace kelvara::core::pycurves {
 namespace {
 
-std::vector<double> prm_of(const VecParams& v) { return {v.prm.begin(), v.prm.begin() + v.n}; }
+std::vector<double> solver_keys_prm_of(const VecParams& v) { return {v.prm.begin(), v.prm.begin() + v.n}; }
 
 Map reese_vec() {
     return Map{{"model", "sand_reese"}, {"ymul", 1.0}, {"ym", 0.016}, {"yu", 0.0375}, {"C", 361.7},
@@ -35,11 +35,11 @@ TEST(SolverKeys, CopiesWhatItReadsSoTheInfoMapMayChange) {
     EXPECT_FALSE(k.es_seed);
     ASSERT_TRUE(k.vec);
     EXPECT_EQ(k.vec->model, VecModel::sand_reese);
-    EXPECT_EQ(prm_of(*k.vec),
+    EXPECT_EQ(solver_keys_prm_of(*k.vec),
               (std::vector<double>{1.0, 0.016, 0.0375, 361.7, 3.05, 94.5, 1859.3, 133.3, 40000.0, 1.0}));
     ASSERT_TRUE(k.vec_up);
     EXPECT_EQ(k.vec_up->model, VecModel::stiff_clay_nfw);
-    EXPECT_EQ(prm_of(*k.vec_up), (std::vector<double>{1.0, 0.01, 50.0, 1.0, 1.0, 0.3, 0.0, 0.0}));
+    EXPECT_EQ(solver_keys_prm_of(*k.vec_up), (std::vector<double>{1.0, 0.01, 50.0, 1.0, 1.0, 0.3, 0.0, 0.0}));
     const SolverKeys zero = c.solver_keys();
     ASSERT_TRUE(zero.vec);
     EXPECT_EQ(zero.vec->model, VecModel::zero);

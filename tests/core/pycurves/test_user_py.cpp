@@ -9,7 +9,7 @@
 namespace kelvara::core::pycurves {
 namespace {
 
-PyGeom node(double b, double pm = 1.0, double ym = 1.0) {
+PyGeom user_py_node(double b, double pm = 1.0, double ym = 1.0) {
     return PyGeom{.b = b, .x_act = 3.0, .x_eq = 3.0, .sigma_v_eff = 30.0, .gamma_eff_avg = 10.0,
                   .p_mult = pm, .y_mult = ym};
 }
@@ -57,7 +57,7 @@ TEST(UserPy, EnteredCurvesEvaluateToTheDigit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PyCurve cv = user_py(node(1.0, c.pm, c.ym), c.points);
+        const PyCurve cv = user_py(user_py_node(1.0, c.pm, c.ym), c.points);
         EXPECT_EQ(cv.es_initial, c.es_initial);
         EXPECT_EQ(cv.pu, c.pu);
         EXPECT_FALSE(cv.p_up_of_y);
@@ -71,20 +71,20 @@ TEST(UserPy, EnteredCurvesEvaluateToTheDigit) {
 }
 
 TEST(UserPy, GridFollowsWidthAndYMultiplierNotThePoints) {
-    const PyCurve cv = user_py(node(0.6, 0.5, 2.0), UserPoints{{-0.01, -50}, {-0.02, -80}});
+    const PyCurve cv = user_py(user_py_node(0.6, 0.5, 2.0), UserPoints{{-0.01, -50}, {-0.02, -80}});
     std::vector<double> grid;
     for (const Value& v : cv.info.at("grid_cetak").as_list()) grid.push_back(v.as_real());
     const std::vector<double> want{0.0,    0.00024, 0.0015, 0.003,  0.0045, 0.006, 0.0075, 0.009, 0.0105,
                                    0.012, 0.0135,  0.015,  0.0165, 0.018,  0.048, 0.09,   0.12};
     EXPECT_EQ(grid, want);
 
-    const PyCurve narrow = user_py(node(0.0), UserPoints{{0.01, 50}});
+    const PyCurve narrow = user_py(user_py_node(0.0), UserPoints{{0.01, 50}});
     ASSERT_TRUE(narrow.info.contains("grid_cetak"));
     EXPECT_TRUE(narrow.info.at("grid_cetak").is_none());
 }
 
 TEST(UserPy, NoPointsGiveTheZeroCurve) {
-    const PyCurve cv = user_py(node(1.0), UserPoints{});
+    const PyCurve cv = user_py(user_py_node(1.0), UserPoints{});
     EXPECT_EQ(cv.p(0.01), 0.0);
     EXPECT_EQ(cv.es(0.01), 0.0);
     EXPECT_EQ(cv.pu, 0.0);
@@ -98,8 +98,8 @@ TEST(UserPy, StoredPointsAreReadAsNumberPairs) {
     const Value stored(List{Value(List{Value(0), Value(0)}), Value(List{Value(0.01), Value(50)}),
                             Value(List{Value(-0.02), Value(-80.0)})});
     EXPECT_EQ(user_py_points(stored), (UserPoints{{0.0, 0.0}, {0.01, 50.0}, {0.02, 80.0}}));
-    EXPECT_EQ(user_py(node(1.0), stored).p(0.015), 65.0);
-    EXPECT_EQ(user_py(node(1.0), Value(List{})).pu, 0.0);
+    EXPECT_EQ(user_py(user_py_node(1.0), stored).p(0.015), 65.0);
+    EXPECT_EQ(user_py(user_py_node(1.0), Value(List{})).pu, 0.0);
 }
 
 TEST(UserPy, MalformedStoredPointsFail) {

@@ -27,7 +27,7 @@ namespace {
 namespace fam = pycurves::family;
 using pycurves::PyCurve;
 
-std::vector<double> scalar(const CurveFn& f, const std::vector<double>& x) {
+std::vector<double> models_table_scalar(const CurveFn& f, const std::vector<double>& x) {
     std::vector<double> v;
     for (double xi : x) v.push_back(f(xi));
     return v;
@@ -45,7 +45,7 @@ TEST(PyvecModelsTable, EveryLawsCurvesEvaluateToTheirScalarBits) {
         loadings.insert(t.loading);
         for (const CurveFnPtr& f : {t.curve.p_of_y, t.curve.p_up_of_y}) {
             if (!f) continue;
-            ASSERT_TRUE(same_bits(pofy_vec(*f, x), scalar(*f, x))) << t.label;
+            ASSERT_TRUE(same_bits(pofy_vec(*f, x), models_table_scalar(*f, x))) << t.label;
         }
         std::vector<double> p, es;
         for (double y : signed_y) {
@@ -128,13 +128,13 @@ TEST(PyvecModelsTable, FormulaFamiliesAtTheirEdges) {
         auto fn = std::make_shared<pycurves::LambdaFn>(f.scalar);
         fn->set_tag(pycurves::VecTag{f.family, pycurves::TagParams(std::span<const double>(f.prm)), {}});
         ASSERT_NE(fn->valid_tag(), nullptr) << f.family;
-        EXPECT_TRUE(same_bits(pofy_vec(*fn, x), scalar(*fn, x))) << f.family;
+        EXPECT_TRUE(same_bits(pofy_vec(*fn, x), models_table_scalar(*fn, x))) << f.family;
         fns.push_back(fn);
         // A minline over it, packed as a wrapped row where it has a code.
         const CurveFnPtr inner = fn;
         auto wrapped = std::make_shared<pycurves::LambdaFn>([inner](double y) { return fam::min2(40.0 * y, (*inner)(y)); });
         wrapped->set_tag(pycurves::VecTag{TagFamily::minline, {40.0}, {inner}});
-        EXPECT_TRUE(same_bits(pofy_vec(*wrapped, x), scalar(*wrapped, x))) << "minline over " << f.family;
+        EXPECT_TRUE(same_bits(pofy_vec(*wrapped, x), models_table_scalar(*wrapped, x))) << "minline over " << f.family;
         fns.push_back(wrapped);
     }
     for (double xi : x) {

@@ -30,7 +30,7 @@ struct Recorder {
     }
 };
 
-std::vector<double> scalar(const CurveFn& f, const std::vector<double>& x) {
+std::vector<double> single_scalar(const CurveFn& f, const std::vector<double>& x) {
     std::vector<double> v;
     for (double xi : x) v.push_back(f(xi));
     return v;
@@ -40,7 +40,7 @@ TEST(PyvecSingle, TheScalarFunctionEvaluatesEveryElementOutsideTheDomain) {
     Recorder r;
     const CurveFnPtr f = r.fn();
     const std::vector<double> x = edge_deflections();
-    const std::vector<double> want = scalar(*f, x);
+    const std::vector<double> want = single_scalar(*f, x);
     r.seen.clear();
     EXPECT_TRUE(same_bits(pofy_vec(*f, x), want));
     // Called with the very deflections, in index order; 1e-300 and the
@@ -64,7 +64,7 @@ TEST(PyvecSingle, EmptyScalarAndShapedInputs) {
     EXPECT_EQ(bits(zero_d.data.at(0)), bits((*f)(0.05)));
     const NdArray grid = pofy_vec(*f, NdArray{{3, 2}, {0.01, 0.02, 0.0, 0.5, 1e-300, NaN}});
     EXPECT_EQ(grid.shape, (std::vector<std::size_t>{3, 2}));
-    EXPECT_TRUE(same_bits(grid.data, scalar(*f, {0.01, 0.02, 0.0, 0.5, 1e-300, NaN})));
+    EXPECT_TRUE(same_bits(grid.data, single_scalar(*f, {0.01, 0.02, 0.0, 0.5, 1e-300, NaN})));
 }
 
 TEST(PyvecSingle, AnInvalidTagLeavesEveryElementToTheFunction) {
@@ -101,7 +101,7 @@ TEST(PyvecSingle, AMinlineOverAnUntaggedFunctionTakesItsValuesFromIt) {
     const CurveFnPtr f = tagged([&](double y) { return fam::min2(2.0 * y, (*inner)(y)); }, TagFamily::minline, {2.0},
                                 {inner});
     const std::vector<double> x{0.5, 1.0, 4.0, 8.0, NaN, 0.0};
-    const std::vector<double> want = scalar(*f, x);
+    const std::vector<double> want = single_scalar(*f, x);
     EXPECT_TRUE(same_bits(pofy_vec(*f, x), want));
 }
 

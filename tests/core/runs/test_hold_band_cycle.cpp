@@ -74,7 +74,7 @@ std::vector<std::size_t> held_outside_band(const model::PileModel& m, const solv
 }
 
 // The head shear balances the soil reaction over the pile.
-void check_equilibrium(const solver::SolveResult& s) {
+void hold_band_cycle_check_equilibrium(const solver::SolveResult& s) {
     double p = 0.0, scale_factor = std::fabs(s.shear[0]);
     for (std::size_t i = 0; i + 1 < s.depth.size(); ++i) p += 0.5 * (s.soil_p[i] + s.soil_p[i + 1]) * s.h;
     for (const double x : s.soil_p) scale_factor = std::max(scale_factor, std::fabs(x) * s.h);
@@ -102,7 +102,7 @@ TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
     EXPECT_LT(r.solve.max_dy, 2.54e-7);
     EXPECT_LT(r.solve.iterations, 500);
     EXPECT_NEAR(r.solve.slope[0], 0.0, 1e-12);
-    check_equilibrium(r.solve);
+    hold_band_cycle_check_equilibrium(r.solve);
 
     struct EvalPath {
         const char* label;

@@ -9,7 +9,7 @@
 namespace kelvara::core::runs {
 namespace {
 
-solver::SolveResult make_solution(std::vector<double> moment, std::vector<double> shear) {
+solver::SolveResult load_case_result_make_solution(std::vector<double> moment, std::vector<double> shear) {
     solver::SolveResult s;
     s.converged = true;
     s.h = 0.5;
@@ -34,7 +34,7 @@ TEST(LoadCaseSummary, SignedExtremesAtTheShallowestNode) {
         {{0, 2, nan, 9}, {0, 0, 0, 0}, nan, 1.0, 0, 0.0},
     };
     for (const auto& k : cases) {
-        LoadCaseResult lc{.index = 1, .bc_type = 1, .v1 = 100, .v2 = 0, .axial = 0, .solve = make_solution(k.m, k.v)};
+        LoadCaseResult lc{.index = 1, .bc_type = 1, .v1 = 100, .v2 = 0, .axial = 0, .solve = load_case_result_make_solution(k.m, k.v)};
         summarize_solution(lc);
         EXPECT_EQ(lc.top_deflection, 0.012);
         EXPECT_EQ(lc.top_slope, -0.004);

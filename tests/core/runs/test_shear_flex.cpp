@@ -93,7 +93,7 @@ Section section_part(std::string type, double top, double bottom) {
     return s;
 }
 
-model::PileModel model_from(std::vector<double> EI, std::vector<double> A, std::vector<double> E) {
+model::PileModel shear_flex_model_from(std::vector<double> EI, std::vector<double> A, std::vector<double> E) {
     model::PileModel m;
     m.n_nodes = static_cast<std::int64_t>(EI.size());
     for (std::size_t i = 0; i < EI.size(); ++i) m.depth_below_head.push_back(static_cast<double>(i));
@@ -108,7 +108,7 @@ double beta(double EI, double E, double A) { return EI / (((0.9 * 0.4) * E) * A)
 TEST(ShearFlex, OffOrNoElasticSectionGivesNone) {
     Project p;
     p.sections = {section_part("elastic", 0, 4)};
-    const auto m = model_from({1, 2, 3}, {1, 1, 1}, {1, 1, 1});
+    const auto m = shear_flex_model_from({1, 2, 3}, {1, 1, 1}, {1, 1, 1});
     EXPECT_FALSE(shear_flex_of(p, m));
     EXPECT_FALSE(shear_flex_elem_of(p, m, std::nullopt));
     p.options.include_shear_deformation = true;
@@ -123,7 +123,7 @@ TEST(ShearFlex, NodesOfCircularElasticSections) {
     Project p;
     p.options.include_shear_deformation = true;
     p.sections = {section_part("elastic", 0, 4)};
-    const auto m = model_from({100, 200, 300, 400}, {2, 0, 2, 2}, {10, 10, 10, 10});
+    const auto m = shear_flex_model_from({100, 200, 300, 400}, {2, 0, 2, 2}, {10, 10, 10, 10});
     const auto b = shear_flex_of(p, m);
     ASSERT_TRUE(b);
     EXPECT_EQ(*b, (std::vector<double>{beta(100, 10, 2), 0.0, beta(300, 10, 2), beta(400, 10, 2)}));
@@ -132,7 +132,7 @@ TEST(ShearFlex, NodesOfCircularElasticSections) {
 TEST(ShearFlexElem, MeanInsideHarmonicAcross) {
     Project p;
     p.sections = {section_part("elastic", 0, 2), section_part("elastic", 2, 4)};
-    const auto m = model_from({0, 0, 0, 0, 0}, {}, {});
+    const auto m = shear_flex_model_from({0, 0, 0, 0, 0}, {}, {});
     const std::optional<std::vector<double>> b{std::vector<double>{1.0, 1.5, 2.0, 5.0, 6.0}};
     // nodes 0..2 upper (node 2 on the boundary), 3..4 lower: values 2 and 6
     EXPECT_EQ(*shear_flex_elem_of(p, m, b), (std::vector<double>{1.25, 1.75, 3.0, 5.5}));
@@ -143,7 +143,7 @@ TEST(ShearFlexElem, MeanInsideHarmonicAcross) {
     p.sections[1].type_key = "round_concrete";
     const std::optional<std::vector<double>> b2{std::vector<double>{1.0, 1.5, 2.0, 0.0, 0.0}};
     EXPECT_EQ(*shear_flex_elem_of(p, m, b2), (std::vector<double>{1.25, 1.75, 0.0, 0.0}));
-    const auto two_node_model = model_from({0, 0}, {}, {});
+    const auto two_node_model = shear_flex_model_from({0, 0}, {}, {});
     EXPECT_EQ(shear_flex_elem_of(p, two_node_model, std::vector<double>{1.0, 3.0})->size(), 1u);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using test::sec;
 
-std::string error_of(const Section& s, std::string_view units = "SI", double frac = 0.0) {
+std::string gross_props_error_of(const Section& s, std::string_view units = "SI", double frac = 0.0) {
     try {
         gross_props(s, units, frac);
     } catch (const SectionError& e) {
@@ -74,7 +74,7 @@ TEST(GrossProps, SteelSections) {
 }
 
 TEST(GrossProps, SteelPipeWithoutInertia) {
-    EXPECT_EQ(error_of(sec("steel_pipe", {{"diameter", 1e-80}, {"wall_thickness", 1e-80}}, "P1")),
+    EXPECT_EQ(gross_props_error_of(sec("steel_pipe", {{"diameter", 1e-80}, {"wall_thickness", 1e-80}}, "P1")),
               "Steel pipe section 'P1' has non-positive moment of inertia (diameter=1e-80, wall=1e-80); "
               "check the outer diameter and wall thickness.");
 }
@@ -116,10 +116,10 @@ TEST(GrossProps, UserCurve) {
         "User nonlinear section 'S1': the moment-curvature curve is empty or has no positive-curvature point; "
         "cannot derive EI.";
     // Only zero curvatures on the first curve: later curves are not consulted.
-    EXPECT_EQ(error_of(sec("user_nonlinear", {{"diameter", 600}, {"mphi_thrusts", List{curve({pt(0, 0), pt(0, 10)}),
+    EXPECT_EQ(gross_props_error_of(sec("user_nonlinear", {{"diameter", 600}, {"mphi_thrusts", List{curve({pt(0, 0), pt(0, 10)}),
                                               curve({pt(0.001, 50)})}}})), rejected);
-    EXPECT_EQ(error_of(sec("user_nonlinear", {{"diameter", 600}})), rejected);
-    EXPECT_EQ(error_of(sec("user_nonlinear", {{"diameter", 600}, {"mphi_thrusts", List{curve({pt(0.002, -10)})}}})), rejected);
+    EXPECT_EQ(gross_props_error_of(sec("user_nonlinear", {{"diameter", 600}})), rejected);
+    EXPECT_EQ(gross_props_error_of(sec("user_nonlinear", {{"diameter", 600}, {"mphi_thrusts", List{curve({pt(0.002, -10)})}}})), rejected);
 }
 
 TEST(GrossProps, OtherTypesTakeTheGeneralRule) {
@@ -128,9 +128,9 @@ TEST(GrossProps, OtherTypesTakeTheGeneralRule) {
 }
 
 TEST(GrossProps, TheDimensionGuardRunsFirst) {
-    EXPECT_EQ(error_of(sec("round_concrete", {{"fc", 30000.0}}, "Pile A")),
+    EXPECT_EQ(gross_props_error_of(sec("round_concrete", {{"fc", 30000.0}}, "Pile A")),
               "Section 'Pile A': Section Diameter must be greater than zero (not entered).");
-    EXPECT_EQ(error_of(sec("round_concrete", {{"diameter", 600}, {"num_bars", 301}}, "Pile A")),
+    EXPECT_EQ(gross_props_error_of(sec("round_concrete", {{"diameter", 600}, {"num_bars", 301}}, "Pile A")),
               "Section 'Pile A': 301 longitudinal bars; at most 300 are allowed.");
 }
 

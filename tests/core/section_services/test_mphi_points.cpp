@@ -15,7 +15,7 @@ namespace {
 
 namespace mc = moment_curvature;
 
-Section pile_section(double diameter, Map extra = {}) {
+Section mphi_points_pile_section(double diameter, Map extra = {}) {
     Section s;
     s.name = "Shaft";
     s.type_key = "round_concrete";
@@ -37,7 +37,7 @@ void identical(const mc::MPhiCurve& a, const mc::MPhiCurve& b) {
 }
 
 TEST(ConcreteMphiPoints, TheCurveIsTheSweepOfTheAnalysis) {
-    const Section s = pile_section(901.0);
+    const Section s = mphi_points_pile_section(901.0);
     const auto fib = fiber_builders::section_to_fiber(s, "SI");
     ASSERT_TRUE(fib);
     mc::CurveOptions o;
@@ -49,10 +49,10 @@ TEST(ConcreteMphiPoints, TheCurveIsTheSweepOfTheAnalysis) {
     identical(concrete_mphi_points(s, "SI", 500.0), sweep);
     // A fibre model handed in gives the same curve.
     identical(concrete_mphi_points(s, "SI", 500.0, std::nullopt, &*fib), sweep);
-    const auto fib2 = fiber_builders::section_to_fiber(pile_section(902.0), "SI");
-    identical(concrete_mphi_points(pile_section(902.0), "SI", 500.0, std::nullopt, &*fib2), concrete_mphi_points(pile_section(902.0), "SI", 500.0));
+    const auto fib2 = fiber_builders::section_to_fiber(mphi_points_pile_section(902.0), "SI");
+    identical(concrete_mphi_points(mphi_points_pile_section(902.0), "SI", 500.0, std::nullopt, &*fib2), concrete_mphi_points(mphi_points_pile_section(902.0), "SI", 500.0));
     // The section's softening option and the EI-only stop reach the sweep.
-    const Section hard_variant = pile_section(901.0, Map{{"adjust_softening", false}});
+    const Section hard_variant = mphi_points_pile_section(901.0, Map{{"adjust_softening", false}});
     o.adjust_softening = false;
     identical(concrete_mphi_points(hard_variant, "SI", 500.0), mc::mphi_curve(*fib->sec, *fib->conc, o));
     o.adjust_softening = true;
@@ -61,7 +61,7 @@ TEST(ConcreteMphiPoints, TheCurveIsTheSweepOfTheAnalysis) {
 }
 
 TEST(ConcreteMphiPoints, TheCacheKeepsOneCurvePerContentAndHandsOutCopies) {
-    const Section s = pile_section(903.0);
+    const Section s = mphi_points_pile_section(903.0);
     const std::size_t initial = section_services::detail::mphi_curve_cache_size();
     auto a = concrete_mphi_points(s, "SI", 0.0);
     const std::size_t size_after_one = section_services::detail::mphi_curve_cache_size();
@@ -87,7 +87,7 @@ TEST(ConcreteMphiPoints, ASectionWithoutAFibreModelIsAnError) {
 }
 
 TEST(ConcreteMphiPoints, CancellationPassesThroughAndNothingIsKept) {
-    const Section s = pile_section(904.0);
+    const Section s = mphi_points_pile_section(904.0);
     const std::size_t initial = section_services::detail::mphi_curve_cache_size();
     CANCEL_EVENT.set();
     try {
@@ -101,7 +101,7 @@ TEST(ConcreteMphiPoints, CancellationPassesThroughAndNothingIsKept) {
 }
 
 TEST(ConcreteMphiPoints, AfterClearingTheCachesTheCurveIsRebuiltBitForBit) {
-    const Section s = pile_section(905.0);
+    const Section s = mphi_points_pile_section(905.0);
     const auto first = concrete_mphi_points(s, "SI", 250.0);
     EXPECT_GT(section_services::detail::mphi_curve_cache_size(), 0u);
     clear_caches();

@@ -53,7 +53,7 @@ struct SectionParts {
     std::shared_ptr<const mc::Steel> steel;
 };
 
-SectionParts pile_section(bool prestressed = false, std::size_t tube_areas = 0) {
+SectionParts tables_pile_section(bool prestressed = false, std::size_t tube_areas = 0) {
     auto steel = std::make_shared<const mc::Steel>(mc::SteelFields{.fy = 60000.0, .Es = 29000000.0, .units = "US"});
     mc::FiberSectionFields f;
     f.h = 20.0;
@@ -66,7 +66,7 @@ SectionParts pile_section(bool prestressed = false, std::size_t tube_areas = 0) 
 }
 
 TEST(RunMsg, FlagsOfOneRow) {
-    const SectionParts rc = pile_section();
+    const SectionParts rc = tables_pile_section();
     // T: the strain at the deepest bar centre against -0.005, the printed strain above 0.003.
     mc::MPhiPoint p{0.001, 1.0, 1000.0, 13.0, 0.013, -0.007};  // bar at 18: 0.001*(13-18) = -0.005
     p.sig_steel = 60000.0 - 1e-9;
@@ -91,10 +91,10 @@ TEST(RunMsg, FlagsOfOneRow) {
     q.sig_steel = 1e9;
     EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, nullptr, q, 0.01, 0.0, "US"), "C");
     // A prestressed section gets neither Y nor T.
-    const SectionParts ps = pile_section(true);
+    const SectionParts ps = tables_pile_section(true);
     EXPECT_EQ(section_services::detail::run_msg(ps.sec, ps.conc, ps.steel.get(), q, 0.01, 0.0, "US"), "C");
     // Two tubes (casing and core): no T.
-    const SectionParts cored = pile_section(false, 2);
+    const SectionParts cored = tables_pile_section(false, 2);
     EXPECT_EQ(section_services::detail::run_msg(cored.sec, cored.conc, cored.steel.get(), q, 0.01, 0.0, "US"), "CY");
 }
 
@@ -342,7 +342,7 @@ mc::MPhiPoint at(double phi, double M, double c, double eps_steel) {
 }
 
 TEST(EiElCaltrans, AnchorOfAReinforcedSection) {
-    const SectionParts rc = pile_section();
+    const SectionParts rc = tables_pile_section();
     const Section rec = make("round_concrete", "US");
     // A leading point without moment is skipped; the second yields its
     // compression bar only (the tension side still elastic).

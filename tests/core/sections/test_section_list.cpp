@@ -11,7 +11,7 @@
 namespace kelvara::core::sections {
 namespace {
 
-Section sec(std::string name, const char* type = "round_concrete", Map p = {}) {
+Section section_list_sec(std::string name, const char* type = "round_concrete", Map p = {}) {
     Section s;
     s.name = std::move(name);
     s.type_key = type;
@@ -31,17 +31,17 @@ TEST(ShownName, DefaultNamesFollowThePosition) {
         {" Section 7", 2, " Section 7"}, {"Section 7 ", 2, "Section 7 "}, {"Section ", 2, "Section "},
         {"Section  7", 2, "Section  7"}, {"Section -1", 2, "Section -1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(shown_name(sec(c.name), c.pos), c.shown) << "'" << c.name << "'";
+    for (const auto& c : cases) EXPECT_EQ(shown_name(section_list_sec(c.name), c.pos), c.shown) << "'" << c.name << "'";
 }
 
 TEST(RenumberDefaultNames, RenumbersAfterInsertingACopy) {
-    std::vector<Section> list = {sec("Section 1"), sec("Section 2"), sec("Section 3")};
+    std::vector<Section> list = {section_list_sec("Section 1"), section_list_sec("Section 2"), section_list_sec("Section 3")};
     list.insert(list.begin() + 2, list[1]);
     renumber_default_names(list);
     ASSERT_EQ(list.size(), 4u);
     for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].name, "Section " + std::to_string(i + 1));
 
-    std::vector<Section> mixed = {sec("Section 5"), sec("Cap"), sec("")};
+    std::vector<Section> mixed = {section_list_sec("Section 5"), section_list_sec("Cap"), section_list_sec("")};
     renumber_default_names(mixed);
     EXPECT_EQ(mixed[0].name, "Section 1");
     EXPECT_EQ(mixed[1].name, "Cap");
@@ -57,8 +57,8 @@ Map bars(const char* bar_size, long long num_bars) {
 }
 
 TEST(ReinforcementAbove, TheSectionDirectlyAbove) {
-    std::vector<Section> list = {sec("a", "round_concrete", bars("US Std. #9", 12)), sec("b", "steel_pipe"),
-                                 sec("c", "rect_concrete", bars("US Std. #5", 4))};
+    std::vector<Section> list = {section_list_sec("a", "round_concrete", bars("US Std. #9", 12)), section_list_sec("b", "steel_pipe"),
+                                 section_list_sec("c", "rect_concrete", bars("US Std. #5", 4))};
     EXPECT_EQ(reinforcement_above(list, 0), nullptr);
     EXPECT_EQ(reinforcement_above(list, -1), nullptr);
     EXPECT_EQ(reinforcement_above(list, 1), &list[0].params);  // the map itself
@@ -74,8 +74,8 @@ TEST(ContinueReinforcement, ChainsFromTheTop) {
     own.set("continue_above", true);
     own.set("ring2", false);
     own.set("tr_type", "hoop");
-    std::vector<Section> list = {sec("a", "round_concrete", bars("US Std. #9", 12)),
-                                 sec("b", "round_casing", own), sec("c", "rect_concrete", own)};
+    std::vector<Section> list = {section_list_sec("a", "round_concrete", bars("US Std. #9", 12)),
+                                 section_list_sec("b", "round_casing", own), section_list_sec("c", "rect_concrete", own)};
     EXPECT_EQ(continue_reinforcement(list), (std::vector<long long>{2, 3}));
     for (std::size_t i : {1u, 2u}) {
         const Map& p = list[i].params;
@@ -102,7 +102,7 @@ TEST(ContinueReinforcement, SameValuesOfAnotherKindAreNoChange) {
     own.set("num_bars", 12.0);
     own.set("bar_area_manual", 0);
     own.set("continue_above", true);
-    std::vector<Section> list = {sec("a", "round_concrete", above), sec("b", "round_concrete", own)};
+    std::vector<Section> list = {section_list_sec("a", "round_concrete", above), section_list_sec("b", "round_concrete", own)};
     EXPECT_EQ(continue_reinforcement(list), std::vector<long long>{});
     EXPECT_EQ(list[1].params.at("num_bars"), Value(12));
 }
@@ -112,22 +112,22 @@ TEST(ContinueReinforcement, NoBarsAboveOrKeysMissingAbove) {
     own.set("continue_above", true);
     Map plain = bars("US Std. #9", 12);
     plain.set("plain_no_rebars", true);
-    std::vector<Section> list = {sec("a", "steel_pipe"), sec("b", "round_concrete", own),
-                                 sec("c", "round_concrete", plain), sec("d", "round_concrete", own)};
+    std::vector<Section> list = {section_list_sec("a", "steel_pipe"), section_list_sec("b", "round_concrete", own),
+                                 section_list_sec("c", "round_concrete", plain), section_list_sec("d", "round_concrete", own)};
     const auto before = list;
     EXPECT_EQ(continue_reinforcement(list), std::vector<long long>{});
     EXPECT_EQ(list, before);
 
     // Only the keys the section above has are copied; the top is never continued.
     Map sparse = {{"bar_size", "US Std. #11"}, {"continue_above", true}};
-    std::vector<Section> two = {sec("a", "round_concrete", sparse), sec("b", "round_concrete", own)};
+    std::vector<Section> two = {section_list_sec("a", "round_concrete", sparse), section_list_sec("b", "round_concrete", own)};
     EXPECT_EQ(continue_reinforcement(two), (std::vector<long long>{2}));
     EXPECT_EQ(two[1].params.at("bar_size"), Value("US Std. #11"));
     EXPECT_EQ(two[1].params.at("rebar_layout"), own.at("rebar_layout"));
     EXPECT_EQ(two[0].params, sparse);
 
     // A continuing kind that is not a concrete kind is skipped.
-    std::vector<Section> steel = {sec("a", "round_concrete", bars("US Std. #9", 12)), sec("b", "steel_pipe", own)};
+    std::vector<Section> steel = {section_list_sec("a", "round_concrete", bars("US Std. #9", 12)), section_list_sec("b", "steel_pipe", own)};
     EXPECT_EQ(continue_reinforcement(steel), std::vector<long long>{});
 }
 
@@ -135,9 +135,9 @@ List curve(double v) { return List{List{0.0, v}, List{1.0, v}}; }
 
 TEST(ThrustReference, FirstUserSectionIsTheReference) {
     std::vector<Section> list = {
-        sec("a"),
-        sec("b", "user_nonlinear", {{"mphi_thrusts", List{List{100, curve(1)}, List{"200"}}}}),
-        sec("c", "user_nonlinear", {{"mphi_thrusts", List{Value(List{5.0})}}}),
+        section_list_sec("a"),
+        section_list_sec("b", "user_nonlinear", {{"mphi_thrusts", List{List{100, curve(1)}, List{"200"}}}}),
+        section_list_sec("c", "user_nonlinear", {{"mphi_thrusts", List{Value(List{5.0})}}}),
     };
     ThrustReference a = usermphi_thrust_reference(list);
     EXPECT_EQ(a.spot, 1u);
@@ -145,9 +145,9 @@ TEST(ThrustReference, FirstUserSectionIsTheReference) {
     a = usermphi_thrust_reference(list, 1);
     EXPECT_EQ(a.spot, 2u);
     EXPECT_EQ(a.thrusts, (std::vector<double>{5.0}));
-    EXPECT_FALSE(usermphi_thrust_reference({sec("a"), sec("b", "steel_pipe")}).spot.has_value());
+    EXPECT_FALSE(usermphi_thrust_reference({section_list_sec("a"), section_list_sec("b", "steel_pipe")}).spot.has_value());
 
-    std::vector<Section> empty = {sec("a", "user_nonlinear"), sec("b", "user_nonlinear",
+    std::vector<Section> empty = {section_list_sec("a", "user_nonlinear"), section_list_sec("b", "user_nonlinear",
                                                                   {{"mphi_thrusts", List{Value(List{5.0})}}})};
     a = usermphi_thrust_reference(empty);
     EXPECT_EQ(a.spot, 0u);
@@ -155,9 +155,9 @@ TEST(ThrustReference, FirstUserSectionIsTheReference) {
 }
 
 TEST(ThrustReference, ThrustsThatAreNoNumbersFail) {
-    std::vector<Section> text = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{"abc", List{}})}}})};
+    std::vector<Section> text = {section_list_sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{"abc", List{}})}}})};
     EXPECT_THROW(usermphi_thrust_reference(text), ValueError);
-    std::vector<Section> none = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{Value(), List{}})}}})};
+    std::vector<Section> none = {section_list_sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{Value(), List{}})}}})};
     EXPECT_THROW(usermphi_thrust_reference(none), TypeError);
 }
 
@@ -193,13 +193,13 @@ TEST(ThrustReference, MisshapenThrustListsAreNamed) {
 TEST(AlignUsermphiThrusts, CopiesTheReferenceKeepingCurvesByPosition) {
     const List ref = List{List{100, curve(1)}, List{200, curve(2)}, List{300, curve(3)}};
     std::vector<Section> list = {
-        sec("a", "user_nonlinear", {{"mphi_thrusts", ref}}),
-        sec("b", "round_concrete"),
-        sec("c", "user_nonlinear", {{"mphi_thrusts", List{List{100, curve(7)}, List{250, curve(8)}}}}),
-        sec("d", "user_nonlinear", {{"mphi_thrusts", List{List{100.0, curve(9)}, List{200.0}, List{300.0}}}}),
-        sec("e", "user_nonlinear",
+        section_list_sec("a", "user_nonlinear", {{"mphi_thrusts", ref}}),
+        section_list_sec("b", "round_concrete"),
+        section_list_sec("c", "user_nonlinear", {{"mphi_thrusts", List{List{100, curve(7)}, List{250, curve(8)}}}}),
+        section_list_sec("d", "user_nonlinear", {{"mphi_thrusts", List{List{100.0, curve(9)}, List{200.0}, List{300.0}}}}),
+        section_list_sec("e", "user_nonlinear",
             {{"mphi_thrusts", List{List{1}, List{2}, List{3}, List{4, curve(4)}}}}),
-        sec("f", "user_nonlinear"),
+        section_list_sec("f", "user_nonlinear"),
     };
     const Section untouched = list[3];
     EXPECT_EQ(align_usermphi_thrusts(list), (std::vector<long long>{3, 5, 6}));
@@ -216,13 +216,13 @@ TEST(AlignUsermphiThrusts, CopiesTheReferenceKeepingCurvesByPosition) {
 
 TEST(AlignUsermphiThrusts, AnEmptyReferenceChangesNothing) {
     std::vector<Section> list = {
-        sec("a", "user_nonlinear", {{"mphi_thrusts", List{}}}),
-        sec("b", "user_nonlinear", {{"mphi_thrusts", List{Value(List{5.0, curve(1)})}}}),
+        section_list_sec("a", "user_nonlinear", {{"mphi_thrusts", List{}}}),
+        section_list_sec("b", "user_nonlinear", {{"mphi_thrusts", List{Value(List{5.0, curve(1)})}}}),
     };
     const auto before = list;
     EXPECT_EQ(align_usermphi_thrusts(list), std::vector<long long>{});
     EXPECT_EQ(list, before);
-    std::vector<Section> none = {sec("a"), sec("b", "steel_pipe")};
+    std::vector<Section> none = {section_list_sec("a"), section_list_sec("b", "steel_pipe")};
     EXPECT_EQ(align_usermphi_thrusts(none), std::vector<long long>{});
 }
 

@@ -23,7 +23,7 @@ struct RangeRow {
 
 // The cu range of the stiff clay with free water is 500 psf to 8,000 psf
 // converted exactly; the clays without free water keep rounded SI ends.
-const RangeRow ROWS[] = {
+const RangeRow USUAL_RANGES_ROWS[] = {
     {"stiff_clay_fw", "cu", {23.94012949016792, 383.0420718426867}, {3.4722222222222223, 55.55555555555556},
      "STIFF-FW-CU",
      "The undrained shear strength of a stiff clay with free water layer is below the usual range (23.94 kPa).",
@@ -66,7 +66,7 @@ const RangeRow ROWS[] = {
 TEST(UsualRanges, EachLawHoldsItsRowsAndNoOther) {
     for (const SoilLaw* l : laws()) {
         const RangeRow* row = nullptr;
-        for (const RangeRow& r : ROWS)
+        for (const RangeRow& r : USUAL_RANGES_ROWS)
             if (l->key() == r.law) row = &r;
         if (!row) {
             EXPECT_TRUE(l->usual_ranges().empty()) << l->key();
@@ -83,7 +83,7 @@ TEST(UsualRanges, EachLawHoldsItsRowsAndNoOther) {
         EXPECT_EQ(got.us_texts.below, row->us_below) << l->key();
         EXPECT_EQ(got.us_texts.above, row->us_above) << l->key();
     }
-    for (const RangeRow& r : ROWS) EXPECT_NE(law(r.law), nullptr) << r.law;
+    for (const RangeRow& r : USUAL_RANGES_ROWS) EXPECT_NE(law(r.law), nullptr) << r.law;
 }
 
 // The ranged field is one of the law's own fields, so the check reads a

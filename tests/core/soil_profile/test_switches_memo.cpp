@@ -118,7 +118,7 @@ TEST(Switches, TheLawsPuSwitchesKeepTheirNamesAndShowInTheFingerprint) {
     EXPECT_EQ(switches_fingerprint(), initial);
 }
 
-Project make_project(double head) {
+Project switches_memo_make_project(double head) {
     Project p;
     p.pile_head_above_ground = head;
     Section s;
@@ -128,19 +128,19 @@ Project make_project(double head) {
 }
 
 TEST(EqGlobal, OneMapPerContentAtMostEight) {
-    const EqMapPtr a = soil_profile::detail::global_eq_map(make_project(0.125));
-    EXPECT_EQ(soil_profile::detail::global_eq_map(make_project(0.125)), a);
-    Project us = make_project(0.125);
+    const EqMapPtr a = soil_profile::detail::global_eq_map(switches_memo_make_project(0.125));
+    EXPECT_EQ(soil_profile::detail::global_eq_map(switches_memo_make_project(0.125)), a);
+    Project us = switches_memo_make_project(0.125);
     us.options.units = "US";
     EXPECT_NE(soil_profile::detail::global_eq_map(us), a);
-    Project other = make_project(0.125);
+    Project other = switches_memo_make_project(0.125);
     other.sections[0].params.set("diameter", 601);
     EXPECT_NE(soil_profile::detail::global_eq_map(other), a);
 
     bool empty_once = false;
     for (int i = 0; i < 17; ++i) {
         const std::size_t prior = eq_global_size();
-        soil_profile::detail::global_eq_map(make_project(1000.0 + i));
+        soil_profile::detail::global_eq_map(switches_memo_make_project(1000.0 + i));
         const std::size_t size_after = eq_global_size();
         if (prior >= 8) {
             EXPECT_EQ(size_after, 1u);
@@ -153,21 +153,21 @@ TEST(EqGlobal, OneMapPerContentAtMostEight) {
 }
 
 TEST(EqGlobal, SwitchChangeGivesAFreshMap) {
-    const EqMapPtr a = soil_profile::detail::global_eq_map(make_project(7.0));
+    const EqMapPtr a = soil_profile::detail::global_eq_map(switches_memo_make_project(7.0));
     a->store_entry("x", 1.0);
     settings::ScopedOverride off(F1_ACTUAL_B, false);
-    const EqMapPtr b = soil_profile::detail::global_eq_map(make_project(7.0));
+    const EqMapPtr b = soil_profile::detail::global_eq_map(switches_memo_make_project(7.0));
     EXPECT_NE(b, a);
     EXPECT_EQ(b->size(), 0u);
 }
 
 TEST(EqGlobal, OverfullMapIsEmptiedWhenHandedOut) {
-    const EqMapPtr a = soil_profile::detail::global_eq_map(make_project(8.0));
+    const EqMapPtr a = soil_profile::detail::global_eq_map(switches_memo_make_project(8.0));
     for (int i = 0; i <= 20000; ++i) a->store_entry(std::to_string(i), 1.0 * i);
-    EXPECT_EQ(soil_profile::detail::global_eq_map(make_project(8.0)), a);
+    EXPECT_EQ(soil_profile::detail::global_eq_map(switches_memo_make_project(8.0)), a);
     EXPECT_EQ(a->size(), 0u);
     a->store_entry("y", 2.0);
-    EXPECT_EQ(soil_profile::detail::global_eq_map(make_project(8.0))->size(), 1u);
+    EXPECT_EQ(soil_profile::detail::global_eq_map(switches_memo_make_project(8.0))->size(), 1u);
 }
 
 TEST(EqMemo, InstalledPerThreadAndRestored) {
@@ -208,7 +208,7 @@ TEST(EqMemo, InstalledPerThreadAndRestored) {
 }
 
 TEST(EqMemo, ModelBuildInstallsTheProjectMapOnlyWhenNoneIs) {
-    const Project p = make_project(3.5);
+    const Project p = switches_memo_make_project(3.5);
     {
         ProjectEqMap build(p);
         EXPECT_EQ(eq_memo().mapping, soil_profile::detail::global_eq_map(p));
@@ -363,7 +363,7 @@ TEST(MemoStores, ManyThreadsSameResults) {
         out.push_back(m->params.at("_iso")["alpha_ave"].to_double());
         out.push_back(m->params.at("_iso")["su1"].to_double());
         // Shared equivalent-depth maps installed on several threads.
-        ScopedEqMap install_guard(soil_profile::detail::global_eq_map(make_project(500.0 + (i % 3))));
+        ScopedEqMap install_guard(soil_profile::detail::global_eq_map(switches_memo_make_project(500.0 + (i % 3))));
         const std::string k = std::to_string(i % 11);
         out.push_back(*eq_memo_compute(k, [&] { return std::optional<double>(std::sqrt(1.0 + (i % 11))); }));
         // One-entry stress memo, alternating profiles.

@@ -293,7 +293,7 @@ PlainSystem ordinary(const TestSystem& s) {
     return p;
 }
 
-bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+bool assembly_same_bits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
@@ -336,8 +336,8 @@ TEST(Stencil, BandAssemblyIsThePlainSystem) {
                 SCOPED_TRACE(testing::Message() << "N " << N << " kind " << kind << " pegas " << spring_mode);
                 const DenseMatrix A = s.assemble_dense();
                 const PlainSystem p = ordinary(s);
-                EXPECT_TRUE(same_bits(A.a, p.A.a));
-                EXPECT_TRUE(same_bits(s.rhs, p.rhs));
+                EXPECT_TRUE(assembly_same_bits(A.a, p.A.a));
+                EXPECT_TRUE(assembly_same_bits(s.rhs, p.rhs));
                 // Over another system in the same buffer, then this one again:
                 // nothing of the other is left.
                 AssemblyArgs other = s.r;
@@ -346,8 +346,8 @@ TEST(Stencil, BandAssemblyIsThePlainSystem) {
                 other.v2 = 5000.0;
                 assemble(other, s.ab.data(), s.rhs.data());
                 assemble(s.r, s.ab.data(), s.rhs.data());
-                EXPECT_TRUE(same_bits(band_to_dense(s.ab).a, p.A.a));
-                EXPECT_TRUE(same_bits(s.rhs, p.rhs));
+                EXPECT_TRUE(assembly_same_bits(band_to_dense(s.ab).a, p.A.a));
+                EXPECT_TRUE(assembly_same_bits(s.rhs, p.rhs));
             }
         }
     }

@@ -9,8 +9,8 @@
 namespace kelvara::core::solver {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double BandNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double BAND_INF = std::numeric_limits<double>::infinity();
 
 // A diagonally dominant nine-diagonal matrix with distinct entries.
 DenseMatrix sample_band(std::size_t M) {
@@ -84,9 +84,9 @@ TEST(BandSolve, FailuresAndTheirMessages) {
         double v;
         const char* message;  // nullptr: solved
     } cases[] = {
-        {"NaN on a diagonal", 3, 3, NaN, "array must not contain infs or NaNs"},
-        {"infinity in the band", 5, 1, INF, "array must not contain infs or NaNs"},
-        {"NaN outside the band is never read", 6, 0, NaN, nullptr},
+        {"NaN on a diagonal", 3, 3, BandNaN, "array must not contain infs or NaNs"},
+        {"infinity in the band", 5, 1, BAND_INF, "array must not contain infs or NaNs"},
+        {"NaN outside the band is never read", 6, 0, BandNaN, nullptr},
     };
     for (const Scenario& k : cases) {
         DenseMatrix B = A;
@@ -103,7 +103,7 @@ TEST(BandSolve, FailuresAndTheirMessages) {
         }
     }
     std::vector<double> nan_rhs = rhs;
-    nan_rhs[2] = NaN;
+    nan_rhs[2] = BandNaN;
     EXPECT_THROW(detail::band_solve_dense(A, nan_rhs), ValueError);
 
     DenseMatrix S = A;  // a zero row: exact zero pivot
@@ -121,10 +121,10 @@ TEST(BandSolve, StatusOfTheKernelSolve) {
     std::vector<double> ab = to_band(A), rhs(7, 1.0), work(ab.size()), x(7);
     std::vector<int> ipiv(7);
     std::vector<double> fill = ab;
-    fill[3 * LDAB + 1] = NaN;  // a fill-in row is checked as well
+    fill[3 * LDAB + 1] = BandNaN;  // a fill-in row is checked as well
     EXPECT_EQ(solve_band(7, fill.data(), rhs.data(), work.data(), ipiv.data(), x.data()), BAND_NONFINITE);
     std::vector<double> r2 = rhs;
-    r2[6] = -INF;
+    r2[6] = -BAND_INF;
     EXPECT_EQ(solve_band(7, ab.data(), r2.data(), work.data(), ipiv.data(), x.data()), BAND_NONFINITE);
     std::vector<double> zero_case = ab;
     for (int j = 0; j < 7; ++j) zero_case[j * LDAB + KD] = 0.0, zero_case[j * LDAB + KD + 1] = 0.0;

@@ -9,8 +9,8 @@
 namespace kelvara::core::solver {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double DiagnosticsNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double DIAGNOSTICS_INF = std::numeric_limits<double>::infinity();
 
 DenseMatrix identity_matrix(std::size_t n) {
     DenseMatrix A(n, n);
@@ -32,7 +32,7 @@ TEST(SmallPivotDiagnostic, RowAndPivotOfTheExamples) {
     DenseMatrix series_values(3, 3);  // equal smallest pivots: the lowest row
     series_values(0, 0) = 2.0, series_values(1, 1) = 2.0, series_values(2, 2) = 3.0;
     DenseMatrix non_finite_sum = identity_matrix(4);
-    non_finite_sum(3, 0) = INF;
+    non_finite_sum(3, 0) = DIAGNOSTICS_INF;
     non_finite_sum(0, 0) = 5.0;
     DenseMatrix elimination(2, 2);  // the second pivot comes out of the elimination
     elimination(0, 0) = 2.0, elimination(0, 1) = 4.0, elimination(1, 0) = 1.0, elimination(1, 1) = 2.0;
@@ -52,7 +52,7 @@ TEST(SmallPivotDiagnostic, RowAndPivotOfTheExamples) {
 
 TEST(SmallPivotDiagnostic, NaNPivotAndItsInput) {
     DenseMatrix A = identity_matrix(5);
-    A(3, 3) = NaN;
+    A(3, 3) = DiagnosticsNaN;
     const DenseMatrix map_copy = A;
     const auto [row, pv] = detail::small_pivot_diagnostic(A);
     EXPECT_EQ(row, 3);
@@ -117,7 +117,7 @@ TEST(ZeroPivot, MatrixWithoutPrescribedRowsIsJudgedByThePivotedLU) {
 // A NaN or an infinity in a matrix without prescribed-value rows keeps the
 // plain elimination of the diagnostic: singular, and nothing is raised.
 TEST(ZeroPivot, NonFiniteMatrixWithoutPrescribedRowsIsSingular) {
-    for (double v : {NaN, INF, -INF}) {
+    for (double v : {DiagnosticsNaN, DIAGNOSTICS_INF, -DIAGNOSTICS_INF}) {
         DenseMatrix A = identity_matrix(4);
         A(0, 1) = 2.0;
         A(2, 2) = v;
@@ -168,7 +168,7 @@ TEST(PivotedSingular, ToleranceOfTheEquilibratedPivots) {
 TEST(PivotedSingular, EmptyNaNAndSingular) {
     EXPECT_FALSE(detail::pivoted_singular(DenseMatrix()));
     DenseMatrix R = identity_matrix(3);
-    R(1, 2) = NaN;
+    R(1, 2) = DiagnosticsNaN;
     try {
         detail::pivoted_singular(R);
         ADD_FAILURE();
@@ -182,7 +182,7 @@ TEST(PivotedSingular, EmptyNaNAndSingular) {
     EXPECT_FALSE(detail::pivoted_singular(S));
     // A reduced matrix with a NaN makes the zero-pivot test raise as well.
     DenseMatrix A = prescribed_head(5);
-    A(3, 3) = NaN;
+    A(3, 3) = DiagnosticsNaN;
     EXPECT_THROW(zero_pivot(A), ValueError);
 }
 

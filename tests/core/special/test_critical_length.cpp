@@ -18,7 +18,7 @@
 namespace kelvara::core::special {
 namespace {
 
-Project read_input(const std::string& file_name) {
+Project critical_length_read_input(const std::string& file_name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + file_name);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -28,7 +28,7 @@ Project read_input(const std::string& file_name) {
 const SpecialResultRow& row_of(const TableEntry& e) { return std::get<SpecialResultRow>(e); }
 
 TEST(CriticalLength, BlockLengthsWithAFailingLength) {
-    Project p = read_input("soft_clay.json");
+    Project p = critical_length_read_input("soft_clay.json");
     ArgsSweep a;
     a.top = 30.0;
     a.bottom = std::nan("");  // the last length cannot be meshed
@@ -57,7 +57,7 @@ TEST(CriticalLength, BlockLengthsWithAFailingLength) {
 }
 
 TEST(CriticalLength, FractionSweepSharesModelsAndRestoresTheLength) {
-    Project p = read_input("soft_clay.json");
+    Project p = critical_length_read_input("soft_clay.json");
     std::map<double, model::PileModel> model;
     ArgsSweep a;
     a.frac_min = 0.9;
@@ -74,7 +74,7 @@ TEST(CriticalLength, FractionSweepSharesModelsAndRestoresTheLength) {
 }
 
 TEST(CriticalLength, CancellationPropagatesAndTheLengthComesBack) {
-    Project p = read_input("soft_clay.json");
+    Project p = critical_length_read_input("soft_clay.json");
     CANCEL_EVENT.set();
     ArgsSweep a;
     EXPECT_THROW(compute_critical_length(p, a), Cancelled);
@@ -84,7 +84,7 @@ TEST(CriticalLength, CancellationPropagatesAndTheLengthComesBack) {
 }
 
 TEST(CriticalLength, LoadChoiceAndEmptyCases) {
-    Project p = read_input("soft_clay.json");
+    Project p = critical_length_read_input("soft_clay.json");
     p.pile_head_loads[0].load_type = 5;
     try {
         compute_critical_length(p, ArgsSweep{});
@@ -104,13 +104,13 @@ TEST(CriticalLength, LoadChoiceAndEmptyCases) {
     p.special.var_len_deflection = 0.0;
     p.pile_head_loads.clear();
     EXPECT_TRUE(compute_critical_length(p, a).empty());
-    p = read_input("soft_clay.json");
+    p = critical_length_read_input("soft_clay.json");
     p.pile_total_length = 0.0;
     EXPECT_TRUE(compute_critical_length(p, a).empty());
 }
 
 TEST(CriticalLength, NonPositiveBlockLengths) {
-    Project p = read_input("soft_clay.json");
+    Project p = critical_length_read_input("soft_clay.json");
     ArgsSweep a;
     a.top = 20.0;
     a.bottom = 10.0;
@@ -125,7 +125,7 @@ TEST(CriticalLength, NonPositiveBlockLengths) {
 }
 
 TEST(CriticalLength, TheDefaultLengthSweepService) {
-    Project p = read_input("soft_clay.json");
+    Project p = critical_length_read_input("soft_clay.json");
     ArgsSweep a;
     a.frac_min = 0.95;
     const LengthService fallback;

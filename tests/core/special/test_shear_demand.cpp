@@ -15,7 +15,7 @@
 namespace kelvara::core::special {
 namespace {
 
-Project read_input(const std::string& file_name) {
+Project shear_demand_read_input(const std::string& file_name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + file_name);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -23,7 +23,7 @@ Project read_input(const std::string& file_name) {
 }
 
 TEST(ShearDemand, LengthsAboveTheGroundAreSkippedAndTheProjectStaysAsItWas) {
-    Project p = read_input("soft_clay.json");
+    Project p = shear_demand_read_input("soft_clay.json");
     p.pile_head_above_ground = 1.0;
     p.special.sd_length_method = 2;
     p.special.sd_lengths = {0.5, 1.0, 3.0, 40.0};
@@ -47,7 +47,7 @@ TEST(ShearDemand, LengthsAboveTheGroundAreSkippedAndTheProjectStaysAsItWas) {
 }
 
 TEST(ShearDemand, ManualTableAndLoadTypeZero) {
-    Project p = read_input("soft_clay.json");
+    Project p = shear_demand_read_input("soft_clay.json");
     p.special.sd_load_type = 0;
     p.special.sd_move_mode = 1;
     p.special.sd_movements = {List{4}, List{}, List{2, 3, 9}};
@@ -60,7 +60,7 @@ TEST(ShearDemand, ManualTableAndLoadTypeZero) {
 }
 
 TEST(ShearDemand, PileNotReachingTheGround) {
-    Project p = read_input("soft_clay.json");
+    Project p = shear_demand_read_input("soft_clay.json");
     p.pile_head_above_ground = 40.0;
     const ShearDemandResult h = shear_demand(p);
     EXPECT_TRUE(h.rows.empty());
@@ -68,7 +68,7 @@ TEST(ShearDemand, PileNotReachingTheGround) {
 }
 
 TEST(ShearDemand, CancellationPropagates) {
-    Project p = read_input("soft_clay.json");
+    Project p = shear_demand_read_input("soft_clay.json");
     CANCEL_EVENT.set();
     EXPECT_THROW(shear_demand(p), Cancelled);
     CANCEL_EVENT.clear();

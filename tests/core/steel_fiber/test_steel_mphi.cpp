@@ -17,13 +17,13 @@ namespace {
 using test::sec;
 namespace mc = moment_curvature;
 
-const Section kPipe = sec("steel_pipe", {{"diameter", 24.0}, {"wall_thickness", 0.5}});
+const Section kSteelMphiPipe = sec("steel_pipe", {{"diameter", 24.0}, {"wall_thickness", 0.5}});
 constexpr double FY = 36000.0, ES = 29000000.0;
 
-double pipe_area() { return steel_fiber::detail::steel_geom(kPipe, "US").second; }
+double pipe_area() { return steel_fiber::detail::steel_geom(kSteelMphiPipe, "US").second; }
 
 TEST(SteelGrid, PipeAtZeroThrustHas94Values) {
-    const auto grid = steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, FY, ES, 0.0);
+    const auto grid = steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, FY, ES, 0.0);
     const double eps_y = FY / ES;
     const double base = (1.7 * eps_y - 0.0 / (ES * pipe_area())) / (80 * (24.0 / 2.0));
     const double phi_stop = (5.0 * eps_y) / 12.0;
@@ -45,19 +45,19 @@ TEST(SteelGrid, ThrustShapesTheFirstStep) {
     const double base0 = (1.7 * eps_y) / (80 * 12.0);
     // A thrust strain of at least 1.7 yield strains: a thousandth of the
     // zero-thrust step, and all 199 values stay below the stop.
-    const auto big = steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, FY, ES, 2.0 * FY * A);
+    const auto big = steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, FY, ES, 2.0 * FY * A);
     ASSERT_EQ(big.size(), 199u);
     EXPECT_EQ(big[0], base0 * 0.001);
     EXPECT_EQ(big.back(), base0 * 0.001 * 17719);
     EXPECT_EQ(big[198 - 40], base0 * 0.001 * 2359);
     // Tension makes the steps larger, so the stop comes sooner.
     const double P = -0.5 * FY * A;
-    const auto tension = steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, FY, ES, P);
+    const auto tension = steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, FY, ES, P);
     EXPECT_EQ(tension[0], (1.7 * eps_y - P / (ES * A)) / (80 * 12.0));
     EXPECT_GT(tension[0], base0);
     EXPECT_LT(tension.size(), 94u);
     // Compression below the span makes them smaller.
-    EXPECT_GT(steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, FY, ES, 0.5 * FY * A).size(), 94u);
+    EXPECT_GT(steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, FY, ES, 0.5 * FY * A).size(), 94u);
 }
 
 TEST(SteelGrid, UnusableGeometryTakesTheUniformGrid) {
@@ -68,9 +68,9 @@ TEST(SteelGrid, UnusableGeometryTakesTheUniformGrid) {
     };
     const Section none = sec("steel_h_strong");
     EXPECT_EQ(steel_fiber::detail::steel_mphi_grid(none, "US", 0.5, FY, ES, 0.0), uniform(0.05 / 0.25));
-    EXPECT_EQ(steel_fiber::detail::steel_mphi_grid(kPipe, "US", 0.0, FY, ES, 0.0), uniform(1.0));
-    EXPECT_EQ(steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, 0.0, ES, 0.0), uniform(0.05 / 12.0));
-    EXPECT_EQ(steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, FY, 0.0, 0.0), uniform(0.05 / 12.0));
+    EXPECT_EQ(steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 0.0, FY, ES, 0.0), uniform(1.0));
+    EXPECT_EQ(steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, 0.0, ES, 0.0), uniform(0.05 / 12.0));
+    EXPECT_EQ(steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, FY, 0.0, 0.0), uniform(0.05 / 12.0));
 }
 
 // The larger extreme-fibre strain of a point.
@@ -79,13 +79,13 @@ double strain_at(const mc::MPhiPoint& p) { return std::max(p.eps_comp, -p.eps_te
 TEST(SteelPoints, PipeWalksTheGridUntilFiveYieldStrains) {
     test::Recorder recorder_ptr;
     const SweepServices l = test::bisection_services(&recorder_ptr);
-    const auto res = steel_mphi_pts(kPipe, "US", 0.0, 120, false, l);
+    const auto res = steel_mphi_pts(kSteelMphiPipe, "US", 0.0, 120, false, l);
     ASSERT_TRUE(res);
     const auto& pts = res->pts;
-    const double I = steel_fiber_profile(kPipe, "US").I;
+    const double I = steel_fiber_profile(kSteelMphiPipe, "US").I;
     EXPECT_EQ(res->EI_given, ES * I);
     EXPECT_EQ(res->eps_stop, 5.0 * (FY / ES));
-    const auto grid = steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, FY, ES, 0.0);
+    const auto grid = steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, FY, ES, 0.0);
     ASSERT_FALSE(pts.empty());
     ASSERT_LE(pts.size(), grid.size());
     // The walk ends at the first point that reaches the ceiling.
@@ -132,8 +132,8 @@ TEST(SteelPoints, CentroidOfAnUnsymmetricProfileAndSiConcrete) {
 
 TEST(SteelPoints, SliceCountOfTheCallerHasNoEffect) {
     const SweepServices l = test::bisection_services();
-    const auto a = steel_mphi_pts(kPipe, "US", 1000.0, 120, false, l);
-    const auto b = steel_mphi_pts(kPipe, "US", 1000.0, 7, false, l);
+    const auto a = steel_mphi_pts(kSteelMphiPipe, "US", 1000.0, 120, false, l);
+    const auto b = steel_mphi_pts(kSteelMphiPipe, "US", 1000.0, 7, false, l);
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->pts.size(), b->pts.size());
     for (std::size_t i = 0; i < a->pts.size(); ++i) EXPECT_EQ(a->pts[i].M, b->pts[i].M);
@@ -145,18 +145,18 @@ TEST(SteelPoints, ThrustAddsItsStrainToTheStopAndEiOnlyUsesTheBendingGrid) {
     const double A = pipe_area();
     const double P = 0.4 * FY * A;
     const double eps_ax = std::fabs(P) / (ES * A);
-    const auto axial = steel_mphi_pts(kPipe, "US", P, 120, false, l);
+    const auto axial = steel_mphi_pts(kSteelMphiPipe, "US", P, 120, false, l);
     ASSERT_TRUE(axial);
     for (std::size_t i = 0; i + 1 < axial->pts.size(); ++i)
         EXPECT_LT(strain_at(axial->pts[i]) + eps_ax, axial->eps_stop);
     EXPECT_GE(strain_at(axial->pts.back()) + eps_ax, axial->eps_stop);
-    const auto thrust_grid = steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, FY, ES, P);
+    const auto thrust_grid = steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, FY, ES, P);
     EXPECT_EQ(axial->pts[0].phi, thrust_grid[0]);
 
     const std::size_t before = recorder_ptr.calls().size();
-    const auto ei_only = steel_mphi_pts(kPipe, "US", P, 120, true, l);
+    const auto ei_only = steel_mphi_pts(kSteelMphiPipe, "US", P, 120, true, l);
     ASSERT_TRUE(ei_only);
-    const auto bending_grid = steel_fiber::detail::steel_mphi_grid(kPipe, "US", 24.0, FY, ES, 0.0);
+    const auto bending_grid = steel_fiber::detail::steel_mphi_grid(kSteelMphiPipe, "US", 24.0, FY, ES, 0.0);
     for (std::size_t i = 0; i < ei_only->pts.size(); ++i) EXPECT_EQ(ei_only->pts[i].phi, bending_grid[i]);
     for (std::size_t i = 0; i + 1 < ei_only->pts.size(); ++i) EXPECT_LT(strain_at(ei_only->pts[i]), ei_only->eps_stop);
     EXPECT_GE(strain_at(ei_only->pts.back()), ei_only->eps_stop);
@@ -172,7 +172,7 @@ TEST(SteelPoints, APointThatDidNotConvergeIsNotShownAsConverged) {
         if (++n == 3) p.converged = false;
         return p;
     };
-    const auto res = steel_mphi_pts(kPipe, "US", 0.0, 120, false, s);
+    const auto res = steel_mphi_pts(kSteelMphiPipe, "US", 0.0, 120, false, s);
     ASSERT_TRUE(res && res->pts.size() > 3);
     EXPECT_TRUE(res->pts[1].converged);
     EXPECT_FALSE(res->pts[2].converged);
@@ -269,13 +269,13 @@ TEST(SteelPoints, ErrorsOfThePointSolverPassThrough) {
         if (++n == 5) throw Cancelled("Cancelled by the user.");
         return test::bisection_point(f, c, P, phi, k);
     };
-    EXPECT_THROW(steel_mphi_pts(kPipe, "US", 0.0, 120, false, s), Cancelled);
+    EXPECT_THROW(steel_mphi_pts(kSteelMphiPipe, "US", 0.0, 120, false, s), Cancelled);
     n = 0;
-    EXPECT_THROW(steel_fiber_mphi(kPipe, "US", 0.0, 120, s), Cancelled);
+    EXPECT_THROW(steel_fiber_mphi(kSteelMphiPipe, "US", 0.0, 120, s), Cancelled);
 }
 
 TEST(SteelPoints, WithoutAPointSolverTheCurveIsRefused) {
-    EXPECT_THROW(steel_mphi_pts(kPipe, "US", 0.0, 120, false, SweepServices{}), NotImplementedError);
+    EXPECT_THROW(steel_mphi_pts(kSteelMphiPipe, "US", 0.0, 120, false, SweepServices{}), NotImplementedError);
 }
 
 TEST(SteelPoints, LargestMomentLiesNearThePlasticMomentOfTheTable) {

@@ -12,7 +12,7 @@ using namespace detail;
 
 namespace {
 // kPa per psi as the SI top of the test data range was set with.
-constexpr double PSI_TO_KPA = 6.894757293168361;
+constexpr double STRONG_ROCK_PSI_TO_KPA = 6.894757293168361;
 }  // namespace
 
 StrongRockLaw::StrongRockLaw()
@@ -23,7 +23,7 @@ StrongRockLaw::StrongRockLaw()
                     .ends_layering = true,
                     .unmoved_by_soil_movement = true,
                     .qu_vuggy_test_data_range =
-                        RangeBySystem{.si = {6895.0, 5000.0 * PSI_TO_KPA}, .us = {1000.0, 5000.0}}},
+                        RangeBySystem{.si = {6895.0, 5000.0 * STRONG_ROCK_PSI_TO_KPA}, .us = {1000.0, 5000.0}}},
           StrengthRules{.required = {"qu"}}) {}
 
 pycurves::PyCurve StrongRockLaw::curve(const Map& p, const pycurves::PyGeom& g) const {

@@ -24,7 +24,7 @@ namespace kelvara::ui::dialogs::custom_rebar {
 
 namespace {
 
-const QString TITLE = QString::fromUtf8(CUSTOM_REBAR_TITLE);
+const QString CUSTOM_REBAR_FILES_TITLE = QString::fromUtf8(CUSTOM_REBAR_TITLE);
 
 const std::vector<form_kit::Column>& text_columns() {
     static const std::vector<form_kit::Column> columns = [] {
@@ -84,23 +84,23 @@ void CustomRebarDialog::browse() {
 void CustomRebarDialog::view() {
     const QString p = e_file_->text().trimmed();
     if (p.isEmpty() || !QFileInfo::exists(p)) {
-        common::information(this, TITLE, QString::fromUtf8(text_viewer::FILE_NOT_FOUND_TEXT));
+        common::information(this, CUSTOM_REBAR_FILES_TITLE, QString::fromUtf8(text_viewer::FILE_NOT_FOUND_TEXT));
         return;
     }
-    text_viewer::open_or_view(this, TITLE, p);
+    text_viewer::open_or_view(this, CUSTOM_REBAR_FILES_TITLE, p);
 }
 
 void CustomRebarDialog::read_file() {
     const QString p = e_file_->text().trimmed();
     if (p.isEmpty() || !QFileInfo::exists(p)) {
-        common::information(this, TITLE, QString::fromUtf8(text_viewer::FILE_NOT_FOUND_TEXT));
+        common::information(this, CUSTOM_REBAR_FILES_TITLE, QString::fromUtf8(text_viewer::FILE_NOT_FOUND_TEXT));
         return;
     }
     std::string bytes;
     try {
         bytes = core::file_safety::read_user_file(p.toStdString(), core::file_safety::CATALOGUE_FILE);
     } catch (const std::exception& e) {
-        common::warning(this, TITLE, QString::fromStdString(core::file_safety::read_error(e, p.toStdString())));
+        common::warning(this, CUSTOM_REBAR_FILES_TITLE, QString::fromStdString(core::file_safety::read_error(e, p.toStdString())));
         return;
     }
     fill_from_text(with_lf_lines(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))), true);
@@ -111,7 +111,7 @@ void CustomRebarDialog::save_file() {
     if (p.isEmpty()) return;
     std::error_code ec;
     if (std::filesystem::is_regular_file(p.toStdString(), ec)) {
-        const auto answer = common::question(this, TITLE,
+        const auto answer = common::question(this, CUSTOM_REBAR_FILES_TITLE,
                                              QFileInfo(p).fileName() + QStringLiteral(" already exists. Replace it?"),
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
@@ -122,10 +122,10 @@ void CustomRebarDialog::save_file() {
             for (const core::Value& row : valid) f.write(data_file_line(row.as_map()) + "\n");
         });
     } catch (const std::exception& e) {
-        common::warning(this, TITLE, QString::fromUtf8(e.what()));
+        common::warning(this, CUSTOM_REBAR_FILES_TITLE, QString::fromUtf8(e.what()));
         return;
     }
-    common::information(this, TITLE,
+    common::information(this, CUSTOM_REBAR_FILES_TITLE,
                         QStringLiteral("Saved ") + QString::number(valid.size()) + QStringLiteral(" bar(s) to:\n") + p);
 }
 
@@ -141,7 +141,7 @@ void CustomRebarDialog::fill_from_text(const QString& text, bool replace) {
         records = form_kit::paste_rows<core::Map>(text.toStdString(), text_columns(), [] { return core::Map{}; },
                                                   decimal_comma);
     } catch (const core::Error& e) {
-        common::warning(this, TITLE,
+        common::warning(this, CUSTOM_REBAR_FILES_TITLE,
                         QString::fromUtf8(e.what()) +
                             QStringLiteral("\n\nExpected rows of: Outer Diameter, Inner Diameter, Bar Area, Name.\n\n"
                                            "The table has not been changed."));

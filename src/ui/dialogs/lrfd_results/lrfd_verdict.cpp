@@ -29,13 +29,13 @@ bool passes(const core::Map& record, std::string_view key) {
     return v == nullptr || core::truthy(*v);
 }
 
-QString text_of(const core::Map& record, std::string_view key) {
+QString lrfd_verdict_text_of(const core::Map& record, std::string_view key) {
     const core::Value* v = record.get(key);
     return v == nullptr || v->is_none() ? QString() : QString::fromStdString(core::str(*v));
 }
 
 QString who(const core::List& records, std::size_t i) {
-    return QStringLiteral("#") + QString::number(i + 1) + QLatin1Char(' ') + text_of(records[i].as_map(), "name");
+    return QStringLiteral("#") + QString::number(i + 1) + QLatin1Char(' ') + lrfd_verdict_text_of(records[i].as_map(), "name");
 }
 
 // The combinations named in a reason: at most a handful, then how many more.
@@ -122,7 +122,7 @@ QString unchecked_text(const core::List& records, const std::vector<CheckPair>& 
         const core::Map& r = records[i].as_map();
         const QString bullet = QStringLiteral("\u2022 ") + who(records, i);
         if (!record_converged(r)) {
-            const QString reason = text_of(r, "abort_reason");
+            const QString reason = lrfd_verdict_text_of(r, "abort_reason");
             unsolved << bullet + QStringLiteral(": ") +
                             (reason.isEmpty() ? QStringLiteral("No solution \u2014 the analysis did not converge.")
                                               : abort_reason_text(reason));

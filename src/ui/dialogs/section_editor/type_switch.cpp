@@ -21,7 +21,7 @@ using core::Value;
 
 namespace {
 
-std::set<std::string> keys_of(const core::sections::TypeSpec& spec) {
+std::set<std::string> type_switch_keys_of(const core::sections::TypeSpec& spec) {
     std::set<std::string> out;
     for (const auto& f : spec.fields) out.insert(f.key);
     for (const auto& t : spec.tables) out.insert(t.key);
@@ -67,8 +67,8 @@ void SectionEditorDialog::change_type(const std::string& key) {
         next = core::sections::default_params(key, units_);
     }
     if (are_paired_types(previous, key)) {
-        const std::set<std::string> old_keys = keys_of(core::sections::get(previous));
-        const std::set<std::string> new_keys = keys_of(core::sections::get(key));
+        const std::set<std::string> old_keys = type_switch_keys_of(core::sections::get(previous));
+        const std::set<std::string> new_keys = type_switch_keys_of(core::sections::get(key));
         std::set<std::string> omitted;
         for (const std::string& k : old_keys) {
             if (new_keys.contains(k)) continue;

@@ -31,7 +31,7 @@ using core::Value;
 
 namespace {
 
-QLabel* caption(const QString& text) {
+QLabel* soil_parameters_caption(const QString& text) {
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("Caption"));
     label->setWordWrap(true);
@@ -110,7 +110,7 @@ void SoilMaterialDialog::build_params() {
     if (!model_known()) {
         // The parameters of a model this version cannot show are kept as
         // stored: no form reads them, and OK writes nothing into them.
-        par_lay_->addWidget(caption(QStringLiteral("The p-y model '") + QString::fromStdString(mat_.model_key) +
+        par_lay_->addWidget(soil_parameters_caption(QStringLiteral("The p-y model '") + QString::fromStdString(mat_.model_key) +
                                     QStringLiteral("' is not available in this version of the program. Its "
                                                    "parameters are kept as stored; choose a model from the list "
                                                    "to replace it.")));
@@ -135,11 +135,11 @@ void SoilMaterialDialog::build_params() {
         }
         initial_values_ = form_->values();
         par_lay_->addWidget(form_);
-        if (!spec.note.empty()) par_lay_->addWidget(caption(QString::fromStdString(spec.note)));
+        if (!spec.note.empty()) par_lay_->addWidget(soil_parameters_caption(QString::fromStdString(spec.note)));
         attach_correlation();
         attach_enhanced();
     } else {
-        par_lay_->addWidget(caption(spec.note.empty() ? QStringLiteral("No parameters required for this model.")
+        par_lay_->addWidget(soil_parameters_caption(spec.note.empty() ? QStringLiteral("No parameters required for this model.")
                                                       : QString::fromStdString(spec.note)));
         if (mat_.model_key == USER_PY_KEY) build_user_table();
     }
