@@ -176,7 +176,7 @@ TEST(ThrustReference, MisshapenThrustListsAreNamed) {
          "mphi_thrusts: a thrust entry is empty; it starts with its axial thrust"},
     };
     for (const Case& c : cases) {
-        std::vector<Section> list = {sec("a", "user_nonlinear", {{"mphi_thrusts", c.thrusts}})};
+        std::vector<Section> list = {section_list_sec("a", "user_nonlinear", {{"mphi_thrusts", c.thrusts}})};
         for (const auto& call : std::initializer_list<std::function<void()>>{
                  [&] { (void)usermphi_thrust_reference(list); }, [&] { (void)align_usermphi_thrusts(list); }}) {
             try {

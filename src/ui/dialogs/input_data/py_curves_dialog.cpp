@@ -26,7 +26,7 @@ namespace {
 
 using common::qtext;
 
-QString series_colour(std::size_t k) {
+QString curve_colour(std::size_t k) {
     const std::string_view c = common::SERIES_COLORS[k % common::SERIES_COLORS.size()];
     return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
 }
@@ -186,7 +186,7 @@ void PyCurvesDialog::refresh_chart() {
             ys.push_back(y);
             ps.push_back(p);
         }
-        plots::add_curve(chart_, ys, ps, series_colour(k), 2, curve_name(depth, fz_, depth_unit_),
+        plots::add_curve(chart_, ys, ps, curve_colour(k), 2, curve_name(depth, fz_, depth_unit_),
                          static_cast<int>(k));
     }
 }
