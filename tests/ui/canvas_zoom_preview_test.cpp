@@ -466,7 +466,7 @@ TEST(ZoomPreview, TheRenderedSceneIsLentToTheWorkerWithoutAThreadAndDestroyedOnT
             std::promise<void> begun;
             std::promise<void> gate;
             std::shared_future<void> opened = gate.get_future().share();
-            std::atomic<bool> built{false};
+            std::atomic<int> builds{0};
             std::atomic<bool> lent_without_thread{false};
             std::atomic<QThread*> destroyed_on{nullptr};
         };
@@ -478,9 +478,10 @@ TEST(ZoomPreview, TheRenderedSceneIsLentToTheWorkerWithoutAThreadAndDestroyedOnT
                 seen->lent_without_thread = scene.thread() == nullptr;
                 QObject::connect(&scene, &QObject::destroyed,
                                  [seen] { seen->destroyed_on = QThread::currentThread(); });
-                seen->built = true;
-                seen->begun.set_value();
-                seen->opened.wait();
+                if (seen->builds++ == 0) {
+                    seen->begun.set_value();
+                    seen->opened.wait();
+                }
             });
         });
         for (const int dy : {120, 120}) {
@@ -495,7 +496,7 @@ TEST(ZoomPreview, TheRenderedSceneIsLentToTheWorkerWithoutAThreadAndDestroyedOnT
         ASSERT_TRUE(under_way) << c.what;
         rendered(view);
         EXPECT_EQ(view.zoom_previewing(), c.dropped) << c.what;
-        EXPECT_TRUE(seen->built) << c.what;
+        EXPECT_EQ(seen->builds.load(), 1) << c.what;
         EXPECT_TRUE(seen->lent_without_thread) << c.what << ": the worker took the scene over";
         EXPECT_EQ(seen->destroyed_on.load(), QCoreApplication::instance()->thread()) << c.what;
     }
