@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 
 #include <QApplication>
@@ -389,10 +390,7 @@ bool shows_stale(const QImage& shown) {
     return false;
 }
 
-// Disabled: after a render dropped by a wheel step, the picture shown once
-// the gesture ends differs from the direct paint in about one run in four;
-// the race in the settle render is open and this test is its check.
-TEST(ZoomPreview, DISABLED_ARenderOutdatedByAStepAPressOrANewDrawingIsNeverShown) {
+TEST(ZoomPreview, ARenderOutdatedByAStepAPressOrANewDrawingIsNeverShown) {
     const struct {
         const char* what;
         std::function<void(CanvasView&)> meanwhile;
@@ -407,15 +405,18 @@ TEST(ZoomPreview, DISABLED_ARenderOutdatedByAStepAPressOrANewDrawingIsNeverShown
     for (const auto& c : cases) {
         Pair<CanvasView> pair(canvas_view);
         CanvasView& view = *pair.view;
-        // The first build waits for the test and marks its picture; later
-        // builds draw the scene as it is.
+        // The first build says it has begun, waits for the test and marks
+        // its picture; later builds draw the scene as it is.
         auto gate = std::make_shared<std::promise<void>>();
         std::shared_future<void> opened = gate->get_future().share();
+        auto begun = std::make_shared<std::promise<void>>();
+        std::future<void> building = begun->get_future();
         auto builds = std::make_shared<std::atomic<int>>(0);
-        view.set_scene_source([opened, builds] {
-            return SceneBuild([opened, builds](QGraphicsScene& scene) {
+        view.set_scene_source([opened, begun, builds] {
+            return SceneBuild([opened, begun, builds](QGraphicsScene& scene) {
                 fill(scene);
                 if ((*builds)++ == 0) {
+                    begun->set_value();
                     opened.wait();
                     scene.addRect(-500, -500, 2000, 2000, Qt::NoPen, QColor(255, 0, 255));
                 }
@@ -427,10 +428,16 @@ TEST(ZoomPreview, DISABLED_ARenderOutdatedByAStepAPressOrANewDrawingIsNeverShown
         canvas_zoom_preview_settle();
         mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
         const bool started = view.zoom_rendering();
+        // The render is outdated while its build runs on the worker, not
+        // before the worker has taken it up (a render dropped by then is
+        // never built, and the next one would draw the mark).
+        const bool under_way =
+            building.wait_for(std::chrono::milliseconds(RENDER_WAIT_MS)) == std::future_status::ready;
         c.meanwhile(view);
         canvas_zoom_preview_settle();
         gate->set_value();
         ASSERT_TRUE(started) << c.what;
+        ASSERT_TRUE(under_way) << c.what;
         EXPECT_TRUE(view.wait_zoom_render(RENDER_WAIT_MS)) << c.what;
         canvas_zoom_preview_settle();
         EXPECT_FALSE(shows_stale(on_screen(view))) << c.what << ": the outdated picture is shown";
@@ -438,12 +445,60 @@ TEST(ZoomPreview, DISABLED_ARenderOutdatedByAStepAPressOrANewDrawingIsNeverShown
         // The gesture ends: the picture of the view as it is now is shown.
         mouse(view, QEvent::MouseButtonRelease, {250, 210}, Qt::LeftButton, Qt::NoButton);
         mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
-        // The render of the view as it is now may start only once the
-        // dropped one has come back: wait past the rest before waiting for it.
-        rest();
         rendered(view);
         EXPECT_FALSE(view.zoom_previewing()) << c.what;
         EXPECT_EQ(on_screen(view), pair.direct()) << c.what;
+    }
+}
+
+TEST(ZoomPreview, TheRenderedSceneIsLentToTheWorkerWithoutAThreadAndDestroyedOnTheWindowsThread) {
+    // A scene the worker took over would have to be moved away again
+    // before the window's thread deletes it, and what Qt keeps for that
+    // move would be lost with it.
+    const struct {
+        const char* what;
+        bool dropped;  // by a press while the build runs
+    } cases[] = {{"a render shown", false}, {"a render dropped", true}};
+    for (const auto& c : cases) {
+        Pair<CanvasView> pair(canvas_view);
+        CanvasView& view = *pair.view;
+        struct Seen {
+            std::promise<void> begun;
+            std::promise<void> gate;
+            std::shared_future<void> opened = gate.get_future().share();
+            std::atomic<int> builds{0};
+            std::atomic<bool> lent_without_thread{false};
+            std::atomic<QThread*> destroyed_on{nullptr};
+        };
+        auto seen = std::make_shared<Seen>();
+        std::future<void> building = seen->begun.get_future();
+        view.set_scene_source([seen] {
+            return SceneBuild([seen](QGraphicsScene& scene) {
+                fill(scene);
+                seen->lent_without_thread = scene.thread() == nullptr;
+                QObject::connect(&scene, &QObject::destroyed,
+                                 [seen] { seen->destroyed_on = QThread::currentThread(); });
+                if (seen->builds++ == 0) {
+                    seen->begun.set_value();
+                    seen->opened.wait();
+                }
+            });
+        });
+        for (const int dy : {120, 120}) {
+            wheel(view, {250, 210}, dy);
+            settle();
+        }
+        mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
+        const bool under_way =
+            building.wait_for(std::chrono::milliseconds(RENDER_WAIT_MS)) == std::future_status::ready;
+        if (c.dropped) mouse(view, QEvent::MouseButtonPress, {250, 210}, Qt::LeftButton, Qt::LeftButton);
+        seen->gate.set_value();
+        ASSERT_TRUE(under_way) << c.what;
+        rendered(view);
+        EXPECT_EQ(view.zoom_previewing(), c.dropped) << c.what;
+        EXPECT_EQ(seen->builds.load(), 1) << c.what;
+        EXPECT_TRUE(seen->lent_without_thread) << c.what << ": the worker took the scene over";
+        EXPECT_EQ(seen->destroyed_on.load(), QCoreApplication::instance()->thread()) << c.what;
     }
 }
 

@@ -30,9 +30,16 @@ public:
 };
 
 // Made on the window's thread with no thread of its own, and destroyed
-// there: the last owner lets it go in the window's event loop.
+// there: the last owner lets it go in the window's event loop. The worker
+// never takes it over: an object it moved to itself would have to be moved
+// away again before the window's thread could delete it, and what Qt keeps
+// for such a move (a timer to start again on the new thread, posted with
+// the move) dies unrun with the scene. Without an index the scene starts
+// no timer of its own while the worker fills it; the items are found and
+// painted in the same stacking order.
 std::shared_ptr<PictureScene> lendable_scene() {
     auto* scene = new PictureScene;
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     scene->moveToThread(nullptr);
     return {scene, [](PictureScene* s) {
                 if (s->thread() == nullptr) s->moveToThread(QThread::currentThread());
@@ -124,13 +131,11 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
                                           spec]() mutable {
         QImage image;
         if (channel->current(generation)) {
-            scene->moveToThread(QThread::currentThread());
             build(*scene);
             if (channel->current(generation)) image = render_picture(*scene, spec, background);
-            // The items go here, off the window's thread; the empty scene
-            // goes back.
+            // The items go here, on the thread that made them; the empty
+            // scene goes back.
             scene->clear();
-            scene->moveToThread(nullptr);
         }
         const std::lock_guard<std::mutex> lock(channel->mutex);
         QObject* to = channel->receiver != nullptr ? channel->receiver : QCoreApplication::instance();
