@@ -267,7 +267,7 @@ class SourceLayerTest(unittest.TestCase):
           "app/entry.cpp": '#include "reports/report_commands.h"\n#include "qcustomplot/x.h"\n'},
          []),
         ("the reports on the window, the drawing kit on the reports and on its neighbour",
-         {"reports/figures/f.cpp": '// a figure\n#include "drawing/canvas/schematic.h"\n',
+         {"reports/figures/f.cpp": '// a figure\n#include "ui/canvas/schematic.h"\n',
           "drawing/plots/p.cpp": '#include "reports/report_model.h"\n#include "api/reply.h"\n',
           "core/base/b.h": '#include "api/session.h"\n'},
          ["src/reports/figures/f.cpp:2: src/reports includes ui/, on a level above it",

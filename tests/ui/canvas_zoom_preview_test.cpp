@@ -486,7 +486,7 @@ TEST(ZoomPreview, TheRenderedSceneIsLentToTheWorkerWithoutAThreadAndDestroyedOnT
         });
         for (const int dy : {120, 120}) {
             wheel(view, {250, 210}, dy);
-            settle();
+            canvas_zoom_preview_settle();
         }
         mouse(view, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton);
         const bool under_way =
