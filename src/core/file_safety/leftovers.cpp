@@ -49,7 +49,16 @@ bool is_temporary_name(std::string_view name) {
     return all_of(tag, TAG, is_alnum) && before.ends_with(OWN) && before.size() > OWN.size() + 1;
 }
 
-void remove_unlocked(int folder_fd, const std::function<bool(std::string_view name)>& matches) noexcept {
+namespace {
+
+// Calls `remove(list_fd, name, fd)` for each entry of the folder whose name
+// `matches`, opened with `open_flags` (never following a link at the name),
+// that is this user's and that this process could lock: the lock is held
+// across the removal, so a writer that makes an entry of this name
+// meanwhile waits and then finds it gone.
+void for_each_unlocked(int folder_fd, const std::function<bool(std::string_view name)>& matches, int open_flags,
+                       const std::function<bool(const struct stat& st)>& kind,
+                       const std::function<void(int list_fd, const char* name, int fd)>& remove) noexcept {
     const int list_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (list_fd < 0) return;
     DIR* dir = ::fdopendir(list_fd);
@@ -62,15 +71,12 @@ void remove_unlocked(int folder_fd, const std::function<bool(std::string_view na
         while (const dirent* entry = ::readdir(dir)) {
             const char* name = entry->d_name;
             if (!matches(name)) continue;
-            // Never waits on a pipe, never follows a link at the name.
-            const int fd = ::openat(list_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            const int fd = ::openat(list_fd, name, open_flags | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0) continue;
             struct stat st;
-            // The lock is held across the removal, so a writer that makes a
-            // file of this name meanwhile waits and then finds it gone.
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
-                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && name_is(list_fd, name, fd))
-                ::unlinkat(list_fd, name, 0);
+            if (::fstat(fd, &st) == 0 && kind(st) && st.st_uid == me && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                name_is(list_fd, name, fd))
+                remove(list_fd, name, fd);
             ::close(fd);
         }
     } catch (...) {
@@ -79,34 +85,22 @@ void remove_unlocked(int folder_fd, const std::function<bool(std::string_view na
     ::closedir(dir);
 }
 
+}  // namespace
+
+void remove_unlocked(int folder_fd, const std::function<bool(std::string_view name)>& matches) noexcept {
+    // Never waits on a pipe or takes a terminal.
+    for_each_unlocked(
+        folder_fd, matches, O_RDONLY | O_NONBLOCK | O_NOCTTY, [](const struct stat& st) { return S_ISREG(st.st_mode); },
+        [](int list_fd, const char* name, int) { ::unlinkat(list_fd, name, 0); });
+}
+
 void remove_unlocked_folders(int parent_fd, const std::function<bool(std::string_view name)>& matches) noexcept {
-    const int list_fd = ::openat(parent_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (list_fd < 0) return;
-    DIR* dir = ::fdopendir(list_fd);
-    if (dir == nullptr) {
-        ::close(list_fd);
-        return;
-    }
-    const uid_t me = ::geteuid();
-    try {
-        while (const dirent* entry = ::readdir(dir)) {
-            const char* name = entry->d_name;
-            if (!matches(name)) continue;
-            const int fd = ::openat(list_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0) continue;
-            struct stat st;
-            // As with files, the lock is held across the removal.
-            if (::fstat(fd, &st) == 0 && st.st_uid == me && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                name_is(list_fd, name, fd)) {
-                remove_unlocked(fd, [](std::string_view) { return true; });
-                ::unlinkat(list_fd, name, AT_REMOVEDIR);
-            }
-            ::close(fd);
-        }
-    } catch (...) {
-        // As above: the sweep is an aid.
-    }
-    ::closedir(dir);
+    for_each_unlocked(
+        parent_fd, matches, O_RDONLY | O_DIRECTORY, [](const struct stat& st) { return S_ISDIR(st.st_mode); },
+        [](int list_fd, const char* name, int fd) {
+            remove_unlocked(fd, [](std::string_view) { return true; });
+            ::unlinkat(list_fd, name, AT_REMOVEDIR);
+        });
 }
 
 void remove_leftover_temporaries(int folder_fd) noexcept { remove_unlocked(folder_fd, is_temporary_name); }
