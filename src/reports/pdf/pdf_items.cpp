@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "drawing/common/qt_text.h"
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
 #include "reports/report_plan.h"
@@ -21,11 +22,10 @@ using detail::report_font;
 using detail::text_box;
 using detail::text_item;
 using detail::TextStyle;
+using ui::common::qtext;
 
 constexpr double PICTURE_BOX_WIDTH = 1000.0;
 constexpr double PICTURE_BOX_HEIGHT = 680.0;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 Item rule_item(double x, double width, double margin_bottom) {
     Item item;
@@ -64,10 +64,10 @@ public:
         items_.push_back(space);
         logo();
         items_.push_back(rule_item(w_ * 0.225, w_ * 0.55, 8));
-        centred(qs("LATERALLY LOADED PILE ANALYSIS"), report_font(8.5, QFont::DemiBold), colour(palette::MUTED), 1.4,
+        centred(qtext("LATERALLY LOADED PILE ANALYSIS"), report_font(8.5, QFont::DemiBold), colour(palette::MUTED), 1.4,
                 22, 0, 2.0);
-        centred(qs(title), report_font(25, QFont::DemiBold), colour(palette::BRAND), 1.25, 10, 6);
-        centred(qs("ANALYSIS REPORT"), report_font(10, QFont::DemiBold), colour(palette::MUTED), 1.4, 0, 0, 1.5);
+        centred(qtext(title), report_font(25, QFont::DemiBold), colour(palette::BRAND), 1.25, 10, 6);
+        centred(qtext("ANALYSIS REPORT"), report_font(10, QFont::DemiBold), colour(palette::MUTED), 1.4, 0, 0, 1.5);
         const std::vector<CoverRow> rows = cover_meta(plan.cover_rows, title);
         if (!rows.empty()) {
             Item gap;
@@ -76,7 +76,7 @@ public:
             meta_rows(rows);
         }
         if (!plan.notes.empty()) {
-            const QString text = qs("Notes. " + plan.notes);
+            const QString text = qtext("Notes. " + plan.notes);
             QTextLayout::FormatRange bold;
             bold.start = 0;
             bold.length = 6;
@@ -90,7 +90,7 @@ public:
     void contents(const std::vector<ContentsEntry>& entries) {
         if (entries.empty()) return;
         items_.push_back(text_item(
-            text_box(qs("Table of Contents"), {report_font(14, QFont::DemiBold), colour(palette::BRAND)}, device_, 0, w_), 0,
+            text_box(qtext("Table of Contents"), {report_font(14, QFont::DemiBold), colour(palette::BRAND)}, device_, 0, w_), 0,
             2));
         items_.push_back(rule_item(0, w_, 8));
         const QFont page_font = report_font(9.5);
@@ -99,7 +99,7 @@ public:
             const double indent = top ? 0 : 18;
             TextStyle style{report_font(9.5, top ? QFont::DemiBold : QFont::Normal),
                             colour(top ? palette::BRAND : palette::INK)};
-            detail::TextBox label = text_box(qs(entries[i].label), style, device_, indent, w_ - 44 - indent);
+            detail::TextBox label = text_box(qtext(entries[i].label), style, device_, indent, w_ - 44 - indent);
             Item item;
             item.height = label.height + 6;
             item.draw = [label, i, page_font, pages = entry_pages_, w = w_](QPainter& painter, double y, double, double) {
@@ -121,17 +121,17 @@ public:
         for (std::size_t s = 0; s < sections.size(); ++s) {
             const NumberedSection& section = sections[s];
             const bool listed_subs = section.subs.size() <= TOC_SUB_MAX;
-            heading(qs(section.number + ". " + section.title), 2, entry++, s > 0);
+            heading(qtext(section.number + ". " + section.title), 2, entry++, s > 0);
             auto sub = section.subs.begin();
             for (std::size_t p = 0; p < section.blocks->size(); ++p) {
                 const Block& block = (*section.blocks)[p];
                 if (sub != section.subs.end() && sub->position == p) {
-                    heading(qs(sub->number + " " + sub->title), 3, listed_subs ? entry++ : -1, false);
+                    heading(qtext(sub->number + " " + sub->title), 3, listed_subs ? entry++ : -1, false);
                     ++sub;
                 }
                 if (const auto* paragraph = std::get_if<Paragraph>(&block))
                     items_.push_back(text_item(
-                        text_box(qs(paragraph->text), {report_font(9), colour(palette::MUTED)}, device_, 0, w_), 0, 8));
+                        text_box(qtext(paragraph->text), {report_font(9), colour(palette::MUTED)}, device_, 0, w_), 0, 8));
                 else if (const auto* table = std::get_if<Table>(&block))
                     detail::add_table_items(*table, tables_++, device_, w_, items_);
                 else if (const auto* image = std::get_if<Image>(&block))
@@ -170,16 +170,16 @@ private:
         const QFontMetricsF value_metrics(value_font, &device_);
         double key_w = 0, value_w = 0;
         for (const CoverRow& r : rows) {
-            key_w = std::max(key_w, key_metrics.horizontalAdvance(qs(r.first)));
-            value_w = std::max(value_w, value_metrics.horizontalAdvance(qs(r.second)));
+            key_w = std::max(key_w, key_metrics.horizontalAdvance(qtext(r.first)));
+            value_w = std::max(value_w, value_metrics.horizontalAdvance(qtext(r.second)));
         }
         key_w = std::min(key_w + 24, w_ / 2);
         value_w = std::min(value_w + 24, w_ - key_w);
         const double left = (w_ - key_w - value_w) / 2;
         for (const CoverRow& r : rows) {
-            detail::TextBox key = text_box(qs(r.first), {key_font, colour(palette::MUTED), 1.35, Qt::AlignRight},
+            detail::TextBox key = text_box(qtext(r.first), {key_font, colour(palette::MUTED), 1.35, Qt::AlignRight},
                                            device_, left + 12, key_w - 24);
-            detail::TextBox value = text_box(qs(r.second), {value_font, colour(palette::INK), 1.35, Qt::AlignLeft},
+            detail::TextBox value = text_box(qtext(r.second), {value_font, colour(palette::INK), 1.35, Qt::AlignLeft},
                                              device_, left + key_w + 12, value_w - 24);
             Item item;
             item.height = std::max(key.height, value.height) + 8;
@@ -220,7 +220,7 @@ private:
         const QSizeF size = fitted(QSizeF(pw, ph), PICTURE_BOX_WIDTH, PICTURE_BOX_HEIGHT);
         TextStyle style{report_font(8, QFont::Normal, true), QColor(0x52, 0x61, 0x6D), 1.3, Qt::AlignHCenter};
         detail::TextBox caption =
-            text_box(qs("Figure " + std::to_string(figures_) + ". " + image.caption), style, device_, 0, w_);
+            text_box(qtext("Figure " + std::to_string(figures_) + ". " + image.caption), style, device_, 0, w_);
         Item item;
         item.height = size.height() + 5 + caption.height + 12;
         item.margin_top = 8;

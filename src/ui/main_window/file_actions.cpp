@@ -32,11 +32,6 @@ namespace kelvara::ui::main_window {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.main_window");
-    return lg;
-}
-
 QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The path as the operating system takes it.
@@ -183,7 +178,7 @@ bool FileActions::open(const QString& path) {
         }
         opened = core::input_validation::from_dict(data, true);
     } catch (const std::exception& e) {
-        logger()->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());
+        core::log::get("kelvara.ui.main_window")->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());
         common::warning(&win_, QStringLiteral("Open failed"),
                         QString::fromStdString(core::file_safety::read_error(e, native_path(chosen))));
         return false;
@@ -243,7 +238,7 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         win_.document().history().record(QStringLiteral("save ") + command_path(target), true, {}, true);
         return true;
     } catch (const std::exception& e) {
-        logger()->error("Save gagal\n{}", e.what());
+        core::log::get("kelvara.ui.main_window")->error("Save gagal\n{}", e.what());
         common::warning(&win_, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
         return false;
     }

@@ -26,11 +26,6 @@ const QString SAVE_TITLE = QStringLiteral("Save LRFD Combinations");
 const QString LOAD_TITLE = QStringLiteral("Load LRFD Combinations");
 const QString FILE_FILTER = QStringLiteral("LRFD combinations (*.lrfdc *.json);;All files (*.*)");
 
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.main_window");
-    return lg;
-}
-
 // The file the user picks in the toolkit's file dialog, run through the
 // dialog host so that a driver other than a person can answer it; empty
 // when cancelled.
@@ -71,7 +66,7 @@ void save_lrfd_combinations(MainWindow& win) {
         win.status_bar().set_message(QStringLiteral("Saved %1 LRFD combinations: %2").arg(combinations.size()).arg(*target));
         win.document().history().record(file_command(QStringLiteral("save"), *target));
     } catch (const std::exception& e) {
-        logger()->error("Save LRFD combos gagal: {}\n{}", target->toStdString(), e.what());
+        core::log::get("kelvara.ui.main_window")->error("Save LRFD combos gagal: {}\n{}", target->toStdString(), e.what());
         common::warning(&win, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
     }
 }
@@ -83,7 +78,7 @@ void load_lrfd_combinations(MainWindow& win) {
     try {
         combinations = api::read_combinations_file(path.toStdString());
     } catch (const std::exception& e) {
-        logger()->error("Load LRFD combos gagal: {}\n{}", path.toStdString(), e.what());
+        core::log::get("kelvara.ui.main_window")->error("Load LRFD combos gagal: {}\n{}", path.toStdString(), e.what());
         common::warning(&win, QStringLiteral("Load failed"),
                         QString::fromStdString(api::combinations_read_error(e, path.toStdString())));
         return;

@@ -17,11 +17,6 @@ namespace kelvara::ui::main_window {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.main_window");
-    return lg;
-}
-
 QString sv(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
@@ -35,7 +30,7 @@ void MainWindow::refresh_all_from_project(bool fit) {
             try {
                 panel(row.step).fill();
             } catch (const std::exception& e) {
-                logger()->error("panel fill '_fill_{}' gagal\n{}", row.key, e.what());
+                core::log::get("kelvara.ui.main_window")->error("panel fill '_fill_{}' gagal\n{}", row.key, e.what());
             }
         }
     }

@@ -11,14 +11,6 @@
 
 namespace kelvara::ui::main_window {
 
-namespace {
-
-const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto lg = core::log::get("kelvara.ui.main_window");
-    return lg;
-}
-
-}  // namespace
 
 void MainWindow::apply_gating() {
     const GateMap gate = step_gates(document_.project());
@@ -48,9 +40,9 @@ void MainWindow::set_active(Step step, bool open) {
     try {
         panel(step).show();
     } catch (const std::exception& e) {
-        logger()->error("panel show-hook '_on_show_{}' gagal\n{}", key, e.what());
+        core::log::get("kelvara.ui.main_window")->error("panel show-hook '_on_show_{}' gagal\n{}", key, e.what());
     } catch (...) {
-        logger()->error("panel show-hook '_on_show_{}' gagal", key);
+        core::log::get("kelvara.ui.main_window")->error("panel show-hook '_on_show_{}' gagal", key);
     }
     status_bar_->set_message(common::step_label(step));
     view_->draw();

@@ -27,11 +27,6 @@ namespace kelvara::ui::main_window {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& view_logger() {
-    static const auto lg = core::log::get("kelvara.ui.main_window");
-    return lg;
-}
-
 // The zero-delay timer that gathers the camera turns of one event-loop turn
 // into one redraw: a drag reports every pointer move, and drawing the whole
 // 3D model for each would lag behind the pointer.
@@ -159,10 +154,10 @@ void ViewState::draw() {
         try {
             draw_model_3d();
         } catch (const std::exception& e) {
-            view_logger()->error("draw() mode 3D gagal\n{}", e.what());
+            core::log::get("kelvara.ui.main_window")->error("draw() mode 3D gagal\n{}", e.what());
             broke_off(QString::fromUtf8(e.what()));
         } catch (...) {
-            view_logger()->error("draw() mode 3D gagal");
+            core::log::get("kelvara.ui.main_window")->error("draw() mode 3D gagal");
             broke_off({});
         }
         return;
@@ -186,10 +181,10 @@ void ViewState::draw() {
         })
                                         : canvas::ZoomPreview::SceneSource());
     } catch (const std::exception& e) {
-        view_logger()->error("draw() panel '{}' gagal\n{}", key, e.what());
+        core::log::get("kelvara.ui.main_window")->error("draw() panel '{}' gagal\n{}", key, e.what());
         broke_off(QString::fromUtf8(e.what()));
     } catch (...) {
-        view_logger()->error("draw() panel '{}' gagal", key);
+        core::log::get("kelvara.ui.main_window")->error("draw() panel '{}' gagal", key);
         broke_off({});
     }
 }
