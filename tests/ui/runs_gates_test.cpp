@@ -204,6 +204,11 @@ struct LineCase {
     std::optional<int> step;
 };
 
+// Named by its messages in the test list, not by the bytes of the case.
+void PrintTo(const LineCase& c, std::ostream* out) {
+    for (const std::string& m : c.messages) *out << '"' << m << "\" ";
+}
+
 class InvalidDataLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(InvalidDataLines, EachMessageBecomesOneLineNamingItsStepAndBox) {
