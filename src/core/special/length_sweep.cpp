@@ -7,8 +7,8 @@ namespace kelvara::core::special {
 
 namespace {
 
-Value value_or_none(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
-Value value_or_none(const std::optional<std::int64_t>& x) { return x ? Value(static_cast<long long>(*x)) : Value(); }
+Value sweep_argument(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
+Value sweep_argument(const std::optional<std::int64_t>& x) { return x ? Value(static_cast<long long>(*x)) : Value(); }
 
 }  // namespace
 
@@ -20,8 +20,8 @@ std::vector<double> detail::var_len_lengths_impl(std::optional<double> top, std:
                                      std::optional<double> increment, double L_full, double frac_min,
                                      double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
                                      const List* user) {
-    return compute_var_len_lengths(value_or_none(top), value_or_none(bottom), value_or_none(increment), L_full,
-                                  frac_min, frac_step, value_or_none(count), Value(static_cast<long long>(mode)),
+    return compute_var_len_lengths(sweep_argument(top), sweep_argument(bottom), sweep_argument(increment), L_full,
+                                  frac_min, frac_step, sweep_argument(count), Value(static_cast<long long>(mode)),
                                   user ? Value(*user) : Value());
 }
 
