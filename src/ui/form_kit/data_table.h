@@ -108,9 +108,8 @@ private:
     // The choice box of cell (r, c), the cell's persistent editor.
     QWidget* make_choice_box(QWidget* parent, int r, int c);
     QWidget* make_cell_button(QWidget* parent, int r, int c);
-    // Puts a button cell's label in the cell, which a screen reader reads;
-    // returns it.
-    QString show_button_text(int r, int c);
+    // Puts a button cell's label in the cell, which a screen reader reads.
+    void show_button_text(int r, int c);
     // A choice cell whose text was set (by a screen reader): the box and
     // the row follow, or the text goes back when it names no choice.
     void choice_text_changed(QTableWidgetItem* item);

@@ -33,6 +33,11 @@ bool same_choice(const Value& a, const Value& b) {
     return a == b;
 }
 
+// A button column's label for a row: its own for the row, or the column's.
+QString button_label(const Column& col, std::size_t row) {
+    return QString::fromStdString(col.text_fn ? col.text_fn(row) : col.text);
+}
+
 // What a refused number cell says; the first matching rule wins.
 QString refusal(const Column& col, bool ambiguous) {
     using common::bound_text;
@@ -182,9 +187,8 @@ void DataTable::make_row_widgets(int r) {
     for (const int c : widget_columns_) fill_cell(r, c);
 }
 
-QString DataTable::show_button_text(int r, int c) {
-    const Column& col = columns_[static_cast<std::size_t>(c)];
-    const QString text = QString::fromStdString(col.text_fn ? col.text_fn(static_cast<std::size_t>(r)) : col.text);
+void DataTable::show_button_text(int r, int c) {
+    const QString text = button_label(columns_[static_cast<std::size_t>(c)], static_cast<std::size_t>(r));
     QTableWidgetItem* item = t_->item(r, c);
     if (item == nullptr) {
         item = new QTableWidgetItem(text);
@@ -194,14 +198,13 @@ QString DataTable::show_button_text(int r, int c) {
     } else if (item->text() != text) {
         item->setText(text);
     }
-    return text;
 }
 
 QWidget* DataTable::make_cell_button(QWidget* parent, int r, int c) {
     if (r < 0 || c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return nullptr;
     const Column& col = columns_[static_cast<std::size_t>(c)];
     const std::size_t row = static_cast<std::size_t>(r);
-    auto* button = new QPushButton(QString::fromStdString(col.text_fn ? col.text_fn(row) : col.text), parent);
+    auto* button = new QPushButton(button_label(col, row), parent);
     button->setToolTip(QString::fromStdString(col.tip));
     connect(button, &QPushButton::clicked, this, [this, row, c] {
         const Column& clicked = columns_[static_cast<std::size_t>(c)];
