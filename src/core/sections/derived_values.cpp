@@ -115,13 +115,13 @@ void derive_elastic(Map& p, std::string_view units) {
         p.set("aisc_size", Value(""));
         return;
     }
-    std::string family = text_or(p, "aisc_family", "");
+    const std::string stored = text_or(p, "aisc_family", "");
     bool known = false;
-    for (const auto& c : AISC_FAMILIES_ELASTIC()) known = known || str(c.value) == family;
-    if (!known) {
-        family = "W";
-        p.set("aisc_family", Value(family));
-    }
+    for (const auto& c : AISC_FAMILIES_ELASTIC()) known = known || str(c.value) == stored;
+    // Made anew rather than assigned: GCC 12 reports a bound beyond any
+    // object for the assignment of a literal here (a false report).
+    const std::string family = known ? stored : std::string("W");
+    if (!known) p.set("aisc_family", Value(family));
     const std::string name = settled_shape_name(family, text_or(p, "aisc_size", ""));
     p.set("aisc_size", Value(name));
     const std::optional<steel_shapes::ShapeRecord> record = steel_shapes::get(name);
