@@ -42,6 +42,16 @@ using SpecialOutcome = core::special::SpecialOutcome;
 // The results of the last run; all absent (and the lists empty) after any
 // change of the project.
 struct SessionResults {
+    // Made in session_types.cpp: copying and destroying these results
+    // instantiates those of every result record the engine has, some eight
+    // seconds of compile for each source that would otherwise make them.
+    SessionResults();
+    SessionResults(const SessionResults&);
+    SessionResults(SessionResults&&) noexcept;
+    SessionResults& operator=(const SessionResults&);
+    SessionResults& operator=(SessionResults&&) noexcept;
+    ~SessionResults();
+
     // The load-case results; none when there are none (an empty list is
     // kept apart from none: status reports both as none).
     std::optional<std::vector<core::runs::LoadCaseResult>> load_cases;

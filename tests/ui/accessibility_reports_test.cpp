@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 

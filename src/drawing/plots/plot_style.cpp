@@ -209,6 +209,8 @@ PlotWidget* style_plot(PlotWidget* pw, const QString& xlabel, const QString& yla
     return pw;
 }
 
+QWidget* chart_widget(PlotWidget* pw) { return pw; }
+
 void set_axis_labels(PlotWidget* pw, const QString& xlabel, const QString& ylabel) {
     if (!xlabel.isEmpty()) pw->xAxis->setLabel(xlabel);
     if (!ylabel.isEmpty()) pw->yAxis->setLabel(ylabel);

@@ -17,6 +17,8 @@
 
 #include <qcustomplot.h>
 
+#include "drawing/plots/plot_handle.h"
+
 namespace kelvara::ui::plots {
 
 // A chart of the plot kit.
@@ -71,9 +73,6 @@ PlotWidget* make_plot(const QString& xlabel = {}, const QString& ylabel = {}, co
 // same look with the new titles. Returns the chart.
 PlotWidget* style_plot(PlotWidget* pw, const QString& xlabel = {}, const QString& ylabel = {},
                        const QString& title = {});
-
-// New bottom and left axis titles; an empty text leaves that title as it is.
-void set_axis_labels(PlotWidget* pw, const QString& xlabel = {}, const QString& ylabel = {});
 
 // A ticker that writes tick texts of exponent form as plain decimals
 // (plain_tick_texts of series_rules.h), and that takes fewer ticks when

@@ -14,7 +14,7 @@
 
 #include <QString>
 
-#include "drawing/plots/plot_style.h"
+#include "drawing/plots/plot_handle.h"
 #include "drawing/plots/series_rules.h"
 
 namespace kelvara::ui::plots {

@@ -143,6 +143,24 @@ void ProjectDocument::clear_results() {
     emit results_changed();
 }
 
+void ProjectDocument::restore_results(const Results& saved) {
+    // The run is copied whole: its copy is compiled once, with the scripting
+    // layer's results, where copying its parts one by one here would compile
+    // the copies of every result record again.
+    api::SessionResults run = saved.run;
+    if (saved.run.load_cases && !saved.run.load_cases->empty()) {
+        results_.before_run = saved.before_run;
+        results_.on_results = saved.on_results;
+    } else {
+        std::swap(run.special, results_.run.special);
+        std::swap(run.lrfd, results_.run.lrfd);
+        std::swap(run.findings, results_.run.findings);
+    }
+    results_.run = std::move(run);
+    if (saved.kinds) results_.kinds = saved.kinds;
+    emit results_changed();
+}
+
 ProjectDocument::Guard::Guard(ProjectDocument& doc, Kind kind)
     : flag_(kind == filling ? doc.filling_ : doc.restoring_), previous_(flag_) {
     flag_ = true;

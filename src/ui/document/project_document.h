@@ -163,6 +163,11 @@ public:
     // findings and the rules on the results; the warnings for after the
     // run and the chosen kinds stay. Always tells results_changed().
     void clear_results();
+    // Puts back results a snapshot took: the load cases, the model and the
+    // chosen kinds; the rest of the run (special outcomes, LRFD records and
+    // findings) only when the snapshot held load cases. Tells
+    // results_changed().
+    void restore_results(const Results& saved);
     // The run's results as the window's command session hands them to the
     // scripting layer, which may store into them.
     api::SessionResults& session_results() { return results_.run; }

@@ -234,17 +234,7 @@ void StepPanelPopup::restore_snapshot() {
         const ResultsSnapshot& r = *results_snapshot_;
         const document::Results& saved = r.results;
         const bool with_cases = saved.run.load_cases && !saved.run.load_cases->empty();
-        doc.update_results([&saved, with_cases](document::Results& now) {
-            now.run.load_cases = saved.run.load_cases;
-            now.run.model = saved.run.model;
-            if (saved.kinds) now.kinds = saved.kinds;
-            if (!with_cases) return;
-            now.run.special = saved.run.special;
-            now.run.lrfd = saved.run.lrfd;
-            now.run.findings = saved.run.findings;
-            now.before_run = saved.before_run;
-            now.on_results = saved.on_results;
-        });
+        doc.restore_results(saved);
         if (with_cases) {
             win_.refresh_results();
             // The report of the results is back with them.

@@ -15,6 +15,7 @@
 #include "core/units/units.h"
 #include "drawing/common/dialogs.h"
 #include "drawing/common/number_text.h"
+#include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::batter_loads {

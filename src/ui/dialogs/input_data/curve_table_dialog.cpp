@@ -15,6 +15,7 @@
 #include "ui/dialogs/input_data/curve_table_rules.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/form_kit/table_clipboard.h"
+#include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::input_data {

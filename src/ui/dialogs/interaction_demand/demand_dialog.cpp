@@ -8,6 +8,7 @@
 #include "core/units/units.h"
 #include "drawing/common/palette.h"
 #include "drawing/common/qt_text.h"
+#include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
 #include "ui/runs/background_worker.h"
 

@@ -10,6 +10,7 @@
 #include "core/units/units.h"
 #include "drawing/common/palette.h"
 #include "drawing/common/qt_text.h"
+#include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::soil_charts {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "drawing/common/qt_text.h"
+#include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::summary_charts {

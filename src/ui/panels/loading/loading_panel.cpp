@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -222,7 +223,7 @@ QWidget* LoadingPanel::build_family_tab(Family f) {
     auto* plot = plots::make_profile_plot();
     plots_[index(f)] = plot;
     auto* plot_row = new QHBoxLayout;
-    plot_row->addWidget(plot, 3);
+    plot_row->addWidget(plots::chart_widget(plot), 3);
     auto* card = new previews::LoadingCard(static_cast<int>(index(f)) + 1, page);
     card->setMinimumWidth(180);
     card->setMaximumWidth(230);
