@@ -12,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>

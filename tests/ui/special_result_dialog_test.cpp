@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <gtest/gtest.h>

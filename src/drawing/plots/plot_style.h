@@ -15,7 +15,20 @@
 #include <QPointer>
 #include <QString>
 
+// The plotting library's header reads the whole QtPrintSupport module, and
+// through it every header of QtWidgets and QtGui: some three seconds of
+// each compile that reads it, though its declarations need none of them
+// (printing happens inside the library). Marking the module as read skips
+// it; a source that needs a class from there includes that class' header.
+#ifndef QT_QTPRINTSUPPORT_MODULE_H
+#define QT_QTPRINTSUPPORT_MODULE_H
+#define KELVARA_SKIPPED_QTPRINTSUPPORT
+#endif
 #include <qcustomplot.h>
+#ifdef KELVARA_SKIPPED_QTPRINTSUPPORT
+#undef KELVARA_SKIPPED_QTPRINTSUPPORT
+#undef QT_QTPRINTSUPPORT_MODULE_H
+#endif
 
 #include "drawing/plots/plot_handle.h"
 
