@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPalette>
@@ -16,6 +17,7 @@
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
 #include "ui/common/row_widgets.h"
+#include "ui/common/cell_actions.h"
 
 namespace kelvara::ui::form_kit {
 namespace {
@@ -103,6 +105,16 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     }
     if (!widget_columns_.empty())
         row_widgets_ = new common::RowWidgets(t_, widget_columns_, [this](int r) { make_row_widgets(r); });
+    // A screen reader's press on a button cell presses its button; Qt's
+    // own action on the cell, which selects the row, stays beside it.
+    common::CellAction press;
+    press.name = QAccessibleActionInterface::pressAction();
+    press.offered = [this](const QModelIndex& index) {
+        const auto c = static_cast<std::size_t>(index.column());
+        return c < columns_.size() && columns_[c].kind == ColumnKind::Button;
+    };
+    press.run = [this](const QModelIndex& index) { press_cell_button(index.row(), index.column()); };
+    common::set_cell_actions(t_, {std::move(press)});
     // After the modes and widths, which the look's header carries over.
     common::install_table_look(t_);
     connect(t_, &QTableWidget::itemChanged, this, &DataTable::cell_changed);
