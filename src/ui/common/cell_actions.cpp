@@ -16,10 +16,16 @@ namespace {
 
 constexpr const char* CELL_ACTIONS_PROPERTY = "_kelvara_cell_actions";
 
-// The actions of one view, owned by the view.
+// The actions of one view, owned by the view; the view forgets them as
+// they go, before the view itself goes.
 class CellActionList : public QObject {
 public:
     using QObject::QObject;
+    ~CellActionList() override {
+        if (QObject* view = parent()) view->setProperty(CELL_ACTIONS_PROPERTY, QVariant());
+    }
+    CellActionList(const CellActionList&) = delete;
+    CellActionList& operator=(const CellActionList&) = delete;
     std::vector<CellAction> actions;
 };
 

@@ -108,6 +108,8 @@ private:
     // The choice box of cell (r, c), the cell's persistent editor.
     QWidget* make_choice_box(QWidget* parent, int r, int c);
     QWidget* make_cell_button(QWidget* parent, int r, int c);
+    // A screen reader's press on a button cell presses its button.
+    void offer_button_presses();
     // What a click on the button of column c in row does.
     void button_clicked(std::size_t row, int c);
     // Presses the button of cell (r, c) as a click does, for a screen reader.
