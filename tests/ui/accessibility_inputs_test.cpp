@@ -22,6 +22,7 @@
 #include "core/sections/registry.h"
 #include "panels_test_support.h"
 #include "section_editor_test_support.h"
+#include "table_column_fixture.h"
 #include "tools_test_support.h"
 #include "ui/accessibility/default_button.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
@@ -253,6 +254,10 @@ TEST_F(AccessibleInputs, TheCurrentMatrixCellIsPickedOnItsAccessibleActionAsOnAC
         EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 2);
         EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 3);
         EXPECT_TRUE(cell->state().selected);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(acted.table());
+        EXPECT_EQ(cell->parent(), table);
+        EXPECT_EQ(table->child(table->indexOfChild(cell)), cell);
+        EXPECT_EQ(cell->tableCellInterface()->table(), table);
     }
 }
 
@@ -319,6 +324,30 @@ TEST_F(AccessibleInputs, AButtonCellIsPressedOnItsAccessibleActionAsItsButtonIsC
             << opened.join(u'|').toStdString();
         EXPECT_FALSE(host.doc.modified());
     }
+}
+
+// A row far down a long table has no button made: its cell's press still
+// does what a click on its button does, for that row.
+TEST_F(AccessibleInputs, AButtonCellWithoutItsButtonIsPressedForItsOwnRow) {
+    using form_kit::ColumnKind;
+    using form_kit::test::column;
+    std::vector<core::Map> rows(300, core::Map{{"name", core::Value("pile")}});
+    form_kit::Column open = column("Curve", "curve", ColumnKind::Button);
+    std::vector<std::size_t> clicked;
+    open.on_click = [&clicked](form_kit::RowList&, std::size_t r) { clicked.push_back(r); };
+    form_kit::DataTable table({column("Name", "name", ColumnKind::Text), open},
+                              std::make_unique<form_kit::VectorRows<core::Map>>(rows, [] { return core::Map{}; }));
+    table.setAttribute(Qt::WA_DontShowOnScreen);
+    test::show_now(table);
+    ASSERT_EQ(table.table()->cellWidget(250, 1), nullptr);
+    ASSERT_NE(table.table()->cellWidget(1, 1), nullptr);
+    act_on_cell(table.table(), 250, 1, QAccessibleActionInterface::pressAction());
+    act_on_cell(table.table(), 1, 1, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked, (std::vector<std::size_t>{250, 1}));
+    // The name column has no button: its cells keep Qt's action alone.
+    QAccessibleInterface* name = accessible_cell(table.table(), 1, 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
 }
 
 }  // namespace

@@ -175,6 +175,10 @@ TEST_F(AccessibleReports, ADepthIsTickedOnItsRowsAccessibleToggleAsSpaceTicksIt)
         EXPECT_EQ(row->state().checked, ticked);
         EXPECT_TRUE(row->state().checkable);
         EXPECT_EQ(row->text(QAccessible::Name), acted.py_depth_list()->item(step.row)->text());
+        // The row stays where a screen reader walking the list finds it.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(acted.py_depth_list());
+        EXPECT_EQ(row->parent(), list);
+        EXPECT_EQ(list->child(list->indexOfChild(row)), row);
 
         keyed.refresh_preview();
         acted.refresh_preview();
