@@ -24,6 +24,7 @@
 #include "section_editor_test_support.h"
 #include "table_column_fixture.h"
 #include "tools_test_support.h"
+#include "ui/common/cell_actions.h"
 #include "ui/accessibility/default_button.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/dialogs/input_data/input_profile_dialog.h"
@@ -348,6 +349,34 @@ TEST_F(AccessibleInputs, AButtonCellWithoutItsButtonIsPressedForItsOwnRow) {
     QAccessibleInterface* name = accessible_cell(table.table(), 1, 0);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+}
+
+// A list asked for its accessible interface before it had cell actions is
+// announced with them afterwards: the interface Qt made first goes.
+TEST_F(AccessibleInputs, AListAskedBeforeItsCellActionsTakesThemAfterwards) {
+    QListWidget list;
+    auto* row = new QListWidgetItem(QStringLiteral("Depth 1 m"), &list);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(Qt::Checked);
+    list.setSelectionMode(QAbstractItemView::NoSelection);
+    QAccessibleInterface* before = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before->tableInterface(), nullptr);
+    common::set_cell_actions(&list, {common::check_toggle_action()});
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->tableInterface(), nullptr);
+    EXPECT_EQ(view->tableInterface()->rowCount(), 1);
+    QAccessibleInterface* cell = view->tableInterface()->cellAt(0, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->state().checked);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(row->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(cell->state().checked);
+    // Disabled, the list takes no toggle, as it takes no Space.
+    list.setEnabled(false);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(row->checkState(), Qt::Unchecked);
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ public:
     std::vector<CellAction> actions;
 };
 
-const CellActionList* actions_of(const QAbstractItemView* view) {
+CellActionList* actions_of(const QAbstractItemView* view) {
     if (view == nullptr) return nullptr;
-    return static_cast<const CellActionList*>(view->property(CELL_ACTIONS_PROPERTY).value<QObject*>());
+    return static_cast<CellActionList*>(view->property(CELL_ACTIONS_PROPERTY).value<QObject*>());
 }
 
 // The model index of one of Qt's cells of view; invalid for a header cell
@@ -260,7 +260,7 @@ bool asking_qt_for_view = false;
 
 void set_cell_actions(QAbstractItemView* view, std::vector<CellAction> actions) {
     if (view == nullptr) return;
-    auto* list = const_cast<CellActionList*>(actions_of(view));
+    CellActionList* list = actions_of(view);
     if (list == nullptr) {
         list = new CellActionList(view);
         view->setProperty(CELL_ACTIONS_PROPERTY, QVariant::fromValue<QObject*>(list));
