@@ -22,8 +22,11 @@
 #include "core/sections/registry.h"
 #include "panels_test_support.h"
 #include "section_editor_test_support.h"
+#include "table_column_fixture.h"
 #include "tools_test_support.h"
+#include "ui/common/cell_actions.h"
 #include "ui/accessibility/default_button.h"
+#include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/dialogs/input_data/input_profile_dialog.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"
 #include "ui/dialogs/rebar_calculator/rebar_calculator_dialog.h"
@@ -166,18 +169,24 @@ TEST_F(AccessibleInputs, EveryToolOfTheSectionEditorNamesEachControlOnce) {
     EXPECT_EQ(walked.listed(), "");
 }
 
-// The cell's accessible action, as a screen reader takes it.
-void toggle_cell(QTableWidget* t, int r, int c) {
+// The cell of table t at (r, c) as a screen reader reaches it, or null.
+QAccessibleInterface* accessible_cell(QTableWidget* t, int r, int c) {
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(t);
-    ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->tableInterface(), nullptr);
-    QAccessibleInterface* cell = view->tableInterface()->cellAt(r, c);
+    if (view == nullptr || view->tableInterface() == nullptr) return nullptr;
+    return view->tableInterface()->cellAt(r, c);
+}
+
+// The cell's accessible action named action, as a screen reader takes it.
+void act_on_cell(QTableWidget* t, int r, int c, const QString& action) {
+    QAccessibleInterface* cell = accessible_cell(t, r, c);
     ASSERT_NE(cell, nullptr);
     ASSERT_NE(cell->actionInterface(), nullptr);
-    ASSERT_TRUE(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
-    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(cell->actionInterface()->actionNames().contains(action)) << action.toStdString();
+    cell->actionInterface()->doAction(action);
     test::settle();
 }
+
+void toggle_cell(QTableWidget* t, int r, int c) { act_on_cell(t, r, c, QAccessibleActionInterface::toggleAction()); }
 
 // The first cell of the calculator's grid that holds an arrangement.
 std::pair<int, int> first_arrangement(QTableWidget* t) {
@@ -214,6 +223,160 @@ TEST_F(AccessibleInputs, AMatrixCellAndAnArrangementArePickedOnTheirAccessibleAc
     EXPECT_EQ(calc_acted.choice(), calc_clicked.choice());
     EXPECT_TRUE(calc_acted.use_button()->isEnabled());
     EXPECT_EQ(calc_acted.summary()->text(), calc_clicked.summary()->text());
+}
+
+// The current cell, where the arrow keys left it unpicked, is picked on
+// either action as a click on it picks it.
+TEST_F(AccessibleInputs, TheCurrentMatrixCellIsPickedOnItsAccessibleActionAsOnAClick) {
+    using dialogs::rebar_matrix::RebarMatrixDialog;
+    RebarMatrixDialog clicked(400.0, "US");
+    test::show_now(clicked);
+    clicked.table()->setCurrentCell(2, 3);
+    test::click_cell(clicked.table(), 2, 3);
+    ASSERT_TRUE(clicked.result_combo());
+    for (const QString& action : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+        SCOPED_TRACE(action.toStdString());
+        RebarMatrixDialog acted(400.0, "US");
+        test::show_now(acted);
+        acted.table()->setCurrentCell(2, 3);
+        test::settle();
+        ASSERT_FALSE(acted.result_combo());
+        act_on_cell(acted.table(), 2, 3, action);
+        EXPECT_EQ(acted.result_combo(), clicked.result_combo());
+        EXPECT_EQ(acted.caption()->text(), clicked.caption()->text());
+        EXPECT_EQ(acted.table()->currentItem(), acted.table()->item(2, 3));
+        EXPECT_TRUE(acted.table()->item(2, 3)->isSelected());
+        // The cell is announced as before: its ratio, as a cell, in its place.
+        QAccessibleInterface* cell = accessible_cell(acted.table(), 2, 3);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), acted.table()->item(2, 3)->text());
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        ASSERT_NE(cell->tableCellInterface(), nullptr);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 2);
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 3);
+        EXPECT_TRUE(cell->state().selected);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(acted.table());
+        EXPECT_EQ(cell->parent(), table);
+        EXPECT_EQ(table->child(table->indexOfChild(cell)), cell);
+        EXPECT_EQ(cell->tableCellInterface()->table(), table);
+    }
+}
+
+// The distributed-load button of a row of the loads editor, pressed by a
+// screen reader and clicked: either way the editor of that row's
+// distributed load opens (and is closed here).
+TEST_F(AccessibleInputs, AButtonCellIsPressedOnItsAccessibleActionAsItsButtonIsClicked) {
+    constexpr int BUTTON_COLUMN = 6;
+    struct Case {
+        int row;
+        bool accessible;
+        const char* opened;
+    };
+    const std::vector<Case> cases{{0, false, "1: LRFD Distributed Load"},
+                                  {0, true, "1: LRFD Distributed Load"},
+                                  {1, true, "2: LRFD Distributed Load"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.row) + (k.accessible ? " pressed by a screen reader" : " clicked"));
+        ScriptedDialogs dialogs;
+        common::ScopedDialogHost scope{dialogs};
+        QStringList opened;
+        int depth = 0;
+        dialogs.on_dialog = [&](QDialog& d) {
+            test::show_now(d);
+            opened << d.windowTitle();
+            if (depth++ == 0) {
+                auto* editor = dynamic_cast<dialogs::input_data::CurveTableDialog*>(&d);
+                if (editor != nullptr) {
+                    QTableWidget* t = editor->table()->table();
+                    QAccessibleInterface* cell = accessible_cell(t, k.row, BUTTON_COLUMN);
+                    EXPECT_NE(cell, nullptr);
+                    if (cell != nullptr) {
+                        EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Distributed Load\u2026"));
+                        EXPECT_EQ(cell->role(), QAccessible::Cell);
+                        const QStringList names = cell->actionInterface()->actionNames();
+                        EXPECT_EQ(names.value(0), QAccessibleActionInterface::pressAction());
+                        EXPECT_TRUE(names.contains(QAccessibleActionInterface::toggleAction()));
+                    }
+                    if (k.accessible) {
+                        act_on_cell(t, k.row, BUTTON_COLUMN, QAccessibleActionInterface::pressAction());
+                    } else {
+                        auto* b = qobject_cast<QPushButton*>(t->cellWidget(k.row, BUTTON_COLUMN));
+                        EXPECT_NE(b, nullptr);
+                        if (b != nullptr) test::click(b);
+                        test::settle();
+                    }
+                }
+            }
+            --depth;
+            d.hide();
+            return static_cast<int>(QDialog::Rejected);
+        };
+        PanelTestHost host;
+        host.open(panels::test::example("lrfd_pipe.kelv"));
+        panels::LrfdPanel panel(host, [] {});
+        std::unique_ptr<QWidget> widget(panel.build());
+        host.panels.push_back(&panel);
+        widget->setAttribute(Qt::WA_DontShowOnScreen);
+        widget->show();
+        panel.fill();
+        test::click(panel.loads_button());
+        test::settle();
+        EXPECT_EQ(opened, (QStringList{QStringLiteral("Unfactored Loads"), QString::fromUtf8(k.opened)}))
+            << opened.join(u'|').toStdString();
+        EXPECT_FALSE(host.doc.modified());
+    }
+}
+
+// A row far down a long table has no button made: its cell's press still
+// does what a click on its button does, for that row.
+TEST_F(AccessibleInputs, AButtonCellWithoutItsButtonIsPressedForItsOwnRow) {
+    using form_kit::ColumnKind;
+    using form_kit::test::column;
+    std::vector<core::Map> rows(300, core::Map{{"name", core::Value("pile")}});
+    form_kit::Column open = column("Curve", "curve", ColumnKind::Button);
+    std::vector<std::size_t> clicked;
+    open.on_click = [&clicked](form_kit::RowList&, std::size_t r) { clicked.push_back(r); };
+    form_kit::DataTable table({column("Name", "name", ColumnKind::Text), open},
+                              std::make_unique<form_kit::VectorRows<core::Map>>(rows, [] { return core::Map{}; }));
+    table.setAttribute(Qt::WA_DontShowOnScreen);
+    test::show_now(table);
+    ASSERT_EQ(table.table()->cellWidget(250, 1), nullptr);
+    ASSERT_NE(table.table()->cellWidget(1, 1), nullptr);
+    act_on_cell(table.table(), 250, 1, QAccessibleActionInterface::pressAction());
+    act_on_cell(table.table(), 1, 1, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked, (std::vector<std::size_t>{250, 1}));
+    // The name column has no button: its cells keep Qt's action alone.
+    QAccessibleInterface* name = accessible_cell(table.table(), 1, 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+}
+
+// A list asked for its accessible interface before it had cell actions is
+// announced with them afterwards: the interface Qt made first goes.
+TEST_F(AccessibleInputs, AListAskedBeforeItsCellActionsTakesThemAfterwards) {
+    QListWidget list;
+    auto* row = new QListWidgetItem(QStringLiteral("Depth 1 m"), &list);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(Qt::Checked);
+    list.setSelectionMode(QAbstractItemView::NoSelection);
+    QAccessibleInterface* before = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before->tableInterface(), nullptr);
+    common::set_cell_actions(&list, {common::check_toggle_action()});
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->tableInterface(), nullptr);
+    EXPECT_EQ(view->tableInterface()->rowCount(), 1);
+    QAccessibleInterface* cell = view->tableInterface()->cellAt(0, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->state().checked);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(row->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(cell->state().checked);
+    // Disabled, the list takes no toggle, as it takes no Space.
+    list.setEnabled(false);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(row->checkState(), Qt::Unchecked);
 }
 
 }  // namespace

@@ -3,12 +3,18 @@
 // as the window opens it: every focusable control is announced by a name
 // of its own.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleInterface>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -130,6 +136,58 @@ TEST_F(AccessibleReports, EverySpecialResultDialogNamesEachControlOnce) {
     const auto& example = test::example_run("rc_pile_nonlinear");
     load_case_summary::LoadCaseSummaryDialog summary(*example.results, "SI");
     EXPECT_EQ(offenders_of(summary), "") << "load case summary";
+}
+
+// A depth row of the list as a screen reader reaches it.
+QAccessibleInterface* depth_row(QListWidget* list, int row) {
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    if (view == nullptr || view->tableInterface() == nullptr) return nullptr;
+    return view->tableInterface()->cellAt(row, 0);
+}
+
+// Each depth row ticked and unticked by a screen reader's toggle as Space
+// does it: the row reads its check, and the builder keeps and prints the
+// same depths as the one driven by the keyboard.
+TEST_F(AccessibleReports, ADepthIsTickedOnItsRowsAccessibleToggleAsSpaceTicksIt) {
+    auto hosts = report_hosts();
+    report_builder::ReportBuilderDialog keyed(hosts.front().second);
+    report_builder::ReportBuilderDialog acted(hosts.front().second);
+    ui::test::show_now(keyed);
+    ui::test::show_now(acted);
+    struct Step {
+        int row;
+        std::vector<double> kept;
+    };
+    const std::vector<Step> steps{{0, {2.5}}, {1, {}}, {0, {1.0}}, {1, {1.0, 2.5}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE("row " + std::to_string(step.row));
+        keyed.py_depth_list()->setCurrentRow(step.row);
+        QTest::keyClick(keyed.py_depth_list(), Qt::Key_Space);
+        ASSERT_EQ(keyed.selected_py_depths(), step.kept) << "the keyboard's own toggle";
+
+        acted.preview_timer()->stop();
+        QAccessibleInterface* row = depth_row(acted.py_depth_list(), step.row);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->actionInterface(), nullptr);
+        ASSERT_TRUE(row->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(acted.selected_py_depths(), step.kept);
+        EXPECT_TRUE(acted.preview_timer()->isActive()) << "the change is taken as any change of a choice";
+        const bool ticked = acted.py_depth_list()->item(step.row)->checkState() == Qt::Checked;
+        EXPECT_EQ(row->state().checked, ticked);
+        EXPECT_TRUE(row->state().checkable);
+        EXPECT_EQ(row->text(QAccessible::Name), acted.py_depth_list()->item(step.row)->text());
+        // The row stays where a screen reader walking the list finds it.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(acted.py_depth_list());
+        EXPECT_EQ(row->parent(), list);
+        EXPECT_EQ(list->child(list->indexOfChild(row)), row);
+
+        keyed.refresh_preview();
+        acted.refresh_preview();
+        EXPECT_EQ(acted.summary_label()->text(), keyed.summary_label()->text());
+        EXPECT_EQ(acted.preview()->toPlainText(), keyed.preview()->toPlainText());
+        EXPECT_EQ(acted.selected_figures(), keyed.selected_figures());
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include "ui/accessibility/accessible_names.h"
+#include "ui/common/cell_actions.h"
 
 namespace kelvara::ui::accessibility {
 namespace {
@@ -150,20 +151,20 @@ void ShowAligner::align(QWidget* w) {
 
 namespace {
 
-QAccessibleInterface* overlay_factory(const QString& key, QObject* object) {
+// The window's one factory, asked once per object, for its own class: a
+// scroll area with overlay children, an item view with cell actions.
+QAccessibleInterface* window_factory(const QString& key, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
-    if (w == nullptr || key != QLatin1String(object->metaObject()->className()) ||
-        !w->property(OVERLAY_CHILDREN_PROPERTY).toBool()) {
-        return nullptr;
-    }
-    return new QAccessibleWidget(w, QAccessible::Client);
+    if (w == nullptr || key != QLatin1String(object->metaObject()->className())) return nullptr;
+    if (w->property(OVERLAY_CHILDREN_PROPERTY).toBool()) return new QAccessibleWidget(w, QAccessible::Client);
+    return common::cell_action_view(object);
 }
 
 }  // namespace
 
 void install(QObject* app) {
     if (app == nullptr || app->property(FILTER_MARKER_PROPERTY).value<QObject*>() != nullptr) return;
-    QAccessible::installFactory(overlay_factory);
+    QAccessible::installFactory(window_factory);
     auto* filter = new ShowAligner(app);
     app->setProperty(FILTER_MARKER_PROPERTY, QVariant::fromValue<QObject*>(filter));
     app->installEventFilter(filter);

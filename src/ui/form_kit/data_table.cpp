@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPalette>
@@ -16,6 +17,7 @@
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
 #include "ui/common/row_widgets.h"
+#include "ui/common/cell_actions.h"
 
 namespace kelvara::ui::form_kit {
 namespace {
@@ -103,6 +105,7 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     }
     if (!widget_columns_.empty())
         row_widgets_ = new common::RowWidgets(t_, widget_columns_, [this](int r) { make_row_widgets(r); });
+    offer_button_presses();
     // After the modes and widths, which the look's header carries over.
     common::install_table_look(t_);
     connect(t_, &QTableWidget::itemChanged, this, &DataTable::cell_changed);
@@ -111,6 +114,23 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     if (stretch_rows_) t_->setStyleSheet(QStringLiteral("QTableWidget { background-color: #FFFFFF; }"));
     layout->addWidget(t_);
     refresh();
+}
+
+void DataTable::offer_button_presses() {
+    // The button columns are copied: the view may still be asked about its
+    // cells while the table is taken down, after its columns went.
+    std::vector<int> button_columns;
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        if (columns_[c].kind == ColumnKind::Button) button_columns.push_back(static_cast<int>(c));
+    if (button_columns.empty()) return;
+    // Qt's own action on the cell, which selects the row, stays beside it.
+    common::CellAction press;
+    press.name = QAccessibleActionInterface::pressAction();
+    press.offered = [button_columns](const QModelIndex& index) {
+        return std::find(button_columns.begin(), button_columns.end(), index.column()) != button_columns.end();
+    };
+    press.run = [this](const QModelIndex& index) { press_cell_button(index.row(), index.column()); };
+    common::set_cell_actions(t_, {std::move(press)});
 }
 
 void DataTable::set_accessible_title(const QString& title) {

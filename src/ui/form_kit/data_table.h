@@ -108,6 +108,12 @@ private:
     // The choice box of cell (r, c), the cell's persistent editor.
     QWidget* make_choice_box(QWidget* parent, int r, int c);
     QWidget* make_cell_button(QWidget* parent, int r, int c);
+    // A screen reader's press on a button cell presses its button.
+    void offer_button_presses();
+    // What a click on the button of column c in row does.
+    void button_clicked(std::size_t row, int c);
+    // Presses the button of cell (r, c) as a click does, for a screen reader.
+    void press_cell_button(int r, int c);
     // Puts a button cell's label in the cell, which a screen reader reads.
     void show_button_text(int r, int c);
     // A choice cell whose text was set (by a screen reader): the box and

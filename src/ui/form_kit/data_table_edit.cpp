@@ -206,11 +206,24 @@ QWidget* DataTable::make_cell_button(QWidget* parent, int r, int c) {
     const std::size_t row = static_cast<std::size_t>(r);
     auto* button = new QPushButton(button_label(col, row), parent);
     button->setToolTip(QString::fromStdString(col.tip));
-    connect(button, &QPushButton::clicked, this, [this, row, c] {
-        const Column& clicked = columns_[static_cast<std::size_t>(c)];
-        if (clicked.on_click && row < rows_->size()) clicked.on_click(*rows_, row);
-    });
+    connect(button, &QPushButton::clicked, this, [this, row, c] { button_clicked(row, c); });
     return button;
+}
+
+void DataTable::button_clicked(std::size_t row, int c) {
+    const Column& clicked = columns_[static_cast<std::size_t>(c)];
+    if (clicked.on_click && row < rows_->size()) clicked.on_click(*rows_, row);
+}
+
+void DataTable::press_cell_button(int r, int c) {
+    if (r < 0 || c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return;
+    // The row's button, where it is made, is clicked as a mouse clicks it;
+    // a row out of view has none and takes the click itself.
+    if (auto* button = qobject_cast<QPushButton*>(t_->cellWidget(r, c))) {
+        if (button->isEnabled()) button->click();
+        return;
+    }
+    button_clicked(static_cast<std::size_t>(r), c);
 }
 
 QWidget* DataTable::make_choice_box(QWidget* parent, int r, int c) {

@@ -1,5 +1,8 @@
 #include "ui/dialogs/rebar_matrix/rebar_matrix_dialog.h"
 
+#include <vector>
+
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include "drawing/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
+#include "ui/common/cell_actions.h"
 #include "ui/common/table_look.h"
 #include "ui/dialogs/rebar_matrix/ratio_matrix.h"
 #include "ui/form_kit/data_table.h"
@@ -82,8 +86,24 @@ RebarMatrixDialog::RebarMatrixDialog(std::optional<double> gross_area, std::stri
         }
     }
     connect(t_, &QTableWidget::cellClicked, this, &RebarMatrixDialog::pick);
-    // A screen reader's action on a cell selects it without a click and
-    // without making it current: such a cell is picked as a clicked one is.
+    // A screen reader's press or toggle on a ratio cell is a click on it,
+    // the current cell included: Qt's own would only select it.
+    std::vector<common::CellAction> actions;
+    for (const QString& name : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+        common::CellAction click;
+        click.name = name;
+        click.offered = [](const QModelIndex& index) {
+            return index.column() > 0 && index.data(Qt::UserRole).toList().size() == 2;
+        };
+        click.run = [this](const QModelIndex& index) {
+            t_->setCurrentCell(index.row(), index.column());
+            pick(index.row(), index.column());
+        };
+        actions.push_back(std::move(click));
+    }
+    common::set_cell_actions(t_, std::move(actions));
+    // A cell selected through the table's accessible selection, without a
+    // click and without being made current, is picked as a clicked one is.
     // The arrow keys, which make the selected cell current once the
     // selection is made, still only move.
     connect(t_, &QTableWidget::itemSelectionChanged, this, [this] {

@@ -27,6 +27,7 @@
 #include "reports/figures/figure_rendering.h"
 #include "drawing/common/dialogs.h"
 #include "drawing/common/qt_text.h"
+#include "ui/common/cell_actions.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
 
 namespace kelvara::ui::dialogs::report_builder {
@@ -318,6 +319,9 @@ void ReportBuilderDialog::build_figure_boxes(QVBoxLayout* column) {
     py_depths_->setSelectionMode(QAbstractItemView::NoSelection);
     py_depths_->setAlternatingRowColors(true);
     py_depths_->setMaximumHeight(96);
+    // Without a selection Qt's action on a row does nothing: a screen
+    // reader ticks a depth as Space does.
+    common::set_cell_actions(py_depths_, {common::check_toggle_action()});
     py_layout->addWidget(py_depths_);
     const std::vector<double> depths = reports::output_depth_choices(proj);
     if (!depths.empty() && host_.results().model) {
