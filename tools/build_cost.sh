@@ -10,7 +10,10 @@
 # under tools/unit_cpu.sh in place of ccache, which records its own CPU
 # seconds in <build-folder>/unit_cpu.txt. The machine's load is printed
 # before and after: compare runs taken under a similar load, and compare
-# CPU seconds rather than wall time.
+# CPU seconds rather than wall time. KELVARA_UNITY_BUILD=OFF measures the
+# configuration of a tree under editing (each source compiled on its own),
+# whose costliest units are what one-line edits wait for (see
+# tools/edit_cost.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dir=${1:-build-cost}
@@ -23,7 +26,7 @@ mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 export KELVARA_UNIT_CPU_LOG=$dir/unit_cpu.txt
 export CCACHE_DISABLE=1
-cmake -S "$src" -B "$dir" -G Ninja -DKELVARA_WERROR=ON \
+cmake -S "$src" -B "$dir" -G Ninja -DKELVARA_WERROR=ON -DKELVARA_UNITY_BUILD="${KELVARA_UNITY_BUILD:-ON}" \
   -DCCACHE_PROGRAM="$here/unit_cpu.sh" -DCMAKE_CXX_LINKER_LAUNCHER="$here/unit_cpu.sh" > "$dir/configure.log"
 : > "$KELVARA_UNIT_CPU_LOG"
 echo "load before: $(uptime)"
