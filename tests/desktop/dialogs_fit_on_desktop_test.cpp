@@ -200,8 +200,18 @@ const StepsCase STEPS_CASES[] = {
      .run_first = true,
      .only = {Step::results},
      .must_open = {Step::results},
-     .must_see = {QStringLiteral("Results / Graphics")},
-     .least_seen = 8,
+     .must_see = {QStringLiteral("Pushover Analysis Results"), QStringLiteral("Pile Buckling Analysis"),
+                  QStringLiteral("Pile-Head Stiffness Matrix"), QStringLiteral("K33 vs. Moment")},
+     .least_seen = 18,
+     .browser_special = true},
+    // The demand against capacity of an LRFD project's run.
+    {.name = "LrfdSpecialResults",
+     .project = "lrfd_pipe.kelv",
+     .run_first = true,
+     .only = {Step::results},
+     .must_open = {Step::results},
+     .must_see = {QStringLiteral("LRFD Moment Demand vs. Capacity"), QStringLiteral("LRFD Shear Demand vs. Capacity")},
+     .least_seen = 6,
      .browser_special = true},
     // The bending curves of a reinforced concrete section, computed when
     // picked in the browser.
@@ -210,7 +220,8 @@ const StepsCase STEPS_CASES[] = {
      .run_first = true,
      .only = {Step::results},
      .must_open = {Step::results},
-     .least_seen = 5,
+     .must_see = {QStringLiteral("Nonlinear Moment vs. Curvature"), QStringLiteral("Nonlinear EI vs. Moment")},
+     .least_seen = 7,
      .browser_inputs = {dialogs::results_browser::ITEM_MPHI, dialogs::results_browser::ITEM_EI_M}},
     // The text viewer with the input echo and the notes of a run.
     {.name = "TextViewer",
