@@ -2,43 +2,47 @@
 // KELVARA_DESKTOP_SIZE): each step pop-up (also those of the steps a
 // project's options switch on, and the Results after a run), the dialogs
 // their buttons open (the section editor with a section selected, the
-// report builder), the tools and the LRFD capacity check open with the
-// window manager's frame, title bar included, wholly on the screen's free
-// area, no button cut by an edge or too narrow for its text and no content
-// squeezed below the least size it needs; a dialog opened from a pop-up's
-// button gives the focus back to it. Screens are saved to the build
-// folder's screens/ (desktop_fit_*.png).
+// report builder), the section editor's tools, the special-analysis
+// results the results browser opens, the text viewer the window's menus
+// open, the tools and the LRFD capacity check open with the window
+// manager's frame, title bar included, wholly on the screen's free area, no
+// button cut by an edge or too narrow for its text and no content squeezed
+// below the least size it needs; a dialog opened from a pop-up's button, an
+// editor's button or a browser's entry gives the focus back to it. Screens
+// are saved to the build folder's screens/ (desktop_fit_*.png).
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QStringList>
-#include <QStyle>
-#include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "desktop_events.h"
+#include "desktop_framing.h"
+#include "ui/list_click_support.h"
 
 #include "drawing/common/dialogs.h"
+#include "ui/dialogs/results_browser/results_browser.h"
+#include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/document/project_document.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
@@ -49,132 +53,12 @@
 namespace kelvara::ui::main_window {
 namespace {
 
+using desktop::FramingHost;
+using desktop::framed;
+using desktop::free_area;
+using desktop::Seen;
 using desktop::settle;
 using desktop::wait_for;
-
-QRect free_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-bool framed(const QWidget& w) { return w.isVisible() && w.geometry().top() > w.frameGeometry().top(); }
-
-// Whether a push button shows its text, and the icon beside it, whole.
-bool shows_its_text(const QPushButton& b) {
-    QString text = b.text();
-    if (text.isEmpty()) return true;
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    QStyleOptionButton opt;
-    opt.initFrom(&b);
-    const QRect contents = b.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &b);
-    int need = b.fontMetrics().horizontalAdvance(text.trimmed());
-    if (!b.icon().isNull()) need += b.iconSize().width() + 4;
-    return need <= contents.width();
-}
-
-// What keeps a person from all of a dialog: a button cut by the dialog's
-// edge or by the widget it sits in or too narrow for its text, and a layout
-// given less room than its content needs. What lies in a scroll area is
-// reached by scrolling.
-QStringList cut_parts(const QWidget& d) {
-    QStringList cut;
-    if (const QLayout* layout = d.layout(); layout != nullptr) {
-        const QSize least = layout->totalMinimumSize();
-        if (least.width() > d.width() || least.height() > d.height()) {
-            cut << QStringLiteral("content of %1 x %2 in %3 x %4")
-                       .arg(least.width())
-                       .arg(least.height())
-                       .arg(d.width())
-                       .arg(d.height());
-        }
-    }
-    for (const QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
-        if (!b->isVisibleTo(&d)) continue;
-        // The button's rectangle in the coordinates of each widget up to
-        // the dialog, cut by each.
-        QRect shown(QPoint(0, 0), b->size());
-        bool scrolled = false;
-        for (const QWidget* w = b; w != &d && w->parentWidget() != nullptr; w = w->parentWidget()) {
-            const QWidget* up = w->parentWidget();
-            const auto* area = qobject_cast<const QAbstractScrollArea*>(up->parentWidget());
-            if (area != nullptr && area->viewport() == up) {
-                scrolled = true;
-                break;
-            }
-            const QRect whole = shown.translated(w->pos());
-            shown = whole.intersected(up->rect());
-            if (shown != whole) break;
-        }
-        if (const auto* p = qobject_cast<const QPushButton*>(b); p != nullptr && !shows_its_text(*p)) {
-            cut << QStringLiteral("the text of button \"%1\" in %2 px").arg(p->text().trimmed()).arg(p->width());
-        }
-        if (!scrolled && shown.size() != b->size()) {
-            cut << QStringLiteral("button \"%1\" %2 x %3 of %4 x %5 on show")
-                       .arg(b->text().trimmed())
-                       .arg(shown.width())
-                       .arg(shown.height())
-                       .arg(b->width())
-                       .arg(b->height());
-        }
-    }
-    return cut;
-}
-
-struct Seen {
-    QString title;
-    QRect frame;
-    QStringList cut;
-};
-
-// Shows each dialog the window runs until the window manager has framed
-// it, keeps its frame and a screen of it, and closes it again.
-class FramingHost : public common::DialogHost {
-public:
-    // Runs the dialog modally, as the window does, and closes it once the
-    // window manager has framed it and it has been looked at.
-    int exec_dialog(QDialog& d) override {
-        QTimer poll;
-        QElapsedTimer clock;
-        clock.start();
-        QObject::connect(&poll, &QTimer::timeout, &d, [&] {
-            if (!framed(d) && clock.elapsed() < 8000) return;
-            poll.stop();
-            QTimer::singleShot(300, &d, [this, &d] {
-                look_at(d);
-                d.done(QDialog::Rejected);
-            });
-        });
-        poll.start(50);
-        const int result = d.exec();
-        settle(500);
-        return result;
-    }
-    QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {
-        messages.push_back(r.title);
-        for (const auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
-            if (r.buttons.testFlag(b)) return b;
-        }
-        return QMessageBox::NoButton;
-    }
-    void look_at(const QWidget& d) {
-        seen.push_back({d.windowTitle(), d.frameGeometry(), cut_parts(d)});
-        QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
-        QString name = d.windowTitle().toLower();
-        for (QChar& c : name) {
-            if (!c.isLetterOrNumber()) c = QLatin1Char('_');
-        }
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0)
-            .toImage()
-            .copy(d.frameGeometry().intersected(free_area()))
-            .save(QStringLiteral(KELVARA_BINARY_DIR "/screens/desktop_fit_%1%2_%3.png")
-                      .arg(screens_prefix)
-                      .arg(seen.size())
-                      .arg(name));
-    }
-    std::vector<Seen> seen;
-    std::vector<QString> messages;
-    // Keeps the screens of one project apart from another's.
-    QString screens_prefix;
-};
 
 // The buttons of a pop-up that open a dialog of the program: those whose
 // text ends in an ellipsis (also on a page of the pop-up not on show) and
@@ -239,6 +123,19 @@ struct StepsCase {
     std::vector<Step> must_open;
     std::vector<QString> must_see;
     std::size_t least_seen = 0;
+    // In the section editor: the section types picked in it one after the
+    // other (none: its own section's only), in each the choices made in its
+    // fields, as {field, choice}, and the tool buttons clicked that it
+    // offers.
+    std::vector<const char*> editor_types;
+    std::vector<std::pair<const char*, const char*>> editor_choices;
+    std::vector<const char*> editor_tools;
+    // In the results browser: every special-analysis result it lists, and
+    // these entries of its input charts, opened with a double-click.
+    bool browser_special = false;
+    std::vector<const char*> browser_inputs;
+    // Entries of the window's menus picked after the steps, as {menu, entry}.
+    std::vector<std::pair<const char*, const char*>> menu_entries;
 };
 
 void PrintTo(const StepsCase& c, std::ostream* os) { *os << c.name; }
@@ -274,6 +171,67 @@ const StepsCase STEPS_CASES[] = {
      2},
     {"ResultsAfterARun", "special_analyses.kelv", {}, true, {Step::results}, {Step::results},
      {QStringLiteral("Report Builder")}, 3},
+    // The tools of a reinforced concrete section: the rebar calculator of a
+    // round one, the bar size and count matrix of a rectangular one, the
+    // bar position table of a manual layout and the stress-strain curve.
+    {.name = "ConcreteSectionTools",
+     .project = "rc_pile_nonlinear.kelv",
+     .only = {Step::sections},
+     .must_open = {Step::sections},
+     .must_see = {QStringLiteral("Rebar Calculator"), QStringLiteral("Rebar Size/Number Options"),
+                  QStringLiteral("Edit Bar Positions"), QStringLiteral("Stress-Strain Curve")},
+     .least_seen = 9,
+     .editor_types = {"round_concrete", "rect_concrete"},
+     .editor_choices = {{"pattern", "manual"}},
+     .editor_tools = {"Rebar Size/Number Options", "Edit Bar Positions", "View Stress-Strain Curve"}},
+    // A steel section offers no tool; a steel casing round a concrete shaft
+    // offers the rebar calculator and the stress-strain curve.
+    {.name = "SteelSectionTools",
+     .project = "special_analyses.kelv",
+     .only = {Step::sections},
+     .must_open = {Step::sections},
+     .must_see = {QStringLiteral("Rebar Calculator"), QStringLiteral("Stress-Strain Curve")},
+     .least_seen = 5,
+     .editor_types = {"steel_pipe", "round_casing"},
+     .editor_tools = {"Rebar Size/Number Options", "Edit Bar Positions", "View Stress-Strain Curve"}},
+    // Each special analysis's results, opened from the browser after a run.
+    {.name = "SpecialResults",
+     .project = "special_analyses.kelv",
+     .run_first = true,
+     .only = {Step::results},
+     .must_open = {Step::results},
+     .must_see = {QStringLiteral("Pushover Analysis Results"), QStringLiteral("Pile Buckling Analysis"),
+                  QStringLiteral("Pile-Head Stiffness Matrix"), QStringLiteral("K33 vs. Moment")},
+     .least_seen = 18,
+     .browser_special = true},
+    // The demand against capacity of an LRFD project's run.
+    {.name = "LrfdSpecialResults",
+     .project = "lrfd_pipe.kelv",
+     .run_first = true,
+     .only = {Step::results},
+     .must_open = {Step::results},
+     .must_see = {QStringLiteral("LRFD Moment Demand vs. Capacity"), QStringLiteral("LRFD Shear Demand vs. Capacity")},
+     .least_seen = 6,
+     .browser_special = true},
+    // The bending curves of a reinforced concrete section, computed when
+    // picked in the browser.
+    {.name = "SectionCurves",
+     .project = "rc_pile_nonlinear.kelv",
+     .run_first = true,
+     .only = {Step::results},
+     .must_open = {Step::results},
+     .must_see = {QStringLiteral("Nonlinear Moment vs. Curvature"), QStringLiteral("Nonlinear EI vs. Moment")},
+     .least_seen = 7,
+     .browser_inputs = {dialogs::results_browser::ITEM_MPHI, dialogs::results_browser::ITEM_EI_M}},
+    // The text viewer with the input echo and the notes of a run.
+    {.name = "TextViewer",
+     .project = "special_analyses.kelv",
+     .run_first = true,
+     .only = {Step::results},
+     .must_open = {Step::results},
+     .must_see = {QString::fromUtf8(INPUT_TEXT_TITLE), QString::fromUtf8(RUN_NOTES_TITLE)},
+     .least_seen = 2,
+     .menu_entries = {{"Analysis", "View Input Text File"}, {"Analysis", "View Processor Run Notes"}}},
 };
 
 class SmallDesktopSteps : public SmallDesktop, public ::testing::WithParamInterface<StepsCase> {
@@ -307,10 +265,117 @@ protected:
     QTemporaryDir scratch;
 };
 
+QString focus_name() {
+    const QWidget* w = QApplication::focusWidget();
+    return w != nullptr ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("nothing");
+}
+
+// Opens a dialog from opener (a button or a list) inside window, as a
+// person does, and waits for the host to have seen it (a dialog computed
+// first opens later). Closed, the dialog gives the focus back to opener.
+bool open_from(FramingHost& host, QWidget& window, QWidget& opener, const QString& what,
+               const std::function<void()>& act, int wait_ms = 5000) {
+    const std::size_t before = host.seen.size();
+    opener.setFocus(Qt::MouseFocusReason);
+    act();
+    if (!wait_for([&] { return host.seen.size() > before; }, wait_ms)) return false;
+    settle();
+    EXPECT_TRUE(wait_for([&] { return QApplication::focusWidget() == &opener; }, 5000))
+        << what.toStdString() << " in " << window.windowTitle().toStdString() << ": the focus is on "
+        << focus_name().toStdString();
+    return true;
+}
+
+// The section editor's tool buttons of each type the case picks.
+void use_editor_tools(FramingHost& host, dialogs::section_editor::SectionEditorDialog& editor, const StepsCase& c) {
+    for (const char* type : c.editor_types) {
+        QComboBox* types = editor.type_combo();
+        const int index = types->findData(QString::fromLatin1(type));
+        EXPECT_GE(index, 0) << type;
+        if (index < 0) continue;
+        if (index != types->currentIndex()) {
+            types->setCurrentIndex(index);
+            settle();
+            // The editor of another type is another screen.
+            host.look_at(editor);
+        }
+        for (const auto& [key, choice] : c.editor_choices) {
+            auto* field = qobject_cast<QComboBox*>(editor.field(key));
+            const int at = field != nullptr ? field->findData(QString::fromLatin1(choice)) : -1;
+            EXPECT_GE(at, 0) << key << " of a " << type << " section offers no " << choice;
+            if (at >= 0) field->setCurrentIndex(at);
+            settle();
+        }
+        for (const char* tool : c.editor_tools) {
+            QPushButton* button = nullptr;
+            for (QPushButton* b : editor.findChildren<QPushButton*>()) {
+                if (b->text() == QString::fromLatin1(tool) && b->isEnabled()) button = b;
+            }
+            if (button == nullptr) continue;
+            // Its tab brought to the front, as a person finds it.
+            QTabWidget* tabs = editor.tabs();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->widget(i)->isAncestorOf(button)) tabs->setCurrentIndex(i);
+            }
+            settle();
+            if (!button->isVisible()) continue;
+            EXPECT_TRUE(open_from(host, editor, *button, QString::fromLatin1(tool), [button] { button->click(); }))
+                << tool << " of a " << type << " section opened nothing";
+        }
+    }
+}
+
+// A double-click on an entry of one of the browser's lists.
+void open_entry(FramingHost& host, QDialog& browser, QListWidget& list, const QString& entry, int wait_ms) {
+    EXPECT_TRUE(open_from(host, browser, list, entry, [&] { EXPECT_TRUE(test::double_click(&list, entry)); },
+                          wait_ms))
+        << entry.toStdString() << " opened nothing";
+}
+
+void use_browser(FramingHost& host, dialogs::results_browser::ResultsBrowser& browser, const StepsCase& c) {
+    if (c.browser_special) {
+        QListWidget& list = *browser.computed_list();
+        for (const dialogs::results_browser::ComputedEntry& e : browser.computed()) {
+            if (e.key.starts_with("KHUSUS:")) open_entry(host, browser, list, QString::fromStdString(e.title), 5000);
+        }
+    }
+    for (const char* entry : c.browser_inputs) {
+        open_entry(host, browser, *browser.input_list(), QString::fromUtf8(entry), 120000);
+    }
+}
+
+// Picks an entry of a menu of the window's menu bar with the mouse.
+void pick_menu_entry(MainWindow& win, const char* menu_title, const char* entry) {
+    QMenuBar* bar = win.menuBar();
+    QAction* menu_action = nullptr;
+    for (QAction* a : bar->actions()) {
+        if (a->text().remove(QLatin1Char('&')) == QString::fromLatin1(menu_title)) menu_action = a;
+    }
+    ASSERT_NE(menu_action, nullptr) << menu_title;
+    QMenu* menu = menu_action->menu();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu_action).center());
+    ASSERT_TRUE(wait_for([menu] { return menu->isVisible(); }, 5000)) << menu_title << " did not open";
+    settle();
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QString::fromLatin1(entry)) item = a;
+    }
+    ASSERT_NE(item, nullptr) << entry;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
 TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScreen) {
     const StepsCase& c = GetParam();
     host.screens_prefix = QString::fromLatin1(c.name).toLower() + QLatin1Char('_');
     common::ScopedDialogHost scoped(host);
+    host.inside = [this, &c](QDialog& d) {
+        if (auto* editor = dynamic_cast<dialogs::section_editor::SectionEditorDialog*>(&d)) {
+            use_editor_tools(host, *editor, c);
+        } else if (auto* browser = dynamic_cast<dialogs::results_browser::ResultsBrowser*>(&d)) {
+            use_browser(host, *browser, c);
+        }
+    };
     ASSERT_TRUE(scratch.isValid());
     ASSERT_TRUE(win->file_actions().open(project_file()));
     settle();
@@ -364,6 +429,12 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
         popup->hide();
         wait_for([popup] { return !popup->isVisible(); });
         settle(700);
+    }
+    for (const auto& [menu, entry] : c.menu_entries) {
+        const std::size_t before = host.seen.size();
+        pick_menu_entry(*win, menu, entry);
+        EXPECT_TRUE(wait_for([&] { return host.seen.size() > before; }, 5000)) << entry << " opened nothing";
+        settle();
     }
     for (const Step step : c.must_open) {
         EXPECT_TRUE(opened.contains(step)) << common::step_label(step).toStdString() << " opened no pop-up";

@@ -1,10 +1,16 @@
 // The Tip & Side Resistance step: the point counts of its summary, and the
 // curve tables it opens over the project's lists (columns, new rows,
-// edits made one undo step, a pop-up closed unchanged that changes nothing).
+// edits made one undo step, a pop-up closed unchanged that changes nothing,
+// the chart's vertical axis title shown whole).
+#include <ostream>
+
+#include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "drawing/plots/plot_style.h"
 #include "panels_test_support.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/form_kit/data_table.h"
@@ -110,6 +116,76 @@ TEST_F(ResistancePanelTest, AfterANewProjectTheButtonsEditTheNewLists) {
     EXPECT_EQ(host.doc.project().tip_shear_curve.size(), 1u);
     EXPECT_EQ(host.doc.project().tip_shear_curve[0], (core::CurvePoint{0.0, 0.0}));
 }
+
+// Where the chart writes its vertical axis title: beside the plotting
+// area, centred along it, as long as the title's text.
+QRect panels_resistance_vertical_title(plots::PlotWidget& chart) {
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    const QCPAxis* axis = chart.yAxis;
+    const int length = QFontMetrics(axis->labelFont()).horizontalAdvance(axis->label());
+    const QRect area = chart.axisRect()->rect();
+    const int left = chart.axisRect()->outerRect().left();
+    return {left, area.center().y() - length / 2, area.left() - left, length};
+}
+
+struct TitleCase {
+    const char* name;
+    int button;
+    const char* units;
+    const char* title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class ResistanceChartTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(ResistanceChartTitle, TheVerticalAxisTitleLiesWhollyOnTheChart) {
+    const TitleCase& c = GetParam();
+    PanelTestHost host;
+    core::Project p;
+    p.options.units = c.units;
+    p.tip_shear_curve = {{0.0, 0.0}, {0.5, 100.0}, {1.0, 150.0}};
+    p.tip_moment_curve = {{0.0, 0.0}, {0.01, 2000.0}};
+    p.side_resistance = {{0.0, 0.0}, {240.0, 12.0}};
+    host.open(p);
+    test::Built<ResistancePanel> built{host};
+    test::ScriptedDialogs dialogs;
+    common::ScopedDialogHost scoped{dialogs};
+    bool seen = false;
+    dialogs.on_dialog = [&](QDialog& d) {
+        auto& table = dynamic_cast<dialogs::input_data::CurveTableDialog&>(d);
+        panels_resistance_show_active(d);
+        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+        plots::PlotWidget* chart = table.chart();
+        EXPECT_NE(chart, nullptr);
+        if (chart == nullptr) return QDialog::Rejected;
+        seen = true;
+        EXPECT_EQ(chart->yAxis->label().toStdString(), c.title);
+        const QRect title = panels_resistance_vertical_title(*chart);
+        EXPECT_TRUE(chart->rect().contains(title))
+            << c.title << ": title from y " << title.top() << " to " << title.bottom() << " on a chart "
+            << chart->height() << " high";
+        EXPECT_GE(d.height(), d.layout()->totalMinimumSize().height()) << "the table keeps its least room";
+        QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
+        d.grab().save(QStringLiteral(KELVARA_BINARY_DIR "/screens/resistance_curve_%1.png").arg(QLatin1String(c.name)));
+        d.hide();
+        return QDialog::Rejected;
+    };
+    built.panel.button(c.button)->click();
+    EXPECT_TRUE(seen);
+}
+
+const TitleCase TITLE_CASES[] = {
+    {"tip_shear_si", 0, "SI", "Shear Resistance (kN)"},
+    {"tip_shear_us", 0, "US", "Shear Resistance (lbs)"},
+    {"tip_moment_si", 1, "SI", "Moment Resistance (kN\u00B7m)"},
+    {"tip_moment_us", 1, "US", "Moment Resistance (in\u00B7lbs)"},
+    {"side_si", 2, "SI", "Unit Side Friction (kPa)"},
+    {"side_us", 2, "US", "Unit Side Friction (psi)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachCurve, ResistanceChartTitle, ::testing::ValuesIn(TITLE_CASES),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvara::ui::panels

@@ -1,5 +1,8 @@
 // The commit of the section editor's forms into its section, the checks of
-// OK, and the extra controls below the field groups.
+// OK, and the extra controls below the field groups (the bar position table
+// they open showing its buttons whole).
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -7,11 +10,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/base/json.h"
 #include "core/catalog/bars.h"
+#include "drawing/common/palette.h"
+#include "ui/common/stylesheet.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/section_editor/nonlinear_panel.h"
 #include "ui/form_kit/data_table.h"
@@ -286,6 +293,60 @@ TEST(SectionEditorExtras, ButtonsAndPanelsBelowTheGroups) {
                                                        "bar spacing \u2265 5\u00D7 the max. coarse aggregate size)."));
     auto pipe = dialog_for("steel_pipe");
     EXPECT_FALSE(names(*pipe).contains(QStringLiteral("Edit Bar Positions")));
+}
+
+// The push buttons of a dialog whose text, and icon, do not fit in the room
+// the style leaves for their contents.
+QStringList section_editor_commit_cut_buttons(const QDialog& d) {
+    QStringList cut;
+    for (const QPushButton* b : d.findChildren<QPushButton*>()) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        int need = b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&')));
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        if (need > room.width()) cut << QStringLiteral("%1 (%2 of %3 px)").arg(b->text()).arg(room.width()).arg(need);
+    }
+    return cut;
+}
+
+// Runs each dialog through on_dialog; answers every message with OK.
+class SectionEditorCommitHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog& dialog) override { return on_dialog(dialog); }
+    QMessageBox::StandardButton show_message(const common::MessageRequest&) override { return QMessageBox::Ok; }
+    std::function<int(QDialog&)> on_dialog;
+};
+
+// Shown with the program's look, the bar position table is wide enough for
+// the long buttons of its file and clipboard strip.
+TEST(SectionEditorExtras, TheBarPositionTableShowsEveryButtonWhole) {
+    const QString look = qApp->styleSheet();
+    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    for (const char* type : {"rect_concrete", "round_concrete"}) {
+        SectionEditorCommitHost host;
+        const common::ScopedDialogHost scoped(host);
+        int seen = 0;
+        host.on_dialog = [&](QDialog& popup) {
+            ++seen;
+            popup.show();
+            for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+            EXPECT_EQ(popup.windowTitle(), QStringLiteral("Edit Bar Positions"));
+            EXPECT_EQ(section_editor_commit_cut_buttons(popup).join(QStringLiteral("; ")).toStdString(), "") << type;
+            EXPECT_GE(popup.width(), 560) << type << ": narrower than the table's own width";
+            popup.hide();
+            return QDialog::Rejected;
+        };
+        auto d = dialog_for(type, {{"pattern", "manual"}});
+        QPushButton* edit = nullptr;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Edit Bar Positions")) edit = b;
+        ASSERT_NE(edit, nullptr) << type;
+        ASSERT_TRUE(edit->isEnabled()) << type;
+        edit->click();
+        EXPECT_EQ(seen, 1) << type;
+    }
+    qApp->setStyleSheet(look);
 }
 
 }  // namespace

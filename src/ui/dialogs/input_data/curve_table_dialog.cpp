@@ -1,7 +1,10 @@
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +24,9 @@
 namespace kelvara::ui::dialogs::input_data {
 
 namespace {
+
+// Room left beyond each end of the vertical axis title.
+constexpr int TITLE_SLACK = 4;
 
 bool locale_decimal_comma() {
     const std::optional<common::NumberSeparators> seps = common::system_separators();
@@ -80,7 +86,28 @@ CurveTableDialog::~CurveTableDialog() = default;
 
 void CurveTableDialog::showEvent(QShowEvent* ev) {
     if (const int need = sizeHint().width(); width() < need) resize(need, height());
+    make_room_for_axis_title();
     QDialog::showEvent(ev);
+}
+
+void CurveTableDialog::make_room_for_axis_title() {
+    if (chart_ == nullptr) return;
+    // The chart writes its vertical axis title along the plotting area,
+    // centred on it, and cuts what runs past its own edges: the area is
+    // made at least as tall as the title, the dialog growing by what the
+    // chart grows so that the table keeps its rows.
+    chart_->replot(QCustomPlot::rpImmediateRefresh);
+    const QCPAxis* axis = chart_->yAxis;
+    const int title = QFontMetrics(axis->labelFont()).horizontalAdvance(axis->label());
+    const int around = chart_->height() - chart_->axisRect()->height();
+    const int need = title + 2 * TITLE_SLACK + around;
+    const int grow = need - chart_->height();
+    if (grow <= 0) return;
+    chart_->setMinimumHeight(std::max(chart_->minimumHeight(), need));
+    chart_->setMaximumHeight(std::max(chart_->maximumHeight(), need));
+    int taller = height() + grow;
+    if (const QScreen* s = screen()) taller = std::min(taller, s->availableGeometry().height());
+    resize(width(), std::max(height(), taller));
 }
 
 void CurveTableDialog::rows_changed() {

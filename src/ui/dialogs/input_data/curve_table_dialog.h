@@ -76,10 +76,12 @@ protected:
     // Shown narrower than its rows of buttons need (the size rule's width
     // for a one-column list), it widens to that need: the style sheet lets
     // a button shrink below its text.
+    // Also makes the chart tall enough for its vertical axis title.
     void showEvent(QShowEvent* ev) override;
 
 private:
     void rows_changed();
+    void make_room_for_axis_title();
 
     std::vector<form_kit::Column> columns_;
     std::unique_ptr<TableRows> rows_;

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -101,6 +102,12 @@ void Reinforcement::edit_rebar_positions() {
     QObject::connect(buttons, &QDialogButtonBox::accepted, popup, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, popup, &QDialog::accept);
     column->addWidget(buttons);
+    // The style sheet lets a button shrink below its text: the table opens
+    // wide enough for the strip's long buttons, on a screen that holds it.
+    if (int need = popup->sizeHint().width(); need > popup->width()) {
+        if (const QScreen* screen = d_.screen()) need = std::min(need, screen->availableGeometry().width());
+        popup->resize(need, popup->height());
+    }
     common::run_modal(popup);
     d_.redraw_preview();
 }

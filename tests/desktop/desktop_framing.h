@@ -1,0 +1,160 @@
+// Looking at a dialog on the desktop as a person sees it: its frame from the
+// window manager on the screen's free area, and what of it is cut (a button
+// cut by an edge or too narrow for its text, a layout given less than its
+// least size). The host runs each dialog the window opens until it is
+// framed, keeps what it saw and a screen of it, and closes it again.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLayout>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+
+#include "desktop_events.h"
+#include "drawing/common/dialogs.h"
+
+namespace kelvara::ui::main_window::desktop {
+
+inline QRect free_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+inline bool framed(const QWidget& w) { return w.isVisible() && w.geometry().top() > w.frameGeometry().top(); }
+
+// Whether a push button shows its text, and the icon beside it, whole.
+inline bool shows_its_text(const QPushButton& b) {
+    QString text = b.text();
+    if (text.isEmpty()) return true;
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    QStyleOptionButton opt;
+    opt.initFrom(&b);
+    const QRect contents = b.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &b);
+    int need = b.fontMetrics().horizontalAdvance(text.trimmed());
+    if (!b.icon().isNull()) need += b.iconSize().width() + 4;
+    return need <= contents.width();
+}
+
+// What keeps a person from all of a dialog: a button cut by the dialog's
+// edge or by the widget it sits in or too narrow for its text, and a layout
+// given less room than its content needs. What lies in a scroll area is
+// reached by scrolling.
+inline QStringList cut_parts(const QWidget& d) {
+    QStringList cut;
+    if (const QLayout* layout = d.layout(); layout != nullptr) {
+        const QSize least = layout->totalMinimumSize();
+        if (least.width() > d.width() || least.height() > d.height()) {
+            cut << QStringLiteral("content of %1 x %2 in %3 x %4")
+                       .arg(least.width())
+                       .arg(least.height())
+                       .arg(d.width())
+                       .arg(d.height());
+        }
+    }
+    for (const QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(&d)) continue;
+        // The button's rectangle in the coordinates of each widget up to
+        // the dialog, cut by each.
+        QRect shown(QPoint(0, 0), b->size());
+        bool scrolled = false;
+        for (const QWidget* w = b; w != &d && w->parentWidget() != nullptr; w = w->parentWidget()) {
+            const QWidget* up = w->parentWidget();
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(up->parentWidget());
+            if (area != nullptr && area->viewport() == up) {
+                scrolled = true;
+                break;
+            }
+            const QRect whole = shown.translated(w->pos());
+            shown = whole.intersected(up->rect());
+            if (shown != whole) break;
+        }
+        if (const auto* p = qobject_cast<const QPushButton*>(b); p != nullptr && !shows_its_text(*p)) {
+            cut << QStringLiteral("the text of button \"%1\" in %2 px").arg(p->text().trimmed()).arg(p->width());
+        }
+        if (!scrolled && shown.size() != b->size()) {
+            cut << QStringLiteral("button \"%1\" %2 x %3 of %4 x %5 on show")
+                       .arg(b->text().trimmed())
+                       .arg(shown.width())
+                       .arg(shown.height())
+                       .arg(b->width())
+                       .arg(b->height());
+        }
+    }
+    return cut;
+}
+
+struct Seen {
+    QString title;
+    QRect frame;
+    QStringList cut;
+};
+
+// Shows each dialog the window runs until the window manager has framed
+// it, keeps its frame and a screen of it, and closes it again.
+class FramingHost : public common::DialogHost {
+public:
+    // Runs the dialog modally, as the window does, and closes it once the
+    // window manager has framed it and it has been looked at.
+    int exec_dialog(QDialog& d) override {
+        QTimer poll;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&poll, &QTimer::timeout, &d, [&] {
+            if (!framed(d) && clock.elapsed() < 8000) return;
+            poll.stop();
+            QTimer::singleShot(300, &d, [this, &d] {
+                look_at(d);
+                if (inside) inside(d);
+                d.done(QDialog::Rejected);
+            });
+        });
+        poll.start(50);
+        const int result = d.exec();
+        settle(500);
+        return result;
+    }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {
+        messages.push_back(r.title);
+        for (const auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+            if (r.buttons.testFlag(b)) return b;
+        }
+        return QMessageBox::NoButton;
+    }
+    void look_at(const QWidget& d) {
+        seen.push_back({d.windowTitle(), d.frameGeometry(), cut_parts(d)});
+        QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
+        QString name = d.windowTitle().toLower();
+        for (QChar& c : name) {
+            if (!c.isLetterOrNumber()) c = QLatin1Char('_');
+        }
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0)
+            .toImage()
+            .copy(d.frameGeometry().intersected(free_area()))
+            .save(QStringLiteral(KELVARA_BINARY_DIR "/screens/desktop_fit_%1%2_%3.png")
+                      .arg(screens_prefix)
+                      .arg(seen.size())
+                      .arg(name));
+    }
+    std::vector<Seen> seen;
+    std::vector<QString> messages;
+    // What is opened from a dialog while it is open, before it closes.
+    std::function<void(QDialog&)> inside;
+    // Keeps the screens of one project apart from another's.
+    QString screens_prefix;
+};
+
+}  // namespace kelvara::ui::main_window::desktop
