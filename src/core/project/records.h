@@ -250,8 +250,9 @@ struct NonlinearEI {
     bool operator==(const NonlinearEI&) const = default;
 };
 
-// Copying or destroying a project is a few kilobytes of code; it is compiled
-// once, in records.cpp, rather than in every source that copies one.
+// Copying, comparing or destroying a project is a few kilobytes of code; it
+// is compiled once, in records.cpp, rather than in every source that copies
+// or compares one.
 struct Project {
     Project() = default;
     Project(const Project&);
@@ -293,7 +294,8 @@ struct Project {
     // Marker of a new blank project; never written to the file.
     bool is_blank_project = false;
 
-    bool operator==(const Project&) const = default;
+    // Defaulted in records.cpp, for the same reason as the copies.
+    bool operator==(const Project&) const;
 };
 
 #define KELVARA_REFLECT(T)                  \

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -31,5 +32,12 @@ using SpecialOutcome = std::variant<SpecialResult,                              
 // The outcomes by kind word ("topy_lc", "varlen", "sheardemand", "pushover",
 // "buckling", "stiffness", "lrfd"), in the order they were stored.
 using SpecialOutcomes = std::vector<std::pair<std::string, SpecialOutcome>>;
+
+// Puts value under kind: in the place of the entry of that kind, else last.
+// Made in outcome.cpp, as every change of the store is: each one compiles
+// the moves of all the outcomes' records, some seconds per source.
+void set_outcome(SpecialOutcomes& store, std::string_view kind, SpecialOutcome value);
+// Drops the entries of that kind.
+void drop_outcome(SpecialOutcomes& store, std::string_view kind);
 
 }  // namespace kelvara::core::special

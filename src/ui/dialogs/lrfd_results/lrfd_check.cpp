@@ -59,9 +59,9 @@ Accepted accept(const core::Project& project, const std::vector<CombinationRecor
 
 void store(document::ProjectDocument& doc, std::vector<CombinationRecord> records, Accepted& a, bool lrfd_mode) {
     doc.update_results([&](document::Results& r) {
-        auto& special = r.run.special;
-        std::erase_if(special, [](const auto& e) { return e.first == "lrfd"; });
-        special.emplace_back("lrfd", records);
+        // The stored entry goes last, as a new run's would.
+        core::special::drop_outcome(r.run.special, "lrfd");
+        core::special::set_outcome(r.run.special, "lrfd", records);
         if (!lrfd_mode) return;
         r.run.load_cases = std::move(a.cases);
         r.run.model = std::move(a.model);

@@ -30,18 +30,6 @@ constexpr std::array<Card, 5> CARDS{{
 }};
 constexpr std::array<const char*, 5> CHAIN_ORDER{"varlen", "stiffness", "pushover", "buckling", "sheardemand"};
 
-void set_entry(SpecialOutcomes& store, const std::string& key, api::SpecialOutcome value) {
-    const auto it = std::find_if(store.begin(), store.end(), [&](const auto& e) { return e.first == key; });
-    if (it != store.end())
-        it->second = std::move(value);
-    else
-        store.emplace_back(key, std::move(value));
-}
-
-void drop_entry(SpecialOutcomes& store, std::string_view key) {
-    std::erase_if(store, [&](const auto& e) { return e.first == key; });
-}
-
 bool interrupts(RunState s) { return s == RunState::busy || s == RunState::cancelled || s == RunState::discarded; }
 
 }  // namespace
@@ -71,19 +59,19 @@ ChainOutcome run_special_chain(const core::Project& project, const SpecialOutcom
     ChainOutcome out;
     out.store = current;
     for (const Card& c : CARDS)
-        if (!is_ticked(c.key)) drop_entry(out.store, c.key);
-    drop_entry(out.store, "topy_lc");
+        if (!is_ticked(c.key)) special::drop_outcome(out.store, c.key);
+    special::drop_outcome(out.store, "topy_lc");
     if (special::has_topy_lc(project)) {
         RunOutcome r = compute("topy_lc", project, context);
         out.runs.emplace_back("topy_lc", r.state);
         out.interrupted = interrupts(r.state);
-        if (r.state == RunState::done && r.value) set_entry(out.store, "topy_lc", std::move(*r.value));
+        if (r.state == RunState::done && r.value) special::set_outcome(out.store, "topy_lc", std::move(*r.value));
     }
     bool stop = false;
     for (const char* key : CHAIN_ORDER) {
         if (!is_ticked(key)) continue;
         if (stop || out.interrupted) {
-            drop_entry(out.store, key);
+            special::drop_outcome(out.store, key);
             out.runs.emplace_back(key, RunState::skipped);
             continue;
         }
@@ -92,9 +80,9 @@ ChainOutcome run_special_chain(const core::Project& project, const SpecialOutcom
         out.interrupted = interrupts(r.state);
         if (r.state == RunState::done && r.value) {
             stop = stopped_at_iteration_limit(*r.value);
-            set_entry(out.store, key, std::move(*r.value));
+            special::set_outcome(out.store, key, std::move(*r.value));
         } else {
-            drop_entry(out.store, key);
+            special::drop_outcome(out.store, key);
         }
     }
     return out;

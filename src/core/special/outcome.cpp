@@ -1,0 +1,19 @@
+#include "core/special/outcome.h"
+
+#include <algorithm>
+
+namespace kelvara::core::special {
+
+void set_outcome(SpecialOutcomes& store, std::string_view kind, SpecialOutcome value) {
+    const auto it = std::find_if(store.begin(), store.end(), [&](const auto& e) { return e.first == kind; });
+    if (it != store.end())
+        it->second = std::move(value);
+    else
+        store.emplace_back(std::string(kind), std::move(value));
+}
+
+void drop_outcome(SpecialOutcomes& store, std::string_view kind) {
+    std::erase_if(store, [&](const auto& e) { return e.first == kind; });
+}
+
+}  // namespace kelvara::core::special
