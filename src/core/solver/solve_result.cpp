@@ -4,6 +4,13 @@
 
 namespace kelvara::core::solver {
 
+SolveResult::SolveResult() = default;
+SolveResult::SolveResult(const SolveResult&) = default;
+SolveResult::SolveResult(SolveResult&&) noexcept = default;
+SolveResult& SolveResult::operator=(const SolveResult&) = default;
+SolveResult& SolveResult::operator=(SolveResult&&) noexcept = default;
+SolveResult::~SolveResult() = default;
+
 Map CurvatureLimitWarning::to_map() const {
     Map m;
     m.set("ratio", Value(ratio));

@@ -57,6 +57,15 @@ struct CurvatureLimitWarning {
 
 // Arrays run from the head (index 0) to the tip, one entry per node.
 struct SolveResult {
+    // Made in solve_result.cpp: the copies of a solution are a few kilobytes
+    // of code, compiled once rather than in each source that copies one.
+    SolveResult();
+    SolveResult(const SolveResult&);
+    SolveResult(SolveResult&&) noexcept;
+    SolveResult& operator=(const SolveResult&);
+    SolveResult& operator=(SolveResult&&) noexcept;
+    ~SolveResult();
+
     bool converged = false;
     std::int64_t iterations = 0;
     double h = 0.0;

@@ -12,6 +12,13 @@
 
 namespace kelvara::core::special {
 
+CombinationRecord::CombinationRecord() = default;
+CombinationRecord::CombinationRecord(const CombinationRecord&) = default;
+CombinationRecord::CombinationRecord(CombinationRecord&&) noexcept = default;
+CombinationRecord& CombinationRecord::operator=(const CombinationRecord&) = default;
+CombinationRecord& CombinationRecord::operator=(CombinationRecord&&) noexcept = default;
+CombinationRecord::~CombinationRecord() = default;
+
 using lrfd::combination_map;
 using lrfd::lrfd_combinations;
 

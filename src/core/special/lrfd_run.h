@@ -19,6 +19,14 @@ namespace kelvara::core::special {
 using lrfd::FactoredCombination;
 
 struct CombinationRecord {
+    // Made in lrfd_run.cpp, for the reason SolveResult gives.
+    CombinationRecord();
+    CombinationRecord(const CombinationRecord&);
+    CombinationRecord(CombinationRecord&&) noexcept;
+    CombinationRecord& operator=(const CombinationRecord&);
+    CombinationRecord& operator=(CombinationRecord&&) noexcept;
+    ~CombinationRecord();
+
     FactoredCombination combination;
     double dev_moment = 0.0, dev_shear = 0.0;
     std::optional<double> phiMn, phiVn;
