@@ -21,9 +21,9 @@
 namespace kelvara::reports {
 namespace {
 
-using testing::make_png;
-using testing::run_command;
-using testing::ScratchFolder;
+using reports::testing::make_png;
+using reports::testing::run_command;
+using reports::testing::ScratchFolder;
 
 // The soft-clay example's whole report after a run, with a figure section.
 const Report& docx_readers_example_report() {
@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_F(DocxReaders, PythonDocxReadsTitleHeadingsAndEveryCell) {
-    const auto python = testing::python_with_docx();
+    const auto python = reports::testing::python_with_docx();
     if (!python) GTEST_SKIP() << "python-docx is not installed";
     const std::string script = folder->file("read.py");
     std::ofstream(script) << READ_WITH_PYTHON_DOCX;

@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using api::Reply;
 using api::Session;
-using testing::read_file;
-using testing::TempDir;
+using kelvara::testing::read_file;
+using kelvara::testing::TempDir;
 
 // A 30 m pipe in soft clay, SI, two shear load cases.
 core::Project soft_clay() {

@@ -142,7 +142,7 @@ bool interrupted_export_built_with_qt() { return fs::exists(api::detail::offscre
 
 // Whether the process still runs (a zombie waiting to be reaped does not).
 bool running(pid_t pid) {
-    const std::optional<char> state = testing::process_state(pid);
+    const std::optional<char> state = kelvara::testing::process_state(pid);
     return state && *state != 'Z';
 }
 
@@ -151,8 +151,8 @@ TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
     for (const int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
         const TempDir out, tmp, runtime;
-        const testing::ScopedEnv tmpdir{"TMPDIR", tmp.str().c_str()};
-        const testing::ScopedEnv runtime_dir{"XDG_RUNTIME_DIR", runtime.str().c_str()};
+        const kelvara::testing::ScopedEnv tmpdir{"TMPDIR", tmp.str().c_str()};
+        const kelvara::testing::ScopedEnv runtime_dir{"XDG_RUNTIME_DIR", runtime.str().c_str()};
         const std::string target = (out / "report.pdf").string();
         write_file(target, "old");
         int told = -1;
@@ -167,7 +167,7 @@ TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
         ASSERT_GT(pid, 0);
         std::optional<pid_t> worker;
         for (int i = 0; i < 600 && !worker; ++i) {
-            worker = testing::export_child_naming(tmp.str());
+            worker = kelvara::testing::export_child_naming(tmp.str());
             if (!worker) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ::close(told);

@@ -29,10 +29,10 @@ namespace kelvara::reports {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::export_child_naming;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using kelvara::testing::export_child_naming;
+using kelvara::testing::read_file;
+using kelvara::testing::TempDir;
+using kelvara::testing::write_file;
 
 const Report REPORT{Section{"summary", "Summary", {Paragraph{"p"}}}, Section{"soils", "Soils", {}}};
 
@@ -66,8 +66,8 @@ protected:
     TempDir tmp;
     TempDir out;
     TempDir runtime;  // Qt's runtime folder, kept out of the temporary folder
-    testing::ScopedEnv tmpdir{"TMPDIR", tmp.str().c_str()};
-    testing::ScopedEnv runtime_dir{"XDG_RUNTIME_DIR", runtime.str().c_str()};
+    kelvara::testing::ScopedEnv tmpdir{"TMPDIR", tmp.str().c_str()};
+    kelvara::testing::ScopedEnv runtime_dir{"XDG_RUNTIME_DIR", runtime.str().c_str()};
     std::string target = (out / "report.pdf").string();
 };
 
@@ -118,8 +118,8 @@ TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
 // of its group may still be ending and holding them.
 void wait_until_gone(pid_t pid) {
     for (;;) {
-        const std::optional<char> state = testing::process_state(pid);
-        if (!state || (*state == 'Z' && testing::thread_count(pid) <= 1)) return;
+        const std::optional<char> state = kelvara::testing::process_state(pid);
+        if (!state || (*state == 'Z' && kelvara::testing::thread_count(pid) <= 1)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -128,7 +128,7 @@ void wait_until_gone(pid_t pid) {
 // it writes nothing to the standard error whose reader is about to go.
 void wait_until_sleeping(pid_t pid) {
     for (;;) {
-        std::istringstream in(testing::read_proc_text("/proc/" + std::to_string(pid) + "/syscall"));
+        std::istringstream in(kelvara::testing::read_proc_text("/proc/" + std::to_string(pid) + "/syscall"));
         std::string first;  // the system call's number, or "running"
         if (!(in >> first)) return;
         if (first == std::to_string(SYS_clock_nanosleep) || first == std::to_string(SYS_nanosleep)) return;

@@ -13,7 +13,7 @@ namespace kelvara::reports {
 namespace {
 
 using Headers = std::vector<std::string>;
-using Rows = std::vector<Row>;
+using TableRows = std::vector<Row>;
 
 const std::string FIFTY(50, 'a');
 
@@ -50,7 +50,7 @@ TEST(PlainText, RendersTheWorkedExample) {
 struct TableCase {
     const char* name;
     Headers headers;
-    Rows rows;
+    TableRows rows;
     std::string expected;
 };
 

@@ -32,7 +32,7 @@ SolveResult solution(std::size_t n, double h = 2.0) {
     return sv;
 }
 
-Texts texts(const Row& row) {
+Texts row_texts(const Row& row) {
     Texts out;
     for (const Cell& c : row) out.push_back(cell_text(c));
     return out;
@@ -58,7 +58,7 @@ TEST(ProfileTable, PrintsEveryStepAndTheLastNode) {
         {101, 0, 101, "200"}, {101, -4, 101, "200"}, {1, 5, 1, "0"},      {0, 1, 0, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.nodes << " nodes, increment " << c.increment);
+        SCOPED_TRACE(::testing::Message() << c.nodes << " nodes, increment " << c.increment);
         const Table t = profile_table(solution(c.nodes), "T", c.increment, false, SI);
         EXPECT_EQ(t.title, "T");
         EXPECT_EQ(t.headers.size(), 9u);
@@ -98,7 +98,7 @@ TEST(ProfileTable, ColumnsFollowStressAndNarrow) {
           "Bending stiffness (kN·m²)", "Soil p (kN/m)", "Soil spr. Es*H (kN/m)", "Distrib. lat. load (kN/m)"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "stress " << c.stress << ", narrow " << c.narrow);
+        SCOPED_TRACE(::testing::Message() << "stress " << c.stress << ", narrow " << c.narrow);
         SolveResult sv = solution(3);
         if (c.stress) sv.stress = Value(core::List{Value(11), Value(12), Value(13)});
         const Table t = profile_table(sv, "T", 1, c.narrow, SI);
@@ -146,8 +146,8 @@ TEST(ProfileTable, DepthsInTheDisplayUnitOthersInBaseUnits) {
     const Table t = profile_table(sv, "T", 1, true, ReportUnits("US", ","), 1.0 / 12.0);
     EXPECT_EQ(t.headers[0], "Depth (ft)");
     EXPECT_EQ(t.headers[1], "y (in)");
-    EXPECT_EQ(texts(t.rows[0]), (Texts{"0", "0,25", "0", "0", "0", "0"}));
-    EXPECT_EQ(texts(t.rows[1]), (Texts{"10", "—", "1", "1", "1", "1"}));
+    EXPECT_EQ(row_texts(t.rows[0]), (Texts{"0", "0,25", "0", "0", "0", "0"}));
+    EXPECT_EQ(row_texts(t.rows[1]), (Texts{"10", "—", "1", "1", "1", "1"}));
 }
 
 TEST(ProfileTable, ShortPerNodeArraysAreAnError) {

@@ -88,11 +88,11 @@ void expect_same_report(const Report& a, const Report& b) {
 }
 
 TEST(ReportSnapshot, ReadsBackEveryBlockAndCellKindThroughAFile) {
-    testing::TempDir dir;
+    kelvara::testing::TempDir dir;
     const std::string path = (dir / "report.json").string();
     const Report report = every_kind();
     write_snapshot(path, report, "Judul ° α 𝄞");
-    const std::string text = testing::read_file(path);
+    const std::string text = kelvara::testing::read_file(path);
     for (unsigned char c : text) ASSERT_LT(c, 0x80) << "the file holds only ASCII";
     const auto [back, title] = read_snapshot(path);
     EXPECT_EQ(title, "Judul ° α 𝄞");
@@ -221,9 +221,9 @@ TEST(ReportSnapshot, RefusesWhatNoReportCanBe) {
 }
 
 TEST(ReportSnapshot, ReadFaultsOfTheFileAndItsText) {
-    testing::TempDir dir;
+    kelvara::testing::TempDir dir;
     EXPECT_THROW((void)read_snapshot((dir / "missing.json").string()), core::FileNotFoundError);
-    testing::write_file(dir / "bad.json", "{\"report\": [");
+    kelvara::testing::write_file(dir / "bad.json", "{\"report\": [");
     EXPECT_THROW((void)read_snapshot((dir / "bad.json").string()), core::ValueError);
     EXPECT_THROW(write_snapshot((dir / "no-folder" / "report.json").string(), {}, "t"), core::FileNotFoundError);
 }

@@ -14,7 +14,7 @@
 namespace kelvara::reports {
 namespace {
 
-using namespace testing;
+using namespace reports::testing;
 using core::Project;
 using core::project::ConcentratedLoad;
 using core::project::CurvePoint;

@@ -12,7 +12,7 @@
 namespace kelvara::reports {
 namespace {
 
-using namespace testing;
+using namespace reports::testing;
 using core::Project;
 using core::project::CurvePoint;
 using Lines = std::vector<std::string>;

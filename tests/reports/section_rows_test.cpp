@@ -13,21 +13,21 @@ namespace {
 using core::List;
 using core::Map;
 using core::Value;
-using core::project::Section;
-using Rows = std::vector<std::string>;
+using PileSection = core::project::Section;
+using RowTexts = std::vector<std::string>;
 
 std::string describe(const Cell& c) {
     return (std::holds_alternative<Num>(c) ? "num:" : "text:") + cell_text(c);
 }
 
-Rows describe(const std::vector<PropertyRow>& rows) {
-    Rows out;
+RowTexts describe(const std::vector<PropertyRow>& rows) {
+    RowTexts out;
     for (const PropertyRow& r : rows) out.push_back(r.first + " = " + describe(r.second));
     return out;
 }
 
-Section section(const char* type, Map params) {
-    Section s;
+PileSection section(const char* type, Map params) {
+    PileSection s;
     s.type_key = type;
     s.params = std::move(params);
     return s;
@@ -41,9 +41,9 @@ const std::string EQD = "Equivalent diameter for p-y calculations";
 TEST(SectionOptionRows, ByTypeAndOption) {
     struct Case {
         const char* name;
-        Section sec;
+        PileSection sec;
         const char* units;
-        Rows expected;
+        RowTexts expected;
     };
     const std::vector<Case> cases = {
         {"concrete without options", section("round_concrete", {}), "SI", {SOFT + "yes", CALTRANS + "no"}},
@@ -94,8 +94,8 @@ TEST(SectionOptionRows, ByTypeAndOption) {
     }
 }
 
-std::vector<Rows> describe(const std::vector<Row>& rows) {
-    std::vector<Rows> out;
+std::vector<RowTexts> describe(const std::vector<Row>& rows) {
+    std::vector<RowTexts> out;
     for (const Row& r : rows) {
         out.emplace_back();
         for (const Cell& c : r) out.back().push_back(describe(c));
@@ -104,7 +104,7 @@ std::vector<Rows> describe(const std::vector<Row>& rows) {
 }
 
 TEST(UserBendingTables, OneTablePerThrustInStoredOrder) {
-    const Section sec = section(
+    const PileSection sec = section(
         "user_nonlinear",
         {{"mphi_thrusts",
           List{List{500, List{List{0.0, 0.0}, List{0.002, 100.0}, List{"0.004", 150}}},
@@ -116,12 +116,12 @@ TEST(UserBendingTables, OneTablePerThrustInStoredOrder) {
     ASSERT_EQ(tables.size(), 4u);
     EXPECT_EQ(tables[0].title, at + "500 (kN)");
     EXPECT_EQ(tables[0].headers,
-              (Rows{"Curvature (1/m)", "Moment (kN\u00B7m)", "Bending stiffness (kN\u00B7m\u00B2)"}));
-    EXPECT_EQ(describe(tables[0].rows), (std::vector<Rows>{{"num:0", "num:0", "text:\u2014"},
+              (RowTexts{"Curvature (1/m)", "Moment (kN\u00B7m)", "Bending stiffness (kN\u00B7m\u00B2)"}));
+    EXPECT_EQ(describe(tables[0].rows), (std::vector<RowTexts>{{"num:0", "num:0", "text:\u2014"},
                                                            {"num:0.002", "num:100", "num:50000"},
                                                            {"num:0.004", "num:150", "num:37500"}}));
     EXPECT_EQ(tables[1].title, at + "-250.5 (kN)");
-    EXPECT_EQ(describe(tables[1].rows), (std::vector<Rows>{{"num:0.001", "num:20", "num:20000"}}));
+    EXPECT_EQ(describe(tables[1].rows), (std::vector<RowTexts>{{"num:0.001", "num:20", "num:20000"}}));
     EXPECT_EQ(tables[2].title, at + "0 (kN)");
     EXPECT_TRUE(tables[2].rows.empty());
     EXPECT_EQ(tables[3].title, at + "7 (kN)");
@@ -134,7 +134,7 @@ TEST(UserBendingTables, UnitsAndOtherTypes) {
     ASSERT_EQ(us.size(), 1u);
     EXPECT_EQ(us[0].title, "S \u2014 Nonlinear bending data at axial thrust 1 (lbs)");
     EXPECT_EQ(us[0].headers,
-              (Rows{"Curvature (1/in)", "Moment (in\u00B7lbs)", "Bending stiffness (lbs\u00B7in\u00B2)"}));
+              (RowTexts{"Curvature (1/in)", "Moment (in\u00B7lbs)", "Bending stiffness (lbs\u00B7in\u00B2)"}));
     for (const char* type : {"elastic", "round_concrete", "elastic_mcap"}) {
         SCOPED_TRACE(type);
         EXPECT_TRUE(user_bending_tables(section(type, params), ReportUnits("SI", "."), "S").empty());

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using core::List;
 using core::Map;
 using core::Value;
-using core::project::Section;
+using PileSection = core::project::Section;
 using Texts = std::vector<std::string>;
 
 const fs::path EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
@@ -52,16 +52,16 @@ Texts titles(const std::vector<Block>& blocks) {
     return out;
 }
 
-Section stacked(const char* name, double length, const char* type = "elastic") {
-    Section s;
+PileSection stacked(const char* name, double length, const char* type = "elastic") {
+    PileSection s;
     s.name = name;
     s.type_key = type;
     s.params = Map{{"length", length}};
     return s;
 }
 
-Section own(const char* name, double top, double bottom) {
-    Section s;
+PileSection own(const char* name, double top, double bottom) {
+    PileSection s;
     s.name = name;
     s.top = top;
     s.bottom = bottom;
@@ -87,7 +87,7 @@ TEST(SectionsSection, ScheduleStacksSectionsWithoutDepths) {
     struct Case {
         const char* name;
         const char* units;
-        std::vector<Section> sections;
+        std::vector<PileSection> sections;
         std::vector<Texts> expected;
     };
     const std::vector<Case> cases = {
@@ -121,7 +121,7 @@ TEST(SectionsSection, ScheduleStacksSectionsWithoutDepths) {
 
 TEST(SectionsSection, UnreadableLengthStopsTheBuild) {
     core::Project p;
-    Section s;
+    PileSection s;
     s.params = Map{{"length", "long"}};
     p.sections = {s};
     ReportSeams seams;
@@ -133,15 +133,15 @@ TEST(SectionsSection, PerSectionTablesAndShearCapacity) {
     const std::unique_ptr<api::Session> s = api::Session::open_file((EXAMPLES / "rc_pile_nonlinear.kelv").string());
     core::Project p = s->project();
     ASSERT_EQ(p.sections.size(), 1u);
-    Section rc = p.sections[0];
+    PileSection rc = p.sections[0];
     rc.params.set("estimate_resistance", true);
-    Section plain = rc;  // no transverse reinforcement
+    PileSection plain = rc;  // no transverse reinforcement
     plain.name = "Section 9";
     plain.params.set("tr_spacing", 0.0);
-    Section elastic_estimate = stacked("Elastic", 5);
+    PileSection elastic_estimate = stacked("Elastic", 5);
     elastic_estimate.params.set("estimate_resistance", true);
     // Nothing to list but its bending curve.
-    Section user = stacked("User", 0, "user_nonlinear");
+    PileSection user = stacked("User", 0, "user_nonlinear");
     user.params = Map{{"mphi_thrusts", List{Value(List{0.0, List{Value(List{0.002, 100.0})}})}}};
     p.sections = {rc, elastic_estimate, plain, user};
 

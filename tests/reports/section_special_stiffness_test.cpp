@@ -16,7 +16,7 @@
 namespace kelvara::reports {
 namespace {
 
-using namespace testing;
+using namespace reports::testing;
 using core::List;
 using core::Map;
 using core::Project;

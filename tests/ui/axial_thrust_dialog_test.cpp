@@ -188,7 +188,7 @@ TEST(AxialThrustDialog, StoredModesOpenWithTheirSelections) {
 
 TEST(AxialThrustDialog, TypeAndSettingsSwitchesStoreTheModeAndGenerate) {
     AxialThrustDialog d(project("US", {rc_section("US", 36.0)}, {100.0, 500.0}, 4));
-    test::show_now(d);
+    ui::test::show_now(d);
     EXPECT_TRUE(d.loads_button()->isChecked());
     EXPECT_TRUE(d.manual_button()->isChecked());
     EXPECT_EQ(d.nonlinear_ei().axial_thrust_mode, 4);  // kept until a switch
@@ -198,7 +198,7 @@ TEST(AxialThrustDialog, TypeAndSettingsSwitchesStoreTheModeAndGenerate) {
     EXPECT_GT(d.result_table()->rowCount(), 0);  // computed at opening
 
     // Manual mode: a switch of type keeps the numbers and clears the diagrams.
-    test::click(d.factors_button());
+    ui::test::click(d.factors_button());
     EXPECT_EQ(d.nonlinear_ei().axial_thrust_mode, 1);
     EXPECT_EQ(xs(d.nonlinear_ei()), (std::vector<double>{100.0, 500.0}));
     EXPECT_EQ(d.thrust_table()->header_labels(), QStringList{QStringLiteral("Axial Thrust Factor")});
@@ -207,7 +207,7 @@ TEST(AxialThrustDialog, TypeAndSettingsSwitchesStoreTheModeAndGenerate) {
     EXPECT_TRUE(d.diagrams().empty());
 
     // Maximum mode generates from the shown pair.
-    test::click(d.generated_button());
+    ui::test::click(d.generated_button());
     EXPECT_EQ(d.nonlinear_ei().axial_thrust_mode, 0);
     EXPECT_EQ(d.nonlinear_ei().axial_thrusts.size(), 20u);
     EXPECT_FALSE(d.thrust_table()->isEnabled());
@@ -217,24 +217,24 @@ TEST(AxialThrustDialog, TypeAndSettingsSwitchesStoreTheModeAndGenerate) {
     QTest::keyClicks(d.count_box(), QStringLiteral("5"));
     QTest::keyClick(d.count_box(), Qt::Key_Tab);
     EXPECT_EQ(xs(d.nonlinear_ei()).size(), 5u);
-    test::type_into(d.minimum_field(), QStringLiteral("-0,5"));
+    ui::test::type_into(d.minimum_field(), QStringLiteral("-0,5"));
     EXPECT_EQ(d.nonlinear_ei().gen_min, -0.5);
-    test::click(d.zero_box());
+    ui::test::click(d.zero_box());
     EXPECT_FALSE(d.nonlinear_ei().gen_zero);
     EXPECT_EQ(xs(d.nonlinear_ei()).front(), -0.5);
     // A maximum not above the minimum generates nothing.
-    test::type_into(d.maximum_field(), QStringLiteral("-1"));
+    ui::test::type_into(d.maximum_field(), QStringLiteral("-1"));
     EXPECT_EQ(d.nonlinear_ei().gen_max, 0.9);
 
     // Loads in maximum mode take the force pair.
-    test::click(d.loads_button());
+    ui::test::click(d.loads_button());
     EXPECT_EQ(d.nonlinear_ei().axial_thrust_mode, 2);
     EXPECT_TRUE(d.changed());
 }
 
 TEST(AxialThrustDialog, InvalidEntryChangesNothingAndAValidOneClearsTheDiagrams) {
     AxialThrustDialog d(project("SI", {rc_section("SI", 914.4)}, {1000.0}));
-    test::show_now(d);
+    ui::test::show_now(d);
     ASSERT_EQ(d.result_table()->rowCount(), 1);
     QTableWidget* t = d.thrust_table()->table();
     t->item(0, 0)->setText(QStringLiteral("abc"));
@@ -265,7 +265,7 @@ TEST(AxialThrustDialog, ThrustsASectionCannotCarryShowAsNotCarried) {
     const core::Section big = rc_section("SI", 914.4);
     const core::Section small = rc_section("SI", 500.0);
     const double between = (capacity(big, "SI") + capacity(small, "SI")) / 2.0;
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     AxialThrustDialog d(project("SI", {elastic_section(), big, small}, {1000.0, between}));
     QTableWidget* t = d.result_table();
@@ -301,10 +301,10 @@ TEST(AxialThrustDialog, FactorsResolveAgainstEachSectionsOwnCapacity) {
 }
 
 TEST(AxialThrustDialog, WarningsThatStopTheComputation) {
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     AxialThrustDialog empty(project("SI", {elastic_section()}, {}));
-    test::click(empty.compute_button());
+    ui::test::click(empty.compute_button());
     AxialThrustDialog none(project("SI", {elastic_section()}, {100.0}));
     const core::Section rc = rc_section("SI", 914.4);
     AxialThrustDialog outside(project("SI", {rc}, {2.0 * capacity(rc, "SI")}));
@@ -317,7 +317,7 @@ TEST(AxialThrustDialog, WarningsThatStopTheComputation) {
 }
 
 TEST(AxialThrustDialog, FactoredWithoutAndWithResistanceFactors) {
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     core::Section rc = rc_section("US", 36.0);
     AxialThrustDialog without(project("US", {rc}, {900.0}), nullptr, true);
@@ -340,7 +340,7 @@ TEST(AxialThrustDialog, FactoredWithoutAndWithResistanceFactors) {
 }
 
 TEST(AxialThrustDialog, FailureOfTheSectionDataIsReported) {
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     core::Section bad = rc_section("SI", 914.4);
     bad.params.set("fc", core::Value(-5.0));
@@ -379,7 +379,7 @@ TEST(AxialThrustPlot, ChooserKeepsItsPlaceAndFitRestoresTheView) {
     const core::Section b = rc_section("SI", 800.0, "B");
     const core::Section c = rc_section("SI", 700.0, "C");
     AxialThrustDialog d(project("SI", {a, b, c}, {500.0, 1500.0}));
-    test::show_now(d);
+    ui::test::show_now(d);
     ASSERT_EQ(d.section_box()->count(), 4);
     EXPECT_EQ(plots::drawn_curves(d.plot()).size(), 3u);
     EXPECT_TRUE(plots::legend_shown(d.plot()));
@@ -391,31 +391,31 @@ TEST(AxialThrustPlot, ChooserKeepsItsPlaceAndFitRestoresTheView) {
     EXPECT_FALSE(plots::legend_shown(d.plot()));
     const plots::ViewRanges fitted = plots::view_ranges(d.plot());
     plots::set_view_ranges(d.plot(), -5, 5, -5, 5);
-    test::click(d.fit_button());
+    ui::test::click(d.fit_button());
     const plots::ViewRanges again = plots::view_ranges(d.plot());
     EXPECT_EQ(again.x_hi, fitted.x_hi);
     EXPECT_EQ(again.y_lo, fitted.y_lo);
     EXPECT_EQ(again.x_lo, 0.0);
     // A new computation keeps the chosen position.
-    test::click(d.compute_button());
+    ui::test::click(d.compute_button());
     EXPECT_EQ(d.section_box()->currentIndex(), 3);
 }
 
 // Cancel in the progress dialog, or a start while another run is active,
 // ends without a message, with the normal cursor and an empty result.
 TEST(AxialThrustDialog, CancelAndARefusedStartEndSilently) {
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     std::vector<core::Section> many;
     for (int i = 0; i < 6; ++i) many.push_back(rc_section("SI", 900.0 - 50.0 * i));
     core::Project p = project("SI", many, {}, 2);
     p.nonlinear_ei.gen_max_p = capacity(many.back(), "SI");
     AxialThrustDialog d(p);
-    test::show_now(d);
+    ui::test::show_now(d);
     d.count_box()->setValue(100);
     ASSERT_EQ(d.nonlinear_ei().axial_thrusts.size(), 100u);
     runs::testing_support::CancelFirstProgress cancel(d);
-    test::click(d.compute_button());
+    ui::test::click(d.compute_button());
     EXPECT_EQ(cancel.title, QStringLiteral("Interaction Diagram"));
     EXPECT_EQ(d.result_table()->rowCount(), 0);
     EXPECT_TRUE(d.diagrams().empty());
@@ -425,7 +425,7 @@ TEST(AxialThrustDialog, CancelAndARefusedStartEndSilently) {
     EXPECT_TRUE(host.asked.empty());
 
     AxialThrustDialog busy(project("SI", {rc_section("SI", 914.4)}, {1000.0}));
-    test::show_now(busy);
+    ui::test::show_now(busy);
     ASSERT_EQ(busy.result_table()->rowCount(), 1);
     std::atomic<bool> pressed{false};
     runs::run_in_background(nullptr, QStringLiteral("Other"), [&] {
@@ -442,11 +442,11 @@ TEST(AxialThrustDialog, CancelAndARefusedStartEndSilently) {
 
 TEST(AxialThrustDialog, HandsBackOnlyAnAcceptedChange) {
     const core::Project p = project("SI", {rc_section("SI", 914.4)}, {}, 3);
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     host.on_dialog = [](QDialog& dialog) {
         auto& d = dynamic_cast<AxialThrustDialog&>(dialog);
-        test::show_now(d);
-        test::click(d.thrust_table()->action_button(QStringLiteral("Add Row")));
+        ui::test::show_now(d);
+        ui::test::click(d.thrust_table()->action_button(QStringLiteral("Add Row")));
         return int(QDialog::Accepted);
     };
     common::ScopedDialogHost scope(host);
@@ -455,8 +455,8 @@ TEST(AxialThrustDialog, HandsBackOnlyAnAcceptedChange) {
     EXPECT_EQ(edited->axial_thrusts.size(), 1u);
     host.on_dialog = [](QDialog& dialog) {
         auto& d = dynamic_cast<AxialThrustDialog&>(dialog);
-        test::show_now(d);
-        test::click(d.thrust_table()->action_button(QStringLiteral("Add Row")));
+        ui::test::show_now(d);
+        ui::test::click(d.thrust_table()->action_button(QStringLiteral("Add Row")));
         return int(QDialog::Rejected);
     };
     EXPECT_FALSE(edit_axial_thrusts(nullptr, p, false));

@@ -66,7 +66,7 @@ protected:
     QStringList shown_files(const BatchRunDialog& d) const { return d.paths(); }
 
     kelvara::testing::TempDir dir_;
-    test::ScriptedHost host_;
+    ui::test::ScriptedHost host_;
     common::ScopedDialogHost scope_{host_};
     std::deque<QString> chosen_;
     std::vector<HistoryRecord> history_;
@@ -143,9 +143,9 @@ TEST(BatchRunner, CsvBytesOfTheRecords) {
 
 TEST_F(BatchDialogTest, RunOfTheExamplesRecordsItsOutcomeAndExports) {
     BatchRunDialog d(hooks());
-    test::show_now(d);
+    ui::test::show_now(d);
     d.add(examples());
-    test::click(d.run_button());
+    ui::test::click(d.run_button());
     ASSERT_EQ(d.table()->rowCount(), 5);
     EXPECT_EQ(d.table()->item(0, 0)->text(), QStringLiteral("layered_sand_clay.kelv"));
     for (int r = 0; r < 5; ++r) EXPECT_EQ(d.table()->item(r, 4)->text(), QStringLiteral("OK")) << r;
@@ -160,7 +160,7 @@ TEST_F(BatchDialogTest, RunOfTheExamplesRecordsItsOutcomeAndExports) {
     EXPECT_EQ(history_[0].output, d.summary()->text());
 
     chosen_ = {QString::fromStdString(dir_.str() + "/results")};
-    test::click(d.csv_button());
+    ui::test::click(d.csv_button());
     const std::string csv = dir_.str() + "/results.csv";
     ASSERT_TRUE(std::filesystem::exists(csv));
     std::string expected = "file,load_cases,max_abs_y_head,max_abs_Mmax,status,seconds,units,length_unit,moment_unit\r\n";
@@ -172,12 +172,12 @@ TEST_F(BatchDialogTest, RunOfTheExamplesRecordsItsOutcomeAndExports) {
 
 TEST_F(BatchDialogTest, BadFilesBecomeRowsOfTheirOwn) {
     BatchRunDialog d(hooks());
-    test::show_now(d);
+    ui::test::show_now(d);
     const std::string junk = write("junk.kelv", "this is not a project");
     const std::string text = write("notes.txt", "hello");
     d.add({QString::fromStdString(dir_.str() + "/missing.kelv"), QString::fromStdString(dir_.str()),
            QString::fromStdString(junk), QString::fromStdString(text), examples()[0]});
-    test::click(d.run_button());
+    ui::test::click(d.run_button());
     ASSERT_EQ(d.table()->rowCount(), 5);
     EXPECT_TRUE(d.table()->item(0, 4)->text().startsWith(QStringLiteral("Unsupported file")) ||
                 d.table()->item(0, 4)->text().startsWith(QStringLiteral("FileNotFoundError")))
@@ -194,8 +194,8 @@ TEST_F(BatchDialogTest, BadFilesBecomeRowsOfTheirOwn) {
 
 TEST_F(BatchDialogTest, EmptyListAndTheLimitWarnings) {
     BatchRunDialog d(hooks());
-    test::show_now(d);
-    test::click(d.run_button());
+    ui::test::show_now(d);
+    ui::test::click(d.run_button());
     EXPECT_EQ(host_.texts().back(), QStringLiteral("Add at least one input file."));
     EXPECT_TRUE(history_.empty());
     QStringList many;
@@ -208,19 +208,19 @@ TEST_F(BatchDialogTest, EmptyListAndTheLimitWarnings) {
 
 TEST_F(BatchDialogTest, ListFilesInTheirEncodings) {
     BatchRunDialog d(hooks());
-    test::show_now(d);
+    ui::test::show_now(d);
     // UTF-16 with a byte-order mark, a comment, a quoted path and a duplicate.
     const std::u16string text = u"\uFEFF# list\r\n\"C:\\Proj\\caf\u00e9.kelv\"\r\n\r\n  b.kelv \r\nb.kelv\r\n";
     std::string utf16(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     chosen_ = {QString::fromStdString(write("utf16.txt", utf16))};
-    test::click(d.button(QStringLiteral("Open List\u2026")));
+    ui::test::click(d.button(QStringLiteral("Open List\u2026")));
     EXPECT_EQ(d.paths(), (QStringList{QStringLiteral("C:\\Proj\\caf\u00e9.kelv"), "b.kelv"}));
     chosen_ = {QString::fromStdString(write("cp1252.txt", "d:\\caf\xe9.kelv\n"))};
-    test::click(d.button(QStringLiteral("Open List\u2026")));
+    ui::test::click(d.button(QStringLiteral("Open List\u2026")));
     EXPECT_EQ(d.paths().last(), QStringLiteral("d:\\caf\u00e9.kelv"));
 
     chosen_ = {QString::fromStdString(write("image.txt", std::string("\x89PNG\r\n\x1a\n\0\0", 10)))};
-    test::click(d.button(QStringLiteral("Open List\u2026")));
+    ui::test::click(d.button(QStringLiteral("Open List\u2026")));
     EXPECT_EQ(host_.asked.back().title, QStringLiteral("Open List"));
     EXPECT_EQ(host_.texts().back(), QString::fromUtf8(core::batch::NOT_A_LIST.data()));
     EXPECT_EQ(d.paths().size(), 3);
@@ -228,52 +228,52 @@ TEST_F(BatchDialogTest, ListFilesInTheirEncodings) {
     std::string lots;
     for (int i = 0; i < 150; ++i) lots += "p" + std::to_string(i) + ".kelv\n";
     chosen_ = {QString::fromStdString(write("lots.txt", lots))};
-    test::click(d.button(QStringLiteral("Open List\u2026")));
+    ui::test::click(d.button(QStringLiteral("Open List\u2026")));
     EXPECT_EQ(d.paths().size(), 100);
     EXPECT_EQ(d.paths()[3], QStringLiteral("p0.kelv"));
     EXPECT_EQ(host_.texts().back(), QStringLiteral("A batch run holds at most 100 files; 53 file(s) were not added."));
 
     // Save and read back; a name without suffix gets ".txt".
     chosen_ = {QString::fromStdString(dir_.str() + "/saved")};
-    test::click(d.button(QStringLiteral("Save List\u2026")));
+    ui::test::click(d.button(QStringLiteral("Save List\u2026")));
     const std::string saved = dir_.str() + "/saved.txt";
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_TRUE(kelvara::testing::read_file(saved).starts_with("C:\\Proj\\caf\u00e9.kelv\nb.kelv\n"));
     const QStringList before = d.paths();
-    test::click(d.button(QStringLiteral("Clear")));
+    ui::test::click(d.button(QStringLiteral("Clear")));
     EXPECT_EQ(d.files()->count(), 0);
     chosen_ = {QString::fromStdString(saved)};
-    test::click(d.button(QStringLiteral("Open List\u2026")));
+    ui::test::click(d.button(QStringLiteral("Open List\u2026")));
     EXPECT_EQ(d.paths(), before);
 
-    test::click(d.button(QStringLiteral("Clear")));
+    ui::test::click(d.button(QStringLiteral("Clear")));
     chosen_ = {QString::fromStdString(dir_.str() + "/empty.txt")};
-    test::click(d.button(QStringLiteral("Save List\u2026")));
+    ui::test::click(d.button(QStringLiteral("Save List\u2026")));
     EXPECT_EQ(kelvara::testing::read_file(dir_.str() + "/empty.txt"), "\n");
 
     const std::string folder = dir_.str() + "/folder.txt";
     std::filesystem::create_directory(folder);
     chosen_ = {QString::fromStdString(folder)};
-    test::click(d.button(QStringLiteral("Open List\u2026")));
+    ui::test::click(d.button(QStringLiteral("Open List\u2026")));
     EXPECT_TRUE(host_.texts().back().startsWith(QStringLiteral("The file list could not be read:\n")));
     EXPECT_TRUE(host_.texts().back().endsWith(QStringLiteral(".")));
 }
 
 TEST_F(BatchDialogTest, RemoveTakesTheSelectedItems) {
     BatchRunDialog d(hooks());
-    test::show_now(d);
+    ui::test::show_now(d);
     d.add({"a", "b", "c", "d"});
     d.files()->item(1)->setSelected(true);
     d.files()->item(3)->setSelected(true);
-    test::click(d.button(QStringLiteral("Remove")));
+    ui::test::click(d.button(QStringLiteral("Remove")));
     EXPECT_EQ(d.paths(), (QStringList{"a", "c"}));
 }
 
 TEST_F(BatchDialogTest, ARefusedRunKeepsTheResultsAndIsNotRecordedAsASuccess) {
     BatchRunDialog d(hooks());
-    test::show_now(d);
+    ui::test::show_now(d);
     d.add({examples()[3]});
-    test::click(d.run_button());
+    ui::test::click(d.run_button());
     ASSERT_EQ(d.table()->rowCount(), 1);
     const QString summary = d.summary()->text();
 
@@ -297,7 +297,7 @@ TEST_F(BatchDialogTest, ARefusedRunKeepsTheResultsAndIsNotRecordedAsASuccess) {
 
 TEST_F(BatchDialogTest, CancelStopsBeforeTheNextFile) {
     BatchRunDialog d(hooks());
-    test::show_now(d);
+    ui::test::show_now(d);
     // Six files of the slowest example at four times its increments, so
     // that each takes long enough for the window thread, on a loaded
     // machine too, to see the first row and cancel before the last file.
@@ -318,7 +318,7 @@ TEST_F(BatchDialogTest, CancelStopsBeforeTheNextFile) {
         if (d.table()->rowCount() >= 1) core::CANCEL_EVENT.set();
     });
     poll.start(1);
-    test::click(d.run_button());
+    ui::test::click(d.run_button());
     poll.stop();
     const int shown = d.table()->rowCount();
     ASSERT_GE(shown, 1);

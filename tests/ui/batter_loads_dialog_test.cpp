@@ -30,8 +30,8 @@ core::PileHeadLoad load(std::int64_t type, double v1, double v2, double axial) {
 }
 
 void enter_forces(BatterLoadsDialog& d, const QString& h, const QString& v) {
-    test::type_into(d.horizontal_field(), h);
-    test::type_into(d.vertical_field(), v);
+    ui::test::type_into(d.horizontal_field(), h);
+    ui::test::type_into(d.vertical_field(), v);
 }
 
 TEST(BatterRotation, ExamplesOfTheRotatedForces) {
@@ -56,7 +56,7 @@ TEST(BatterRotation, ExamplesOfTheRotatedForces) {
 
 TEST(BatterLoadsDialog, OpeningChartAndTheRotatedPair) {
     BatterLoadsDialog d(10.0, nullptr, "SI");
-    test::show_now(d);
+    ui::test::show_now(d);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Battered Pile Load Calculator"));
     EXPECT_EQ(d.horizontal_field()->text(), QStringLiteral("0"));
     EXPECT_EQ(d.result_label()->text(), QStringLiteral("Transverse force = 0.00 kN,  Axial force = 0.00 kN"));
@@ -75,7 +75,7 @@ TEST(BatterLoadsDialog, OpeningChartAndTheRotatedPair) {
     enter_forces(d, QStringLiteral("100"), QStringLiteral("0"));
     EXPECT_EQ(d.result_label()->text(), QStringLiteral("Transverse force = 98.48 kN,  Axial force = -17.36 kN"));
     enter_forces(d, QStringLiteral("0"), QStringLiteral("100"));
-    test::click(d.compute_button());
+    ui::test::click(d.compute_button());
     EXPECT_EQ(d.result_label()->text(), QStringLiteral("Transverse force = 17.36 kN,  Axial force = 98.48 kN"));
     curves = plots::drawn_curves(d.chart());
     EXPECT_NEAR(curves.back().points[0].second, 17.364817766693033, 1e-9);
@@ -90,7 +90,7 @@ TEST(BatterLoadsDialog, RemembersForcesAcrossAUnitChange) {
     BatterMemory memory;
     {
         BatterLoadsDialog d(5.0, nullptr, "SI", nullptr, &memory);
-        test::show_now(d);
+        ui::test::show_now(d);
         enter_forces(d, QStringLiteral("100"), QStringLiteral("2,5"));
         d.close();
     }
@@ -109,37 +109,37 @@ TEST(BatterLoadsDialog, ReadAndPasteFollowTheLoadType) {
                                                 load(5, 0.03, 0.001, 11)};
     BatterMemory memory;
     memory.lc_paste = 7;
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     BatterLoadsDialog d(10.0, nullptr, "SI", &loads, &memory);
-    test::show_now(d);
+    ui::test::show_now(d);
     EXPECT_EQ(d.paste_case()->value(), 4);
     EXPECT_FALSE(d.paste_button()->isEnabled());
 
     // Reading a deflection load case changes nothing.
     d.read_case()->setValue(3);
-    test::click(d.read_button());
+    ui::test::click(d.read_button());
     EXPECT_EQ(d.horizontal_field()->text(), QStringLiteral("0"));
     d.read_case()->setValue(1);
-    test::click(d.read_button());
+    ui::test::click(d.read_button());
     EXPECT_EQ(d.horizontal_field()->text(), QStringLiteral("120"));
     EXPECT_EQ(d.vertical_field()->text(), QStringLiteral("300"));
     EXPECT_FALSE(d.paste_button()->isEnabled());  // reading alone does not enable Paste
 
-    test::click(d.compute_button());
+    ui::test::click(d.compute_button());
     ASSERT_TRUE(d.paste_button()->isEnabled());
     const auto [t, a] = core::project::rotate_force(120, 300, 10.0);
     d.paste_case()->setValue(2);
-    test::click(d.paste_button());
+    ui::test::click(d.paste_button());
     EXPECT_EQ(d.loads()[1].v1, t);
     EXPECT_EQ(d.loads()[1].axial, a);
     EXPECT_EQ(d.loads()[1].v2, 0.5);
     EXPECT_FALSE(d.paste_button()->isEnabled());
     EXPECT_TRUE(host.asked.empty());
 
-    test::click(d.compute_button());
+    ui::test::click(d.compute_button());
     d.paste_case()->setValue(4);
-    test::click(d.paste_button());
+    ui::test::click(d.paste_button());
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(host.asked[0].text,
               QStringLiteral("Load case 4 specifies the pile-head deflection and slope, so there is no shear force to "
@@ -147,9 +147,9 @@ TEST(BatterLoadsDialog, ReadAndPasteFollowTheLoadType) {
     EXPECT_EQ(d.loads()[3].v1, 0.03);
     EXPECT_EQ(d.loads()[3].axial, a);
 
-    test::click(d.compute_button());
+    ui::test::click(d.compute_button());
     d.paste_case()->setValue(3);
-    test::click(d.paste_button());
+    ui::test::click(d.paste_button());
     EXPECT_TRUE(host.asked[1].text.contains(QStringLiteral("deflection and moment, so")));
     EXPECT_FALSE(host.asked[1].text.contains(QStringLiteral("slope")));
     EXPECT_TRUE(d.loads_changed());
@@ -161,12 +161,12 @@ TEST(BatterLoadsDialog, ReadAndPasteFollowTheLoadType) {
 TEST(BatterLoadsDialog, RotatingRotatedForcesAsksFirst) {
     const std::vector<core::PileHeadLoad> loads{load(1, 100, 0, 50), load(5, 0.01, 0.0, 20)};
     BatterMemory memory;
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     host.answers = {QMessageBox::Yes, QMessageBox::Cancel, QMessageBox::Yes};
     BatterLoadsDialog d(10.0, nullptr, "SI", &loads, &memory);
-    test::show_now(d);
-    test::click(d.rotate_button());
+    ui::test::show_now(d);
+    ui::test::click(d.rotate_button());
     const auto once = core::project::rotate_force(100, 50, 10.0);
     EXPECT_EQ(d.loads()[0].v1, once.first);
     EXPECT_EQ(d.loads()[1], loads[1]);
@@ -175,23 +175,23 @@ TEST(BatterLoadsDialog, RotatingRotatedForcesAsksFirst) {
     EXPECT_EQ(host.asked[0].default_button, QMessageBox::Yes);
 
     // The second Rotate All sees the forces it left and asks, Cancel the default.
-    test::click(d.rotate_button());
+    ui::test::click(d.rotate_button());
     ASSERT_EQ(host.asked.size(), 2u);
     EXPECT_TRUE(host.asked[1].text.startsWith(QStringLiteral("The load cases still hold the forces that Rotate All left")));
     EXPECT_EQ(host.asked[1].default_button, QMessageBox::Cancel);
     EXPECT_EQ(d.loads()[0].v1, once.first);
 
     // Confirmed, it rotates once more.
-    test::click(d.rotate_button());
+    ui::test::click(d.rotate_button());
     const auto twice = core::project::rotate_force(once.first, once.second, 10.0);
     EXPECT_EQ(d.loads()[0].v1, twice.first);
     d.close();
 
     // The record outlives the dialog: a later opening on the same forces asks too.
     BatterLoadsDialog later(10.0, nullptr, "SI", &d.loads(), &memory);
-    test::show_now(later);
+    ui::test::show_now(later);
     host.answers = {QMessageBox::Cancel};
-    test::click(later.rotate_button());
+    ui::test::click(later.rotate_button());
     EXPECT_TRUE(host.asked.back().text.startsWith(QStringLiteral("The load cases still hold")));
     EXPECT_FALSE(later.loads_changed());
 
@@ -199,9 +199,9 @@ TEST(BatterLoadsDialog, RotatingRotatedForcesAsksFirst) {
     std::vector<core::PileHeadLoad> fresh = d.loads();
     fresh[0].v1 = 80;
     BatterLoadsDialog renewed(10.0, nullptr, "SI", &fresh, &memory);
-    test::show_now(renewed);
+    ui::test::show_now(renewed);
     host.answers = {QMessageBox::Cancel};
-    test::click(renewed.rotate_button());
+    ui::test::click(renewed.rotate_button());
     EXPECT_TRUE(host.asked.back().text.startsWith(QStringLiteral("Rotate the shear and axial forces")));
 }
 
@@ -216,13 +216,13 @@ TEST(BatterLoadsDialog, ProjectWithoutLoadCasesAndUntouchedVisits) {
     EXPECT_EQ(d.read_case()->value(), 1);
     EXPECT_EQ(d.read_case()->maximum(), 1);
     EXPECT_TRUE(d.result_label()->text().endsWith(QStringLiteral(" lbs")));
-    test::show_now(d);
-    test::click(d.compute_button());
+    ui::test::show_now(d);
+    ui::test::click(d.compute_button());
     EXPECT_FALSE(d.paste_button()->isEnabled());
     EXPECT_FALSE(d.loads_changed());
 
     const std::vector<core::PileHeadLoad> one{load(1, 1, 2, 3)};
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     EXPECT_FALSE(run_batter_calculator(nullptr, 10.0, "SI", &one, memory));
 }

@@ -133,14 +133,14 @@ TEST(CanvasResultPanels, AKindWithoutValuesIsLeftOutWithItsPanel) {
     EXPECT_TRUE(scene.items().isEmpty());
 }
 
-std::vector<QString> texts(const QGraphicsScene& scene) {
+std::vector<QString> panel_texts(const QGraphicsScene& scene) {
     std::vector<QString> out;
     for (const auto* t : test::items_of<CanvasText>(scene)) out.push_back(t->text());
     return out;
 }
 
 bool has_text(const QGraphicsScene& scene, const QString& text) {
-    const auto all = texts(scene);
+    const auto all = panel_texts(scene);
     return std::find(all.begin(), all.end(), text) != all.end();
 }
 

@@ -18,7 +18,7 @@ constexpr const char* TWO_SQUARES =
     R"(<rect x="0" y="0" width="12" height="24" fill="#FF0000"/>)"
     R"(<rect x="12" y="0" width="12" height="24" fill="currentColor"/></svg>)";
 
-class CommonIconFolder : public testing::Test {
+class CommonIconFolder : public ::testing::Test {
 protected:
     void write(const QString& file, const QByteArray& bytes) {
         QFile f(folder.filePath(file));

@@ -16,7 +16,7 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-class MainWindowAbout : public testing::Test {
+class MainWindowAbout : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());

@@ -18,7 +18,7 @@ namespace {
 struct KeyboardInterrupt {};
 
 // A reporter on a hand-set clock that records what it hands on and shows.
-class ReporterTest : public testing::Test {
+class ReporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sink_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(20);

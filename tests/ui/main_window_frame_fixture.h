@@ -19,7 +19,7 @@
 
 namespace kelvara::ui::main_window::testing_support {
 
-class FrameTest : public testing::Test {
+class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WindowParts parts;

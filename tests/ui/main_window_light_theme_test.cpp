@@ -12,7 +12,7 @@ namespace {
 
 // Puts back what force_light_palette changes, so the other window tests
 // keep the application as they found it.
-class LightThemeTest : public testing::Test {
+class LightThemeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         style_name_ = QApplication::style()->name();

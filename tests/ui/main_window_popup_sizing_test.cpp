@@ -36,7 +36,7 @@ private:
     std::vector<int> hints_;
 };
 
-class PopupSizingTest : public testing::Test {
+class PopupSizingTest : public ::testing::Test {
 protected:
     PopupSizingTest() : panel(new QWidget), layout(new QVBoxLayout(panel)), dlg(win, Step::soil_params, panel) {}
 

@@ -91,7 +91,7 @@ struct MainWindowStartupRecordingHost : common::DialogHost {
 
 // run() acts on the application the tests share; what it changes there is
 // put back afterwards.
-class StartupTest : public testing::Test {
+class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sheet_ = qApp->styleSheet();

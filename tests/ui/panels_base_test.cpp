@@ -96,7 +96,7 @@ protected:
 
 TEST_F(PanelsBaseTest, AnEditIsTheDocumentsEditEntryThenTheRedrawOrTheRefill) {
     DepthsPanel panel(host);
-    test::set_load_cases(host.doc, 1);
+    ui::test::set_load_cases(host.doc, 1);
     ASSERT_TRUE(panel.edit([](core::Project& p) { p.elevation_shift = 1.5; }));
     EXPECT_EQ(static_cast<double>(host.doc.project().elevation_shift), 1.5);
     EXPECT_EQ(host.doc.undo_stack().size(), 1u);

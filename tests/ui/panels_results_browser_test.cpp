@@ -200,7 +200,7 @@ protected:
             static QSet<QString> rendered;
             if (!rendered.contains(entry)) {
                 rendered.insert(entry);
-                d.grab().save(test::screen_path(QStringLiteral("browser_pick_") + slug(entry)));
+                d.grab().save(ui::test::screen_path(QStringLiteral("browser_pick_") + slug(entry)));
             }
             out.push_back({entry, short_class(d), d.windowTitle()});
             const int answer = on_dialog ? on_dialog(d) : -1;
@@ -211,7 +211,7 @@ protected:
         return out;
     }
 
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope{host};
     std::unique_ptr<MainWindow> win;
 };

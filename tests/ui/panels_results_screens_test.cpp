@@ -35,7 +35,7 @@ void panels_results_screens_settle() {
 }
 
 TEST(ResultsScreens, TheAnalysisAndResultsStepsAfterARun) {
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     const common::ScopedDialogHost scope(host);
     main_window::MainWindow win;
     const std::filesystem::path dir = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";

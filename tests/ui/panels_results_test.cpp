@@ -61,7 +61,7 @@ protected:
         return out;
     }
 
-    test::ScriptedHost host;
+    ui::test::ScriptedHost host;
     common::ScopedDialogHost scope{host};
     std::unique_ptr<MainWindow> win;
 };

@@ -30,7 +30,7 @@ QAction* entry(MainWindow& win, const QString& menu_title, const QString& text) 
     return nullptr;
 }
 
-class ReportEntries : public testing::Test {
+class ReportEntries : public ::testing::Test {
 protected:
     void SetUp() override {
         core::Project p = fixture("runs/soft_clay.json");

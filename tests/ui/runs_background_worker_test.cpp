@@ -118,7 +118,7 @@ TEST(BackgroundWorker, ATickCallbackThatThrowsDoesNotDisturbTheRun) {
 // How the user cancels a slow run through its progress dialog.
 enum class CancelBy { CancelButton, ClosingTheDialog };
 
-class BackgroundWorkerCancel : public testing::TestWithParam<CancelBy> {};
+class BackgroundWorkerCancel : public ::testing::TestWithParam<CancelBy> {};
 
 TEST_P(BackgroundWorkerCancel, TheDialogAppearsAfterTheDelayAndCancelEndsTheRun) {
     QWidget parent;
@@ -155,7 +155,7 @@ TEST_P(BackgroundWorkerCancel, TheDialogAppearsAfterTheDelayAndCancelEndsTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackgroundWorkerCancel,
-                         testing::Values(CancelBy::CancelButton, CancelBy::ClosingTheDialog));
+                         ::testing::Values(CancelBy::CancelButton, CancelBy::ClosingTheDialog));
 
 // A cancel that reaches the engine's flag while the function is still
 // working wins over whatever the function then does.
@@ -164,7 +164,7 @@ struct LateCancelCase {
     int (*fn)();
 };
 
-class BackgroundWorkerLateCancel : public testing::TestWithParam<LateCancelCase> {};
+class BackgroundWorkerLateCancel : public ::testing::TestWithParam<LateCancelCase> {};
 
 TEST_P(BackgroundWorkerLateCancel, TheRunEndsCancelledAndItsOutcomeIsDropped) {
     try {
@@ -178,7 +178,7 @@ TEST_P(BackgroundWorkerLateCancel, TheRunEndsCancelledAndItsOutcomeIsDropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, BackgroundWorkerLateCancel,
-    testing::Values(LateCancelCase{"completed",
+    ::testing::Values(LateCancelCase{"completed",
                                    [] {
                                        core::CANCEL_EVENT.set();
                                        return 1;
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        core::CANCEL_EVENT.set();
                                        throw core::ValueError("stopped half way");
                                    }}),
-    [](const testing::TestParamInfo<LateCancelCase>& i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<LateCancelCase>& i) { return std::string(i.param.name); });
 
 TEST(BackgroundWorker, ACancelLeftOverFromBeforeTheRunDoesNotStopIt) {
     core::CANCEL_EVENT.set();

@@ -23,7 +23,7 @@ using testing_support::RecordingHost;
 
 // A window whose project has a pile of 20 m, 1 m of it above ground, on
 // layers of 5 m and 10 m, and a model check that answers from a script.
-class GateTest : public testing::Test {
+class GateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
@@ -66,7 +66,7 @@ struct CheckCase {
     QStringList buttons;
 };
 
-class GateCases : public GateTest, public testing::WithParamInterface<CheckCase> {};
+class GateCases : public GateTest, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(GateCases, TheCheckDecidesTheRunAndTheBox) {
     const CheckCase& c = GetParam();
@@ -91,7 +91,7 @@ const QString PROBLEMS =
 
 INSTANTIATE_TEST_SUITE_P(
     Findings, GateCases,
-    testing::Values(CheckCase{"none", {}, true, {}, {}},
+    ::testing::Values(CheckCase{"none", {}, true, {}, {}},
                     CheckCase{"notes_and_deferred_only", {NOTE, DEFERRED}, true, {}, {}},
                     CheckCase{"warnings", {PLAIN, DEFERRED}, true, NOTES, {QStringLiteral("OK")}},
                     CheckCase{"error", {SECTION_ERROR, PLAIN}, false, PROBLEMS, {QStringLiteral("Back to Input")}},
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                               false,
                               PROBLEMS,
                               {QStringLiteral("Back to Input"), QStringLiteral("Extend Lowest Layer to Pile Tip")}}),
-    [](const testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
 TEST_F(GateTest, TheBoxListsTheShownFindingsWithTheirHintsAndDefersTheRest) {
     script = {{PLAIN, DEFERRED, NOTE, SECTION_ERROR}};
@@ -209,7 +209,7 @@ void PrintTo(const LineCase& c, std::ostream* out) {
     for (const std::string& m : c.messages) *out << '"' << m << "\" ";
 }
 
-class InvalidDataLines : public testing::TestWithParam<LineCase> {};
+class InvalidDataLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(InvalidDataLines, EachMessageBecomesOneLineNamingItsStepAndBox) {
     const InvalidDataText out = invalid_data_text(GetParam().messages);
@@ -220,7 +220,7 @@ TEST_P(InvalidDataLines, EachMessageBecomesOneLineNamingItsStepAndBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, InvalidDataLines,
-    testing::Values(
+    ::testing::Values(
         LineCase{{"pile_total_length: anything"},
                  QStringLiteral("\u2022  Pile Sections \u25B8 Pile Sections: enter the section lengths."),
                  2},

@@ -29,7 +29,7 @@ using namespace test_support;
 }
 
 TEST(SectionEditorBadInput, EveryNumericFieldOfEveryType) {
-    test::RecordingHost host;
+    ui::test::RecordingHost host;
     host.answer = QMessageBox::Save;
     const common::ScopedDialogHost scoped(host);
     for (const auto& [type, label] : core::sections::labels()) {
