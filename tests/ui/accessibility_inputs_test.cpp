@@ -65,6 +65,18 @@ struct WalkedDialogs {
     std::function<void(QDialog&)> then;
 };
 
+// The LRFD step's panel of the project host holds, built and shown offscreen.
+struct ShownLrfdPanel {
+    explicit ShownLrfdPanel(PanelTestHost& host) : panel(host, [] {}), widget(panel.build()) {
+        host.panels.push_back(&panel);
+        widget->setAttribute(Qt::WA_DontShowOnScreen);
+        widget->show();
+        panel.fill();
+    }
+    panels::LrfdPanel panel;
+    std::unique_ptr<QWidget> widget;
+};
+
 class AccessibleInputs : public ::testing::Test {
 protected:
     void SetUp() override { accessibility::install(QCoreApplication::instance()); }
@@ -87,14 +99,9 @@ TEST_F(AccessibleInputs, EveryCurveTableOfTheStepsNamesEachControlOnce) {
     {
         PanelTestHost host;
         host.open(panels::test::example("lrfd_pipe.kelv"));
-        panels::LrfdPanel panel(host, [] {});
-        std::unique_ptr<QWidget> widget(panel.build());
-        host.panels.push_back(&panel);
-        widget->setAttribute(Qt::WA_DontShowOnScreen);
-        widget->show();
-        panel.fill();
-        test::click(panel.loads_button());
-        test::click(panel.combinations_button());
+        ShownLrfdPanel shown(host);
+        test::click(shown.panel.loads_button());
+        test::click(shown.panel.combinations_button());
     }
     const std::vector<core::CurvePoint> points{{0.0, 0.0}, {2.0, 0.01}};
     panels::edit_curve(QStringLiteral("Lateral Deflection vs. Depth Data  1"),
@@ -313,12 +320,8 @@ TEST_F(AccessibleInputs, AButtonCellIsPressedOnItsAccessibleActionAsItsButtonIsC
         };
         PanelTestHost host;
         host.open(panels::test::example("lrfd_pipe.kelv"));
-        panels::LrfdPanel panel(host, [] {});
-        std::unique_ptr<QWidget> widget(panel.build());
-        host.panels.push_back(&panel);
-        widget->setAttribute(Qt::WA_DontShowOnScreen);
-        widget->show();
-        panel.fill();
+        ShownLrfdPanel shown(host);
+        panels::LrfdPanel& panel = shown.panel;
         test::click(panel.loads_button());
         test::settle();
         EXPECT_EQ(opened, (QStringList{QStringLiteral("Unfactored Loads"), QString::fromUtf8(k.opened)}))
