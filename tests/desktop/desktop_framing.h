@@ -25,6 +25,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 
+#include "support/button_text.h"
 #include "desktop_events.h"
 #include "drawing/common/dialogs.h"
 
@@ -35,18 +36,7 @@ inline QRect free_area() { return QGuiApplication::primaryScreen()->availableGeo
 inline bool framed(const QWidget& w) { return w.isVisible() && w.geometry().top() > w.frameGeometry().top(); }
 
 // Whether a push button shows its text, and the icon beside it, whole.
-inline bool shows_its_text(const QPushButton& b) {
-    QString text = b.text();
-    if (text.isEmpty()) return true;
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    QStyleOptionButton opt;
-    opt.initFrom(&b);
-    const QRect contents = b.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &b);
-    int need = b.fontMetrics().horizontalAdvance(text.trimmed());
-    if (!b.icon().isNull()) need += b.iconSize().width() + 4;
-    return need <= contents.width();
-}
+inline bool shows_its_text(const QPushButton& b) { return kelvara::testing::shows_its_text(b); }
 
 // What keeps a person from all of a dialog: a button cut by the dialog's
 // edge or by the widget it sits in or too narrow for its text, and a layout

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "support/button_text.h"
 #include "drawing/common/palette.h"
 #include "ui/common/stylesheet.h"
 #include "ui/main_window/step_popup.h"
@@ -134,16 +135,10 @@ TEST_F(PopupSizingTest, ButtonsAreSeventyFivePixelsAfterEveryShowing) {
 // Whether a button's text, and its icon, fit in the room its style leaves
 // for its contents.
 ::testing::AssertionResult shows_whole(const QAbstractButton& b) {
-    QStyleOptionButton opt;
-    opt.initFrom(&b);
-    const QRect room = b.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &b);
-    QString text = b.text();
-    text.remove(QLatin1Char('&'));
-    int need = b.fontMetrics().horizontalAdvance(text);
-    if (!b.icon().isNull()) need += b.iconSize().width() + 4;
-    if (need <= room.width()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << text.toStdString() << " needs " << need << " px, has " << room.width()
-                                         << " in a button " << b.width() << " px wide";
+    if (kelvara::testing::shows_its_text(b)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << b.text().toStdString() << " needs " << kelvara::testing::button_text_need(b)
+                                         << " px, has " << kelvara::testing::button_text_room(b) << " in a button "
+                                         << b.width() << " px wide";
 }
 
 // On a desktop the style puts its icons beside the OK and Cancel texts.

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/button_text.h"
 #include "core/base/json.h"
 #include "core/catalog/bars.h"
 #include "drawing/common/palette.h"
@@ -300,12 +301,11 @@ TEST(SectionEditorExtras, ButtonsAndPanelsBelowTheGroups) {
 QStringList section_editor_commit_cut_buttons(const QDialog& d) {
     QStringList cut;
     for (const QPushButton* b : d.findChildren<QPushButton*>()) {
-        QStyleOptionButton opt;
-        opt.initFrom(b);
-        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-        int need = b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&')));
-        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
-        if (need > room.width()) cut << QStringLiteral("%1 (%2 of %3 px)").arg(b->text()).arg(room.width()).arg(need);
+        if (!kelvara::testing::shows_its_text(*b))
+            cut << QStringLiteral("%1 (%2 of %3 px)")
+                       .arg(b->text())
+                       .arg(kelvara::testing::button_text_room(*b))
+                       .arg(kelvara::testing::button_text_need(*b));
     }
     return cut;
 }
