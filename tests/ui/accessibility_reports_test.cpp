@@ -12,6 +12,7 @@
 #include <QAccessibleInterface>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -185,7 +186,13 @@ TEST_F(AccessibleReports, ADepthIsTickedOnItsRowsAccessibleToggleAsSpaceTicksIt)
         keyed.refresh_preview();
         acted.refresh_preview();
         EXPECT_EQ(acted.summary_label()->text(), keyed.summary_label()->text());
-        EXPECT_EQ(acted.preview()->toPlainText(), keyed.preview()->toPlainText());
+        // The report's time of making is to the minute: the two previews,
+        // made one after the other, may fall in two minutes.
+        const auto undated = [](QString text) {
+            return text.replace(QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}")),
+                                QStringLiteral("<made>"));
+        };
+        EXPECT_EQ(undated(acted.preview()->toPlainText()), undated(keyed.preview()->toPlainText()));
         EXPECT_EQ(acted.selected_figures(), keyed.selected_figures());
     }
 }
