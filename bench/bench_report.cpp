@@ -57,7 +57,7 @@ BENCHMARK(BM_report_hundred_cases)->Unit(benchmark::kMillisecond);
 
 void rc_pile(benchmark::State& st, bool cold) {
     api::Session s;
-    s.open(std::string(KELVARA_TEST_DATA) + "/../../examples/rc_pile_nonlinear.kelv");
+    s.open(KELVARA_TEST_DATA "/../../examples/rc_pile_nonlinear.kelv");
     // Lives for the whole process, so that every iteration of every call of
     // this function meets a section of new content.
     static double nudge = 0.0;

@@ -31,7 +31,20 @@ using SpecialOutcome = std::variant<SpecialResult,                              
 
 // The outcomes by kind word ("topy_lc", "varlen", "sheardemand", "pushover",
 // "buckling", "stiffness", "lrfd"), in the order they were stored.
-using SpecialOutcomes = std::vector<std::pair<std::string, SpecialOutcome>>;
+// A vector in all but its copies, moves and destruction, which are made in
+// outcome.cpp: each of them compiles the same operation for every kind of
+// outcome, and the sources that hold a store (the session, the document,
+// the window's runs) spent seconds each on them.
+class SpecialOutcomes : public std::vector<std::pair<std::string, SpecialOutcome>> {
+public:
+    using std::vector<std::pair<std::string, SpecialOutcome>>::vector;
+    SpecialOutcomes();
+    SpecialOutcomes(const SpecialOutcomes&);
+    SpecialOutcomes(SpecialOutcomes&&) noexcept;
+    SpecialOutcomes& operator=(const SpecialOutcomes&);
+    SpecialOutcomes& operator=(SpecialOutcomes&&) noexcept;
+    ~SpecialOutcomes();
+};
 
 // Puts value under kind: in the place of the entry of that kind, else last.
 // Made in outcome.cpp, as every change of the store is: each one compiles

@@ -16,6 +16,13 @@ const List& detail::entry_values(const TableEntry& entry_list) {
 
 namespace kelvara::core::special {
 
+SpecialResult::SpecialResult() = default;
+SpecialResult::SpecialResult(const SpecialResult&) = default;
+SpecialResult::SpecialResult(SpecialResult&&) noexcept = default;
+SpecialResult& SpecialResult::operator=(const SpecialResult&) = default;
+SpecialResult& SpecialResult::operator=(SpecialResult&&) noexcept = default;
+SpecialResult::~SpecialResult() = default;
+
 void SpecialResult::set(std::string name, Content contents) {
     for (auto& [k, v] : named_entries_)
         if (k == name) {

@@ -39,6 +39,14 @@ class SpecialResult {
 public:
     using Content = std::variant<std::vector<SpecialResultRow>, Value>;
 
+    // Out of line, as the rows' are (special_result_row.h).
+    SpecialResult();
+    SpecialResult(const SpecialResult&);
+    SpecialResult(SpecialResult&&) noexcept;
+    SpecialResult& operator=(const SpecialResult&);
+    SpecialResult& operator=(SpecialResult&&) noexcept;
+    ~SpecialResult();
+
     // Sets an entry: replaces one of that name in place, else appends.
     void set(std::string name, Content contents);
     const Content* get(std::string_view name) const;

@@ -8,6 +8,12 @@
 
 namespace kelvara::core::special {
 
+SpecialResultRow::SpecialResultRow(const SpecialResultRow&) = default;
+SpecialResultRow::SpecialResultRow(SpecialResultRow&&) noexcept = default;
+SpecialResultRow& SpecialResultRow::operator=(const SpecialResultRow&) = default;
+SpecialResultRow& SpecialResultRow::operator=(SpecialResultRow&&) noexcept = default;
+SpecialResultRow::~SpecialResultRow() = default;
+
 const ExtraValue* SpecialResultRow::get_extra(std::string_view column) const {
     for (const auto& [k, v] : extras_)
         if (k == column) return &v;

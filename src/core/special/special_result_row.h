@@ -27,6 +27,15 @@ class SpecialResultRow {
 public:
     SpecialResultRow() = default;
     explicit SpecialResultRow(List values, Extras extras = {}) : values_(std::move(values)), extras_(std::move(extras)) {}
+    // Copied, moved and destroyed in special_result_row.cpp: every table of
+    // the special results is a vector of rows, and the copy of a row's
+    // values and extras inlined into each source that copies a table cost
+    // it seconds of compile.
+    SpecialResultRow(const SpecialResultRow&);
+    SpecialResultRow(SpecialResultRow&&) noexcept;
+    SpecialResultRow& operator=(const SpecialResultRow&);
+    SpecialResultRow& operator=(SpecialResultRow&&) noexcept;
+    ~SpecialResultRow();
 
     std::size_t size() const { return values_.size(); }
     const Value& operator[](std::size_t i) const { return values_.at(i); }

@@ -56,8 +56,10 @@ ChainOutcome run_special_chain(const core::Project& project, const SpecialOutcom
                                const RunContext& context, const ComputeEntry& compute) {
     const std::vector<std::string> ticked = ticked_analyses(project);
     const auto is_ticked = [&](std::string_view key) { return std::find(ticked.begin(), ticked.end(), key) != ticked.end(); };
-    ChainOutcome out;
-    out.store = current;
+    // Built with its store rather than assigned it: assigning a store of
+    // outcomes compiles the assignment between every two kinds of outcome,
+    // some seconds of this source's build.
+    ChainOutcome out{.store = current};
     for (const Card& c : CARDS)
         if (!is_ticked(c.key)) special::drop_outcome(out.store, c.key);
     special::drop_outcome(out.store, "topy_lc");

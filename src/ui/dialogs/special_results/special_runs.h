@@ -24,7 +24,7 @@ class QWidget;
 
 namespace kelvara::ui::dialogs::special_results {
 
-using SpecialOutcomes = std::vector<std::pair<std::string, api::SpecialOutcome>>;
+using SpecialOutcomes = core::special::SpecialOutcomes;
 
 // Runs work on the background worker under a title and returns when it
 // has; throws runs::RunInProgress when another run is active,
