@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/base/value.h"
+#include "core/project/records.h"
 #include "ui/dialogs/input_data/table_rows.h"
 #include "ui/form_kit/table_columns.h"
 
@@ -55,5 +56,12 @@ private:
     RowHook inserted_;
     RowHook erased_;
 };
+
+// The four tables' lists are compiled once, in target_rows.cpp: each one's
+// insertions and field access cost the panel's source seconds of compile.
+extern template class TargetRows<core::PileHeadLoad>;
+extern template class TargetRows<core::DistLoadPoint>;
+extern template class TargetRows<core::SoilMovementPoint>;
+extern template class TargetRows<core::ConcentratedLoad>;
 
 }  // namespace kelvara::ui::panels::loading
