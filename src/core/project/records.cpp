@@ -2,6 +2,13 @@
 
 namespace kelvara::core::project {
 
+SpecialAnalyses::SpecialAnalyses() = default;
+SpecialAnalyses::SpecialAnalyses(const SpecialAnalyses&) = default;
+SpecialAnalyses::SpecialAnalyses(SpecialAnalyses&&) noexcept = default;
+SpecialAnalyses& SpecialAnalyses::operator=(const SpecialAnalyses&) = default;
+SpecialAnalyses& SpecialAnalyses::operator=(SpecialAnalyses&&) noexcept = default;
+SpecialAnalyses::~SpecialAnalyses() = default;
+
 Project::Project(const Project&) = default;
 Project::Project(Project&&) noexcept = default;
 Project& Project::operator=(const Project&) = default;

@@ -174,6 +174,16 @@ struct LRFDCase {
 };
 
 struct SpecialAnalyses {
+    // Copied, moved and destroyed in records.cpp, as the project is: the
+    // settings of five analyses copied inline cost each source that copies
+    // them (the settings dialogs) seconds of compile.
+    SpecialAnalyses();
+    SpecialAnalyses(const SpecialAnalyses&);
+    SpecialAnalyses(SpecialAnalyses&&) noexcept;
+    SpecialAnalyses& operator=(const SpecialAnalyses&);
+    SpecialAnalyses& operator=(SpecialAnalyses&&) noexcept;
+    ~SpecialAnalyses();
+
     bool var_len_enabled = false;
     Real var_len_top = 0.0, var_len_bottom = 0.0, var_len_increment = 0.0;
     std::int64_t var_len_fixity = 0;

@@ -30,3 +30,12 @@ bool set_lrfd_factor_field(core::LRFDCase& c, std::string_view attr, const core:
 }
 
 }  // namespace kelvara::ui::dialogs::input_data::detail
+
+namespace kelvara::ui::dialogs::input_data {
+
+template class RecordRows<core::CurvePoint>;
+template class RecordRows<core::DistLoadSegment>;
+template class RecordRows<core::LRFDLoad>;
+template class RecordRows<core::LRFDCase>;
+
+}  // namespace kelvara::ui::dialogs::input_data

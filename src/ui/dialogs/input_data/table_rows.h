@@ -97,6 +97,14 @@ private:
     std::function<Record()> factory_;
 };
 
+// The lists of the window's record tables are compiled once, in
+// table_rows.cpp: each one's insertions and field access cost every source
+// that makes such a table seconds of compile.
+extern template class RecordRows<core::CurvePoint>;
+extern template class RecordRows<core::DistLoadSegment>;
+extern template class RecordRows<core::LRFDLoad>;
+extern template class RecordRows<core::LRFDCase>;
+
 template <class Record>
 std::unique_ptr<TableRows> table_rows(std::vector<Record> rows, std::function<Record()> factory) {
     return std::make_unique<RecordRows<Record>>(std::move(rows), std::move(factory));
