@@ -7,12 +7,9 @@
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/base/log.h"
-#include "core/model_check/check_model.h"
-#include "core/model_check/run_gate.h"
-#include "core/model_check/special_findings.h"
 #include "core/runs/load_scope.h"
-#include "core/runs/runs.h"
 #include "drawing/common/dialogs.h"
+#include "ui/dialogs/lrfd_results/lrfd_accepted.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/document/project_document.h"
@@ -22,56 +19,9 @@ namespace kelvara::ui::dialogs::lrfd_results {
 
 namespace {
 
-using core::model_check::CheckFinding;
 using core::special::CombinationRecord;
 
 QString title() { return QString::fromUtf8(LRFD_CHECK_TITLE); }
-
-// What the check keeps once the run is accepted, all of it worked out
-// before anything is stored.
-struct Accepted {
-    core::List maps;
-    std::vector<CheckPair> checks;
-    std::vector<CheckFinding> findings;
-    std::optional<std::string> warning_text;
-    std::vector<core::runs::LoadCaseResult> cases;
-    std::optional<core::model::PileModel> model;
-};
-
-Accepted accept(const core::Project& project, const std::vector<CombinationRecord>& records,
-                const LrfdCheckEngine& engine) {
-    Accepted a;
-    a.maps = record_maps(records);
-    for (const core::Value& r : a.maps) a.checks.push_back(checks_of(r.as_map()));
-    std::vector<core::Map> plain;
-    for (const core::Value& r : a.maps) plain.push_back(r.as_map());
-    a.findings = core::model_check::check_lrfd(plain);
-    const runs::Findings quick =
-        engine.quick_check ? engine.quick_check(project) : core::model_check::check_model(project, true);
-    a.warning_text = core::model_check::dialog_warning_vorda(quick);
-    if (project.options.mode == config::MODE_LRFD) {
-        for (const CombinationRecord& r : records)
-            if (r.case_result) a.cases.push_back(*r.case_result);
-        a.model = core::runs::pile_model(project);
-    }
-    return a;
-}
-
-void store(document::ProjectDocument& doc, std::vector<CombinationRecord> records, Accepted& a, bool lrfd_mode) {
-    doc.update_results([&](document::Results& r) {
-        // The stored entry goes last, as a new run's would.
-        core::special::drop_outcome(r.run.special, "lrfd");
-        core::special::set_outcome(r.run.special, "lrfd", records);
-        if (!lrfd_mode) return;
-        r.run.load_cases = std::move(a.cases);
-        r.run.model = std::move(a.model);
-        r.run.lrfd = std::move(records);
-        r.on_results = a.findings;
-        r.run.findings.clear();
-        for (const CheckFinding& f : r.before_run) r.run.findings.push_back(api::FindingRecord::of(f));
-        for (const CheckFinding& f : a.findings) r.run.findings.push_back(api::FindingRecord::of(f));
-    });
-}
 
 QString error_text(const std::exception& e) {
     if (const auto* k = dynamic_cast<const core::Error*>(&e)) return QString::fromStdString(k->describe());
@@ -98,11 +48,11 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
         return doc.replacements() == replacements_at_start && !runs::project_changed(doc.project(), snapshot);
     };
     LrfdCheckOutcome outcome;
-    std::optional<Accepted> accepted;
+    std::optional<AcceptedCheck> accepted;
     try {
         outcome = run_lrfd_check(parent, snapshot, options);
         if (outcome.state == LrfdCheckOutcome::State::done && !outcome.records.empty())
-            accepted = accept(snapshot, outcome.records, engine);
+            accepted = accept_check(snapshot, outcome.records, engine);
     } catch (const std::exception& e) {
         // The failure box says all there is to say: nothing was stored.
         core::log::get("kelvara.ui.lrfd")->error("{} gagal: {}", LRFD_CHECK_TITLE, e.what());
@@ -123,7 +73,7 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
     const std::size_t count = accepted->maps.size();
     std::size_t solved = 0;
     for (const CombinationRecord& r : outcome.records) solved += r.converged ? 1 : 0;
-    store(doc, std::move(outcome.records), *accepted, lrfd_mode);
+    store_check(doc, std::move(outcome.records), *accepted, lrfd_mode);
     if (lrfd_mode) {
         host.refresh_results();
         host.redraw();

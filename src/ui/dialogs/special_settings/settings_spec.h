@@ -32,6 +32,16 @@ struct GateCondition {
 };
 
 struct FieldSpec {
+    // Made in settings_spec.cpp: a dialog maker's list copies a field for
+    // each entry, and those copies inlined cost its source seconds of
+    // compile.
+    FieldSpec();
+    FieldSpec(const FieldSpec&);
+    FieldSpec(FieldSpec&&) noexcept;
+    FieldSpec& operator=(const FieldSpec&);
+    FieldSpec& operator=(FieldSpec&&) noexcept;
+    ~FieldSpec();
+
     // The setting of the project's special-analysis record (a button's names
     // the list its editor fills); also the field's key in the dialog.
     std::string attr;
