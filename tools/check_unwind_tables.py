@@ -14,10 +14,12 @@ check holds it so.
 
 Reads every ELF program and shared library under the build folder's bin,
 lib, tests and bench folders with readelf, and exits 1 naming each file and
-address where an empty entry shares its start with another entry.
+address where an empty entry shares its start with another entry, and each
+file readelf cannot read; 2 without readelf or without any such file.
 """
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 
@@ -57,12 +59,19 @@ def main(argv):
         print("usage: tools/check_unwind_tables.py <build-folder>", file=sys.stderr)
         return 2
     build = pathlib.Path(argv[1])
+    if shutil.which("readelf") is None:
+        print("readelf is not installed (Debian package binutils)", file=sys.stderr)
+        return 2
     faults = 0
     checked = 0
     for path in linked_files(build):
-        text = subprocess.run(["readelf", "--debug-dump=frames", str(path)], capture_output=True,
-                              text=True, check=True).stdout
+        read = subprocess.run(["readelf", "--debug-dump=frames", str(path)], capture_output=True, text=True)
+        if read.returncode != 0:
+            print(f"{path.relative_to(build)}: readelf could not read it: {read.stderr.strip()}")
+            faults += 1
+            continue
         checked += 1
+        text = read.stdout
         for start in shared_starts(text):
             print(f"{path.relative_to(build)}: an empty unwind entry shares address {start:#x} with another")
             faults += 1

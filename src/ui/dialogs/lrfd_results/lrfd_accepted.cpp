@@ -21,7 +21,7 @@ AcceptedCheck& AcceptedCheck::operator=(AcceptedCheck&&) noexcept = default;
 AcceptedCheck::~AcceptedCheck() = default;
 
 AcceptedCheck accept_check(const core::Project& project, const std::vector<CombinationRecord>& records,
-                const LrfdCheckEngine& engine) {
+                           const LrfdCheckEngine& engine) {
     AcceptedCheck a;
     a.maps = record_maps(records);
     for (const core::Value& r : a.maps) a.checks.push_back(checks_of(r.as_map()));

@@ -13,7 +13,6 @@
 
 #include "core/project/records.h"
 #include "ui/dialogs/special_settings/list_editors.h"
-#include "ui/dialogs/special_settings/settings_dialog.h"
 #include "ui/dialogs/special_settings/settings_spec.h"
 #include "ui/dialogs/special_settings/special_dialogs.h"
 
