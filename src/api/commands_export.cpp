@@ -50,7 +50,17 @@ Reply export_command(Session& s, const Words& pos, const NamedValues& named) {
         pos.front(), comma_list(named_value(named, "sections")), comma_list(named_value(named, "figures")),
         pi ? core::Value(*pi) : core::Value(1), narrow ? core::Value(*narrow) : core::Value("no"),
         view ? std::optional<std::string>(*view) : std::nullopt);
-    return Reply(true, "Exported " + path, core::Value(core::Map{{"file", path}}));
+    std::string text = "Exported " + path;
+    core::Map data{{"file", path}};
+    if (!s.export_warnings().empty()) {
+        core::List lines;
+        for (const std::string& line : s.export_warnings()) {
+            text += "\n" + line;
+            lines.push_back(core::Value(line));
+        }
+        data.set("warnings", core::Value(std::move(lines)));
+    }
+    return Reply(true, text, core::Value(std::move(data)));
 }
 
 constexpr HandlerEntry EXPORT_HANDLERS[] = {

@@ -231,7 +231,10 @@ Value results_tool(Session& s, const Map& a) {
 Value export_tool(Session& s, const Map& a) {
     const std::string file = s.export_file(text_arg(a, "path"), key_list(arg(a, "sections")),
                                            key_list(arg(a, "figures")), arg(a, "print_increment"), arg(a, "narrow"));
-    return ok_reply({{"file", Value(file)}});
+    if (s.export_warnings().empty()) return ok_reply({{"file", Value(file)}});
+    List warnings;
+    for (const std::string& line : s.export_warnings()) warnings.push_back(Value(line));
+    return ok_reply({{"file", Value(file)}, {"warnings", Value(std::move(warnings))}});
 }
 
 Value command_tool(Session& s, const Map& a) { return Value(s.command(text_arg(a, "command")).to_dict()); }

@@ -209,6 +209,9 @@ public:
                             const core::Value& print_increment = core::Value(1),
                             const core::Value& narrow = core::Value(false),
                             const std::optional<std::string>& view = std::nullopt);
+    // The warning lines of the last export (a PDF that shows a character
+    // as an empty box); empty after every other export.
+    const std::vector<std::string>& export_warnings() const { return export_warnings_; }
 
     // --- Undo and redo; each returns the steps still available. ------------
 
@@ -249,6 +252,7 @@ private:
     PictureMaker picture_maker_ = nullptr;
     PathCheck path_check_;
     ProgressSteps export_progress_;
+    std::vector<std::string> export_warnings_;
 };
 
 }  // namespace kelvara::api

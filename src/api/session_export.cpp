@@ -192,7 +192,7 @@ ReportRequest check_report_arguments(const std::string& ext, const std::optional
 void write_report(Session& s, const std::string& path, const std::string& ext,
                   const std::optional<std::vector<std::string>>& sections,
                   const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
-                  const Value& narrow) {
+                  const Value& narrow, std::vector<std::string>& warnings) {
     ReportRequest request = check_report_arguments(ext, sections, figures, print_increment, narrow);
     const Session::ReportWriter writer = s.report_writer();
     if (!writer) throw CommandError("This build cannot write " + ext + " reports yet.");
@@ -219,6 +219,7 @@ void write_report(Session& s, const std::string& path, const std::string& ext,
             request.path = temporary.path();
             request.writer_path = temporary.writer_path();
             request.progress = s.export_progress();
+            request.warn = [&warnings](const std::string& line) { warnings.push_back(line); };
             // A long report may be cancelled (Ctrl+C in the console) while
             // it is written: the writers stop at their next step and the
             // temporary goes, the target untouched. The replace is not.
@@ -230,7 +231,8 @@ void write_report(Session& s, const std::string& path, const std::string& ext,
 std::string write_output(Session& s, const std::string& path, const std::string& ext,
                          const std::optional<std::vector<std::string>>& sections,
                          const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
-                         const Value& narrow, const std::optional<std::string>& view) {
+                         const Value& narrow, const std::optional<std::string>& view,
+                         std::vector<std::string>& warnings) {
     if (ext == config::EXT || ext == ".vdx") {
         // A copy, not a save: the session's file name and modified flag stay.
         s.sync_load_flags();
@@ -279,7 +281,7 @@ std::string write_output(Session& s, const std::string& path, const std::string&
     }
     if (ext != ".xlsx" && ext != ".docx" && ext != ".pdf")
         throw CommandError("Export formats: .xlsx .docx .pdf .json .csv .kelv .png");
-    write_report(s, path, ext, sections, figures, print_increment, narrow);
+    write_report(s, path, ext, sections, figures, print_increment, narrow, warnings);
     return path;
 }
 
@@ -290,6 +292,7 @@ Value detail::special_results_json(const SpecialOutcomes& stored) { return api::
 std::string Session::export_file(std::string_view given, const std::optional<std::vector<std::string>>& sections,
                                  const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
                                  const Value& narrow, const std::optional<std::string>& view) {
+    export_warnings_.clear();
     const std::string path = absolute_path(given);
     check_path(path);
     const std::string ext = extension_of(path);
@@ -298,7 +301,7 @@ std::string Session::export_file(std::string_view given, const std::optional<std
     const std::string folder = fs::detail::folder_of(path);
     if (!is_folder(folder)) throw CommandError("Folder does not exist: " + folder);
     try {
-        return write_output(*this, path, ext, sections, figures, print_increment, narrow, view);
+        return write_output(*this, path, ext, sections, figures, print_increment, narrow, view, export_warnings_);
     } catch (const CommandError&) {
         throw;
     } catch (const core::ValueError& e) {

@@ -79,6 +79,9 @@ struct ReportRequest {
     bool narrow = false;
     std::vector<std::string> figures;  // figure words; empty: none
     ProgressSteps progress;
+    // Takes each warning line of the writer (a text the report's file
+    // cannot show); none when not given.
+    std::function<void(const std::string& line)> warn;
 };
 
 // Named values of an item edit or a set, in the order given.

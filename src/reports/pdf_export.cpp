@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,18 @@ std::optional<std::string> read_whole_file(const std::string& path) {
     return data;
 }
 
+// The characters the child found no font for, from the UTF-8 it wrote.
+std::u32string missing_of(const std::optional<std::string>& text) {
+    std::u32string out;
+    if (!text) return out;
+    for (std::size_t at = 0; at < text->size();) {
+        const core::Utf8Char read = core::decode_utf8(*text, at, {.replace = true});
+        at += read.size;
+        out += read.value;
+    }
+    return out;
+}
+
 // The export's own folder in the temporary folder, removed with what it
 // holds on every way out, also when the snapshot or the child's start
 // failed. Failures to remove are ignored: the export has its result.
@@ -99,7 +112,7 @@ public:
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
             std::string name = (temp / "kelvara-pdf-XXXXXX").string();
             // Gone with its files when the process is interrupted; only the
-            // two names below are ever made in it.
+            // three names below are ever made in it.
             const core::file_safety::SignalsHeld held;
             if (::mkdtemp(name.data()) == nullptr) {
                 const int err = errno;
@@ -128,6 +141,7 @@ public:
             live_folder_.emplace(AT_FDCWD, path_, true);
             live_snapshot_.emplace(AT_FDCWD, file(SNAPSHOT));
             live_errors_.emplace(AT_FDCWD, file(SNAPSHOT) + ".err");
+            live_characters_.emplace(AT_FDCWD, file(SNAPSHOT) + ".chars");
         }
         if (temp_fd >= 0) ::close(temp_fd);
         if (path_.empty()) core::raise_os_error(EEXIST, (temp / "kelvara-pdf-XXXXXX").string());
@@ -158,7 +172,7 @@ private:
 
     std::string path_;
     int lock_fd_ = -1;
-    std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_, live_errors_;
+    std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_, live_errors_, live_characters_;
 };
 
 // The error of a child that cannot be started, of the kind its error
@@ -374,22 +388,43 @@ std::optional<int> detail::output_write_errno(const std::string& message, const 
     return err > 0 ? std::optional<int>(err) : std::nullopt;
 }
 
-void export_pdf(const Report& report, const std::string& path, const std::string& title) {
+std::u32string export_pdf(const Report& report, const std::string& path, const std::string& title) {
     api::ensure_offscreen_application();
     const pdf::WritePdf write_pdf = detail::load_pdf_writer();
-    write_replacing(path, [&](const std::string& temp_path) { write_pdf(report, temp_path, title, {}); });
+    std::u32string missing;
+    write_replacing(path, [&](const std::string& temp_path) { missing = write_pdf(report, temp_path, title, {}); });
+    return missing;
 }
 
-void write_pdf_file(const Report& report, const std::string& file, const std::string& title,
-                    const api::ProgressSteps& steps) {
+std::u32string write_pdf_file(const Report& report, const std::string& file, const std::string& title,
+                              const api::ProgressSteps& steps) {
     api::ensure_offscreen_application();
-    detail::load_pdf_writer()(report, file, title, steps);
+    return detail::load_pdf_writer()(report, file, title, steps);
 }
 
-void export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
+std::string missing_characters_warning(const std::u32string& missing) {
+    // A report in a script no font has could name thousands.
+    constexpr std::size_t SHOWN = 20;
+    std::string text = "Warning: no font on this machine has ";
+    text += missing.size() == 1 ? "this character" : "these characters";
+    text += ", which the PDF shows as empty boxes: ";
+    for (std::size_t i = 0; i < missing.size() && i < SHOWN; ++i) {
+        if (i > 0) text += ", ";
+        core::append_utf8(text, missing[i]);
+        char code[16];
+        std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(missing[i]));
+        text += code;
+    }
+    if (missing.size() > SHOWN) text += " and " + std::to_string(missing.size() - SHOWN) + " more";
+    text += ". The Word and HTML reports show them.";
+    return text;
+}
+
+std::u32string export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
     const ScratchFolder scratch;
     const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);
     write_snapshot(snapshot, report, title);
+    std::u32string missing;
     // The child writes a temporary file beside the target, which it gets as
     // an open descriptor; only a child that succeeded puts it in the
     // target's place, so a failed or cancelled export leaves an older file
@@ -399,7 +434,10 @@ void export_pdf_process(const Report& report, const std::string& path, const std
         const std::string output = "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD);
         Child child(program, {name, "--export-worker", snapshot, output}, temp_fd);
         const int code = child.wait();
-        if (code == 0 && is_written(temp_path)) return;
+        if (code == 0 && is_written(temp_path)) {
+            missing = missing_of(read_whole_file(snapshot + ".chars"));
+            return;
+        }
         const std::string message =
             detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream());
         // A refused write of the PDF itself (a full disk) is told as the
@@ -408,6 +446,7 @@ void export_pdf_process(const Report& report, const std::string& path, const std
             core::raise_os_error(*err, temp_path);
         throw core::OSError(message);
     });
+    return missing;
 }
 
 }  // namespace kelvara::reports

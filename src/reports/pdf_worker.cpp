@@ -11,6 +11,7 @@
 #include "api/offscreen/offscreen_loader.h"
 #include "api/reply.h"
 #include "core/base/errors.h"
+#include "core/base/utf8.h"
 #include "reports/pdf_export.h"
 #include "reports/pdf_export_detail.h"
 #include "reports/report_snapshot.h"
@@ -19,18 +20,26 @@ namespace kelvara::reports {
 
 namespace {
 
+void write_side_file(const std::string& path, const std::string& message);
+
 void export_worker(std::span<const std::string> args) {
     if (args.size() != 2)
         throw core::ValueError("The export worker takes two arguments, the report snapshot and the PDF path; it got " +
                                std::to_string(args.size()) + ".");
     const auto [report, title] = read_snapshot(args[0]);
     api::ensure_offscreen_application();
-    detail::load_pdf_writer()(report, args[1], title, {});
+    const std::u32string missing = detail::load_pdf_writer()(report, args[1], title, {});
+    if (!missing.empty() && detail::in_export_scratch_folder(args[0])) {
+        std::string text;
+        for (const char32_t c : missing) core::append_utf8(text, c);
+        write_side_file(args[0] + ".chars", text);
+    }
 }
 
-// Writes the error file, never following a link at its name; a file that
-// cannot be written is left out, the message still goes to standard error.
-void write_error_file(const std::string& path, const std::string& message) {
+// Writes a file beside the snapshot, never following a link at its name; a
+// file that cannot be written is left out (an error's message still goes
+// to standard error).
+void write_side_file(const std::string& path, const std::string& message) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
     std::size_t done = 0;
@@ -70,7 +79,7 @@ int run_export_worker(std::span<const std::string> args) {
         const std::string message = api::error_kind_name(e) + ": " + e.what();
         // Only beside a snapshot in the export's own scratch folder: a
         // hand-started worker must not create or overwrite files elsewhere.
-        if (!args.empty() && detail::in_export_scratch_folder(args[0])) write_error_file(args[0] + ".err", message);
+        if (!args.empty() && detail::in_export_scratch_folder(args[0])) write_side_file(args[0] + ".err", message);
         std::cerr << message << std::endl;
         return 1;
     }

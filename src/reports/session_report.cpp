@@ -60,8 +60,9 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
         write_xlsx_file(report, request.writer_path, request.path);
     else if (request.format == ".docx")
         write_docx_file(report, request.writer_path, title);
-    else
-        write_pdf_file(report, request.writer_path, title, steps);
+    else if (const std::u32string missing = write_pdf_file(report, request.writer_path, title, steps);
+             !missing.empty() && request.warn)
+        request.warn(missing_characters_warning(missing));
 }
 
 void attach_report_layer(api::Session& session) {

@@ -93,16 +93,6 @@ std::vector<std::string> cli_reports_lines_of(const std::string& text) {
     return out;
 }
 
-// Text as poppler extracts it, with the typographic ligatures the fonts
-// draw spelled out again.
-std::string without_ligatures(std::string text) {
-    static const std::pair<std::string, std::string> ligatures[] = {
-        {"\uFB00", "ff"}, {"\uFB01", "fi"}, {"\uFB02", "fl"}, {"\uFB03", "ffi"}, {"\uFB04", "ffl"}};
-    for (const auto& [glyph, letters] : ligatures)
-        for (std::size_t at; (at = text.find(glyph)) != std::string::npos;) text.replace(at, glyph.size(), letters);
-    return text;
-}
-
 std::string trimmed(const std::string& s) {
     const auto a = s.find_first_not_of(" \t\f\r");
     if (a == std::string::npos) return {};
@@ -152,7 +142,7 @@ TEST_P(ReportDocuments, PdfContentsPointAtTheHeadingsPages) {
     // The contents page: each entry's label, then its page number.
     const Captured contents = shell("pdftotext -layout -f 2 -l 2 " + quoted(pdf) + " -");
     ASSERT_EQ(contents.code, 0);
-    const std::vector<std::string> toc_lines = cli_reports_lines_of(without_ligatures(contents.out));
+    const std::vector<std::string> toc_lines = cli_reports_lines_of(contents.out);
     std::size_t from = 0;
     for (const ContentsEntry& entry : expected.contents) {
         if (entry.level != 1) continue;
@@ -170,7 +160,7 @@ TEST_P(ReportDocuments, PdfContentsPointAtTheHeadingsPages) {
         const Captured text = shell("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
                                     " " + quoted(pdf) + " -");
         bool found = false;
-        for (const std::string& line : cli_reports_lines_of(without_ligatures(text.out))) found = found || trimmed(line) == entry.label;
+        for (const std::string& line : cli_reports_lines_of(text.out)) found = found || trimmed(line) == entry.label;
         EXPECT_TRUE(found) << entry.label << " is not on page " << page;
     }
     const Captured render = shell("pdftoppm -r 20 -png -f 1 -l 1 " + quoted(pdf) + " " + quoted(dir.path() / "cover"));
@@ -270,7 +260,7 @@ TEST(ReportDocumentsInLibreOffice, WordAndWorkbookConvert) {
     ASSERT_TRUE(fs::exists(out / "r.pdf")) << to_pdf.out;
     const Captured text = shell("pdftotext " + quoted(out / "r.pdf") + " -");
     for (std::size_t i = 0; i < 3 && i < expected.headings.size(); ++i)
-        EXPECT_NE(without_ligatures(text.out).find(expected.headings[i]), std::string::npos) << expected.headings[i];
+        EXPECT_NE(text.out.find(expected.headings[i]), std::string::npos) << expected.headings[i];
     const Captured to_csv = shell("timeout 300 soffice --headless " + profile + " --convert-to csv --outdir " +
                                   quoted(out) + " " + quoted(dir.path() / "r.xlsx"));
     ASSERT_EQ(to_csv.code, 0) << to_csv.out;

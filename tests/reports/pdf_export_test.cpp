@@ -79,6 +79,29 @@ TEST_F(PdfExport, ChildReplacesAnOlderFileAndLeavesNothingBehind) {
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
 }
 
+// The characters the child found no font for reach the parent, whose
+// scratch folder goes with the file that carried them.
+TEST_F(PdfExport, TheChildsMissingCharactersReachTheExport) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    EXPECT_EQ(export_pdf_process(REPORT, target, "boxes"), U"\U00012000\u676D");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(export_pdf_process(REPORT, target, "Kelvara Report"), U"");
+}
+
+TEST(MissingCharactersWarning, NamesEachCharacterAndItsCode) {
+    EXPECT_EQ(missing_characters_warning(U"\U00012000"),
+              "Warning: no font on this machine has this character, which the PDF shows as empty boxes: "
+              "\U00012000 (U+12000). The Word and HTML reports show them.");
+    EXPECT_EQ(missing_characters_warning(U"\u676D\u00E9"),
+              "Warning: no font on this machine has these characters, which the PDF shows as empty boxes: "
+              "\u676D (U+676D), \u00E9 (U+00E9). The Word and HTML reports show them.");
+    std::u32string many;
+    for (char32_t c = 0x12000; c < 0x12019; ++c) many += c;
+    const std::string text = missing_characters_warning(many);
+    EXPECT_NE(text.find("(U+12013) and 5 more."), std::string::npos) << text;
+    EXPECT_EQ(text.find("U+12014"), std::string::npos) << text;
+}
+
 // A failed child leaves an older file whole, its scratch folder and
 // temporary PDF gone, and raises its own message as an OSError.
 TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {

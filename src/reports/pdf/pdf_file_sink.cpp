@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 
 #include "core/base/os_error.h"
+#include "reports/pdf/pdf_text_map.h"
 
 namespace kelvara::reports::pdf::detail {
 
@@ -23,6 +26,12 @@ qint64 PdfFileSink::readData(char*, qint64) { return -1; }
 
 qint64 PdfFileSink::writeData(const char* data, qint64 len) {
     if (fd_ < 0) return -1;
+    // The engine writes each font's glyph-to-character map in one piece.
+    std::string mended;
+    if (is_unicode_map(std::string_view(data, static_cast<std::size_t>(len)))) {
+        mended.assign(data, static_cast<std::size_t>(len));
+        if (mend_unicode_map(mended)) data = mended.data();
+    }
     // After a refusal the rest is dropped: the file is lost anyway, and the
     // engine, which ignores answers, runs on to its end quietly.
     qint64 done = 0;

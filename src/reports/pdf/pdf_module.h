@@ -14,9 +14,11 @@ namespace kelvara::reports::pdf {
 // have a Qt GUI application. Each layout and the printing are told to
 // `steps` when it is given. Errors propagate as the engine's error kinds
 // (ExportCancelled, OSError, ...), which both sides share through the
-// engine library.
-using WritePdf = void (*)(const Report& report, const std::string& path, const std::string& title,
-                          const api::ProgressSteps& steps);
+// engine library. Answers the characters of the report that no font of
+// this machine has, each once in the order of first appearance (the PDF
+// shows them as empty boxes); empty when every one is shown.
+using WritePdf = std::u32string (*)(const Report& report, const std::string& path, const std::string& title,
+                                    const api::ProgressSteps& steps);
 
 }  // namespace kelvara::reports::pdf
 

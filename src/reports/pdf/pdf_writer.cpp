@@ -19,7 +19,9 @@
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
 #include "reports/export_common.h"
+#include "reports/pdf/pdf_coverage.h"
 #include "reports/pdf/pdf_file_sink.h"
+#include "reports/pdf/pdf_items_detail.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_pages.h"
 #include "reports/pdf/pdf_writer_detail.h"
@@ -32,10 +34,16 @@ constexpr int RESOLUTION_DPI = 150;
 
 // The report's font family is named as Windows has it; where it is missing,
 // DejaVu Sans stands in on every machine, so that page breaks (and with
-// them the contents' numbers) are the same wherever a PDF is made.
+// them the contents' numbers) are the same wherever a PDF is made. The
+// CJK ideographs, which DejaVu Sans lacks, come from one named font of the
+// program's dependencies before any other the machine may offer, for the
+// same reason.
 void pin_stand_in_font() {
     static std::once_flag once;
-    std::call_once(once, [] { QFont::insertSubstitution(QString::fromUtf8(palette::FONT), QStringLiteral("DejaVu Sans")); });
+    std::call_once(once, [] {
+        QFont::insertSubstitutions(QString::fromUtf8(palette::FONT),
+                                   {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    });
 }
 
 void set_page(QPdfWriter& writer) {
@@ -94,8 +102,8 @@ PageCount count_pages(const Report& report, const std::string& title) {
 
 }  // namespace detail
 
-void write_pdf(const Report& report, const std::string& path, const std::string& title,
-               const api::ProgressSteps& steps) {
+std::u32string write_pdf(const Report& report, const std::string& path, const std::string& title,
+                         const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
     pin_stand_in_font();
     // Every byte goes through a device that sees the system's answers, so
@@ -136,6 +144,7 @@ void write_pdf(const Report& report, const std::string& path, const std::string&
     writer.reset();
     sink.finish();
     detail::check_written(path);
+    return detail::uncovered_characters(report, title, flow::detail::report_font(9));
 }
 
 }  // namespace kelvara::reports::pdf

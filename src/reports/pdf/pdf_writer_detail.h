@@ -12,8 +12,9 @@ namespace kelvara::reports::pdf {
 
 // Measures the report, breaks it into pages ("layout 1" to `steps`) and
 // draws them ("printing N pages"), testing the cancel request at each page.
-void write_pdf(const Report& report, const std::string& path, const std::string& title,
-               const api::ProgressSteps& steps = {});
+// Answers the characters no font of the machine has (see WritePdf).
+std::u32string write_pdf(const Report& report, const std::string& path, const std::string& title,
+                         const api::ProgressSteps& steps = {});
 
 namespace detail {
 

@@ -35,12 +35,8 @@ inline std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\f\r\n") - b + 1);
 }
 
-// The page's non-blank lines, trimmed, with the font's ligatures spelt out
-// ("Proﬁle" is printed with one glyph for "fi").
-inline std::vector<std::string> lines_of(std::string text) {
-    for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}})
-        for (std::size_t at; (at = text.find(ligature)) != std::string::npos;)
-            text.replace(at, std::string_view(ligature).size(), letters);
+// The page's non-blank lines, trimmed.
+inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)

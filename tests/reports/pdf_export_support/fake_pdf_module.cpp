@@ -4,6 +4,7 @@
 //   "silent"  returns without writing anything
 //   "noisy"   writes 100000 characters to standard error and ends with 3
 //   "sleep"   sleeps for a minute (to be cancelled)
+//   "boxes"   writes the file and answers two characters no font has
 //   other     writes "%PDF-fake <title> <number of sections>"
 #include <unistd.h>
 
@@ -17,10 +18,10 @@
 
 namespace {
 
-void fake_write(const kelvara::reports::Report& report, const std::string& path, const std::string& title,
-                const kelvara::api::ProgressSteps&) {
+std::u32string fake_write(const kelvara::reports::Report& report, const std::string& path, const std::string& title,
+                          const kelvara::api::ProgressSteps&) {
     if (title == "fail") throw kelvara::core::OSError("The folder of the PDF does not exist.");
-    if (title == "silent") return;
+    if (title == "silent") return {};
     if (title == "noisy") {
         for (int i = 0; i < 100000; ++i) std::fputc(i % 10 == 9 ? 'x' : '0' + i % 10, stderr);
         std::fputs("\n  ", stderr);
@@ -29,6 +30,8 @@ void fake_write(const kelvara::reports::Report& report, const std::string& path,
     }
     if (title == "sleep") ::sleep(60);
     std::ofstream(path, std::ios::binary) << "%PDF-fake " << title << " " << report.size();
+    if (title == "boxes") return U"\U00012000\u676D";
+    return {};
 }
 
 }  // namespace

@@ -137,6 +137,9 @@ private:
     void record_export(const std::string& path);
 
     ReportBuilderHost& host_;
+    // What the last export's file cannot show (a PDF's characters that no
+    // font has), said with its outcome; set on the worker, read after it.
+    std::string export_warning_;
     Findings validation_findings_;
     QString check_problem_;
     reports::FigureOffer offer_;

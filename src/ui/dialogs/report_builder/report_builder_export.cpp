@@ -46,8 +46,9 @@ void ReportBuilderDialog::export_word() {
 
 void ReportBuilderDialog::export_pdf() {
     export_report(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
-                  [](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
-                      reports::export_pdf_process(r, path, title);
+                  [this](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
+                      const std::u32string missing = reports::export_pdf_process(r, path, title);
+                      if (!missing.empty()) export_warning_ = reports::missing_characters_warning(missing);
                       return std::nullopt;
                   });
 }
@@ -81,6 +82,7 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
         return;
     }
     std::optional<int> tables;
+    export_warning_.clear();
     try {
         const fs::TargetFile target = fs::TargetFile::open(path, path);
         const api::ReportTemporary temporary(target, "." + ext.toStdString());
@@ -108,8 +110,13 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
         return;
     }
     record_export(path);
-    common::information(this, QStringLiteral("Export"), qtext(saved_message(tables, path)));
-    host_.set_status(QStringLiteral("Exported: ") + qtext(path));
+    if (export_warning_.empty()) {
+        common::information(this, QStringLiteral("Export"), qtext(saved_message(tables, path)));
+        host_.set_status(QStringLiteral("Exported: ") + qtext(path));
+    } else {
+        common::warning(this, QStringLiteral("Export"), qtext(saved_message(tables, path) + "\n\n" + export_warning_));
+        host_.set_status(QStringLiteral("Exported: ") + qtext(path) + QStringLiteral(" \u2014 ") + qtext(export_warning_));
+    }
 }
 
 void ReportBuilderDialog::record_export(const std::string& path) {

@@ -1,0 +1,112 @@
+#include "reports/pdf/pdf_coverage.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+
+#include <mutex>
+#include <set>
+#include <type_traits>
+#include <unordered_map>
+
+#include "core/base/utf8.h"
+
+namespace kelvara::reports::pdf::detail {
+namespace {
+
+bool is_invisible(char32_t c) {
+    if (c > 0x10FFFF) return true;
+    if (QChar::isSpace(c)) return true;
+    switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Laid out on its own, the character takes glyphs of the font or of a
+// fallback; a glyph numbered 0 is the font's empty box.
+bool shown_by(char32_t c, const QFont& font) {
+    const char32_t one[1] = {c};
+    QTextLayout layout(QString::fromUcs4(one, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty()) return false;
+    for (const QGlyphRun& run : runs)
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0) return false;
+    return true;
+}
+
+// The fonts of a process do not change while it runs: each character is
+// looked up once per font.
+bool shown(char32_t c, const QFont& font) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, std::unordered_map<char32_t, bool>> known;
+    const std::string key = font.key().toStdString();
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        auto& of_font = known[key];
+        if (const auto it = of_font.find(c); it != of_font.end()) return it->second;
+    }
+    const bool answer = shown_by(c, font);
+    const std::lock_guard<std::mutex> lock(guard);
+    known[key][c] = answer;
+    return answer;
+}
+
+class Collector {
+public:
+    explicit Collector(const QFont& font) : font_(font) {}
+    void add(const std::string& text) {
+        for (std::size_t at = 0; at < text.size();) {
+            const core::Utf8Char read = core::decode_utf8(text, at, {.replace = true});
+            at += read.size;
+            const char32_t c = read.value;
+            if (c < 0x80 || is_invisible(c) || !seen_.insert(c).second) continue;
+            if (!shown(c, font_)) missing_ += c;
+        }
+    }
+    std::u32string take() { return std::move(missing_); }
+
+private:
+    const QFont& font_;
+    std::set<char32_t> seen_;
+    std::u32string missing_;
+};
+
+}  // namespace
+
+std::u32string uncovered_characters(const Report& report, const std::string& title, const QFont& font) {
+    Collector found(font);
+    found.add(title);
+    for (const Section& section : report) {
+        found.add(section.title);
+        for (const Block& block : section.blocks) {
+            std::visit(
+                [&](const auto& b) {
+                    using B = std::decay_t<decltype(b)>;
+                    if constexpr (std::is_same_v<B, Table>) {
+                        found.add(b.title);
+                        for (const std::string& h : b.headers) found.add(h);
+                        for (const Row& row : b.rows)
+                            for (const Cell& cell : row) found.add(cell_text(cell));
+                    } else if constexpr (std::is_same_v<B, Image>) {
+                        found.add(b.caption);
+                    } else {
+                        found.add(b.text);
+                    }
+                },
+                block);
+        }
+    }
+    return found.take();
+}
+
+}  // namespace kelvara::reports::pdf::detail

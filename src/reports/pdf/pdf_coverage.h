@@ -1,0 +1,19 @@
+// Which characters of a report no font of this machine can show: the PDF
+// draws them as empty boxes, so the export says which they are.
+#pragma once
+
+#include <QFont>
+
+#include <string>
+
+#include "reports/report_model.h"
+
+namespace kelvara::reports::pdf::detail {
+
+// The characters of the report's texts (and of its title) that neither
+// `font` nor any font the machine falls back to has a glyph for, each once,
+// in the order they first appear. White space and invisible format and
+// control characters are never counted.
+std::u32string uncovered_characters(const Report& report, const std::string& title, const QFont& font);
+
+}  // namespace kelvara::reports::pdf::detail

@@ -1,0 +1,29 @@
+// The text layer of the PDF's fonts: the map from each embedded glyph to the
+// characters it stands for, which a reader's search, copy and text
+// extraction go by.
+//
+// Qt's PDF engine names a glyph by the first character code that the font
+// maps to it. Qt draws a tab with the space glyph, and the tab's code comes
+// first, so every space reads back as a tab; and a ligature glyph ("fi",
+// "fl", ...) reads back as the one ligature character, so that "Profile"
+// is never found. The map is mended here, in the bytes the engine hands to
+// the file, at the same length: the engine has already counted the offsets
+// of everything that follows it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvara::reports::pdf::detail {
+
+// Whether `bytes` is one of the engine's glyph-to-character maps (a
+// ToUnicode CMap written whole in one piece).
+bool is_unicode_map(std::string_view bytes);
+
+// Rewrites the map's targets in place: the tab as a space, each Latin
+// ligature as its letters. The result has exactly the length of the input;
+// the map stays as it was (and false is answered) where the mended form
+// cannot be made to fit.
+bool mend_unicode_map(std::string& cmap);
+
+}  // namespace kelvara::reports::pdf::detail

@@ -1,0 +1,80 @@
+// Every character of a PDF report is drawn with a font that has it: CJK
+// names fall back to the program's CJK font and read back as typed; a
+// character that no font has is named by the export instead of being
+// printed as a silent empty box.
+#include <gtest/gtest.h>
+
+#include <QFont>
+
+#include <string>
+
+#include "api/session.h"
+#include "layout_fixture.h"
+#include "pdf_readback.h"
+#include "reports/pdf/pdf_coverage.h"
+#include "reports/session_report.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+class PdfCharacters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+        testing::ensure_gui_application();
+        session_.open(std::string(KELVARA_TEST_DATA) + "/../../examples/soft_clay_pile.kelv");
+        attach_report_layer(session_);
+    }
+    api::Reply command(const std::string& text) {
+        api::Reply reply = session_.command(text);
+        EXPECT_TRUE(reply.ok) << text << ": " << reply.text;
+        return reply;
+    }
+    std::string path(const char* name) const { return (dir_.path() / name).string(); }
+
+    api::Session session_;
+    kelvara::testing::TempDir dir_;
+};
+
+TEST_F(PdfCharacters, CjkAndEuropeanNamesReadBackAsTyped) {
+    command("set info.engineer \"\u676D \u8A2D\u8A08\u8005\"");
+    command("edit layers 1 name=\"\u676D \u7C98\u571F\u5C64 \u03C6\u2032 \u00E4\u00FC \u00D8 \u2013 \u0394\"");
+    command("run");
+    const api::Reply reply = command("export " + path("cjk.pdf"));
+    EXPECT_EQ(reply.text, "Exported " + path("cjk.pdf"));
+    const std::string text = run("pdftotext '" + path("cjk.pdf") + "' -").value_or("");
+    for (const char* typed : {"\u676D \u8A2D\u8A08\u8005", "\u676D \u7C98\u571F\u5C64 \u03C6\u2032 \u00E4\u00FC \u00D8 \u2013 \u0394"})
+        EXPECT_NE(text.find(typed), std::string::npos) << typed;
+    const std::string fonts = run("pdffonts '" + path("cjk.pdf") + "'").value_or("");
+    EXPECT_NE(fonts.find("WenQuanYiMicroHei"), std::string::npos) << fonts;
+}
+
+TEST_F(PdfCharacters, ACharacterNoFontHasIsNamedInTheReply) {
+    command("edit layers 1 name=\"Clay \U00012000\"");
+    const api::Reply reply = command("export " + path("boxes.pdf"));
+    const std::string warning =
+        "Warning: no font on this machine has this character, which the PDF shows as empty boxes: \U00012000 "
+        "(U+12000). The Word and HTML reports show them.";
+    EXPECT_EQ(reply.text, "Exported " + path("boxes.pdf") + "\n" + warning);
+    const core::Value* warnings = reply.data.as_map().get("warnings");
+    ASSERT_NE(warnings, nullptr);
+    ASSERT_EQ(warnings->as_list().size(), 1u);
+    EXPECT_EQ(warnings->as_list()[0].as_text(), warning);
+    // The next export that can show everything says nothing of the last.
+    command("edit layers 1 name=\"Clay\"");
+    EXPECT_EQ(command("export " + path("plain.pdf")).text, "Exported " + path("plain.pdf"));
+}
+
+TEST(UncoveredCharacters, OnlyCharactersWithoutAnyFontAreCounted) {
+    testing::ensure_gui_application();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    const Report report{Section{"s",
+                                "Title \u00E4 \U00012001",
+                                {Paragraph{"\u676D \u00AD\u200B\t\U00012000 \U00012001"},
+                                 Table{"t", {"\u03C6", "x"}, {{Cell{std::string("\U00012002\U00012000")}}}}}}};
+    EXPECT_EQ(detail::uncovered_characters(report, "\U00012003", font), U"\U00012003\U00012001\U00012000\U00012002");
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf

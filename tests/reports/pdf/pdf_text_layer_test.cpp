@@ -1,0 +1,158 @@
+// The PDF's text layer: what a reader's search, copy and text extraction
+// see. The map from glyphs to characters is mended in the bytes the engine
+// writes (spaces read as spaces, ligatures as their letters) at the same
+// length, and a report read back by poppler and by the map itself shows
+// the text as it was written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/session.h"
+#include "layout_fixture.h"
+#include "pdf_readback.h"
+#include "reports/build_report.h"
+#include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_text_map.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+using detail::mend_unicode_map;
+
+std::string cmap_of(const std::string& ranges) {
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
+           "endcodespacerange\n" +
+           ranges + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+// The targets of every mapping line, in order, as the test reads them.
+std::vector<std::string> targets_of(const std::string& cmap) {
+    std::vector<std::string> out;
+    std::istringstream in(cmap);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.ends_with("beginbfrange")) inside = true;
+        else if (line == "endbfrange") inside = false;
+        else if (inside) {
+            const std::regex token("<([0-9A-Fa-f]+)>");
+            int n = 0;
+            for (std::sregex_iterator it(line.begin(), line.end(), token), end; it != end; ++it)
+                if (n++ >= 2) out.push_back((*it)[1]);
+        }
+    }
+    return out;
+}
+
+TEST(UnicodeMapMending, TargetsAreMendedAtTheSameLength) {
+    struct Case {
+        const char* what;
+        std::string ranges;
+        std::vector<std::string> targets;  // after the mending
+    };
+    // Ten glyphs more on a line of their own, whose blanks the longer
+    // targets may take.
+    const std::string more = "<0010> <0019> [<0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> ]\n";
+    const std::vector<std::string> ten(10, "0041");
+    const auto with_ten = [&](std::vector<std::string> targets) {
+        targets.insert(targets.end(), ten.begin(), ten.end());
+        return targets;
+    };
+    const std::vector<Case> cases = {
+        {"the tab of the space glyph in a list", "1 beginbfrange\n<0000> <0000> <0000>\n<0001> <0003> [<0047> <0009> <0065> ]\nendbfrange\n",
+         {"0000", "0047", "0020", "0065"}},
+        {"a ligature becomes its letters", "2 beginbfrange\n<0001> <0004> [<0050> <FB01> <fb02> <0065> ]\n" + more + "endbfrange\n",
+         with_ten({"0050", "00660069", "0066006C", "0065"})},
+        {"a range of one glyph", "1 beginbfrange\n<0007> <0007> <0009>\n<0008> <000A> [<0041> <0042> <0043> ]\nendbfrange\n",
+         {"0020", "0041", "0042", "0043"}},
+        {"a source code 0009 is a glyph, not a target", "2 beginbfrange\n<0009> <000B> [<0041> <FB00> <FB03> ]\n" + more + "endbfrange\n",
+         with_ten({"0041", "00660066", "006600660069"})},
+    };
+    for (const Case& c : cases) {
+        std::string cmap = cmap_of(c.ranges);
+        const std::size_t size = cmap.size();
+        EXPECT_TRUE(mend_unicode_map(cmap)) << c.what;
+        EXPECT_EQ(cmap.size(), size) << c.what;
+        EXPECT_EQ(targets_of(cmap), c.targets) << c.what << "\n" << cmap;
+        EXPECT_NE(cmap.find("endbfrange\nendcmap"), std::string::npos) << c.what;
+    }
+}
+
+TEST(UnicodeMapMending, WhatNeedsNoMendingOrCannotFitStaysAsItWas) {
+    const std::string plain = cmap_of("1 beginbfrange\n<0001> <0002> [<0041> <0042> ]\nendbfrange\n");
+    // A counted range whose first target is the tab counts on from it.
+    const std::string counted = cmap_of("1 beginbfrange\n<0001> <0002> <0009>\nendbfrange\n");
+    // Three ligatures on lines of one glyph each: no blanks to spare.
+    const std::string tight = cmap_of("1 beginbfrange\n<1><1><FB03>\n<2><2><FB04>\nendbfrange\n");
+    for (const std::string& original : {plain, counted, tight}) {
+        std::string cmap = original;
+        EXPECT_FALSE(mend_unicode_map(cmap));
+        EXPECT_EQ(cmap, original);
+    }
+    std::string other = "<< /Length 3 >>";
+    EXPECT_FALSE(mend_unicode_map(other));
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PdfTextLayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testing::ensure_gui_application();
+        dir_ = new kelvara::testing::TempDir;
+        path_ = (dir_->path() / "report.pdf").string();
+        api::Session s;
+        s.open(std::string(KELVARA_TEST_DATA) + "/../../examples/soft_clay_pile.kelv");
+        s.run();
+        const api::SessionResults& r = s.results();
+        const Report report = build_report(s.project(), &*r.load_cases, &*r.model, std::nullopt, 10, false,
+                                           nullptr, nullptr);
+        kelvara_report_pdf_writer()(report, path_, "Steel pipe pile in soft clay, five load cases", {});
+    }
+    static void TearDownTestSuite() { delete dir_; }
+    void SetUp() override {
+        if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    static inline kelvara::testing::TempDir* dir_ = nullptr;
+    static inline std::string path_;
+};
+
+TEST_F(PdfTextLayer, ASearchFindsHeadingsAndWordsAsTyped) {
+    const std::string text = run("pdftotext '" + path_ + "' -").value_or("");
+    ASSERT_FALSE(text.empty());
+    for (const char* words : {"Soil Layer Profile", "Steel pipe pile in soft clay, five load cases"})
+        EXPECT_NE(text.find(words), std::string::npos) << words;
+    for (const char* ligature : {"\uFB00", "\uFB01", "\uFB02", "\uFB03", "\uFB04"})
+        EXPECT_EQ(text.find(ligature), std::string::npos) << ligature;
+}
+
+TEST_F(PdfTextLayer, TheFontsMapTheirSpaceGlyphToASpace) {
+    const std::string pdf = file_bytes(path_);
+    std::size_t maps = 0;
+    for (std::size_t at = 0; (at = pdf.find("/CIDInit /ProcSet findresource begin", at)) != std::string::npos; ++at) {
+        const std::string cmap = pdf.substr(at, pdf.find("endcmap", at) - at);
+        const std::vector<std::string> targets = targets_of(cmap + "\n");
+        ++maps;
+        EXPECT_EQ(std::count(targets.begin(), targets.end(), "0009"), 0);
+        EXPECT_EQ(std::count(targets.begin(), targets.end(), "0020"), 1);
+        for (const std::string& t : targets) EXPECT_FALSE(t.starts_with("FB0")) << t;
+    }
+    EXPECT_EQ(maps, 2u);  // the regular and the bold face
+    // The file stays whole: every page is read and rendered.
+    EXPECT_GT(pdf_page_count(path_), 5);
+    EXPECT_TRUE(run("pdftoppm -r 20 -f 1 -l 1 -png '" + path_ + "' '" + (dir_->path() / "page").string() + "'"));
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
