@@ -84,6 +84,26 @@ TEST_F(ReportBuilderExport, AWordReportWithItsFiguresAndItsHistoryLine) {
     EXPECT_EQ(host_.status, QString::fromStdString("Exported: " + at("Pile report.docx")));
 }
 
+// A PDF that shows a character as an empty box says so where the person
+// looks: the message of the finished export and the status line.
+TEST_F(ReportBuilderExport, APdfWithACharacterNoFontHasSaysWhichOne) {
+    host_.project_.info.title = "Clay \U00012000";
+    auto dlg = builder("boxes.pdf");
+    dlg->export_pdf();
+    EXPECT_EQ(files(), std::vector<std::string>{"boxes.pdf"});
+    const std::string warning =
+        "Warning: no font on this machine has this character, which the PDF shows as empty boxes: \U00012000 "
+        "(U+12000). The Word and HTML reports show them.";
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].second, QString::fromStdString("Saved:\n" + at("boxes.pdf") + "\n\n" + warning));
+    EXPECT_EQ(host_.status, QString::fromStdString("Exported: " + at("boxes.pdf") + " \u2014 " + warning));
+    // The next export that shows every character says nothing of the last.
+    host_.project_.info.title = "Clay";
+    dlg->export_pdf();
+    ASSERT_EQ(boxes_.shown.size(), 2u);
+    EXPECT_EQ(boxes_.shown[1].second, QString::fromStdString("Saved:\n" + at("boxes.pdf")));
+}
+
 TEST_F(ReportBuilderExport, AnExportOfFiguresAloneReplaysAsFiguresAlone) {
     host_.file_ = QStringLiteral("/work/Pile A.kelv");
     auto dlg = builder("figs.pdf");

@@ -102,8 +102,14 @@ public:
             detail::TextBox label = text_box(qtext(entries[i].label), style, device_, indent, w_ - 44 - indent);
             Item item;
             item.height = label.height + 6;
-            item.draw = [label, i, page_font, pages = entry_pages_, w = w_](QPainter& painter, double y, double, double) {
-                detail::draw_text(painter, label, y + 3, 0, label.height);
+            item.keep_whole = true;
+            for (double c : label.cuts) item.cuts.push_back(3 + c);
+            item.draw = [label, i, page_font, pages = entry_pages_, w = w_](QPainter& painter, double y, double from,
+                                                                          double to) {
+                detail::draw_text(painter, label, y, from - 3, to - 3);
+                // The page number stands beside the label's first line.
+                if (!detail::line_in_part(3, from, to)) return;
+                y -= from;
                 if (i >= pages->size() || (*pages)[i] == 0) return;
                 painter.setFont(page_font);
                 painter.setPen(colour(palette::MUTED));
@@ -183,9 +189,11 @@ private:
                                              device_, left + key_w + 12, value_w - 24);
             Item item;
             item.height = std::max(key.height, value.height) + 8;
-            item.draw = [key, value](QPainter& painter, double y, double, double) {
-                detail::draw_text(painter, key, y + 4, 0, key.height);
-                detail::draw_text(painter, value, y + 4, 0, value.height);
+            item.keep_whole = true;
+            item.cuts = detail::shared_cuts(key, 4, value, 4);
+            item.draw = [key, value](QPainter& painter, double y, double from, double to) {
+                detail::draw_text(painter, key, y, from - 4, to - 4);
+                detail::draw_text(painter, value, y, from - 4, to - 4);
             };
             items_.push_back(std::move(item));
         }
@@ -204,10 +212,13 @@ private:
         item.heading_level = level;
         item.foot_band_rule = foot_band_rule;
         item.contents_entry = entry;
-        item.draw = [box, section, w = w_](QPainter& painter, double y, double, double) {
-            detail::draw_text(painter, box, y, 0, box.height);
-            // The section's rule, a pixel below its heading.
-            if (section) painter.fillRect(QRectF(0, y + box.height + 1, w, 1.0), colour(palette::RULE));
+        item.keep_whole = true;
+        item.cuts = box.cuts;
+        item.draw = [box, section, w = w_](QPainter& painter, double y, double from, double to) {
+            detail::draw_text(painter, box, y, from, to);
+            // The section's rule, a pixel below its heading, with its last line.
+            if (section && detail::line_in_part(box.tops.empty() ? 0.0 : box.tops.back(), from, to))
+                painter.fillRect(QRectF(0, y - from + box.height + 1, w, 1.0), colour(palette::RULE));
         };
         items_.push_back(std::move(item));
     }
@@ -226,12 +237,19 @@ private:
         item.margin_top = 8;
         item.margin_bottom = 4;
         const std::vector<std::uint8_t>* png = &image.png;
-        item.draw = [png, size, caption, w = w_](QPainter& painter, double y, double, double) {
-            // Decoded when its page is drawn: a report of many figures
-            // holds one picture at a time.
-            const QImage picture = QImage::fromData(png->data(), static_cast<int>(png->size()), "PNG");
-            if (!picture.isNull()) painter.drawImage(QRectF(QPointF((w - size.width()) / 2, y), size), picture);
-            detail::draw_text(painter, caption, y + size.height() + 5, 0, caption.height);
+        // Only a caption too long for a page is cut, after the picture and
+        // the caption's first line.
+        const double caption_top = size.height() + 5;
+        item.keep_whole = true;
+        for (double c : caption.cuts) item.cuts.push_back(caption_top + c);
+        item.draw = [png, size, caption, caption_top, w = w_](QPainter& painter, double y, double from, double to) {
+            if (detail::line_in_part(0, from, to)) {
+                // Decoded when its page is drawn: a report of many figures
+                // holds one picture at a time.
+                const QImage picture = QImage::fromData(png->data(), static_cast<int>(png->size()), "PNG");
+                if (!picture.isNull()) painter.drawImage(QRectF(QPointF((w - size.width()) / 2, y), size), picture);
+            }
+            detail::draw_text(painter, caption, y, from - caption_top, to - caption_top);
         };
         items_.push_back(std::move(item));
     }

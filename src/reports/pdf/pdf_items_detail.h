@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QStringList>
 #include <QString>
 #include <QTextLayout>
 
@@ -32,7 +34,8 @@ struct TextBox {
     double x = 0.0;     // left of the lines' box on the page
     double line = 0.0;  // the line step
     double height = 0.0;
-    std::vector<double> cuts;  // line ends but the last
+    std::vector<double> tops;  // each line's top, in the box
+    std::vector<double> cuts;  // line ends but the last: the next line's top
 };
 
 struct TextStyle {
@@ -45,11 +48,28 @@ struct TextStyle {
 TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& device, double x, double width,
                  const QList<QTextLayout::FormatRange>& formats = {});
 
-// Draws the lines of `box` wholly inside [from, to) with `from` at y.
+// Whether a line whose top is at `top` belongs to the part [from, to) of
+// its item: the part it begins in, so that every line of an item that is
+// cut between pages is drawn on exactly one of them.
+bool line_in_part(double top, double from, double to);
+
+// Draws the lines of `box` that belong to the part [from, to) (box
+// coordinates) with `from` at y.
 void draw_text(QPainter& painter, const TextBox& box, double y, double from, double to);
+
+// The places where two boxes side by side in one item (their tops at
+// offsets `a_top` and `b_top`) may both be cut: a line end of one that is
+// a line end of the other too or lies below the other's end.
+std::vector<double> shared_cuts(const TextBox& a, double a_top, const TextBox& b, double b_top);
 
 // A text item: the box with its margins, cut between its lines.
 Item text_item(TextBox box, double margin_top, double margin_bottom);
+
+// The lines of a cell's text in `width`: broken at blanks; a word wider
+// than the column broken between its characters (never inside a surrogate
+// pair or a combining sequence), unless the cell is a number, which stays
+// whole on one line.
+QStringList wrap_cell(const QString& text, const QFontMetricsF& metrics, double width, bool number);
 
 // The rows of a data table as items, header row first, numbered `table`.
 void add_table_items(const Table& table, int table_index, QPaintDevice& device, double width,

@@ -9,8 +9,11 @@
 // unless the first line of what follows it fits below it, a section heading
 // in the foot band begins a new page, a figure and its caption are one
 // item, a table's header row is drawn again at the top of every page its
-// rows continue onto, and an item taller than a page is cut between its
-// lines.
+// rows continue onto. A paragraph flows on from one page to the next line by
+// line; every other item (a table row, a heading, a cover or contents row,
+// a figure) goes whole to the next page when it does not fit, and only an
+// item taller than a page is cut between its lines. Every line of an item is
+// drawn on exactly one page: the one its top falls on.
 //
 // Units are the PDF writer's pixels (150 per inch); the fonts are those of
 // the report HTML as Qt's text document lays them out (a point is 96/72
@@ -31,7 +34,7 @@ class QPainter;
 namespace kelvara::reports::pdf::flow {
 
 // Draws the part [from, to) of an item (item coordinates, from its top)
-// with `from` at page height `y`; only lines wholly inside the part.
+// with `from` at page height `y`: the lines whose tops lie in the part.
 using DrawPart = std::function<void(QPainter& painter, double y, double from, double to)>;
 
 struct Item {
@@ -45,6 +48,7 @@ struct Item {
     int contents_entry = -1;     // the contents row that names this heading's page
     int table = -1;              // the table whose row this is
     bool table_header = false;   // the header row of `table`
+    bool keep_whole = false;     // cut only when taller than a page
     // Where the item may be cut when it is taller than what is left: item
     // heights of line ends, increasing, the last below `height`.
     std::vector<double> cuts;

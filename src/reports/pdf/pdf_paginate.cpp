@@ -10,9 +10,13 @@ namespace {
 // Below a pixel, lengths are the same: sums of measured heights.
 constexpr double SLACK = 0.01;
 
-// What of an item must fit for it to begin on a page: its first line when
-// it may be cut, else all of it.
-double first_part(const Item& item) { return item.cuts.empty() ? item.height : item.cuts.front(); }
+// What of an item must fit for it to begin on a page: all of an item kept
+// whole that a page holds, else its first line when it may be cut, else
+// all of it.
+double first_part(const Item& item, double page_height) {
+    if (item.cuts.empty() || (item.keep_whole && item.height <= page_height + SLACK)) return item.height;
+    return item.cuts.front();
+}
 
 class Paginator {
 public:
@@ -63,7 +67,7 @@ private:
             margin = items_[j].margin_bottom;
         }
         if (j < items_.size() && !items_[j].page_break)
-            need += std::max(margin, items_[j].margin_top) + first_part(items_[j]);
+            need += std::max(margin, items_[j].margin_top) + first_part(items_[j], h_);
         // A run that no page holds is kept with nothing.
         return need > h_ ? items_[i].height : need;
     }
@@ -79,7 +83,7 @@ private:
             header_item_ = i;
         }
         if (!page_empty() && item.foot_band_rule && y_ + gap(item) > h_ * (1.0 - ORPHAN_BAND)) new_page();
-        const double need = item.keep_with_next ? kept_height(i) : first_part(item);
+        const double need = item.keep_with_next ? kept_height(i) : first_part(item, h_);
         if (!page_empty() && y_ + gap(item) + need > h_ + SLACK) new_page();
         repeat_header(item);
         y_ += gap(item);

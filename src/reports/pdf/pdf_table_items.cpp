@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,30 @@ constexpr double CELL_BORDER = 1.0;
 constexpr double TABLE_MARGIN_TOP = 4.0;
 constexpr double TABLE_MARGIN_BOTTOM = 10.0;
 
-// The lines of a cell's text in `width`: broken at blanks; a word wider
-// than the column broken anywhere, unless the cell is a number, which stays
-// whole on one line.
+// Where `text` may be broken inside a word: after each character as a
+// reader sees it, never inside a surrogate pair or a combining sequence.
+std::vector<qsizetype> character_ends(const QString& text) {
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) ends.push_back(at);
+    return ends;
+}
+
+// The longest start of `text`, at least one character, that fits `width`.
+qsizetype fitting_start(const QString& text, const QFontMetricsF& metrics, double width) {
+    const std::vector<qsizetype> ends = character_ends(text);
+    if (ends.empty()) return text.size();
+    std::size_t lo = 0, hi = ends.size() - 1;  // ends[lo] always kept
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(ends[mid])) <= width) lo = mid;
+        else hi = mid - 1;
+    }
+    return ends[lo];
+}
+
+}  // namespace
+
 QStringList wrap_cell(const QString& text, const QFontMetricsF& metrics, double width, bool number) {
     QStringList lines;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
@@ -41,9 +63,9 @@ QStringList wrap_cell(const QString& text, const QFontMetricsF& metrics, double 
             }
             if (!line.isEmpty()) lines.push_back(line);
             line = word;
-            while (line.size() > 1 && metrics.horizontalAdvance(line) > width) {
-                qsizetype n = line.size() - 1;
-                while (n > 1 && metrics.horizontalAdvance(line.left(n)) > width) --n;
+            while (metrics.horizontalAdvance(line) > width) {
+                const qsizetype n = fitting_start(line, metrics, width);
+                if (n >= line.size()) break;  // one character wider than the column
                 lines.push_back(line.left(n));
                 line = line.mid(n);
             }
@@ -52,6 +74,8 @@ QStringList wrap_cell(const QString& text, const QFontMetricsF& metrics, double 
     }
     return lines;
 }
+
+namespace {
 
 // The widest unbreakable piece of a cell: its longest word, or the whole
 // number.
@@ -131,7 +155,7 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
         const double inner = g.widths[c] - 2 * CELL_PADDING - CELL_BORDER;
         for (qsizetype k = 0; k < cell.size(); ++k) {
             const double line_top = CELL_BORDER + CELL_PADDING + static_cast<double>(k) * g.line;
-            if (line_top + 0.01 < from || line_top + g.line > to + 0.01) continue;
+            if (!line_in_part(line_top, from, to)) continue;
             double left = cells[c].left() + CELL_BORDER + CELL_PADDING;
             if (align[c] & (Qt::AlignRight | Qt::AlignHCenter)) {
                 const double width =
@@ -157,6 +181,7 @@ Qt::Alignment alignment_of(const std::string& word) {
 
 Item row_item(std::size_t line_count, double line) {
     Item item;
+    item.keep_whole = true;
     const double text_top = CELL_BORDER + CELL_PADDING;
     item.height = text_top + static_cast<double>(std::max<std::size_t>(line_count, 1)) * line + CELL_PADDING;
     for (std::size_t k = 1; k < line_count; ++k) item.cuts.push_back(text_top + static_cast<double>(k) * line);
@@ -177,55 +202,61 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     g->line = line_height(g->body, device, 1.35);
     for (const std::string& word : column_alignment(table.headers, table.rows)) g->align.push_back(alignment_of(word));
 
-    QFontMetricsF body(g->body, &device);
-    QFontMetricsF head(g->head, &device);
     const std::size_t n = table.headers.size();
     const double frame = 2 * CELL_PADDING + CELL_BORDER;
-    std::vector<double> least(n, frame), most(n, frame);
-    for (std::size_t c = 0; c < n; ++c) {
-        const QString text = QString::fromStdString(table.headers[c]);
-        least[c] = std::max(least[c], frame + min_width(text, head, false));
-        most[c] = std::max(most[c], frame + head.horizontalAdvance(text));
-    }
-    // Each cell measured once: its width now, its lines only where it is
-    // wider than its column.
+    std::vector<double> least, most;
     std::vector<float>& natural = g->natural;
-    natural.reserve(table.rows.size() * n);
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if ((r & 255) == 0) check_cancel();
-        const Row& row = table.rows[r];
+    // Each cell measured once in the table's fonts: its width now, its
+    // lines only where it is wider than its column.
+    const auto measure = [&] {
+        const QFontMetricsF body(g->body, &device);
+        const QFontMetricsF head(g->head, &device);
+        least.assign(n, frame);
+        most.assign(n, frame);
         for (std::size_t c = 0; c < n; ++c) {
-            if (c >= row.size()) {
-                natural.push_back(0.0F);
-                continue;
-            }
-            const QString text = QString::fromStdString(cell_text(row[c]));
-            const double w = body.horizontalAdvance(text);
-            natural.push_back(static_cast<float>(w));
-            most[c] = std::max(most[c], frame + w);
-            const bool plain = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
-            least[c] = std::max(least[c], frame + (plain || is_number_cell(row[c]) ? w : min_width(text, body, false)));
+            const QString text = QString::fromStdString(table.headers[c]);
+            least[c] = std::max(least[c], frame + min_width(text, head, false));
+            most[c] = std::max(most[c], frame + head.horizontalAdvance(text));
         }
-    }
+        natural.clear();
+        natural.reserve(table.rows.size() * n);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            if ((r & 255) == 0) check_cancel();
+            const Row& row = table.rows[r];
+            for (std::size_t c = 0; c < n; ++c) {
+                if (c >= row.size()) {
+                    natural.push_back(0.0F);
+                    continue;
+                }
+                const QString text = QString::fromStdString(cell_text(row[c]));
+                const double w = body.horizontalAdvance(text);
+                natural.push_back(static_cast<float>(w));
+                most[c] = std::max(most[c], frame + w);
+                const bool plain = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
+                least[c] =
+                    std::max(least[c], frame + (plain || is_number_cell(row[c]) ? w : min_width(text, body, false)));
+            }
+        }
+    };
+    measure();
     // Columns whose widest words do not fit side by side: the table's
     // fonts made smaller until they do, so that no text lies outside the
-    // page.
-    const double sum_least = std::accumulate(least.begin(), least.end(), 0.0);
-    const double text_least = sum_least - static_cast<double>(n) * frame;
-    if (sum_least > width && text_least > 0) {
+    // page. Widths do not shrink in proportion to the font (its glyphs keep
+    // to whole pixels), so the cells are measured again in each smaller
+    // font; what still does not fit is broken inside its cell.
+    for (int shrink = 0; shrink < 3; ++shrink) {
+        const double sum_least = std::accumulate(least.begin(), least.end(), 0.0);
+        const double text_least = sum_least - static_cast<double>(n) * frame;
+        if (!(sum_least > width && text_least > 0)) break;
         const double factor = 0.98 * (width - static_cast<double>(n) * frame) / text_least;
         g->body.setPointSizeF(g->body.pointSizeF() * factor);
         g->head.setPointSizeF(g->head.pointSizeF() * factor);
         g->line = line_height(g->body, device, 1.35);
-        for (std::size_t c = 0; c < n; ++c) {
-            least[c] = frame + (least[c] - frame) * factor;
-            most[c] = frame + (most[c] - frame) * factor;
-        }
-        for (float& w : natural) w = static_cast<float>(w * factor);
+        measure();
     }
     g->widths = share_widths(least, most, width);
-    body = QFontMetricsF(g->body, &device);
-    head = QFontMetricsF(g->head, &device);
+    const QFontMetricsF body(g->body, &device);
+    const QFontMetricsF head(g->head, &device);
     g->body_metrics = body;
     g->head_metrics = head;
 

@@ -5,6 +5,8 @@
 #include <QTextLine>
 #include <QTextOption>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "reports/export_common.h"
@@ -51,6 +53,9 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
         // The extra height of the line step lies below the text, as Qt's
         // proportional line height has it.
         line.setPosition(QPointF(0.0, y));
+        // Qt keeps a line's position in 1/64 of a unit, cut towards zero:
+        // which part a line belongs to is judged on the exact top here.
+        box.tops.push_back(y);
         y += box.line;
         box.cuts.push_back(y);
     }
@@ -60,14 +65,38 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     return box;
 }
 
+bool line_in_part(double top, double from, double to) {
+    // Below a hundredth of a unit, lengths are the same: sums of measured
+    // heights.
+    constexpr double SLACK = 0.01;
+    return top >= from - SLACK && top < to - SLACK;
+}
+
 void draw_text(QPainter& painter, const TextBox& box, double y, double from, double to) {
     painter.setPen(box.ink);
-    for (int i = 0; i < box.layout->lineCount(); ++i) {
-        const QTextLine line = box.layout->lineAt(i);
-        const double top = line.position().y();
-        if (top + 0.01 < from || top + box.line > to + 0.01) continue;
-        line.draw(&painter, QPointF(box.x, y - from));
+    for (int i = 0; i < box.layout->lineCount() && i < static_cast<int>(box.tops.size()); ++i) {
+        if (!line_in_part(box.tops[static_cast<std::size_t>(i)], from, to)) continue;
+        box.layout->lineAt(i).draw(&painter, QPointF(box.x, y - from));
     }
+}
+
+std::vector<double> shared_cuts(const TextBox& a, double a_top, const TextBox& b, double b_top) {
+    constexpr double SLACK = 0.01;
+    const auto allowed = [](const TextBox& box, double top, double at) {
+        if (at >= top + box.height - SLACK || at <= top + SLACK) return true;
+        for (double c : box.cuts)
+            if (std::abs(top + c - at) <= SLACK) return true;
+        return false;
+    };
+    std::vector<double> out;
+    for (double c : a.cuts)
+        if (allowed(b, b_top, a_top + c)) out.push_back(a_top + c);
+    for (double c : b.cuts)
+        if (allowed(a, a_top, b_top + c)) out.push_back(b_top + c);
+    std::sort(out.begin(), out.end());
+    // One cut where both boxes have a line end.
+    out.erase(std::unique(out.begin(), out.end(), [](double x, double y) { return std::abs(x - y) <= SLACK; }), out.end());
+    return out;
 }
 
 Item text_item(TextBox box, double margin_top, double margin_bottom) {

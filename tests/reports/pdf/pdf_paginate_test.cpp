@@ -50,9 +50,12 @@ Item header(int table, double height = 10) {
     return item;
 }
 
+// A table row of lines 10 high, kept whole as the writer keeps its rows.
 Item row(int table, double height = 10) {
     Item item = block(height);
     item.table = table;
+    item.keep_whole = true;
+    for (double c = 10; c < height; c += 10) item.cuts.push_back(c);
     return item;
 }
 
@@ -104,7 +107,6 @@ TEST(PdfPagination, PageRuleCases) {
     {
         std::vector<Item> items = {header(0)};
         items.push_back(row(0, 250));
-        for (double c = 10; c < 250; c += 10) items.back().cuts.push_back(c);
         cases.push_back({"cell longer than a page, cut between its lines, the header on every page", items,
                          {"0@0 1@10[0-90]", "0@0 1@10[90-180]", "0@0 1@10[180-250]"}});
     }
@@ -127,7 +129,19 @@ TEST(PdfPagination, PageRuleCases) {
                      {"0@0 1@88 2@90"}});
     cases.push_back({"figure taller than what is left of a page", {block(60), block(50), block(10)},
                      {"0@0", "1@0 2@50"}});
-    cases.push_back({"item taller than a page and never cut", {block(10), block(150), block(10)},
+    {
+        std::vector<Item> items = table_of(8);
+        items.push_back(row(0, 20));
+        cases.push_back({"a two-line row that fits on a page goes whole under its repeated header", items,
+                         {"0@0 1@10 2@20 3@30 4@40 5@50 6@60 7@70 8@80", "0@0 9@10"}});
+    }
+    cases.push_back({"a paragraph flows on line by line", {block(95), lines(4, 5)}, {"0@0 1@95[0-5]", "1@0[5-20]"}});
+    cases.push_back({"an item kept whole that no page holds is cut between its lines",
+                     {block(50), row(-1, 120)},
+                     {"0@0 1@50[0-50]", "1@0[50-120]"}});
+    // Only a picture has no line to be cut at; it is never taller than a
+    // page in a report, and stands alone if it were.
+    cases.push_back({"item taller than a page with no line to cut at", {block(10), block(150), block(10)},
                      {"0@0", "1@0", "2@0"}});
     cases.push_back({"forced breaks never leave a page empty",
                      {page_break(), block(100), page_break(), page_break(), block(10), page_break()},
