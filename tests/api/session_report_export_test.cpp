@@ -150,15 +150,16 @@ TEST_F(SessionReportExport, FigureWordsReachTheReportLayerAsGiven) {
 // form in which a figures-only export of the window is recorded; a replay
 // of it must not bring back the default sections.
 TEST_F(SessionReportExport, TheWordNoneAsksForNoSection) {
-    ASSERT_TRUE(session_.command("export f.docx sections=none figures=model2d").ok);
-    ASSERT_TRUE(session_.command("export g.docx sections=").ok);
-    const Reply mixed = session_.command("export h.docx sections=none,project");
+    ASSERT_TRUE(session_.command("export \"" + at("f.docx") + "\" sections=none figures=model2d").ok);
+    ASSERT_TRUE(session_.command("export \"" + at("g.docx") + "\" sections=").ok);
+    const Reply mixed = session_.command("export \"" + at("h.docx") + "\" sections=none,project");
     ASSERT_EQ(log().requests.size(), 2u);
     EXPECT_TRUE(log().requests[0].sections.empty());
     EXPECT_EQ(log().requests[0].figures, std::vector<std::string>{"model2d"});
     EXPECT_EQ(log().requests[1].sections.size(), 7u);
     EXPECT_FALSE(mixed.ok);
     EXPECT_EQ(mixed.text.rfind("Unknown report sections: none. Sections: ", 0), 0u) << mixed.text;
+    EXPECT_EQ(files(), (std::vector<std::string>{"f.docx", "g.docx"}));
 }
 
 // Two exports to one folder at the same time (here: a second export while

@@ -7,15 +7,20 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,10 +75,24 @@ void fill_up(const fs::path& folder) {
     ::close(fd);
 }
 
+// A scenario's child that ended other than by its own exit: the export it
+// ran crashed or aborted, which is a failure, never a skip.
+struct ChildCrashed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string how_it_ended(int status) {
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "wait status " + std::to_string(status);
+}
+
 // Runs `scenario` in a child that sees a 200 kB tmpfs at `mount_point`
 // holding `old_name` with OLD_CONTENT, all but filled up before the
-// scenario runs;
-// nullopt when the system lets no tmpfs be mounted here.
+// scenario runs. Nullopt only when the child answers that the system lets
+// no tmpfs be mounted here; ChildCrashed when it ends any other way than
+// by reporting what it saw.
 std::optional<DiskOutcome> on_full_disk(const fs::path& results, const fs::path& mount_point,
                                         const std::string& old_name,
                                         const std::function<std::pair<std::string, int>()>& scenario) {
@@ -93,8 +112,11 @@ std::optional<DiskOutcome> on_full_disk(const fs::path& results, const fs::path&
         ::_exit(0);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == CANNOT_MOUNT) return std::nullopt;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_MOUNT) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw ChildCrashed("the full-disk scenario's child was " + how_it_ended(status));
     return DiskOutcome{read_file(results / "reply"), std::stoi(read_file(results / "code")), read_file(results / "old"),
                        read_file(results / "listing")};
 }
@@ -104,6 +126,32 @@ std::string disk_full_sentence(const std::string& name) {
 }
 
 std::string full_disk_example(const std::string& name) { return std::string(KELVARA_EXAMPLES) + "/" + name + ".kelv"; }
+
+TEST(FullDisk, AScenarioThatCrashesFailsInsteadOfBeingSkipped) {
+    const TempDir dir;
+    const fs::path reached = dir / "reached";
+    for (const int sig : {SIGABRT, SIGSEGV}) {
+        SCOPED_TRACE(sig);
+        fs::remove(reached);
+        try {
+            const auto got = on_full_disk(dir.path(), dir / "full", "old.pdf", [&]() -> std::pair<std::string, int> {
+                write_file(reached, "yes");
+                // No core file: the test writes nothing outside its folder.
+                const rlimit no_core{0, 0};
+                ::setrlimit(RLIMIT_CORE, &no_core);
+                ::signal(sig, SIG_DFL);
+                ::raise(sig);
+                return {"not reached", 0};
+            });
+            if (!got && !fs::exists(reached)) GTEST_SKIP() << "cannot mount a tmpfs here";
+            ADD_FAILURE() << "a scenario killed by signal " << sig << " passed as "
+                          << (got ? "a result" : "a tmpfs that cannot be mounted");
+        } catch (const ChildCrashed& e) {
+            EXPECT_NE(std::string(e.what()).find("killed by signal " + std::to_string(sig)), std::string::npos)
+                << e.what();
+        }
+    }
+}
 
 TEST(FullDisk, ConsoleExportsFailInWordsAndKeepTheOlderFile) {
 #ifndef KELVARA_HAVE_FIGURES

@@ -12,8 +12,11 @@ skip_or_fail() {
   exit 77
 }
 command -v node >/dev/null 2>&1 || skip_or_fail "node is not installed"
-[ -f "$client_dir/node_modules/@modelcontextprotocol/sdk/package.json" ] \
-  || skip_or_fail "the MCP SDK is not installed in $client_dir (scripts/install-mcp-client)"
+if [ ! -f "$client_dir/node_modules/@modelcontextprotocol/sdk/package.json" ]; then
+  # The installer keeps why it could not install the SDK.
+  why="$(cat "$client_dir/install-failure.txt" 2>/dev/null || true)"
+  skip_or_fail "the MCP SDK is not installed in $client_dir (scripts/install-mcp-client${why:+: $why})"
+fi
 script="${3:-session.mjs}"
 cp "$(dirname "${BASH_SOURCE[0]}")/$script" "$client_dir/$script"
 exec node "$client_dir/$script" "$cli"

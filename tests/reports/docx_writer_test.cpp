@@ -17,6 +17,7 @@
 #include "reports/docx_writer.h"
 #include "reports/export_common.h"
 #include "docx_test_util.h"
+#include "support/read_only_folder.h"
 
 namespace kelvara::reports {
 namespace {
@@ -263,11 +264,13 @@ TEST(DocxWriterFailures, UnwritableFolderIsReportedAndTheOldFileStays) {
     ScratchFolder dir;
     const std::string path = dir.file("report.docx");
     std::ofstream(path) << "old";
-    chmod(dir.path().c_str(), 0555);
-    if (access(dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders (root)";
-    EXPECT_THROW(export_docx(sample_report(), path), core::PermissionError);
-    chmod(dir.path().c_str(), 0755);
+    {
+        const kelvara::testing::ReadOnlyFolder locked(dir.path());
+        if (!locked.unavailable().empty()) GTEST_SKIP() << locked.unavailable();
+        EXPECT_THROW(export_docx(sample_report(), path), core::PermissionError);
+    }
     EXPECT_EQ(testing::read_file(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(DocxWriterFailures, CancelAtATableLeavesTheOldFileWholeAndNoTemporaryFile) {

@@ -15,6 +15,7 @@
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "reports/xlsx_writer.h"
+#include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 #include "xlsx_readers.h"
 
@@ -360,18 +361,19 @@ TEST(XlsxExport, FolderThatCannotHoldTheFileIsAFileError) {
 }
 
 TEST(XlsxExport, UnwritableFolderIsAPermissionError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
     TempDir dir;
     const fs::path locked = dir / "locked";
     fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    try {
-        export_xlsx(sample_report(), (locked / "report.xlsx").string());
-        FAIL() << "no error";
-    } catch (const kelvara::core::Error& e) {
-        EXPECT_TRUE(e.is_kind("PermissionError")) << e.describe();
+    {
+        const kelvara::testing::ReadOnlyFolder read_only(locked);
+        if (!read_only.unavailable().empty()) GTEST_SKIP() << read_only.unavailable();
+        try {
+            export_xlsx(sample_report(), (locked / "report.xlsx").string());
+            ADD_FAILURE() << "no error";
+        } catch (const kelvara::core::Error& e) {
+            EXPECT_TRUE(e.is_kind("PermissionError")) << e.describe();
+        }
     }
-    fs::permissions(locked, fs::perms::owner_all);
     EXPECT_TRUE(folder_names(locked).empty());
 }
 

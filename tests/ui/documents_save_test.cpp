@@ -12,6 +12,7 @@
 
 #include "core/runs/load_case_result.h"
 #include "documents_test_host.h"
+#include "support/read_only_folder.h"
 #include "ui/main_window/settings_store.h"
 #include "ui_test_support.h"
 
@@ -158,13 +159,15 @@ TEST_F(SaveTest, AWriteIntoAMissingFolderFailsAndKeepsTheWindowState) {
 }
 
 TEST_F(SaveTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
     const QString path = write_file("kept.kelv", project_text(8.0));
     ASSERT_TRUE(win->file_actions().open(path));
     edit(9.0);
-    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
-    const bool saved = win->file_actions().save();
-    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    bool saved = true;
+    {
+        const kelvara::testing::ReadOnlyFolder locked(dir.path().toStdString());
+        if (!locked.unavailable().empty()) GTEST_SKIP() << locked.unavailable();
+        saved = win->file_actions().save();
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(host.titles(), QStringList{"Save failed"});
     EXPECT_EQ(read_bytes(path), project_text(8.0));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,10 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "api/command_history.h"
+#include "api/session.h"
+#include "api/window_pipe.h"
 #include "core/base/json.h"
 #include "core/runs/load_case_result.h"
 #include "ui_test_support.h"
@@ -113,6 +118,28 @@ protected:
         return core::from_json(result->get("content")->as_list().at(0).get("text")->as_text());
     }
 
+    // One tool call written straight to the window's socket, as any client
+    // of the pipe may; the window's reply.
+    core::Value straight_to_the_socket(const std::string& name, const core::Map& arguments) {
+        QLocalSocket socket;
+        socket.connectToServer(QString::fromStdString(api::socket_path()));
+        if (!socket.waitForConnected(5000)) {
+            ADD_FAILURE() << "the window's socket did not answer";
+            return {};
+        }
+        const std::string line = api::pipe_request(name, arguments, static_cast<long>(::getpid()));
+        socket.write(line.data(), static_cast<qint64>(line.size()));
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (!got.endsWith('\n') && clock.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            socket.waitForReadyRead(5);
+            got += socket.readAll();
+        }
+        return core::from_json(got.toStdString());
+    }
+
     QTemporaryDir dir;
     ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.filePath("run").toUtf8()};
     ScopedEnv pipe{"KELVARA_MCP_PIPE", QByteArray("kelvara-end-to-end-") + QByteArray::number(::getpid())};
@@ -172,6 +199,42 @@ TEST_F(LiveEndToEnd, AnAssistantOpensEditsRunsReadsAndUndoesInTheWindow) {
         EXPECT_NE(history.find(command), std::string::npos) << command << "\n" << history;
     EXPECT_NE(history.find(pid), std::string::npos) << history;
     EXPECT_EQ(no_user.shown, 0);
+}
+
+// Whichever road a call takes to the window, the history holds it once, so
+// that a replay of the history repeats each edit once.
+TEST_F(LiveEndToEnd, ACallReachingTheWindowIsOneHistoryEntry) {
+    ASSERT_TRUE(win->findChild<LiveServer*>()->listening());
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    const core::Map add{{"command", "add thrusts"}};
+    const struct {
+        const char* road;
+        std::function<core::Value()> call;
+    } roads[] = {
+        {"straight to the socket", [&] { return straight_to_the_socket("kelvara_command", add); }},
+        {"through the MCP server", [&] { return tool("kelvara_command", add); }},
+    };
+    const std::size_t before = win->document().project().nonlinear_ei.axial_thrusts.size();
+    std::size_t calls = 0;
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        const core::Value reply = r.call();
+        ASSERT_TRUE(ok(reply)) << core::to_json(reply);
+        ++calls;
+        EXPECT_EQ(win->document().project().nonlinear_ei.axial_thrusts.size(), before + calls);
+        const core::List records = api::command_history::read().records;
+        std::size_t recorded = 0;
+        for (const core::Value& record : records)
+            if (record.get("cmd")->as_text() == "add thrusts" && record.get("src")->as_text() == "mcp") ++recorded;
+        EXPECT_EQ(recorded, calls) << "entries:\n" << core::to_json(core::Value(records));
+    }
+
+    api::Session replaying;
+    ASSERT_TRUE(replaying.command("new SI").ok);
+    const std::size_t entries = api::command_history::read().records.size();
+    const api::Reply replay = replaying.command("replay 1-" + std::to_string(entries));
+    ASSERT_TRUE(replay.ok) << replay.text;
+    EXPECT_EQ(replaying.list("thrusts").size(), calls) << replay.text;
 }
 
 }  // namespace

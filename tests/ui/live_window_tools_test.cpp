@@ -85,11 +85,13 @@ TEST_F(WindowToolsTest, ToolsActOnTheWindowsProjectAsOneUndoStepEach) {
 // of the hidden command window without showing it.
 TEST_F(WindowToolsTest, ACallIsRecordedAsTheAssistantsAndEchoedInTheLog) {
     call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
+    call("kelvara_command", {{"command", "add thrusts"}});
     win.document().history().sync(true);
     std::vector<std::pair<std::string, std::string>> records;
     for (const core::Value& v : api::command_history::read().records)
         records.emplace_back(v.get("src")->as_text(), v.get("cmd")->as_text());
-    EXPECT_EQ(records, (std::vector<std::pair<std::string, std::string>>{{"mcp", "set options.n_increments=40"}}));
+    EXPECT_EQ(records, (std::vector<std::pair<std::string, std::string>>{{"mcp", "set options.n_increments=40"},
+                                                                         {"mcp", "add thrusts"}}));
 
     auto* window = win.command_window();
     ASSERT_NE(window, nullptr);

@@ -26,6 +26,7 @@
 #include "drawing/common/dialogs.h"
 #include "ui/main_window/lrfd_combinations.h"
 #include "ui/main_window/main_window.h"
+#include "support/read_only_folder.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
@@ -222,13 +223,15 @@ TEST_F(LrfdCombinationsTest, AFailedWriteSaysSaveFailed) {
 }
 
 TEST_F(LrfdCombinationsTest, AFailedReplaceKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
     QDir().mkpath(path("locked"));
     write_file(path("locked/kept.lrfdc"), "old");
-    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     host.answer = QMessageBox::Yes;
-    save_as("locked/kept");
-    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        const kelvara::testing::ReadOnlyFolder locked(path("locked").toStdString());
+        if (!locked.unavailable().empty()) GTEST_SKIP() << locked.unavailable();
+        save_as("locked/kept");
+    }
+    ASSERT_FALSE(host.boxes.empty());
     EXPECT_EQ(host.boxes.back().title, "Save failed");
     EXPECT_EQ(read_file(path("locked/kept.lrfdc")), "old");
 }

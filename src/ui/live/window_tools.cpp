@@ -1,5 +1,6 @@
 #include "ui/live/window_tools.h"
 
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -69,7 +70,11 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
     history.show_new();
 
     command_line::GuiSession session(window);
-    session.set_history_source(std::string("mcp"));
+    // The guard records the call once, as the assistant's equivalent command,
+    // as the MCP server records the calls it runs itself; the session records
+    // nothing of its own, or a text command would be written twice and a
+    // replay of the history would repeat it.
+    session.set_history_source(std::nullopt);
     // An assistant's paths reach the file system without a person typing
     // them: the window keeps them where the MCP server would.
     api::PathConfinement confinement;
