@@ -32,6 +32,7 @@
 #include "ui/panels/geometry/geometry_panel.h"
 #include "ui/panels/lrfd/lrfd_tables.h"
 #include "ui/panels/sections/sections_panel.h"
+#include "ui/panels/soil_params/soil_params_panel.h"
 
 namespace kelvara::ui::panels::loading::test {
 namespace {
@@ -428,6 +429,35 @@ TEST_F(TableKeys, TheOnlySectionIsChosenByDownOrSpace) {
         EXPECT_TRUE(t->selectionModel()->isRowSelected(0, {}));
         EXPECT_EQ(t->currentRow(), 0);
         EXPECT_TRUE(sections.button(EDIT_SECTION)->isEnabled());
+    }
+}
+
+// The lists of soils and of sections: a screen reader's Toggle on a row's
+// cell makes the row current, as a click does, so that its Edit works.
+TEST_F(TableKeys, AScreenReadersToggleOnAListRowMakesItCurrentForItsEdit) {
+    load(example_project("layered_sand_clay.kelv"));
+    auto& soils = dynamic_cast<SoilParamsPanel&>(win.panel(common::Step::soil_params));
+    auto& sections = dynamic_cast<SectionsPanel&>(win.panel(common::Step::sections));
+    struct List {
+        common::Step step;
+        QTableWidget* table;
+        QPushButton* edit;
+    };
+    const List lists[] = {{common::Step::soil_params, soils.table(), soils.button(EDIT_SOIL)},
+                          {common::Step::sections, sections.table(), sections.button(EDIT_SECTION)}};
+    for (const List& l : lists) {
+        SCOPED_TRACE(common::step_label(l.step).toStdString());
+        show_step(l.step, l.table);
+        l.table->setCurrentIndex(QModelIndex());
+        l.table->clearSelection();
+        ASSERT_FALSE(l.edit->isEnabled());
+        QAccessibleActionInterface* actions = cell_actions(l.table, 0, 2);
+        ASSERT_NE(actions, nullptr);
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        settle();
+        EXPECT_EQ(l.table->currentRow(), 0);
+        EXPECT_TRUE(l.table->selectionModel()->isRowSelected(0, {}));
+        EXPECT_TRUE(l.edit->isEnabled());
     }
 }
 
