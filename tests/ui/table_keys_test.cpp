@@ -163,12 +163,7 @@ TEST_F(TableKeys, PileHeadArrowsLeaveATypedOverCellForItsNeighbour) {
     EXPECT_EQ(t->currentColumn(), 1) << "Enter keeps the cell current";
     const std::vector<std::string> commands = gui_commands();
     const std::vector<std::string> added(commands.begin() + static_cast<std::ptrdiff_t>(recorded), commands.end());
-    std::string all;
-    for (const std::string& c : added) all += c + "\n";
-    EXPECT_NE(all.find(".v1 90"), std::string::npos) << all;
-    EXPECT_NE(all.find(".axial 800"), std::string::npos) << all;
-    EXPECT_EQ(all.find(".v2"), std::string::npos) << all;
-    EXPECT_EQ(all.find("90150"), std::string::npos) << all;
+    EXPECT_EQ(added, (std::vector<std::string>{"set pile_head_loads[2].v1 90.0", "set pile_head_loads[2].axial 800.0"}));
 }
 
 TEST_F(TableKeys, F2AndAClickIntoTheTextEnterItWhereTheArrowsMoveTheCursor) {
