@@ -348,10 +348,12 @@ TEST_F(AccessibleInputs, AButtonCellWithoutItsButtonIsPressedForItsOwnRow) {
     act_on_cell(table.table(), 250, 1, QAccessibleActionInterface::pressAction());
     act_on_cell(table.table(), 1, 1, QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicked, (std::vector<std::size_t>{250, 1}));
-    // The name column has no button: its cells keep Qt's action alone.
+    // The name column has no button: its cells are made current by their
+    // actions, as a click makes them, and are pressed by none.
     QAccessibleInterface* name = accessible_cell(table.table(), 1, 0);
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    EXPECT_EQ(name->actionInterface()->actionNames(),
+              (QStringList{QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::setFocusAction()}));
 }
 
 // A list asked for its accessible interface before it had cell actions is

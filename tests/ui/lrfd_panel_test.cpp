@@ -401,5 +401,42 @@ TEST_F(Panel, APasteOfLoadsRoundTripsSegmentsAndARefusedPasteChangesNothing) {
     EXPECT_EQ(host.undo_steps(), 1U);
 }
 
+// The keys of a keyboard user in the loads editor: typing over a cell
+// after moving onto it, the arrow keys leaving it for the next one.
+TEST_F(Panel, ArrowKeysLeaveATypedOverLoadCellForItsNeighbour) {
+    core::Project p = with_loads();
+    p.lrfd_loads[1].shear = 150.0;
+    open(p);
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+    };
+    const auto type = [](const char* text) {
+        for (const char* ch = text; *ch != '\0'; ++ch) QTest::keyClick(QApplication::focusWidget(), *ch);
+        settle();
+    };
+    script.steps.push_back([&](CurveTableDialog& d) {
+        QTableWidget* t = d.table()->table();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(1, 2)).center());
+        settle();
+        type("150");
+        press(Qt::Key_Return);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        type("800");
+        press(Qt::Key_Return);
+        press(Qt::Key_Left);
+        press(Qt::Key_Left);
+        type("90");
+        press(Qt::Key_Return);
+        EXPECT_EQ(t->currentColumn(), 2);
+    });
+    click(panel.loads_button());
+    ASSERT_EQ(project().lrfd_loads.size(), 2U);
+    EXPECT_EQ(project().lrfd_loads[1].shear, 90.0);
+    EXPECT_EQ(project().lrfd_loads[1].moment, 2.5);
+    EXPECT_EQ(project().lrfd_loads[1].axial, 800.0);
+}
+
 }  // namespace
 }  // namespace kelvara::ui::panels

@@ -6,6 +6,8 @@
 // geometry.
 #include <filesystem>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QApplication>
 #include <QGraphicsScene>
@@ -180,6 +182,23 @@ TEST(ResultsEnlargement, GeometryStaysOnTheScreenAndKeepsTheBottomEdge) {
         {"kept 16 px inside at the right", QRect(1500, 500, 400, 400), QRect(1464, 16, 440, 884)},
     };
     for (const Case& c : cases) EXPECT_EQ(enlarged_geometry(c.before, screen), c.after) << c.name;
+}
+
+// A screen reader reads the Expand button by the label it shows, in
+// either state.
+TEST_F(ResultsStep, TheExpandButtonIsReadAsItsLabelExpandedOrNot) {
+    win->show();
+    win->set_active(main_window::Step::results);
+    QPushButton* button = panel().enlarge_button();
+    ASSERT_TRUE(button->window()->isVisible());
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const auto read = [button] { return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name); };
+    EXPECT_EQ(read(), QStringLiteral("Expand"));
+    button->click();
+    EXPECT_EQ(button->text(), QStringLiteral("  Collapse"));
+    EXPECT_EQ(read(), QStringLiteral("Collapse"));
+    button->click();
+    EXPECT_EQ(read(), QStringLiteral("Expand"));
 }
 
 // The window hands its canvas and the step's chart the drawing they show,

@@ -105,6 +105,35 @@ TEST(ResultsBrowserGui, HandsTheWindowsChartsToItsOpener) {
     EXPECT_TRUE(host.titles.empty());
 }
 
+// Enter on the current entry opens it as a double-click does: the input
+// charts keep the browser open, a depth chart is plotted and closes it.
+TEST(ResultsBrowserGui, EnterOnAnEntryOpensItAsADoubleClickDoes) {
+    const auto& run = test::example_run("rc_pile_nonlinear");
+    Fixture f(after_run(run));
+    ResultsBrowser& b = *f.browser;
+    test::KeepingHost host;
+    common::ScopedDialogHost scoped(host);
+    const auto enter_on = [](QListWidget* list, const QString& text) {
+        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+        if (found.isEmpty()) return false;
+        list->setFocus();
+        list->setCurrentItem(found.front());
+        QTest::keyClick(list, Qt::Key_Return);
+        test::settle();
+        return true;
+    };
+    ASSERT_TRUE(enter_on(b.input_list(), QStringLiteral("Distributed Lateral Loads vs. Depth")));
+    ASSERT_EQ(f.requests.size(), 1u);
+    EXPECT_EQ(f.requests[0].key, "dist");
+    EXPECT_TRUE(b.isVisible());
+
+    ASSERT_TRUE(enter_on(b.computed_list(), QStringLiteral("Deflection, Curvature, Moment (3-panel)")));
+    ASSERT_EQ(f.requests.size(), 2u);
+    EXPECT_EQ(f.requests[1].kind, Kind::result_plot);
+    EXPECT_EQ(f.requests[1].kinds, (std::vector<std::string>{"y", "curvature", "moment"}));
+    EXPECT_FALSE(b.isVisible());
+}
+
 TEST(ResultsBrowserGui, BeforeARunComputedEntriesDoNothingAndPyCurvesSaySo) {
     const core::Project p = test::example("soft_clay_pile");
     Fixture f({&p, nullptr, nullptr, {}, {}});

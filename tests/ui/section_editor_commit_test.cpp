@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -172,13 +173,15 @@ TEST(SectionEditorCommit, TheCurveKindRebuildsTheBendingTableOnce) {
     auto d = dialog_for("user_nonlinear", {{"mphi_thrusts", core::from_json("[[0.0, [[0.002, 300.0]]]]")}});
     NonlinearPanel* panel = d->nonlinear_panel();
     ASSERT_NE(panel, nullptr);
-    form_kit::DataTable* table = panel->table();
+    // Watched, not compared by address: a new table may take the old one's.
+    QPointer<form_kit::DataTable> table = panel->table();
     pick(d->field("mphi_type"), QStringLiteral("ei_vs_m"));
-    EXPECT_NE(panel->table(), table);
+    EXPECT_TRUE(table.isNull()) << "the old table went";
     EXPECT_EQ(panel->table()->header_labels().at(0), QStringLiteral("Moment, M (kN\u00B7m)"));
     table = panel->table();
     d->commit();
-    EXPECT_EQ(panel->table(), table);
+    EXPECT_FALSE(table.isNull());
+    EXPECT_EQ(panel->table(), table.data());
     d->change_type("steel_pipe");
     EXPECT_EQ(d->nonlinear_panel(), nullptr);
 }

@@ -27,6 +27,7 @@ public:
     CellActionList(const CellActionList&) = delete;
     CellActionList& operator=(const CellActionList&) = delete;
     std::vector<CellAction> actions;
+    CellChoices choices;
 };
 
 CellActionList* actions_of(const QAbstractItemView* view) {
@@ -53,6 +54,17 @@ std::vector<const CellAction*> offered_at(const QAbstractItemView* view, const Q
         if (action.offered && action.run && action.offered(index)) out.push_back(&action);
     return out;
 }
+
+// The labels of the choices the cell at index offers now: none while the
+// view is disabled.
+QStringList choices_at(const QAbstractItemView* view, const QModelIndex& index) {
+    const CellActionList* list = actions_of(view);
+    if (list == nullptr || !index.isValid() || !view->isEnabled() || !list->choices.labels || !list->choices.choose)
+        return {};
+    return list->choices.labels(index);
+}
+
+QString choice_action(const QString& label) { return QString::fromLatin1(CHOOSE_PREFIX) + label; }
 
 // One cell with actions of its own: everything else is asked of Qt's cell,
 // which is known by its id, since Qt deletes its cells at a model change.
@@ -99,6 +111,7 @@ public:
         QStringList names;
         if (!isValid()) return names;
         for (const CellAction* action : own()) names << action->name;
+        for (const QString& label : choices_at(view_, index_of_cell(view_, qt_cell()))) names << choice_action(label);
         if (QAccessibleActionInterface* qt = qt_cell()->actionInterface()) {
             for (const QString& name : qt->actionNames())
                 if (!names.contains(name)) names << name;
@@ -114,12 +127,19 @@ public:
                 return;
             }
         }
+        for (const QString& label : choices_at(view_, index)) {
+            if (choice_action(label) == name) {
+                actions_of(view_)->choices.choose(index, label);
+                return;
+            }
+        }
         if (QAccessibleActionInterface* qt = qt_cell()->actionInterface()) qt->doAction(name);
     }
     QStringList keyBindingsForAction(const QString& name) const override {
         if (!isValid()) return {};
         for (const CellAction* action : own())
             if (action->name == name) return {};
+        if (name.startsWith(QLatin1String(CHOOSE_PREFIX))) return {};
         QAccessibleActionInterface* qt = qt_cell()->actionInterface();
         return qt != nullptr ? qt->keyBindingsForAction(name) : QStringList();
     }
@@ -235,7 +255,9 @@ private:
     // Qt's cell as it is, or, where the view has actions for it, the cell
     // of ours over it (one per Qt cell, kept while that lives).
     QAccessibleInterface* with_actions(QAccessibleInterface* cell) const {
-        if (cell == nullptr || offered_at(view_, index_of_cell(view_, cell)).empty()) return cell;
+        if (cell == nullptr) return cell;
+        const QModelIndex index = index_of_cell(view_, cell);
+        if (offered_at(view_, index).empty() && choices_at(view_, index).isEmpty()) return cell;
         const QAccessible::Id qt_cell = QAccessible::uniqueId(cell);
         if (const auto it = cells_.find(qt_cell); it != cells_.end()) {
             if (QAccessibleInterface* own = QAccessible::accessibleInterface(it->second)) return own;
@@ -258,19 +280,39 @@ bool asking_qt_for_view = false;
 
 }  // namespace
 
-void set_cell_actions(QAbstractItemView* view, std::vector<CellAction> actions) {
-    if (view == nullptr) return;
+namespace {
+
+// The view's list of actions, made on first asking. An interface made for
+// the view before it had actions goes: the next asking makes the one with
+// them.
+CellActionList* list_of(QAbstractItemView* view) {
     CellActionList* list = actions_of(view);
     if (list == nullptr) {
         list = new CellActionList(view);
         view->setProperty(CELL_ACTIONS_PROPERTY, QVariant::fromValue<QObject*>(list));
     }
-    list->actions = std::move(actions);
-    // An interface made for the view before it had actions goes: the next
-    // asking makes the one with them.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view);
     if (made != nullptr && dynamic_cast<ActionView*>(made) == nullptr)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    return list;
+}
+
+}  // namespace
+
+void set_cell_actions(QAbstractItemView* view, std::vector<CellAction> actions) {
+    if (view == nullptr) return;
+    list_of(view)->actions = std::move(actions);
+}
+
+void add_cell_actions(QAbstractItemView* view, std::vector<CellAction> actions) {
+    if (view == nullptr) return;
+    CellActionList* list = list_of(view);
+    for (CellAction& action : actions) list->actions.push_back(std::move(action));
+}
+
+void set_cell_choices(QAbstractItemView* view, CellChoices choices) {
+    if (view == nullptr) return;
+    list_of(view)->choices = std::move(choices);
 }
 
 CellAction check_toggle_action() {

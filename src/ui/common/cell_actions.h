@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemView;
 class QAccessibleInterface;
@@ -33,6 +34,19 @@ struct CellAction {
 // Gives view's cells these actions in place of those set before; a cell
 // that has none of them keeps Qt's own interface.
 void set_cell_actions(QAbstractItemView* view, std::vector<CellAction> actions);
+// Adds actions after those the view's cells have already.
+void add_cell_actions(QAbstractItemView* view, std::vector<CellAction> actions);
+
+// The choices of the cells whose value is one of a list: each such cell
+// offers one action per choice, named CHOOSE_PREFIX and the choice's
+// label, which chooses it. labels gives a cell's choices, none for a cell
+// without; choose makes the label the cell's choice.
+inline constexpr const char* CHOOSE_PREFIX = "Choose ";
+struct CellChoices {
+    std::function<QStringList(const QModelIndex&)> labels;
+    std::function<void(const QModelIndex&, const QString&)> choose;
+};
+void set_cell_choices(QAbstractItemView* view, CellChoices choices);
 
 // The toggle of a checkable cell: its check flips as Space or a click on
 // the box flips it, through the model, with the same signals.

@@ -76,8 +76,8 @@ void NumericLineEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
-        QTimer::singleShot(0, this, [guard = QPointer<NumericLineEdit>(this)] {
-            if (guard) guard->selectAll();
+        QTimer::singleShot(0, this, [guard = QPointer<NumericLineEdit>(this), typed = text()] {
+            if (guard && guard->text() == typed) guard->selectAll();
         });
     }
 }

@@ -33,8 +33,11 @@ QLineEdit* SelectAllFilter::text_box(QObject* obj) {
 
 void SelectAllFilter::select_all_later(QLineEdit* box) {
     // The box is the call's context: a box that goes first takes the call
-    // with it.
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    // with it. What was typed meanwhile (a key that opened a table cell's
+    // editor arrives in the same turn) is never selected to be typed over.
+    QTimer::singleShot(0, box, [box, text = box->text()] {
+        if (box->text() == text) box->selectAll();
+    });
 }
 
 bool SelectAllFilter::eventFilter(QObject* obj, QEvent* ev) {

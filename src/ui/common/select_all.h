@@ -26,7 +26,7 @@ public:
     // inner line edit of a spin box or of an editable combo box, or null.
     static QLineEdit* text_box(QObject* obj);
     // Selects all of box on the next turn of the event loop, unless box is
-    // destroyed by then.
+    // destroyed or its text changed by then.
     static void select_all_later(QLineEdit* box);
 
 private:

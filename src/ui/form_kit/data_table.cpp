@@ -13,6 +13,7 @@
 
 #include "core/base/lookup.h"
 #include "core/units/units.h"
+#include "ui/form_kit/cell_editing.h"
 #include "ui/form_kit/choice_delegate.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
@@ -106,6 +107,7 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     if (!widget_columns_.empty())
         row_widgets_ = new common::RowWidgets(t_, widget_columns_, [this](int r) { make_row_widgets(r); });
     offer_button_presses();
+    editing_ = CellEditing::install(t_);
     // After the modes and widths, which the look's header carries over.
     common::install_table_look(t_);
     connect(t_, &QTableWidget::itemChanged, this, &DataTable::cell_changed);

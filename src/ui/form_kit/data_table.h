@@ -31,6 +31,8 @@ class RowWidgets;
 
 namespace kelvara::ui::form_kit {
 
+class CellEditing;
+
 // How a table is built. A table with stretch_rows grows with its window
 // rather than with its rows: it asks room for min_rows rows whatever the
 // row count, and its whole body is white.
@@ -137,6 +139,7 @@ private:
     // The columns of choice boxes and buttons, made per row as rows show.
     std::vector<int> widget_columns_;
     common::RowWidgets* row_widgets_ = nullptr;
+    CellEditing* editing_ = nullptr;
 };
 
 // The editor of a numeric cell: a NumericLineEdit with the column's limits

@@ -15,6 +15,7 @@
 #include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/row_widgets.h"
+#include "ui/form_kit/cell_editing.h"
 #include "ui/form_kit/data_table.h"
 
 namespace kelvara::ui::form_kit {
@@ -80,6 +81,13 @@ void DataTable::refresh() {
             ~Done() { flag = false; }
         } done{filling_};
         t_->setRowCount(static_cast<int>(rows_->size()));
+        // The keys and a screen reader choose among the labels as they are now.
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (columns_[c].kind != ColumnKind::Choice) continue;
+            QStringList labels;
+            for (const auto& choice : columns_[c].choices) labels << QString::fromStdString(choice.label);
+            editing_->set_choices(static_cast<int>(c), std::move(labels));
+        }
         const auto widget_column = [this](int c) {
             const ColumnKind kind = columns_[static_cast<std::size_t>(c)].kind;
             return kind == ColumnKind::Choice || kind == ColumnKind::Button;

@@ -20,6 +20,7 @@
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/dialogs/custom_rebar/catalogue_merge.h"
+#include "ui/form_kit/cell_editing.h"
 
 namespace kelvara::ui::dialogs::custom_rebar {
 
@@ -70,6 +71,7 @@ CustomRebarDialog::CustomRebarDialog(QWidget* parent) : QDialog(parent) {
     connect(t_, &QTableWidget::cellChanged, this, &CustomRebarDialog::area_changed);
     common::keep_table_empty_mark(t_);
     common::install_table_look(t_);
+    form_kit::CellEditing::install(t_);
     lay->addWidget(t_, 1);
 
     auto* rows = new QHBoxLayout;

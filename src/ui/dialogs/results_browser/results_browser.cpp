@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -43,6 +44,31 @@ void show_entries_whole(QListWidget* list) {
     list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + bar + ENTRY_SLACK);
 }
 
+// Enter on a list's entry opens it, as a double-click does; the key goes
+// no further, where it would press the dialog's Close.
+class EnterOpens : public QObject {
+public:
+    EnterOpens(QListWidget* list, std::function<void(const QString&)> open)
+        : QObject(list), list_(list), open_(std::move(open)) {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != list_ || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        QListWidgetItem* item = list_->currentItem();
+        if (item == nullptr) return false;
+        open_(item->text());
+        return true;
+    }
+
+private:
+    QListWidget* list_;
+    std::function<void(const QString&)> open_;
+};
+
 }  // namespace
 
 ResultsBrowser::ResultsBrowser(BrowserInputs inputs, std::function<void(const BrowserRequest&)> on_request,
@@ -80,6 +106,8 @@ ResultsBrowser::ResultsBrowser(BrowserInputs inputs, std::function<void(const Br
             [this](QListWidgetItem* item) { pick_input(item->text()); });
     connect(computed_list_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { pick_computed(item->text()); });
+    new EnterOpens(input_list_, [this](const QString& text) { pick_input(text); });
+    new EnterOpens(computed_list_, [this](const QString& text) { pick_computed(text); });
 }
 
 BrowserFacts ResultsBrowser::facts() const {

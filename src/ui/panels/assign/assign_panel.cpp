@@ -14,6 +14,7 @@
 #include "drawing/common/palette.h"
 #include "ui/common/row_widgets.h"
 #include "ui/document/project_document.h"
+#include "ui/form_kit/cell_editing.h"
 #include "ui/form_kit/choice_delegate.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/panel_host.h"
@@ -61,6 +62,7 @@ QWidget* AssignPanel::build() {
         3, new form_kit::ChoiceDelegate(
                [](QWidget* parent, const QModelIndex&) -> QWidget* { return new QComboBox(parent); }, table_));
     boxes_ = new common::RowWidgets(table_, {3}, [this](int row) { make_box(row); });
+    form_kit::CellEditing::install(table_);
     QObject::connect(table_, &QTableWidget::itemChanged, table_, [this](QTableWidgetItem* item) {
         if (item->column() != 3 || document().filling()) return;
         const int row = item->row();
@@ -102,6 +104,7 @@ void AssignPanel::fill() {
     boxes_->forget_from(table_->rowCount());
     names_ = QStringList{QString::fromUtf8(NOT_ASSIGNED)};
     for (const core::project::SoilMaterial& m : p.soils) names_ << QString::fromStdString(m.name);
+    form_kit::CellEditing::of(table_)->set_choices(3, names_);
     double top = 0.0;
     for (std::size_t i = 0; i < p.layers.size(); ++i) {
         const int row = static_cast<int>(i);

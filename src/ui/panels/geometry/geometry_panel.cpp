@@ -18,6 +18,7 @@
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/document/project_document.h"
+#include "ui/form_kit/cell_editing.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/input_limits.h"
 #include "ui/panels/base/panel_host.h"
@@ -87,6 +88,7 @@ QWidget* GeometryPanel::build() {
     table_->setMaximumWidth(460);
     table_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    form_kit::CellEditing::install(table_);
     QObject::connect(table_, &QTableWidget::itemChanged, table_, [this](QTableWidgetItem* item) { cell_changed(item); });
     host().unit_labels().add_table(table_, {{QStringLiteral("No"), {}, {}},
                                             {QStringLiteral("Thickness t ("), "depth", QStringLiteral(")")},

@@ -47,6 +47,7 @@ void ResultsPanel::toggle_enlarged() {
         // The margins above leave no room for every desktop's title bar.
         common::keep_on_screen(*dialog);
         enlarge_button_->setText(QStringLiteral("  Collapse"));
+        enlarge_button_->setAccessibleName(QStringLiteral("Collapse"));
     } else {
         const QRect before = *small_geometry_;
         small_geometry_.reset();
@@ -54,6 +55,7 @@ void ResultsPanel::toggle_enlarged() {
         plot_box_->show();
         dialog->setGeometry(before);
         enlarge_button_->setText(QStringLiteral("  Expand"));
+        enlarge_button_->setAccessibleName(QStringLiteral("Expand"));
     }
     refit_later();
 }

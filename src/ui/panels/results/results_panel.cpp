@@ -152,6 +152,9 @@ QWidget* ResultsPanel::build() {
     caption_ = new QLabel(QString::fromUtf8(RESULT_PLOT_HINT));
     caption_->setObjectName(QStringLiteral("Caption"));
     enlarge_button_ = new QPushButton(QStringLiteral("  Expand"));
+    // Read without the blanks that set the text off from the icon; the name
+    // follows the text as it turns to "Collapse" and back.
+    enlarge_button_->setAccessibleName(QStringLiteral("Expand"));
     enlarge_button_->setIcon(common::load_icon(QStringLiteral("maximize"), QStringLiteral("#3A4854"), 14));
     enlarge_button_->setToolTip(QStringLiteral(
         "Hide everything above the chart and grow the window upward (double-click the chart does the same)"));

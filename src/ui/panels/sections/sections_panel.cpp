@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -15,6 +16,7 @@
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/document/project_document.h"
+#include "ui/form_kit/cell_editing.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/input_limits.h"
 #include "ui/panels/base/panel_host.h"
@@ -129,8 +131,18 @@ QWidget* SectionsPanel::build() {
     for (int c = 0; c < 5; ++c) {
         if (widths[c] > 0) table_->setColumnWidth(c, widths[c]);
     }
+    form_kit::CellEditing::install(table_);
     QObject::connect(table_, &QTableWidget::doubleClicked, table_, [this](const QModelIndex&) { edit_current_section(); });
     QObject::connect(table_, &QTableWidget::itemSelectionChanged, table_, [this] { update_actions(); });
+    // Only the current row counts: the focus coming in makes the first row
+    // current without selecting it, and with one row no arrow key moves, so
+    // the row is selected wherever its cell became current.
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, table_,
+                     [this](const QModelIndex& current) {
+                         if (current.isValid() && !table_->selectionModel()->isRowSelected(current.row(), {}))
+                             table_->selectRow(current.row());
+                         update_actions();
+                     });
     lay->addWidget(table_);
     lay->addStretch(1);
     host().unit_labels().add_table(table_, section_table_headers());

@@ -21,6 +21,7 @@
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/document/project_document.h"
+#include "ui/form_kit/cell_editing.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/form_kit/field_widgets.h"
 #include "ui/panels/base/panel_host.h"
@@ -144,6 +145,7 @@ QWidget* SoilParamsPanel::build() {
     const int widths[] = {40, 28, 140, 172, 88};
     for (int c = 0; c < 5; ++c) table_->setColumnWidth(c, widths[c]);
     table_->setMaximumWidth(520);
+    form_kit::CellEditing::install(table_);
     QObject::connect(table_, &QTableWidget::doubleClicked, table_, [this](const QModelIndex&) { edit_material(); });
     QObject::connect(table_, &QTableWidget::itemSelectionChanged, table_, [this] {
         fill_preview();
