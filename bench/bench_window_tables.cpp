@@ -149,6 +149,6 @@ void BM_PasteLoadCases(benchmark::State& state) {
         state.counters["cases"] = static_cast<double>(w.win.document().project().pile_head_loads.size());
     }
 }
-BENCHMARK(BM_PasteLoadCases)->Arg(150)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteLoadCases)->Arg(150)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -266,3 +266,43 @@ TEST(TablePaste, CopiedRowsReadBackIntoTheOwnersRecords) {
 
 }  // namespace
 }  // namespace kelvara::ui::form_kit
+
+namespace kelvara::ui::form_kit {
+namespace {
+
+// A paste into a table that takes only `keep` more rows reads those and
+// counts the rest: what lies beyond is never converted, so a fault there
+// refuses nothing, and a text of any length is counted as a spreadsheet
+// would count its rows.
+TEST(TablePaste, RowsPastWhatTheTableTakesAreCountedNotRead) {
+    const std::vector<Column> cols = {test::column("Depth", "depth", ColumnKind::Float), test::column("p", "p")};
+    struct Case {
+        const char* what;
+        const char* text;
+        std::size_t keep;
+        std::size_t rows;
+        std::size_t total;
+    };
+    const Case cases[] = {
+        {"tab-separated, a title row and a blank line", "Depth\tp\n1\t2\n3\t4\n\n5\t6\n7\t8\n", 2, 2, 4},
+        {"a faulty cell and a bad quote past the limit", "1\t2\n3\t4\nx\t\"y\"z\n\"open", 2, 2, 4},
+        {"a quoted cell holding a line break is one row", "1\t2\n3\t\"a\nb\"\n5\t6\n", 1, 1, 3},
+        {"blank-separated lines", "1 2\n3 4\n   \n5 6\r\n7 8", 3, 3, 4},
+        {"everything fits", "1;2\n3;4\n", 5, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const detail::PastedRows pasted =
+            detail::read_pasted_rows(QString::fromUtf8(c.text), cols, false, std::nullopt, c.keep);
+        EXPECT_EQ(pasted.rows.size(), c.rows) << c.what;
+        EXPECT_EQ(pasted.total, c.total) << c.what;
+    }
+    // Within what is read, a fault still refuses the paste.
+    EXPECT_THROW(detail::read_pasted_rows(QStringLiteral("1\t2\nx\t4\n5\t6\n"), cols, false, std::nullopt, 2),
+                 core::ValueError);
+    const detail::PastedRows all = detail::read_pasted_rows(QStringLiteral("1\t2\n3\t4\n"), cols, false, std::nullopt, {});
+    ASSERT_EQ(all.rows.size(), 2u);
+    EXPECT_EQ(all.rows[1], (std::vector<Value>{Value(3.0), Value(4.0)}));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::form_kit

@@ -75,6 +75,22 @@ TEST_F(TableLimits, APasteFillsThePileHeadTableUpToItsLimit) {
     }
 }
 
+// The rows past the limit are left out unread: however many there are,
+// the paste reads a hundred, and what the others hold refuses nothing.
+TEST_F(TableLimits, RowsPastTheLimitAreCountedNotRead) {
+    with_cases(95);
+    QString text = head_rows(7, 1000) + QStringLiteral("x\tnot a row\n") + head_rows(2, 2000);
+    EXPECT_TRUE(panel().paste_rows(std::nullopt, text));
+    EXPECT_EQ(win.document().project().pile_head_loads.size(), 100U);
+    EXPECT_EQ(status(),
+              QStringLiteral("Up to 100 pile-head load cases are allowed: 5 of the 10 pasted rows were added, the last 5 left out."));
+    with_cases(0);
+    EXPECT_TRUE(panel().paste_rows(std::nullopt, head_rows(200000, 1)));
+    EXPECT_EQ(win.document().project().pile_head_loads.size(), 100U);
+    EXPECT_EQ(status(), QStringLiteral("Up to 100 pile-head load cases are allowed: 100 of the 200000 pasted rows were "
+                                       "added, the last 199900 left out."));
+}
+
 TEST_F(TableLimits, APasteIntoAFullTableIsRefusedAndChangesNothing) {
     with_cases(100);
     const core::Project before = win.document().project();

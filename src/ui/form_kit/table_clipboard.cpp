@@ -1,6 +1,7 @@
 #include "ui/form_kit/table_clipboard.h"
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <limits>
 
@@ -68,25 +69,6 @@ bool is_line_break(char16_t ch) {
     }
 }
 
-// The lines of text, cut at every Unicode line break (CR LF is one); a
-// final break opens no further line.
-QStringList split_lines(const QString& text) {
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
-        if (!is_line_break(ch)) {
-            line += text[i];
-            continue;
-        }
-        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        lines << line;
-        line.clear();
-    }
-    if (!line.isEmpty()) lines << line;
-    return lines;
-}
-
 QString first_line(const QString& text) {
     qsizetype end = 0;
     while (end < text.size() && !is_line_break(text[end].unicode())) ++end;
@@ -114,22 +96,42 @@ Cells split_on_blanks(const QString& line) {
     throw core::ValueError("Invalid table quoting: " + what + " (record " + std::to_string(record) + ")");
 }
 
+// What the readers hand each record to: true to go on reading records,
+// false when the rest is only to be counted.
+using RecordTaker = std::function<bool(Cells&& record)>;
+
 // Delimited text: double quotes around a cell that holds the delimiter, a
 // quote or a line break, a doubled quote for one quote inside; records end
 // at CR, LF or CR LF. Strict: a closing quote must be followed by the
-// delimiter or a line end, and the text must not end inside quotes.
-std::vector<Cells> read_delimited(const QString& text, QChar delimiter) {
+// delimiter or a line end, and the text must not end inside quotes. Once
+// `take` declines, the records after it are not built, only counted (those
+// with any text); their quoting is no longer judged. Returns that count.
+std::size_t read_delimited(const QString& text, QChar delimiter, const RecordTaker& take) {
     const bool skip_spaces = delimiter != u'\t';
-    std::vector<Cells> records;
+    std::size_t records = 0;  // handed over or counted
+    std::size_t rest = 0;
+    bool counting = false;
+    bool has_text = false;  // while counting: the record holds a character of a cell
     Cells record;
     QString cell;
     enum class State { RecordStart, FieldStart, Unquoted, Quoted, QuoteInQuoted } state = State::RecordStart;
+    auto add = [&](QChar ch) {
+        if (counting) has_text = has_text || !is_blank(ch.unicode());
+        else cell += ch;
+    };
     auto end_field = [&] {
+        if (counting) return;
         record << cell;
         cell.clear();
     };
     auto end_record = [&] {
-        records.push_back(record);
+        ++records;
+        if (counting) {
+            rest += has_text;
+            has_text = false;
+            return;
+        }
+        counting = !take(std::move(record));
         record.clear();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -156,7 +158,7 @@ std::vector<Cells> read_delimited(const QString& text, QChar delimiter) {
             } else if (skip_spaces && ch == u' ') {
                 // blanks after a ';' or ',' delimiter belong to no cell
             } else {
-                cell += ch;
+                add(ch);
                 state = State::Unquoted;
             }
             break;
@@ -169,19 +171,19 @@ std::vector<Cells> read_delimited(const QString& text, QChar delimiter) {
                 end_field();
                 state = State::FieldStart;
             } else {
-                cell += ch;
+                add(ch);
             }
             break;
         case State::Quoted:
             if (ch == u'"') {
                 state = State::QuoteInQuoted;
             } else {
-                cell += ch;
+                add(ch);
             }
             break;
         case State::QuoteInQuoted:
             if (ch == u'"') {
-                cell += ch;
+                add(ch);
                 state = State::Quoted;
             } else if (ch == delimiter) {
                 end_field();
@@ -190,18 +192,47 @@ std::vector<Cells> read_delimited(const QString& text, QChar delimiter) {
                 end_field();
                 end_record();
                 state = State::RecordStart;
+            } else if (counting) {
+                state = State::Unquoted;
             } else {
-                bad_quoting("'" + utf8(QString(delimiter)) + "' expected after '\"'", records.size() + 1);
+                bad_quoting("'" + utf8(QString(delimiter)) + "' expected after '\"'", records + 1);
             }
             break;
         }
     }
-    if (state == State::Quoted) bad_quoting("unexpected end of data inside quotes", records.size() + 1);
+    if (state == State::Quoted && !counting) bad_quoting("unexpected end of data inside quotes", records + 1);
     if (state != State::RecordStart) {
         end_field();
         end_record();
     }
-    return records;
+    return rest;
+}
+
+// Text without a delimiter: one record a line, its cells the line's
+// blank-separated words (`words`) or the whole line. As read_delimited,
+// the lines after `take` declines are only counted (those with any text).
+std::size_t read_lines(const QString& text, bool words, const RecordTaker& take) {
+    std::size_t rest = 0;
+    bool counting = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        if (!end && !is_line_break(text[i].unicode())) continue;
+        if (end && start == i) break;  // a final break opens no further line
+        if (counting) {
+            for (qsizetype k = start; k < i; ++k)
+                if (!is_blank(text[k].unicode())) {
+                    ++rest;
+                    break;
+                }
+        } else {
+            const QString line = text.mid(start, i - start);
+            counting = !take(words ? split_on_blanks(line) : Cells{line});
+        }
+        if (!end && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    return rest;
 }
 
 // ---- converting cells ---------------------------------------------------------
@@ -379,10 +410,11 @@ std::string copy_cells(const std::vector<Column>& columns, std::size_t row_count
     return out;
 }
 
-std::vector<std::vector<Value>> read_pasted_rows(std::string_view text_utf8, const std::vector<Column>& columns,
-                                                 bool decimal_comma, const std::optional<std::string>& system) {
-    const QString text = QString::fromUtf8(text_utf8.data(), static_cast<qsizetype>(text_utf8.size()));
-    if (core::strip(text_utf8).empty()) throw core::ValueError("Clipboard is empty.");
+PastedRows read_pasted_rows(const QString& text, const std::vector<Column>& columns, bool decimal_comma,
+                            const std::optional<std::string>& system, std::optional<std::size_t> keep) {
+    bool blank = true;
+    for (qsizetype i = 0; i < text.size() && blank; ++i) blank = is_blank(text[i].unicode());
+    if (blank) throw core::ValueError("Clipboard is empty.");
     bool numeric = true;
     for (const Column& col : columns) numeric = numeric && is_numeric(col.kind);
 
@@ -396,22 +428,16 @@ std::vector<std::vector<Value>> read_pasted_rows(std::string_view text_utf8, con
         delimiter = u',';
     }
 
-    std::vector<Cells> records;
-    if (delimiter) {
-        records = read_delimited(text, *delimiter);
-    } else {
-        for (const QString& line : split_lines(text)) records.push_back(numeric ? split_on_blanks(line) : Cells{line});
-    }
-
     const Reader reader{columns, decimal_comma};
-    std::vector<std::vector<Value>> out;
-    for (std::size_t n = 1; n <= records.size(); ++n) {
-        Cells cells = records[n - 1];
-        if (cells.isEmpty() || all_blank(cells)) continue;
+    PastedRows out;
+    std::size_t n = 0;  // records read, blank ones included
+    const RecordTaker take = [&](Cells&& cells) {
+        ++n;
+        if (cells.isEmpty() || all_blank(cells)) return true;
         while (static_cast<std::size_t>(cells.size()) > columns.size() && trimmed(cells.back()).isEmpty()) {
             cells.removeLast();
         }
-        if (out.empty() && reader.is_title(cells)) continue;
+        if (out.rows.empty() && reader.is_title(cells)) return true;
         if (static_cast<std::size_t>(cells.size()) != columns.size()) {
             throw core::ValueError("Row " + std::to_string(n) + ": expected " + std::to_string(columns.size()) +
                                    " columns, found " + std::to_string(cells.size()) + ".");
@@ -428,10 +454,21 @@ std::vector<std::vector<Value>> read_pasted_rows(std::string_view text_utf8, con
                 throw core::ValueError("Row " + std::to_string(n) + ", " + col.header + ": " + e.reason);
             }
         }
-        out.push_back(std::move(row));
-    }
-    if (out.empty()) throw core::ValueError("No data rows found in the clipboard.");
+        out.rows.push_back(std::move(row));
+        return !keep || out.rows.size() < *keep;
+    };
+    // The rows past `keep` are counted, never converted: a paste of a
+    // million rows into a table of a hundred reads a hundred.
+    const std::size_t rest = delimiter ? read_delimited(text, *delimiter, take) : read_lines(text, numeric, take);
+    if (out.rows.empty()) throw core::ValueError("No data rows found in the clipboard.");
+    out.total = out.rows.size() + rest;
     return out;
+}
+
+std::vector<std::vector<Value>> read_pasted_rows(std::string_view text_utf8, const std::vector<Column>& columns,
+                                                 bool decimal_comma, const std::optional<std::string>& system) {
+    const QString text = QString::fromUtf8(text_utf8.data(), static_cast<qsizetype>(text_utf8.size()));
+    return read_pasted_rows(text, columns, decimal_comma, system, std::nullopt).rows;
 }
 
 }  // namespace detail

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QString>
+
 #include "core/base/errors.h"
 #include "core/base/value.h"
 #include "ui/form_kit/table_columns.h"
@@ -33,6 +35,16 @@ std::string copy_cells(const std::vector<Column>& columns, std::size_t row_count
 // units. Throws ValueError with the message the user sees.
 std::vector<std::vector<core::Value>> read_pasted_rows(std::string_view text, const std::vector<Column>& columns,
                                                        bool decimal_comma, const std::optional<std::string>& system);
+
+// The first `keep` data rows of text (all when none), and how many data rows
+// it holds in all: the rows past `keep` are counted, not read, so whatever
+// they hold refuses nothing. Throws as above.
+struct PastedRows {
+    std::vector<std::vector<core::Value>> rows;
+    std::size_t total = 0;
+};
+PastedRows read_pasted_rows(const QString& text, const std::vector<Column>& columns, bool decimal_comma,
+                            const std::optional<std::string>& system, std::optional<std::size_t> keep);
 
 }  // namespace detail
 

@@ -86,14 +86,31 @@ std::vector<core::ConcentratedLoad>& LoadingPanel::conc_target() {
 bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text) {
     form_kit::DataTable* t = family ? family_tables_[index(*family)] : head_;
     if (t == nullptr) return false;
-    std::vector<std::vector<core::Value>> rows;
+    // A table the analysis takes only so long is filled up to that length:
+    // the rows beyond it are left out unread, and the user is told so.
+    form_kit::RowList& list = t->rows();
+    const std::optional<RowLimit> limit = row_limit(family);
+    std::optional<std::size_t> room;
+    if (limit) {
+        room = list.size() < limit->rows ? limit->rows - list.size() : 0;
+        if (*room == 0) {
+            host().set_status(QStringLiteral("Paste refused: up to %1 %2 are allowed, and the table holds %3.")
+                                  .arg(limit->rows)
+                                  .arg(limit->noun)
+                                  .arg(list.size()));
+            return false;
+        }
+    }
+    form_kit::detail::PastedRows pasted;
     try {
-        rows = form_kit::detail::read_pasted_rows(text.toStdString(), t->columns(),
-                                                  common::display_decimal_point() == QStringLiteral(","), t->system());
+        pasted = form_kit::detail::read_pasted_rows(text, t->columns(),
+                                                    common::display_decimal_point() == QStringLiteral(","), t->system(),
+                                                    room);
     } catch (const core::ValueError& e) {
         host().set_status(QStringLiteral("Paste refused: ") + QString::fromUtf8(e.what()));
         return false;
     }
+    const std::vector<std::vector<core::Value>>& rows = pasted.rows;
     // The reader converts; the limits of a typed number hold here too.
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size() && c < t->columns().size(); ++c) {
@@ -108,22 +125,6 @@ bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text)
             return false;
         }
     }
-    // A table the analysis takes only so long is filled up to that length:
-    // the rows beyond it are left out, and the user is told so.
-    form_kit::RowList& list = t->rows();
-    const std::optional<RowLimit> limit = row_limit(family);
-    const std::size_t pasted = rows.size();
-    if (limit) {
-        const std::size_t room = list.size() < limit->rows ? limit->rows - list.size() : 0;
-        if (room == 0) {
-            host().set_status(QStringLiteral("Paste refused: up to %1 %2 are allowed, and the table holds %3.")
-                                  .arg(limit->rows)
-                                  .arg(limit->noun)
-                                  .arg(list.size()));
-            return false;
-        }
-        if (rows.size() > room) rows.resize(room);
-    }
     if (rows.empty() || !document().begin_edit()) return false;
     for (const std::vector<core::Value>& row : rows) {
         const std::size_t at = list.size();
@@ -133,13 +134,13 @@ bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text)
     }
     t->refresh();
     commit_table(family);
-    if (rows.size() < pasted) {
+    if (limit && rows.size() < pasted.total) {
         host().set_status(QStringLiteral("Up to %1 %2 are allowed: %3 of the %4 pasted rows were added, the last %5 left out.")
                               .arg(limit->rows)
                               .arg(limit->noun)
                               .arg(rows.size())
-                              .arg(pasted)
-                              .arg(pasted - rows.size()));
+                              .arg(pasted.total)
+                              .arg(pasted.total - rows.size()));
     }
     return true;
 }
