@@ -195,7 +195,8 @@ void derive_sections(const core::Project& current, core::Project& candidate, con
         const std::vector<std::string> typed =
             typed_keys(sec.params, before, given == named.end() ? nullptr : &given->second);
         for (const std::string& key : typed)
-            if (auto refusal = core::sections::settle_catalogue_name(sec, key, *custom)) throw CommandError(*refusal);
+            if (auto refusal = core::sections::settle_catalogue_name(sec, key, before, *custom))
+                throw CommandError(*refusal);
         const Map as_typed = sec.params;
         core::sections::derive_after_edit(sec, before, units, *custom, i > 0);
         core::Section settled = sec;

@@ -138,6 +138,10 @@ TEST_F(TypedSectionValues, DerivedValuesAreRefusedNamingTheFieldTheyFollow) {
          "tr_bar_size 'custom' is not in the bar catalogue or the custom rebar catalogue; nearest: US Std. #3, US "
          "Std. #4, US Std. #5",
          false},
+        {&rc, "set sections[1].params.rebar_layout '[{\"bar_size\": \"#6\", \"x\": 0, \"y\": 100}]'",
+         "rebar_layout row 1: bar_size '#6' is not in the bar catalogue or the custom rebar catalogue; nearest: US "
+         "Std. #6, Euro 6 mm, JD 6",
+         false},
         {&rc, "edit sections 1 bar_size='us std. #9'", "Changed sections 1: bar_size=US Std. #9", true},
         {&rc, "edit sections 1 bar_size=custom bar_dia=20 bar_area_manual=yes bar_area=300",
          "Changed sections 1: bar_size=custom, bar_dia=20, bar_area_manual=yes, bar_area=300", true},

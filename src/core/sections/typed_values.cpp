@@ -187,6 +187,39 @@ std::optional<std::string> bar_refusal(Map& p, std::string_view key, const catal
     return message;
 }
 
+bool lists_rebar_table(std::string_view type_key) {
+    if (!BY_KEY().contains(type_key)) return false;
+    for (const TableSpec& table : get(type_key).tables)
+        if (table.key == REBAR_TABLE().key) return true;
+    return false;
+}
+
+// The bar sizes of the manual bar rows an edit changed: each as the
+// catalogue spells it, or the refusal of the first one it lacks.
+std::optional<std::string> bar_row_refusal(Map& p, const Map& before, const catalog::CustomBarCatalog& custom) {
+    Value& layout = p["rebar_layout"];
+    if (!layout.is_list()) return std::nullopt;
+    const Value* old = before.get("rebar_layout");
+    const std::vector<Entry> bars = bar_entries(custom);
+    List& rows = layout.as_list();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].is_map()) continue;
+        Map& row = rows[i].as_map();
+        const Value* size = row.get("bar_size");
+        if (size == nullptr || !size->is_text()) continue;
+        const Value* was = old && old->is_list() && i < old->as_list().size() ? old->as_list()[i].get("bar_size") : nullptr;
+        if (was != nullptr && *was == *size) continue;
+        if (const std::optional<std::string> name = matched(size->as_text(), bars)) {
+            row.set("bar_size", Value(*name));
+            continue;
+        }
+        return "rebar_layout row " + std::to_string(i + 1) + ": bar_size '" + size->as_text() +
+               "' is not in the bar catalogue or the custom rebar catalogue; nearest: " +
+               comma_joined(nearest_names(size->as_text(), names_of(bars)));
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> strand_refusal(Map& p, std::string_view key) {
     const std::string typed = typed_text(p, key, "");
     const std::string type = typed_text(p, "strand_type", "");
@@ -239,11 +272,12 @@ std::vector<std::string> nearest_names(std::string_view typed, const std::vector
     return out;
 }
 
-std::optional<std::string> settle_catalogue_name(Section& section, std::string_view key,
+std::optional<std::string> settle_catalogue_name(Section& section, std::string_view key, const Map& before,
                                                  const catalog::CustomBarCatalog& custom) {
     const std::string& t = section.type_key;
     Map& p = section.params;
     if (!p.contains(key)) return std::nullopt;
+    if (key == "rebar_layout" && lists_rebar_table(t)) return bar_row_refusal(p, before, custom);
     if (key == "aisc_size" && (t == "aisc_strong" || t == "aisc_weak"))
         return shape_refusal(p, key, "aisc_family", typed_text(p, "aisc_family", "HP"), false);
     if (key == "aisc_size" && (t == "elastic" || t == "elastic_mcap") && is_rolled_outline(p))

@@ -32,9 +32,10 @@ std::vector<std::string> nearest_names(std::string_view typed, const std::vector
 // catalogue holds but for letter case and surrounding blanks is written as
 // the catalogue spells it; nullopt then, and for a key that names no
 // catalogue field of the section. Otherwise the refusal, naming the
-// catalogue (for a rolled shape its family) and the nearest names, and the
-// section is left as it was.
-std::optional<std::string> settle_catalogue_name(Section& section, std::string_view key,
+// catalogue (for a rolled shape its family) and the nearest names. For the
+// manual bar rows, the rows whose bar size differs from the same row of
+// `before` (the params before the edit) are held so.
+std::optional<std::string> settle_catalogue_name(Section& section, std::string_view key, const Map& before,
                                                  const catalog::CustomBarCatalog& custom);
 
 // The refusal of a typed value of `key` that the section's derivation

@@ -21,6 +21,14 @@ protected:
     void TearDown() override { steel_shapes::set_table_file(""); }
 };
 
+// Manual bar rows of those sizes.
+Value rows(const std::vector<std::string>& sizes) {
+    List out;
+    for (const std::string& size : sizes)
+        out.push_back(Value(Map{{"bar_size", Value(size)}, {"x", Value(0.0)}, {"y", Value(100.0)}}));
+    return Value(std::move(out));
+}
+
 Section section_of(const std::string& type, const Map& over) {
     Section s;
     s.type_key = type;
@@ -96,12 +104,15 @@ TEST_F(TypedValues, CatalogueNamesAreSpelledAsTheCatalogueOrRefused) {
          "strand_size '1/2\" 7-wire A=0.153' is not a size of strand_type cfcc; nearest: " + cfcc[1] + ", " + cfcc[2] +
              ", " + cfcc[0]},
         {"round_concrete", {{"cover", Value(60.0)}}, "cover", std::nullopt, ""},
+        {"round_concrete", {{"rebar_layout", rows({"US Std. #6", "#6"})}}, "rebar_layout", std::nullopt,
+         "rebar_layout row 2: bar_size '#6' is not in the bar catalogue or the custom rebar catalogue; nearest: US "
+         "Std. #6, Euro 6 mm, JD 6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.key);
         Section s = section_of(c.type, c.over);
         const Map before = s.params;
-        const std::optional<std::string> refusal = settle_catalogue_name(s, c.key, custom);
+        const std::optional<std::string> refusal = settle_catalogue_name(s, c.key, Map{}, custom);
         if (c.stored) {
             EXPECT_EQ(refusal, std::nullopt);
             EXPECT_EQ(s.params.at(c.key), Value(*c.stored));
@@ -113,6 +124,17 @@ TEST_F(TypedValues, CatalogueNamesAreSpelledAsTheCatalogueOrRefused) {
             EXPECT_EQ(s.params, before);
         }
     }
+}
+
+// Only the manual bar rows an edit changed are held to the catalogue, each
+// spelled as the catalogue does.
+TEST_F(TypedValues, ChangedBarRowsAreSpelledAsTheCatalogue) {
+    catalog::CustomBarCatalog custom;
+    custom.set("Hollow Bar 40", 1.9, 1.57);
+    Section s = section_of("round_concrete", {{"rebar_layout", rows({"Imported", "us std. #6", "hollow bar 40"})}});
+    const Map before{{"rebar_layout", rows({"Imported"})}};
+    EXPECT_EQ(settle_catalogue_name(s, "rebar_layout", before, custom), std::nullopt);
+    EXPECT_EQ(s.params.at("rebar_layout"), rows({"Imported", "US Std. #6", "Hollow Bar 40"}));
 }
 
 // An edit that leaves the shape name alone never trades a stored shape for
