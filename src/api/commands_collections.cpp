@@ -40,6 +40,15 @@ void refuse_surplus(const Words& positional, std::size_t n, const std::string& c
                            "'. Give fields as name=value, e.g. add soils model=sand_reese phi=35.");
 }
 
+// The text an edit stored for the named value: the item's parameter or
+// field of that name when it holds a text, else the value as typed.
+std::string stored_text(const Map& row, const std::string& name, const std::string& typed) {
+    const Value* params = row.get("params");
+    const Value* stored = params && params->is_map() ? params->as_map().get(name) : nullptr;
+    if (!stored) stored = row.get(name);
+    return stored && stored->is_text() ? stored->as_text() : typed;
+}
+
 Value item_row(Session& s, const std::string& key, std::int64_t n) {
     return s.list(key)[static_cast<std::size_t>(n - 1)];
 }
@@ -84,11 +93,14 @@ Reply edit_command(Session& s, const Words& pos, const NamedValues& named) {
     if (pos.size() < 2) throw CommandError("edit <collection> <n> field=value ...");
     refuse_surplus(pos, 2, "edit " + pos[0] + " " + pos[1]);
     Map row = s.edit(pos[0], Value(pos[1]), pairs_of(named));
-    // The text echoes what was typed; the stored values are in the data.
+    // The text echoes what was typed, save that a text stored in another
+    // spelling (a choice's key for its label, a catalogue name in the
+    // catalogue's letter case) is named as stored; the stored values are in
+    // the data.
     std::string typed;
     for (const auto& [name, value] : named) {
         if (!typed.empty()) typed += ", ";
-        typed += name + "=" + value;
+        typed += name + "=" + stored_text(row, name, value);
     }
     const std::string key = collection_key(pos[0]);
     return Reply(true, "Changed " + key + " " + pos[1] + ": " + typed, Value(std::move(row)));

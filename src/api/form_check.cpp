@@ -1,5 +1,6 @@
 #include "api/form_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -16,8 +17,10 @@
 #include "core/model_check/dialog_guards.h"
 #include "core/project/reflect.h"
 #include "core/sections/derived_values.h"
+#include "core/sections/elastic_props.h"
 #include "core/sections/eq_diameter.h"
 #include "core/sections/registry.h"
+#include "core/sections/typed_values.h"
 
 namespace kelvara::api {
 
@@ -158,27 +161,55 @@ void check_special(const core::Project& current, const core::Project& candidate)
     }
 }
 
+// The parameters an edit gave a section: those it named and those that
+// differ from `before`.
+std::vector<std::string> typed_keys(const Map& params, const Map& before, const std::vector<std::string>* named) {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : params) {
+        const bool given = named && std::find(named->begin(), named->end(), key) != named->end();
+        if (given || !same_value(value, entry(before, key))) out.push_back(key);
+    }
+    return out;
+}
+
 // What the section editor derives from a changed field (bar area and
 // diameter from the bar size, rolled-shape values from the shape name, ...)
 // follows in every section the edit changed, as it does in the editor. A
 // new section, or one whose type changed, is compared with the defaults of
-// its type, from which it was made.
-void derive_sections(const core::Project& current, core::Project& candidate) {
+// its type, from which it was made. A typed catalogue name must be one of
+// its catalogue, and a typed value the derivation would replace is refused:
+// the project then holds what the reply says.
+void derive_sections(const core::Project& current, core::Project& candidate, const NamedParams& named) {
     const auto old = pair_items(candidate.sections, current.sections);
     const std::string& units = candidate.options.units;
     std::optional<core::catalog::CustomBarCatalog> custom;
     for (std::size_t i = 0; i < candidate.sections.size(); ++i) {
         core::Section& sec = candidate.sections[i];
         const core::Section* s0 = old[i];
-        if (s0 && s0->type_key == sec.type_key && same_value(Value(sec.params), Value(s0->params))) continue;
+        const bool unchanged = s0 && s0->type_key == sec.type_key && same_value(Value(sec.params), Value(s0->params));
+        if (unchanged && !named.contains(i)) continue;
         const Map before = s0 && s0->type_key == sec.type_key ? s0->params
                                                               : core::sections::default_params(sec.type_key, units);
         if (!custom) custom = core::catalog::custom_bar_catalog();
+        const auto given = named.find(i);
+        const std::vector<std::string> typed =
+            typed_keys(sec.params, before, given == named.end() ? nullptr : &given->second);
+        for (const std::string& key : typed)
+            if (auto refusal = core::sections::settle_catalogue_name(sec, key, before, *custom))
+                throw CommandError(*refusal);
+        const Map as_typed = sec.params;
         core::sections::derive_after_edit(sec, before, units, *custom, i > 0);
+        core::Section settled = sec;
+        core::sections::apply_elastic_properties(settled);
+        for (const std::string& key : typed) {
+            const Value* now = settled.params.get(key);
+            if (!now || !same_value(*now, as_typed.at(key)))
+                throw CommandError(core::sections::follows_refusal(settled, key, units));
+        }
     }
 }
 
-void check_sections(const core::Project& current, core::Project& candidate) {
+void check_sections(const core::Project& current, core::Project& candidate, const NamedParams& named) {
     const auto old = pair_items(candidate.sections, current.sections);
     const Map no_params;
     for (std::size_t i = 0; i < candidate.sections.size(); ++i) {
@@ -236,7 +267,7 @@ void check_sections(const core::Project& current, core::Project& candidate) {
                 core::sections::store_eqd_proposals(sec);
         }
     }
-    derive_sections(current, candidate);
+    derive_sections(current, candidate, named);
 }
 
 bool numeric(const Value& v) { return v.is_bool() || v.is_number(); }
@@ -294,12 +325,12 @@ bool same_value(const Value& a, const Value& b) {
     }
 }
 
-void check_form(const core::Project& current, core::Project& candidate) {
+void check_form(const core::Project& current, core::Project& candidate, const NamedParams& named) {
     check_ranges(current, candidate);
     check_soils(current, candidate);
     check_layers(current, candidate);
     check_special(current, candidate);
-    check_sections(current, candidate);
+    check_sections(current, candidate, named);
 }
 
 }  // namespace kelvara::api

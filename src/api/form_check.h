@@ -6,6 +6,11 @@
 // stored stays, and the rest of such a project can still be edited.
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "core/base/value.h"
 #include "core/project/records.h"
 
@@ -17,7 +22,13 @@ namespace kelvara::api {
 // equivalent p-y diameter option the edit switched on without giving a
 // diameter gets the default diameter of its shape filled in, as the
 // dialog does when the option is ticked.
-void check_form(const core::Project& current, core::Project& candidate);
+//
+// `named` gives, by the position of a section (from 0), the parameters the
+// edit named: a value named as it already stood is held to its catalogue
+// and must survive the derivation too. Parameters that differ from
+// `current` count as named anyway.
+using NamedParams = std::map<std::size_t, std::vector<std::string>>;
+void check_form(const core::Project& current, core::Project& candidate, const NamedParams& named = {});
 
 // Equality of stored values as the project data compares them: numbers by
 // value whatever their kind (1, 1.0 and true are equal), maps by their

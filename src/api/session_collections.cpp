@@ -58,6 +58,15 @@ void check_section_room(const std::string& key, std::size_t count) {
 
 std::string path_of(const std::string& key) { return std::string(find_collection(key)->attribute_path); }
 
+// The whole list written back, remembering which item was given which names.
+SetEntry item_entry(Session& s, const std::string& key, List items, std::size_t position, const FieldPairs& values) {
+    SetEntry entry = s.resolve_set(path_of(key), Value(std::move(items)));
+    std::vector<std::string> names;
+    for (const auto& pair : values) names.push_back(pair.first);
+    entry.named.emplace(position, std::move(names));
+    return entry;
+}
+
 void add_load_type_name(Map& row, const core::PileHeadLoad& load) {
     const std::int64_t type = load.load_type == 0 ? 1 : load.load_type;
     const std::string_view name = load_type_name(type);
@@ -90,7 +99,7 @@ std::int64_t Session::add(std::string_view collection, const FieldPairs& values)
     Map item = new_item(project(), key, values, count);
     List changed = items.stored();
     changed.push_back(Value(std::move(item)));
-    apply_set({resolve_set(path_of(key), Value(std::move(changed)))});
+    apply_set({item_entry(*this, key, std::move(changed), count, values)});
     return static_cast<std::int64_t>(count + 1);
 }
 
@@ -107,7 +116,7 @@ std::int64_t Session::insert(std::string_view collection, const Value& n, const 
     List changed = items.stored();
     changed.insert(changed.begin() + (number - 1), Value(std::move(item)));
 
-    SetPlan plan{resolve_set(path_of(key), Value(std::move(changed)))};
+    SetPlan plan{item_entry(*this, key, std::move(changed), static_cast<std::size_t>(number - 1), values)};
     if (key == "soils") {
         // Layers keep their soil material: references at or after the new
         // soil move up by one, in the same undo step.
@@ -133,7 +142,7 @@ Map Session::edit(std::string_view collection, const Value& n, const FieldPairs&
     List changed = items.stored();
     Map& item = changed[static_cast<std::size_t>(number - 1)].as_map();
     apply_fields(project(), key, item, values);
-    apply_set({resolve_set(path_of(key), Value(std::move(changed)))});
+    apply_set({item_entry(*this, key, std::move(changed), static_cast<std::size_t>(number - 1), values)});
     return list(key)[static_cast<std::size_t>(number - 1)].as_map();
 }
 

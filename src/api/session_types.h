@@ -103,6 +103,9 @@ struct SetEntry {
     // The new value, converted to its stored type (a record in its stored
     // form, a map of its fields).
     core::Value value;
+    // For a whole list of items written by an item edit: the position
+    // (from 0) of the item the edit gave named values, with those names.
+    std::optional<std::pair<std::size_t, std::vector<std::string>>> named;
 
     // Two entries with the same target address the same stored value.
     bool same_target(const SetEntry& o) const {

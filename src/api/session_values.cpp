@@ -207,6 +207,23 @@ void apply_entry(Value& project, const SetEntry& e, bool lost) {
     if (!e.parent_is_map && !e.index) set_twin(project.as_map(), e);
 }
 
+// The section parameters the plan names, by section: those of an item
+// edit of the sections and those set by their path.
+NamedParams named_params(const SetPlan& plan, std::size_t sections) {
+    NamedParams out;
+    for (const SetEntry& e : plan) {
+        if (e.named && e.parent.empty() && e.name == "sections") {
+            auto& names = out[e.named->first];
+            names.insert(names.end(), e.named->second.begin(), e.named->second.end());
+        }
+        const bool parameter = e.parent_is_map && e.parent.size() == 2 && e.parent[0].name == "sections" &&
+                               e.parent[0].index && e.parent[1].name == "params" && !e.parent[1].index;
+        if (!parameter) continue;
+        if (const auto position = e.parent[0].index->within(sections)) out[*position].push_back(e.name);
+    }
+    return out;
+}
+
 }  // namespace
 
 // --- Session operations -------------------------------------------------------
@@ -303,7 +320,7 @@ void Session::apply_set(const SetPlan& plan) {
     } catch (const core::TypeError& e) {
         throw CommandError(e.message());
     }
-    check_form(current, typed);
+    check_form(current, typed, named_params(plan, typed.sections.size()));
     if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
     if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))
         throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");

@@ -97,11 +97,24 @@ void write(Map& p, const DerivedValues& values) {
     for (const auto& [key, x] : values) p.set(key, Value(x));
 }
 
+// The shape an edit leaves a rolled section with: the stored name in its
+// canonical form when the family lists it; the family's first (heaviest)
+// shape when no name is stored or the edit changed the family; otherwise
+// the stored name itself, so that a shape the table lacks keeps the
+// dimensions entered for it.
+std::string shape_after_edit(std::string_view family, std::string_view stored, bool new_family) {
+    const std::string current = steel_shapes::canonical_name(stored);
+    const std::vector<std::string> shapes = steel_shapes::shapes_for(family);
+    if (std::find(shapes.begin(), shapes.end(), current) != shapes.end()) return current;
+    if ((new_family || current.empty()) && !shapes.empty()) return shapes.front();
+    return current;
+}
+
 void zero_if_set(Map& p, const std::string& key) {
     if (truthy_at(p, key)) p.set(key, Value(0.0));
 }
 
-void derive_elastic(Map& p, std::string_view units) {
+void derive_elastic(Map& p, const Map& before, std::string_view units) {
     const std::string shape = text_or(p, "structural_shape", "circular");
     const std::span<const std::string_view> used = shape_dimension_fields(shape);
     for (std::string_view key : DIMENSION_FIELDS) {
@@ -122,7 +135,8 @@ void derive_elastic(Map& p, std::string_view units) {
     // object for the assignment of a literal here (a false report).
     const std::string family = known ? stored : std::string("W");
     if (!known) p.set("aisc_family", Value(family));
-    const std::string name = settled_shape_name(family, text_or(p, "aisc_size", ""));
+    const bool new_family = family != text_or(before, "aisc_family", "");
+    const std::string name = shape_after_edit(family, text_or(p, "aisc_size", ""), new_family);
     p.set("aisc_size", Value(name));
     const std::optional<steel_shapes::ShapeRecord> record = steel_shapes::get(name);
     if (!record) return;
@@ -130,19 +144,22 @@ void derive_elastic(Map& p, std::string_view units) {
     for (const char* key : {"width_bottom", "depth_bottom", "inertia_bottom"}) zero_if_set(p, key);
 }
 
-void derive_rolled_section(Section& section, std::string_view units) {
+void derive_rolled_section(Section& section, const Map& before, std::string_view units) {
     Map& p = section.params;
-    const std::string name = settled_shape_name(text_or(p, "aisc_family", "HP"), text_or(p, "aisc_size", ""));
+    const std::string family = text_or(p, "aisc_family", "HP");
+    const std::string name =
+        shape_after_edit(family, text_or(p, "aisc_size", ""), family != text_or(before, "aisc_family", "HP"));
     p.set("aisc_size", Value(name));
     if (const std::optional<steel_shapes::ShapeRecord> record = steel_shapes::get(name))
         write(p, rolled_section_values(*record, units, section.type_key == "aisc_strong"));
 }
 
-void derive_rolled_core(Map& p, std::string_view units) {
+void derive_rolled_core(Map& p, const Map& before, std::string_view units) {
     const std::string core_type = text_or(p, "core_type", "");
     if (core_type != "aisc_strong" && core_type != "aisc_weak") return;
     const std::string family = text_or(p, "core_aisc_family", "HP");
-    const std::string name = settled_shape_name(family, text_or(p, "core_aisc_size", ""));
+    const std::string name = shape_after_edit(family, text_or(p, "core_aisc_size", ""),
+                                              family != text_or(before, "core_aisc_family", "HP"));
     p.set("core_aisc_size", Value(name));
     if (const std::optional<steel_shapes::ShapeRecord> record = steel_shapes::get(name))
         write(p, rolled_core_values(*record, units, family));
@@ -329,9 +346,9 @@ void derive_after_edit(Section& section, const Map& before, std::string_view uni
         for (std::string_view key : f.figures) p.erase(key);
     }
     const std::string& t = section.type_key;
-    if (t == "elastic" || t == "elastic_mcap") derive_elastic(p, units);
-    if (t == "aisc_strong" || t == "aisc_weak") derive_rolled_section(section, units);
-    if (t == "round_casing_core") derive_rolled_core(p, units);
+    if (t == "elastic" || t == "elastic_mcap") derive_elastic(p, before, units);
+    if (t == "aisc_strong" || t == "aisc_weak") derive_rolled_section(section, before, units);
+    if (t == "round_casing_core") derive_rolled_core(p, before, units);
     derive_strands(p, before);
     derive_bars(section, before, units, custom, above);
 }

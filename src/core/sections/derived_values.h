@@ -115,8 +115,11 @@ std::span<const std::string_view> shape_dimension_fields(std::string_view struct
 // values stay), the area of a custom bar from its diameter unless it is
 // entered by hand, a single bundle for a new custom size, the rolled-shape
 // values of a shape name, the unused dimensions of an elastic outline
-// zeroed, and the imported figures of a changed choice dropped. `above`
-// says whether a section above exists whose bars a continued section takes.
+// zeroed, and the imported figures of a changed choice dropped. A shape
+// name the family does not list stays, with the values entered for it,
+// unless the edit changed the family or no name is stored; then the
+// family's first shape is taken. `above` says whether a section above
+// exists whose bars a continued section takes.
 // A bar size in neither catalogue is left with its stored values (the
 // model check names it).
 void derive_after_edit(Section& section, const Map& before, std::string_view units,
