@@ -75,7 +75,18 @@ std::string combinations_text(const std::vector<core::LRFDCase>& combinations) {
 }
 
 void write_combinations_file(const std::string& path, const std::vector<core::LRFDCase>& combinations) {
+    const std::string n = std::to_string(combinations.size());
+    const std::string nothing_saved = " Nothing was saved; remove combinations and try again.";
+    const auto allowed = static_cast<std::size_t>(core::model_check::MAX_LOAD_ROWS);
+    if (combinations.size() > allowed)
+        throw CombinationsBeyondLimit("The " + n + " LRFD combinations are more than the " + std::to_string(allowed) +
+                                      " that loading a combinations file keeps, and could not be read back whole." +
+                                      nothing_saved);
     const std::string text = combinations_text(combinations);
+    if (const std::optional<std::string> beyond =
+            core::file_safety::beyond_read_limit(text, core::file_safety::COMBINATIONS_FILE))
+        throw CombinationsBeyondLimit("The file of the " + n + " LRFD combinations " + *beyond +
+                                      ", and could not be read back." + nothing_saved);
     core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
 }
 

@@ -29,8 +29,18 @@ inline constexpr std::string_view INVALID_COMBINATIONS_FILE =
 // platform's own) and no line feed after the final brace.
 std::string combinations_text(const std::vector<core::LRFDCase>& combinations);
 
+// Combinations that reading would not give back whole: more than loading
+// keeps (keep_allowed_combinations), or a text beyond the read limit of a
+// combinations file. The sentence names the limit and says nothing was
+// saved.
+class CombinationsBeyondLimit : public core::ValueError {
+public:
+    using core::ValueError::ValueError;
+};
+
 // Writes the file through the atomic writer; its errors pass through and
-// the old file stays.
+// the old file stays. Combinations that could not be read back whole raise
+// CombinationsBeyondLimit before anything is written.
 void write_combinations_file(const std::string& path, const std::vector<core::LRFDCase>& combinations);
 
 // The combinations of a file's bytes, in file order: keys that are no

@@ -27,7 +27,7 @@ RunNotesInput window_record(const Session& s) {
     const SessionResults& r = s.results();
     if (r.load_cases) in.results = &*r.load_cases;
     if (r.model) in.model = &*r.model;
-    for (const FindingRecord& f : r.findings) in.result_findings.emplace_back(f.level, f.code, f.message, f.hint);
+    for (const FindingRecord& f : r.findings) in.result_findings.push_back(f.finding());
     return in;
 }
 

@@ -244,7 +244,11 @@ Reply combos_save(Session& s, const std::string& path) {
         throw CommandError(
             "There are no LRFD load combinations to save yet. Define them first (lrfdcases, Loading > Load & "
             "Resistance Cases).");
-    write_combinations_file(path, combinations);
+    try {
+        write_combinations_file(path, combinations);
+    } catch (const CombinationsBeyondLimit& e) {
+        throw CommandError(e.what());
+    }
     return Reply(true, "Saved " + std::to_string(combinations.size()) + " LRFD combinations: " + path,
                  Value(Map{{"file", Value(path)}}));
 }

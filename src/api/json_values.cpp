@@ -143,6 +143,25 @@ Value with_rows(const Map& plain, const std::string& rows_key, const Rows& rows)
     return m.finish();
 }
 
+// A check that was never made passes nothing: without a capacity of the
+// kind the engine's flag stays true (so that nothing counts it as a
+// failure), but as data it is written as none, for the combination and for
+// each of its sections alike.
+void blank_unchecked(Map& m) {
+    for (const auto& [capacity, flag] : {std::pair{"phiMn", "moment_pass"}, std::pair{"phiVn", "shear_pass"}}) {
+        const Value* c = m.get(capacity);
+        if ((c == nullptr || c->is_none()) && m.get(flag) != nullptr) m.set(flag, Value());
+    }
+}
+
+Map checked_flags(Map record) {
+    blank_unchecked(record);
+    if (Value* rows = record.get("per_section"); rows != nullptr && rows->is_list())
+        for (Value& row : rows->as_list())
+            if (row.is_map()) blank_unchecked(row.as_map());
+    return record;
+}
+
 template <class Rows>
 Value special_rows_json(std::string_view kind, const Rows& rows) {
     if (extras_list(rows).is_none()) return rows_list(rows, 0);
@@ -188,7 +207,7 @@ Value jsonable(const special::ShearDemandResult& result) {
 Value jsonable(const std::vector<special::CombinationRecord>& records) {
     List out;
     out.reserve(records.size());
-    for (const auto& r : records) out.push_back(convert(Value(special::record_map(r)), 1));
+    for (const auto& r : records) out.push_back(convert(Value(checked_flags(special::record_map(r))), 1));
     return out;
 }
 

@@ -51,7 +51,9 @@ core::Value jsonable(const std::vector<core::special::TableEntry>& rows);
 core::Value jsonable(const core::special::SpecialResult& result);      // pushover, stiffness
 core::Value jsonable(const core::special::BucklingResult& result);     // curve, pcr, fit, pcr_hyp
 core::Value jsonable(const core::special::ShearDemandResult& result);  // rows, movement, load
-// The LRFD records, one map per combination (the load-case result left out).
+// The LRFD records, one map per combination (the load-case result left out);
+// the pass flag of a check that was not made (no capacity of its kind, for
+// the combination or a section) is none.
 core::Value jsonable(const std::vector<core::special::CombinationRecord>& records);
 // The top-deflection sweeps by load-case number, keys in decimal.
 core::Value jsonable(const std::map<std::int64_t, std::vector<core::special::TableEntry>>& sweeps);

@@ -143,6 +143,11 @@ void Session::write_project(const std::string& path) {
     opts.ensure_ascii = false;
     const std::string text = core::to_json(data, opts);
     try {
+        core::input_validation::require_readable_size(text);
+    } catch (const core::ValueError& e) {
+        throw CommandError(e.message());
+    }
+    try {
         core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
     } catch (const std::exception& e) {
         if (!core::is_os_error(e)) throw;

@@ -21,7 +21,12 @@ namespace {
 }  // namespace
 
 FindingRecord FindingRecord::of(const core::model_check::CheckFinding& f) {
-    return FindingRecord{f.level(), f.code(), f.message(), f.advice()};
+    return FindingRecord{f.level(), f.code(), f.message(), f.advice(), f.load_case()};
+}
+
+core::model_check::CheckFinding FindingRecord::finding() const {
+    core::model_check::CheckFinding f(level, code, message, hint);
+    return load_case ? f.about_load_case(*load_case) : f;
 }
 
 core::Map FindingRecord::to_map() const {

@@ -26,8 +26,12 @@ struct FindingRecord {
     std::string code;
     std::string message;
     std::string hint;
+    // The load case a run's finding is about; not part of the map form.
+    std::optional<std::int64_t> load_case;
 
     static FindingRecord of(const core::model_check::CheckFinding& f);
+    // The finding it was made of.
+    core::model_check::CheckFinding finding() const;
     // {"level", "code", "message", "hint"}, in this order.
     core::Map to_map() const;
     bool operator==(const FindingRecord&) const = default;

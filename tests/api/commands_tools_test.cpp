@@ -308,6 +308,51 @@ TEST_F(ToolCommands, CombosLoadKeepsTheCombinationsTheAnalysisTakes) {
     }
 }
 
+// What the program writes it reads back whole: combinations beyond what
+// loading keeps, or a file beyond what a combinations file may hold, are
+// refused before anything is written, naming the limit; at the limits the
+// file loads back whole.
+TEST_F(ToolCommands, CombosSaveRefusesAFileThatWouldNotLoadBackWhole) {
+    const auto named = [](std::size_t n, std::size_t name_chars) {
+        core::Project p = soft_clay();
+        for (std::size_t i = 0; i < n; ++i)
+            p.lrfd_cases.push_back(combination("C" + std::to_string(i + 1) + std::string(name_chars, 'x'), 1.2, 1.6));
+        return p;
+    };
+    const std::string nothing = " Nothing was saved; remove combinations and try again.";
+    const struct {
+        const char* what;
+        core::Project project;
+        std::string refusal;  // empty: saved and loaded back whole
+    } cases[] = {
+        {"as many as loading keeps", named(100, 0), ""},
+        {"more than loading keeps", named(150, 0),
+         "The 150 LRFD combinations are more than the 100 that loading a combinations file keeps, and could not be "
+         "read back whole." + nothing},
+        {"a file just within the size limit", named(2, 2 * 1024 * 1024 - 4000), ""},
+        {"a file beyond the size limit", named(2, 2 * 1024 * 1024),
+         "The file of the 2 LRFD combinations would take 4.0 MB, more than the 4 MB that a combinations file may "
+         "hold, and could not be read back." + nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir_ / "kept.lrfdc", "former");
+        Session s(c.project);
+        const Reply r = s.command("combos save kept.lrfdc");
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.text, c.refusal);
+            EXPECT_EQ(read_file(dir_ / "kept.lrfdc"), "former");
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.text.substr(0, 300);
+        Session other(soft_clay());
+        const Reply loaded = other.command("combos load kept.lrfdc");
+        ASSERT_TRUE(loaded.ok) << loaded.text.substr(0, 300);
+        EXPECT_EQ(other.project().lrfd_cases, c.project.lrfd_cases);
+    }
+}
+
 TEST_F(ToolCommands, CombosRefusals) {
     const std::pair<const char*, const char*> files[] = {
         {"empty.lrfdc", "{\"lrfd_combinations\": []}"},

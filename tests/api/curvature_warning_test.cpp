@@ -52,7 +52,7 @@ TEST(CurvatureWarning, NamesTheAnalysisAndStepOrTheLoadCaseThatPassedTheCurvesEn
         std::vector<CheckFinding> found;
         std::vector<std::string> hints;
         for (const FindingRecord& f : s->results().findings) {
-            found.push_back(CheckFinding(f.level, f.code, f.message, f.hint));
+            found.push_back(f.finding());
             if (f.code == "CURVATURE-LIMIT") hints.push_back(f.hint);
         }
         ASSERT_EQ(hints.size(), c.hints.size());

@@ -17,6 +17,7 @@
 #include "core/project/records.h"
 #include "core/runs/load_case_result.h"
 #include "core/special/buckling.h"
+#include "core/special/lrfd_run.h"
 #include "core/special/rows.h"
 #include "core/special/shear_demand.h"
 
@@ -197,6 +198,40 @@ TEST(SpecialJson, BucklingAndShearDemandKeepTheirRowColumns) {
     EXPECT_EQ(core::repr(special_json("sheardemand", s)),
               "{'rows': [[1.0, 2.0]], 'movement': [[0.0, 0.1]], 'load': [1, 0.0, 0.0, 0.0], "
               "'rows_extra': [{'converged': True, 'abort_reason': ''}]}");
+}
+
+// A check made passes or fails as the engine judged it; a check never made
+// (no capacity of its kind) is written as none, never as a pass, for the
+// combination and for each section alike.
+TEST(SpecialJson, LrfdPassFlagsOfChecksNeverMadeAreNone) {
+    core::special::CombinationRecord r;
+    r.phiMn = 500.0;
+    r.moment_pass = false;
+    core::special::LrfdSectionRow checked;
+    checked.section = 1;
+    checked.phiMn = 500.0;
+    checked.moment_pass = false;
+    checked.phiVn = 80.0;
+    core::special::LrfdSectionRow unchecked;
+    unchecked.section = 2;
+    r.per_section = {checked, unchecked};
+
+    const Value data = special_json("lrfd", std::vector<core::special::CombinationRecord>{r});
+    const Map& m = data.as_list().at(0).as_map();
+    EXPECT_EQ(m.at("moment_pass"), Value(false));
+    EXPECT_TRUE(m.at("shear_pass").is_none()) << core::repr(m.at("shear_pass"));
+    const List& rows = m.at("per_section").as_list();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].as_map().at("moment_pass"), Value(false));
+    EXPECT_EQ(rows[0].as_map().at("shear_pass"), Value(true));
+    EXPECT_TRUE(rows[1].as_map().at("moment_pass").is_none());
+    EXPECT_TRUE(rows[1].as_map().at("shear_pass").is_none());
+    // The keys keep their places.
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : m) keys.push_back(k);
+    std::vector<std::string> expected;
+    for (const auto& [k, v] : core::special::record_map(r)) expected.push_back(k);
+    EXPECT_EQ(keys, expected);
 }
 
 TEST(FirstSurrogate, FindsTheFirstLoneSurrogateInSearchOrder) {

@@ -243,6 +243,26 @@ TEST_F(SessionFiles, AFailedSaveKeepsTheOldFileAndTheSessionState) {
     EXPECT_TRUE(s.modified());
 }
 
+// A project whose file the reader would refuse for its size is never
+// written: neither the save nor the project copy of export touches the old
+// file, and the session keeps its state.
+TEST_F(SessionFiles, AProjectTooLargeToOpenAgainIsNotWritten) {
+    Session s;
+    s.save(std::string_view("kept.kelv"));
+    const std::string old = read_file(at("kept.kelv"));
+    s.before_change();
+    s.project().info.title = std::string(64 * 1024 * 1024, 'x');
+    s.after_change();
+    const std::string refusal = "The project was not saved: the file would take 64.0 MB, more than the 64 MB that a "
+                                "project file may hold, and Kelvara could not open it again.";
+    EXPECT_EQ(message_of([&] { s.save(); }), refusal);
+    EXPECT_EQ(message_of([&] { s.export_file(at("copy.kelv")); }), refusal);
+    EXPECT_EQ(read_file(at("kept.kelv")), old);
+    EXPECT_FALSE(fs::exists(at("copy.kelv")));
+    EXPECT_TRUE(s.modified());
+    EXPECT_EQ(s.file(), at("kept.kelv"));
+}
+
 TEST_F(SessionFiles, DocumentCommands) {
     Session s;
     const struct {

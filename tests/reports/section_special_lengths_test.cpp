@@ -31,7 +31,7 @@ struct Built {
     std::vector<Block> shear;
 };
 
-Built build(const Project& p, const SpecialResults& special = {}) {
+Built lengths_built(const Project& p, const SpecialResults& special = {}) {
     BuildContext ctx{p, nullptr, nullptr, 1, false, &special, nullptr, {"special"}, ReportUnits(p.options.units, ".")};
     Built out;
     detail::topy_varlen_blocks(ctx, out.opening);
@@ -55,7 +55,7 @@ TEST(TopDeflectionTables, OrderedByLoadCaseConvergedRowsOnly) {
     per_case[3] = {sweep(12, 0.01, true), sweep(14, 0.02, false)};
     per_case[1] = {sweep(10, 0.03, true)};
     per_case[2] = {sweep(8, 0.5, false)};
-    const Built b = build(Project{}, {{"topy_lc", per_case}});
+    const Built b = lengths_built(Project{}, {{"topy_lc", per_case}});
     EXPECT_EQ(outline(b.opening), (Lines{"table: Top deflection vs. pile length — load case 1",
                                          "table: Top deflection vs. pile length — load case 3"}));
     const Table t = table_titled(b.opening, "Top deflection vs. pile length — load case 3");
@@ -64,8 +64,8 @@ TEST(TopDeflectionTables, OrderedByLoadCaseConvergedRowsOnly) {
 }
 
 TEST(TopDeflectionTables, NoneWithoutResultsOrWithAFailure) {
-    EXPECT_TRUE(build(Project{}).opening.empty());
-    EXPECT_TRUE(build(Project{}, {{"topy_lc", core::Map{{"error", Value("stopped")}}}}).opening.empty());
+    EXPECT_TRUE(lengths_built(Project{}).opening.empty());
+    EXPECT_TRUE(lengths_built(Project{}, {{"topy_lc", core::Map{{"error", Value("stopped")}}}}).opening.empty());
 }
 
 TEST(VariableLength, SwitchedOnByEitherFlag) {
@@ -78,10 +78,10 @@ TEST(VariableLength, SwitchedOnByEitherFlag) {
         Project p;
         p.special.var_len_enabled = c.enabled;
         p.options.consider_var_length = c.consider;
-        EXPECT_EQ(build(p, special).opening.size(), c.blocks ? 2u : 0u) << c.enabled << c.consider;
+        EXPECT_EQ(lengths_built(p, special).opening.size(), c.blocks ? 2u : 0u) << c.enabled << c.consider;
     }
     // Without results the configuration stands alone.
-    EXPECT_EQ(outline(build(varlen_on()).opening), (Lines{"table: Variable Pile-Length Analysis — Configuration"}));
+    EXPECT_EQ(outline(lengths_built(varlen_on()).opening), (Lines{"table: Variable Pile-Length Analysis — Configuration"}));
 }
 
 TEST(VariableLength, ConfigurationByDistributionAndHeadCondition) {
@@ -142,14 +142,14 @@ TEST(VariableLength, ConfigurationByDistributionAndHeadCondition) {
         sp.var_len_top = 20.0, sp.var_len_bottom = 8.0, sp.var_len_increment = 2.0, sp.var_len_count = 4;
         sp.var_len_slope = 3.0, sp.var_len_deflection = 4.0, sp.var_len_shear = 5.0, sp.var_len_moment = 6.0;
         sp.var_len_rot_stiffness = 7.0, sp.var_len_axial = 9.0;
-        const Table t = table_titled(build(p).opening, "Variable Pile-Length Analysis — Configuration");
+        const Table t = table_titled(lengths_built(p).opening, "Variable Pile-Length Analysis — Configuration");
         EXPECT_EQ(t.headers, (Lines{"Item", "Value"}));
         EXPECT_EQ(texts(t), c.rows);
     }
     Project p = varlen_on();
     p.special.var_len_distribution = 2;
     p.special.var_len_lengths = {10, "ten"};
-    EXPECT_THROW(build(p), core::ValueError);
+    EXPECT_THROW(lengths_built(p), core::ValueError);
 }
 
 TEST(VariableLength, ResultsAndProfiles) {
@@ -163,7 +163,7 @@ TEST(VariableLength, ResultsAndProfiles) {
                                 {"hasil", std::shared_ptr<const core::runs::LoadCaseResult>(outcome)}}),
         sweep(180, 0.25, true),  // no extras: empty cells, no profile
     };
-    const Built b = build(varlen_on("US"), {{"varlen", rows}});
+    const Built b = lengths_built(varlen_on("US"), {{"varlen", rows}});
     const Table t = table_titled(b.opening, "Variable Pile-Length Analysis — Results");
     EXPECT_EQ(t.headers, (Lines{"Pile length (ft)", "Top y (in)", "Top rotation (rad)", "Max moment (in·lbs)",
                                 "Max shear (lbs)", "Depth Mmax (ft)", "Depth Vmax (ft)", "Converged"}));
@@ -178,7 +178,7 @@ TEST(VariableLength, ResultsAndProfiles) {
 TEST(VariableLength, SweepRowsOfAnotherLengthStopTheBuild) {
     const std::vector<TableEntry> rows = {List{10.0, 0.1, 1.0, 2.0}};
     try {
-        build(varlen_on(), {{"varlen", rows}});
+        lengths_built(varlen_on(), {{"varlen", rows}});
         FAIL() << "no error";
     } catch (const core::ValueError& e) {
         EXPECT_NE(std::string(e.what()).find("expected 5"), std::string::npos) << e.what();
@@ -194,9 +194,9 @@ Project shear_on(const char* units = "SI") {
 
 TEST(ShearDemand, SwitchedOnByEitherFlag) {
     Project p;
-    EXPECT_TRUE(build(p).shear.empty());
+    EXPECT_TRUE(lengths_built(p).shear.empty());
     p.options.compute_shear_demand = true;
-    EXPECT_EQ(outline(build(p).shear), (Lines{"table: Shear Demand Along Pile — Configuration"}));
+    EXPECT_EQ(outline(lengths_built(p).shear), (Lines{"table: Shear Demand Along Pile — Configuration"}));
 }
 
 TEST(ShearDemand, HeadConditionRows) {
@@ -218,7 +218,7 @@ TEST(ShearDemand, HeadConditionRows) {
         Project p = shear_on();
         p.special.sd_load_type = c.load_type;
         p.special.sd_v1 = 1.0, p.special.sd_v2 = 2.0, p.special.sd_axial = 3.0;
-        const Rows got = texts(table_titled(build(p).shear, "Shear Demand Along Pile — Configuration"));
+        const Rows got = texts(table_titled(lengths_built(p).shear, "Shear Demand Along Pile — Configuration"));
         EXPECT_EQ(Rows(got.begin(), got.begin() + 4), c.rows) << c.load_type;
     }
 }
@@ -261,7 +261,7 @@ TEST(ShearDemand, MovementAndLengthRows) {
         sp.sd_min_len = c.min_len, sp.sd_max_len = c.max_len, sp.sd_increment = 2.0, sp.sd_move_ground = 0.5;
         sp.sd_movements = {List{3, 10}, List{1}, List{1, 5, 99}};
         sp.sd_lengths = {5, 0, -2, 3};
-        const Built b = build(p);
+        const Built b = lengths_built(p);
         const Rows got = texts(table_titled(b.shear, "Shear Demand Along Pile — Configuration"));
         EXPECT_EQ(Rows(got.begin() + 4, got.end()), c.tail);
         if (c.move_mode == 1) {
@@ -274,9 +274,9 @@ TEST(ShearDemand, MovementAndLengthRows) {
     }
     Project p = shear_on();
     p.special.sd_move_mode = 1;
-    EXPECT_EQ(texts(table_titled(build(p).shear, "Shear Demand Along Pile — Configuration"))[5],
+    EXPECT_EQ(texts(table_titled(lengths_built(p).shear, "Shear Demand Along Pile — Configuration"))[5],
               (Lines{"Soil movement points", "0"}));
-    EXPECT_EQ(build(p).shear.size(), 1u);
+    EXPECT_EQ(lengths_built(p).shear.size(), 1u);
 }
 
 TEST(ShearDemand, UnreadableSettingsStopTheBuild) {
@@ -296,7 +296,7 @@ TEST(ShearDemand, UnreadableSettingsStopTheBuild) {
         p.special.sd_lengths = c.lengths;
         p.special.sd_length_method = c.method;
         try {
-            build(p);
+            lengths_built(p);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const core::ValueError& e) {
             EXPECT_NE(std::string(e.what()).find("Shear demand"), std::string::npos) << c.name << ": " << e.what();
@@ -309,7 +309,7 @@ TEST(ShearDemand, ResultRows) {
     r.rows = {SpecialResultRow(List{240.0, 0.5, 0.01, 100.0, 200.0, 50.0, 20.0, 300.0}),
               SpecialResultRow(List{120.0, 0.4, 0.02, 100.0, 200.0, 40.0, 10.0, 250.0},
                                {{"converged", Value(false)}})};
-    const Table t = table_titled(build(shear_on("US"), {{"sheardemand", r}}).shear, "Shear Demand Along Pile — Results");
+    const Table t = table_titled(lengths_built(shear_on("US"), {{"sheardemand", r}}).shear, "Shear Demand Along Pile — Results");
     EXPECT_EQ(t.headers, (Lines{"Point", "Section length (ft)", "Pile-head deflection (in)", "Pile-head slope (rad)",
                                 "Pile-head shear (lbs)", "Pile-head moment (in·lbs)", "Moment at section (in·lbs)",
                                 "Shear at section (lbs)", "Max moment (in·lbs)", "Converged"}));
@@ -326,7 +326,7 @@ TEST(SpecialLengths, ExampleProjectRun) {
     api::Session s(p);
     s.run(true);
     const SpecialResults& special = s.results().special;
-    const Built b = build(p, special);
+    const Built b = lengths_built(p, special);
     const Table results = table_titled(b.opening, "Variable Pile-Length Analysis — Results");
     ASSERT_FALSE(results.rows.empty());
     std::size_t profiles = 0;

@@ -446,6 +446,23 @@ TEST_F(LrfdCombinationsTest, AnOverLongFileLoadsTheCombinationsTheAnalysisTakes)
     EXPECT_EQ(win.document().undo_stack().size(), 1u);
 }
 
+// More combinations than loading keeps are never written: the window says
+// why, naming the limit, and the former file stays.
+TEST_F(LrfdCombinationsTest, MoreCombinationsThanLoadingKeepsAreNotSaved) {
+    auto& cases = win.document().project().lrfd_cases;
+    cases.clear();
+    for (int i = 0; i < 150; ++i) cases.push_back(combination("C" + std::to_string(i + 1), 1.0));
+    write_file(path("many.lrfdc"), "former");
+    host.answer = QMessageBox::Yes;
+    save_as("many.lrfdc");
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back().title, "Save failed");
+    EXPECT_EQ(host.boxes.back().text,
+              "The 150 LRFD combinations are more than the 100 that loading a combinations file keeps, and could "
+              "not be read back whole. Nothing was saved; remove combinations and try again.");
+    EXPECT_EQ(read_file(path("many.lrfdc")), "former");
+}
+
 TEST_F(LrfdCombinationsTest, FilesOfEveryAcceptedFormLoad) {
     struct Case {
         const char* name;

@@ -273,10 +273,14 @@ TEST(SafetyQuestionTexts, AnUnknownModelKeyIsNamedOnceWhateverTheMaterialsSharin
     EXPECT_TRUE(unimplemented_models_text(p).isEmpty());
     p.soils[0].model_key = "zz_future";
     p.soils[2].model_key = "zz_future";
-    const QString label = QString::fromStdString(core::soil_models::get("zz_future").label);
-    EXPECT_EQ(unimplemented_models_text(p), QStringLiteral("These p-y models are not yet implemented:\n\n") + label +
-                                                 QStringLiteral("\n\nRun anyway (those layers treated as no soil "
-                                                                "resistance)?"));
+    // The key given, not the registry's first model that get() falls back to.
+    EXPECT_EQ(unimplemented_models_text(p), QStringLiteral("These p-y models are not yet implemented:\n\nzz_future"
+                                                           "\n\nRun anyway (those layers treated as no soil "
+                                                           "resistance)?"));
+    p.soils[1].model_key = "aa_older";
+    EXPECT_EQ(unimplemented_models_text(p), QStringLiteral("These p-y models are not yet implemented:\n\naa_older, "
+                                                           "zz_future\n\nRun anyway (those layers treated as no "
+                                                           "soil resistance)?"));
 }
 
 class SafetyQuestionGate : public AnalysisRunTest {

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
+#include "core/base/platform.h"
 #include "core/file_safety/path_guard.h"
 #include "core/file_safety/target_file.h"
 
@@ -95,6 +98,16 @@ std::string read_whole_file(const std::string& path) {
     std::string bytes;
     read_to_end(d.fd, path, bytes, std::string::npos);
     return bytes;
+}
+
+std::optional<std::string> beyond_read_limit(std::string_view text, const ReadLimit& limit, bool as_text) {
+    std::size_t size = text.size();
+    if (ON_WINDOWS && as_text) size += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (size <= limit.bytes) return std::nullopt;
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%.1f", static_cast<double>(size) / static_cast<double>(MEGABYTE));
+    return "would take " + std::string(mb) + " MB, more than the " + std::to_string(limit.bytes / MEGABYTE) +
+           " MB that " + std::string(limit.kind) + " may hold";
 }
 
 }  // namespace kelvara::core::file_safety

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,13 @@ std::string read_user_file(const std::string& path, const ReadLimit& limit);
 // The same for the program's own files (its resources): neither limited
 // nor confined, and only the NUL test.
 std::string read_whole_file(const std::string& path);
+
+// Whether a file the program writes with this text would be refused when
+// read back under the limit: nullopt when it fits, else the clause "would
+// take X.X MB, more than the N MB that <kind> may hold" for a writer's
+// refusal. The size counted is the size on disk: with the platform's line
+// ends for a text the writer writes as text, the bytes as they are for one
+// it writes as bytes.
+std::optional<std::string> beyond_read_limit(std::string_view text, const ReadLimit& limit, bool as_text = true);
 
 }  // namespace kelvara::core::file_safety

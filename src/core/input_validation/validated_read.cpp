@@ -1,8 +1,10 @@
 #include "core/input_validation/validated_read.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/file_safety/read_whole.h"
 #include "core/input_validation/input_check.h"
 
 namespace kelvara::core::input_validation {
@@ -34,6 +36,11 @@ void require_reopenable(const Project& p) {
         while (!refusals.empty() && (refusals.front() == '\n' || refusals.front() == ' ')) refusals.erase(0, 1);
         throw ValueError("The project was not saved: Kelvara would refuse to open the file.\n" + refusals);
     }
+}
+
+void require_readable_size(std::string_view text) {
+    if (const std::optional<std::string> beyond = file_safety::beyond_read_limit(text, file_safety::PROJECT_FILE))
+        throw ValueError("The project was not saved: the file " + *beyond + ", and Kelvara could not open it again.");
 }
 
 }  // namespace kelvara::core::input_validation

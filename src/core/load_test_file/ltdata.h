@@ -90,6 +90,8 @@ std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_
 // data file at path. Every line is built before the disk is touched, so a
 // value that cannot be written leaves the folder as it was; the file is
 // then put in place atomically with the file error texts of write_atomically.
+// A file larger than reading takes (file_safety::LOAD_TEST_FILE) raises
+// ValueError naming the limit, and nothing is written.
 void write_contents(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view project_units = "SI");
 
 }  // namespace kelvara::core::load_test_file

@@ -1,10 +1,14 @@
 // Writing a load-test data file in the project's own unit system.
 #include <cmath>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/file_safety/counted_nouns.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/read_whole.h"
 #include "core/load_test_file/ltdata.h"
 #include "core/units/units.h"
 
@@ -100,6 +104,12 @@ std::string detail::file_contents(const std::vector<LoadTestLevel>& levels, std:
 void write_contents(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // Built whole before the disk is touched.
     const std::string contents = detail::file_contents(levels, project_units);
+    // A file the reader would refuse for its size is not written at all.
+    if (const std::optional<std::string> beyond =
+            file_safety::beyond_read_limit(contents, file_safety::LOAD_TEST_FILE, false))
+        throw ValueError("The load-test data file of " +
+                         file_safety::count_with_noun(static_cast<long long>(levels.size()), "load level") + " " + *beyond +
+                         ", and could not be read back. Nothing was saved; remove data rows and try again.");
     write_atomically(path, [&](FileWriter& writer) { writer.write(contents); }, "wb", std::nullopt);
 }
 

@@ -16,6 +16,12 @@ CheckFinding CheckFinding::warning(std::string code, std::string message, std::s
     return CheckFinding(std::string(LEVEL_WARNING), std::move(code), std::move(message), std::move(advice));
 }
 
+CheckFinding CheckFinding::about_load_case(std::int64_t n) const {
+    CheckFinding out = *this;
+    out.load_case_ = n;
+    return out;
+}
+
 std::string CheckFinding::str() const {
     std::string level = level_;
     for (char& c : level)

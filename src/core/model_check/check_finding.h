@@ -1,14 +1,17 @@
 // One finding of the model check: a rule's verdict on the project, shown
 // before a run (errors block it) or after it, and handed to scripts.
 //
-// A finding is an immutable value: four texts fixed at construction, equal
-// when all four are equal, hashable over the four in order, with no order of
-// its own (callers that sort supply their key).
+// A finding is an immutable value: four texts fixed at construction and,
+// for a finding about one load case of a run, that case's number; equal when
+// all of them are equal, hashable over the four texts in order, with no
+// order of its own (callers that sort supply their key).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,9 @@ public:
     static CheckFinding error(std::string code, std::string message, std::string advice = {});
     static CheckFinding warning(std::string code, std::string message, std::string advice = {});
 
+    // The same finding, made about load case n (counted from 1) of a run.
+    CheckFinding about_load_case(std::int64_t n) const;
+
     // "error" or "warning".
     const std::string& level() const noexcept { return level_; }
     // Stable upper-case code of the rule, such as "REBAR-MAX".
@@ -37,6 +43,9 @@ public:
     const std::string& message() const noexcept { return message_; }
     // What the user can do; empty when the rule gives no hint.
     const std::string& advice() const noexcept { return advice_; }
+    // The load case the finding is about; none for a finding about the
+    // input, a section, a special analysis or the run as a whole.
+    const std::optional<std::int64_t>& load_case() const noexcept { return load_case_; }
 
     bool is_error() const noexcept { return level_ == LEVEL_ERROR; }
     bool is_warning() const noexcept { return level_ == LEVEL_WARNING; }
@@ -53,6 +62,7 @@ private:
     std::string code_;
     std::string message_;
     std::string advice_;
+    std::optional<std::int64_t> load_case_;
 };
 
 std::ostream& operator<<(std::ostream& os, const CheckFinding& t);

@@ -95,7 +95,8 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
         out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
                                       std::string(CURVATURE_LOAD_CASE_HINT) + N + location + ": maximum ratio " +
                                           format_float(py_float(*ratio), ".3g") +
-                                          " times the available curve limit."));
+                                          " times the available curve limit.")
+                          .about_load_case(lc.index));
     }
     if (out.empty() && any_completed) {
         const auto reason_text = detail::vorda_curvature_degenerate_sections(proj);

@@ -38,7 +38,8 @@ const CurvatureService& curvature_service();
 
 // How the hint of a load case's CURVATURE-LIMIT begins; the hints of the
 // special analyses' CURVATURE-LIMIT begin with the analysis instead, those
-// of an unreliable section with "Section ".
+// of an unreliable section with "Section ". Only the load case's finding
+// carries the case's number (CheckFinding::load_case).
 inline constexpr std::string_view CURVATURE_LOAD_CASE_HINT = "Load Case ";
 
 // The result findings of a conventional run, all warnings: per case in the

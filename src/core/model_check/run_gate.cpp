@@ -98,9 +98,8 @@ std::string curvature_text(const std::vector<CheckFinding>& result_findings) {
         if (t.code() == "CURVATURE-LIMIT") found.push_back(&t);
     const std::string_view box = VORDA_DIALOG_CURVATURE;
     const std::size_t cut = box.find("\n\n");
-    const bool load_cases_only = std::all_of(found.begin(), found.end(), [](const CheckFinding* t) {
-        return t->advice().starts_with(CURVATURE_LOAD_CASE_HINT);
-    });
+    const bool load_cases_only = std::all_of(found.begin(), found.end(),
+                                             [](const CheckFinding* t) { return t->load_case().has_value(); });
     std::string text = load_cases_only || found.empty() ? std::string(box.substr(0, cut)) : found.front()->message();
     std::string where;
     for (std::size_t i = 0; i < found.size() && i < SHOWN; ++i)

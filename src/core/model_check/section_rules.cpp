@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/base/lenient.h"
@@ -11,6 +12,7 @@
 #include "core/section_props/constants.h"
 #include "core/section_props/dimension_checks.h"
 #include "core/section_props/elastic_shape.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 
@@ -54,6 +56,21 @@ CheckFinding dimension_finding(std::size_t n, const std::string& t, const Invali
                              "). A zero diameter, width, area or moment of inertia gives the pile no bending "
                              "stiffness.",
                          "Enter the actual dimension in the Pile Sections step.");
+}
+
+// A pipe whose wall reaches its centre has no bore: the section properties
+// would be those of a solid bar, which is not the pile that was described.
+std::optional<CheckFinding> pipe_wall_finding(std::size_t n, const Section& sec, const std::string& system) {
+    if (sec.type_key != "steel_pipe") return std::nullopt;
+    const double D = number_or_nan(sec.params.get("diameter"));
+    const double wall = number_or_nan(sec.params.get("wall_thickness"));
+    if (!(D > 0.0 && wall > 0.0 && wall >= 0.5 * D)) return std::nullopt;
+    const std::string mm = " " + units::u(system, "length_small");
+    return CheckFinding::error("SECTION-PIPE-WALL",
+                               initial(n) + "the pipe wall (" + format_g_text(wall) + mm +
+                                   ") is not smaller than half of the outer diameter (" + format_g_text(D) + mm +
+                                   "), so the pipe has no bore and would be analysed as a solid bar.",
+                               "Enter the wall thickness of the pipe, or a larger outer diameter.");
 }
 
 // A plate dimension: blank or unreadable reads as 0.
@@ -136,6 +153,7 @@ std::vector<CheckFinding> detail::check_sections(const Project& proj) {
         const Map& p = sec.params;
 
         for (const InvalidDimension& d : section_props::invalid_dimensions(sec)) out.push_back(dimension_finding(n, t, d));
+        if (auto wall = pipe_wall_finding(n, sec, proj.options.units)) out.push_back(std::move(*wall));
 
         if (const auto reason_text = detail::profile_2026_error(t, p))
             out.push_back(CheckFinding::error("SECTION-GEOMETRY", initial(n) + *reason_text + ".",

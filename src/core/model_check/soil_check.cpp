@@ -68,6 +68,7 @@ std::vector<CheckFinding> detail::check_soil(const Project& proj, const ProgramO
     all_loess_rule(k);
     liquefied_sand_rule(k);
     unit_weight_rule(k);
+    missing_unit_weight_rule(k);
     mphi_rule(k);
     movement_side_resistance_rule(k);
     output_depth_rule(k);

@@ -73,6 +73,7 @@ void solution_option_rule(CheckContext& k);
 void all_loess_rule(CheckContext& k);
 void liquefied_sand_rule(CheckContext& k);
 void unit_weight_rule(CheckContext& k);
+void missing_unit_weight_rule(CheckContext& k);
 void mphi_rule(CheckContext& k);
 void movement_side_resistance_rule(CheckContext& k);
 void output_depth_rule(CheckContext& k);

@@ -176,4 +176,48 @@ void unit_weight_rule(CheckContext& k) {
     }
 }
 
+void missing_unit_weight_rule(CheckContext& k) {
+    // A material left without a unit weight (a new material starts with 0)
+    // gives its layers, and every layer below, no overburden where it
+    // lies: the plausibility rule above passes over such values, so they
+    // are named here, per material and side of the water table, for the
+    // part of the profile the pile reaches.
+    const bool has_water_table = k.proj.water_table_depth.has_value();
+    const double wt = has_water_table ? static_cast<double>(*k.proj.water_table_depth) : 0.0;
+    const double tip = embedded_length(k.proj);
+    const DisplayUnit& display = GAMMA_DISPLAY.at(k.units);
+    struct Missing {
+        const SoilMaterial* material;
+        bool below;
+    };
+    std::vector<Missing> found;
+    const auto note = [&](const SoilMaterial* m, bool below) {
+        for (const Missing& f : found)
+            if (f.material == m && f.below == below) return;
+        found.push_back({m, below});
+    };
+    for (const auto& r : *k.layer_rows) {
+        if (!r.material || !(r.z_top < tip - 1e-9)) continue;
+        const double bottom = std::min(r.z_bot, tip);
+        if ((!has_water_table || r.z_top < wt - 1e-9) && !(static_cast<double>(r.material->gamma_unsat) > 0.0))
+            note(r.material.get(), false);
+        if (has_water_table && bottom > wt + 1e-9 && !(static_cast<double>(r.material->gamma_sat) > 0.0))
+            note(r.material.get(), true);
+    }
+    for (const Missing& f : found) {
+        const double value = f.below ? static_cast<double>(f.material->gamma_sat)
+                                     : static_cast<double>(f.material->gamma_unsat);
+        const std::string side = f.below ? "below" : "above";
+        const std::string symbol = f.below ? "\u03b3 sat" : "\u03b3 unsat";
+        k.add_finding("warning", "GAMMA-MISSING",
+                      "Soil material '" + f.material->name + "' has no unit weight " + side +
+                          " the water table (" + symbol + " = " + g(value / display.factor) + " " +
+                          std::string(display.label) + "): its layers " + side +
+                          " the water table, and the layers below them, would be analysed without their "
+                          "overburden.",
+                      "Enter the total unit weight " + side + " the water table (" + symbol + ") of '" +
+                          f.material->name + "' in the Soil Parameters step.");
+    }
+}
+
 }  // namespace kelvara::core::model_check::soil_rules

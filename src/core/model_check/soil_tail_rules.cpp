@@ -2,11 +2,13 @@
 // movement under the side-resistance moment, p-y output depths outside the
 // embedded pile and a soil profile that ends above the pile tip.
 #include <algorithm>
+#include <string>
 
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "core/model_check/predicates.h"
 #include "core/model_check/soil_check_internal.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 
@@ -83,9 +85,12 @@ void short_profile_rule(CheckContext& k) {
     if (!(L > 0) || k.o.mode == config::MODE_NONLINEAR_EI) return;
     const double z = L - static_cast<double>(k.proj.pile_head_above_ground);
     const double b = layer_rows->empty() ? 0.0 : layer_rows->back().z_bot;
+    // Both depths are in the base length unit.
+    const std::string length = units::u(k.units, "length");
     if (b < z - 1e-9)
         k.add_finding("error", "PROFILE-ABOVE-TIP",
-                 "The soil profile ends at " + g(b) + ", above the pile tip at " + g(z) + ".",
+                 "The soil profile ends at " + g(b) + " " + length + ", above the pile tip at " + g(z) + " " + length +
+                     ".",
                  "Extend the lowest soil layer to the pile tip or below.");
 }
 

@@ -11,6 +11,7 @@
 #include "core/section_props/steel_geometry.h"
 #include "core/steel_fiber/steel_profile.h"
 #include "core/steel_fiber/sweep_services.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::steel_fiber {
 
@@ -24,6 +25,9 @@ bool us(std::string_view units) { return units == "US"; }
 std::string section_name(const Section& s) { return s.name; }
 
 std::string g4(double x) { return format_float(x, ",.4g"); }
+
+// Thrusts and the squash load are in the base force unit of the system.
+std::string force_unit(std::string_view units) { return units::u(us(units) ? "US" : "SI", "force"); }
 
 struct SteelInputs {
     double fy, Es, fu_fy, esh, esu;
@@ -83,7 +87,8 @@ std::optional<SteelCurvePoints> steel_mphi_pts(const Section& section, std::stri
                                  " cannot be carried. Use zero axial load, or model the pile as a Steel Pipe section.");
     const double A_st = axial_steel_area(section, units);
     if (A_st > 0 && b.fy > 0 && std::fabs(P) > (1.02 * A_st) * b.fy)
-        throw AxialCapacityError("Axial thrust " + g4(P) + " exceeds the steel squash load A*fy = " + g4(A_st * b.fy) +
+        throw AxialCapacityError("Axial thrust " + g4(P) + " " + force_unit(units) +
+                                 " exceeds the steel squash load A*fy = " + g4(A_st * b.fy) + " " + force_unit(units) +
                                  " of section '" + section_name(section) + "'.");
 
     auto steel = std::make_shared<const mc::Steel>(mc::SteelFields{.fy = b.fy,

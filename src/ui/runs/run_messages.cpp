@@ -61,7 +61,11 @@ QString unimplemented_models_text(const core::Project& proj) {
         if (!core::soil_models::ALL_MODELS().contains(soil.model_key)) keys.insert(soil.model_key);
     if (keys.empty()) return {};
     QStringList labels;
-    for (const std::string& key : keys) labels << QString::fromStdString(core::soil_models::get(key).label);
+    // A key that names no model has no label of its own: the registry would
+    // answer with its first model, which the material does not use.
+    for (const std::string& key : keys)
+        labels << QString::fromStdString(core::soil_models::law(key) != nullptr ? core::soil_models::get(key).label
+                                                                                : key);
     return QStringLiteral("These p-y models are not yet implemented:\n\n") + labels.join(QStringLiteral(", ")) +
            QStringLiteral("\n\nRun anyway (those layers treated as no soil resistance)?");
 }

@@ -210,6 +210,42 @@ TEST(LtDataWrite, WrittenAndReadBackIsIdentical) {
     EXPECT_EQ(read_input(path, "US"), (std::pair<Levels, std::string>{{}, "US"}));
 }
 
+// A file is written only when reading takes it back: beyond the size a
+// load-test data file may hold it is refused, naming the limit, and the
+// older file stays.
+TEST(LtDataWrite, AFileTooLargeToReadBackIsNotWritten) {
+    const auto one_level = [](std::size_t rows) {
+        std::vector<CurvePoint> moment;
+        for (std::size_t r = 0; r < rows; ++r) moment.push_back({static_cast<double>(r), 1.0 / 3.0});
+        return Levels{writer_level(100.0, 0.01, std::move(moment))};
+    };
+    // Some 80 bytes a row: about 15 MB and 18 MB.
+    const std::size_t limit = 16u * 1024 * 1024;
+    const Levels within = one_level(190000);
+    const Levels beyond = one_level(220000);
+    ASSERT_LE(load_test_file::detail::file_contents(within).size(), limit);
+    ASSERT_GT(load_test_file::detail::file_contents(beyond).size(), limit);
+
+    TempDir dir;
+    const std::string path = (dir / "t.LTData").string();
+    write_file(path, "old");
+    try {
+        write_contents(path, beyond, "SI");
+        ADD_FAILURE() << "written";
+    } catch (const ValueError& e) {
+        const std::string text = e.what();
+        EXPECT_TRUE(text.starts_with("The load-test data file of 1 load level would take ")) << text;
+        EXPECT_TRUE(text.ends_with(" MB, more than the 16 MB that a load-test data file may hold, and could not be "
+                                   "read back. Nothing was saved; remove data rows and try again."))
+            << text;
+    }
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.LTData"});
+
+    write_contents(path, within, "SI");
+    EXPECT_EQ(read_input(path, "SI").first.front().moment.size(), within.front().moment.size());
+}
+
 TEST(LtDataWrite, FailedSavesKeepTheFolderAsItWas) {
     TempDir dir;
     const fs::path missing = dir / "no such folder";

@@ -57,15 +57,16 @@ TEST(BrokenProjects, TheCheckNeverChangesTheProject) {
 }
 
 TEST(BrokenProjects, BlankProjectIsCheckedWithoutFailing) {
-    // The new project holds a soft clay without strength in a layer shorter
-    // than the pile; the check says so and nothing else.
+    // The new project holds a soft clay without strength or unit weights in
+    // a layer shorter than the pile; the check says so and nothing else.
     // Its elastic section needs no moment-curvature relation; the quick
     // check does not ask the engine, which is not part of this build.
     const Project p = new_project::blank_project();
-    EXPECT_EQ(testkit::codes(model_check::detail::check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
+    EXPECT_EQ(testkit::codes(model_check::detail::check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "GAMMA-MISSING", "PROFILE-ABOVE-TIP"}));
     // Filled in, it passes.
     Project contents = new_project::blank_project();
     contents.soils[0].params.set("cu", 20.0);
+    contents.soils[0].gamma_unsat = 17.0;
     contents.layers[0].thickness = 12.0;
     EXPECT_EQ(testkit::codes(model_check::detail::check_soil(contents, contents.options, true)), CodeList{});
 }

@@ -235,9 +235,10 @@ TEST(CheckModel, TheCheckLeavesTheProjectUnchanged) {
 
 TEST(CheckModel, BlankProjectIsExemptOnlyFromThePileLengthRule) {
     // The new project's elastic section has no modulus yet, its soft clay no
-    // strength, and its 5 m layer ends above the 10 m pile's tip.
+    // strength and no unit weight, and its 5 m layer ends above the 10 m
+    // pile's tip.
     Project p = new_project::blank_project();
-    const CodeList expected_value = {"ELASTIC-PROPS", "SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"};
+    const CodeList expected_value = {"ELASTIC-PROPS", "SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP", "GAMMA-MISSING"};
     EXPECT_EQ(prerun_test::codes(check_model(p, true)), expected_value);
     EXPECT_EQ(prerun_test::codes(testkit::check_project(p)), expected_value);
     p.pile_total_length = 0.0;

@@ -284,7 +284,7 @@ TEST(TailRules, SoilProfileShorterThanThePile) {
     soil_layer(p, 18.5, ground("soft_clay", {{"cu", 20}}));
     const auto t = testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PROFILE-ABOVE-TIP"});
-    EXPECT_EQ(t[0].message(), "The soil profile ends at 18.5, above the pile tip at 19.");
+    EXPECT_EQ(t[0].message(), "The soil profile ends at 18.5 m, above the pile tip at 19 m.");
     EXPECT_EQ(t[0].advice(), "Extend the lowest soil layer to the pile tip or below.");
     p.options.mode = "nonlinear_ei";
     EXPECT_EQ(codes(p), CodeList{});
@@ -293,7 +293,10 @@ TEST(TailRules, SoilProfileShorterThanThePile) {
     EXPECT_EQ(codes(p), CodeList{});
 
     Project leer = testkit::make_project(5.0);
-    EXPECT_EQ(testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0, above the pile tip at 5.");
+    EXPECT_EQ(testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0 m, above the pile tip at 5 m.");
+    leer.options.units = "US";
+    EXPECT_EQ(testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0 in, above the pile tip at 5 in.");
+    leer.options.units = "SI";
     leer.pile_total_length = 0.0;
     EXPECT_EQ(codes(leer), CodeList{});
 }

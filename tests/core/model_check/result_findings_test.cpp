@@ -87,6 +87,10 @@ TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
     EXPECT_NE(t[1].advice().find("(1.5000E-05)"), std::string::npos);
     EXPECT_EQ(t[2].message(), EXPECTED_MESSAGE);
     EXPECT_EQ(t[2].advice(), "Load Case 2 at pile depth 12: maximum ratio 1.23 times the available curve limit.");
+    // The curvature finding says which case it is about; the relaxed
+    // convergence names its case in its text only.
+    EXPECT_EQ(t[2].load_case(), std::optional<std::int64_t>(2));
+    EXPECT_EQ(t[0].load_case(), std::nullopt);
     // The stored detail is used; only case 4 is rebuilt.
     EXPECT_EQ(k.queries.size(), 1u);
 }

@@ -142,7 +142,8 @@ TEST(RunGate, DialogTexts) {
               "Warning\n\nSeveral warnings were generated.\n\nSee the report for details.");
     EXPECT_EQ(*dialog_warning_vorda({}, {CheckFinding::warning("CURVATURE-LIMIT", "msg",
                                                                "Load Case 2: maximum ratio 1.2 times the available "
-                                                               "curve limit.")}),
+                                                               "curve limit.")
+                                                          .about_load_case(2)}),
               "In one or more load cases the computed curvature exceeded the largest curvature of the "
               "moment-curvature curve.\n\nLoad Case 2: maximum ratio 1.2 times the available curve limit.\n\n"
               "See the Processor Run Notes and the report for details.");
@@ -156,15 +157,21 @@ TEST(RunGate, DialogTexts) {
 }
 
 // The curvature box says where the curve's end was passed: load cases are
-// spoken of only when every finding is a load case's.
+// spoken of only when every finding is a load case's, as the finding itself
+// says, whatever its hint reads like.
 TEST(RunGate, TheCurvatureBoxNamesWhereTheCurvePassedItsEnd) {
     const std::string message = "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
     const std::string load_cases = "In one or more load cases the computed curvature exceeded the largest curvature "
                                    "of the moment-curvature curve.";
     const std::string tail = "\n\nSee the Processor Run Notes and the report for details.";
     const auto curvature = [&](const std::string& hint) { return CheckFinding::warning("CURVATURE-LIMIT", message, hint); };
-    const CheckFinding lc2 = curvature("Load Case 2 at pile depth 4.6: maximum ratio 1.2 times the available curve limit.");
-    const CheckFinding lc3 = curvature("Load Case 3: maximum ratio 2 times the available curve limit.");
+    const CheckFinding lc2 =
+        curvature("Load Case 2 at pile depth 4.6: maximum ratio 1.2 times the available curve limit.").about_load_case(2);
+    const CheckFinding lc3 = curvature("Load Case 3: maximum ratio 2 times the available curve limit.").about_load_case(3);
+    // A load case's finding whose hint says nothing of the case, and another
+    // finding whose hint only begins like a load case's.
+    const CheckFinding lc4 = curvature("").about_load_case(4);
+    const CheckFinding lookalike = curvature("Load Case sweep (step 3): maximum ratio 2 times the available curve limit.");
     const CheckFinding push = curvature("Pushover (fixed, step 26, pile depth 0): maximum ratio 6.95 times the "
                                         "available curve limit.");
     const CheckFinding section = curvature("Section 2: confined round section uses a manual rebar layout; the "
@@ -176,12 +183,15 @@ TEST(RunGate, TheCurvatureBoxNamesWhereTheCurvePassedItsEnd) {
     };
     std::vector<CheckFinding> many;
     for (int i = 1; i <= 7; ++i)
-        many.push_back(curvature("Load Case " + std::to_string(i) + ": maximum ratio 2 times the available curve limit."));
+        many.push_back(curvature("Load Case " + std::to_string(i) + ": maximum ratio 2 times the available curve limit.")
+                           .about_load_case(i));
     const std::vector<Case> cases = {
         {"load cases only", {lc2, lc3}, load_cases + "\n\n" + lc2.advice() + "\n" + lc3.advice() + tail},
         {"the pushover only", {push}, message + "\n\n" + push.advice() + tail},
         {"a load case and the pushover", {lc2, push}, message + "\n\n" + lc2.advice() + "\n" + push.advice() + tail},
         {"an unreliable section", {section}, message + "\n\n" + section.advice() + tail},
+        {"a load case with an empty hint", {lc4, lc3}, load_cases + "\n\n" + lc3.advice() + tail},
+        {"a hint that only reads like a load case's", {lookalike}, message + "\n\n" + lookalike.advice() + tail},
         {"more than five", many,
          load_cases + "\n\n" + many[0].advice() + "\n" + many[1].advice() + "\n" + many[2].advice() + "\n" +
              many[3].advice() + "\n" + many[4].advice() + "\n\u2026 and 2 more." + tail},

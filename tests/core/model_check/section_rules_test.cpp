@@ -89,6 +89,31 @@ TEST(CheckSections, CasingWallAgainstHalfTheDiameter) {
     EXPECT_EQ(ts[0].advice(), "Enter the casing wall thickness, or a larger casing diameter.");
 }
 
+// A steel pipe whose wall reaches its centre would be analysed as a solid
+// bar: an error naming both dimensions in the section's unit.
+TEST(CheckSections, PipeWallAgainstHalfTheDiameter) {
+    const auto pipe = [](double wall) {
+        return pile_section("steel_pipe", Map{{"diameter", 610.0}, {"wall_thickness", wall}, {"fy", 250.0},
+                                              {"Es", 2e5}});
+    };
+    const auto ts = model_check::detail::check_sections(make_project({pipe(400.0), pipe(304.99), pipe(305.0)}));
+    ASSERT_EQ(section_rules_codes(ts), (std::vector<std::string>{"SECTION-PIPE-WALL", "SECTION-PIPE-WALL"}));
+    EXPECT_EQ(ts[0], CheckFinding("error", "SECTION-PIPE-WALL",
+                                  "Section 1: the pipe wall (400 mm) is not smaller than half of the outer diameter "
+                                  "(610 mm), so the pipe has no bore and would be analysed as a solid bar.",
+                                  "Enter the wall thickness of the pipe, or a larger outer diameter."));
+    EXPECT_EQ(ts[1].message().substr(0, 33), "Section 3: the pipe wall (305 mm)");
+    const auto us = model_check::detail::check_sections(make_project(
+        {pile_section("steel_pipe", Map{{"diameter", 24.0}, {"wall_thickness", 12.0}, {"fy", 36000.0}, {"Es", 2.9e7}})},
+        "US"));
+    ASSERT_EQ(us.size(), 1u);
+    EXPECT_EQ(us[0].message().substr(0, 81),
+              "Section 1: the pipe wall (12 in) is not smaller than half of the outer diameter (");
+    // A wall not entered is the dimension rule's to report.
+    EXPECT_EQ(section_rules_codes(model_check::detail::check_sections(make_project({pipe(0.0)}))),
+              std::vector<std::string>{"SECTION-DIMENSION"});
+}
+
 TEST(CheckSections, MaterialValues) {
     struct Case {
         const char* name;

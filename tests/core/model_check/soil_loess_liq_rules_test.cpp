@@ -157,7 +157,7 @@ TEST(SoilUnitWeightRules, RockAndSoilRanges) {
         {"soil at the top", "soft_clay", 22.0, {}},
         {"soil above", "soft_clay", 22.5, {"GAMMA-SOIL"}},
         {"soil below", "soft_clay", 3.1, {"GAMMA-SOIL"}},
-        {"zero ignored", "soft_clay", 0.0, {}},
+        {"zero is no range fault but a missing weight", "soft_clay", 0.0, {"GAMMA-MISSING"}},
         {"rock", "weak_rock", 25.0, {"GAMMA-ROCK"}},
         {"rock in range", "weak_rock", 23.6, {}},
         {"piedmont is soil", "piedmont", 23.0, {"GAMMA-SOIL"}},
@@ -198,6 +198,57 @@ TEST(SoilUnitWeightRules, WaterTableAndTexts) {
     const CheckFinding w = testkit::only_finding(u, "GAMMA-SOIL");
     EXPECT_EQ(w.message(), "An effective unit weight of soil lies outside 20 to 140 pcf; the value may be a typing error.");
     EXPECT_EQ(w.advice(), "Check the unit weight values (largest offending value 145 pcf).");
+}
+
+// A material in use without a unit weight on a side of the water table
+// that one of its layers reaches along the pile: one warning per material
+// and side, naming both.
+TEST(SoilUnitWeightRules, MissingUnitWeightsPerMaterialAndSide) {
+    const auto messages = [](const Project& p) {
+        std::vector<std::string> out;
+        for (const CheckFinding& t : testkit::check_model(p))
+            if (t.code() == "GAMMA-MISSING") {
+                EXPECT_EQ(t.level(), "warning");
+                out.push_back(t.message() + " | " + t.advice());
+            }
+        return out;
+    };
+    const std::string above =
+        "Soil material 'Clay' has no unit weight above the water table (\u03b3 unsat = 0 kN/m3): its layers above "
+        "the water table, and the layers below them, would be analysed without their overburden. | Enter the total "
+        "unit weight above the water table (\u03b3 unsat) of 'Clay' in the Soil Parameters step.";
+    const std::string below =
+        "Soil material 'Clay' has no unit weight below the water table (\u03b3 sat = 0 kN/m3): its layers below "
+        "the water table, and the layers below them, would be analysed without their overburden. | Enter the total "
+        "unit weight below the water table (\u03b3 sat) of 'Clay' in the Soil Parameters step.";
+
+    // A new material (both weights 0) in two layers, no water table: the
+    // weight above it is the one missing, named once.
+    Project p = testkit::make_project(10.0);
+    SoilMaterial clay = ground("soft_clay", {{"cu", 20}}, "Clay");
+    clay.gamma_unsat = 0.0;
+    clay.gamma_sat = 0.0;
+    soil_layer(p, 4.0, clay);
+    p.layers.push_back(p.layers.back());
+    p.layers.back().thickness = 8.0;
+    EXPECT_EQ(messages(p), std::vector<std::string>{above});
+
+    // A water table at 2 m: both sides are reached.
+    p.water_table_depth = 2.0;
+    EXPECT_EQ(messages(p), (std::vector<std::string>{above, below}));
+    // Only the side that is 0 is named.
+    p.soils[0].gamma_unsat = 17.0;
+    EXPECT_EQ(messages(p), std::vector<std::string>{below});
+    p.soils[0].gamma_sat = 18.0;
+    EXPECT_TRUE(messages(p).empty());
+
+    // Below the pile tip nothing is in use: a water table at the tip leaves
+    // the weight below it unread.
+    p.soils[0].gamma_sat = 0.0;
+    p.water_table_depth = 10.0;
+    EXPECT_TRUE(messages(p).empty());
+    p.water_table_depth = 9.5;
+    EXPECT_EQ(messages(p), std::vector<std::string>{below});
 }
 
 }  // namespace

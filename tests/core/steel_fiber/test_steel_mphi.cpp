@@ -220,7 +220,8 @@ TEST(SteelPoints, ThrustUpToTwoPercentAboveTheSquashLoad) {
         steel_mphi_pts(s, "US", 1.0201 * squash, 120, false, l);
         ADD_FAILURE();
     } catch (const AxialCapacityError& e) {
-        EXPECT_EQ(e.message(), "Axial thrust 1.352e+06 exceeds the steel squash load A*fy = 1.325e+06 of section 'Pile A'.");
+        EXPECT_EQ(e.message(),
+                  "Axial thrust 1.352e+06 lbs exceeds the steel squash load A*fy = 1.325e+06 lbs of section 'Pile A'.");
     }
     EXPECT_THROW(steel_mphi_pts(s, "US", -1.0201 * squash, 120, false, l), AxialCapacityError);
 }

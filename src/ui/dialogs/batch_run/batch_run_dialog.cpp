@@ -1,5 +1,8 @@
 #include "ui/dialogs/batch_run/batch_run_dialog.h"
 
+#include <optional>
+#include <string>
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -185,6 +188,15 @@ void BatchRunDialog::save_list() {
         common::complete_save_name(this, chosen.constFirst(), QStringLiteral(".txt"), QStringLiteral("Save List"));
     if (!target) return;
     const std::string text = list_text(paths());
+    // A list that Open List would refuse for its size is not written.
+    if (const std::optional<std::string> beyond =
+            core::file_safety::beyond_read_limit(text, core::file_safety::FILE_LIST)) {
+        common::warning(this, QStringLiteral("Save List"),
+                        QStringLiteral("The file list could not be saved:\nThe list of %1 files ").arg(paths().size()) +
+                            QString::fromStdString(*beyond) +
+                            QStringLiteral(", and could not be opened again. Nothing was saved."));
+        return;
+    }
     try {
         core::file_safety::write_atomically(target->toStdString(),
                                             [&](core::file_safety::FileWriter& f) { f.write(text); });

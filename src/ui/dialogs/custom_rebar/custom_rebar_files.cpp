@@ -3,6 +3,8 @@
 // changes; View/Edit hands the file to the desktop's program for its type,
 // and an existing file is replaced only after the user agreed.
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -117,10 +119,20 @@ void CustomRebarDialog::save_file() {
         if (answer != QMessageBox::Yes) return;
     }
     const core::List valid = rows(false);
+    std::string text;
+    for (const core::Value& row : valid) text += data_file_line(row.as_map()) + "\n";
+    // A file that Read File would refuse for its size is not written.
+    if (const std::optional<std::string> beyond =
+            core::file_safety::beyond_read_limit(text, core::file_safety::CATALOGUE_FILE)) {
+        common::warning(this, CUSTOM_REBAR_FILES_TITLE,
+                        QStringLiteral("The file of %1 bars ").arg(valid.size()) + QString::fromStdString(*beyond) +
+                            QStringLiteral(", and could not be read again. Nothing was saved; remove bars and try "
+                                           "again."));
+        return;
+    }
     try {
-        core::file_safety::write_atomically(p.toStdString(), [&](core::file_safety::FileWriter& f) {
-            for (const core::Value& row : valid) f.write(data_file_line(row.as_map()) + "\n");
-        });
+        core::file_safety::write_atomically(p.toStdString(),
+                                            [&](core::file_safety::FileWriter& f) { f.write(text); });
     } catch (const std::exception& e) {
         common::warning(this, CUSTOM_REBAR_FILES_TITLE, QString::fromUtf8(e.what()));
         return;
