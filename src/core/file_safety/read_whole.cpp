@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
+#include "core/base/platform.h"
 #include "core/file_safety/path_guard.h"
 #include "core/file_safety/target_file.h"
 
@@ -56,6 +58,12 @@ void refuse_unless_regular(const struct stat& st, const std::string& path) {
 }
 
 }  // namespace
+
+std::size_t stored_size(std::string_view text) {
+    std::size_t n = text.size();
+    if constexpr (ON_WINDOWS) n += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return n;
+}
 
 std::string read_user_file(const std::string& path, const ReadLimit& limit) {
     refuse_null(path);
