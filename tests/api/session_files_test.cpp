@@ -243,6 +243,38 @@ TEST_F(SessionFiles, AFailedSaveKeepsTheOldFileAndTheSessionState) {
     EXPECT_TRUE(s.modified());
 }
 
+// The largest file a save writes is the largest that opening takes: one
+// byte past it and the save is refused, naming the limit, before the file
+// already there is touched; at the limit the project is saved and opens.
+TEST_F(SessionFiles, ASaveNeverWritesAFileThatOpeningRefuses) {
+    constexpr std::size_t LIMIT = std::size_t{64} << 20;
+    Session s;
+    s.save(std::string_view("big.kelv"));
+    const std::string old = read_file(at("big.kelv"));
+    const auto notes_of = [&](std::size_t file_bytes) {
+        s.before_change();
+        s.project().info.notes = std::string(file_bytes - old.size(), 'x');
+        s.after_change();
+    };
+
+    notes_of(LIMIT + 1);
+    EXPECT_EQ(message_of([&] { s.save(); }),
+              "Cannot save: the project's file would take 64.1 MB, more than the 64 MB that a project file may hold, "
+              "so it could not be opened again. Nothing was written.");
+    EXPECT_EQ(read_file(at("big.kelv")), old);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_.path())) ++files;
+    EXPECT_EQ(files, 1u);
+    EXPECT_TRUE(s.modified());
+
+    notes_of(LIMIT);
+    EXPECT_EQ(s.save(), at("big.kelv"));
+    EXPECT_EQ(fs::file_size(at("big.kelv")), LIMIT);
+    Session reopened;
+    reopened.open(at("big.kelv"));
+    EXPECT_EQ(reopened.project().info.notes.size(), LIMIT - old.size());
+}
+
 TEST_F(SessionFiles, DocumentCommands) {
     Session s;
     const struct {

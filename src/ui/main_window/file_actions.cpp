@@ -223,11 +223,10 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         // What the reader would refuse is never written: the file could not
         // be opened again.
         core::input_validation::require_reopenable(win_.document().project());
-        // The project is turned into text inside the writer, so a failure
-        // there leaves the file on disk untouched too.
-        core::file_safety::write_atomically(native_path(target), [this](core::file_safety::FileWriter& w) {
-            w.write(core::project::project_to_text(win_.document().project()));
-        });
+        const std::string text = core::project::project_to_text(win_.document().project());
+        api::require_openable_size(text);
+        core::file_safety::write_atomically(native_path(target),
+                                            [&text](core::file_safety::FileWriter& w) { w.write(text); });
         win_.document().set_file(target);
         push_recent_file(target);
         win_.document().set_file_stamp(document::disk_stamp(target));
