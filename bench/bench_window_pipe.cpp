@@ -103,8 +103,8 @@ std::string request_of(std::size_t bytes) {
 }
 
 void run(benchmark::State& state, const std::string& request, const char* expected_start) {
-    kelvara::bench::offscreen_application();
     use_own_pipe();
+    kelvara::bench::offscreen_application();
     LiveServer server(nullptr, [](const std::string&, const kelvara::core::Map&, std::int64_t) {
         return kelvara::core::Value(kelvara::core::Map{{"ok", true}});
     });
