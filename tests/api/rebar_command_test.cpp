@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -133,6 +135,19 @@ TEST_F(RebarCommand, RefusalsLeaveTheCatalogueAsItWas) {
         EXPECT_EQ(refusal(c.command), c.text) << c.command;
         EXPECT_EQ(rows(), before) << c.command;
     }
+}
+
+// A bar whose size no project could store is never taken into one: the
+// catalogue naming it reads as damaged, the section keeps figures of its
+// own, and the project can still be saved.
+TEST_F(RebarCommand, ABarNoProjectCouldHoldLeavesTheProjectSaveable) {
+    std::ofstream(file()) << R"([{"name": "Huge", "od_in": 1e308, "id_in": 0, "area_in2": 1.0}])";
+    const Reply added = run("add sections type=round_concrete bar_size=Huge num_bars=8");
+    const Map& params = s_.project().sections.back().params;
+    for (const char* key : {"bar_dia", "bar_area"})
+        if (const Value* v = params.get(key)) EXPECT_TRUE(std::isfinite(v->to_double())) << key << " " << added.text;
+    const Reply saved = run("save " + tmp_->str() + "/p.kelv");
+    EXPECT_TRUE(saved.ok) << saved.text;
 }
 
 TEST_F(RebarCommand, EmptyCatalogue) {
