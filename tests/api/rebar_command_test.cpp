@@ -144,8 +144,11 @@ TEST_F(RebarCommand, ABarNoProjectCouldHoldLeavesTheProjectSaveable) {
     std::ofstream(file()) << R"([{"name": "Huge", "od_in": 1e308, "id_in": 0, "area_in2": 1.0}])";
     const Reply added = run("add sections type=round_concrete bar_size=Huge num_bars=8");
     const Map& params = s_.project().sections.back().params;
-    for (const char* key : {"bar_dia", "bar_area"})
-        if (const Value* v = params.get(key)) EXPECT_TRUE(std::isfinite(v->to_double())) << key << " " << added.text;
+    for (const char* key : {"bar_dia", "bar_area"}) {
+        if (const Value* v = params.get(key)) {
+            EXPECT_TRUE(std::isfinite(v->to_double())) << key << " " << added.text;
+        }
+    }
     const Reply saved = run("save " + tmp_->str() + "/p.kelv");
     EXPECT_TRUE(saved.ok) << saved.text;
 }
