@@ -262,13 +262,16 @@ std::string change_rows(List& rows, const std::string& action, const Words& posi
 
 // Runs one change of the catalogue under its lock; a file that is there but
 // unreadable is refused rather than replaced by the change alone, and rows
-// too many to be read back are refused before anything is written.
+// too many to be read back, or with a size reading refuses, are refused
+// before anything is written.
 List change_catalogue(const std::function<List(List rows)>& change) {
     try {
         return core::catalog::update_custom_rebar(change);
     } catch (const core::catalog::CustomRebarUnreadable& e) {
         throw CommandError(e.what());
     } catch (const core::catalog::CatalogueTooLarge& e) {
+        throw CommandError(e.what());
+    } catch (const core::catalog::InvalidCustomBar& e) {
         throw CommandError(e.what());
     }
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "api/mcp_tools.h"
+#include "api/request_limits.h"
 #include "core/base/value.h"
 
 namespace kelvara::api::mcp {
@@ -47,7 +48,7 @@ struct ServerOptions {
     std::string name = std::string(SERVER_NAME);
     std::string version;  // empty: the program's version
     // A line longer than this is refused and skipped without being kept.
-    std::size_t max_line_bytes = std::size_t{32} << 20;
+    std::size_t max_line_bytes = MAX_REQUEST_BYTES;
     // A message holding more JSON values than this is refused unread: read,
     // each value takes some 300 bytes, so a line of "[{},{},...]" would
     // otherwise take a hundred times its size.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -68,6 +70,19 @@ core::Value read_project_file(const std::string& path) {
     if (!data.is_map())
         throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (a JSON object is expected).");
     return data;
+}
+
+void require_openable_size(const std::string& text) {
+    const core::file_safety::ReadLimit& limit = core::file_safety::PROJECT_FILE;
+    const std::size_t size = core::file_safety::stored_size(text);
+    if (size <= limit.bytes) return;
+    // Rounded up, so that a file just past the limit never reads as on it.
+    const double tenths = std::ceil(static_cast<double>(size) * 10.0 / static_cast<double>(core::file_safety::MEGABYTE));
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%.1f", tenths / 10.0);
+    throw CommandError("Cannot save: the project's file would take " + std::string(mb) + " MB, more than the " +
+                       std::to_string(limit.bytes / core::file_safety::MEGABYTE) + " MB that " +
+                       std::string(limit.kind) + " may hold, so it could not be opened again. Nothing was written.");
 }
 
 }  // namespace kelvara::api

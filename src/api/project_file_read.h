@@ -21,4 +21,11 @@ namespace kelvara::api {
 //   where there is one.
 core::Value read_project_file(const std::string& path);
 
+// The other side of the same limit, for every save: the text of a project
+// file that reading would refuse as too large raises a CommandError, before
+// anything is written: "Cannot save: the project's file would take 71.0
+// MB, more than the 64 MB that a project file may hold, so it could not be
+// opened again. Nothing was written."
+void require_openable_size(const std::string& text);
+
 }  // namespace kelvara::api

@@ -142,11 +142,7 @@ void Session::write_project(const std::string& path) {
     opts.indent = 2;
     opts.ensure_ascii = false;
     const std::string text = core::to_json(data, opts);
-    try {
-        core::input_validation::require_readable_size(text);
-    } catch (const core::ValueError& e) {
-        throw CommandError(e.message());
-    }
+    require_openable_size(text);
     try {
         core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
     } catch (const std::exception& e) {

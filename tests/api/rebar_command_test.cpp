@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -70,7 +72,6 @@ TEST_F(RebarCommand, AddStoresACheckedRow) {
         Value stored;
     } cases[] = {
         {"rebar add name=B1 area=0.5", bar("B1", 0.0, 0.0, 0.5, true)},
-        {"rebar add name=B1 od=-1 area=0.5", bar("B1", -1.0, 0.0, 0.5, true)},
         {"rebar add NAME=B1 OD=1", bar("B1", 1.0, 0.0, 0.7853981633974483, false)},
         {"rebar add name=B1 od=1 od_in=2", bar("B1", 2.0, 0.0, 3.141592653589793, false)},
         {"rebar add name=B1 od=2 id=1", bar("B1", 2.0, 1.0, 2.356194490192345, false)},
@@ -104,6 +105,12 @@ TEST_F(RebarCommand, RefusalsLeaveTheCatalogueAsItWas) {
         {"rebar add", "Bar Area: give area=<in\u00b2>, or an Outer Diameter > 0 and 0 <= Inner Diameter < Outer."},
         {"rebar add od=1", "A custom rebar needs a Name and Bar Area > 0."},
         {"rebar add name=B1 area=0", "A custom rebar needs a Name and Bar Area > 0."},
+        {"rebar add name=B1 od=-1 area=0.5",
+         "The custom rebar catalog was not saved: row 4 ('B1'), od_in: -1.0 is not a number from 0 to 1e+300, and "
+         "a catalog holding it could not be read back."},
+        {"rebar edit 2 od=1e308",
+         "The custom rebar catalog was not saved: row 2 ('B'), od_in: 1e+308 is not a number from 0 to 1e+300, and "
+         "a catalog holding it could not be read back."},
         {"rebar add name=B1 dia=1", "'dia' is not a rebar field. Fields: name, od, id, area (inches, in\u00b2)."},
         {"rebar add od=x Dia=1", "'Dia' is not a rebar field. Fields: name, od, id, area (inches, in\u00b2)."},
         {"rebar add 2 name=B1 od=1", "Usage: rebar add name=<text> od=<in> [id=<in>] [area=<in\u00b2>]"},
@@ -128,6 +135,22 @@ TEST_F(RebarCommand, RefusalsLeaveTheCatalogueAsItWas) {
         EXPECT_EQ(refusal(c.command), c.text) << c.command;
         EXPECT_EQ(rows(), before) << c.command;
     }
+}
+
+// A bar whose size no project could store is never taken into one: the
+// catalogue naming it reads as damaged, the section keeps figures of its
+// own, and the project can still be saved.
+TEST_F(RebarCommand, ABarNoProjectCouldHoldLeavesTheProjectSaveable) {
+    std::ofstream(file()) << R"([{"name": "Huge", "od_in": 1e308, "id_in": 0, "area_in2": 1.0}])";
+    const Reply added = run("add sections type=round_concrete bar_size=Huge num_bars=8");
+    const Map& params = s_.project().sections.back().params;
+    for (const char* key : {"bar_dia", "bar_area"}) {
+        if (const Value* v = params.get(key)) {
+            EXPECT_TRUE(std::isfinite(v->to_double())) << key << " " << added.text;
+        }
+    }
+    const Reply saved = run("save " + tmp_->str() + "/p.kelv");
+    EXPECT_TRUE(saved.ok) << saved.text;
 }
 
 TEST_F(RebarCommand, EmptyCatalogue) {

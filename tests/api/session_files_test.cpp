@@ -243,24 +243,41 @@ TEST_F(SessionFiles, AFailedSaveKeepsTheOldFileAndTheSessionState) {
     EXPECT_TRUE(s.modified());
 }
 
-// A project whose file the reader would refuse for its size is never
-// written: neither the save nor the project copy of export touches the old
-// file, and the session keeps its state.
-TEST_F(SessionFiles, AProjectTooLargeToOpenAgainIsNotWritten) {
+// The largest file a save writes is the largest that opening takes: one
+// byte past it the save, and the project copy of export, are refused,
+// naming the limit, before the file already there is touched; at the limit
+// the project is saved and opens.
+TEST_F(SessionFiles, ASaveNeverWritesAFileThatOpeningRefuses) {
+    constexpr std::size_t LIMIT = std::size_t{64} << 20;
     Session s;
-    s.save(std::string_view("kept.kelv"));
-    const std::string old = read_file(at("kept.kelv"));
-    s.before_change();
-    s.project().info.title = std::string(64 * 1024 * 1024, 'x');
-    s.after_change();
-    const std::string refusal = "The project was not saved: the file would take 64.0 MB, more than the 64 MB that a "
-                                "project file may hold, and Kelvara could not open it again.";
-    EXPECT_EQ(message_of([&] { s.save(); }), refusal);
-    EXPECT_EQ(message_of([&] { s.export_file(at("copy.kelv")); }), refusal);
-    EXPECT_EQ(read_file(at("kept.kelv")), old);
-    EXPECT_FALSE(fs::exists(at("copy.kelv")));
+    s.save(std::string_view("big.kelv"));
+    const std::string old = read_file(at("big.kelv"));
+    const auto notes_of = [&](std::size_t file_bytes) {
+        s.before_change();
+        s.project().info.notes = std::string(file_bytes - old.size(), 'x');
+        s.after_change();
+    };
+
+    notes_of(LIMIT + 1);
+    EXPECT_EQ(message_of([&] { s.save(); }),
+              "Cannot save: the project's file would take 64.1 MB, more than the 64 MB that a project file may hold, "
+              "so it could not be opened again. Nothing was written.");
+    EXPECT_EQ(message_of([&] { s.export_file(at("copy.kelv")); }),
+              "Cannot save: the project's file would take 64.1 MB, more than the 64 MB that a project file may hold, "
+              "so it could not be opened again. Nothing was written.");
+    EXPECT_EQ(read_file(at("big.kelv")), old);
+    EXPECT_EQ(s.file(), at("big.kelv"));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_.path())) ++files;
+    EXPECT_EQ(files, 1u);
     EXPECT_TRUE(s.modified());
-    EXPECT_EQ(s.file(), at("kept.kelv"));
+
+    notes_of(LIMIT);
+    EXPECT_EQ(s.save(), at("big.kelv"));
+    EXPECT_EQ(fs::file_size(at("big.kelv")), LIMIT);
+    Session reopened;
+    reopened.open(at("big.kelv"));
+    EXPECT_EQ(reopened.project().info.notes.size(), LIMIT - old.size());
 }
 
 TEST_F(SessionFiles, DocumentCommands) {

@@ -219,6 +219,26 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheWindowState) {
     }
 }
 
+// A project whose file would be larger than opening takes is not saved:
+// the warning names the limit and the file already there stays as it was.
+TEST_F(SaveTest, AProjectTooLargeToOpenAgainIsNotSavedAndTheOldFileStays) {
+    const QString path = write_file("kept.kelv", project_text(8.0));
+    ASSERT_TRUE(win->file_actions().open(path));
+    edit(9.0);
+    win->document().project().info.notes = std::string(std::size_t{64} << 20, 'x');
+    EXPECT_FALSE(win->file_actions().save());
+    ASSERT_EQ(host.titles(), QStringList{"Save failed"});
+    EXPECT_EQ(host.asked[0].kind, common::MessageKind::Warning);
+    EXPECT_EQ(host.asked[0].text,
+              "Cannot save: the project's file would take 64.1 MB, more than the 64 MB that a project file may hold, "
+              "so it could not be opened again. Nothing was written.");
+    EXPECT_EQ(read_bytes(path), project_text(8.0));
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(left, QStringList{"kept.kelv"}) << left.join(' ').toStdString();
+    EXPECT_TRUE(win->document().modified());
+    EXPECT_EQ(win->document().file(), path);
+}
+
 TEST_F(SaveTest, TheUnsavedChangesQuestionGuardsNewOpenAndClose) {
     const QString target = write_file("target.kelv", project_text(40.0));
     enum class Action { New, Open, Close };

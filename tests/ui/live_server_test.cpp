@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "api/request_limits.h"
 #include "api/window_pipe.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
@@ -157,6 +159,54 @@ TEST_F(LiveServerTest, ARequestInPiecesRunsOnceWhenItsLineIsWhole) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].tool, "kelvara_status");
     EXPECT_EQ(calls[0].pid, 42);
+}
+
+// A request line longer than the limit is answered with a refusal while the
+// client still writes, its bytes are dropped and nothing runs; a line of
+// exactly the limit runs, and the window serves the next client after a
+// refusal.
+TEST_F(LiveServerTest, ARequestPastTheLimitIsRefusedAndTheWindowServesOn) {
+    const std::string opening = R"({"tool": "big", "args": {"pad": ")";
+    const std::string closing = R"("}})";
+    const auto line_of = [&](std::size_t bytes) {
+        return opening + std::string(bytes - opening.size() - closing.size(), 'x') + closing;
+    };
+    struct Case {
+        const char* what;
+        std::string request;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {"a line of the limit", line_of(api::MAX_REQUEST_BYTES) + "\n", true},
+        {"a line one byte longer", line_of(api::MAX_REQUEST_BYTES + 1) + "\n", false},
+        {"40 MB without a line feed", std::string(std::size_t{40} << 20, 'x'), false},
+    };
+    LiveServer server(nullptr, recording);
+    ASSERT_TRUE(server.listening());
+    for (const Case& c : cases) {
+        calls.clear();
+        QLocalSocket client;
+        ASSERT_TRUE(connect_to(client)) << c.what;
+        for (std::size_t at = 0; at < c.request.size(); at += std::size_t{1} << 20)
+            client.write(c.request.data() + at, static_cast<qint64>(std::min(std::size_t{1} << 20, c.request.size() - at)));
+        const std::string reply = reply_of(client);
+        if (c.runs) {
+            EXPECT_EQ(reply, "{\"ok\": true}\n") << c.what;
+            ASSERT_EQ(calls.size(), 1u) << c.what;
+            EXPECT_EQ(calls[0].tool, "big");
+        } else {
+            EXPECT_EQ(reply,
+                      "{\"ok\": false, \"error\": \"The request is larger than 32 MB, the most the window reads; it "
+                      "was not run.\"}\n")
+                << c.what;
+            EXPECT_TRUE(calls.empty()) << c.what;
+        }
+        EXPECT_FALSE(server.busy());
+    }
+    QLocalSocket next;
+    ASSERT_TRUE(connect_to(next));
+    next.write("{\"tool\": \"kelvara_status\"}\n");
+    EXPECT_EQ(reply_of(next), "{\"ok\": true}\n");
 }
 
 // While the handler waits in a nested event loop, another whole request is

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +18,7 @@
 #include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
-#include "core/base/platform.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/path_guard.h"
 #include "core/file_safety/read_whole.h"
@@ -57,6 +56,62 @@ std::optional<double> member_real(const Map& row, std::string_view key) {
     return blank_zero_number(row, key, TooLarge::unreadable);
 }
 
+// The largest outer diameter (in) or bar area (in²) a row may give: far
+// beyond any bar, and far enough below the largest double that the value
+// stays finite in millimetres and square millimetres, in which a project in
+// SI units takes it over, so that such a project can always be saved.
+constexpr double LARGEST_SIZE = 1e300;
+
+// The members of a row that a section's bar is made of, in row order.
+constexpr std::string_view SIZE_MEMBERS[] = {"od_in", "area_in2"};
+
+// Whether the catalogue can take the member as a size: absent, null or an
+// empty text (no size, read as 0), or a number or numeric text from 0 to
+// LARGEST_SIZE. A truth value, a list or a map would be read as some size
+// the file does not give; a negative, infinite or NaN size, or one too large
+// to convert, would make results or the project's file meaningless.
+bool usable_size(const Value* v) {
+    if (v == nullptr || v->is_none()) return true;
+    if (v->is_bool() || !(v->is_number() || v->is_text())) return false;
+    if (v->is_text() && v->as_text().empty()) return true;
+    const std::optional<double> x = number_of(*v, TooLarge::unreadable);
+    return x && *x >= 0.0 && *x <= LARGEST_SIZE;
+}
+
+// A value's literal form, cut to a length a message can show.
+std::string shown_value(const Value& v) {
+    constexpr std::size_t kShown = 40;
+    const std::string text = repr(v);
+    if (text.size() <= kShown) return text;
+    return text.substr(0, utf8_cut(text, kShown - 3)) + "\u2026";
+}
+
+// Whether reading keeps the element as a row: an object with a usable name.
+bool is_row(const Value& v) {
+    if (!v.is_map()) return false;
+    const Value* name = v.as_map().get("name");
+    return name != nullptr && truthy(*name);
+}
+
+// The first size among the rows that the catalogue cannot take, named by
+// the row's number among the rows reading keeps, its name, the member and
+// the value; nothing when every size can be taken.
+std::optional<std::string> size_fault(const List& rows) {
+    std::size_t number = 0;
+    for (const Value& row : rows) {
+        if (!is_row(row)) continue;
+        ++number;
+        const Map& m = row.as_map();
+        for (std::string_view key : SIZE_MEMBERS) {
+            const Value* v = m.get(key);
+            if (usable_size(v)) continue;
+            return "row " + std::to_string(number) + " (" + shown_value(*m.get("name")) + "), " + std::string(key) +
+                   ": " + shown_value(*v) + " is not a number from 0 to " + repr_float(LARGEST_SIZE);
+        }
+    }
+    return std::nullopt;
+}
+
 CustomBarCatalog catalog_of(const List& rows) {
     CustomBarCatalog cat;
     for (const Value& row : rows) {
@@ -80,12 +135,11 @@ List parse_rows(const std::string& bytes) {
     Value doc = from_json(bytes);
     if (!doc.is_list()) throw ValueError(std::string("katalog bukan list JSON (got ") + doc.type_name() + ")");
     List rows;
-    for (Value& row : doc.as_list()) {
-        if (!row.is_map()) continue;
-        const Value* name = row.as_map().get("name");
-        if (name == nullptr || !truthy(*name)) continue;
-        rows.push_back(std::move(row));
-    }
+    for (Value& row : doc.as_list())
+        if (is_row(row)) rows.push_back(std::move(row));
+    // A bar whose size cannot be taken as the file gives it is not taken in
+    // some other size: the file is refused, naming the value to repair.
+    if (const std::optional<std::string> fault = size_fault(rows)) throw ValueError(*fault);
     return rows;
 }
 
@@ -161,15 +215,8 @@ std::string catalogue_text(const List& rows) {
     return to_json(Value(rows), opts);
 }
 
-// The bytes the text takes on disk, where line ends are the platform's.
-std::size_t stored_size(const std::string& text) {
-    std::size_t n = text.size();
-    if constexpr (ON_WINDOWS) n += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return n;
-}
-
 std::optional<std::string> size_error(const List& rows, const std::string& text) {
-    const std::size_t size = stored_size(text);
+    const std::size_t size = file_safety::stored_size(text);
     const file_safety::ReadLimit& limit = file_safety::CATALOGUE_FILE;
     if (size <= limit.bytes) return std::nullopt;
     char mb[32];
@@ -183,6 +230,9 @@ std::optional<std::string> size_error(const List& rows, const std::string& text)
 // The text of the rows, refused before anything is written when reading
 // would refuse it.
 std::string checked_text(const List& rows) {
+    if (const std::optional<std::string> fault = size_fault(rows))
+        throw InvalidCustomBar("The custom rebar catalog was not saved: " + *fault +
+                               ", and a catalog holding it could not be read back.");
     std::string text = catalogue_text(rows);
     if (std::optional<std::string> refused = size_error(rows, text)) throw CatalogueTooLarge(*refused);
     return text;

@@ -55,7 +55,10 @@ std::string custom_rebar_path();
 
 // The rows of the file as parsed (maps with at least a truthy "name"), in
 // file order. A missing file gives an empty list; a damaged one an empty
-// list, a logged warning and a stored failure message.
+// list, a logged warning and a stored failure message. A file is damaged
+// too when a row's "od_in" or "area_in2" is not absent, null, or a number
+// (or numeric text) from 0 to 1e300: the message names the first such row
+// by its number and name, the member and the value.
 List load_custom_rebar();
 
 // Reads the file as load_custom_rebar(), then returns the failure message
@@ -83,6 +86,15 @@ public:
     using ValueError::ValueError;
 };
 
+// A change refused because a row gives a size that reading refuses (a
+// value that is no number, negative, infinite, NaN or beyond 1e300 as the
+// outer diameter or the area): written, the catalogue would read as damaged.
+// The message names the row, the member and the value.
+class InvalidCustomBar : public ValueError {
+public:
+    using ValueError::ValueError;
+};
+
 // The sentence CatalogueTooLarge carries for these rows, naming the limit,
 // or nullopt when the rows fit.
 std::optional<std::string> catalogue_size_error(const List& rows);
@@ -90,7 +102,8 @@ std::optional<std::string> catalogue_size_error(const List& rows);
 // Writes the rows, exactly as given, atomically (JSON, indent 1, ASCII
 // escapes), holding the catalogue's lock so that it never falls between
 // another process's read and write. Rows too many to be read back raise
-// CatalogueTooLarge and nothing is written. Failures of the atomic write
+// CatalogueTooLarge, a row reading would refuse InvalidCustomBar, and
+// nothing is written. Failures of the atomic write
 // reach the caller; the previous file then stays as it was.
 void save_custom_rebar(const List& rows);
 

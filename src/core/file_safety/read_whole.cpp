@@ -60,6 +60,12 @@ void refuse_unless_regular(const struct stat& st, const std::string& path) {
 
 }  // namespace
 
+std::size_t stored_size(std::string_view text) {
+    std::size_t n = text.size();
+    if constexpr (ON_WINDOWS) n += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return n;
+}
+
 std::string read_user_file(const std::string& path, const ReadLimit& limit) {
     refuse_null(path);
     // Found without opening it for reading, which has effects of its own

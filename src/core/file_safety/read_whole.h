@@ -24,6 +24,11 @@ inline constexpr ReadLimit COMBINATIONS_FILE{4 * MEGABYTE, "a combinations file"
 inline constexpr ReadLimit CATALOGUE_FILE{4 * MEGABYTE, "a catalogue file"};
 inline constexpr ReadLimit LOAD_TEST_FILE{16 * MEGABYTE, "a load-test data file"};
 
+// The bytes a text written as a user's file takes on disk, where the writer
+// turns each line feed into the platform's line end: what the limit of its
+// kind is measured against when the file is read back.
+std::size_t stored_size(std::string_view text);
+
 // The whole content of the user's file at path, read by the one road every
 // command takes:
 // - only an ordinary file is read: a pipe, a device or a socket is refused

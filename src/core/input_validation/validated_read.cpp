@@ -38,9 +38,4 @@ void require_reopenable(const Project& p) {
     }
 }
 
-void require_readable_size(std::string_view text) {
-    if (const std::optional<std::string> beyond = file_safety::beyond_read_limit(text, file_safety::PROJECT_FILE))
-        throw ValueError("The project was not saved: the file " + *beyond + ", and Kelvara could not open it again.");
-}
-
 }  // namespace kelvara::core::input_validation

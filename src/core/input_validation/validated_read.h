@@ -22,10 +22,4 @@ Project from_dict(const Value& d, bool validate);
 // there is any.
 void require_reopenable(const Project& p);
 
-// A save must never write a file too large for reading to take: raises
-// ValueError "The project was not saved: the file would take X.X MB, more
-// than the 64 MB that a project file may hold, and Kelvara could not open
-// it again." when the project file's text is beyond the read limit.
-void require_readable_size(std::string_view text);
-
 }  // namespace kelvara::core::input_validation

@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "api/request_limits.h"
 #include "api/window_pipe.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
@@ -28,7 +29,6 @@ namespace kelvara::ui::live {
 
 namespace {
 
-constexpr const char* BUFFER_PROPERTY = "buf";
 // The requests of a socket taken up and not yet answered.
 constexpr const char* CALLS_PROPERTY = "calls";
 constexpr std::string_view BUSY_TEXT = "The window is busy with another request; try again shortly.";
@@ -96,6 +96,12 @@ std::string reply_line(const core::Value& reply) {
     }
 }
 
+// The refusal of a request line longer than a request may be.
+std::string too_large_text() {
+    return "The request is larger than " + std::to_string(api::MAX_REQUEST_BYTES >> 20) +
+           " MB, the most the window reads; it was not run.";
+}
+
 std::string env_text(const char* name) { return qEnvironmentVariable(name).toStdString(); }
 
 }  // namespace
@@ -112,6 +118,8 @@ LiveServer::~LiveServer() {
     // construction) still gives up the pipe for the next window.
     close();
     if (lock_fd_ >= 0) ::close(lock_fd_);
+    // Its sockets go with it while the requests they gathered still exist.
+    delete server_;
 }
 
 bool LiveServer::listening_allowed() {
@@ -168,8 +176,9 @@ void LiveServer::accept_connections() {
             socket->deleteLater();
             continue;
         }
-        socket->setProperty(BUFFER_PROPERTY, QByteArray());
+        pending_[socket] = PendingRequest{};
         socket->setProperty(CALLS_PROPERTY, 0);
+        connect(socket, &QObject::destroyed, this, [this, socket] { pending_.erase(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { take_request(socket); });
         // A socket whose call still runs is deleted once it has answered.
         connect(socket, &QLocalSocket::disconnected, socket, [socket] {
@@ -179,22 +188,39 @@ void LiveServer::accept_connections() {
 }
 
 void LiveServer::take_request(QLocalSocket* socket) {
-    QByteArray buffer = socket->property(BUFFER_PROPERTY).toByteArray() + socket->readAll();
-    if (!buffer.endsWith('\n')) {
-        socket->setProperty(BUFFER_PROPERTY, buffer);
+    PendingRequest& pending = pending_[socket];
+    const QByteArray chunk = socket->readAll();
+    // The rest of a refused request is read only to be dropped: the client
+    // finishes its write and then reads the refusal.
+    if (pending.refused) return;
+    const bool whole = chunk.endsWith('\n');
+    const std::size_t line_bytes = pending.bytes.size() + static_cast<std::size_t>(chunk.size()) - (whole ? 1 : 0);
+    if (line_bytes > api::MAX_REQUEST_BYTES) {
+        pending.refused = true;
+        std::string().swap(pending.bytes);
+        const std::string line = reply_line(error_reply(too_large_text()));
+        socket->write(line.data(), static_cast<qint64>(line.size()));
+        socket->flush();
         return;
     }
-    socket->setProperty(BUFFER_PROPERTY, QByteArray());
+    // Appended in place: the bytes gathered are never copied again, so a
+    // line arriving in many pieces takes time in proportion to its length.
+    pending.bytes.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    if (!whole) return;
+    std::string request = std::move(pending.bytes);
+    pending.bytes = std::string();
     socket->setProperty(CALLS_PROPERTY, socket->property(CALLS_PROPERTY).toInt() + 1);
     // The call runs from the event loop, not inside the socket's signal: a
     // tool may turn the event loop (a question to the user, a run's
     // progress), and Qt must not return into a socket that went meanwhile.
     QMetaObject::invokeMethod(
-        this, [this, socket = QPointer<QLocalSocket>(socket), buffer] { serve(socket, buffer); }, Qt::QueuedConnection);
+        this,
+        [this, socket = QPointer<QLocalSocket>(socket), request = std::move(request)] { serve(socket, request); },
+        Qt::QueuedConnection);
 }
 
-void LiveServer::serve(const QPointer<QLocalSocket>& socket, const QByteArray& request) {
-    const std::string line = answer(request.toStdString());
+void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& request) {
+    const std::string line = answer(request);
     if (!socket) return;
     socket->setProperty(CALLS_PROPERTY, socket->property(CALLS_PROPERTY).toInt() - 1);
     // The client may have gone while the tool ran: its reply is dropped.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include <QObject>
 #include <QPointer>
@@ -60,10 +61,19 @@ private:
     // Gathers the request line of a socket; a whole line is answered by
     // serve on a later turn of the event loop.
     void take_request(QLocalSocket* socket);
-    void serve(const QPointer<QLocalSocket>& socket, const QByteArray& request);
+    void serve(const QPointer<QLocalSocket>& socket, const std::string& request);
     bool start_listening();
 
+    // The request line a socket has sent so far. Past the limit of a request
+    // the socket is answered at once and what it sends after is dropped, so
+    // that neither memory nor the time to gather a line grows without end.
+    struct PendingRequest {
+        std::string bytes;
+        bool refused = false;
+    };
+
     Handler handler_;
+    std::unordered_map<const QLocalSocket*, PendingRequest> pending_;
     QLocalServer* server_ = nullptr;
     bool listening_ = false;
     bool busy_ = false;

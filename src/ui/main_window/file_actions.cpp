@@ -224,10 +224,10 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         // be opened again.
         core::input_validation::require_reopenable(win_.document().project());
         // The project is turned into text before the file is touched, so a
-        // failure there, or a text too large to be read back, leaves the
+        // failure there, or a text too large to be opened again, leaves the
         // file on disk untouched too.
         const std::string text = core::project::project_to_text(win_.document().project());
-        core::input_validation::require_readable_size(text);
+        api::require_openable_size(text);
         core::file_safety::write_atomically(native_path(target),
                                             [&text](core::file_safety::FileWriter& w) { w.write(text); });
         win_.document().set_file(target);

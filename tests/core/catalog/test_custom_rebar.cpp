@@ -160,28 +160,86 @@ TEST_F(CustomRebar, RowsAndTheNameMap) {
         1, "x", null, [], {"od_in": 1.0}, {"name": ""}, {"name": false}, {"name": 0}, {"name": null},
         {"name": "  Padded  ", "area_in2": 0.5, "od_in": 1.0},
         {"name": "Texty", "area_in2": " 0.25 ", "od_in": "1_0"},
-        {"name": "BadText", "area_in2": "abc"},
         {"name": "Zero", "area_in2": 0},
-        {"name": "Negative", "area_in2": -1.0},
+        {"name": "NoSize", "area_in2": null, "od_in": ""},
         {"name": "NoOd", "area_in2": 0.3},
-        {"name": "TrueArea", "area_in2": true, "od_in": false},
-        {"name": "ListArea", "area_in2": [1]},
         {"name": 7, "area_in2": 0.7},
         {"name": "Twice", "area_in2": 1.0, "od_in": 1.0},
         {"name": " Twice", "area_in2": 2.0, "od_in": 2.0},
-        {"name": "Big", "area_in2": 1e400, "od_in": 123456789012345678901234567890}
+        {"name": "Big", "area_in2": 1e300, "od_in": 123456789012345678901234567890}
     ])");
     const List rows = load_custom_rebar();
     EXPECT_FALSE(custom_rebar_error().has_value());
-    ASSERT_EQ(rows.size(), 12u);
+    ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[0], Value(Map{{"name", "  Padded  "}, {"area_in2", 0.5}, {"od_in", 1.0}}));
 
     const CustomBarCatalog cat = custom_bar_catalog();
     std::vector<CustomBar> expected = {
-        {"Padded", 0.5, 1.0},     {"Texty", 0.25, 10.0}, {"NoOd", 0.3, 0.0},    {"TrueArea", 1.0, 0.0},
-        {"7", 0.7, 0.0},          {"Twice", 2.0, 2.0},   {"Big", INFINITY, 1.2345678901234568e+29},
+        {"Padded", 0.5, 1.0}, {"Texty", 0.25, 10.0}, {"NoOd", 0.3, 0.0},
+        {"7", 0.7, 0.0},      {"Twice", 2.0, 2.0},   {"Big", 1e300, 1.2345678901234568e+29},
     };
     EXPECT_EQ(cat.bars(), expected);
+}
+
+// A size the catalogue cannot take as the file gives it (no number, a
+// truth value, negative, infinite, NaN, or so large that a project in SI
+// units could not hold it) makes the file damaged, naming the row, the
+// member and the value; a save of such a row is refused and leaves the
+// file as it was.
+TEST_F(CustomRebar, SizesThatAreNoBarSizeAreRefusedReadingAndWriting) {
+    struct Case {
+        std::string member;
+        std::string value;  // as written in the file
+        std::string shown;
+    };
+    const std::string beyond_doubles = "1" + std::string(400, '0');
+    const Case cases[] = {
+        {"od_in", "NaN", "nan"},
+        {"od_in", "-Infinity", "-inf"},
+        {"od_in", "Infinity", "inf"},
+        {"od_in", "1e400", "inf"},
+        {"od_in", "1e308", "1e+308"},
+        {"od_in", "-1", "-1"},
+        {"od_in", "-0.5", "-0.5"},
+        {"od_in", "[]", "[]"},
+        {"od_in", "{}", "{}"},
+        {"od_in", "[1]", "[1]"},
+        {"od_in", "true", "True"},
+        {"od_in", "false", "False"},
+        {"od_in", "\"abc\"", "'abc'"},
+        {"od_in", "\"-inf\"", "'-inf'"},
+        {"od_in", beyond_doubles, beyond_doubles.substr(0, 37) + "\u2026"},
+        {"area_in2", "NaN", "nan"},
+        {"area_in2", "-1", "-1"},
+        {"area_in2", "\"abc\"", "'abc'"},
+        {"area_in2", "true", "True"},
+        {"area_in2", "1e301", "1e+301"},
+    };
+    const std::string good = R"({"name": "A", "od_in": 1.0, "area_in2": 0.79})";
+    for (const Case& c : cases) {
+        const std::string od = c.member == "od_in" ? c.value : "1.0";
+        const std::string area = c.member == "area_in2" ? c.value : "1.0";
+        const std::string text =
+            "[" + good + R"(, 3, {"name": "T32", "od_in": )" + od + R"(, "area_in2": )" + area + "}]";
+        const std::string fault =
+            "row 2 ('T32'), " + c.member + ": " + c.shown + " is not a number from 0 to 1e+300";
+        write_file(text);
+        EXPECT_TRUE(load_custom_rebar().empty()) << text;
+        EXPECT_EQ(custom_rebar_error().value_or(""), prefix() + fault) << text;
+        EXPECT_TRUE(custom_bar_catalog().empty()) << text;
+
+        save_custom_rebar(from_json("[" + good + "]").as_list());
+        const std::string before = read_file();
+        try {
+            save_custom_rebar(from_json(text).as_list());
+            ADD_FAILURE() << "saved: " << text;
+        } catch (const InvalidCustomBar& e) {
+            EXPECT_EQ(std::string(e.what()), "The custom rebar catalog was not saved: " + fault +
+                                                 ", and a catalog holding it could not be read back.");
+        }
+        EXPECT_EQ(read_file(), before) << text;
+        EXPECT_EQ(custom_bar_catalog().size(), 1u) << text;
+    }
 }
 
 }  // namespace
