@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/file_safety/read_whole.h"
 #include "core/input_validation/input_check.h"
 
 namespace kelvara::core::input_validation {
