@@ -17,11 +17,13 @@
 #include "reports/export_common.h"
 #include "reports/session_report.h"
 #include "support/temp_dir.h"
+#include "load_test_project.h"
 
 namespace kelvara::app {
 namespace {
 
 namespace fs = std::filesystem;
+using kelvara::app::testing::load_test_project;
 using kelvara::testing::read_file;
 using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
@@ -125,25 +127,6 @@ TEST(ConsoleCommands, CtrlCCancelsAnExportAndLeavesTheFormerFile) {
             EXPECT_EQ(read_file(target), "the whole report");
         }
     }
-}
-
-// A project whose report holds two tables per load-test level: the 40-row
-// moment and deflection profiles of each.
-core::Project load_test_project(int levels) {
-    core::Project p = api::Session::blank("SI");
-    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
-    p.options.use_load_test_data = true;
-    for (int i = 0; i < levels; ++i) {
-        core::project::LoadTestLevel level;
-        level.x = 10.0 + 0.5 * i;
-        level.y = 0.001 * (i + 1);
-        for (int k = 0; k < 40; ++k) {
-            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
-            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
-        }
-        p.load_test.points.push_back(std::move(level));
-    }
-    return p;
 }
 
 // The console's terminal, which presses Ctrl+C once the line shows the
