@@ -39,6 +39,9 @@ struct WorkbookPlan {
     int last_style = DEFAULT;              // the highest format in use
 };
 
+// The declaration that opens every part.
+inline constexpr std::string_view XML_HEAD = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
 // The text of the placeholder sheet of a workbook without tables.
 inline constexpr std::string_view NO_TABLES = "(no tables in the selected sections)";
 
@@ -50,8 +53,10 @@ struct TextPlace {
 
 // Calls visit.row(r) as each sheet row begins and, for its cells in order,
 // visit.blank(r, c, style), visit.number(r, c, style, value) or
-// visit.text(r, c, style, text, place); visit.measure(c, cell) for each
-// table cell that counts for its column's width. Rows and columns count from 0.
+// visit.text(r, c, style, text, place) (an empty text is a blank cell);
+// visit.check(r, c, text, place) for every text before it is written, empty
+// or not; visit.measure(c, cell) for each table cell that counts for its
+// column's width. Rows and columns count from 0.
 template <typename Visit>
 void walk_table(const Table& table, const std::string& caption, Visit& visit);
 

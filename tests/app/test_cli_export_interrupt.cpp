@@ -112,7 +112,7 @@ bool half_the_sheets_packed(const std::string& seen) {
 }
 
 // The files of the folder, the program's own data folder left out.
-std::vector<std::string> names_in(const fs::path& folder) {
+std::vector<std::string> files_in(const fs::path& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder))
         if (e.path().filename() != ".appdata") out.push_back(e.path().filename().string());
@@ -136,7 +136,7 @@ TEST(CliExportInterrupt, CtrlCWhileTheWorkbookIsPackedCancelsAndKeepsTheFormerFi
     EXPECT_EQ(code, 1) << run.seen();
     EXPECT_NE(run.seen().find("ExportCancelled: The export was cancelled."), std::string::npos) << run.seen();
     EXPECT_TRUE(read_file(dir / "levels.xlsx") == "the old workbook");  // not the new workbook's bytes
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"levels.kelv", "levels.xlsx"}));
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"levels.kelv", "levels.xlsx"}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ Report many_tables(std::size_t tables) {
     return {section};
 }
 
-std::vector<std::string> folder_names(const fs::path& dir) {
+std::vector<std::string> files_in(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     return names;
@@ -65,7 +65,7 @@ TEST(XlsxPacking, ACancelOnceEveryTableIsWrittenStillStopsTheExport) {
     }
     kelvara::core::CANCEL_EVENT.clear();
     EXPECT_EQ(read_file(path), "the previous workbook");
-    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"levels.xlsx"});
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"levels.xlsx"});
 }
 
 TEST(XlsxPacking, MoreThan65535PartsAreAllFound) {
