@@ -1,7 +1,9 @@
 // Writing the Excel report: (a) the five-layer project with ten load cases;
 // (b) a hundred load cases at 500 increments, whose response profiles alone
-// hold some 50,000 rows. The report is built once; each iteration writes
-// the whole workbook to a file and puts it in place.
+// hold some 50,000 rows; (c) 4,000 and 30,000 load-test levels, each with a
+// 40-row moment and deflection profile: a sheet per profile, 8,014 and
+// 60,014 sheets. The report is built once; each iteration writes the whole
+// workbook to a file and puts it in place.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "api/session.h"
+#include "reports/build_report.h"
 #include "reports/xlsx_writer.h"
 #include "support/report_fixtures.h"
 
@@ -47,5 +51,29 @@ void BM_xlsx_hundred_cases(benchmark::State& st) {
     write_workbooks(st, report);
 }
 BENCHMARK(BM_xlsx_hundred_cases)->Unit(benchmark::kMillisecond);
+
+// A blank project with `levels` load-test levels shown in the report.
+reports::Report load_test_report(int levels) {
+    core::Project p = api::Session::blank("SI");
+    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
+    p.options.use_load_test_data = true;
+    for (int i = 0; i < levels; ++i) {
+        core::project::LoadTestLevel level;
+        level.x = 10.0 + 0.5 * i;
+        level.y = 0.001 * (i + 1);
+        for (int k = 0; k < 40; ++k) {
+            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
+            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
+        }
+        p.load_test.points.push_back(std::move(level));
+    }
+    return reports::build_report(p);
+}
+
+void BM_xlsx_load_test_levels(benchmark::State& st) {
+    const reports::Report report = load_test_report(static_cast<int>(st.range(0)));
+    write_workbooks(st, report);
+}
+BENCHMARK(BM_xlsx_load_test_levels)->Arg(4000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -56,13 +56,19 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
     const std::string title = session_report_title(session);
     if (steps && request.format != ".pdf") steps("writing");
     // The session's export has made the temporary file the report goes to.
-    if (request.format == ".xlsx")
-        write_xlsx_file(report, request.writer_path, request.path);
-    else if (request.format == ".docx")
+    if (request.format == ".xlsx") {
+        SheetProgress sheets;
+        if (steps)
+            sheets = [&steps](std::size_t written, std::size_t total) {
+                steps("writing sheet " + std::to_string(written) + " of " + std::to_string(total));
+            };
+        write_xlsx_file(report, request.writer_path, request.path, "Kelvara Report", sheets);
+    } else if (request.format == ".docx") {
         write_docx_file(report, request.writer_path, title);
-    else if (const std::u32string missing = write_pdf_file(report, request.writer_path, title, steps);
-             !missing.empty() && request.warn)
+    } else if (const std::u32string missing = write_pdf_file(report, request.writer_path, title, steps);
+               !missing.empty() && request.warn) {
         request.warn(missing_characters_warning(missing));
+    }
 }
 
 void attach_report_layer(api::Session& session) {

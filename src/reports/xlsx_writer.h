@@ -1,9 +1,11 @@
 // The Excel report: every table of the report as a worksheet of its own,
-// numbers as numeric cells, written with libxlsxwriter. Texts are always
-// written as texts, never read as formulas.
+// numbers as numeric cells. Texts are always written as texts, never read
+// as formulas. The sheets are made on several threads and packed in order,
+// in time proportional to the cells.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,17 +14,25 @@
 
 namespace kelvara::reports {
 
+// How far the writing of a workbook has come: `written` of its `total`
+// sheets are packed. Called on the writer's thread, often enough for a
+// progress bar (about 200 times for a large workbook) and at the last sheet.
+using SheetProgress = std::function<void(std::size_t written, std::size_t total)>;
+
 // Writes the workbook to `path` (replacing a file there only once the new
 // one is whole) and returns the number of table sheets (0 when the report
 // has no table and the workbook holds its placeholder sheet).
-// ExportCancelled at a table when the cancel request is set.
-int export_xlsx(const Report& report, const std::string& path, const std::string& title = "Kelvara Report");
+// ExportCancelled when the cancel request is set: it is looked at before
+// each table and each sheet packed, so a workbook of any size stops within
+// a sheet of the request.
+int export_xlsx(const Report& report, const std::string& path, const std::string& title = "Kelvara Report",
+                const SheetProgress& progress = {});
 
 // Writes the workbook into `file` as it stands, with no temporary file of
 // its own, for a caller that writes through one already (the session's
 // export); `shown` is the file's name in messages. Returns as export_xlsx.
 int write_xlsx_file(const Report& report, const std::string& file, const std::string& shown,
-                    const std::string& title = "Kelvara Report");
+                    const std::string& title = "Kelvara Report", const SheetProgress& progress = {});
 
 namespace detail {
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,12 +15,15 @@
 #include "app/console_commands.h"
 #include "core/base/cancel.h"
 #include "reports/export_common.h"
+#include "reports/session_report.h"
 #include "support/temp_dir.h"
+#include "load_test_project.h"
 
 namespace kelvara::app {
 namespace {
 
 namespace fs = std::filesystem;
+using kelvara::app::testing::load_test_project;
 using kelvara::testing::read_file;
 using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
@@ -122,6 +126,72 @@ TEST(ConsoleCommands, CtrlCCancelsAnExportAndLeavesTheFormerFile) {
             EXPECT_TRUE(reply.ok) << reply.text;
             EXPECT_EQ(read_file(target), "the whole report");
         }
+    }
+}
+
+// The console's terminal, which presses Ctrl+C once the line shows the
+// workbook's last sheet packed: past every table, where only the package's
+// own parts are left to write.
+class CtrlCAtTheLastSheet : public std::stringbuf {
+public:
+    bool pressed = false;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const std::streamsize put = std::stringbuf::xsputn(s, n);
+        const std::string shown = str();
+        const std::size_t at = shown.rfind("writing sheet ");
+        unsigned long written = 0, total = 0;
+        if (!pressed && at != std::string::npos &&
+            std::sscanf(shown.c_str() + at, "writing sheet %lu of %lu", &written, &total) == 2 && written == total) {
+            pressed = true;
+            ::raise(SIGINT);
+        }
+        return put;
+    }
+};
+
+TEST(ConsoleCommands, CtrlCAfterTheLastTableStillCancelsAnExcelExport) {
+    const TempDir dir;
+    const std::string target = (dir / "levels.xlsx").string();
+    write_file(target, "the old workbook");
+    api::Session session(load_test_project(4000));
+    reports::attach_report_layer(session);
+    CtrlCAtTheLastSheet terminal;
+    std::ostream shown(&terminal);
+    ConsoleProgress progress(shown, true, milliseconds(0));
+    ConsoleCommands console(session, progress);
+    const api::Reply reply = console.send("export \"" + target + "\"");
+    core::CANCEL_EVENT.clear();
+    EXPECT_TRUE(terminal.pressed) << terminal.str().substr(0, 400);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.text, "ExportCancelled: The export was cancelled.");
+    EXPECT_TRUE(read_file(target) == "the old workbook");  // not the new workbook's bytes
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"levels.xlsx"});
+}
+
+TEST(ConsoleCommands, AnExcelExportTellsItsSheetsAsItPacksThem) {
+    const TempDir dir;
+    api::Session session(load_test_project(3));
+    reports::attach_report_layer(session);
+    std::ostringstream shown;
+    ConsoleProgress progress(shown, true, milliseconds(0));
+    ConsoleCommands console(session, progress);
+    const api::Reply reply = console.send("export \"" + (dir / "levels.xlsx").string() + "\"");
+    ASSERT_TRUE(reply.ok) << reply.text;
+    // A small workbook tells every sheet, in order, the last one included.
+    const std::string text = shown.str();
+    const std::size_t last = text.rfind(" of ");
+    ASSERT_NE(last, std::string::npos) << text;
+    const int total = std::stoi(text.substr(last + 4));
+    EXPECT_GT(total, 6);  // the six profiles and the project's own tables
+    std::size_t from = 0;
+    for (int k = 1; k <= total; ++k) {
+        const std::string step = "\rExport XLSX \u2014 computing\u2026 writing sheet " + std::to_string(k) + " of " +
+                                 std::to_string(total) + "\x1b[K";
+        const std::size_t at = text.find(step, from);
+        ASSERT_NE(at, std::string::npos) << step;
+        from = at + step.size();
     }
 }
 

@@ -206,5 +206,55 @@ TEST_F(ReportBuilderExport, ACancelledPdfLeavesTheOlderFile) {
     EXPECT_TRUE(host_.recorded.empty());
 }
 
+// A workbook of 60,000 sheets (two profiles for each of 30,000 load-test
+// levels): the progress dialog counts the sheets packed, and Cancel pressed
+// once it does stops the export; the older file stays and no temporary
+// file is left.
+TEST_F(ReportBuilderExport, AnExcelExportCountsItsSheetsAndACancelKeepsTheOlderFile) {
+    core::Project p = fixture("runs/soft_clay.json");
+    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
+    p.options.use_load_test_data = true;
+    for (int i = 0; i < 30000; ++i) {
+        core::project::LoadTestLevel level;
+        level.x = 10.0 + 0.5 * i;
+        level.y = 0.001 * (i + 1);
+        for (int k = 0; k < 40; ++k) {
+            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
+            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
+        }
+        p.load_test.points.push_back(std::move(level));
+    }
+    host_.project_ = std::move(p);
+    std::ofstream(at("levels.xlsx")) << "old";
+    auto dlg = builder("levels.xlsx");
+    dlg->set_all_sections(false);
+    dlg->section_box("loads")->setChecked(true);
+    QTimer poll;
+    QString label;
+    int value = 0, maximum = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w);
+                progress && progress->isVisible() && progress->windowTitle() == QStringLiteral("Export XLSX") &&
+                progress->value() > 0 && label.isEmpty())
+                if (QPushButton* cancel = progress->findChild<QPushButton*>()) {
+                    label = progress->labelText();
+                    value = progress->value();
+                    maximum = progress->maximum();
+                    cancel->click();
+                }
+    });
+    poll.start(50);
+    dlg->export_excel();
+    poll.stop();
+    ASSERT_FALSE(label.isEmpty()) << "the export ended before its progress dialog counted a sheet";
+    EXPECT_GT(maximum, 60000);  // the profiles and the Loading section's own tables
+    EXPECT_EQ(label, QStringLiteral("Export XLSX \u2014 computing\u2026 writing sheet %1 of %2").arg(value).arg(maximum));
+    EXPECT_EQ(host_.status, QStringLiteral("Export cancelled"));
+    EXPECT_EQ(testing::read_file(at("levels.xlsx")), "old");
+    EXPECT_EQ(files(), std::vector<std::string>{"levels.xlsx"});
+    EXPECT_TRUE(host_.recorded.empty());
+}
+
 }  // namespace
 }  // namespace kelvara::ui::dialogs::report_builder

@@ -35,6 +35,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QProgressDialog;
 class QSpinBox;
 class QTextBrowser;
 class QTimer;
@@ -133,7 +134,8 @@ private:
     void add_figures(reports::Report& report, const State& state);
     using Writer = std::function<std::optional<int>(const reports::Report&, const std::string& path,
                                                     const std::string& title)>;
-    void export_report(const QString& ext, const QString& filter, const Writer& writer);
+    void export_report(const QString& ext, const QString& filter, const Writer& writer,
+                       const std::function<void(QProgressDialog*)>& on_tick = {});
     void record_export(const std::string& path);
 
     ReportBuilderHost& host_;

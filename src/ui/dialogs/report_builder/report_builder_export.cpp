@@ -4,7 +4,12 @@
 // then the export recorded in the command history as the equivalent text
 // command.
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QSpinBox>
+
+#include <atomic>
+#include <climits>
+#include <memory>
 
 #include "api/file_paths.h"
 #include "api/report_temporary.h"
@@ -34,6 +39,27 @@ std::string failure_text(const std::optional<fs::FileError>& sentence, const std
     return sentence ? sentence->message() : std::string(e.what());
 }
 
+struct SheetCount {
+    std::atomic<std::size_t> written{0};
+    std::atomic<std::size_t> total{0};
+};
+
+// The workbook's progress on the run's dialog: a bar of the sheets packed
+// and their count beside the run's own label.
+void show_sheets(QProgressDialog* dialog, const SheetCount& count) {
+    const std::size_t written = count.written.load(std::memory_order_acquire);
+    const std::size_t total = count.total.load(std::memory_order_relaxed);
+    if (dialog == nullptr || total == 0) return;
+    const int most = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
+    if (dialog->maximum() != most) dialog->setRange(0, most);
+    const int now = static_cast<int>(std::min<std::size_t>(written, INT_MAX));
+    if (dialog->value() == now) return;
+    dialog->setLabelText(QStringLiteral("Export XLSX \u2014 computing\u2026 writing sheet %1 of %2")
+                             .arg(static_cast<qulonglong>(written))
+                             .arg(static_cast<qulonglong>(total)));
+    dialog->setValue(now);
+}
+
 }  // namespace
 
 void ReportBuilderDialog::export_word() {
@@ -59,13 +85,22 @@ void ReportBuilderDialog::export_excel() {
                             QStringLiteral("Select at least one report section first. Excel exports tables only."));
         return;
     }
-    export_report(QStringLiteral("xlsx"), QStringLiteral("Excel workbook (*.xlsx)"),
-                  [](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
-                      return reports::export_xlsx(r, path, title);
-                  });
+    // The sheets packed so far and the workbook's sheets, told by the writer
+    // on the worker and shown by the progress dialog at its ticks.
+    auto packed = std::make_shared<SheetCount>();
+    export_report(
+        QStringLiteral("xlsx"), QStringLiteral("Excel workbook (*.xlsx)"),
+        [packed](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
+            return reports::export_xlsx(r, path, title, [packed](std::size_t written, std::size_t total) {
+                packed->total.store(total, std::memory_order_relaxed);
+                packed->written.store(written, std::memory_order_release);
+            });
+        },
+        [packed](QProgressDialog* dialog) { show_sheets(dialog, *packed); });
 }
 
-void ReportBuilderDialog::export_report(const QString& ext, const QString& filter, const Writer& writer) {
+void ReportBuilderDialog::export_report(const QString& ext, const QString& filter, const Writer& writer,
+                                        const std::function<void(QProgressDialog*)>& on_tick) {
     std::optional<Built> built = build(false);
     if (!built) return;
     const std::optional<QString> file = host_.current_file();
@@ -88,7 +123,7 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
         const api::ReportTemporary temporary(target, "." + ext.toStdString());
         const std::string temp_path = temporary.path();
         tables = runs::run_in_background(this, QStringLiteral("Export ") + ext.toUpper(),
-                                         [&] { return writer(built->report, temp_path, built->title); });
+                                         [&] { return writer(built->report, temp_path, built->title); }, on_tick);
         fs::replace_file(temp_path, path);
     } catch (const runs::Cancelled&) {
         host_.set_status(QStringLiteral("Export cancelled"));

@@ -1,0 +1,300 @@
+// The workbook-wide parts: shared strings, formats, the workbook with its
+// sheets and defined names, the document properties and the package lists.
+#include <algorithm>
+#include <cstdio>
+
+#include "reports/export_common.h"
+#include "reports/xlsx_parts.h"
+
+namespace kelvara::reports::detail::xlsx {
+
+namespace {
+
+constexpr std::string_view MAIN_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view OFFICE_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The shared string as the workbook carries it: control characters other
+// than tab and line feed as _xHHHH_ escapes.
+std::string escape_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x20 && ch != '\t' && ch != '\n') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "_x%04X_", u);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string argb(std::string_view rgb) { return "FF" + std::string(rgb); }
+
+// The defined names of the sheets, in the workbook's order: by name, the
+// filter ranges before the print titles, then by the sheet's name in lower
+// case (ASCII letters only, byte by byte).
+struct DefinedName {
+    std::string key;
+    std::string xml;
+    std::string app_name;  // as the document properties list it; empty when not listed
+};
+
+std::vector<DefinedName> defined_names(const WorkbookPlan& plan) {
+    std::vector<DefinedName> names;
+    for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
+        const SheetPlan& sheet = plan.sheets[i];
+        if (sheet.table == nullptr) continue;
+        const std::string quoted = quoted_sheet_name(sheet.name);
+        std::string lower = quoted;
+        std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
+        const std::string id = std::to_string(i);
+        const std::size_t n = sheet.table->headers.size();
+        if (!sheet.table->rows.empty()) {
+            std::string xml = "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + id + "\" hidden=\"1\">";
+            append_escaped(xml, quoted + "!$A$2:$" + column_letters(n == 0 ? 0 : n - 1) + "$" +
+                                    std::to_string(2 + sheet.table->rows.size()));
+            names.push_back({"0" + lower + "!_filterdatabase", xml + "</definedName>", ""});
+        }
+        std::string xml = "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + id + "\">";
+        append_escaped(xml, quoted + "!$1:$2");
+        std::string app_name = quoted + "!Print_Titles";
+        // Spreadsheet writers leave out of the list every name whose sheet
+        // part reads "_FilterDatabase".
+        if (app_name.find("_FilterDatabase") != std::string::npos) app_name.clear();
+        names.push_back({"1" + lower + "!print_titles", xml + "</definedName>", std::move(app_name)});
+    }
+    std::sort(names.begin(), names.end(), [](const DefinedName& a, const DefinedName& b) { return a.key < b.key; });
+    return names;
+}
+
+}  // namespace
+
+void append_escaped(std::string& out, std::string_view text, bool attribute) {
+    for (char ch : text) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"':
+                if (attribute) out += "&quot;";
+                else out += ch;
+                break;
+            default: out += ch;
+        }
+    }
+}
+
+std::string quoted_sheet_name(std::string_view name) {
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    });
+    if (plain) return std::string(name);
+    std::string out = "'";
+    for (char c : name) {
+        out += c;
+        if (c == '\'') out += c;
+    }
+    return out + "'";
+}
+
+std::string shared_strings_xml(const WorkbookPlan& plan) {
+    std::string out(XML_HEAD);
+    out += "<sst xmlns=\"" + std::string(MAIN_NS) + "\" count=\"" + std::to_string(plan.text_cells) +
+           "\" uniqueCount=\"" + std::to_string(plan.shared.size()) + "\">";
+    for (std::string_view text : plan.shared) {
+        const std::string carried = escape_controls(text);
+        const bool keep_space = !carried.empty() && (is_c_space(carried.front()) || is_c_space(carried.back()));
+        out += keep_space ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+        append_escaped(out, carried);
+        out += "</t></si>";
+    }
+    return out + "</sst>";
+}
+
+std::string styles_xml(int last_style) {
+    const std::string font_name = "<name val=\"" + std::string(palette::FONT) + "\"/><family val=\"2\"/></font>";
+    const auto solid = [](std::string_view rgb) {
+        return "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" + argb(rgb) +
+               "\"/><bgColor indexed=\"64\"/></patternFill></fill>";
+    };
+    std::vector<std::string> fonts{
+        "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></font>"};
+    std::vector<std::string> fills{"<fill><patternFill patternType=\"none\"/></fill>",
+                                   "<fill><patternFill patternType=\"gray125\"/></fill>"};
+    std::vector<std::string> borders{"<border><left/><right/><top/><bottom/><diagonal/></border>"};
+    std::vector<std::string> xfs{"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"};
+    const std::string edge = "<color rgb=\"" + argb(palette::CELL_EDGE) + "\"/>";
+    const std::string body_align = "<alignment vertical=\"top\" wrapText=\"1\"/></xf>";
+    if (last_style >= TITLE) {
+        fonts.push_back("<font><b/><sz val=\"12\"/><color rgb=\"FFFFFFFF\"/>" + font_name);
+        fills.push_back(solid(palette::BRAND));
+        xfs.push_back("<xf numFmtId=\"0\" fontId=\"1\" fillId=\"2\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" "
+                      "applyFill=\"1\" applyAlignment=\"1\"><alignment vertical=\"center\"/></xf>");
+    }
+    if (last_style >= HEADER) {
+        fonts.push_back("<font><b/><sz val=\"9\"/><color rgb=\"FF1F3648\"/>" + font_name);
+        fills.push_back(solid(palette::HEAD_BG));
+        borders.push_back("<border><left style=\"thin\">" + edge + "</left><right style=\"thin\">" + edge +
+                          "</right><top style=\"thin\">" + edge + "</top><bottom style=\"thin\">" + edge +
+                          "</bottom><diagonal/></border>");
+        xfs.push_back("<xf numFmtId=\"0\" fontId=\"2\" fillId=\"3\" borderId=\"1\" xfId=\"0\" applyFont=\"1\" "
+                      "applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\"><alignment horizontal=\"center\" "
+                      "vertical=\"center\" wrapText=\"1\"/></xf>");
+    }
+    if (last_style >= BODY) {
+        fonts.push_back("<font><sz val=\"9\"/><color theme=\"1\"/>" + font_name);
+        xfs.push_back("<xf numFmtId=\"0\" fontId=\"3\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyFont=\"1\" "
+                      "applyBorder=\"1\" applyAlignment=\"1\">" + body_align);
+    }
+    if (last_style >= STRIPED) {
+        fills.push_back(solid(palette::STRIPE));
+        xfs.push_back("<xf numFmtId=\"0\" fontId=\"3\" fillId=\"4\" borderId=\"1\" xfId=\"0\" applyFont=\"1\" "
+                      "applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\">" + body_align);
+    }
+    std::string out(XML_HEAD);
+    out += "<styleSheet xmlns=\"" + std::string(MAIN_NS) + "\">";
+    const auto list = [&out](std::string_view tag, const std::vector<std::string>& items) {
+        out += "<" + std::string(tag) + " count=\"" + std::to_string(items.size()) + "\">";
+        for (const std::string& item : items) out += item;
+        out += "</" + std::string(tag) + ">";
+    };
+    list("fonts", fonts);
+    list("fills", fills);
+    list("borders", borders);
+    out += "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
+    list("cellXfs", xfs);
+    out += "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+           "<dxfs count=\"0\"/><tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" "
+           "defaultPivotStyle=\"PivotStyleLight16\"/></styleSheet>";
+    return out;
+}
+
+std::string workbook_xml(const WorkbookPlan& plan) {
+    std::string out(XML_HEAD);
+    out += "<workbook xmlns=\"" + std::string(MAIN_NS) + "\" xmlns:r=\"" + std::string(REL_NS) +
+           "\"><fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/>"
+           "<workbookPr defaultThemeVersion=\"124226\"/><bookViews><workbookView xWindow=\"240\" yWindow=\"15\" "
+           "windowWidth=\"16095\" windowHeight=\"9660\"/></bookViews><sheets>";
+    for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
+        out += "<sheet name=\"";
+        append_escaped(out, plan.sheets[i].name, true);
+        const std::string id = std::to_string(i + 1);
+        out += "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
+    }
+    out += "</sheets>";
+    const std::vector<DefinedName> names = defined_names(plan);
+    if (!names.empty()) {
+        out += "<definedNames>";
+        for (const DefinedName& name : names) out += name.xml;
+        out += "</definedNames>";
+    }
+    return out + "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>";
+}
+
+std::string app_xml(const WorkbookPlan& plan) {
+    std::vector<std::string> ranges;
+    for (DefinedName& name : defined_names(plan))
+        if (!name.app_name.empty()) ranges.push_back(std::move(name.app_name));
+    const std::string sheets = std::to_string(plan.sheets.size());
+    std::string out(XML_HEAD);
+    out += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+           "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\"><Application>Microsoft "
+           "Excel</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size=\"";
+    out += ranges.empty() ? "2" : "4";
+    out += "\" baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>" +
+           sheets + "</vt:i4></vt:variant>";
+    if (!ranges.empty())
+        out += "<vt:variant><vt:lpstr>Named Ranges</vt:lpstr></vt:variant><vt:variant><vt:i4>" +
+               std::to_string(ranges.size()) + "</vt:i4></vt:variant>";
+    out += "</vt:vector></HeadingPairs><TitlesOfParts><vt:vector size=\"" +
+           std::to_string(plan.sheets.size() + ranges.size()) + "\" baseType=\"lpstr\">";
+    const auto part = [&out](std::string_view text) {
+        out += "<vt:lpstr>";
+        append_escaped(out, text);
+        out += "</vt:lpstr>";
+    };
+    for (const SheetPlan& sheet : plan.sheets) part(sheet.name);
+    for (const std::string& range : ranges) part(range);
+    return out + "</vt:vector></TitlesOfParts><Company></Company><LinksUpToDate>false</LinksUpToDate>"
+                 "<SharedDoc>false</SharedDoc><HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000"
+                 "</AppVersion></Properties>";
+}
+
+std::string core_xml(std::string_view title, std::string_view author, std::time_t when) {
+    std::tm utc{};
+    ::gmtime_r(&when, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::string out(XML_HEAD);
+    out += "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+           "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<dc:title>";
+    append_escaped(out, title);
+    out += "</dc:title><dc:creator>";
+    append_escaped(out, author);
+    out += "</dc:creator><cp:lastModifiedBy>";
+    append_escaped(out, author);
+    out += "</cp:lastModifiedBy><dcterms:created xsi:type=\"dcterms:W3CDTF\">" + std::string(stamp) +
+           "</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + std::string(stamp) +
+           "</dcterms:modified></cp:coreProperties>";
+    return out;
+}
+
+std::string content_types_xml(std::size_t sheets, bool shared_strings) {
+    const std::string office = "application/vnd.openxmlformats-officedocument.";
+    std::string out(XML_HEAD);
+    out += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+           "ContentType=\"application/xml\"/>";
+    const auto override_part = [&out](std::string_view name, std::string_view type) {
+        out += "<Override PartName=\"" + std::string(name) + "\" ContentType=\"" + std::string(type) + "\"/>";
+    };
+    override_part("/docProps/app.xml", office + "extended-properties+xml");
+    override_part("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
+    override_part("/xl/styles.xml", office + "spreadsheetml.styles+xml");
+    override_part("/xl/theme/theme1.xml", office + "theme+xml");
+    override_part("/xl/workbook.xml", office + "spreadsheetml.sheet.main+xml");
+    for (std::size_t i = 1; i <= sheets; ++i)
+        override_part("/xl/worksheets/sheet" + std::to_string(i) + ".xml", office + "spreadsheetml.worksheet+xml");
+    if (shared_strings) override_part("/xl/sharedStrings.xml", office + "spreadsheetml.sharedStrings+xml");
+    return out + "</Types>";
+}
+
+std::string package_rels_xml() {
+    std::string out(XML_HEAD);
+    out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+           "Id=\"rId1\" Type=\"";
+    out += OFFICE_REL;
+    out += "officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
+           "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+           "Target=\"docProps/core.xml\"/><Relationship Id=\"rId3\" Type=\"";
+    out += OFFICE_REL;
+    out += "extended-properties\" Target=\"docProps/app.xml\"/></Relationships>";
+    return out;
+}
+
+std::string workbook_rels_xml(std::size_t sheets, bool shared_strings) {
+    std::string out(XML_HEAD);
+    out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::size_t id = 0;
+    const auto rel = [&](std::string_view type, const std::string& target) {
+        out += "<Relationship Id=\"rId" + std::to_string(++id) + "\" Type=\"" + std::string(OFFICE_REL) +
+               std::string(type) + "\" Target=\"" + target + "\"/>";
+    };
+    for (std::size_t i = 1; i <= sheets; ++i) rel("worksheet", "worksheets/sheet" + std::to_string(i) + ".xml");
+    rel("theme", "theme/theme1.xml");
+    rel("styles", "styles.xml");
+    if (shared_strings) rel("sharedStrings", "sharedStrings.xml");
+    return out + "</Relationships>";
+}
+
+}  // namespace kelvara::reports::detail::xlsx
