@@ -13,7 +13,7 @@
 
 #include "core/new_project/blank_project.h"
 #include "support/offscreen_app.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/main_window/tool_launchers.h"

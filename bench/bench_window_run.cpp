@@ -13,7 +13,7 @@
 
 #include "api/session.h"
 #include "core/batch/batch.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "support/offscreen_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"

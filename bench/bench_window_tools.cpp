@@ -29,7 +29,7 @@
 #include "core/base/cache_registry.h"
 #include "core/sections/registry.h"
 #include "support/offscreen_app.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/batch_run/batch_run_dialog.h"
 #include "ui/dialogs/rebar_calculator/calculator_grid.h"
 #include "ui/dialogs/rebar_calculator/rebar_calculator_dialog.h"

@@ -20,6 +20,9 @@ The folders of the layers above the engine (src/api, src/drawing,
 src/reports, src/app) stand in the same way on the levels of LAYER_LEVELS,
 each with the files of its own folder on one of them.
 
+No layer below the window (src/ui) includes a header of Qt's dialogs or
+message boxes (DIALOG_HEADERS): the window alone asks the user.
+
 The window layer (src/ui) is one library whose folders stand on the levels
 of UI_LEVELS, from the bottom up. A folder's sources may include only their
 own folder's headers and those of folders on lower levels: never a folder on
@@ -294,8 +297,8 @@ def ui_order(root):
 # layer's own folder. The modules loaded at run time (the off-screen
 # application, the figures, the PDF writer) stand above what loads them.
 #   api      the scripting layer; offscreen/ the off-screen application
-#   drawing  the drawing kit: common/ the palette, number texts and dialog
-#            host; canvas/ the scene builders, plots/ the plot kit, which
+#   drawing  the drawing kit: common/ the palette and number texts;
+#            canvas/ the scene builders, plots/ the plot kit, which
 #            include none of each other
 #   reports  the reports; figures/ and pdf/ the figure module and the PDF
 #            writer, each drawn from the report model below them
@@ -464,6 +467,44 @@ def source_layer_order(root):
     return [(level, layer, sorted(uses[layer])) for level, layer in placed]
 
 
+# Qt's dialogs and message boxes. Only the window layer opens them, each
+# through its dialog host, so that the drawing kit, the reports and the
+# layers below them draw, compute and write without a person to answer; a
+# chart of the drawing kit asks the window for its export file instead.
+DIALOG_HEADERS = ("QDialog", "QMessageBox", "QFileDialog", "QInputDialog", "QColorDialog", "QFontDialog",
+                  "QProgressDialog", "QErrorMessage", "QWizard", "QPrintDialog", "QPageSetupDialog")
+DIALOG_INCLUDE = re.compile(r'^\s*#\s*include\s*<(?:Qt\w+/)?(' + "|".join(DIALOG_HEADERS) + r')>', re.M)
+# The layer that opens dialogs; the layers below it in SOURCE_LAYERS open none.
+DIALOG_LAYER = "ui"
+
+
+def dialog_problems(root, layers=None):
+    """The includes of a dialog header by a layer below the window, as lines
+    of text. layers: SOURCE_LAYERS unless given."""
+    layers = SOURCE_LAYERS if layers is None else layers
+    top = source_layer_level(DIALOG_LAYER, layers)
+    src = os.path.join(root, "src")
+    faults = []
+    if top is None or not os.path.isdir(src):
+        return faults
+    for layer in sorted(os.listdir(src)):
+        level = source_layer_level(layer, layers)
+        if level is None or level >= top:
+            continue
+        for base, dirs, files in os.walk(os.path.join(src, layer)):
+            dirs.sort()
+            for file in sorted(files):
+                if not file.endswith(SOURCE_ENDINGS):
+                    continue
+                path = os.path.join(base, file)
+                with open(path, encoding="utf-8") as f:
+                    text = f.read()
+                for m in DIALOG_INCLUDE.finditer(text):
+                    faults.append(f"{os.path.relpath(path, root)}:{text.count(chr(10), 0, m.start()) + 1}: "
+                                  f"src/{layer} includes <{m.group(1)}>: only the window opens dialogs")
+    return faults
+
+
 def problems(root):
     """The faults of the tree at root, as lines of text."""
     modules = read_modules(root)
@@ -473,7 +514,7 @@ def problems(root):
     return source_layer_problems(root) + config_problems(modules) + [
         f"{os.path.relpath(path, root)}:{line}: module {name} includes {target}, which it does not depend on"
         for name, target, path, line in upward_includes(modules)
-    ] + ui_problems(root) + layer_problems(root)
+    ] + ui_problems(root) + layer_problems(root) + dialog_problems(root)
 
 
 def main(argv=None):

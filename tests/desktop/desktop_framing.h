@@ -27,7 +27,7 @@
 
 #include "support/button_text.h"
 #include "desktop_events.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::main_window::desktop {
 

@@ -40,7 +40,7 @@
 #include "desktop_framing.h"
 #include "ui/list_click_support.h"
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/results_browser/results_browser.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/document/project_document.h"

@@ -291,5 +291,38 @@ class SourceLayerTest(unittest.TestCase):
                     self.assertEqual(check_module_order.main(["--root", root]), 1 if expected else 0)
 
 
+class DialogTest(unittest.TestCase):
+    def test_the_committed_layers_below_the_window_open_no_dialog(self):
+        self.assertEqual(check_module_order.dialog_problems(ROOT), [])
+
+    CASES = [
+        # (what, files, expected faults)
+        ("the window opens dialogs, the layers below draw and compute without them",
+         {"ui/common/dialogs.h": '#include <QMessageBox>\n',
+          "ui/dialogs/d/d.cpp": '#include <QDialog>\n#include <QFileDialog>\n',
+          "app/entry.cpp": '#include <QApplication>\n',
+          "drawing/plots/p.cpp": '#include <QMenu>\n#include <QFileInfo>\n// QMessageBox is not opened here\n',
+          "reports/figures/f.cpp": '#include <QDialogButtonBox_like.h>\n#include "ui_like/QMessageBox"\n'},
+         []),
+        ("a message box in the drawing kit, a file dialog in the figures, a dialog in the engine",
+         {"drawing/common/d.h": '#pragma once\n#include <QMessageBox>\n',
+          "drawing/plots/p.cpp": '#include <QMenu>\n#  include <QtWidgets/QFileDialog>\n',
+          "reports/figures/f.cpp": '#include <QFileDialog>\n',
+          "core/base/b.cpp": '#include <QInputDialog>\n',
+          "api/a.cpp": '#include <QDialog>\n'},
+         ["src/api/a.cpp:1: src/api includes <QDialog>: only the window opens dialogs",
+          "src/core/base/b.cpp:1: src/core includes <QInputDialog>: only the window opens dialogs",
+          "src/drawing/common/d.h:2: src/drawing includes <QMessageBox>: only the window opens dialogs",
+          "src/drawing/plots/p.cpp:2: src/drawing includes <QFileDialog>: only the window opens dialogs",
+          "src/reports/figures/f.cpp:1: src/reports includes <QFileDialog>: only the window opens dialogs"]),
+    ]
+
+    def test_faults(self):
+        for what, files, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                make_files(root, files)
+                self.assertEqual(check_module_order.dialog_problems(root), expected)
+
+
 if __name__ == "__main__":
     unittest.main()

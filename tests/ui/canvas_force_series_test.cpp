@@ -89,6 +89,42 @@ TEST(CanvasForceSeries, CaptionsNameTheQuantityItsMaximumAndTheScale) {
         EXPECT_EQ(force_caption(c.kind, c.maximum, c.scale, c.units), QString::fromUtf8(c.caption)) << c.kind;
 }
 
+// The diagram along the pile is drawn and captioned from the one table of
+// result kinds: its short title stands beside the result panel's title in
+// the same row, "p" is the soil reaction's row, and a kind the canvas does
+// not draw along the pile takes the deflection's.
+TEST(CanvasForceSeries, TheDiagramTakesItsRowFromTheOneTableOfResultKinds) {
+    struct Case {
+        const char* key;
+        const char* row;
+        const char* panel_title;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"y", "y", "Lateral Deflection", "Deflection"},
+        {"moment", "moment", "Bending Moment", "Moment"},
+        {"shear", "shear", "Shear Force", "Shear"},
+        {"soil_p", "soil_p", "Soil Reaction p", "Soil reaction"},
+        {"p", "soil_p", "Soil Reaction p", "Soil reaction"},
+        {"slope", "slope", "Slope", "Slope"},
+        {"stress", "stress", "Total Stress", "Total stress"},
+        {"es", "es", "Soil Modulus Es", "Soil modulus Es"},
+        {"curvature", "curvature", "Curvature", "Curvature"},
+        {"ei", "y", "Lateral Deflection", "Deflection"},
+        {"nonsense", "y", "Lateral Deflection", "Deflection"},
+    };
+    for (const Case& c : cases) {
+        const config::ResultKind& row = force_kind(c.key);
+        EXPECT_EQ(&row, kind_by_key(c.row)) << c.key;
+        EXPECT_EQ(row.title, c.panel_title) << c.key;
+        EXPECT_EQ(row.caption, c.caption) << c.key;
+        EXPECT_TRUE(force_caption(c.key, 1.0, 1.0, "SI").startsWith(QString::fromUtf8(c.caption))) << c.key;
+    }
+    // Every kind the canvas draws along the pile has its short title there.
+    for (const config::ResultKind& k : config::RESULT_KINDS)
+        EXPECT_EQ(&force_kind(k.key) == &k, !k.caption.empty()) << k.key;
+}
+
 TEST(CanvasForceSeries, MarkersThinOutToEveryNthNode) {
     const std::pair<std::size_t, int> cases[] = {{1, 1}, {35, 1}, {36, 2}, {101, 5}, {501, 27}};
     for (const auto& [n, stride] : cases) EXPECT_EQ(marker_stride(n), stride) << n;

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/window_keeper.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"

@@ -11,7 +11,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::main_window::testing_support {
 

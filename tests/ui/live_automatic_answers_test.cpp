@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/value.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/live/automatic_answers.h"
 
 namespace kelvara::ui::live {

@@ -24,7 +24,7 @@
 #include "core/base/json.h"
 #include "core/runs/load_case_result.h"
 #include "ui_test_support.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/main_window.h"
 

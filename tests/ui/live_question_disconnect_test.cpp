@@ -21,7 +21,7 @@
 #include "api/window_pipe.h"
 #include "core/base/json.h"
 #include "ui_test_support.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/main_window.h"
 

@@ -17,7 +17,7 @@
 #include "core/base/json.h"
 #include "ui_test_support.h"
 #include "ui/command_line/command_window.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
 

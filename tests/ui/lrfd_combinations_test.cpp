@@ -23,7 +23,7 @@
 
 #include "api/session.h"
 #include "core/runs/load_case_result.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/main_window/lrfd_combinations.h"
 #include "ui/main_window/main_window.h"
 #include "support/read_only_folder.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ui_test_support.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {

@@ -9,7 +9,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/log.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/main_window/exception_reporter.h"
 
 namespace kelvara::ui::main_window {

@@ -1,7 +1,7 @@
 #include <QMessageBox>
 
 #include "main_window_frame_fixture.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/manual/manual_dialog.h"
 #include "ui/main_window/about.h"
 

@@ -20,7 +20,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/log.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/icons.h"
 #include "ui/main_window/startup.h"
 

@@ -16,7 +16,7 @@
 #include "core/runs/load_case_result.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/window_session.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
 #include "ui/main_window/step_popup.h"

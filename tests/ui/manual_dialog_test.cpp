@@ -2,6 +2,7 @@
 // find field, a missing or undecodable manual file, and the manual that
 // ships with the program.
 #include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,8 +13,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "drawing/common/palette.h"
 #include "tools_test_support.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/dialogs/manual/manual_dialog.h"
 
 namespace kelvara::ui::dialogs::manual {
@@ -147,6 +150,35 @@ TEST_F(ManualTest, TheShippedManualOpensWithItsChapters) {
     d.contents()->setCurrentRow(1);
     d.go_to_heading(d.contents()->item(1));
     EXPECT_TRUE(test::save_screen(d, QStringLiteral("manual_viewer")));
+}
+
+// The shipped manual describes the window as it is: each step of the
+// sidebar under the window's steps, the LRFD capacity check run in the
+// window with the title of its results window, and the reports' figures.
+TEST_F(ManualTest, TheShippedManualDescribesTheStepsTheLrfdCheckAndTheFigures) {
+    QFile source(QStringLiteral(KELVARA_RESOURCES "/manual/kelvara_manual.md"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(source.readAll());
+    const auto chapter = [&text](const QString& heading) {
+        const qsizetype start = text.indexOf(QStringLiteral("\n") + heading + QStringLiteral("\n"));
+        if (start < 0) return QString();
+        const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("\n#{1,2} ")), start + heading.size() + 1);
+        return text.mid(start, end < 0 ? -1 : end - start);
+    };
+    const QString steps = chapter(QStringLiteral("## The window's steps"));
+    ASSERT_FALSE(steps.isEmpty());
+    for (const std::string_view label : common::STEP_LABELS)
+        EXPECT_TRUE(steps.contains(QString::fromUtf8(label.data(), label.size()))) << label;
+
+    const QString running = chapter(QStringLiteral("# Running the analysis"));
+    EXPECT_TRUE(running.contains(QStringLiteral("\"") + QString::fromUtf8(lrfd_results::LRFD_RESULTS_TITLE) +
+                                 QStringLiteral("\"")));
+    EXPECT_TRUE(running.contains(QStringLiteral("Run Capacity Check (M & V)")));
+
+    const QString reports = chapter(QStringLiteral("## Reports"));
+    for (const char* word : {"figures=", "all", "model2d", "model3d", "sections", "charts", "special", "py"})
+        EXPECT_TRUE(reports.contains(QStringLiteral("`") + QString::fromUtf8(word))) << word;
+    EXPECT_TRUE(reports.contains(QStringLiteral("Report Builder")));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "core/batch/batch.h"
 #include "panels_test_support.h"
 #include "support/temp_dir.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/main_window.h"

@@ -14,7 +14,7 @@
 #include "core/load_test_file/ltdata.h"
 #include "panels_test_support.h"
 #include "support/temp_dir.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/main_window.h"

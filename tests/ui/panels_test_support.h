@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/batch/batch.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/base/step_panel.h"

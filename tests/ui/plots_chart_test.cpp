@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
@@ -17,7 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/chart_export.h"
+#include "ui/common/dialogs.h"
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
 
@@ -149,12 +151,28 @@ private:
     QString path_;
 };
 
+// The chart asks the window for the file: without the window's prompt
+// "Export…" is greyed out and opens nothing; with it the window's save
+// dialog and message box answer through the dialog host.
 TEST(PlotChart, ExportWritesThePictureOrSaysWhyNot) {
     kelvara::testing::TempDir dir;
     auto pw = chart("x", "y");
     pw->resize(300, 200);
     plot_series(pw.get(), {{"a", "", line(5)}});
     const QString target = QString::fromStdString((dir / "chart.png").string());
+    ExportPrompt* const before = install_export_prompt(nullptr);
+    {
+        ExportHost host(target);
+        kelvara::ui::common::ScopedDialogHost scoped(host);
+        emit pw->customContextMenuRequested(QPoint(10, 10));
+        ASSERT_NE(pw->open_menu(), nullptr);
+        QAction* const greyed = pw->open_menu()->actions()[1];
+        EXPECT_EQ(greyed->text(), "Export…");
+        EXPECT_FALSE(greyed->isEnabled());
+        greyed->trigger();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    kelvara::ui::common::install_chart_export_prompt();
     {
         ExportHost host(target);
         kelvara::ui::common::ScopedDialogHost scoped(host);
@@ -173,6 +191,7 @@ TEST(PlotChart, ExportWritesThePictureOrSaysWhyNot) {
     pw->open_menu()->actions()[1]->trigger();
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(host.messages[0].contains(QStringLiteral("missing"))) << host.messages[0].toStdString();
+    install_export_prompt(before);
 }
 
 TEST(PlotChart, SeriesTakeTheColourAndMarkerOfTheirPosition) {

@@ -18,7 +18,7 @@
 #include "core/batch/batch.h"
 #include "core/runs/runs.h"
 #include "core/special/lrfd_run.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 
 namespace kelvara::ui::dialogs::test {

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::runs::testing_support {
 

@@ -19,7 +19,7 @@
 #include "core/base/value.h"
 #include "core/project/records.h"
 #include "core/soil_models/registry.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 // Texts in failure messages as text, not as arrays of UTF-16 units.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -20,7 +20,7 @@
 #include <QTest>
 
 #include "support/temp_dir.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::test {
 

@@ -16,7 +16,7 @@
 #include "core/runs/load_case_result.h"
 #include "support/temp_dir.h"
 #include "ui/common/desktop_opener.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/document/project_document.h"
 
 namespace kelvara::ui::test {

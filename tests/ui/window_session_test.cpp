@@ -17,7 +17,7 @@
 #include "main_window_hook_counters.h"
 #include "ui_test_support.h"
 #include "ui/command_line/window_session.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::command_line {

@@ -1,7 +1,6 @@
 #include "drawing/canvas/force_series.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <QGraphicsScene>
@@ -21,18 +20,6 @@ namespace kelvara::ui::canvas {
 
 namespace {
 
-constexpr std::array<ForceKind, 9> FORCE_KINDS = {{
-    {"y", "y", "Deflection", "length"},
-    {"moment", "moment", "Moment", "moment"},
-    {"shear", "shear", "Shear", "force"},
-    {"soil_p", "soil_p", "Soil reaction", "p"},
-    {"p", "soil_p", "Soil reaction", "p"},
-    {"slope", "slope", "Slope", ""},
-    {"stress", "stress", "Total stress", "stress"},
-    {"curvature", "curvature", "Curvature", "curvature"},
-    {"es", "es", "Soil modulus Es", "stress"},
-}};
-
 std::vector<double> from_value(const core::Value& v) {
     if (!v.is_list()) return {};
     const core::List& list = v.as_list();
@@ -46,10 +33,11 @@ bool drawable_case(const core::runs::LoadCaseResult& lc) { return lc.solve.conve
 
 }  // namespace
 
-const ForceKind& force_kind(std::string_view key) {
-    for (const ForceKind& k : FORCE_KINDS)
-        if (k.key == key) return k;
-    return FORCE_KINDS[0];
+const config::ResultKind& force_kind(std::string_view key) {
+    if (key == "p") key = "soil_p";
+    for (const config::ResultKind& k : config::RESULT_KINDS)
+        if (k.key == key && !k.caption.empty()) return k;
+    return config::RESULT_KINDS[0];
 }
 
 const std::vector<double>& result_values(const core::runs::LoadCaseResult& result, std::string_view array,
@@ -82,9 +70,9 @@ ForceSeries force_series(const std::vector<core::runs::LoadCaseResult>* results,
         if (drawable_case(lc)) kept.push_back(&lc);
     if (kept.empty()) return out;
     out.kind = kinds.empty() || kinds.front().empty() ? std::string("y") : kinds.front();
-    const ForceKind& row = force_kind(out.kind);
+    const config::ResultKind& row = force_kind(out.kind);
     for (const auto* lc : kept) {
-        std::vector<double> values = result_array(*lc, row.array);
+        std::vector<double> values = result_array(*lc, row.key);
         if (values.empty()) continue;
         for (const double v : values)
             if (std::isfinite(v)) out.maximum = std::max(out.maximum, std::fabs(v));
@@ -94,8 +82,8 @@ ForceSeries force_series(const std::vector<core::runs::LoadCaseResult>* results,
 }
 
 QString force_caption(std::string_view kind, double maximum, double scale, std::string_view units_system) {
-    const ForceKind& row = force_kind(kind);
-    QString text = text_of(row.title);
+    const config::ResultKind& row = force_kind(kind);
+    QString text = text_of(row.caption);
     if (!row.unit.empty()) text += QStringLiteral(" (") + text_of(core::units::u(units_system, row.unit)) + QStringLiteral(")");
     text += QString::fromUtf8(" \u2014 max ") + common::fmt_num(maximum);
     text += QStringLiteral("  (visual x") + text_of(core::printf_float("%.3g", scale)) + QStringLiteral(")");

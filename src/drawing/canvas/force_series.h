@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QString>
 
+#include "config/result_kinds.h"
+
 namespace kelvara::core::runs {
 struct LoadCaseResult;
 }
@@ -40,16 +42,10 @@ struct ForceSeries {
     bool drawable() const { return !series.empty() && maximum > 0; }
 };
 
-// The internal-force kinds: the solver array, the caption title and the
-// caption's unit quantity (empty: none).
-struct ForceKind {
-    std::string_view key;
-    std::string_view array;
-    std::string_view title;
-    std::string_view unit;
-};
-// The kind of that key; a key without one takes the deflection's.
-const ForceKind& force_kind(std::string_view key);
+// The row of the result kinds drawn for that key: its solver array (the
+// key), its caption title and unit quantity. "p" is the soil reaction's; a
+// key the canvas does not draw along the pile takes the deflection's.
+const config::ResultKind& force_kind(std::string_view key);
 
 // The series of the first of `kinds` ("y" when none) over the drawable
 // load cases of results (null: before a run).

@@ -1,15 +1,14 @@
 #include "drawing/plots/plot_style.h"
 
 #include <QBuffer>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QMenu>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/base/errors.h"
 #include "core/file_safety/file_safety.h"
-#include "drawing/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "drawing/plots/series_rules.h"
 
@@ -30,6 +29,9 @@ QPen grid_pen() {
 QPen axis_pen() { return QPen(palette_colour("border_strong"), 1.0, Qt::SolidLine); }
 
 const QString EXPORT_TITLE = QStringLiteral("Export Chart");
+
+// Swapped from the GUI thread; atomic so that a reader elsewhere never sees a torn pointer.
+std::atomic<ExportPrompt*> installed_prompt{nullptr};
 
 // The least share of an axis left free beyond the data on each side, and the
 // least number of pixels: a marker's half size and outline with a pixel to
@@ -70,6 +72,8 @@ void widen_constant_range(QCPAxis* axis) {
 }
 
 }  // namespace
+
+ExportPrompt* install_export_prompt(ExportPrompt* prompt) { return installed_prompt.exchange(prompt); }
 
 PlotWidget::PlotWidget(QWidget* parent) : QCustomPlot(parent) {
     setAntialiasedElements(QCP::aeAll);
@@ -128,16 +132,16 @@ void PlotWidget::show_menu(const QPoint& pos) {
     menu_ = new QMenu(this);
     menu_->setAttribute(Qt::WA_DeleteOnClose);
     menu_->addAction(QStringLiteral("View All"), this, &PlotWidget::view_all);
-    menu_->addAction(QStringLiteral("Export…"), this, &PlotWidget::export_picture);
+    menu_->addAction(QStringLiteral("Export…"), this, &PlotWidget::export_picture)
+        ->setEnabled(installed_prompt.load() != nullptr);
     menu_->popup(mapToGlobal(pos));
 }
 
 void PlotWidget::export_picture() {
-    auto* dialog = new QFileDialog(window(), EXPORT_TITLE, QString(), QStringLiteral("PNG image (*.png)"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(QStringLiteral("png"));
-    if (common::run_modal(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-    const QString path = dialog->selectedFiles().constFirst();
+    ExportPrompt* prompt = installed_prompt.load();
+    if (prompt == nullptr) return;
+    const QString path = prompt->picture_file(*this, EXPORT_TITLE);
+    if (path.isEmpty()) return;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -147,7 +151,7 @@ void PlotWidget::export_picture() {
             path.toStdString(), [&](core::file_safety::FileWriter& w) { w.write({png.constData(), size_t(png.size())}); },
             "wb");
     } catch (const core::Error& e) {
-        common::critical(this, EXPORT_TITLE, QString::fromStdString(e.message()));
+        prompt->report_failure(*this, EXPORT_TITLE, QString::fromStdString(e.message()));
     }
 }
 

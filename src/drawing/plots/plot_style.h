@@ -8,6 +8,7 @@
 // grid, bold axis titles and tick numbers written as plain decimals. Users
 // zoom with the wheel, pan by dragging, and a right click offers "View All"
 // and "Export…"; a chart follows its data until the user zooms or pans it.
+// The kit opens no dialog: "Export…" asks the window's ExportPrompt.
 #pragma once
 
 #include <QFont>
@@ -33,6 +34,21 @@
 #include "drawing/plots/plot_handle.h"
 
 namespace kelvara::ui::plots {
+
+// What a chart's "Export…" asks of the window: the file to save the
+// chart's picture in, and telling the user why saving it failed. The window
+// installs its prompt when it starts; without one "Export…" is greyed out.
+class ExportPrompt {
+public:
+    virtual ~ExportPrompt() = default;
+    // The file the user chose for the picture of chart; empty when they cancelled.
+    virtual QString picture_file(QWidget& chart, const QString& title) = 0;
+    virtual void report_failure(QWidget& chart, const QString& title, const QString& reason) = 0;
+};
+
+// Installs prompt for every chart (nullptr: none) and returns the one it
+// replaces. The caller keeps ownership.
+ExportPrompt* install_export_prompt(ExportPrompt* prompt);
 
 // A chart of the plot kit.
 class PlotWidget : public QCustomPlot {

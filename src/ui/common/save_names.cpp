@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::common {
 

@@ -15,7 +15,7 @@
 #include <QStringList>
 
 #include "core/base/value.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::live {
 

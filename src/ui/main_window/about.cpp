@@ -10,7 +10,7 @@
 
 #include "config/constants.h"
 #include "config/version.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/icons.h"
 #include "ui/main_window/main_window.h"
 #include "ui/dialogs/manual/manual_dialog.h"

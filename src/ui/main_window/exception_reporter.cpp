@@ -13,7 +13,7 @@
 #include "core/log_setup/log_setup.h"
 #include "core/base/errors.h"
 #include "core/base/log.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::main_window {
 

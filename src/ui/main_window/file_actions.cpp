@@ -23,7 +23,7 @@
 #include "core/new_project/blank_project.h"
 #include "core/project/project_file.h"
 #include "core/runs/load_scope.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/settings_store.h"

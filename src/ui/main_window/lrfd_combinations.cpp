@@ -14,7 +14,7 @@
 #include "api/equivalent_commands.h"
 #include "core/base/log.h"
 #include "core/base/value.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
 

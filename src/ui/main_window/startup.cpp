@@ -20,7 +20,8 @@
 
 #include "core/base/log.h"
 #include "core/section_services/warmup.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/chart_export.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/icons.h"
 #include "drawing/common/palette.h"
 #include "ui/common/select_all.h"
@@ -126,6 +127,7 @@ void prepare_application(QApplication& app) {
     app.setStyleSheet(common::build_qss(common::light_palette()));
     common::install_select_all_on_entry(&app);
     common::install_window_keeper(&app);
+    common::install_chart_export_prompt();
     QApplication::setWindowIcon(common::app_icon());
 }
 

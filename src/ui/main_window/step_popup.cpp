@@ -16,7 +16,7 @@
 
 #include "core/base/log.h"
 #include "core/project/project_file.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
 #include "ui/main_window/frame_handlers.h"

@@ -13,7 +13,7 @@
 #include "core/model_check/tables.h"
 #include "core/project/project_file.h"
 #include "core/runs/load_scope.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_gates.h"

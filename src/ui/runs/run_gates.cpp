@@ -11,7 +11,7 @@
 #include "core/model_check/run_gate.h"
 #include "core/model_check/tables.h"
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "ui/common/steps.h"
 #include "ui/document/project_document.h"

@@ -13,7 +13,7 @@
 #include "core/model_check/tables.h"
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/qt_text.h"
 #include "ui/document/project_document.h"
 #include "ui/runs/analysis_run.h"

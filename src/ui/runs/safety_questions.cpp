@@ -1,6 +1,6 @@
 #include "ui/runs/safety_questions.h"
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::runs {
 

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"

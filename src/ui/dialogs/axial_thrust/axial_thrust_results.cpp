@@ -10,7 +10,7 @@
 #include <QTableWidget>
 
 #include "core/base/errors.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 #include "drawing/plots/view_ranges.h"

@@ -20,7 +20,7 @@
 #include "core/batch/batch.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "ui/common/save_names.h"
 #include "ui/common/table_look.h"

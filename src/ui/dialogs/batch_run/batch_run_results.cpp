@@ -12,7 +12,7 @@
 
 #include "core/base/errors.h"
 #include "core/batch/batch_run.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/dialogs/batch_run/batch_run_dialog.h"
 #include "ui/dialogs/batch_run/batch_runner.h"

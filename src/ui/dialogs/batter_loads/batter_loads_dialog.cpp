@@ -13,7 +13,7 @@
 
 #include "core/project/batter_rotation.h"
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog/custom_rebar.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"

@@ -17,7 +17,7 @@
 #include "core/base/numtext.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/custom_rebar/custom_rebar_dialog.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui/form_kit/table_clipboard.h"

@@ -1,7 +1,7 @@
 #include "ui/dialogs/load_case_summary/load_case_summary.h"
 
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 
 namespace kelvara::ui::dialogs::load_case_summary {

@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core/runs/load_scope.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/lrfd_results/lrfd_accepted.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"

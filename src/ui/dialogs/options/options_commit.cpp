@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "core/convert/convert_project.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/options/options_dialog.h"
 

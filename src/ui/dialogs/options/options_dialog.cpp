@@ -16,7 +16,7 @@
 
 #include "config/constants.h"
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"

@@ -21,7 +21,7 @@
 #include "core/catalog/rebar_calculator.h"
 #include "core/sections/registry.h"
 #include "ui/canvas/section_preview.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "ui/common/resource_paths.h"
 #include "ui/common/table_look.h"

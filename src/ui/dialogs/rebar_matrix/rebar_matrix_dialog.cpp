@@ -13,7 +13,7 @@
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
 #include "ui/common/cell_actions.h"

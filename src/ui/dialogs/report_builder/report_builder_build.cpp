@@ -17,7 +17,7 @@
 #include "reports/build_report.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/report_html.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/qt_text.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"

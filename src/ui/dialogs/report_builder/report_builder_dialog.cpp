@@ -25,7 +25,7 @@
 #include "core/model_check/check_model.h"
 #include "core/units/units.h"
 #include "reports/figures/figure_rendering.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/qt_text.h"
 #include "ui/common/cell_actions.h"
 #include "ui/dialogs/report_builder/builder_rules.h"

@@ -19,7 +19,7 @@
 #include "reports/docx_writer.h"
 #include "reports/pdf_export.h"
 #include "reports/xlsx_writer.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/qt_text.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"

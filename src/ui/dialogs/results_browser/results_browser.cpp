@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/lenient.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/qt_text.h"
 #include "ui/dialogs/interaction_demand/demand_dialog.h"
 #include "ui/dialogs/soil_charts/soil_charts_dialog.h"

@@ -8,7 +8,7 @@
 #include "core/base/lenient.h"
 #include "core/sections/registry.h"
 #include "drawing/canvas/section_drawing/section_tables.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"

@@ -12,7 +12,7 @@
 #include "core/catalog/bars.h"
 #include "core/sections/derived_values.h"
 #include "core/sections/section_list.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/nonlinear_panel.h"

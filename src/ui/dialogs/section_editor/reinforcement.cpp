@@ -20,7 +20,7 @@
 #include "core/section_props/reinforcement.h"
 #include "core/sections/bar_layout.h"
 #include "core/sections/registry.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"

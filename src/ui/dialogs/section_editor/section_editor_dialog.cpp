@@ -20,7 +20,7 @@
 #include "core/sections/registry.h"
 #include "core/sections/section_list.h"
 #include "drawing/canvas/section_drawing/section_tables.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"

@@ -10,7 +10,7 @@
 #include "core/project/reflect.h"
 #include "core/soil_models/checks.h"
 #include "core/soil_models/registry.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/soil_material/preview_data.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"

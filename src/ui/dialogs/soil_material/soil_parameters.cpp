@@ -16,7 +16,7 @@
 #include "core/base/errors.h"
 #include "core/soil_models/checks.h"
 #include "core/soil_models/registry.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "ui/dialogs/soil_material/field_tests.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"

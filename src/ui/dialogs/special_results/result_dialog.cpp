@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "drawing/plots/chart_parts.h"

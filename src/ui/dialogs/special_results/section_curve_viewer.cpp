@@ -7,7 +7,7 @@
 #include "core/lrfd/lrfd_combinations.h"
 #include "core/sections/section_list.h"
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
 #include "ui/dialogs/special_results/result_dialog.h"
 #include "ui/dialogs/special_results/result_views.h"

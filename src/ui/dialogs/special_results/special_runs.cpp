@@ -12,7 +12,7 @@
 #include "core/special/pushover.h"
 #include "core/special/stiffness.h"
 #include "core/special/top_y_per_lc.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/special_results/result_views.h"
 #include "ui/runs/background_worker.h"
 

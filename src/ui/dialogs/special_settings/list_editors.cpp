@@ -9,7 +9,7 @@
 
 #include "core/base/lenient.h"
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/special_settings/settings_dialog.h"
 #include "ui/form_kit/data_table.h"
 

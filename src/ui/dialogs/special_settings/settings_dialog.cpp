@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
 #include "ui/dialogs/special_settings/settings_values.h"

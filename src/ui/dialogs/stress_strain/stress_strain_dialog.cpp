@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/units/units.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "ui/dialogs/stress_strain/material_curves.h"
 #include "drawing/plots/chart_parts.h"

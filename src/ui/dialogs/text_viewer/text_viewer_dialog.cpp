@@ -16,7 +16,7 @@
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
 #include "ui/common/desktop_opener.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 namespace kelvara::ui::dialogs::text_viewer {
 

@@ -1,6 +1,6 @@
 #include "ui/panels/base/curve_editor.h"
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 
 namespace kelvara::ui::panels {

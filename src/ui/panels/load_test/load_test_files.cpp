@@ -11,7 +11,7 @@
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
 #include "core/load_test_file/ltdata.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"

@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "ui/common/table_look.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "core/special/lrfd_run.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 #include "ui/dialogs/input_data/input_profile_dialog.h"
 #include "ui/dialogs/special_results/result_dispatch.h"

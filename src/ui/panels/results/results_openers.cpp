@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/window_keeper.h"
 #include "ui/dialogs/input_data/plot_view.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"

@@ -8,7 +8,7 @@
 
 #include "core/sections/registry.h"
 #include "core/sections/section_list.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"

@@ -12,7 +12,7 @@
 #include <QTableWidget>
 
 #include "core/soil_models/registry.h"
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/document/project_document.h"

@@ -1,4 +1,4 @@
-#include "drawing/common/dialogs.h"
+#include "ui/common/dialogs.h"
 
 #include <atomic>
 

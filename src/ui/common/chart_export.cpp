@@ -1,0 +1,34 @@
+#include "ui/common/chart_export.h"
+
+#include <QFileDialog>
+
+#include "drawing/plots/plot_style.h"
+#include "ui/common/dialogs.h"
+
+namespace kelvara::ui::common {
+
+namespace {
+
+class WindowExportPrompt final : public plots::ExportPrompt {
+public:
+    QString picture_file(QWidget& chart, const QString& title) override {
+        auto* dialog = new QFileDialog(chart.window(), title, QString(), QStringLiteral("PNG image (*.png)"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(QStringLiteral("png"));
+        if (run_modal(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+        return dialog->selectedFiles().constFirst();
+    }
+
+    void report_failure(QWidget& chart, const QString& title, const QString& reason) override {
+        critical(&chart, title, reason);
+    }
+};
+
+}  // namespace
+
+void install_chart_export_prompt() {
+    static WindowExportPrompt prompt;
+    plots::install_export_prompt(&prompt);
+}
+
+}  // namespace kelvara::ui::common
