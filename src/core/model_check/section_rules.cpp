@@ -12,6 +12,7 @@
 #include "core/section_props/constants.h"
 #include "core/section_props/dimension_checks.h"
 #include "core/section_props/elastic_shape.h"
+#include "core/sections/registry.h"
 #include "core/units/units.h"
 
 namespace kelvara::core::model_check {
@@ -29,8 +30,23 @@ std::string lower(std::string s) {
 
 std::string initial(std::size_t n) { return "Section " + std::to_string(n) + ": "; }
 
-CheckFinding dimension_finding(std::size_t n, const std::string& t, const InvalidDimension& d) {
-    const std::string value_text = d.value ? format_g_text(*d.value) : std::string();
+// " mm", " in", " mm²": the unit a field of section type t is entered in,
+// in the project's unit system; empty for a field without one.
+std::string unit_suffix(const std::string& t, const std::string& key, const std::string& system) {
+    for (const fieldspec::FieldSpec& f : sections::get(t).fields) {
+        if (f.key != key || f.unit.empty()) continue;
+        const std::string shown = units::u(system, f.unit);
+        return shown.empty() ? std::string() : " " + shown;
+    }
+    return {};
+}
+
+CheckFinding dimension_finding(std::size_t n, const std::string& t, const InvalidDimension& d,
+                               const std::string& system) {
+    // A value that is no number ("nan") has no unit to show.
+    const std::string value_text =
+        d.value ? format_g_text(*d.value) + (std::isfinite(*d.value) ? unit_suffix(t, d.key, system) : std::string())
+                : std::string();
     if (d.kind == "rongga") {
         const std::string outer = lower(section_props::label_field(t, *section_props::VOID_OUTER_DIMENSION(t)));
         return CheckFinding::error("SECTION-VOID",
@@ -152,7 +168,7 @@ std::vector<CheckFinding> detail::check_sections(const Project& proj) {
         const std::string& t = sec.type_key;
         const Map& p = sec.params;
 
-        for (const InvalidDimension& d : section_props::invalid_dimensions(sec)) out.push_back(dimension_finding(n, t, d));
+        for (const InvalidDimension& d : section_props::invalid_dimensions(sec)) out.push_back(dimension_finding(n, t, d, proj.options.units));
         if (auto wall = pipe_wall_finding(n, sec, proj.options.units)) out.push_back(std::move(*wall));
 
         if (const auto reason_text = detail::profile_2026_error(t, p))

@@ -61,8 +61,8 @@ void output_depth_rule(CheckContext& k) {
             if (d < h - 1e-9) top_end.push_back(d);
         if (!top_end.empty())
             k.add_finding("error", "PYOUT-ABOVE-GROUND",
-                     "A p-y curve output depth (" + g(*std::min_element(top_end.begin(), top_end.end())) +
-                         ") lies above the ground surface.",
+                     "A p-y curve output depth (" + g(*std::min_element(top_end.begin(), top_end.end())) + " " +
+                         units::u(k.units, "length") + ") lies above the ground surface.",
                      std::string(DEPTH_ADVICE));
     }
     const double L = k.proj.pile_total_length;
@@ -73,8 +73,8 @@ void output_depth_rule(CheckContext& k) {
             if (d > t + 1e-9) bottom_end.push_back(d);
         if (!bottom_end.empty())
             k.add_finding("warning", "PYOUT-BELOW-TIP",
-                     "A p-y curve output depth (" + g(*std::max_element(bottom_end.begin(), bottom_end.end())) +
-                         ") lies below the pile tip; it is skipped.",
+                     "A p-y curve output depth (" + g(*std::max_element(bottom_end.begin(), bottom_end.end())) + " " +
+                         units::u(k.units, "length") + ") lies below the pile tip; it is skipped.",
                      std::string(DEPTH_ADVICE));
     }
 }

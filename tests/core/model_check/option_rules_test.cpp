@@ -262,7 +262,7 @@ TEST(TailRules, OutputDepthsOutsideTheEmbeddedPile) {
     p.output_depths = {CurvePoint{0.5, 0}, CurvePoint{0.2, 0}, CurvePoint{3.0, 0}, CurvePoint{1.0, 0}};
     auto t = testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PYOUT-ABOVE-GROUND"});
-    EXPECT_EQ(t[0].message(), "A p-y curve output depth (0.2) lies above the ground surface.");
+    EXPECT_EQ(t[0].message(), "A p-y curve output depth (0.2 m) lies above the ground surface.");
     EXPECT_EQ(t[0].advice(), "Use output depths between the ground surface and the pile tip.");
 
     p.pile_head_above_ground = 0.0;
@@ -270,7 +270,7 @@ TEST(TailRules, OutputDepthsOutsideTheEmbeddedPile) {
     t = testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PYOUT-BELOW-TIP"});
     EXPECT_EQ(t[0].level(), "warning");
-    EXPECT_EQ(t[0].message(), "A p-y curve output depth (30) lies below the pile tip; it is skipped.");
+    EXPECT_EQ(t[0].message(), "A p-y curve output depth (30 m) lies below the pile tip; it is skipped.");
     // A battered pile's tip lies higher.
     p.options.incl_batter_slope = true;
     p.pile_batter_angle = 60.0;

@@ -31,7 +31,7 @@ TEST(CheckSections, MissingAndZeroDimensionsInRequiredOrder) {
     const auto ts = model_check::detail::check_sections(make_project({pile_section("rect_concrete", concrete_part({{"width", 0}}))}));
     ASSERT_EQ(ts.size(), 2u);
     EXPECT_EQ(ts[0], CheckFinding("error", "SECTION-DIMENSION",
-                            "Section 1: Section Width must be greater than zero (0). A zero diameter, width, area or "
+                            "Section 1: Section Width must be greater than zero (0 mm). A zero diameter, width, area or "
                             "moment of inertia gives the pile no bending stiffness.",
                             "Enter the actual dimension in the Pile Sections step."));
     EXPECT_EQ(ts[1].message(),
@@ -44,11 +44,11 @@ TEST(CheckSections, ChamferThenVoidWithTheLowerCaseWidthLabel) {
         {pile_section("square_ps_void", Map{{"fc", 40.0}, {"width", 0.5}, {"chamfer", 0.3}, {"void_diameter", 0.5}})}));
     ASSERT_EQ(ts.size(), 2u);
     EXPECT_EQ(ts[0], CheckFinding("error", "SECTION-CHAMFER",
-                            "Section 1: the corner chamfer (0.3) is larger than half of the section width, so the "
+                            "Section 1: the corner chamfer (0.3 mm) is larger than half of the section width, so the "
                             "four corner cuts overlap and the section has no valid shape.",
                             "Enter the length cut off each corner; it must not exceed half of the width."));
     EXPECT_EQ(ts[1], CheckFinding("error", "SECTION-VOID",
-                            "Section 1: the core void diameter (0.5) is not smaller than the width, so the section "
+                            "Section 1: the core void diameter (0.5 mm) is not smaller than the width, so the section "
                             "has no area.",
                             "Reduce the void diameter or enlarge the section."));
 }
@@ -64,8 +64,8 @@ TEST(CheckSections, NumbersInMessagesUseGeneralFormat) {
         Value stored;
         const char* shown;
     };
-    const Case cases[] = {{Value("abc"), "nan"}, {Value(-1234567), "-1.23457e+06"}, {Value(-0.00001), "-1e-05"},
-                          {Value(-200), "-200"}, {Value("-inf"), "-inf"}};
+    const Case cases[] = {{Value("abc"), "nan"}, {Value(-1234567), "-1.23457e+06 mm"}, {Value(-0.00001), "-1e-05 mm"},
+                          {Value(-200), "-200 mm"}, {Value("-inf"), "-inf"}};
     for (const Case& c : cases) {
         const auto ts = model_check::detail::check_sections(make_project({pile_section("round_concrete", concrete_part({{"diameter", c.stored}}))}));
         ASSERT_EQ(ts.size(), 1u) << c.shown;
@@ -84,7 +84,7 @@ TEST(CheckSections, CasingWallAgainstHalfTheDiameter) {
     const auto ts = model_check::detail::check_sections(make_project({pile_section("round_casing", thick), pile_section("round_casing", thin)}));
     ASSERT_EQ(ts.size(), 1u);
     EXPECT_EQ(ts[0].message(),
-              "Section 1: the casing wall (0.5) is not smaller than half of the casing diameter, so there is no "
+              "Section 1: the casing wall (0.5 mm) is not smaller than half of the casing diameter, so there is no "
               "concrete inside the casing.");
     EXPECT_EQ(ts[0].advice(), "Enter the casing wall thickness, or a larger casing diameter.");
 }
