@@ -20,9 +20,11 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -481,6 +483,47 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     for (const Seen& s : host.seen) EXPECT_TRUE(fits(s));
 }
 
+// The Results pop-up closed with OK or Cancel and opened again by the
+// sidebar button's action, as a screen reader presses it (no click, so no
+// fresh user input for the window manager): each time its frame, title bar
+// included, lies on the screen.
+TEST_F(SmallDesktop, APopupReopenedByItsSidebarButtonsActionLiesOnTheScreen) {
+    common::ScopedDialogHost scoped(host);
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+    settle();
+    run_analysis(*win);
+    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
+    settle();
+    QPushButton* opener = nullptr;
+    for (QPushButton* b : win->findChildren<QPushButton*>()) {
+        if (b->objectName() == QStringLiteral("StepNavButton") &&
+            b->accessibleName() == common::step_label(Step::results)) {
+            opener = b;
+        }
+    }
+    ASSERT_NE(opener, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(opener);
+    ASSERT_NE(face, nullptr);
+    QAccessibleActionInterface* actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_FALSE(actions->actionNames().isEmpty());
+    const QString action = actions->actionNames().front();
+    auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(Step::results));
+    ASSERT_NE(popup, nullptr);
+    for (int opening = 1; opening <= 8; ++opening) {
+        if (!popup->isVisible()) actions->doAction(action);
+        ASSERT_TRUE(wait_for([popup] { return framed(*popup); })) << "opening " << opening;
+        // The window manager places and frames it in its own time.
+        settle(700);
+        host.look_at(*popup);
+        EXPECT_TRUE(fits(host.seen.back())) << "opening " << opening;
+        const auto button = opening % 2 == 1 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel;
+        popup->button_box()->button(button)->click();
+        ASSERT_TRUE(wait_for([popup] { return !popup->isVisible(); })) << "opening " << opening;
+        settle(1000);
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::ui::main_window
 
@@ -490,3 +533,4 @@ int main(int argc, char** argv) {
     kelvara::ui::main_window::prepare_application(app);
     return RUN_ALL_TESTS();
 }
+
