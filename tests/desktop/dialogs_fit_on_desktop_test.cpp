@@ -483,9 +483,24 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     for (const Seen& s : host.seen) EXPECT_TRUE(fits(s));
 }
 
+// Stands for a window manager that does not activate a window shown again
+// without fresh input from the person (its focus-stealing prevention), as
+// after a screen reader's press: the watched window never hears that it is
+// active.
+class WithoutActivation : public QObject {
+public:
+    explicit WithoutActivation(const QObject* watched) : watched_(watched) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        return obj == watched_ && ev->type() == QEvent::WindowActivate;
+    }
+
+private:
+    const QObject* watched_;
+};
+
 // The Results pop-up closed with OK or Cancel and opened again by the
-// sidebar button's action, as a screen reader presses it (no click, so no
-// fresh user input for the window manager): each time its frame, title bar
+// sidebar button's action, as a screen reader presses it, also where the
+// window manager does not activate it: each time its frame, title bar
 // included, lies on the screen.
 TEST_F(SmallDesktop, APopupReopenedByItsSidebarButtonsActionLiesOnTheScreen) {
     common::ScopedDialogHost scoped(host);
@@ -510,7 +525,12 @@ TEST_F(SmallDesktop, APopupReopenedByItsSidebarButtonsActionLiesOnTheScreen) {
     const QString action = actions->actionNames().front();
     auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(Step::results));
     ASSERT_NE(popup, nullptr);
+    // The first four openings without activation, the next four as the
+    // desktop here activates them.
+    WithoutActivation unactivated(popup);
+    qApp->installEventFilter(&unactivated);
     for (int opening = 1; opening <= 8; ++opening) {
+        if (opening == 5) qApp->removeEventFilter(&unactivated);
         if (!popup->isVisible()) actions->doAction(action);
         ASSERT_TRUE(wait_for([popup] { return framed(*popup); })) << "opening " << opening;
         // The window manager places and frames it in its own time.
@@ -533,4 +553,3 @@ int main(int argc, char** argv) {
     kelvara::ui::main_window::prepare_application(app);
     return RUN_ALL_TESTS();
 }
-
