@@ -20,9 +20,11 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -479,6 +481,67 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     EXPECT_TRUE(host.seen.back().title.startsWith(QStringLiteral("LRFD Capacity Check")))
         << host.seen.back().title.toStdString();
     for (const Seen& s : host.seen) EXPECT_TRUE(fits(s));
+}
+
+// Stands for a window manager that does not activate a window shown again
+// without fresh input from the person (its focus-stealing prevention), as
+// after a screen reader's press: the watched window never hears that it is
+// active.
+class WithoutActivation : public QObject {
+public:
+    explicit WithoutActivation(const QObject* watched) : watched_(watched) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        return obj == watched_ && ev->type() == QEvent::WindowActivate;
+    }
+
+private:
+    const QObject* watched_;
+};
+
+// The Results pop-up closed with OK or Cancel and opened again by the
+// sidebar button's action, as a screen reader presses it, also where the
+// window manager does not activate it: each time its frame, title bar
+// included, lies on the screen.
+TEST_F(SmallDesktop, APopupReopenedByItsSidebarButtonsActionLiesOnTheScreen) {
+    common::ScopedDialogHost scoped(host);
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+    settle();
+    run_analysis(*win);
+    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
+    settle();
+    QPushButton* opener = nullptr;
+    for (QPushButton* b : win->findChildren<QPushButton*>()) {
+        if (b->objectName() == QStringLiteral("StepNavButton") &&
+            b->accessibleName() == common::step_label(Step::results)) {
+            opener = b;
+        }
+    }
+    ASSERT_NE(opener, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(opener);
+    ASSERT_NE(face, nullptr);
+    QAccessibleActionInterface* actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_FALSE(actions->actionNames().isEmpty());
+    const QString action = actions->actionNames().front();
+    auto* popup = dynamic_cast<StepPanelPopup*>(win->step_popups().popup(Step::results));
+    ASSERT_NE(popup, nullptr);
+    // The first four openings without activation, the next four as the
+    // desktop here activates them.
+    WithoutActivation unactivated(popup);
+    qApp->installEventFilter(&unactivated);
+    for (int opening = 1; opening <= 8; ++opening) {
+        if (opening == 5) qApp->removeEventFilter(&unactivated);
+        if (!popup->isVisible()) actions->doAction(action);
+        ASSERT_TRUE(wait_for([popup] { return framed(*popup); })) << "opening " << opening;
+        // The window manager places and frames it in its own time.
+        settle(700);
+        host.look_at(*popup);
+        EXPECT_TRUE(fits(host.seen.back())) << "opening " << opening;
+        const auto button = opening % 2 == 1 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel;
+        popup->button_box()->button(button)->click();
+        ASSERT_TRUE(wait_for([popup] { return !popup->isVisible(); })) << "opening " << opening;
+        settle(1000);
+    }
 }
 
 }  // namespace

@@ -56,6 +56,45 @@ TEST(FitOnScreen, TheLargestSizeThatFitsWithTheFrameOnTheFreeArea) {
     EXPECT_EQ(fit_on_screen({600, 400}, {50, 50}, QRect(0, 0, 10, 10), FRAME).topLeft(), QPoint(1, 24));
 }
 
+// Where a window is moved so that, once Qt and the window manager have put
+// it there, its frame lies on the free area: Qt moves a created window's
+// client area by the frame it knows of (none while the window, shown again,
+// is not framed anew), and a window not yet created by its frame.
+TEST(MoveTarget, TheFrameLandsOnTheFreeAreaWhateverFrameQtKnowsOf) {
+    struct Case {
+        const char* what;
+        QRect available;
+        QMargins frame;
+        QMargins known;
+        bool created;
+        QPoint frame_top_left;
+    };
+    const QSize wanted(926, 664);
+    const QMargins openbox(1, 20, 1, 1);
+    const Case cases[] = {
+        {"shown again, not framed anew yet", SCREEN_1280, openbox, {}, true, {-1, -20}},
+        {"shown again where it was", SCREEN_1280, openbox, {}, true, {100, 30}},
+        {"framed", SCREEN_1280, openbox, openbox, true, {-1, -20}},
+        {"not created yet", SCREEN_1280, openbox, {}, false, {-1, -20}},
+        {"below a top panel, not framed anew", QRect(0, 32, 1280, 688), FRAME, {}, true, {0, 0}},
+        {"below a top panel, framed", QRect(0, 32, 1280, 688), FRAME, FRAME, true, {0, 0}},
+        {"past the right, not framed anew", SCREEN_1280, FRAME, {}, true, {600, 100}},
+        {"a second screen, framed", QRect(1280, 0, 1920, 1080), FRAME, FRAME, true, {1000, -5}},
+    };
+    for (const Case& c : cases) {
+        const QRect fitted = fit_on_screen(wanted, c.frame_top_left, c.available, c.frame);
+        const QPoint target = move_target(fitted.topLeft(), c.known, c.frame, c.created);
+        // Where Qt and the window manager then put the client area.
+        const QPoint client = c.created ? target + QPoint(c.known.left(), c.known.top())
+                                        : target + QPoint(c.frame.left(), c.frame.top());
+        EXPECT_EQ(client, fitted.topLeft()) << c.what;
+        const QRect frame = QRect(client, fitted.size()).marginsAdded(c.frame);
+        EXPECT_TRUE(c.available.contains(frame))
+            << c.what << ": frame at (" << frame.x() << ", " << frame.y() << "), " << frame.width() << " x "
+            << frame.height();
+    }
+}
+
 // A dialog whose content cannot shrink to the screen: it is made as large as
 // the screen, its content scrolls, and its button box stays in reach.
 TEST(KeepOnScreen, ContentLargerThanTheScreenScrollsWithTheButtonsInReach) {

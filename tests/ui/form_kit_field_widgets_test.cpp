@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -195,8 +196,22 @@ TEST(FieldWidgetInt, SetterZeroesFalsyValuesAndReportsUnreadableOnes) {
         EXPECT_EQ(m.w.get(), Value(0)) << core::repr(v);
     }
     EXPECT_THROW(m.w.set(Value("2.5")), core::ValueError);
-    FieldSpec bad = spec(FieldKind::Int, "", std::numeric_limits<double>::infinity());
-    EXPECT_THROW(make_widget(bad, Value(1), "SI"), core::ValueError);
+}
+
+// A limit no whole number can stand for is refused before any box is made:
+// nothing is left behind without an owner.
+TEST(FieldWidgetInt, AnUnreadableLimitIsRefusedAndLeavesNoWidget) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<std::optional<double>, std::optional<double>>> limits = {
+        {inf, std::nullopt}, {std::nullopt, inf}, {0.0, 1e12}, {-1e12, std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), 10.0},
+    };
+    for (const auto& [lo, hi] : limits) {
+        const qsizetype before = QApplication::allWidgets().size();
+        EXPECT_THROW(make_widget(spec(FieldKind::Int, "", lo, hi), Value(1), "SI"), core::ValueError);
+        EXPECT_EQ(QApplication::allWidgets().size(), before)
+            << "limits " << lo.value_or(0.0) << ", " << hi.value_or(0.0);
+    }
 }
 
 // A value the whole-number field cannot show is refused naming the field

@@ -219,8 +219,18 @@ TEST(CurveTableDialog, TypedEditsAndNewRowsLandInTheListHandedBack) {
         EXPECT_EQ(d->records<CurvePoint>()[0].y, odd.toDouble()) << odd.toStdString();
     }
 
-    // Escape closes it; what was accepted stays in the list it hands back.
+    // Escape over the refused cell asks first: No keeps the dialog open,
+    // Yes closes it, and what was accepted stays in the list it hands back.
+    test::RecordingHost host;
+    common::ScopedDialogHost scoped(host);
     QTest::keyClick(d.get(), Qt::Key_Escape);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_TRUE(host.requests[0].text.startsWith(QString::fromUtf8("Row 1, Depth (ft): \u201cinf\u201d was not accepted")))
+        << host.requests[0].text.toStdString();
+    EXPECT_TRUE(d->isVisible());
+    host.answer = QMessageBox::Yes;
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_TRUE(d->edited());
     EXPECT_EQ(d->records<CurvePoint>().size(), 3u);

@@ -2,8 +2,11 @@
 // decoder of pasted distributed loads, the factored-load summary, and its
 // three editors driven by clicks and typing, each editor's changes reaching
 // the project as one undo step when it closes.
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -297,6 +300,52 @@ TEST_F(Panel, ANewLoadRowHasTheDefaultsAndUnfactoredEditsLeaveTheSummary) {
     EXPECT_EQ(summary_row(0), before) << "recomputed only on request";
     click(panel.compute_button());
     EXPECT_EQ(summary_row(0)[2], QStringLiteral("99.0"));
+}
+
+// A typed value a cell refuses is said above Close, where a screen reader
+// reads it, with what the row keeps; closing over it asks, and No goes back
+// to the cell. The row keeps its stored value.
+TEST_F(Panel, ARefusedCellIsSaidAndClosingOverItAsks) {
+    open(with_loads());
+    QString said;
+    QString said_after_fix;
+    bool open_after_no = false;
+    script.steps.push_back([&](CurveTableDialog& d) {
+        QLabel* line = d.refusal_line();
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isHidden());
+        const auto read = [line] {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(line);
+            return face != nullptr && !face->state().invisible ? face->text(QAccessible::Name) : QString();
+        };
+        test::type_into_cell(d.table()->table(), 0, 2, QStringLiteral("abc"));
+        said = read();
+        QPushButton* close = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+        script.host.answer = QMessageBox::No;
+        close->click();
+        settle();
+        open_after_no = d.isVisible() && d.table()->table()->currentRow() == 0 &&
+                        d.table()->table()->currentColumn() == 2;
+        test::type_into_cell(d.table()->table(), 1, 3, QStringLiteral("x"));
+        test::type_into_cell(d.table()->table(), 0, 2, QStringLiteral("12"));
+        said_after_fix = read();
+        script.host.answer = QMessageBox::Yes;
+        close->click();
+        settle();
+        EXPECT_FALSE(d.isVisible());
+    });
+    click(panel.loads_button());
+    EXPECT_EQ(said, QString::fromUtf8("Row 1, Shear (kN): “abc” was not accepted (Enter a valid number); the "
+                                      "row keeps 10."));
+    EXPECT_TRUE(open_after_no);
+    EXPECT_EQ(said_after_fix, QString::fromUtf8("Row 2, Moment (kN\u00b7m): “x” was not accepted (Enter a valid "
+                                                "number); the row keeps 2.5."));
+    ASSERT_EQ(script.host.messages.size(), 2U) << script.host.asked();
+    EXPECT_EQ(script.host.messages[0].title, QStringLiteral("Unfactored Loads"));
+    EXPECT_TRUE(script.host.messages[0].text.startsWith(said)) << script.host.asked();
+    EXPECT_TRUE(script.host.messages[0].text.endsWith(QStringLiteral("Close and keep the stored values?")));
+    EXPECT_EQ(project().lrfd_loads[0].shear, 12.0);
+    EXPECT_EQ(project().lrfd_loads[1].moment, 2.5);
 }
 
 TEST_F(Panel, TheDistributedLoadEditorChangesNothingUnlessItsRowsChange) {

@@ -138,7 +138,7 @@ TEST(PanelsEndToEnd, AWaterTableRefusalLeavesNoMessageOnceCorrected) {
     EXPECT_TRUE(popup->isVisible());
     ASSERT_FALSE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("Enter an elevation between -1000000 and 0 (negative below "
-                                                           "the pile head). Current value: 3"));
+                                                           "the soil top, the ground surface). Current value: 3"));
     const std::size_t refusals = dialogs.messages.size();
     panels::test::type_into(geo.water_edit(), QStringLiteral("-3"));
     panels_end_to_end_press_ok(win, Step::geometry);

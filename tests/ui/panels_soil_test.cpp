@@ -1,6 +1,7 @@
 // The soil steps' panels: the layer table and the water table box of
 // Geometry, the materials of Soil Parameters with their edits through the
 // real soil material dialog, and the layer-to-material choices of Assign.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -171,8 +172,15 @@ TEST_F(GeometryTest, TheWaterTableRefusalNamesAnElevationAndGoesWithTheError) {
     panel().no_water_box()->click();
     QLineEdit* field = panel().water_edit();
     test::type_into(field, QStringLiteral("3"));
-    EXPECT_EQ(field->toolTip(), QStringLiteral("Enter an elevation between -1000000 and 0 (negative below the pile "
-                                               "head). Current value: 3"));
+    // The elevation is reckoned from the soil top, which is not the pile
+    // head when the head stands above the ground; a screen reader reads the
+    // same text as the field's description.
+    const QString rule = QStringLiteral("Enter an elevation between -1000000 and 0 (negative below the soil top, the "
+                                        "ground surface). Current value: 3");
+    EXPECT_EQ(field->toolTip(), rule);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Description), rule);
     EXPECT_EQ(host.status, refused);
     // Typing alone drops the mark once the text is valid, and the message with it.
     field->selectAll();

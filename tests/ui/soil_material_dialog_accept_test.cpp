@@ -1,6 +1,7 @@
 // How the soil material dialog ends with OK and what it hands back: the
 // checks that keep it open, the question about zero strengths, the exact
 // values of everything left alone, and the colour.
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -88,6 +89,49 @@ TEST(SoilMaterialAccept, EveryBadNumberKeepsTheDialogOpen) {
     EXPECT_EQ(huge.result(), QDialog::Accepted);
     EXPECT_EQ(huge.result_material().gamma_sat.value(), 1e300);
     EXPECT_EQ(huge.result_material().params.at("cu"), Value(1e300));
+}
+
+// OK refused over a number out of its range says so beside the buttons,
+// where a screen reader reads it too, naming the field and its range; the
+// preview draws no curve from the refused number. No box is asked.
+TEST(SoilMaterialAccept, ARefusedNumberIsSaidBesideOkAndThePreviewDrawsNoCurve) {
+    AnsweringHostScope host;
+    SoilMaterialDialog d(project_of("SI"), material("sand_reese", {{"phi", Value(35.0)}}));
+    show_active(d);
+    QLabel* said = d.refusal_line();
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isHidden());
+    const auto read = [said] {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(said);
+        return face != nullptr && !face->state().invisible ? face->text(QAccessible::Name) : QString();
+    };
+    const QString phi_rule = QString::fromUtf8("Friction angle, φ′: Enter between 0 and 60. Current value: 75");
+
+    type_into(line(d, "phi"), QStringLiteral("75"));
+    EXPECT_FALSE(d.preview_plot()->series().has_value());
+    EXPECT_EQ(d.preview_note()->text(), QStringLiteral("Preview unavailable: ") + phi_rule + u'.');
+    EXPECT_TRUE(said->isHidden()) << "nothing refused before OK";
+
+    click_ok(d);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(said->isHidden());
+    EXPECT_EQ(read(), QStringLiteral("Not saved. ") + phi_rule + u'.');
+
+    // The unit weights come first, and the line counts what else is marked.
+    type_into(d.gamma_sat_edit(), QStringLiteral("0"));
+    click_ok(d);
+    EXPECT_EQ(read(), QString::fromUtf8("Not saved. γ sat: Enter at least 1e-06. Current value: 0. One more "
+                                        "field is marked."));
+    // The line follows the fields as they are corrected, and goes with the last refusal.
+    type_into(d.gamma_sat_edit(), QStringLiteral("19"));
+    EXPECT_EQ(read(), QStringLiteral("Not saved. ") + phi_rule + u'.');
+    type_into(line(d, "phi"), QStringLiteral("60"));
+    EXPECT_TRUE(said->isHidden());
+    EXPECT_TRUE(d.preview_plot()->series().has_value());
+    EXPECT_TRUE(host->requests.empty());
+    click_ok(d);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.result_material().params.at("phi"), Value(60.0));
 }
 
 TEST(SoilMaterialAccept, ZeroStrengthsAskBeforeSaving) {

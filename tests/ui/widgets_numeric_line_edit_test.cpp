@@ -86,14 +86,14 @@ TEST(NumericLineEdit, RangeMessagesWriteTheirBoundsAsTheFieldsShowNumbers) {
     high.validate_value();
     EXPECT_EQ(high.toolTip(), QStringLiteral("Enter at most 1e+20. Current value: 2e20"));
     NumericLineEdit named("3", nullptr, -1e6, 0.0);
-    named.describe_value(QStringLiteral("an elevation"), QStringLiteral("negative below the pile head"));
+    named.describe_value(QStringLiteral("an elevation"), QStringLiteral("negative below the soil top"));
     named.validate_value();
-    EXPECT_EQ(named.toolTip(), QStringLiteral("Enter an elevation between -1000000 and 0 (negative below the pile "
-                                              "head). Current value: 3"));
+    EXPECT_EQ(named.toolTip(), QStringLiteral("Enter an elevation between -1000000 and 0 (negative below the soil "
+                                              "top). Current value: 3"));
     named.configure_range();
     named.setText(QStringLiteral("x"));
     named.validate_value();
-    EXPECT_EQ(named.toolTip(), QStringLiteral("Enter an elevation (negative below the pile head). Current value: x"));
+    EXPECT_EQ(named.toolTip(), QStringLiteral("Enter an elevation (negative below the soil top). Current value: x"));
 }
 
 TEST(NumericLineEdit, NumericValueReadsCommaOrPointAndHonoursBlank) {

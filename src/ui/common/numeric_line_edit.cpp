@@ -52,24 +52,31 @@ std::optional<double> NumericLineEdit::numeric_value(std::optional<double> fallb
 }
 
 bool NumericLineEdit::validate_value(bool mark) {
-    const QString t = text().trimmed();
-    const TypedNumber typed = read_typed_number(t);
-    const bool ok = (allow_blank_ && t.isEmpty()) ||
-                    (typed.is_number() && (!lo_ || typed.value >= *lo_) && (!hi_ || typed.value <= *hi_));
+    const bool ok = validate_text();
     if (!mark) return ok;
     mark_field(this, ok);
-    if (ok) {
-        setToolTip(QString());
-    } else if (typed.kind == TypedNumberKind::Ambiguous) {
-        setToolTip(QString::fromUtf8(AMBIGUOUS_NUMBER_MESSAGE.data(), AMBIGUOUS_NUMBER_MESSAGE.size()));
-    } else {
-        QString what = requirement(lo_, hi_);
-        if (!noun_.isEmpty()) what = noun_ + (lo_ || hi_ ? u' ' + what : QString());
-        if (!note_.isEmpty()) what += QStringLiteral(" (") + note_ + u')';
-        setToolTip(QStringLiteral("Enter ") + what + QStringLiteral(". Current value: ") +
-                   (t.isEmpty() ? QStringLiteral("(empty)") : t));
-    }
+    setToolTip(ok ? QString() : refusal_text());
     return ok;
+}
+
+QString NumericLineEdit::refusal_text() const {
+    if (validate_text()) return {};
+    const QString t = text().trimmed();
+    if (read_typed_number(t).kind == TypedNumberKind::Ambiguous) {
+        return QString::fromUtf8(AMBIGUOUS_NUMBER_MESSAGE.data(), AMBIGUOUS_NUMBER_MESSAGE.size());
+    }
+    QString what = requirement(lo_, hi_);
+    if (!noun_.isEmpty()) what = noun_ + (lo_ || hi_ ? u' ' + what : QString());
+    if (!note_.isEmpty()) what += QStringLiteral(" (") + note_ + u')';
+    return QStringLiteral("Enter ") + what + QStringLiteral(". Current value: ") +
+           (t.isEmpty() ? QStringLiteral("(empty)") : t);
+}
+
+bool NumericLineEdit::validate_text() const {
+    const QString t = text().trimmed();
+    const TypedNumber typed = read_typed_number(t);
+    return (allow_blank_ && t.isEmpty()) ||
+           (typed.is_number() && (!lo_ || typed.value >= *lo_) && (!hi_ || typed.value <= *hi_));
 }
 
 void NumericLineEdit::focusInEvent(QFocusEvent* event) {

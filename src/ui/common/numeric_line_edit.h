@@ -33,10 +33,14 @@ public:
     // Whether the text is valid; with mark, also marks the field and sets
     // its tooltip to what to enter.
     bool validate_value(bool mark = true);
+    // What the field's tooltip says while its text is refused ("Enter
+    // between 0 and 60. Current value: 75"), without marking it; empty for
+    // a valid text.
+    QString refusal_text() const;
 
     // Names what the field holds in its range message, with a note on how
     // to read it: "Enter an elevation between -10 and 0 (negative below the
-    // pile head)." rather than a bare "Enter between -10 and 0.".
+    // soil top)." rather than a bare "Enter between -10 and 0.".
     void describe_value(const QString& noun, const QString& note = {});
 
     std::optional<double> lower_bound() const { return lo_; }
@@ -48,6 +52,7 @@ protected:
 
 private:
     void clear_error_when_valid();
+    bool validate_text() const;
 
     std::optional<double> lo_;
     std::optional<double> hi_;

@@ -118,20 +118,26 @@ WindowKeeper::Opened* WindowKeeper::find(const QDialog& dialog) {
 
 bool WindowKeeper::eventFilter(QObject* obj, QEvent* ev) {
     const QEvent::Type type = ev->type();
-    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
+    const bool placed = type == QEvent::Move || type == QEvent::Resize;
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate && !placed) return false;
     auto* dialog = qobject_cast<QDialog*>(obj);
     if (dialog == nullptr || !dialog->isWindow()) return false;
     // Activation comes from the platform; a spontaneous showing or hiding
     // is the desktop's (a window restored from the task bar), not a dialog
-    // opened or closed.
-    if (type != QEvent::WindowActivate && ev->spontaneous()) return false;
+    // opened or closed. A spontaneous move or resize is the window manager
+    // placing the window, framed by then.
+    if (type != QEvent::WindowActivate && !placed && ev->spontaneous()) return false;
     if (type == QEvent::Show) {
         shown(*dialog);
     } else if (type == QEvent::Hide) {
         hidden(*dialog);
     } else if (Opened* o = find(*dialog); o != nullptr && o->refit) {
+        const QMargins own = own_frame(*dialog);
+        // Placed but not framed yet: the frame is still to come. (Activation
+        // refits in any case; a manager that activates a window frames it.)
+        if (placed && (!ev->spontaneous() || own.isNull())) return false;
         o->refit = false;
-        if (const QMargins own = own_frame(*dialog); !own.isNull()) last_dialog_frame() = own;
+        if (!own.isNull()) last_dialog_frame() = own;
         keep_on_screen(*dialog);
     }
     return false;
@@ -218,10 +224,17 @@ void keep_on_screen(QWidget& window) {
         window.setMinimumSize(least.boundedTo(fitted.size()));
     }
     window.resize(fitted.size());
-    // Placed by its frame: where the window manager puts a window whose
-    // frame it has not drawn yet depends on its gravity, not on the margins
-    // guessed here.
-    window.move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
+    // The frame Qt knows of, which is what move reckons with, not the one
+    // guessed here: a window shown again has none until the manager frames
+    // it anew, and placing it by the guess would put its client area where
+    // its frame was meant to go, the title bar above the screen.
+    const QMargins known(now.left() - window.frameGeometry().left(), now.top() - window.frameGeometry().top(), 0, 0);
+    window.move(move_target(fitted.topLeft(), known, frame, window.testAttribute(Qt::WA_WState_Created)));
+}
+
+QPoint move_target(QPoint client_top_left, const QMargins& known, const QMargins& expected, bool created) {
+    const QMargins& frame = created ? known : expected;
+    return client_top_left - QPoint(frame.left(), frame.top());
 }
 
 QObject* install_window_keeper(QObject* app) {

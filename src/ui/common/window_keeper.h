@@ -6,7 +6,9 @@
 //    its parent, to which the window manager would otherwise hand the focus);
 //  - makes a dialog that is larger than its screen's free area the largest
 //    size that fits, its content scrolling where it no longer fits, and puts
-//    its frame, title bar included, on that screen.
+//    its frame, title bar included, on that screen: when it is shown, and
+//    again once the window manager has framed it (with the frame it really
+//    drew) or activated it.
 #pragma once
 
 #include <QMargins>
@@ -27,6 +29,14 @@ namespace kelvara::ui::common {
 // moved the least that puts it wholly in the free area (its top left first,
 // where the title bar is, when even the cut size cannot fit).
 QRect fit_on_screen(QSize wanted, QPoint frame_top_left, const QRect& available, const QMargins& frame);
+
+// Where QWidget::move must be told to put a window so that its client area
+// lands at client_top_left. Qt moves a created window's client area to the
+// point given plus the frame margins it knows of (known: none before the
+// window manager has framed the window, as when it is shown again after
+// being hidden), and a window not created yet by its frame, round which the
+// manager then puts margins like expected.
+QPoint move_target(QPoint client_top_left, const QMargins& known, const QMargins& expected, bool created);
 
 // The frame margins of window, or, before the window manager has framed it,
 // those it last put round a dialog, or else a title bar's worth and at least

@@ -147,9 +147,10 @@ struct Origin {
 };
 
 FieldWidget make_int(const FieldSpec& f, const Value& value) {
-    auto* box = new QSpinBox;
+    // The limits first: one that cannot be read throws before the box exists.
     const int lo = int_limit(f.lo, 0);
     const int hi = int_limit(f.hi, INT_DEFAULT_HI);
+    auto* box = new QSpinBox;
     box->setRange(lo, hi);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

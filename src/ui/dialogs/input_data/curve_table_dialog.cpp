@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -11,10 +12,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/base/numtext.h"
+#include "core/units/units.h"
 #include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
+#include "drawing/common/palette.h"
 #include "ui/dialogs/input_data/curve_table_rules.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/form_kit/table_clipboard.h"
@@ -74,6 +79,16 @@ CurveTableDialog::CurveTableDialog(const QString& title, std::vector<form_kit::C
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
+    refusal_line_ = new QLabel(this);
+    refusal_line_->setObjectName(QStringLiteral("RefusalLine"));
+    refusal_line_->setTextFormat(Qt::PlainText);
+    refusal_line_->setWordWrap(true);
+    refusal_line_->setStyleSheet(QStringLiteral("color: #B3261E;"));
+    refusal_line_->hide();
+    layout->addWidget(refusal_line_);
+    // After the table's own handler, which marks a refused cell.
+    connect(table_->table(), &QTableWidget::itemChanged, this, [this] { update_refusal_line(); });
+
     auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
     // Every edit is already in the list handed back: Close only closes.
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::accept);
@@ -113,7 +128,79 @@ void CurveTableDialog::make_room_for_axis_title() {
 void CurveTableDialog::rows_changed() {
     edited_ = true;
     refresh_chart();
+    update_refusal_line();
     emit rows_edited();
+}
+
+QStringList CurveTableDialog::refused_cells() const {
+    QStringList out;
+    const QTableWidget* t = table_->table();
+    const QStringList headers = table_->header_labels();
+    for (int r = 0; r < t->rowCount(); ++r) {
+        for (int c = 0; c < t->columnCount() && c < static_cast<int>(columns_.size()); ++c) {
+            const QTableWidgetItem* item = t->item(r, c);
+            if (item == nullptr) continue;
+            const QString why = item->data(common::CELL_ERROR_ROLE).toString();
+            if (why.isEmpty()) continue;
+            const form_kit::Column& col = columns_[static_cast<std::size_t>(c)];
+            core::Value kept = rows_->field(static_cast<std::size_t>(r), col.attr).value_or(core::Value());
+            if (kept.is_number()) kept = core::units::to_display(system_, col.unit, kept);
+            const QString kept_text = kept.is_number() ? common::fmt_num(kept)
+                                      : kept.is_none() ? QStringLiteral("no value")
+                                                       : QString::fromStdString(core::str(kept));
+            out << QStringLiteral("Row %1, %2: “%3” was not accepted (%4); the row keeps %5.")
+                       .arg(r + 1)
+                       .arg(c < headers.size() ? headers[c] : QString::fromStdString(col.header))
+                       .arg(item->text(), why.endsWith(u'.') ? why.chopped(1) : why, kept_text);
+        }
+    }
+    return out;
+}
+
+void CurveTableDialog::update_refusal_line() {
+    if (refusal_line_ == nullptr) return;
+    const QStringList refused = refused_cells();
+    if (refused.isEmpty()) {
+        refusal_line_->clear();
+        refusal_line_->hide();
+        return;
+    }
+    QString text = refused.front();
+    if (refused.size() > 1) text += QStringLiteral(" (%1 cells refused in all.)").arg(refused.size());
+    if (text == refusal_line_->text() && !refusal_line_->isHidden()) return;
+    refusal_line_->setText(text);
+    refusal_line_->show();
+    // Read out by a screen reader: the red cell alone says nothing to it.
+    QAccessibleEvent alert(refusal_line_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void CurveTableDialog::done(int result) {
+    const QStringList refused = isVisible() ? refused_cells() : QStringList();
+    if (!refused.isEmpty()) {
+        common::MessageRequest request;
+        request.kind = common::MessageKind::Question;
+        request.parent = this;
+        request.title = windowTitle();
+        request.text = refused.join(u'\n') + QStringLiteral("\n\nClose and keep the stored values?");
+        request.buttons = QMessageBox::Yes | QMessageBox::No;
+        request.default_button = QMessageBox::No;
+        if (common::show_message(request) != QMessageBox::Yes) {
+            // Back on the first refused cell, to type it again.
+            QTableWidget* t = table_->table();
+            for (int r = 0; r < t->rowCount(); ++r) {
+                for (int c = 0; c < t->columnCount(); ++c) {
+                    const QTableWidgetItem* item = t->item(r, c);
+                    if (item == nullptr || item->data(common::CELL_ERROR_ROLE).toString().isEmpty()) continue;
+                    t->setCurrentCell(r, c);
+                    t->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            }
+            return;
+        }
+    }
+    QDialog::done(result);
 }
 
 void CurveTableDialog::refresh_chart() {

@@ -9,6 +9,8 @@
 // The dialog works on a copy and changes nothing else. It has only Close:
 // however it is closed, the list it hands back holds every accepted edit,
 // and its opener commits that list (one undo step) when edited() is true.
+// A typed value a cell refuses is said on a line above Close, and closing
+// over it asks first, since the row keeps its stored value.
 #pragma once
 
 #include <memory>
@@ -17,10 +19,12 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include "ui/dialogs/input_data/table_rows.h"
 #include "ui/form_kit/table_columns.h"
 
+class QLabel;
 class QPushButton;
 class QShowEvent;
 
@@ -59,6 +63,9 @@ public:
     plots::PlotWidget* chart() const { return chart_; }
     QPushButton* paste_button() const { return paste_button_; }
     QPushButton* copy_button() const { return copy_button_; }
+    // The line above Close that says which typed value was refused and
+    // what the row keeps; hidden while no cell is refused.
+    QLabel* refusal_line() const { return refusal_line_; }
 
     // The buttons' actions: the clipboard's text replaces every row, or
     // the warning "Paste" says why nothing changed; the rows go to the
@@ -67,6 +74,13 @@ public:
     void copy_clipboard();
     // Draws the chart anew from the rows.
     void refresh_chart();
+    // What each refused cell says: its row and column, the refused text,
+    // the rule and the value the row keeps; in table order.
+    QStringList refused_cells() const;
+
+    // Closed over a refused cell, the dialog first asks whether to close
+    // keeping the stored values; No leaves it open on that cell.
+    void done(int result) override;
 
 signals:
     // After every accepted edit and every paste.
@@ -81,6 +95,7 @@ protected:
 
 private:
     void rows_changed();
+    void update_refusal_line();
     void make_room_for_axis_title();
 
     std::vector<form_kit::Column> columns_;
@@ -91,6 +106,7 @@ private:
     plots::PlotWidget* chart_ = nullptr;
     QPushButton* paste_button_ = nullptr;
     QPushButton* copy_button_ = nullptr;
+    QLabel* refusal_line_ = nullptr;
 };
 
 }  // namespace kelvara::ui::dialogs::input_data

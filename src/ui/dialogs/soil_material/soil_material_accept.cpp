@@ -1,5 +1,6 @@
 // How the soil material dialog ends with OK, what it hands back, the
 // colour button and the preview chart.
+#include <QAccessible>
 #include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,8 +71,64 @@ bool SoilMaterialDialog::store_user_points() {
     return true;
 }
 
+std::vector<SoilMaterialDialog::Refusal> SoilMaterialDialog::refusals(bool only_numbers) const {
+    std::vector<std::pair<common::NumericLineEdit*, QString>> fields = {{e_gu_, QStringLiteral("γ unsat")},
+                                                                       {e_gs_, QStringLiteral("γ sat")}};
+    if (form_ != nullptr) {
+        for (const std::string& key : form_->keys()) {
+            auto* field = qobject_cast<common::NumericLineEdit*>(form_->widget(key));
+            if (field == nullptr) continue;
+            const QLabel* label = form_->row_label(key);
+            QString name = label != nullptr ? label->text() : QString::fromStdString(key);
+            if (name.endsWith(u':')) name.chop(1);
+            fields.emplace_back(field, name);
+        }
+    }
+    std::vector<Refusal> out;
+    for (const auto& [field, name] : fields) {
+        // A field that does not apply never blocks.
+        if (field == nullptr || !field->isEnabled()) continue;
+        if (only_numbers && !field->numeric_value()) continue;
+        const QString why = field->refusal_text();
+        if (!why.isEmpty()) out.push_back({field, name + QStringLiteral(": ") + why});
+    }
+    return out;
+}
+
+void SoilMaterialDialog::show_refusals() {
+    if (lbl_refusal_ == nullptr) return;
+    const std::vector<Refusal> refused = refusals();
+    if (refused.empty()) {
+        lbl_refusal_->clear();
+        lbl_refusal_->hide();
+        return;
+    }
+    QString text = QStringLiteral("Not saved. ") + refused.front().text;
+    if (!text.endsWith(u'.')) text += u'.';
+    if (refused.size() > 1) {
+        const qsizetype more = static_cast<qsizetype>(refused.size()) - 1;
+        text += more == 1 ? QStringLiteral(" One more field is marked.")
+                          : QStringLiteral(" %1 more fields are marked.").arg(more);
+    }
+    const bool news = lbl_refusal_->isHidden() || lbl_refusal_->text() != text;
+    lbl_refusal_->setText(text);
+    lbl_refusal_->show();
+    if (news) {
+        // Read out by a screen reader, which would otherwise hear nothing of
+        // a press of OK that did nothing.
+        QAccessibleEvent alert(lbl_refusal_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+void SoilMaterialDialog::update_refusals() {
+    if (lbl_refusal_ != nullptr && !lbl_refusal_->isHidden()) show_refusals();
+}
+
 void SoilMaterialDialog::on_ok() {
-    if (!unit_weights_and_form_valid()) return;
+    const bool valid = unit_weights_and_form_valid();
+    show_refusals();
+    if (!valid) return;
     if (mat_.model_key == USER_PY_KEY && !store_user_points()) return;
 
     const Map edited = edited_form_values();
@@ -126,7 +183,16 @@ void SoilMaterialDialog::choose_colour() {
 
 void SoilMaterialDialog::refresh_preview() {
     if (preview_plot_ == nullptr) return;
+    update_refusals();
     preview_plot_->clear_curve();
+    // A parameter outside its field's range would draw a curve OK refuses.
+    // (The unit weight's own rule comes below.)
+    for (const Refusal& refused : refusals(true)) {
+        if (refused.field == e_gu_ || refused.field == e_gs_) continue;
+        lbl_preview_state_->setText(QString::fromUtf8(UNAVAILABLE_PREFIX) + refused.text + u'.');
+        emit preview_refreshed();
+        return;
+    }
     PreviewOutcome outcome;
     try {
         const std::optional<double> gamma = stored_value(e_gu_, std::nullopt);

@@ -67,6 +67,9 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
 
     connect(e_gu_, &QLineEdit::editingFinished, this, &SoilMaterialDialog::refresh_preview);
     connect(e_gu_, &QLineEdit::textChanged, preview_timer_, qOverload<>(&QTimer::start));
+    for (QLineEdit* weight : {static_cast<QLineEdit*>(e_gu_), static_cast<QLineEdit*>(e_gs_)}) {
+        connect(weight, &QLineEdit::textChanged, this, &SoilMaterialDialog::update_refusals);
+    }
 
     refresh_preview();
 }
@@ -77,6 +80,7 @@ SoilMaterialDialog::~SoilMaterialDialog() {
     // is ignored from here on, and they go now, while the dialog's own
     // state still exists, rather than from the base class afterwards.
     preview_plot_ = nullptr;
+    lbl_refusal_ = nullptr;
     form_ = nullptr;
     user_table_ = nullptr;
     lbl_korelasi_ = nullptr;
@@ -174,9 +178,20 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     preview_lay->addWidget(lbl_preview_state_);
     body->addWidget(preview_box, 6);
 
+    auto* foot = new QHBoxLayout;
+    foot->setSpacing(10);
+    // Beside OK, where a person looks when it does nothing.
+    lbl_refusal_ = new QLabel;
+    lbl_refusal_->setObjectName(QStringLiteral("RefusalLine"));
+    lbl_refusal_->setTextFormat(Qt::PlainText);
+    lbl_refusal_->setWordWrap(true);
+    lbl_refusal_->setStyleSheet(QStringLiteral("color: #B3261E;"));
+    lbl_refusal_->hide();
+    foot->addWidget(lbl_refusal_, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
-    root->addWidget(buttons);
+    foot->addWidget(buttons, 0, Qt::AlignRight | Qt::AlignVCenter);
+    root->addLayout(foot);
 
     connect(btn_color_, &QPushButton::clicked, this, &SoilMaterialDialog::choose_colour);
     connect(cb_model_, &QComboBox::currentTextChanged, cb_model_, &QComboBox::setToolTip);

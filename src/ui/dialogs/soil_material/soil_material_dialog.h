@@ -113,6 +113,9 @@ public:
     QLabel* correlation_label() const { return lbl_korelasi_; }
     PyPreviewPlot* preview_plot() const { return preview_plot_; }
     QLabel* preview_note() const { return lbl_preview_state_; }
+    // The line beside the buttons that says why OK was refused; hidden
+    // while nothing is.
+    QLabel* refusal_line() const { return lbl_refusal_; }
     QTimer* preview_timer() const { return preview_timer_; }
     const QColor& colour() const { return colour_; }
 
@@ -159,6 +162,19 @@ private:
     // OK (soil_material_accept.cpp).
     void on_ok();
     bool unit_weights_and_form_valid();
+    // A refused number named as its row shows it, with what to enter.
+    struct Refusal {
+        common::NumericLineEdit* field = nullptr;
+        QString text;
+    };
+    // Every refused number of the dialog, the unit weights first, then
+    // the form's in its order; with only_numbers, just those whose text
+    // reads as a number (one out of range).
+    std::vector<Refusal> refusals(bool only_numbers = false) const;
+    // Says on the refusal line what the first refusal is, or hides it.
+    void show_refusals();
+    // Keeps a shown refusal line in step with the fields.
+    void update_refusals();
     bool store_user_points();
 
     std::string units_;
@@ -175,6 +191,7 @@ private:
     QVBoxLayout* par_lay_ = nullptr;
     PyPreviewPlot* preview_plot_ = nullptr;
     QLabel* lbl_preview_state_ = nullptr;
+    QLabel* lbl_refusal_ = nullptr;
     QTimer* preview_timer_ = nullptr;
     std::map<const common::NumericLineEdit*, NumberOrigin> origins_;
 

@@ -33,7 +33,9 @@ QWidget* GeometryPanel::build_water_box() {
     auto* row = new QHBoxLayout;
     water_ = number_box({}, 100);
     water_->configure_range(-HUGE_INPUT, 0.0, false);
-    water_->describe_value(QStringLiteral("an elevation"), QStringLiteral("negative below the pile head"));
+    // Measured from the soil top, not the pile head, which may stand above it.
+    water_->describe_value(QStringLiteral("an elevation"),
+                           QStringLiteral("negative below the soil top, the ground surface"));
     QObject::connect(water_, &QLineEdit::editingFinished, water_, [this] { water_committed(); });
     // Runs after the field's own handler, which drops its mark as soon as
     // the text is valid.
