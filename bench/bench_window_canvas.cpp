@@ -58,9 +58,9 @@ void BM_schematic_rebuild(benchmark::State& st) {
     kelvara::bench::offscreen_application();
     const RunProject& run = large_run();
     QGraphicsScene scene;
-    const canvas::DrawInput in{.project = &run.project, .results = &run.results, .result_kinds = {"moment"}, .step = 13};
+    const kelvara::drawing::canvas::DrawInput in{.project = &run.project, .results = &run.results, .result_kinds = {"moment"}, .step = 13};
     for (auto _ : st) {
-        const canvas::DrawOutput out = canvas::draw_schematic(scene, in);
+        const kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_schematic(scene, in);
         if (!out.complete) st.SkipWithError("the schematic is incomplete");
         benchmark::DoNotOptimize(out.fit);
         // The scene's own follow-up of new items (polish), which the event
@@ -74,9 +74,9 @@ void BM_result_panels_rebuild(benchmark::State& st) {
     kelvara::bench::offscreen_application();
     const RunProject& run = large_run();
     QGraphicsScene scene;
-    const canvas::DrawInput in{.project = &run.project, .results = &run.results, .view_size = QSizeF(1400, 800)};
+    const kelvara::drawing::canvas::DrawInput in{.project = &run.project, .results = &run.results, .view_size = QSizeF(1400, 800)};
     for (auto _ : st) {
-        const canvas::DrawOutput out = canvas::draw_result_panels(scene, in);
+        const kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_result_panels(scene, in);
         if (!out.complete) st.SkipWithError("the result panels are incomplete");
         benchmark::DoNotOptimize(out.fit);
         QCoreApplication::processEvents();
@@ -91,15 +91,15 @@ struct ShownSchematic {
     canvas::CanvasView view{&scene};
     ShownSchematic() {
         const RunProject& run = large_run();
-        const canvas::DrawInput in{.project = &run.project, .results = &run.results, .result_kinds = {"moment"},
+        const kelvara::drawing::canvas::DrawInput in{.project = &run.project, .results = &run.results, .result_kinds = {"moment"},
                                    .step = 13};
-        const canvas::DrawOutput out = canvas::draw_schematic(scene, in);
+        const kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_schematic(scene, in);
         view.resize(1400, 800);
         view.show();
         view.set_ruler(out.elevation_ruler);
         view.take_in_drawing();
         if (out.fit) view.fit_to(out.fit->rect);
-        view.set_scene_source([in] { return canvas::drawing_snapshot(canvas::draw_schematic, in); });
+        view.set_scene_source([in] { return canvas::drawing_snapshot(kelvara::drawing::canvas::draw_schematic, in); });
         QCoreApplication::processEvents();
     }
     QWidget* port() { return view.viewport(); }
@@ -207,16 +207,16 @@ struct ShownPanels {
         view.resize(1400, 800);
         view.show();
         QCoreApplication::processEvents();
-        const canvas::DrawInput in{.project = &run.project, .results = &run.results,
+        const kelvara::drawing::canvas::DrawInput in{.project = &run.project, .results = &run.results,
                                    .view_size = QSizeF(view.viewport()->size())};
-        const canvas::DrawOutput out = canvas::draw_result_panels(scene, in);
+        const kelvara::drawing::canvas::DrawOutput out = kelvara::drawing::canvas::draw_result_panels(scene, in);
         if (out.fit && !out.fit->rect.isEmpty()) {
             view.setSceneRect(out.fit->rect);
             view.fitInView(out.fit->rect, Qt::KeepAspectRatio);
         }
         view.set_scene_source([in] {
             return canvas::drawing_snapshot(
-                [](QGraphicsScene& s, const canvas::DrawInput& i) { return canvas::draw_result_panels(s, i); }, in);
+                [](QGraphicsScene& s, const kelvara::drawing::canvas::DrawInput& i) { return kelvara::drawing::canvas::draw_result_panels(s, i); }, in);
         });
         QCoreApplication::processEvents();
     }

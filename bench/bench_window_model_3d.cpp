@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace canvas = kelvara::ui::canvas;
+namespace canvas = kelvara::drawing::canvas;
 namespace core = kelvara::core;
 
 struct RunProject {

@@ -72,7 +72,7 @@ void BM_fill_hooks_only(benchmark::State& st) {
     for (auto _ : st) {
         const kelvara::ui::document::ProjectDocument::Guard filling(
             win.document(), kelvara::ui::document::ProjectDocument::Guard::filling);
-        for (std::size_t i = 0; i < kelvara::ui::common::STEP_COUNT; ++i)
+        for (std::size_t i = 0; i < kelvara::drawing::common::STEP_COUNT; ++i)
             win.panel(static_cast<Step>(i)).fill();
     }
 }

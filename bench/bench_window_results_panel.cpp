@@ -36,7 +36,7 @@ public:
     const ui::document::ProjectDocument& document() const override { return doc; }
     void refill(bool) override {}
     void redraw() override {}
-    kelvara::ui::canvas::DrawOutput draw_model(QGraphicsScene&, const kelvara::ui::canvas::DrawInput&) override {
+    kelvara::drawing::canvas::DrawOutput draw_model(QGraphicsScene&, const kelvara::drawing::canvas::DrawInput&) override {
         return {};
     }
     void set_status(const QString&) override {}

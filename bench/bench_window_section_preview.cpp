@@ -14,7 +14,7 @@
 
 namespace {
 
-using kelvara::ui::canvas::section_drawing::draw_section;
+using kelvara::drawing::canvas::section_drawing::draw_section;
 using kelvara::ui::canvas::section_drawing::SectionPreview;
 
 kelvara::core::Map section_of_300_bars(const char* bundle) {

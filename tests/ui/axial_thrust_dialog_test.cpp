@@ -258,7 +258,7 @@ TEST(AxialThrustDialog, NominalTableOfTypedThrusts) {
     }
     EXPECT_TRUE(d.hint()->isHidden());
     ASSERT_EQ(d.diagrams().size(), 1u);
-    EXPECT_EQ(plots::drawn_curves(d.plot()).front().points.size(), 3u);
+    EXPECT_EQ(drawing::plots::drawn_curves(d.plot()).front().points.size(), 3u);
 }
 
 TEST(AxialThrustDialog, ThrustsASectionCannotCarryShowAsNotCarried) {
@@ -290,8 +290,8 @@ TEST(AxialThrustDialog, FactorsResolveAgainstEachSectionsOwnCapacity) {
     ASSERT_EQ(t->rowCount(), 2);
     const double half_small = 0.5 * capacity(small, "SI");
     const double half_big = 0.5 * capacity(big, "SI");
-    EXPECT_EQ(t->item(0, 0)->text(), common::fmt_num(half_small, ".6g"));
-    EXPECT_EQ(t->item(1, 0)->text(), common::fmt_num(half_big, ".6g"));
+    EXPECT_EQ(t->item(0, 0)->text(), drawing::common::fmt_num(half_small, ".6g"));
+    EXPECT_EQ(t->item(1, 0)->text(), drawing::common::fmt_num(half_big, ".6g"));
     EXPECT_EQ(t->item(0, 1)->text(), QStringLiteral("\u2014"));  // Big at half of Small's capacity: not its thrust
     EXPECT_GT(t->item(0, 2)->text().toDouble(), 0.0);
     EXPECT_GT(t->item(1, 1)->text().toDouble(), 0.0);
@@ -381,18 +381,18 @@ TEST(AxialThrustPlot, ChooserKeepsItsPlaceAndFitRestoresTheView) {
     AxialThrustDialog d(project("SI", {a, b, c}, {500.0, 1500.0}));
     ui::test::show_now(d);
     ASSERT_EQ(d.section_box()->count(), 4);
-    EXPECT_EQ(plots::drawn_curves(d.plot()).size(), 3u);
-    EXPECT_TRUE(plots::legend_shown(d.plot()));
+    EXPECT_EQ(drawing::plots::drawn_curves(d.plot()).size(), 3u);
+    EXPECT_TRUE(drawing::plots::legend_shown(d.plot()));
     QTest::keyClick(d.section_box(), Qt::Key_End);
     EXPECT_EQ(d.section_box()->currentIndex(), 3);
-    const auto curves = plots::drawn_curves(d.plot());
+    const auto curves = drawing::plots::drawn_curves(d.plot());
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_EQ(curves[0].color.name(), QStringLiteral("#2e7d52"));
-    EXPECT_FALSE(plots::legend_shown(d.plot()));
-    const plots::ViewRanges fitted = plots::view_ranges(d.plot());
-    plots::set_view_ranges(d.plot(), -5, 5, -5, 5);
+    EXPECT_FALSE(drawing::plots::legend_shown(d.plot()));
+    const drawing::plots::ViewRanges fitted = drawing::plots::view_ranges(d.plot());
+    drawing::plots::set_view_ranges(d.plot(), -5, 5, -5, 5);
     ui::test::click(d.fit_button());
-    const plots::ViewRanges again = plots::view_ranges(d.plot());
+    const drawing::plots::ViewRanges again = drawing::plots::view_ranges(d.plot());
     EXPECT_EQ(again.x_hi, fitted.x_hi);
     EXPECT_EQ(again.y_lo, fitted.y_lo);
     EXPECT_EQ(again.x_lo, 0.0);
@@ -419,7 +419,7 @@ TEST(AxialThrustDialog, CancelAndARefusedStartEndSilently) {
     EXPECT_EQ(cancel.title, QStringLiteral("Interaction Diagram"));
     EXPECT_EQ(d.result_table()->rowCount(), 0);
     EXPECT_TRUE(d.diagrams().empty());
-    EXPECT_TRUE(plots::drawn_curves(d.plot()).empty());
+    EXPECT_TRUE(drawing::plots::drawn_curves(d.plot()).empty());
     EXPECT_EQ(d.cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(d.hint()->isHidden());
     EXPECT_TRUE(host.asked.empty());

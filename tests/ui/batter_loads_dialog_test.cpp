@@ -63,7 +63,7 @@ TEST(BatterLoadsDialog, OpeningChartAndTheRotatedPair) {
     EXPECT_EQ(d.batter_label()->text(),
               QStringLiteral("Pile batter angle = 10.00 degrees (set in the Pile Batter and Ground Slope dialog)"));
     EXPECT_TRUE(d.findChildren<QGroupBox*>().size() == 1);  // no Load Cases without a project
-    auto curves = plots::drawn_curves(d.chart());
+    auto curves = drawing::plots::drawn_curves(d.chart());
     ASSERT_GE(curves.size(), 4u);
     EXPECT_EQ(curves[0].name, QStringLiteral("Axial"));
     EXPECT_EQ(curves[0].points.size(), 31u);
@@ -77,7 +77,7 @@ TEST(BatterLoadsDialog, OpeningChartAndTheRotatedPair) {
     enter_forces(d, QStringLiteral("0"), QStringLiteral("100"));
     ui::test::click(d.compute_button());
     EXPECT_EQ(d.result_label()->text(), QStringLiteral("Transverse force = 17.36 kN,  Axial force = 98.48 kN"));
-    curves = plots::drawn_curves(d.chart());
+    curves = drawing::plots::drawn_curves(d.chart());
     EXPECT_NEAR(curves.back().points[0].second, 17.364817766693033, 1e-9);
 
     // Unreadable text counts as 0 and stays in the field.
@@ -100,7 +100,7 @@ TEST(BatterLoadsDialog, RemembersForcesAcrossAUnitChange) {
     EXPECT_FALSE(memory.lc_read);
     const double f = *core::units::si_to_us("force");
     BatterLoadsDialog us(5.0, nullptr, "US", nullptr, &memory);
-    EXPECT_EQ(us.horizontal_field()->text(), common::fmt_num(100.0 * f, ".12g"));
+    EXPECT_EQ(us.horizontal_field()->text(), drawing::common::fmt_num(100.0 * f, ".12g"));
     EXPECT_EQ(us.findChildren<QLabel*>(QStringLiteral("UnitLabel")).front()->text(), QStringLiteral("lbs"));
 }
 

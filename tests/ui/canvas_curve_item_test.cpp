@@ -13,7 +13,7 @@
 
 #include "drawing/canvas/curve_item.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 double distance_to_segment(QPointF p, QPointF a, QPointF b) {
@@ -185,4 +185,4 @@ TEST(CanvasCurveItem, SegmentsThatCannotReachThePictureAreLeftOutWithoutChanging
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -8,7 +8,7 @@
 
 #include "drawing/canvas/curve_item.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 TEST(CanvasCurveRuns, SplitAtPointsThatAreNoNumbers) {
@@ -42,4 +42,4 @@ TEST(CanvasCurveRuns, SplitAtPointsThatAreNoNumbers) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

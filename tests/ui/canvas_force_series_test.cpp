@@ -10,7 +10,7 @@
 #include "drawing/canvas/materials.h"
 #include "drawing/canvas/result_kinds.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 using test::not_run;
@@ -264,4 +264,4 @@ TEST(CanvasResultKinds, HeadConditionTexts) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

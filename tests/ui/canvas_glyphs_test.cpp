@@ -12,7 +12,7 @@
 #include "drawing/canvas/materials.h"
 #include "drawing/canvas/section_items.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 TEST(CanvasGlyphs, LoadPensAreCosmeticWithRoundCaps) {
@@ -185,4 +185,4 @@ TEST(CanvasSectionItems, HoverLightsASectionUpAndLeavingRestoresItsLook) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

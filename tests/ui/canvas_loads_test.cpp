@@ -9,7 +9,7 @@
 #include "drawing/canvas/loads.h"
 #include "drawing/canvas/materials.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 constexpr double EXTENT = 40.0;
@@ -267,4 +267,4 @@ TEST(CanvasLoadFamilies, EachFamilyFollowsItsOwnScopeChoice) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -16,7 +16,7 @@
 #include "drawing/canvas/materials.h"
 #include "drawing/canvas/soil_texture.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 QString hex(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
@@ -228,4 +228,4 @@ TEST(CanvasLoadArrow, AnArrowPaintsItsConeAtTheEndAndAZeroLengthOneNothing) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -13,7 +13,7 @@
 #include "drawing/canvas/three_d/frame_3d.h"
 #include "drawing/canvas/three_d/model_3d.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 using three_d::Camera;
@@ -329,4 +329,4 @@ TEST(CanvasModel3d, TheFigureOfAReportIsDrawnWithoutAnyWidget) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

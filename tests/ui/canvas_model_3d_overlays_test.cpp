@@ -16,7 +16,7 @@
 #include "drawing/canvas/three_d/frame_3d.h"
 #include "drawing/canvas/three_d/model_3d.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 core::Project pile(double length = 20.0) {
@@ -228,4 +228,4 @@ TEST(CanvasModel3dAnnotations, TheFitLeavesOutWhatKeepsItsScreenSize) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

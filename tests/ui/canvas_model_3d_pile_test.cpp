@@ -14,7 +14,7 @@
 #include "drawing/canvas/three_d/frame_3d.h"
 #include "drawing/canvas/three_d/model_3d.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 using three_d::section_bore;
@@ -308,4 +308,4 @@ TEST(CanvasModel3dLoft, SilhouettesLightUpCarryTheirSectionAndSaySo) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -12,7 +12,7 @@
 #include "core/runs/runs.h"
 #include "drawing/canvas/three_d/model_3d.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 using test::picture;
@@ -128,4 +128,4 @@ TEST(CanvasModel3dScreens, TheInternalForceDiagramAfterARun) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -12,7 +12,7 @@
 #include "drawing/canvas/three_d/model_3d.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 using three_d::Face;
@@ -84,9 +84,9 @@ TEST(CanvasModel3dSoil, MaterialsShareColoursAndTheDefaultColourTakesThePalette)
     const auto dasar = [&s](std::size_t layer) { return qRgba(qRed(s.brush(layer * 5)), qGreen(s.brush(layer * 5)), qBlue(s.brush(layer * 5)), 255); };
     EXPECT_EQ(dasar(0), earth("#336699"));
     EXPECT_EQ(dasar(2), dasar(0)) << "the same material";
-    EXPECT_EQ(dasar(1), earth(common::SOIL_CHIPS[2])) << "default colour, any case";
-    EXPECT_EQ(dasar(3), earth(common::SOIL_CHIPS[1])) << "empty colour";
-    EXPECT_EQ(dasar(4), earth(common::SOIL_CHIPS[4])) << "no such material: its row";
+    EXPECT_EQ(dasar(1), earth(drawing::common::SOIL_CHIPS[2])) << "default colour, any case";
+    EXPECT_EQ(dasar(3), earth(drawing::common::SOIL_CHIPS[1])) << "empty colour";
+    EXPECT_EQ(dasar(4), earth(drawing::common::SOIL_CHIPS[4])) << "no such material: its row";
     EXPECT_EQ(dasar(14), dasar(4)) << "ten rows apart";
     EXPECT_EQ(s.f.soil_labels[4].second, QString::fromUtf8("L5 \u00B7 (unassigned)"));
     EXPECT_EQ(s.f.soil_labels[1].second, QString::fromUtf8("L2 \u00B7 Soil 1"));
@@ -256,4 +256,4 @@ TEST(CanvasModel3dSoil, TheWaterPlaneIsMarkedOnceAtItsLeftmostCorner) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -6,7 +6,7 @@
 
 #include "core/runs/load_case_result.h"
 
-namespace kelvara::ui::canvas::test {
+namespace kelvara::drawing::canvas::test {
 
 // A converged case over nodes 0, 1, ..., n-1 metres deep, its every array
 // `scale` times (depth - n/2).
@@ -33,4 +33,4 @@ inline core::runs::LoadCaseResult not_run(int index, int n) {
     return lc;
 }
 
-}  // namespace kelvara::ui::canvas::test
+}  // namespace kelvara::drawing::canvas::test

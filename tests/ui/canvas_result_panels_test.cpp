@@ -13,7 +13,7 @@
 #include "drawing/canvas/result_panels.h"
 #include "drawing/common/number_text.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 using test::not_run;
@@ -255,7 +255,7 @@ TEST(CanvasResultPanels, TheDepthAxisLabelsTheTipOnlyWhenNoTickIsNearIt) {
         EXPECT_TRUE(has_text(scene, "Depth (m)"));
         EXPECT_TRUE(has_text(scene, "0"));
         EXPECT_TRUE(has_text(scene, "10"));
-        EXPECT_EQ(has_text(scene, common::fmt_num(depth)), tip_label) << depth;
+        EXPECT_EQ(has_text(scene, drawing::common::fmt_num(depth)), tip_label) << depth;
     }
 }
 
@@ -382,4 +382,4 @@ TEST(CanvasResultPanels, NoResultsLeaveTheSceneEmptyAndTheFitPending) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -15,7 +15,7 @@
 #include "drawing/canvas/schematic.h"
 #include "drawing/canvas/section_items.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 using detail::PILE_X;
@@ -508,4 +508,4 @@ TEST(CanvasSchematic, ASectionLightsUpUnderThePointerInAView) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -11,7 +11,7 @@
 #include "drawing/canvas/result_panels.h"
 #include "drawing/canvas/schematic.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 using test::picture;
@@ -79,4 +79,4 @@ TEST(CanvasScreens, ResultPanelsAndTheInternalForceDiagramAfterARun) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

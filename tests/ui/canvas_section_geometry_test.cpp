@@ -5,7 +5,7 @@
 
 #include "drawing/canvas/section_geometry.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 namespace {
 
 core::Map params(std::initializer_list<std::pair<const char*, core::Value>> entries) {
@@ -122,4 +122,4 @@ TEST(CanvasSectionGeometry, SteelShapesAndShapesWithAxes) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -18,7 +18,7 @@
 
 #include "drawing/canvas/draw_input.h"
 
-namespace kelvara::ui::canvas::test {
+namespace kelvara::drawing::canvas::test {
 
 // The items whose data under key is set (equal to value when given).
 inline std::vector<QGraphicsItem*> items_with(const QGraphicsScene& scene, int key, const QVariant& value = {}) {
@@ -88,4 +88,4 @@ inline ::testing::AssertionResult saved_and_drawn(const QImage& image, const QSt
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace kelvara::ui::canvas::test
+}  // namespace kelvara::drawing::canvas::test

@@ -22,6 +22,7 @@
 #include "drawing/common/palette.h"
 
 namespace kelvara::ui::canvas {
+using drawing::canvas::ElevationRuler;
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -229,7 +230,7 @@ TEST(CanvasRulers, TheTickStepAndItsLabels) {
         EXPECT_GT(n, 3.2) << span;
         EXPECT_LE(n, 8.0) << span;
     }
-    const QString dp = common::display_decimal_point();
+    const QString dp = drawing::common::display_decimal_point();
     EXPECT_EQ(CanvasView::fmt_ruler(20.0, 10.0), QStringLiteral("20"));
     EXPECT_EQ(CanvasView::fmt_ruler(0.5, 0.5), QStringLiteral("0") + dp + QStringLiteral("50"));
     EXPECT_EQ(CanvasView::fmt_ruler(0.005, 0.005), QStringLiteral("0") + dp + QStringLiteral("01"));

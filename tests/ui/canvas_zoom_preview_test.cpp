@@ -41,6 +41,10 @@
 #include "ui/dialogs/input_data/plot_view.h"
 
 namespace kelvara::ui::canvas {
+using drawing::canvas::DrawInput;
+using drawing::canvas::ElevationRuler;
+using drawing::canvas::draw_result_panels;
+using drawing::canvas::draw_schematic;
 namespace {
 
 using dialogs::input_data::PlotView;
@@ -165,7 +169,7 @@ TEST(ZoomPreview, ABurstShowsAScaledPictureWithRulersOfThePresentZoomUntilSometh
         EXPECT_NE(shown, direct) << c.what << ": the burst painted the scene itself";
         // The rulers are drawn at the present zoom over the scaled picture.
         for (const QRect band :
-             {QRect(0, 0, port.width(), common::RULER_TOP), QRect(0, 0, common::RULER_LEFT, port.height())})
+             {QRect(0, 0, port.width(), drawing::common::RULER_TOP), QRect(0, 0, drawing::common::RULER_LEFT, port.height())})
             EXPECT_EQ(shown.copy(band), direct.copy(band)) << c.what;
         c.settles(view);
         canvas_zoom_preview_settle();

@@ -104,6 +104,7 @@ TEST(CommonIcons, ImagePathIsInTheImageFolder) {
 }  // namespace kelvara::ui::common
 
 namespace kelvara::ui::common {
+using drawing::common::STEP_ICONS;
 namespace {
 
 // What the build puts beside the programs: every icon the step list and the

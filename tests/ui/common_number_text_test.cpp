@@ -8,7 +8,7 @@
 
 #include "drawing/common/number_text.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::drawing::common {
 namespace {
 
 const NumberSeparators COMMA_DECIMAL{QStringLiteral(","), QStringLiteral(".")};
@@ -172,4 +172,4 @@ TEST(CommonNumberText, DisplayTextDoublesAmpersands) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::drawing::common

@@ -7,6 +7,17 @@
 #include "ui/common/resource_paths.h"
 
 namespace kelvara::ui::common {
+using drawing::common::BTN_CONTENT_H;
+using drawing::common::CELL_ERROR_ROLE;
+using drawing::common::FIELD_CONTENT_H;
+using drawing::common::FONT_MONO;
+using drawing::common::FONT_UI;
+using drawing::common::Palette;
+using drawing::common::STEP_ICONS;
+using drawing::common::STEP_ICON_COLORS;
+using drawing::common::STEP_LABELS;
+using drawing::common::light_palette;
+using drawing::common::soil_color;
 namespace {
 
 TEST(CommonPalette, SpotChecksOfTheLightPalette) {

@@ -20,6 +20,9 @@
 #include "ui/common/stylesheet.h"
 
 namespace kelvara::ui::common {
+using drawing::common::FIELD_H;
+using drawing::common::Palette;
+using drawing::common::light_palette;
 namespace {
 
 QStringList rules(const QString& sheet) {

@@ -161,11 +161,11 @@ TEST(FigurePictures, TheModelFiguresLabelsPrintAtLeastSixPointsHigh) {
     for (const bool three_d : {false, true}) {
         SCOPED_TRACE(three_d);
         QGraphicsScene scene;
-        ui::canvas::DrawInput in;
+        drawing::canvas::DrawInput in;
         in.project = &s.project();
         in.step = 0;
-        const ui::canvas::DrawOutput out =
-            three_d ? ui::canvas::draw_model_3d(scene, in) : ui::canvas::draw_schematic(scene, in);
+        const drawing::canvas::DrawOutput out =
+            three_d ? drawing::canvas::draw_model_3d(scene, in) : drawing::canvas::draw_schematic(scene, in);
         ASSERT_TRUE(out.complete);
         const QRectF b = scene.itemsBoundingRect();
         const auto [w, h] = detail::scene_picture_size(b.width(), b.height(), 1500);
@@ -179,7 +179,7 @@ TEST(FigurePictures, TheModelFiguresLabelsPrintAtLeastSixPointsHigh) {
 }
 
 TEST(FigurePictures, AChartPictureIsExactlyItsSize) {
-    std::unique_ptr<ui::plots::PlotWidget> chart(ui::plots::make_plot(QStringLiteral("x"), QStringLiteral("y")));
+    std::unique_ptr<drawing::plots::PlotWidget> chart(drawing::plots::make_plot(QStringLiteral("x"), QStringLiteral("y")));
     EXPECT_EQ(size_of(chart_png(*chart)), (std::pair{1500, 1020}));
     EXPECT_EQ(size_of(chart_png(*chart, 1001, 700)), (std::pair{1001, 700}));
     // Never shown: the chart was laid out without appearing anywhere.
@@ -287,7 +287,7 @@ TEST(FigurePictures, TheOfferOfARunProject) {
 // The report offers, labels and captions the very kinds the result drawing
 // draws: one table, not two held equal.
 TEST(FigurePictures, TheReportsResultKindsAreTheDrawingsOwn) {
-    EXPECT_EQ(&result_figure_kinds(), &ui::canvas::RESULT_KINDS);
+    EXPECT_EQ(&result_figure_kinds(), &drawing::canvas::RESULT_KINDS);
     EXPECT_EQ(&result_figure_kinds(), &config::RESULT_KINDS);
 }
 

@@ -122,7 +122,7 @@ TEST_F(DataTableFixture, ConstructionBuildsButtonsEditorsAndLook) {
     EXPECT_EQ(tw->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(tw->editTriggers(), QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                                       QAbstractItemView::EditKeyPressed);
-    EXPECT_EQ(tw->verticalHeader()->defaultSectionSize(), common::ROW_H_DATA);
+    EXPECT_EQ(tw->verticalHeader()->defaultSectionSize(), drawing::common::ROW_H_DATA);
     EXPECT_NE(qobject_cast<common::TableHeader*>(tw->horizontalHeader()), nullptr);
     EXPECT_EQ(tw->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
     EXPECT_EQ(tw->columnWidth(1), 110);
@@ -281,7 +281,7 @@ TEST_F(DataTableFixture, TypedCellsAreCheckedThenWrittenInStoredUnits) {
         if (c.stored.is_none()) {
             EXPECT_EQ(list[0].at("v"), Value(1));
             EXPECT_EQ(snapshots + commits, 0);
-            EXPECT_EQ(item->data(common::CELL_ERROR_ROLE).toString(), c.message);
+            EXPECT_EQ(item->data(drawing::common::CELL_ERROR_ROLE).toString(), c.message);
             EXPECT_EQ(item->toolTip(), c.message);
             EXPECT_EQ(item->text(), QString::fromStdString(c.typed)) << "the typed text stays";
         } else {
@@ -289,7 +289,7 @@ TEST_F(DataTableFixture, TypedCellsAreCheckedThenWrittenInStoredUnits) {
             EXPECT_EQ(list[0].at("v").kind(), c.stored.kind());
             EXPECT_EQ(snapshots, 1);
             EXPECT_EQ(commits, 1);
-            EXPECT_FALSE(item->data(common::CELL_ERROR_ROLE).isValid());
+            EXPECT_FALSE(item->data(drawing::common::CELL_ERROR_ROLE).isValid());
         }
     }
 }
@@ -298,16 +298,16 @@ TEST_F(DataTableFixture, AnErrorMarkLastsUntilAValueIsAcceptedOrTheTableRefills)
     auto t = make();
     QTableWidgetItem* item = t->table()->item(0, 0);
     item->setText("-1");
-    EXPECT_TRUE(item->data(common::CELL_ERROR_ROLE).isValid());
+    EXPECT_TRUE(item->data(drawing::common::CELL_ERROR_ROLE).isValid());
     item->setText("1.0");
-    EXPECT_FALSE(item->data(common::CELL_ERROR_ROLE).isValid());
+    EXPECT_FALSE(item->data(drawing::common::CELL_ERROR_ROLE).isValid());
     EXPECT_EQ(rows[0].at("depth"), Value(1.0));
     item->setText("1");
     EXPECT_EQ(log.size(), 4u) << "the same number typed differently is still an edit";
 
     t->table()->item(1, 0)->setText("x");
     t->refresh();
-    EXPECT_FALSE(t->table()->item(1, 0)->data(common::CELL_ERROR_ROLE).isValid());
+    EXPECT_FALSE(t->table()->item(1, 0)->data(drawing::common::CELL_ERROR_ROLE).isValid());
     EXPECT_EQ(cell(*t, 1, 0), "24");
 }
 
@@ -362,7 +362,7 @@ TEST_F(DataTableFixture, AnEmptyTableIsMarkedAndDeletesNothing) {
 TEST_F(DataTableFixture, MinimumSizeFollowsRowsUpToTwelveAndCapsTheWidth) {
     auto height_for = [](QTableWidget* tw, int n) {
         const int hh = tw->horizontalHeader()->height();
-        return (hh == 0 ? 26 : hh) + n * common::ROW_H_DATA + 2 * tw->frameWidth() + 2;
+        return (hh == 0 ? 26 : hh) + n * drawing::common::ROW_H_DATA + 2 * tw->frameWidth() + 2;
     };
     rows.clear();
     auto empty = make();
@@ -422,7 +422,7 @@ TEST(DataTableCommaLocale, AThousandsGroupingIsRefusedEvenWithinTheLimits) {
     DataTable t({col}, std::make_unique<VectorRows<Map>>(list, [] { return Map{}; }));
     QTableWidgetItem* item = t.table()->item(0, 0);
     item->setText("1.250");
-    EXPECT_EQ(item->toolTip().toStdString(), std::string(common::AMBIGUOUS_NUMBER_MESSAGE));
+    EXPECT_EQ(item->toolTip().toStdString(), std::string(drawing::common::AMBIGUOUS_NUMBER_MESSAGE));
     EXPECT_EQ(list[0].at("v"), Value(1.0));
     item->setText("1,25");
     EXPECT_EQ(list[0].at("v"), Value(1.25));

@@ -58,7 +58,7 @@ std::unique_ptr<CurveTableDialog> curve_table(std::vector<CurvePoint> rows, std:
 }
 
 Points chart_of(CurveTableDialog& d) {
-    const auto curves = plots::drawn_curves(d.chart());
+    const auto curves = drawing::plots::drawn_curves(d.chart());
     for (const auto& c : curves)
         if (c.line) return c.points;
     return {};
@@ -136,20 +136,20 @@ TEST(CurveTableDialog, ACurveTableWithItsChartUnderTheTable) {
     EXPECT_EQ(d->size(), QSize(460, 420));
     EXPECT_EQ(d->findChild<QLabel*>()->text(), "Shear-Resistance Curve at Pile Tip");
     ASSERT_NE(d->chart(), nullptr);
-    EXPECT_EQ(plots::x_title(d->chart()), "Tip Deflection (m)");
-    EXPECT_EQ(plots::y_title(d->chart()), "Shear Resistance (kN)");
-    EXPECT_FALSE(plots::y_inverted(d->chart()));
-    EXPECT_FALSE(plots::legend_shown(d->chart()));
+    EXPECT_EQ(drawing::plots::x_title(d->chart()), "Tip Deflection (m)");
+    EXPECT_EQ(drawing::plots::y_title(d->chart()), "Shear Resistance (kN)");
+    EXPECT_FALSE(drawing::plots::y_inverted(d->chart()));
+    EXPECT_FALSE(drawing::plots::legend_shown(d->chart()));
     EXPECT_EQ(chart_of(*d), (Points{{0.0, 0.0}, {0.01, 200.0}, {0.01, 100.0}, {0.02, 300.0}}));
     EXPECT_EQ(d->table()->header_labels(), (QStringList{"Tip Deflection (m)", "Shear Resistance (kN)"}));
 
     auto us = curve_table({{1.0, 2000.0}}, "US");
-    EXPECT_EQ(plots::x_title(us->chart()), "Tip Deflection (in)");
-    EXPECT_EQ(plots::y_title(us->chart()), "Shear Resistance (lbs)");
+    EXPECT_EQ(drawing::plots::x_title(us->chart()), "Tip Deflection (in)");
+    EXPECT_EQ(drawing::plots::y_title(us->chart()), "Shear Resistance (lbs)");
     EXPECT_EQ(chart_of(*us), (Points{{1.0, 2000.0}}));
 
     auto side = curve_table({{120.0, 1.0}}, "US", side_columns());
-    EXPECT_EQ(plots::x_title(side->chart()), "Depth (ft)");
+    EXPECT_EQ(drawing::plots::x_title(side->chart()), "Depth (ft)");
     EXPECT_EQ(chart_of(*side), (Points{{10.0, 1.0}}));
 
     auto empty = curve_table({});

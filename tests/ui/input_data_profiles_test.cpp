@@ -21,12 +21,12 @@ namespace {
 
 using core::List;
 using core::Value;
-using plots::Marker;
+using drawing::plots::Marker;
 
 constexpr double InputDataProfilesNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-QColor colour(std::size_t k) { return QColor(QString::fromLatin1(common::SERIES_COLORS[k].data(), 7)); }
+QColor colour(std::size_t k) { return QColor(QString::fromLatin1(drawing::common::SERIES_COLORS[k].data(), 7)); }
 
 core::SoilMaterial user_material(std::string name, Value points) {
     core::SoilMaterial s;
@@ -134,16 +134,16 @@ std::unique_ptr<InputProfileDialog> open(const core::Project& p, const QString& 
     return std::make_unique<InputProfileDialog>(p, std::move(results), kind);
 }
 
-std::vector<plots::DrawnCurve> lines_of(InputProfileDialog& d) {
-    std::vector<plots::DrawnCurve> out;
-    for (plots::DrawnCurve& c : plots::drawn_curves(d.chart()))
+std::vector<drawing::plots::DrawnCurve> lines_of(InputProfileDialog& d) {
+    std::vector<drawing::plots::DrawnCurve> out;
+    for (drawing::plots::DrawnCurve& c : drawing::plots::drawn_curves(d.chart()))
         if (c.line) out.push_back(std::move(c));
     return out;
 }
 
 std::vector<std::optional<Marker>> markers_of(InputProfileDialog& d) {
     std::vector<std::optional<Marker>> out;
-    for (const plots::DrawnCurve& c : plots::drawn_curves(d.chart()))
+    for (const drawing::plots::DrawnCurve& c : drawing::plots::drawn_curves(d.chart()))
         if (!c.line) out.push_back(c.marker);
     return out;
 }
@@ -168,9 +168,9 @@ TEST(InputProfileDialog, TitlesAxesAndFrameOfEveryKind) {
     for (const Case& c : cases) {
         auto d = open(p, QString::fromLatin1(c.kind));
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.title)) << c.kind;
-        EXPECT_EQ(plots::x_title(d->chart()), QString::fromUtf8(c.x)) << c.kind;
-        EXPECT_EQ(plots::y_title(d->chart()), QString::fromUtf8(c.y)) << c.kind;
-        EXPECT_EQ(plots::y_inverted(d->chart()), c.inverted) << c.kind;
+        EXPECT_EQ(drawing::plots::x_title(d->chart()), QString::fromUtf8(c.x)) << c.kind;
+        EXPECT_EQ(drawing::plots::y_title(d->chart()), QString::fromUtf8(c.y)) << c.kind;
+        EXPECT_EQ(drawing::plots::y_inverted(d->chart()), c.inverted) << c.kind;
         EXPECT_EQ(d->objectName(), "DialogBody");
         EXPECT_EQ(d->size(), QSize(660, 560));
         EXPECT_EQ(d->chart()->minimumSize(), QSize(600, 430));
@@ -179,8 +179,8 @@ TEST(InputProfileDialog, TitlesAxesAndFrameOfEveryKind) {
     }
     core::Project us;
     us.options.units = "US";
-    EXPECT_EQ(plots::y_title(open(us, "dist")->chart()), "Depth (ft)");
-    EXPECT_EQ(plots::x_title(open(us, "move")->chart()), "Soil movement (in)");
+    EXPECT_EQ(drawing::plots::y_title(open(us, "dist")->chart()), "Depth (ft)");
+    EXPECT_EQ(drawing::plots::x_title(open(us, "move")->chart()), "Soil movement (in)");
 }
 
 TEST(InputProfileDialog, DistributedLoadsShareTheFirstColourAndDifferByMarker) {
@@ -189,7 +189,7 @@ TEST(InputProfileDialog, DistributedLoadsShareTheFirstColourAndDifferByMarker) {
     p.distributed_loads = {{.x_top = 0.0, .w_top = 2.0, .x_bottom = 120.0, .w_bottom = 4.0}};
     {
         auto one = open(p, "dist");
-        EXPECT_FALSE(plots::legend_shown(one->chart()));
+        EXPECT_FALSE(drawing::plots::legend_shown(one->chart()));
         ASSERT_EQ(lines_of(*one).size(), 1u);
         EXPECT_EQ(lines_of(*one)[0].points, (std::vector<std::pair<double, double>>{{2.0, 0.0}, {4.0, 10.0}}));
         EXPECT_EQ(one->caption()->text(),
@@ -198,7 +198,7 @@ TEST(InputProfileDialog, DistributedLoadsShareTheFirstColourAndDifferByMarker) {
     p.pile_head_loads.resize(2);
     p.pile_head_loads[1].dist_segments = {{.x_top = 12.0, .w_top = 1.0, .x_bottom = 24.0, .w_bottom = 1.0}};
     auto two = open(p, "dist");
-    EXPECT_EQ(plots::legend_names(two->chart()), (std::vector<QString>{"w(x)", "Load case 2"}));
+    EXPECT_EQ(drawing::plots::legend_names(two->chart()), (std::vector<QString>{"w(x)", "Load case 2"}));
     const auto lines = lines_of(*two);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].color, colour(0));
@@ -210,8 +210,8 @@ TEST(InputProfileDialog, ModifiersOrTheirAbsence) {
     core::Project p;
     {
         auto none = open(p, "mod");
-        EXPECT_TRUE(plots::legend_shown(none->chart()));
-        EXPECT_TRUE(plots::legend_names(none->chart()).empty());
+        EXPECT_TRUE(drawing::plots::legend_shown(none->chart()));
+        EXPECT_TRUE(drawing::plots::legend_names(none->chart()).empty());
         EXPECT_EQ(none->caption()->text(), "No p-y modification factors defined.");
     }
     p.py_modifiers = {{5.0, 0.8, 1.0}, {0.0, 1.0, 1.0}, {2.0, 0.5, 1.0}};
@@ -222,7 +222,7 @@ TEST(InputProfileDialog, ModifiersOrTheirAbsence) {
                                                                       {0.5, 5.0}, {0.8, 5.0}}));
     EXPECT_EQ(lines[0].color, colour(0));
     EXPECT_EQ(lines[1].color, colour(1));
-    EXPECT_EQ(plots::legend_names(d->chart()), (std::vector<QString>{"p-multiplier", "y-multiplier"}));
+    EXPECT_EQ(drawing::plots::legend_names(d->chart()), (std::vector<QString>{"p-multiplier", "y-multiplier"}));
     EXPECT_EQ(d->caption()->text(), "p- and y-multipliers versus depth (p-y Modification Factors step).");
 }
 
@@ -233,7 +233,7 @@ TEST(InputProfileDialog, SoilMovementAloneAndBesideTheDeflections) {
         auto d = open(si, "move");
         ASSERT_EQ(lines_of(*d).size(), 1u);
         EXPECT_EQ(lines_of(*d)[0].points, (std::vector<std::pair<double, double>>{{25.0, 2.0}, {10.0, 6.0}}));
-        EXPECT_FALSE(plots::legend_shown(d->chart()));
+        EXPECT_FALSE(drawing::plots::legend_shown(d->chart()));
         EXPECT_EQ(d->caption()->text(), "Soil movement profile (Loading step). Depth increases downward.");
     }
     auto results = std::make_shared<InputProfileDialog::Results>(3);
@@ -246,7 +246,7 @@ TEST(InputProfileDialog, SoilMovementAloneAndBesideTheDeflections) {
     const auto lines = lines_of(*d);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].points[0], (std::pair<double, double>{0.025, 2.0}));
-    EXPECT_EQ(plots::legend_names(d->chart()), (std::vector<QString>{"Soil movement", "Pile deflection LC1",
+    EXPECT_EQ(drawing::plots::legend_names(d->chart()), (std::vector<QString>{"Soil movement", "Pile deflection LC1",
                                                                       "Pile deflection LC2", "Pile deflection LC3"}));
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[k].color, colour(k)) << k;
     EXPECT_EQ(lines[2].points.size(), 2u);
@@ -279,7 +279,7 @@ TEST(InputProfileDialog, TypedCurvesCycleColoursAndSayWhatTheyLeftOut) {
     auto d = open(p, "userpy");
     const auto lines = lines_of(*d);
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(plots::legend_names(d->chart())[0], "Soil 3");
+    EXPECT_EQ(drawing::plots::legend_names(d->chart())[0], "Soil 3");
     EXPECT_EQ(lines[6].color, colour(0));
     EXPECT_EQ(markers_of(*d)[6], Marker::hexagon);
     EXPECT_EQ(d->caption()->text(),

@@ -29,7 +29,7 @@
 namespace kelvara::ui::dialogs::input_data {
 namespace {
 
-using plots::Marker;
+using drawing::plots::Marker;
 using Results = PyCurvesDialog::Results;
 
 constexpr double InputDataPyCurvesNaN = std::numeric_limits<double>::quiet_NaN();
@@ -65,21 +65,21 @@ QStringList rows_of(const PyCurvesDialog& d) {
     return out;
 }
 
-std::vector<plots::DrawnCurve> input_data_py_curves_lines_of(PyCurvesDialog& d) {
-    std::vector<plots::DrawnCurve> out;
-    for (plots::DrawnCurve& c : plots::drawn_curves(d.chart()))
+std::vector<drawing::plots::DrawnCurve> input_data_py_curves_lines_of(PyCurvesDialog& d) {
+    std::vector<drawing::plots::DrawnCurve> out;
+    for (drawing::plots::DrawnCurve& c : drawing::plots::drawn_curves(d.chart()))
         if (c.line) out.push_back(std::move(c));
     return out;
 }
 
 std::vector<std::optional<Marker>> input_data_py_curves_markers_of(PyCurvesDialog& d) {
     std::vector<std::optional<Marker>> out;
-    for (const plots::DrawnCurve& c : plots::drawn_curves(d.chart()))
+    for (const drawing::plots::DrawnCurve& c : drawing::plots::drawn_curves(d.chart()))
         if (!c.line) out.push_back(c.marker);
     return out;
 }
 
-QColor input_data_py_curves_colour(std::size_t k) { return QColor(QString::fromLatin1(common::SERIES_COLORS[k].data(), 7)); }
+QColor input_data_py_curves_colour(std::size_t k) { return QColor(QString::fromLatin1(drawing::common::SERIES_COLORS[k].data(), 7)); }
 
 void type_depth(PyCurvesDialog& d, const QString& text) {
     d.depth_field()->clear();
@@ -119,26 +119,26 @@ TEST(PyCurvesDialog, LayoutTitlesAndTheRangeOfTheDepthField) {
     EXPECT_EQ(d->windowTitle(), "Generated p-y Curves");
     EXPECT_EQ(d->objectName(), "DialogBody");
     EXPECT_EQ(d->size(), QSize(920, 590));
-    EXPECT_EQ(plots::x_title(d->chart()), "Lateral deflection y (m)");
-    EXPECT_EQ(plots::y_title(d->chart()), "Soil reaction p (kN/m)");
+    EXPECT_EQ(drawing::plots::x_title(d->chart()), "Lateral deflection y (m)");
+    EXPECT_EQ(drawing::plots::y_title(d->chart()), "Soil reaction p (kN/m)");
     EXPECT_EQ(d->chart()->minimumSize(), QSize(600, 430));
     EXPECT_GE(d->depth_list()->minimumWidth(), 230);
     const DepthRange range = typed_depth_range(si().model, 1.0);
     EXPECT_EQ(d->depth_field()->lower_bound(), range.lo);
     EXPECT_EQ(d->depth_field()->upper_bound(), range.hi);
     EXPECT_EQ(range.hi, 20.0);
-    EXPECT_EQ(d->depth_field()->placeholderText(), common::fmt_num(range.lo) + QStringLiteral(" \u2013 20"));
+    EXPECT_EQ(d->depth_field()->placeholderText(), drawing::common::fmt_num(range.lo) + QStringLiteral(" \u2013 20"));
     // A project without output depths opens empty, with an empty legend.
     EXPECT_TRUE(rows_of(*d).isEmpty());
     EXPECT_TRUE(input_data_py_curves_lines_of(*d).empty());
-    EXPECT_TRUE(plots::legend_shown(d->chart()));
-    EXPECT_TRUE(plots::legend_names(d->chart()).empty());
+    EXPECT_TRUE(drawing::plots::legend_shown(d->chart()));
+    EXPECT_TRUE(drawing::plots::legend_names(d->chart()).empty());
 }
 
 TEST(PyCurvesDialog, SavedDepthsOpenSortedOnceAndOkStoresTheCleanList) {
     auto d = viewer({10.0, 2.0, 2.0});
     EXPECT_EQ(rows_of(*d), (QStringList{"2 m", "10 m"}));
-    EXPECT_EQ(plots::legend_names(d->chart()), (std::vector<QString>{"z = 2 m", "z = 10 m"}));
+    EXPECT_EQ(drawing::plots::legend_names(d->chart()), (std::vector<QString>{"z = 2 m", "z = 10 m"}));
     QTest::mouseClick(box_button(*d, "OK"), Qt::LeftButton);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     ASSERT_TRUE(d->new_output_depths());
@@ -218,7 +218,7 @@ TEST(PyCurvesDialog, ARefusedDepthIsMarkedAndChangesNothing) {
     // The bounds themselves pass, zero among them where the soil starts at the head.
     type_depth(*d, QStringLiteral("20"));
     QTest::mouseClick(d->add_button(), Qt::LeftButton);
-    type_depth(*d, common::fmt_num(typed_depth_range(si().model, 1.0).lo));
+    type_depth(*d, drawing::common::fmt_num(typed_depth_range(si().model, 1.0).lo));
     QTest::mouseClick(d->add_button(), Qt::LeftButton);
     EXPECT_EQ(d->depth_list()->count(), 3);
     EXPECT_FALSE(d->depth_field()->property(common::INVALID_PROPERTY).toBool());
@@ -231,9 +231,9 @@ TEST(PyCurvesDialog, InUsUnitsTheDepthIsTypedInFeetAndStoredInInches) {
     QTest::mouseClick(d->add_button(), Qt::LeftButton);
     EXPECT_EQ(d->listed(), std::vector<double>{120.0});
     EXPECT_EQ(rows_of(*d), QStringList{"10 ft"});
-    EXPECT_EQ(plots::legend_names(d->chart()), std::vector<QString>{"z = 10 ft"});
-    EXPECT_EQ(plots::x_title(d->chart()), "Lateral deflection y (in)");
-    EXPECT_EQ(plots::y_title(d->chart()), "Soil reaction p (lbs/in)");
+    EXPECT_EQ(drawing::plots::legend_names(d->chart()), std::vector<QString>{"z = 10 ft"});
+    EXPECT_EQ(drawing::plots::x_title(d->chart()), "Lateral deflection y (in)");
+    EXPECT_EQ(drawing::plots::y_title(d->chart()), "Soil reaction p (lbs/in)");
 }
 
 TEST(PyCurvesDialog, RemoveClearAndCancel) {
@@ -263,7 +263,7 @@ TEST(PyCurvesDialog, DepthsWithoutCurveStayListedAndTheDrawnOnesCountAmongThemse
     EXPECT_EQ(d->depth_list()->count(), 11);
     const auto lines = input_data_py_curves_lines_of(*d);
     ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(plots::legend_names(d->chart()).front(), "z = 1 m");
+    EXPECT_EQ(drawing::plots::legend_names(d->chart()).front(), "z = 1 m");
     EXPECT_EQ(lines[6].color, input_data_py_curves_colour(0));  // the seventh takes the first colour again
     EXPECT_EQ(input_data_py_curves_markers_of(*d)[6], Marker::hexagon);
     QTest::mouseClick(box_button(*d, "OK"), Qt::LeftButton);

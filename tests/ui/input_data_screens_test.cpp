@@ -57,7 +57,7 @@ void input_data_screens_settle() {
 
 class InputDataScreens : public ::testing::Test {
 protected:
-    void SetUp() override { qApp->setStyleSheet(common::build_qss(common::light_palette())); }
+    void SetUp() override { qApp->setStyleSheet(common::build_qss(drawing::common::light_palette())); }
 };
 
 TEST_F(InputDataScreens, ProjectInformation) {
@@ -124,11 +124,11 @@ TEST_F(InputDataScreens, ResultChartInThePanAndZoomView) {
     QGraphicsScene scene;
     PlotView* view = nullptr;
     auto redraw = [&] {
-        const canvas::DrawInput in{.project = &p,
+        const drawing::canvas::DrawInput in{.project = &p,
                                    .results = &results,
                                    .view_size = QSizeF(view->viewport()->size()),
                                    .view_scale = view->transform().m11()};
-        const canvas::DrawOutput out = canvas::draw_result_panels(scene, in);
+        const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(scene, in);
         if (view->fit_once() && out.fit && !out.fit->rect.isEmpty()) {
             view->setSceneRect(out.fit->rect);
             view->fitInView(out.fit->rect, Qt::KeepAspectRatio);

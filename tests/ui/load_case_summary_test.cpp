@@ -189,7 +189,7 @@ TEST(LoadCaseSummaryFromTheResultsStep, ViewTableAfterF9ShowsEveryCaseOfTheRun) 
         note = summary->note() != nullptr ? summary->note()->text() : QString();
         d.show();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        drawn = canvas::test::saved_and_drawn(d.grab().toImage(), QStringLiteral("dialog_load_case_summary_si"));
+        drawn = drawing::canvas::test::saved_and_drawn(d.grab().toImage(), QStringLiteral("dialog_load_case_summary_si"));
         return QDialog::Rejected;
     };
     ASSERT_TRUE(panel.summary_button()->isEnabled());
@@ -202,9 +202,9 @@ TEST(LoadCaseSummaryFromTheResultsStep, ViewTableAfterF9ShowsEveryCaseOfTheRun) 
         const QStringList& row = cells[i];
         ASSERT_EQ(row.size(), 9) << i;
         EXPECT_EQ(row[0], QStringLiteral("LC%1").arg(i + 1));
-        EXPECT_EQ(row[3], common::fmt_num(lc.axial, ".6g")) << i;
-        EXPECT_EQ(row[4], common::fmt_num(lc.top_deflection, ".6g")) << i;
-        EXPECT_EQ(row[6], common::fmt_num(lc.max_moment, ".6g")) << i;
+        EXPECT_EQ(row[3], drawing::common::fmt_num(lc.axial, ".6g")) << i;
+        EXPECT_EQ(row[4], drawing::common::fmt_num(lc.top_deflection, ".6g")) << i;
+        EXPECT_EQ(row[6], drawing::common::fmt_num(lc.max_moment, ".6g")) << i;
         EXPECT_EQ(row[8], QStringLiteral("yes")) << i;
         // The example's second case prescribes a slope, its fifth a deflection.
         EXPECT_EQ(row[2].isEmpty(), lc.bc_type == 2 || lc.bc_type == 3 || lc.bc_type == 5) << i;

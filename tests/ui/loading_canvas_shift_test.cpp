@@ -101,11 +101,11 @@ TEST_F(CanvasShiftWindow, ThePanGoesBackWhenThePopupHides) {
 // right edge.
 TEST(CanvasShiftLabels, ThePileHeadLabelIsShownWholeBesideThePopup) {
     QGraphicsScene scene(-2000, -2000, 4000, 4000);
-    scene.addRect(0, 0, 40, 80)->setData(canvas::DATA_LOAD, QStringLiteral("force"));
+    scene.addRect(0, 0, 40, 80)->setData(drawing::canvas::DATA_LOAD, QStringLiteral("force"));
     QGraphicsSimpleTextItem* label = scene.addSimpleText(QStringLiteral("Pile head (z = 0)"));
     label->setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
     label->setPos(45, -8);
-    label->setData(canvas::DATA_LOAD_LABEL, true);
+    label->setData(drawing::canvas::DATA_LOAD_LABEL, true);
     QGraphicsView view(&scene);
     view.setFrameShape(QFrame::NoFrame);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

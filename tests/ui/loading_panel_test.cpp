@@ -124,19 +124,19 @@ TEST_F(LoadingPanelTest, RefusedEntriesMarkTheCellAndKeepTheProject) {
     for (const char* text : {"abc", "nan", "inf", "-inf", "1e999", "1e16", "-2e15", "1,000,000", "", "2..5"}) {
         type(grid(Family::conc), 0, 1, QString::fromLatin1(text));
         QTableWidgetItem* item = grid(Family::conc)->item(0, 1);
-        EXPECT_FALSE(item->data(common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
+        EXPECT_FALSE(item->data(drawing::common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
         EXPECT_EQ(win.document().project(), before) << text;
         type(head(), 0, 1, QString::fromLatin1(text));
-        EXPECT_FALSE(head()->item(0, 1)->data(common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
+        EXPECT_FALSE(head()->item(0, 1)->data(drawing::common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
         EXPECT_EQ(win.document().project(), before) << text;
     }
     EXPECT_EQ(undo_steps(), 0U);
-    EXPECT_EQ(grid(Family::conc)->item(0, 1)->data(common::CELL_ERROR_ROLE).toString(),
+    EXPECT_EQ(grid(Family::conc)->item(0, 1)->data(drawing::common::CELL_ERROR_ROLE).toString(),
               QStringLiteral("Enter a number between -1e+15 and 1e+15."));
     // A negative load is a direction, and a large one a number: both stand.
     type(grid(Family::conc), 0, 1, QStringLiteral("-25"));
     EXPECT_EQ(win.document().project().concentrated_loads[0].lateral, -25.0);
-    EXPECT_TRUE(grid(Family::conc)->item(0, 1)->data(common::CELL_ERROR_ROLE).toString().isEmpty());
+    EXPECT_TRUE(grid(Family::conc)->item(0, 1)->data(drawing::common::CELL_ERROR_ROLE).toString().isEmpty());
     type(grid(Family::conc), 0, 2, QStringLiteral("1e15"));
     EXPECT_EQ(win.document().project().concentrated_loads[0].moment, 1e15);
 }
@@ -231,7 +231,7 @@ TEST_F(LoadingPanelTest, UsHeadersCarryTheDisplayUnitsAndDepthsShowInFeet) {
     // A depth in feet that would overflow on its way into inches is refused.
     type(grid(Family::dist), 1, 0, QStringLiteral("1e308"));
     EXPECT_EQ(win.document().project().distributed_loads[0].x_bottom, 144.0);
-    EXPECT_TRUE(grid(Family::dist)->item(1, 0)->data(common::CELL_ERROR_ROLE).isValid());
+    EXPECT_TRUE(grid(Family::dist)->item(1, 0)->data(drawing::common::CELL_ERROR_ROLE).isValid());
 }
 
 TEST_F(LoadingPanelTest, ChangingALoadTypeSelectsItsRowAndTheGuide) {
@@ -272,9 +272,9 @@ TEST_F(LoadingPanelTest, PastedRowsGoInWholeOrNotAtAll) {
 TEST_F(LoadingPanelTest, ARefillShowsTheStoredValueOverARefusedEntry) {
     load(three_cases());
     type(head(), 0, 1, QStringLiteral("abc"));
-    ASSERT_TRUE(head()->item(0, 1)->data(common::CELL_ERROR_ROLE).isValid());
+    ASSERT_TRUE(head()->item(0, 1)->data(drawing::common::CELL_ERROR_ROLE).isValid());
     win.services().refill(false);
-    EXPECT_FALSE(head()->item(0, 1)->data(common::CELL_ERROR_ROLE).isValid());
+    EXPECT_FALSE(head()->item(0, 1)->data(drawing::common::CELL_ERROR_ROLE).isValid());
     EXPECT_EQ(head()->item(0, 1)->text(), QStringLiteral("50"));
     type(head(), 0, 1, QStringLiteral("60"));
     win.services().undo();

@@ -37,12 +37,12 @@ TEST_F(LoadingScreens, TheSoftClayExampleInSiAndUs) {
         p.concentrated_loads = {{2.0 * d, 20.0, 0.0}, {4.0 * d, 0.0, 15.0}};
         load(p);
         const QString tag = QString::fromLatin1(units).toLower();
-        EXPECT_TRUE(canvas::test::saved_and_drawn(grab_tab(0), QStringLiteral("loading_panel_head_") + tag)) << units;
-        EXPECT_TRUE(canvas::test::saved_and_drawn(grab_tab(1), QStringLiteral("loading_panel_distributed_") + tag))
+        EXPECT_TRUE(drawing::canvas::test::saved_and_drawn(grab_tab(0), QStringLiteral("loading_panel_head_") + tag)) << units;
+        EXPECT_TRUE(drawing::canvas::test::saved_and_drawn(grab_tab(1), QStringLiteral("loading_panel_distributed_") + tag))
             << units;
-        EXPECT_TRUE(canvas::test::saved_and_drawn(grab_tab(3), QStringLiteral("loading_panel_concentrated_") + tag))
+        EXPECT_TRUE(drawing::canvas::test::saved_and_drawn(grab_tab(3), QStringLiteral("loading_panel_concentrated_") + tag))
             << units;
-        EXPECT_TRUE(canvas::test::saved_and_drawn(grab_tab(4), QStringLiteral("loading_panel_special_") + tag))
+        EXPECT_TRUE(drawing::canvas::test::saved_and_drawn(grab_tab(4), QStringLiteral("loading_panel_special_") + tag))
             << units;
     }
 }

@@ -70,7 +70,7 @@ TEST(LrfdEndToEnd, LoadsPresetsAndTheCheckByClicksReachTheResultsAndTheSavedFile
         results->show();
         settle();
         results_summary = results->summary()->text();
-        picture = canvas::test::saved_and_drawn(results->grab().toImage(), QStringLiteral("lrfd_results_dialog"));
+        picture = drawing::canvas::test::saved_and_drawn(results->grab().toImage(), QStringLiteral("lrfd_results_dialog"));
         QTest::keyClicks(results->search(), QStringLiteral("(9-2A)"));
         settle();
         searched = visible_names(results->table());
@@ -148,7 +148,7 @@ TEST(LrfdEndToEnd, LoadsPresetsAndTheCheckByClicksReachTheResultsAndTheSavedFile
     // off-screen display is too narrow to let it.
     pw->window()->resize(1400, 620);
     settle();
-    EXPECT_TRUE(canvas::test::saved_and_drawn(pw->grab().toImage(), QStringLiteral("panel_lrfd_si")));
+    EXPECT_TRUE(drawing::canvas::test::saved_and_drawn(pw->grab().toImage(), QStringLiteral("panel_lrfd_si")));
 
     // F9 runs the same check in the LRFD mode.
     results_summary.clear();

@@ -39,19 +39,19 @@ protected:
         win->refresh_all_from_project();
         win->resize(1200, 800);
     }
-    ~MainWindowCanvas3d() override { canvas::three_d::set_step_probe_for_tests(nullptr); }
+    ~MainWindowCanvas3d() override { drawing::canvas::three_d::set_step_probe_for_tests(nullptr); }
 
-    std::vector<canvas::SectionSilhouette*> silhouettes() const {
-        std::vector<canvas::SectionSilhouette*> out;
+    std::vector<drawing::canvas::SectionSilhouette*> silhouettes() const {
+        std::vector<drawing::canvas::SectionSilhouette*> out;
         for (QGraphicsItem* item : win->view().scene().items(Qt::AscendingOrder))
-            if (auto* s = dynamic_cast<canvas::SectionSilhouette*>(item)) out.push_back(s);
+            if (auto* s = dynamic_cast<drawing::canvas::SectionSilhouette*>(item)) out.push_back(s);
         return out;
     }
 
     std::vector<QGraphicsItem*> canvas_items_with_triad() const {
         std::vector<QGraphicsItem*> out;
         for (QGraphicsItem* item : win->view().scene().items())
-            if (item->data(canvas::DATA_TRIAD).toBool()) out.push_back(item);
+            if (item->data(drawing::canvas::DATA_TRIAD).toBool()) out.push_back(item);
         return out;
     }
 
@@ -85,13 +85,13 @@ TEST_F(MainWindowCanvas3d, TurningTheCameraRedrawsOnceAndKeepsTheUsersZoom) {
 }
 
 TEST_F(MainWindowCanvas3d, AFailingDrawingLeavesAnEmptyCanvasAndTheFitForTheNextDrawing) {
-    canvas::three_d::set_step_probe_for_tests([](std::string_view step) {
+    drawing::canvas::three_d::set_step_probe_for_tests([](std::string_view step) {
         if (step == "annotations") throw core::ValueError("broken");
     });
     win->view().set_3d(true);
     EXPECT_TRUE(win->view().scene().items().isEmpty());
     EXPECT_TRUE(win->view().fit_pending());
-    canvas::three_d::set_step_probe_for_tests(nullptr);
+    drawing::canvas::three_d::set_step_probe_for_tests(nullptr);
     win->view().draw();
     EXPECT_FALSE(win->view().scene().items().isEmpty());
     EXPECT_FALSE(win->view().fit_pending());

@@ -59,9 +59,9 @@ TEST(CanvasNavigation, WheelZoomAndPanNeverRebuildTheScene) {
     common::ScopedDialogHost scoped{host};
     auto rebuilds = std::make_shared<int>(0);
     WindowParts parts;
-    parts.drawings.model_2d = [rebuilds](QGraphicsScene& scene, const canvas::DrawInput& in) {
+    parts.drawings.model_2d = [rebuilds](QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
         ++*rebuilds;
-        return canvas::draw_schematic(scene, in);
+        return drawing::canvas::draw_schematic(scene, in);
     };
     MainWindow win(std::move(parts));
     win.resize(1200, 800);
@@ -96,7 +96,7 @@ TEST(CanvasRulersInTheWindow, TheModelDrawingShowsTheRulersAndThe3DViewDoesNot) 
     ASSERT_TRUE(win.file_actions().open(main_window_canvas_view_example("soft_clay_pile.kelv")));
     win.set_active(Step::geometry, false);
     win.view().draw();
-    EXPECT_EQ(win.view().canvas()->elev_ruler(), (canvas::ElevationRuler{0.0, 12.0}));
+    EXPECT_EQ(win.view().canvas()->elev_ruler(), (drawing::canvas::ElevationRuler{0.0, 12.0}));
     EXPECT_EQ(win.view().canvas()->ruler_unit, QStringLiteral("m"));
     win.view().set_3d(true);
     EXPECT_FALSE(win.view().canvas()->elev_ruler().has_value());
@@ -109,11 +109,11 @@ TEST(CanvasRulersInTheWindow, TheModelDrawingShowsTheRulersAndThe3DViewDoesNot) 
 TEST(CanvasIncompleteDrawing, ADrawingThatBreaksOffSaysSoOnTheCanvasUntilOneIsWhole) {
     auto mode = std::make_shared<int>(0);
     WindowParts parts;
-    parts.drawings.model_2d = [mode](QGraphicsScene& scene, const canvas::DrawInput&) {
+    parts.drawings.model_2d = [mode](QGraphicsScene& scene, const drawing::canvas::DrawInput&) {
         scene.clear();
         scene.addRect(0, 0, 50, 200);
         if (*mode == 2) throw std::runtime_error("the layers broke");
-        canvas::DrawOutput out;
+        drawing::canvas::DrawOutput out;
         if (*mode == 1) {
             out.complete = false;
             out.problem = QStringLiteral("The 2D model drawing is incomplete: a layer broke");

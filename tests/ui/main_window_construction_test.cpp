@@ -93,7 +93,7 @@ TEST(MainWindowConstruction, AMissingPanelBuilderFailsTheConstruction) {
 
 TEST(MainWindowAccessors, PaletteIconTintAndUnitsFollowTheProject) {
     MainWindow win;
-    EXPECT_EQ(&theme_palette(), &common::light_palette());
+    EXPECT_EQ(&theme_palette(), &drawing::common::light_palette());
     EXPECT_EQ(icon_tint(), "#25303A");
 
     struct Case {

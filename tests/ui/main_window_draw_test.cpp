@@ -62,7 +62,7 @@ TEST_F(DrawTest, TwoDModeUsesTheStepsDrawHookOrTheModelDrawing) {
 class FailingDrawPanel : public panels::PlaceholderPanel {
 public:
     explicit FailingDrawPanel(panels::PanelHost& host) : PlaceholderPanel(Step::geometry, host, true) {}
-    canvas::DrawOutput draw(QGraphicsScene&, const canvas::DrawInput&) override {
+    drawing::canvas::DrawOutput draw(QGraphicsScene&, const drawing::canvas::DrawInput&) override {
         throw std::runtime_error("2d broke");
     }
 };
@@ -70,7 +70,7 @@ public:
 TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
     WindowParts parts;
     parts.panels[Step::geometry] = [](panels::PanelHost& host) { return std::make_unique<FailingDrawPanel>(host); };
-    parts.drawings.model_3d = [](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+    parts.drawings.model_3d = [](QGraphicsScene&, const drawing::canvas::DrawInput&) -> drawing::canvas::DrawOutput {
         throw std::runtime_error("3d broke");
     };
     MainWindow win(std::move(parts));
@@ -89,20 +89,20 @@ TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
 // comes from the document, the active step and the camera, and what they
 // hand back (section items, the fit) the window applies to its view.
 TEST(DrawInputs, TheSceneBuildersReadTheDocumentTheStepAndTheCamera) {
-    std::vector<canvas::DrawInput> seen;
+    std::vector<drawing::canvas::DrawInput> seen;
     WindowParts parts;
-    parts.drawings.model_2d = [&seen](QGraphicsScene& scene, const canvas::DrawInput& in) {
+    parts.drawings.model_2d = [&seen](QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
         seen.push_back(in);
         scene.clear();  // as every scene builder starts
-        canvas::DrawOutput out;
+        drawing::canvas::DrawOutput out;
         QGraphicsItem* bar = scene.addRect(QRectF(0, 0, 10, 40));
         out.section_items.emplace_back(bar, 3);
-        out.fit = canvas::FitRequest{QRectF(0, 0, 10, 40), false};
+        out.fit = drawing::canvas::FitRequest{QRectF(0, 0, 10, 40), false};
         return out;
     };
-    parts.drawings.model_3d = [&seen](QGraphicsScene&, const canvas::DrawInput& in) {
+    parts.drawings.model_3d = [&seen](QGraphicsScene&, const drawing::canvas::DrawInput& in) {
         seen.push_back(in);
-        return canvas::DrawOutput{};
+        return drawing::canvas::DrawOutput{};
     };
     MainWindow win(std::move(parts));
     test::set_load_cases(win.document(), 2);
@@ -112,7 +112,7 @@ TEST(DrawInputs, TheSceneBuildersReadTheDocumentTheStepAndTheCamera) {
     seen.clear();
     win.view().draw();
     ASSERT_EQ(seen.size(), 1u);
-    const canvas::DrawInput& in = seen.front();
+    const drawing::canvas::DrawInput& in = seen.front();
     EXPECT_EQ(in.project, &win.document().project());
     EXPECT_EQ(in.results, win.document().load_cases());
     EXPECT_EQ(in.result_kinds, std::vector<std::string>{"moment"});

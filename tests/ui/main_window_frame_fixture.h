@@ -23,11 +23,11 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WindowParts parts;
-        parts.drawings.model_3d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        parts.drawings.model_3d = [this](QGraphicsScene&, const drawing::canvas::DrawInput&) -> drawing::canvas::DrawOutput {
             ++draws_3d;
             return {};
         };
-        parts.drawings.model_2d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        parts.drawings.model_2d = [this](QGraphicsScene&, const drawing::canvas::DrawInput&) -> drawing::canvas::DrawOutput {
             ++draws_2d;
             return {};
         };

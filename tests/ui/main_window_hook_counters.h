@@ -43,7 +43,7 @@ public:
         Base::fill();
     }
     void show() override { ++calls_->on_show[slot()]; }
-    canvas::DrawOutput draw(QGraphicsScene&, const canvas::DrawInput&) override {
+    drawing::canvas::DrawOutput draw(QGraphicsScene&, const drawing::canvas::DrawInput&) override {
         ++calls_->draw[slot()];
         return {};
     }
@@ -84,11 +84,11 @@ inline WindowParts counting_parts(std::shared_ptr<HookCalls> calls) {
             };
         }
     }
-    parts.drawings.model_2d = [calls](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+    parts.drawings.model_2d = [calls](QGraphicsScene&, const drawing::canvas::DrawInput&) -> drawing::canvas::DrawOutput {
         ++calls->draw_geometry;
         return {};
     };
-    parts.drawings.model_3d = [calls](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+    parts.drawings.model_3d = [calls](QGraphicsScene&, const drawing::canvas::DrawInput&) -> drawing::canvas::DrawOutput {
         ++calls->draw_3d;
         return {};
     };

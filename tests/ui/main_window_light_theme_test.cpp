@@ -29,7 +29,7 @@ private:
 };
 
 TEST_F(LightThemeTest, EveryRoleTakesItsPaletteColourInEveryGroup) {
-    const common::Palette& light = common::light_palette();
+    const drawing::common::Palette& light = drawing::common::light_palette();
     force_light_palette(*qApp, light);
     const QPalette pal = QApplication::palette();
     struct Case {
@@ -56,12 +56,12 @@ TEST_F(LightThemeTest, EveryRoleTakesItsPaletteColourInEveryGroup) {
 
 TEST_F(LightThemeTest, WithoutTheWindowsStyleTheStyleIsFusion) {
     QApplication::setStyle(QStringLiteral("Windows"));
-    force_light_palette(*qApp, common::light_palette());
+    force_light_palette(*qApp, drawing::common::light_palette());
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
 }
 
 TEST_F(LightThemeTest, APaletteWithoutAKeyTheThemeReadsIsRefusedNamingTheKey) {
-    common::Palette partial = common::light_palette();
+    drawing::common::Palette partial = drawing::common::light_palette();
     partial.erase("text_faint");
     try {
         (void)light_qpalette(partial);

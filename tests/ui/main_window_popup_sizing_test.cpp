@@ -143,7 +143,7 @@ TEST_F(PopupSizingTest, ButtonsAreSeventyFivePixelsAfterEveryShowing) {
 
 // On a desktop the style puts its icons beside the OK and Cancel texts.
 TEST_F(PopupSizingTest, ButtonsWithTheDesktopsIconsStayWideEnoughForTheirText) {
-    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
     dlg.button_box()->button(QDialogButtonBox::Ok)->setIcon(dlg.style()->standardIcon(QStyle::SP_DialogOkButton));
     dlg.button_box()->button(QDialogButtonBox::Cancel)->setIcon(
         dlg.style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -165,7 +165,7 @@ TEST_F(PopupSizingTest, ButtonsWithTheDesktopsIconsStayWideEnoughForTheirText) {
 // title beside at least 100 px of the window manager's icon and buttons)
 // and no narrower than the opening before.
 TEST(StepPopupSizing, EveryOpeningShowsTheWholeTitleAndNeverComesUpSmaller) {
-    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
     MainWindow win;
     win.show();
     for (const Step step : {Step::project, Step::options, Step::results}) {

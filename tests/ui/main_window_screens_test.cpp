@@ -31,7 +31,7 @@ namespace {
 // test environment gives the next test the first sheet back).
 class ApplicationLook {
 public:
-    ApplicationLook() { qApp->setStyleSheet(common::build_qss(common::light_palette())); }
+    ApplicationLook() { qApp->setStyleSheet(common::build_qss(drawing::common::light_palette())); }
 };
 
 void settle() {

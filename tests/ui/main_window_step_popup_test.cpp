@@ -311,7 +311,7 @@ TEST_F(StepPopupTest, OkRefusesTheFirstInvalidDraftTablesBeforeFields) {
     commit(length, "40");
     auto* cell = new QTableWidgetItem("abc");
     table->setItem(2, 1, cell);
-    cell->setData(common::CELL_ERROR_ROLE, QStringLiteral("Enter a number for Depth."));
+    cell->setData(drawing::common::CELL_ERROR_ROLE, QStringLiteral("Enter a number for Depth."));
     shift->setProperty(common::INVALID_PROPERTY, true);
 
     EXPECT_FALSE(dlg->accept_edits());
@@ -324,7 +324,7 @@ TEST_F(StepPopupTest, OkRefusesTheFirstInvalidDraftTablesBeforeFields) {
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(dlg->has_snapshot());
 
-    cell->setData(common::CELL_ERROR_ROLE, QString());
+    cell->setData(drawing::common::CELL_ERROR_ROLE, QString());
     EXPECT_FALSE(dlg->accept_edits());
     EXPECT_EQ(host.requests.back().text, "Enter a valid number.");
     shift->setToolTip("Value must be ≥ 0.");
@@ -342,7 +342,7 @@ TEST_F(StepPopupTest, HiddenOrDisabledInvalidFieldsDoNotBlockOk) {
     table->setEnabled(false);
     auto* cell = new QTableWidgetItem("x");
     table->setItem(0, 0, cell);
-    cell->setData(common::CELL_ERROR_ROLE, QStringLiteral("bad"));
+    cell->setData(drawing::common::CELL_ERROR_ROLE, QStringLiteral("bad"));
     commit(length, "15");
     EXPECT_TRUE(dlg->accept_edits());
     EXPECT_TRUE(host.requests.empty());

@@ -167,7 +167,7 @@ TEST_F(ManualTest, TheShippedManualDescribesTheStepsTheLrfdCheckAndTheFigures) {
     };
     const QString steps = chapter(QStringLiteral("## The window's steps"));
     ASSERT_FALSE(steps.isEmpty());
-    for (const std::string_view label : common::STEP_LABELS)
+    for (const std::string_view label : drawing::common::STEP_LABELS)
         EXPECT_TRUE(steps.contains(QString::fromUtf8(label.data(), label.size()))) << label;
 
     const QString running = chapter(QStringLiteral("# Running the analysis"));

@@ -168,7 +168,7 @@ TEST_F(OptionsTest, RowsAcceptTheirLimitsAndRefuseTextAndNumbersOutside) {
             EXPECT_EQ(project(), before) << c.key << " " << c.text;
             EXPECT_TRUE(d.numeric_field(c.key)->hasFocus()) << c.key;
             EXPECT_TRUE(d.numeric_field(c.key)->toolTip().startsWith(QStringLiteral("Enter "))) << c.key;
-            type_row(d, c.key, common::fmt_num(c.key == std::string("n_cycles") ? 100.0 : 500.0));
+            type_row(d, c.key, drawing::common::fmt_num(c.key == std::string("n_cycles") ? 100.0 : 500.0));
         }
         click_cancel(d);
     });

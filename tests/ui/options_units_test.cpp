@@ -26,8 +26,8 @@ TEST_F(OptionsTest, ANewProjectSwitchesSilentlyToTheDefaultsOfTheOtherSystem) {
         EXPECT_FALSE(project().is_blank_project);
         EXPECT_TRUE(win->document().modified());
         EXPECT_EQ(win->document().undo_stack().size(), 1u);
-        EXPECT_EQ(d.numeric_field("convergence_tol")->text(), common::fmt_num(1e-05));
-        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), common::fmt_num(100.0));
+        EXPECT_EQ(d.numeric_field("convergence_tol")->text(), drawing::common::fmt_num(1e-05));
+        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), drawing::common::fmt_num(100.0));
         for (QLabel* l : d.unit_labels()) EXPECT_EQ(l->text(), QStringLiteral("in"));
         // No longer blank: the way back asks.
         box_answers = {QStringLiteral("Cancel")};
@@ -55,7 +55,7 @@ TEST_F(OptionsTest, ConvertValuesConvertsTheWholeProjectAtOnce) {
         EXPECT_EQ(questions[0], QStringLiteral("Switch units to US Customary (in, ft, lb)?"));
         EXPECT_TRUE(d.converted());
         EXPECT_EQ(project().pile_total_length, expected.pile_total_length);
-        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), common::fmt_num(expected.options.deflection_limit));
+        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), drawing::common::fmt_num(expected.options.deflection_limit));
         EXPECT_EQ(win->document().undo_stack().size(), depth + 1);
         click_ok(d);
     });
@@ -155,7 +155,7 @@ TEST_F(OptionsTest, RelabelOnlyKeepsTheShownNumbersAndActsAtApply) {
         pick(d, d.us_button());
         EXPECT_TRUE(d.relabel_pending());
         EXPECT_EQ(project().options.units, "SI");
-        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), common::fmt_num(3.5));
+        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), drawing::common::fmt_num(3.5));
         for (QLabel* l : d.unit_labels()) EXPECT_EQ(l->text(), QStringLiteral("in"));
         // The copy says US now: SI asks again, and converts nothing.
         box_answers = {QStringLiteral("Cancel")};

@@ -30,7 +30,7 @@ public:
         last_fit = fit;
     }
     void redraw() override { ++redraws; }
-    canvas::DrawOutput draw_model(QGraphicsScene&, const canvas::DrawInput&) override {
+    drawing::canvas::DrawOutput draw_model(QGraphicsScene&, const drawing::canvas::DrawInput&) override {
         ++model_drawings;
         return {};
     }
@@ -149,7 +149,7 @@ TEST_F(PanelsBaseTest, APlaceholderShowsItsStepsTitleAndDrawsTheModelOnlyWhenIts
     }
     PlaceholderPanel panel(Step::geometry, host, true);
     QGraphicsScene scene;
-    panel.draw(scene, canvas::DrawInput{});
+    panel.draw(scene, drawing::canvas::DrawInput{});
     EXPECT_EQ(host.model_drawings, 1);
 }
 
@@ -166,8 +166,8 @@ TEST_F(PanelsBaseTest, TheSectionsTableShowsEverySectionAndSelectsTheOneToEdit) 
     QTableWidget* table = panel.table();
     ASSERT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->item(2, 0)->text(), QStringLiteral("3"));
-    EXPECT_EQ(table->item(2, 2)->text(), common::fmt_num(8.0));
-    EXPECT_EQ(table->item(2, 3)->text(), common::fmt_num(12.0));
+    EXPECT_EQ(table->item(2, 2)->text(), drawing::common::fmt_num(8.0));
+    EXPECT_EQ(table->item(2, 3)->text(), drawing::common::fmt_num(12.0));
     ui::test::RecordingHost dialogs;  // the editor is refused
     const common::ScopedDialogHost scope(dialogs);
     panel.edit_section(1);

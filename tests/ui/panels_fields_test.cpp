@@ -130,9 +130,9 @@ TEST_F(BindingsTest, ARefusedCellIsMarkedAndChangesNothing) {
         test::type_into_cell(t, 0, 0, QString::fromLatin1(text));
         EXPECT_EQ(built.panel.rows->at(0).get("depth"), nullptr) << text;
         EXPECT_EQ(host.undo_steps(), 0u) << text;
-        EXPECT_FALSE(t->item(0, 0)->data(common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
+        EXPECT_FALSE(t->item(0, 0)->data(drawing::common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
     }
-    EXPECT_EQ(t->item(0, 0)->data(common::CELL_ERROR_ROLE).toString(),
+    EXPECT_EQ(t->item(0, 0)->data(drawing::common::CELL_ERROR_ROLE).toString(),
               QStringLiteral("Enter a number greater than 0."));
 }
 

@@ -98,7 +98,7 @@ TEST(LoadTestEndToEnd, TypedLevelsAndAProfileReachTheSavedProjectAndTheWrittenFi
     popup->resize(780, 600);
     settle();
     EXPECT_GE(profile->width(), profile->sizeHint().width()) << "the caption is not cut off";
-    EXPECT_TRUE(canvas::test::saved_and_drawn(popup->grab().toImage(), QStringLiteral("panel_loadtest_si")));
+    EXPECT_TRUE(drawing::canvas::test::saved_and_drawn(popup->grab().toImage(), QStringLiteral("panel_loadtest_si")));
     ASSERT_TRUE(popup->accept_edits()) << dialogs.asked();
     settle();
 

@@ -73,7 +73,7 @@ TEST_F(ModifiersPanelTest, EachColumnRefusesItsOwnBadInputAndKeepsTheValue) {
         QTableWidgetItem* item = cells()->item(0, c.col);
         EXPECT_EQ(host.undo_steps(), steps + (c.accepted ? 1u : 0u));
         if (c.accepted) {
-            EXPECT_FALSE(item->data(common::CELL_ERROR_ROLE).isValid());
+            EXPECT_FALSE(item->data(drawing::common::CELL_ERROR_ROLE).isValid());
         } else {
             EXPECT_EQ(rows()[0], before);
             EXPECT_EQ(item->toolTip(), QString::fromLatin1(c.message));

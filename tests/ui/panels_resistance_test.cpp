@@ -120,7 +120,7 @@ TEST_F(ResistancePanelTest, AfterANewProjectTheButtonsEditTheNewLists) {
 
 // Where the chart writes its vertical axis title: beside the plotting
 // area, centred along it, as long as the title's text.
-QRect panels_resistance_vertical_title(plots::PlotWidget& chart) {
+QRect panels_resistance_vertical_title(drawing::plots::PlotWidget& chart) {
     chart.replot(QCustomPlot::rpImmediateRefresh);
     const QCPAxis* axis = chart.yAxis;
     const int length = QFontMetrics(axis->labelFont()).horizontalAdvance(axis->label());
@@ -157,7 +157,7 @@ TEST_P(ResistanceChartTitle, TheVerticalAxisTitleLiesWhollyOnTheChart) {
         auto& table = dynamic_cast<dialogs::input_data::CurveTableDialog&>(d);
         panels_resistance_show_active(d);
         for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-        plots::PlotWidget* chart = table.chart();
+        drawing::plots::PlotWidget* chart = table.chart();
         EXPECT_NE(chart, nullptr);
         if (chart == nullptr) return QDialog::Rejected;
         seen = true;

@@ -50,7 +50,7 @@ void settle() {
 // Whether a dialog shows anything computed: a chart with a series, a table
 // with a row, or a drawn scene.
 bool shows_data(const QDialog& d) {
-    for (const plots::PlotWidget* p : d.findChildren<plots::PlotWidget*>())
+    for (const drawing::plots::PlotWidget* p : d.findChildren<drawing::plots::PlotWidget*>())
         if (p->plottableCount() > 0) return true;
     for (const QTableWidget* t : d.findChildren<QTableWidget*>())
         if (t->rowCount() > 0) return true;

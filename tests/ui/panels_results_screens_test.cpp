@@ -54,8 +54,8 @@ TEST(ResultsScreens, TheAnalysisAndResultsStepsAfterARun) {
     results.show_result_plot({});
     panels_results_screens_settle();
     const QImage rimage = rw->grab().toImage();
-    EXPECT_TRUE(canvas::test::saved_and_drawn(rimage, QStringLiteral("panel_results_si")));
-    EXPECT_GT(pixels_of(rimage, canvas::load_case_color(0)), 100);
+    EXPECT_TRUE(drawing::canvas::test::saved_and_drawn(rimage, QStringLiteral("panel_results_si")));
+    EXPECT_GT(pixels_of(rimage, drawing::canvas::load_case_color(0)), 100);
     EXPECT_TRUE(results.summary_label()->text().contains(QStringLiteral("converged")));
 
     win.set_active(Step::analysis);
@@ -65,7 +65,7 @@ TEST(ResultsScreens, TheAnalysisAndResultsStepsAfterARun) {
     aw->window()->resize(640, 440);
     panels_results_screens_settle();
     EXPECT_TRUE(analysis.summary_label()->text().contains(QStringLiteral("<b>Layers:</b> ")));
-    EXPECT_TRUE(canvas::test::saved_and_drawn(aw->grab().toImage(), QStringLiteral("panel_analysis_si")));
+    EXPECT_TRUE(drawing::canvas::test::saved_and_drawn(aw->grab().toImage(), QStringLiteral("panel_analysis_si")));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace kelvara::ui::panels {
 namespace {
 
-using canvas::test::saved_and_drawn;
+using drawing::canvas::test::saved_and_drawn;
 
 template <class Panel>
 void shoot(const core::Project& project, const QString& name, int row = 0) {

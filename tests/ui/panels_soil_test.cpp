@@ -104,7 +104,7 @@ TEST_F(GeometryTest, RefusedCellsAreMarkedAndTheProjectKeepsItsValue) {
         test::type_into_cell(table(), 1, c.col, QString::fromLatin1(c.text));
         EXPECT_EQ(host.doc.project().layers[1].thickness, 3.0) << c.text;
         EXPECT_EQ(host.undo_steps(), 0u) << c.text;
-        EXPECT_EQ(table()->item(1, c.col)->data(common::CELL_ERROR_ROLE).toString(), QString::fromLatin1(c.message))
+        EXPECT_EQ(table()->item(1, c.col)->data(drawing::common::CELL_ERROR_ROLE).toString(), QString::fromLatin1(c.message))
             << c.text;
     }
 }
@@ -266,7 +266,7 @@ TEST(SoilColours, ANewMaterialTakesTheFirstChipNoMaterialUses) {
     p.soils.clear();
     for (std::size_t i = 0; i < 12; ++i) {
         p.soils.push_back(material("S"));
-        p.soils.back().color = std::string(common::SOIL_CHIPS[i % 10]);
+        p.soils.back().color = std::string(drawing::common::SOIL_CHIPS[i % 10]);
     }
     EXPECT_EQ(new_soil_colour(p), "#9FB87A");
 }

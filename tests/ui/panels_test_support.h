@@ -36,7 +36,7 @@ public:
         for (StepPanel* p : panels) p->fill();
     }
     void redraw() override { ++redraws; }
-    canvas::DrawOutput draw_model(QGraphicsScene&, const canvas::DrawInput&) override { return {}; }
+    drawing::canvas::DrawOutput draw_model(QGraphicsScene&, const drawing::canvas::DrawInput&) override { return {}; }
     void set_status(const QString& text) override { status = text; }
     void withdraw_status(const QString& text) override {
         if (status == text) status.clear();

@@ -8,7 +8,7 @@
 #include "drawing/plots/chart_parts.h"
 #include "drawing/plots/series_plot.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 namespace {
 
 std::unique_ptr<PlotWidget> chart() { return std::unique_ptr<PlotWidget>(make_plot("x", "y")); }
@@ -81,4 +81,4 @@ TEST(PlotChartParts, TheVerticalAxisPointsDownWhenAsked) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

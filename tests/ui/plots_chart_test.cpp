@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace kelvara::ui::plots;
+using namespace kelvara::drawing::plots;
 
 std::unique_ptr<PlotWidget> chart(const QString& x = {}, const QString& y = {}, const QString& t = {}) {
     return std::unique_ptr<PlotWidget>(make_plot(x, y, t));

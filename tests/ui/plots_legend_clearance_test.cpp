@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace kelvara::ui::plots;
+using namespace kelvara::drawing::plots;
 
 std::unique_ptr<PlotWidget> sized_chart(int w, int h) {
     auto pw = std::unique_ptr<PlotWidget>(make_plot(QStringLiteral("x"), QStringLiteral("y")));

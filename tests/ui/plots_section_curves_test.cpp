@@ -11,9 +11,9 @@
 namespace {
 
 using namespace kelvara;
-using kelvara::ui::plots::section_curve_series;
-using kelvara::ui::plots::SectionCurveSeries;
-using kelvara::ui::plots::supports_interaction;
+using kelvara::drawing::plots::section_curve_series;
+using kelvara::drawing::plots::SectionCurveSeries;
+using kelvara::drawing::plots::supports_interaction;
 
 core::Section section_of(const std::string& type, std::initializer_list<core::Map::Entry> changes = {},
                          double top = 0.0, double bottom = 10.0) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace kelvara::ui::plots;
+using namespace kelvara::drawing::plots;
 
 TEST(PlotRules, ColoursAndMarkersCycleByPosition) {
     EXPECT_EQ(series_color(0), "#0A4D8C");

@@ -17,7 +17,7 @@
 namespace kelvara::ui::previews {
 namespace {
 
-using canvas::test::saved_and_drawn;
+using drawing::canvas::test::saved_and_drawn;
 
 core::Project example(const char* name) {
     return core::batch::load_project(

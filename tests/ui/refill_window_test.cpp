@@ -64,7 +64,7 @@ protected:
             };
         }
         // Draws nothing, which keeps fit_pending as the refill left it.
-        parts.drawings.model_2d = [](QGraphicsScene&, const canvas::DrawInput&) { return canvas::DrawOutput{}; };
+        parts.drawings.model_2d = [](QGraphicsScene&, const drawing::canvas::DrawInput&) { return drawing::canvas::DrawOutput{}; };
         win = std::make_unique<MainWindow>(std::move(parts));
         filled.clear();
     }

@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 using test::example_run;
 using test::settle;
 
-QStringList legend_names(plots::PlotWidget* pw) {
+QStringList legend_names(drawing::plots::PlotWidget* pw) {
     QStringList out;
     for (int i = 0; i < pw->legend->itemCount(); ++i)
         if (auto* item = qobject_cast<QCPPlottableLegendItem*>(pw->legend->item(i))) out << item->plottable()->name();
@@ -229,7 +229,7 @@ TEST(SoilChartsDialogGui, FourChartsToARowAndANoteForWhatWasLeftOut) {
     const auto& charts = dialog.charts();
     ASSERT_GE(charts.size(), 3u);
     EXPECT_EQ(charts.size(), dialog.panels().panels.size());
-    for (plots::PlotWidget* pw : charts) {
+    for (drawing::plots::PlotWidget* pw : charts) {
         EXPECT_TRUE(pw->yAxis->rangeReversed());
         EXPECT_GT(pw->plottableCount(), 0);
         EXPECT_TRUE(pw->yAxis->label().startsWith(QStringLiteral("Depth below pile head (m")));
@@ -255,7 +255,7 @@ TEST(SummaryChartsDialogGui, FourChartsOfARealRunAndTheNoteWithoutOne) {
     summary_charts::SummaryChartsDialog four(run.project, run.results);
     EXPECT_EQ(four.windowTitle(), QStringLiteral("Summary Charts"));
     ASSERT_EQ(four.charts().size(), 4u);
-    for (plots::PlotWidget* pw : four.charts()) EXPECT_GT(pw->plottableCount(), 0);
+    for (drawing::plots::PlotWidget* pw : four.charts()) EXPECT_GT(pw->plottableCount(), 0);
     EXPECT_EQ(four.no_results_label(), nullptr);
 
     summary_charts::SummaryChartsDialog single(run.project, nullptr, std::string("mmax_v"));

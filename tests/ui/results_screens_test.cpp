@@ -54,7 +54,7 @@ const QColor FIRST_SERIES(QStringLiteral("#0A4D8C"));
 class ResultScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        qApp->setStyleSheet(common::build_qss(common::light_palette()));
+        qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
         QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
     }
 };

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace kelvara;
-using namespace kelvara::ui::canvas::section_drawing;
+using namespace kelvara::drawing::canvas::section_drawing;
 using ui::test::params_of;
 
 DrawingContext context_of(QGraphicsScene& scene, const core::Map& p, const char* type, const char* units = "SI",

@@ -16,8 +16,8 @@
 namespace {
 
 using namespace kelvara;
-using namespace kelvara::ui::canvas::section_drawing;
-using namespace kelvara::ui::canvas::section_drawing::detail;
+using namespace kelvara::drawing::canvas::section_drawing;
+using namespace kelvara::drawing::canvas::section_drawing::detail;
 using ui::test::Circle;
 using ui::test::items_of;
 using ui::test::params_of;

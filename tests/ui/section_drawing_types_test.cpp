@@ -22,7 +22,7 @@
 namespace {
 
 using namespace kelvara;
-using namespace kelvara::ui::canvas::section_drawing;
+using namespace kelvara::drawing::canvas::section_drawing;
 using ui::test::items_of;
 using ui::test::params_of;
 

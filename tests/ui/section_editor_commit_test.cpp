@@ -325,7 +325,7 @@ public:
 // the long buttons of its file and clipboard strip.
 TEST(SectionEditorExtras, TheBarPositionTableShowsEveryButtonWhole) {
     const QString look = qApp->styleSheet();
-    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
     for (const char* type : {"rect_concrete", "round_concrete"}) {
         SectionEditorCommitHost host;
         const common::ScopedDialogHost scoped(host);

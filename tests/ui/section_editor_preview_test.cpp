@@ -14,7 +14,7 @@ namespace {
 
 using core::Value;
 using namespace test_support;
-namespace drawing = canvas::section_drawing;
+namespace drawing = drawing::canvas::section_drawing;
 
 DrawingPreview& drawing_of(SectionEditorDialog& d) {
     auto* preview = dynamic_cast<DrawingPreview*>(&d.preview());

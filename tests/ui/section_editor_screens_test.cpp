@@ -71,7 +71,7 @@ int busiest_tab(SectionEditorDialog& d) {
 }
 
 TEST(SectionEditorScreens, EveryTypeInBothUnitSystemsRendersToPng) {
-    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
     QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
     for (const char* units : {"SI", "US"}) {
         for (const auto& [key, label] : core::sections::labels()) {

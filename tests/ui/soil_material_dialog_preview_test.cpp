@@ -90,17 +90,17 @@ TEST(SoilMaterialPreview, TheDefaultChartIsThePlotKits) {
     SoilMaterialDialog d(project_of("US"), material("soft_clay", {{"cu", Value(3.0)}}, 0.0694444, 0.0723));
     auto* preview = qobject_cast<plots::PyPreviewChart*>(d.preview_plot());
     ASSERT_NE(preview, nullptr);
-    plots::PlotWidget* chart = preview->chart();
+    drawing::plots::PlotWidget* chart = preview->chart();
     EXPECT_FALSE(chart->menu_enabled());
-    EXPECT_EQ(plots::x_title(chart), "Pile deflection, y (in)");
-    EXPECT_EQ(plots::y_title(chart), "Soil resistance, p (lbs/in)");
+    EXPECT_EQ(drawing::plots::x_title(chart), "Pile deflection, y (in)");
+    EXPECT_EQ(drawing::plots::y_title(chart), "Soil resistance, p (lbs/in)");
 
-    auto drawn = [&] { return plots::drawn_curves(chart); };
+    auto drawn = [&] { return drawing::plots::drawn_curves(chart); };
     auto check_curve = [&](const QColor& colour) {
-        const std::vector<plots::DrawnCurve> curves = drawn();
+        const std::vector<drawing::plots::DrawnCurve> curves = drawn();
         ASSERT_EQ(curves.size(), 2u);  // the line, and its thinned markers
-        const plots::DrawnCurve& line = curves[0];
-        const plots::DrawnCurve& markers = curves[1];
+        const drawing::plots::DrawnCurve& line = curves[0];
+        const drawing::plots::DrawnCurve& markers = curves[1];
         EXPECT_TRUE(line.line);
         EXPECT_TRUE(line.name.isEmpty());
         EXPECT_EQ(line.color, colour);
@@ -113,7 +113,7 @@ TEST(SoilMaterialPreview, TheDefaultChartIsThePlotKits) {
         EXPECT_TRUE(markers.marker.has_value());
         EXPECT_EQ(markers.color, colour);
         EXPECT_FALSE(markers.points.empty());
-        EXPECT_FALSE(plots::legend_shown(chart));
+        EXPECT_FALSE(drawing::plots::legend_shown(chart));
     };
     check_curve(QColor("#e7c66b"));
 

@@ -154,7 +154,7 @@ TEST(SoilPreviewData, DefaultsInUseEndTheNote) {
     const double eps50 = core::soil_physics::default_eps50_soft_clay(20.0, "SI");
     EXPECT_EQ(o.note, QStringLiteral("Illustrative curve shape based on the current soil parameters. Zero means "
                                      "default \u2014 here ε₅₀ = ") +
-                          common::fmt_num(eps50) + u'.');
+                          drawing::common::fmt_num(eps50) + u'.');
 
     const PreviewOutcome iso = build_preview("iso_clay", material("iso_clay", {{"cu", Value(5.0)}}).params, 0.06, "US");
     ASSERT_TRUE(iso.has_curve());

@@ -46,7 +46,7 @@ QString screen_path(const QString& name) {
 }
 
 TEST(SoilMaterialScreens, EveryModelShowsItsCurve) {
-    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
     QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
     const auto cases = curve_giving_params();
     ASSERT_EQ(cases.size(), core::soil_models::laws().size());
@@ -55,7 +55,7 @@ TEST(SoilMaterialScreens, EveryModelShowsItsCurve) {
     for (const auto& [model, params] : cases) {
         SCOPED_TRACE(model);
         core::SoilMaterial m = material(model, params);
-        m.color = std::string(common::SOIL_CHIPS[static_cast<std::size_t>(n) % common::SOIL_CHIPS.size()]);
+        m.color = std::string(drawing::common::SOIL_CHIPS[static_cast<std::size_t>(n) % drawing::common::SOIL_CHIPS.size()]);
         SoilMaterialDialog dialog(si, m);
         dialog.show();
         settle();
@@ -72,7 +72,7 @@ TEST(SoilMaterialScreens, EveryModelShowsItsCurve) {
 }
 
 TEST(SoilMaterialScreens, UsUnitsAndTheNotesUnderTheChart) {
-    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
     QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
     core::SoilMaterial sand = material("sand_reese", {{"phi", Value(32.0)}, {"enhanced", Value(true)}},
                                        0.0694444, 0.0723);

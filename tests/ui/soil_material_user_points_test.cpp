@@ -85,10 +85,10 @@ TEST(SoilUserPoints, RowsAreStoredAsPairsOfReals) {
 
 TEST(SoilUserPoints, UntouchedCellsGiveTheHeldValueAndEditedCellsTheTypedOne) {
     const double fine = 0.0123456789;
-    ASSERT_EQ(common::fmt_num(fine), common::fmt_num(0.0123457));
-    const QString shown = common::fmt_num(fine);
+    ASSERT_EQ(drawing::common::fmt_num(fine), drawing::common::fmt_num(0.0123457));
+    const QString shown = drawing::common::fmt_num(fine);
     const auto read = read_point_cells({
-        {PointCell{shown, fine}, PointCell{common::fmt_num(12.3456789), 12.3456789}},
+        {PointCell{shown, fine}, PointCell{drawing::common::fmt_num(12.3456789), 12.3456789}},
         // Typed: read as typed, whatever the row holds.
         {PointCell{QStringLiteral("0.02"), 0.5}, PointCell{QStringLiteral("1,5"), 3.0}},
         // A row the table has no record for any more is read from its text.
@@ -117,7 +117,7 @@ TEST(SoilUserPoints, TheFirstBadCellNamesItsRow) {
         {PointCell{QStringLiteral("1e999"), 1.0}, "beyond the range of a double"},
         {PointCell{std::nullopt, 1.0}, "no item"},
         // A stored value that no cell may hold fails as well.
-        {PointCell{common::fmt_num(-2.0), -2.0}, "negative as stored"},
+        {PointCell{drawing::common::fmt_num(-2.0), -2.0}, "negative as stored"},
     };
     for (const Case& c : cases) {
         try {

@@ -77,13 +77,13 @@ TEST(SpecialResultDialog, OneChartHasNoCaptionAndALegendOnlyWithTwoSeries) {
     SpecialResultDialog one(v);
     ASSERT_EQ(one.charts().size(), 1u);
     EXPECT_TRUE(one.captions().empty());
-    EXPECT_FALSE(plots::legend_shown(one.charts()[0]));
-    EXPECT_TRUE(plots::y_inverted(one.charts()[0]));
-    EXPECT_EQ(plots::x_title(one.charts()[0]), "x (m)");
+    EXPECT_FALSE(drawing::plots::legend_shown(one.charts()[0]));
+    EXPECT_TRUE(drawing::plots::y_inverted(one.charts()[0]));
+    EXPECT_EQ(drawing::plots::x_title(one.charts()[0]), "x (m)");
     v.plots = {chart("", 2)};
     SpecialResultDialog two(v);
-    EXPECT_TRUE(plots::legend_shown(two.charts()[0]));
-    EXPECT_EQ(plots::legend_names(two.charts()[0]), (std::vector<QString>{"S0", "S1"}));
+    EXPECT_TRUE(drawing::plots::legend_shown(two.charts()[0]));
+    EXPECT_EQ(drawing::plots::legend_names(two.charts()[0]), (std::vector<QString>{"S0", "S1"}));
 }
 
 TEST(SpecialResultDialog, SeveralChartsFillAGridWithCaptions) {

@@ -61,7 +61,7 @@ const QColor TEXT(QStringLiteral("#25303A"));
 class SpecialScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        qApp->setStyleSheet(common::build_qss(common::light_palette()));
+        qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
         QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
     }
     KeepingHost host;

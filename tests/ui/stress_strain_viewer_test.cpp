@@ -177,28 +177,28 @@ TEST(StressStrainDialog, SwitchingMaterialRedrawsAndKeepsTheLegendBox) {
     rc.params.set("confined", core::Value(true));
     StressStrainDialog d(rc.params, "SI", nullptr, &rc);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Stress-Strain Curve"));
-    auto curves = plots::drawn_curves(d.plot());
+    auto curves = drawing::plots::drawn_curves(d.plot());
     ASSERT_FALSE(curves.empty());
     EXPECT_EQ(curves[0].name, QString::fromUtf8(UNCONFINED_CURVE_NAME));
     EXPECT_EQ(curves[0].points.size(), 81u);
-    EXPECT_TRUE(plots::legend_shown(d.plot()));
-    EXPECT_EQ(static_cast<int>(plots::legend_names(d.plot()).size()), 2);
+    EXPECT_TRUE(drawing::plots::legend_shown(d.plot()));
+    EXPECT_EQ(static_cast<int>(drawing::plots::legend_names(d.plot()).size()), 2);
 
     QTest::keyClick(d.material_box(), Qt::Key_Down);
-    curves = plots::drawn_curves(d.plot());
+    curves = drawing::plots::drawn_curves(d.plot());
     ASSERT_FALSE(curves.empty());
     EXPECT_TRUE(curves[0].name.isEmpty());
-    EXPECT_TRUE(plots::legend_shown(d.plot()));
-    EXPECT_EQ(static_cast<int>(plots::legend_names(d.plot()).size()), 0);
+    EXPECT_TRUE(drawing::plots::legend_shown(d.plot()));
+    EXPECT_EQ(static_cast<int>(drawing::plots::legend_names(d.plot()).size()), 0);
     EXPECT_TRUE(d.caption()->text().startsWith(QStringLiteral("Reinforcing steel f_y = ")));
-    const plots::ViewRanges v = plots::view_ranges(d.plot());
+    const drawing::plots::ViewRanges v = drawing::plots::view_ranges(d.plot());
     EXPECT_NEAR(v.x_lo, -0.02 * 0.05, 1e-12);
 }
 
 TEST(StressStrainDialog, UsFallbackRangesAndAFailedBuildNote) {
     StressStrainDialog us(core::Map{}, "US");
     QTest::keyClick(us.material_box(), Qt::Key_Down);
-    const plots::ViewRanges v = plots::view_ranges(us.plot());
+    const drawing::plots::ViewRanges v = drawing::plots::view_ranges(us.plot());
     EXPECT_NEAR(v.y_hi, 63000.0 + 0.02 * 63000.0, 1e-6);
     EXPECT_NEAR(v.y_lo, -0.02 * 63000.0, 1e-6);
     EXPECT_TRUE(us.note()->isHidden());
@@ -211,7 +211,7 @@ TEST(StressStrainDialog, UsFallbackRangesAndAFailedBuildNote) {
 
     core::Map negative{{"fc", core::Value(-10.0)}};
     StressStrainDialog empty(negative, "SI");
-    EXPECT_TRUE(plots::drawn_curves(empty.plot()).empty());
+    EXPECT_TRUE(drawing::plots::drawn_curves(empty.plot()).empty());
     EXPECT_TRUE(empty.caption()->text().startsWith(QStringLiteral("Concrete f\u2032c = -10 kPa")));
 }
 

@@ -30,7 +30,7 @@ namespace {
 
 class ToolScreens : public ::testing::Test {
 protected:
-    void SetUp() override { qApp->setStyleSheet(common::build_qss(common::light_palette())); }
+    void SetUp() override { qApp->setStyleSheet(common::build_qss(drawing::common::light_palette())); }
     test::ScriptedHost host_;
     common::ScopedDialogHost scope_{host_};
 };

@@ -30,7 +30,7 @@ class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WindowParts parts;
-        parts.drawings.model_2d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        parts.drawings.model_2d = [this](QGraphicsScene&, const drawing::canvas::DrawInput&) -> drawing::canvas::DrawOutput {
             ++draws;
             return {};
         };

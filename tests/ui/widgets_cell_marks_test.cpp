@@ -9,6 +9,9 @@
 #include "widgets_comma_locale.h"
 
 namespace kelvara::ui::common {
+using drawing::common::AMBIGUOUS_NUMBER_MESSAGE;
+using drawing::common::CELL_ERROR_ROLE;
+using drawing::common::Palette;
 namespace {
 
 using std::nullopt;

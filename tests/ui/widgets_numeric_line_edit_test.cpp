@@ -11,6 +11,7 @@
 #include "widgets_comma_locale.h"
 
 namespace kelvara::ui::common {
+using drawing::common::AMBIGUOUS_NUMBER_MESSAGE;
 namespace {
 
 using std::nullopt;
@@ -208,6 +209,7 @@ TEST(NumericLineEditCommaLocale, RefusesAndNeverReadsANumberInThousandsGrouping)
 }  // namespace kelvara::ui::common
 
 namespace kelvara::ui::common {
+using drawing::common::light_palette;
 namespace {
 
 // The mark must reach the screen at once: the application style sheet

@@ -10,6 +10,7 @@
 #include "ui/common/table_look.h"
 
 namespace kelvara::ui::common {
+using drawing::common::light_palette;
 namespace {
 
 QColor light(const char* key) { return QColor(QString::fromStdString(light_palette().at(key))); }
@@ -190,6 +191,7 @@ TEST_F(TableLookPainting, ARowNumberCellWithItsOwnBackgroundKeepsItAndStillGetsT
 }  // namespace kelvara::ui::common
 
 namespace kelvara::ui::common {
+using drawing::common::light_palette;
 namespace {
 
 // The body of an empty table is white; below the last row of a filled one

@@ -5,7 +5,7 @@
 
 #include <QGraphicsScene>
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 double nice_step(double span, double target) {
     if (!(span > 0) || std::isinf(span)) return 1.0;
@@ -54,4 +54,4 @@ void add_fine_grid(QGraphicsScene& scene, const std::vector<double>& ticks, cons
     }
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -10,7 +10,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // The smallest 1, 2 or 5 times a power of ten not below span / target;
 // 1.0 for a span that is not a positive finite number.
@@ -29,4 +29,4 @@ void add_fine_grid(QGraphicsScene& scene, const std::vector<double>& ticks, cons
                    double a, double b, bool vertical, const QPen& pen, std::pair<double, double> bounds,
                    int parts = 5);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

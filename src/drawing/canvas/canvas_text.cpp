@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 CanvasText::CanvasText(const QString& text, const QFont& font, const QColor& color) {
     setFont(font);
@@ -32,4 +32,4 @@ void CanvasText::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     painter->translate(-MARGIN, -MARGIN);
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -10,7 +10,7 @@
 #include <QColor>
 #include <QGraphicsSimpleTextItem>
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 class CanvasText : public QGraphicsSimpleTextItem {
 public:
@@ -27,4 +27,4 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget = nullptr) override;
 };
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

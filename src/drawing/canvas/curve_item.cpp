@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 CurveItem::CurveItem(const Polyline& line, const QPen& pen) : runs_(line.runs), pen_(pen), bounds_(line.bounds) {
     // A cosmetic pen's width counts in scene units here, as Qt's own bounds
@@ -173,4 +173,4 @@ CurveItem* add_curve(QGraphicsScene& scene, const Polyline& line, const QPen& pe
     return item;
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

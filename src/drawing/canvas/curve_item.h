@@ -20,7 +20,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // The runs of consecutive points with finite coordinates, each of two
 // points or more (a point that is no number lifts the pen), with the
@@ -66,4 +66,4 @@ bool reaching_parts(const QPolygonF& line, const QRectF& reach, QPainterPath& ou
 // A CurveItem added to the scene.
 CurveItem* add_curve(QGraphicsScene& scene, const Polyline& line, const QPen& pen);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

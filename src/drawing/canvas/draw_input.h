@@ -22,7 +22,7 @@ namespace kelvara::core::runs {
 struct LoadCaseResult;
 }
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // Scene units per metre of the model drawings at zoom 1.
 inline constexpr double PX_PER_M = 12.0;
@@ -113,4 +113,4 @@ struct DrawOutput {
     QString problem;
 };
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -5,7 +5,7 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 void note_problem(DrawOutput& out, const QString& problem) {
     out.complete = false;
@@ -23,4 +23,4 @@ void note_failure(DrawOutput& out, std::string_view drawing, const std::exceptio
     core::log::get("kelvara.ui.canvas")->error("{} failed\n{}", drawing, reason);
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -10,7 +10,7 @@
 
 #include "drawing/canvas/draw_input.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // Marks out incomplete with problem, and logs problem as a warning.
 void note_problem(DrawOutput& out, const QString& problem);
@@ -18,4 +18,4 @@ void note_problem(DrawOutput& out, const QString& problem);
 // and logs it.
 void note_failure(DrawOutput& out, std::string_view drawing, const std::exception& e);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

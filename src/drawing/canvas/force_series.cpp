@@ -16,7 +16,7 @@
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace {
 
@@ -131,4 +131,4 @@ void draw_force_diagram_2d(QGraphicsScene& scene, const ForceSeries& fs, double 
                   colour(common::C_DIMENSION), pile_x + pile_w, zmaks + 12);
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

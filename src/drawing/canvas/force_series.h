@@ -20,7 +20,7 @@ struct LoadCaseResult;
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // One drawn load case: its result, its position among the drawn cases (its
 // colour and marker), and its nodes' depths (stored length unit, from the
@@ -72,4 +72,4 @@ int marker_stride(std::size_t n);
 void draw_force_diagram_2d(QGraphicsScene& scene, const ForceSeries& fs, double px, double pile_x, double pile_w,
                            double soil_w, std::string_view units_system);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

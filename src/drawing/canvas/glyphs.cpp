@@ -13,7 +13,7 @@
 #include "drawing/canvas/load_arrow.h"
 #include "drawing/canvas/materials.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 QPen load_pen(const QColor& color, double width, bool dashed) {
     QPen pen(color);
@@ -132,4 +132,4 @@ QFont canvas_font(int point_size, QFont::Weight weight) {
 
 QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -20,7 +20,7 @@ class QGraphicsItem;
 class QGraphicsPathItem;
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 class CanvasText;
 class LoadArrow;
@@ -72,4 +72,4 @@ QFont canvas_font(int point_size, QFont::Weight weight = QFont::Normal);
 // A QString from UTF-8 text.
 QString text_of(std::string_view s);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

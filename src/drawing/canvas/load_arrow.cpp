@@ -11,7 +11,7 @@
 
 #include "drawing/canvas/materials.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 ArrowSizes arrow_sizes(double length, double scale) {
     const double s = std::max(1e-4, scale);
@@ -69,4 +69,4 @@ void LoadArrow::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->restore();
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

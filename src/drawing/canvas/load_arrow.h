@@ -8,7 +8,7 @@
 #include <QGraphicsLineItem>
 #include <QPointF>
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // The sizes of an arrow of `length` scene units painted at `scale` device
 // pixels per scene unit, in scene units.
@@ -26,4 +26,4 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget = nullptr) override;
 };
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

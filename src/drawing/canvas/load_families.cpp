@@ -11,7 +11,7 @@
 #include "drawing/canvas/loads.h"
 #include "drawing/canvas/materials.h"
 
-namespace kelvara::ui::canvas::detail {
+namespace kelvara::drawing::canvas::detail {
 
 namespace {
 
@@ -124,4 +124,4 @@ void draw_concentrated(const LoadPainter& paint, const std::vector<core::Concent
     }
 }
 
-}  // namespace kelvara::ui::canvas::detail
+}  // namespace kelvara::drawing::canvas::detail

@@ -9,7 +9,7 @@
 #include "drawing/canvas/load_arrow.h"
 #include "drawing/canvas/materials.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace {
 
@@ -132,4 +132,4 @@ void draw_head_loads(const LoadPainter& paint, const core::Project& project, std
 
 }  // namespace detail
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

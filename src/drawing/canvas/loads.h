@@ -20,7 +20,7 @@
 class QGraphicsItem;
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 struct LoadLayout {
     // Scene units per stored length unit.
@@ -84,4 +84,4 @@ void draw_concentrated(const LoadPainter& paint, const std::vector<core::Concent
 
 }  // namespace detail
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -6,7 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 bool is_load_step(int step) { return std::find(LOAD_STEPS.begin(), LOAD_STEPS.end(), step) != LOAD_STEPS.end(); }
 
@@ -57,4 +57,4 @@ void SolidFace::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
     painter->restore();
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

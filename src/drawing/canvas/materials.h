@@ -13,7 +13,7 @@
 #include <QColor>
 #include <QGraphicsPolygonItem>
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // Named colours, "#RRGGBB".
 inline constexpr std::string_view GROUND = "#716A5E";
@@ -70,4 +70,4 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget = nullptr) override;
 };
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

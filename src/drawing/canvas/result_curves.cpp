@@ -18,7 +18,7 @@
 #include "drawing/canvas/result_panels_frame.h"
 #include "drawing/common/number_text.h"
 
-namespace kelvara::ui::canvas::detail {
+namespace kelvara::drawing::canvas::detail {
 
 namespace {
 
@@ -153,4 +153,4 @@ FitRequest panels_fit(const PanelsFrame& f) {
     return {.rect = finite ? rr : QRectF(), .set_scene_rect = true};
 }
 
-}  // namespace kelvara::ui::canvas::detail
+}  // namespace kelvara::drawing::canvas::detail

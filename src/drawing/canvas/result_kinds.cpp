@@ -11,7 +11,7 @@
 #include "core/base/numtext.h"
 #include "drawing/canvas/materials.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace {
 
@@ -176,4 +176,4 @@ QString head_condition_label(long long bc_type) {
     }
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

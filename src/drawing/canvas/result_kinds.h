@@ -18,7 +18,7 @@
 class QGraphicsItem;
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // The ten marker shapes; position i mod 10 is the shape of series i.
 inline constexpr std::array<std::string_view, 10> MARKERS = {
@@ -92,4 +92,4 @@ MarkerRow* add_marker_row(QGraphicsScene& scene, int idx, std::vector<QPointF> c
 // The head-condition text of a boundary-condition kind.
 QString head_condition_label(long long bc_type);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -20,7 +20,7 @@
 #include "drawing/canvas/result_panels_frame.h"
 #include "drawing/common/number_text.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace detail {
 
@@ -242,4 +242,4 @@ DrawOutput draw_result_panels(QGraphicsScene& scene, const DrawInput& in, const 
     return out;
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

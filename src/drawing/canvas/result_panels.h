@@ -13,7 +13,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // Clears the scene and draws a panel for each of kinds (empty: the input's
 // result kinds, else the default four). A kind that no result holds values
@@ -43,4 +43,4 @@ std::vector<std::string> drawn_kinds(const std::vector<core::runs::LoadCaseResul
 
 }  // namespace detail
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

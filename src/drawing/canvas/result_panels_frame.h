@@ -14,7 +14,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas::detail {
+namespace kelvara::drawing::canvas::detail {
 
 // Measured profiles by kind ("y", "moment"): (level position, points).
 using LoadTestProfiles = std::map<std::string, std::vector<std::pair<int, const std::vector<core::CurvePoint>*>>>;
@@ -47,4 +47,4 @@ void draw_depth_axis(const PanelsFrame& f, const Panel& panel);
 void draw_legend(const PanelsFrame& f);
 FitRequest panels_fit(const PanelsFrame& f);
 
-}  // namespace kelvara::ui::canvas::detail
+}  // namespace kelvara::drawing::canvas::detail

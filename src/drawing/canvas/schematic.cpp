@@ -21,7 +21,7 @@
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace detail {
 
@@ -208,4 +208,4 @@ DrawOutput draw_schematic(QGraphicsScene& scene, const DrawInput& in) {
     return out;
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

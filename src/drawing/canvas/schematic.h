@@ -14,7 +14,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // Clears the scene and draws the schematic of in.project.
 DrawOutput draw_schematic(QGraphicsScene& scene, const DrawInput& in);
@@ -48,4 +48,4 @@ QRectF load_zone(double pile_x);
 
 }  // namespace detail
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -9,7 +9,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas::detail {
+namespace kelvara::drawing::canvas::detail {
 
 struct SchematicFrame {
     QGraphicsScene& sc;
@@ -39,4 +39,4 @@ void draw_soil(const SchematicFrame& f);
 // fit request.
 void draw_pile(const SchematicFrame& f, DrawOutput& out);
 
-}  // namespace kelvara::ui::canvas::detail
+}  // namespace kelvara::drawing::canvas::detail

@@ -23,7 +23,7 @@
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas::detail {
+namespace kelvara::drawing::canvas::detail {
 
 namespace {
 
@@ -179,4 +179,4 @@ void draw_pile(const SchematicFrame& f, DrawOutput& out) {
     out.fit = first_fit(f.sc);
 }
 
-}  // namespace kelvara::ui::canvas::detail
+}  // namespace kelvara::drawing::canvas::detail

@@ -8,7 +8,7 @@
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace {
 
@@ -169,4 +169,4 @@ std::vector<QPointF> world_outline(std::string_view shape, double lx, double ly,
     return pts;
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -17,7 +17,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // The ten shape kinds: round, pipe, octagon, rect, box, h, c, t, l, 2l.
 inline constexpr std::array<std::string_view, 10> SHAPE_KINDS = {"round", "pipe", "octagon", "rect", "box",
@@ -59,4 +59,4 @@ std::vector<QPointF> local_outline(std::string_view shape, double b, double d, d
 std::vector<QPointF> world_outline(std::string_view shape, double lx, double ly, bool weak, double tf = 0.0,
                                    double tw = 0.0);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -5,7 +5,7 @@
 #include "drawing/canvas/materials.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::optional<int> section_item_index(const QGraphicsItem* item) {
     return std::nullopt;
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -13,7 +13,7 @@
 #include <QGraphicsRectItem>
 #include <QPen>
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // What every section item holds: its section's position in the project's
 // sections and its look at rest.
@@ -74,4 +74,4 @@ protected:
 // The section index of a section item; nothing for any other item.
 std::optional<int> section_item_index(const QGraphicsItem* item);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -11,7 +11,7 @@
 
 #include "drawing/canvas/materials.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace {
 
@@ -110,4 +110,4 @@ Texture* soil_texture(QGraphicsScene& scene, const QPolygonF& polygon, std::stri
     return item;
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

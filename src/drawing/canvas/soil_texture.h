@@ -13,7 +13,7 @@
 class QGraphicsScene;
 class QPolygonF;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 enum class TextureKind { Dots, Clay, Rock, Dashes, None };
 
@@ -49,4 +49,4 @@ private:
 // the polygon's bounds are not finite.
 Texture* soil_texture(QGraphicsScene& scene, const QPolygonF& polygon, std::string_view model_key, const QColor& color);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -10,7 +10,7 @@
 #include "core/base/display_number.h"
 #include "core/base/numtext.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::drawing::common {
 
 namespace {
 
@@ -139,4 +139,4 @@ QString field_value_text(const core::Value& v, bool blank_project, const QString
     return fmt_num(core::Value(*number), "g", decimal_point);
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::drawing::common

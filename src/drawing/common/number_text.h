@@ -11,7 +11,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::drawing::common {
 
 // Tooltip of a field or cell holding a number written with thousands separators.
 inline constexpr std::string_view AMBIGUOUS_NUMBER_MESSAGE =
@@ -86,4 +86,4 @@ QString field_value_text(const core::Value& v, bool blank_project, const QString
 // group and check boxes): every "&" doubled.
 QString display_text(const QString& s);
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::drawing::common

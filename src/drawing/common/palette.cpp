@@ -2,7 +2,7 @@
 
 #include "core/base/numtext.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::drawing::common {
 
 const Palette& light_palette() {
     static const Palette palette = {
@@ -79,4 +79,4 @@ QString soil_color(std::string_view color, long long index) {
     return QString::fromLatin1(chip.data(), static_cast<qsizetype>(chip.size()));
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::drawing::common

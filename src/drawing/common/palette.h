@@ -12,7 +12,7 @@
 #include <QString>
 #include <Qt>
 
-namespace kelvara::ui::common {
+namespace kelvara::drawing::common {
 
 // Key to colour text "#RRGGBB".
 using Palette = std::map<std::string, std::string, std::less<>>;
@@ -108,4 +108,4 @@ inline constexpr int CELL_ERROR_ROLE = Qt::UserRole + 73;
 // means automatic and takes the chip at index modulo the chip count.
 QString soil_color(std::string_view color, long long index);
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::drawing::common

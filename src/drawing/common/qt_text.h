@@ -5,8 +5,8 @@
 
 #include <QString>
 
-namespace kelvara::ui::common {
+namespace kelvara::drawing::common {
 
 inline QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::drawing::common

@@ -4,7 +4,7 @@
 #include "drawing/plots/legend_clearance.h"
 #include "drawing/plots/series_plot.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 namespace {
 
@@ -109,4 +109,4 @@ bool legend_shown(const PlotWidget* pw) { return pw->legend->visible(); }
 QString x_title(const PlotWidget* pw) { return pw->xAxis->label(); }
 QString y_title(const PlotWidget* pw) { return pw->yAxis->label(); }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

@@ -15,7 +15,7 @@
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_rules.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 // Shows the legend in the data area, dx pixels from the left edge (a
 // negative dx counts from the right edge) and dy pixels below the top (a
@@ -49,4 +49,4 @@ bool legend_shown(const PlotWidget* pw);
 QString x_title(const PlotWidget* pw);
 QString y_title(const PlotWidget* pw);
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

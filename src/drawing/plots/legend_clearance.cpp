@@ -7,7 +7,7 @@
 #include <QLineF>
 #include <QTimer>
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 namespace {
 
@@ -222,4 +222,4 @@ void keep_legend_off_data_soon(PlotWidget* pw) {
     });
 }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

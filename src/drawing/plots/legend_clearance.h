@@ -12,7 +12,7 @@
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_rules.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 // The alignment in the data area's inset layout that puts the legend in
 // the corner.
@@ -38,4 +38,4 @@ bool legend_outside(const PlotWidget* pw);
 // right-top corner), so that it can be placed again.
 void bring_legend_inside(PlotWidget* pw);
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

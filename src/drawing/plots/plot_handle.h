@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 class PlotWidget;
 
@@ -18,4 +18,4 @@ QWidget* chart_widget(PlotWidget* pw);
 // New bottom and left axis titles; an empty text leaves that title as it is.
 void set_axis_labels(PlotWidget* pw, const QString& xlabel = {}, const QString& ylabel = {});
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

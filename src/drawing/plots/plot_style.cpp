@@ -12,7 +12,7 @@
 #include "drawing/common/palette.h"
 #include "drawing/plots/series_rules.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 namespace {
 
@@ -264,4 +264,4 @@ QVector<QString> PlainTicker::createLabelVector(const QVector<double>& ticks, co
     return out;
 }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

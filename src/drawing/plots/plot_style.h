@@ -33,7 +33,7 @@
 
 #include "drawing/plots/plot_handle.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 // What a chart's "Export…" asks of the window: the file to save the
 // chart's picture in, and telling the user why saving it failed. The window
@@ -122,4 +122,4 @@ private:
     double step_ = 0.0;
 };
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

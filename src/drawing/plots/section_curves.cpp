@@ -10,7 +10,7 @@
 #include "core/section_props/nonlinear_gate.h"
 #include "core/section_services/tables.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::vector<SectionCurveSeries> section_curve_series(const core::Section& sectio
     return {std::move(s)};
 }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

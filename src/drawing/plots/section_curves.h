@@ -13,7 +13,7 @@
 
 #include "core/project/records.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 struct SectionCurvePoint {
     double phi;  // curvature, 1/length
@@ -50,4 +50,4 @@ std::vector<SectionCurveSeries> section_curve_series(const core::Section& sectio
                                                      double axial = 0.0, bool ei_only = false,
                                                      const std::optional<std::string>& label = std::nullopt);
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

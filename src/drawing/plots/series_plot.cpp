@@ -12,7 +12,7 @@
 #include "drawing/plots/legend_clearance.h"
 #include "drawing/plots/series_rules.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 namespace {
 
@@ -216,4 +216,4 @@ PlotWidget* redraw_series(PlotWidget* pw, const std::vector<Series>& series, boo
     return plot_series(pw, series, markers, legend);
 }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

@@ -17,7 +17,7 @@
 #include "drawing/plots/plot_handle.h"
 #include "drawing/plots/series_rules.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 // One named series: its legend text, its colour ("#RRGGBB"; empty takes the
 // palette colour of its position) and its points (x, y) in drawing order.
@@ -73,4 +73,4 @@ PlotWidget* make_profile_plot(const QString& xlabel = {}, const QString& ylabel 
 // one legend when the last redraw asked for one, and none otherwise.
 PlotWidget* redraw_series(PlotWidget* pw, const std::vector<Series>& series, bool markers = true, bool legend = true);
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

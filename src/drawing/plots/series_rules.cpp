@@ -6,7 +6,7 @@
 #include "core/base/numtext.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 std::string_view series_color(std::size_t position) {
     return common::SERIES_COLORS[position % common::SERIES_COLORS.size()];
@@ -82,4 +82,4 @@ std::vector<std::string> plain_tick_texts(const std::vector<double>& values, con
     return out;
 }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

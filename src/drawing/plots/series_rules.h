@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 // The ten marker shapes in turn: triangle down, triangle up, square,
 // diamond, circle, pentagon, hexagon, star, diagonal cross, plus.
@@ -56,4 +56,4 @@ std::array<LegendCorner, 4> corners_by_emptiness(const std::vector<PlotPoint>& p
 std::vector<std::string> plain_tick_texts(const std::vector<double>& values, const std::vector<std::string>& texts,
                                           double scale, double spacing);
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

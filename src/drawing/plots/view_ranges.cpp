@@ -1,6 +1,6 @@
 #include "drawing/plots/view_ranges.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 void set_view_ranges(PlotWidget* pw, double x_lo, double x_hi, double y_lo, double y_hi, double margin) {
     const double dx = (x_hi - x_lo) * margin;
@@ -16,4 +16,4 @@ ViewRanges view_ranges(const PlotWidget* pw) {
     return {x.lower, x.upper, y.lower, y.upper};
 }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

@@ -6,7 +6,7 @@
 
 #include "drawing/plots/plot_style.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 
 struct ViewRanges {
     double x_lo = 0.0;
@@ -20,4 +20,4 @@ struct ViewRanges {
 void set_view_ranges(PlotWidget* pw, double x_lo, double x_hi, double y_lo, double y_hi, double margin = 0.0);
 ViewRanges view_ranges(const PlotWidget* pw);
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::drawing::plots

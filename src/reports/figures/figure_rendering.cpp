@@ -32,8 +32,8 @@ namespace kelvara::reports::figures {
 
 namespace {
 
-namespace canvas = ui::canvas;
-namespace plots = ui::plots;
+namespace canvas = drawing::canvas;
+namespace plots = drawing::plots;
 
 // The canvas size the result panels are laid out for.
 constexpr double CHART_VIEW_W = 980.0;
@@ -49,7 +49,7 @@ const SpecialResults* special_of(const FigureSource& source) {
     return source.results.special.empty() ? nullptr : &source.results.special;
 }
 
-using ui::common::qtext;
+using drawing::common::qtext;
 
 // A chart of the plot kit, deleted with the call: it is never shown, so no
 // event loop ever runs its deferred deletion.

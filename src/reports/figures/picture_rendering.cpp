@@ -155,7 +155,7 @@ QImage scene_image(QGraphicsScene& scene, int long_side) {
     return image;
 }
 
-QImage chart_image(ui::plots::PlotWidget& chart, int width, int height) {
+QImage chart_image(drawing::plots::PlotWidget& chart, int width, int height) {
     const int lw = static_cast<int>(std::nearbyint(width / RENDER_RATIO));
     const int lh = static_cast<int>(std::nearbyint(height / RENDER_RATIO));
     if (lw <= 0 || lh <= 0) return QImage();
@@ -183,6 +183,6 @@ Picture png_of(const QImage& image) {
 
 Picture scene_png(QGraphicsScene& scene, int long_side) { return png_of(scene_image(scene, long_side)); }
 
-Picture chart_png(ui::plots::PlotWidget& chart, int width, int height) { return png_of(chart_image(chart, width, height)); }
+Picture chart_png(drawing::plots::PlotWidget& chart, int width, int height) { return png_of(chart_image(chart, width, height)); }
 
 }  // namespace kelvara::reports::figures

@@ -12,7 +12,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -38,7 +38,7 @@ QImage scene_image(QGraphicsScene& scene, int long_side = 1500);
 
 // The chart laid out at (width / 2) × (height / 2) and drawn into exactly
 // width × height pixels on white.
-QImage chart_image(ui::plots::PlotWidget& chart, int width = 1500, int height = 1020);
+QImage chart_image(drawing::plots::PlotWidget& chart, int width = 1500, int height = 1020);
 
 // An image as the bytes of a PNG file (the encoder's default settings);
 // empty for a null image or a failed encoding. Any thread may encode.
@@ -46,7 +46,7 @@ Picture png_of(const QImage& image);
 
 // The PNG of scene_image and chart_image.
 Picture scene_png(QGraphicsScene& scene, int long_side = 1500);
-Picture chart_png(ui::plots::PlotWidget& chart, int width = 1500, int height = 1020);
+Picture chart_png(drawing::plots::PlotWidget& chart, int width = 1500, int height = 1020);
 
 namespace detail {
 // The image size scene_png gives a drawing whose items span w × h scene

@@ -22,7 +22,7 @@ using detail::report_font;
 using detail::text_box;
 using detail::text_item;
 using detail::TextStyle;
-using ui::common::qtext;
+using drawing::common::qtext;
 
 constexpr double PICTURE_BOX_WIDTH = 1000.0;
 constexpr double PICTURE_BOX_HEIGHT = 680.0;

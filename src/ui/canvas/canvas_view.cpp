@@ -17,11 +17,13 @@
 #include "drawing/common/palette.h"
 
 namespace kelvara::ui::canvas {
+using drawing::canvas::ElevationRuler;
+using drawing::canvas::PX_PER_M;
 
 namespace {
 
 QColor palette_colour(const char* key) {
-    const common::Palette& pal = common::light_palette();
+    const drawing::common::Palette& pal = drawing::common::light_palette();
     const auto it = pal.find(key);
     return it != pal.end() ? QColor(QString::fromStdString(it->second)) : QColor();
 }
@@ -175,7 +177,7 @@ double CanvasView::zoom_factor() const { return transform().m11(); }
 // ---- mouse ------------------------------------------------------------------
 
 bool CanvasView::in_ruler(QPointF p) const {
-    return elev_ruler_.has_value() && (p.x() < common::RULER_LEFT || p.y() < common::RULER_TOP);
+    return elev_ruler_.has_value() && (p.x() < drawing::common::RULER_LEFT || p.y() < drawing::common::RULER_TOP);
 }
 
 void CanvasView::wheelEvent(QWheelEvent* ev) {
@@ -316,8 +318,8 @@ void CanvasView::scrollContentsBy(int dx, int dy) {
     if (!drawing_note_.isEmpty()) {
         viewport()->update();
     } else if (elev_ruler_) {
-        viewport()->update(QRect(0, 0, viewport()->width(), common::RULER_TOP + 1));
-        viewport()->update(QRect(0, 0, common::RULER_LEFT + 1, viewport()->height()));
+        viewport()->update(QRect(0, 0, viewport()->width(), drawing::common::RULER_TOP + 1));
+        viewport()->update(QRect(0, 0, drawing::common::RULER_LEFT + 1, viewport()->height()));
     }
 }
 

@@ -33,13 +33,15 @@ class QGraphicsItem;
 class QLabel;
 
 namespace kelvara::ui::canvas {
+using drawing::canvas::ElevationRuler;
+using drawing::canvas::PX_PER_M;
 
 class CanvasView : public QGraphicsView {
     Q_OBJECT
 
 public:
     // Scene units per metre of the drawings at zoom 1.
-    static constexpr double PX_PER_M = canvas::PX_PER_M;
+    static constexpr double PX_PER_M = drawing::canvas::PX_PER_M;
     // The zoom of one wheel step, and its inverse as stored (not computed).
     static constexpr double WHEEL_IN = 1.18;
     static constexpr double WHEEL_OUT = 0.8474576271186441;

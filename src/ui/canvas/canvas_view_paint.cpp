@@ -41,7 +41,7 @@ constexpr double MARKER_AH = 7.0;
 constexpr double MARKER_AW = 5.0;
 constexpr int MARKER_MARGIN = 60;
 
-QFont axis_font() { return QFont(QStringLiteral("Segoe UI"), common::FS_AXIS); }
+QFont axis_font() { return QFont(QStringLiteral("Segoe UI"), drawing::common::FS_AXIS); }
 
 int whole(double v) { return static_cast<int>(std::trunc(v)); }
 
@@ -58,8 +58,8 @@ double CanvasView::nice_step(double rng, double target) {
 }
 
 QString CanvasView::fmt_ruler(double v, double step) {
-    if (step >= 1 && step == std::floor(step)) return common::fmt_num(v, "g");
-    return common::fmt_num(v, ".2f");
+    if (step >= 1 && step == std::floor(step)) return drawing::common::fmt_num(v, "g");
+    return drawing::common::fmt_num(v, ".2f");
 }
 
 CanvasView::GridLines CanvasView::grid_lines(const QRectF& rect, double step) {
@@ -147,8 +147,8 @@ void CanvasView::draw_overlay(QPainter& p) const {
 }
 
 void CanvasView::draw_rulers(QPainter& p, double elev0, double ppm) const {
-    const int top_band = common::RULER_TOP;
-    const int left_band = common::RULER_LEFT;
+    const int top_band = drawing::common::RULER_TOP;
+    const int left_band = drawing::common::RULER_LEFT;
     const int w = viewport()->width();
     const int h = viewport()->height();
     p.fillRect(QRect(0, 0, w, top_band), ruler_bg);
@@ -257,7 +257,7 @@ void CanvasView::draw_note(QPainter& p) const {
     QFont font = axis_font();
     font.setBold(true);
     p.setFont(font);
-    const int left = elev_ruler_ ? common::RULER_LEFT + 8 : 8;
+    const int left = elev_ruler_ ? drawing::common::RULER_LEFT + 8 : 8;
     const int room = std::max(40, viewport()->width() - left - 8);
     const QFontMetrics fm(font);
     const QRect text = fm.boundingRect(QRect(0, 0, room - 16, 1000), Qt::TextWordWrap, drawing_note_);

@@ -8,6 +8,7 @@
 #include "core/runs/load_case_result.h"
 
 namespace kelvara::ui::canvas {
+using drawing::canvas::DrawInput;
 
 namespace {
 

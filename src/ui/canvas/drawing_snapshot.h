@@ -10,6 +10,8 @@
 #include "ui/canvas/settle_render.h"
 
 namespace kelvara::ui::canvas {
+using drawing::canvas::DrawInput;
+using drawing::canvas::DrawOutput;
 
 using Drawing = std::function<DrawOutput(QGraphicsScene&, const DrawInput&)>;
 

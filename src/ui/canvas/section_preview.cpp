@@ -8,6 +8,9 @@
 #include "drawing/common/palette.h"
 
 namespace kelvara::ui::canvas::section_drawing {
+using drawing::canvas::section_drawing::DrawOutcome;
+using drawing::canvas::section_drawing::draw_section;
+using drawing::canvas::section_drawing::show_message;
 
 SectionPreview::SectionPreview(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsScene(this)) {
     // Nothing in the picture is ever hit-tested, and each redraw replaces
@@ -16,7 +19,7 @@ SectionPreview::SectionPreview(QWidget* parent) : QGraphicsView(parent), scene_(
     setScene(scene_);
     setMinimumSize(220, 240);
     setObjectName(QStringLiteral("PlotSurface"));
-    setBackgroundBrush(QColor(QString::fromStdString(common::light_palette().at("field_bg"))));
+    setBackgroundBrush(QColor(QString::fromStdString(drawing::common::light_palette().at("field_bg"))));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setDragMode(QGraphicsView::NoDrag);

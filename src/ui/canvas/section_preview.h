@@ -17,6 +17,8 @@
 class QGraphicsScene;
 
 namespace kelvara::ui::canvas::section_drawing {
+using drawing::canvas::section_drawing::DrawOutcome;
+using drawing::canvas::section_drawing::EMPTY_PREVIEW_MESSAGE;
 
 class SectionPreview : public QGraphicsView {
     Q_OBJECT

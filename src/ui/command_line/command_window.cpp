@@ -184,7 +184,7 @@ bool CommandWindow::run_window_command(const QStringList& parts) {
     const long long n = step_number(parts.value(1));
     if (n < 0) return false;  // "data" with a word goes to the session
 
-    const long long steps = common::STEP_COUNT;
+    const long long steps = drawing::common::STEP_COUNT;
     if (n < 1 || n > steps) {
         write_log(QStringLiteral("data section must be 1-%1").arg(steps));
         return true;
@@ -216,7 +216,7 @@ void CommandWindow::run_session_command(const QString& text, const QStringList& 
     }
     const QString word = parts.value(0);
     if (parts.size() == 1 && (word == QLatin1String("help") || word == QLatin1String("?"))) {
-        write_log(QStringLiteral("Window commands: fit · clear · data <1-%1> (open a data step)").arg(common::STEP_COUNT));
+        write_log(QStringLiteral("Window commands: fit · clear · data <1-%1> (open a data step)").arg(drawing::common::STEP_COUNT));
     }
 }
 

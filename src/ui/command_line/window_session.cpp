@@ -26,7 +26,7 @@ namespace {
 
 using api::CommandError;
 
-using common::qtext;
+using drawing::common::qtext;
 
 // File names compared as this platform compares them: exactly, after the
 // "." and ".." parts are resolved.

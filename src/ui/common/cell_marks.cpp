@@ -12,6 +12,12 @@
 #include "ui/common/numeric_line_edit.h"
 
 namespace kelvara::ui::common {
+using drawing::common::AMBIGUOUS_NUMBER_MESSAGE;
+using drawing::common::CELL_ERROR_ROLE;
+using drawing::common::Palette;
+using drawing::common::TypedNumber;
+using drawing::common::TypedNumberKind;
+using drawing::common::read_typed_number;
 namespace {
 
 QColor palette_colour(const Palette& pal, std::string_view key) {

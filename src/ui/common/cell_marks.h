@@ -15,6 +15,7 @@ class QLineEdit;
 class QTableWidgetItem;
 
 namespace kelvara::ui::common {
+using drawing::common::Palette;
 
 // Stores msg under CELL_ERROR_ROLE and paints the cell in the palette's
 // error_bg and error colours with msg as tooltip. A palette without those

@@ -9,7 +9,7 @@ namespace kelvara::ui::common {
 
 namespace {
 
-class WindowExportPrompt final : public plots::ExportPrompt {
+class WindowExportPrompt final : public drawing::plots::ExportPrompt {
 public:
     QString picture_file(QWidget& chart, const QString& title) override {
         auto* dialog = new QFileDialog(chart.window(), title, QString(), QStringLiteral("PNG image (*.png)"));
@@ -28,7 +28,7 @@ public:
 
 void install_chart_export_prompt() {
     static WindowExportPrompt prompt;
-    plots::install_export_prompt(&prompt);
+    drawing::plots::install_export_prompt(&prompt);
 }
 
 }  // namespace kelvara::ui::common

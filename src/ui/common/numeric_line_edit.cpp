@@ -9,6 +9,11 @@
 #include "drawing/common/number_text.h"
 
 namespace kelvara::ui::common {
+using drawing::common::AMBIGUOUS_NUMBER_MESSAGE;
+using drawing::common::TypedNumber;
+using drawing::common::TypedNumberKind;
+using drawing::common::fmt_num;
+using drawing::common::read_typed_number;
 namespace {
 
 QString requirement(std::optional<double> lo, std::optional<double> hi) {

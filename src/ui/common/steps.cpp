@@ -3,6 +3,7 @@
 #include <algorithm>
 
 namespace kelvara::ui::common {
+using drawing::common::STEP_LABELS;
 
 QString step_label(Step step) {
     const std::string_view label = STEP_LABELS[step_slot(step)];

@@ -15,6 +15,7 @@
 #include "drawing/common/palette.h"
 
 namespace kelvara::ui::common {
+using drawing::common::STEP_COUNT;
 
 // The data steps in the order the sidebar lists them.
 enum class Step : int {

@@ -8,6 +8,11 @@
 #include "ui/common/stylesheet_template.h"
 
 namespace kelvara::ui::common {
+using drawing::common::BTN_CONTENT_H;
+using drawing::common::FIELD_CONTENT_H;
+using drawing::common::FONT_MONO;
+using drawing::common::FONT_UI;
+using drawing::common::Palette;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "drawing/common/palette.h"
 
 namespace kelvara::ui::common {
+using drawing::common::Palette;
 
 // The complete sheet for palette p. Every key the sheet names must be in p
 // (core::KeyError naming the key otherwise, and no partial sheet); values are inserted

@@ -16,6 +16,7 @@
 #include "drawing/common/palette.h"
 
 namespace kelvara::ui::common {
+using drawing::common::light_palette;
 namespace {
 
 constexpr const char* SECTION_SEPARATOR = "#C4C4C4";

@@ -78,7 +78,7 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     t_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                         QAbstractItemView::EditKeyPressed);
     t_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    t_->verticalHeader()->setDefaultSectionSize(common::ROW_H_DATA);
+    t_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_DATA);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const Column& col = columns_[c];
         const int ci = static_cast<int>(c);

@@ -42,8 +42,8 @@ QString button_label(const Column& col, std::size_t row) {
 // What a refused number cell says; the first matching rule wins.
 QString refusal(const Column& col, bool ambiguous) {
     using common::bound_text;
-    if (ambiguous) return QString::fromUtf8(common::AMBIGUOUS_NUMBER_MESSAGE.data(),
-                                            static_cast<qsizetype>(common::AMBIGUOUS_NUMBER_MESSAGE.size()));
+    if (ambiguous) return QString::fromUtf8(drawing::common::AMBIGUOUS_NUMBER_MESSAGE.data(),
+                                            static_cast<qsizetype>(drawing::common::AMBIGUOUS_NUMBER_MESSAGE.size()));
     if (col.lo && col.hi) {
         return (col.lo_open ? QStringLiteral("Enter a number greater than ") : QStringLiteral("Enter a number between ")) +
                bound_text(*col.lo) + (col.lo_open ? QStringLiteral(" and at most ") : QStringLiteral(" and ")) +
@@ -56,8 +56,8 @@ QString refusal(const Column& col, bool ambiguous) {
            bound_text(*col.lo) + u'.';
 }
 
-const common::Palette& error_colours() {
-    static const common::Palette colours{{"error_bg", "#FAE8E6"}, {"error", "#B3261E"}};
+const drawing::common::Palette& error_colours() {
+    static const drawing::common::Palette colours{{"error_bg", "#FAE8E6"}, {"error", "#B3261E"}};
     return colours;
 }
 
@@ -181,7 +181,7 @@ void DataTable::fill_cell(int r, int c) {
     if (val.is_number()) val = core::units::to_display(system_, col.unit, val);
     QString text;
     if (val.is_number()) {
-        text = common::fmt_num(val);
+        text = drawing::common::fmt_num(val);
     } else if (!val.is_none() && !(val.is_text() && val.as_text().empty())) {
         text = QString::fromStdString(core::str(val));
     }
@@ -308,13 +308,13 @@ void DataTable::cell_changed(QTableWidgetItem* item) {
     if (col.kind == ColumnKind::Text) {
         value = Value(text.toStdString());
     } else {
-        const std::optional<double> raw = common::to_float(text);
+        const std::optional<double> raw = drawing::common::to_float(text);
         if (col.kind == ColumnKind::Int) {
             if (raw && *raw == std::trunc(*raw) && std::fabs(*raw) < 9.2e18) value = Value(static_cast<long long>(*raw));
         } else if (raw) {
             value = Value(*raw);
         }
-        const bool ambiguous = common::is_ambiguous_number(text);
+        const bool ambiguous = drawing::common::is_ambiguous_number(text);
         bool valid = !value.is_none() && !ambiguous;
         if (valid) {
             // The limits hold for the number as typed, in display units.

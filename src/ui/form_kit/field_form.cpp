@@ -38,7 +38,7 @@ namespace {
 constexpr const char* BOTTOM_SUFFIX = "_bottom";
 constexpr double BOTTOM_TOLERANCE = 1e-12;
 
-using common::qtext;
+using drawing::common::qtext;
 
 void arrange(QFormLayout* form) {
     form->setLabelAlignment(Qt::AlignRight);
@@ -131,9 +131,9 @@ void FieldFormBuilder::add_row(const FieldSpec& f, QFormLayout* form, std::vecto
     const QString suffix = unit_suffix(system_, f.unit);
 
     if (f.kind == FieldKind::Bool) {
-        static_cast<QCheckBox*>(made.widget)->setText(common::display_text(qtext(f.label)));
+        static_cast<QCheckBox*>(made.widget)->setText(drawing::common::display_text(qtext(f.label)));
         auto* container = new QWidget;
-        container->setMinimumHeight(common::FIELD_H);
+        container->setMinimumHeight(drawing::common::FIELD_H);
         auto* row = new QHBoxLayout(container);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
@@ -265,7 +265,7 @@ FieldForm::FieldForm(const std::vector<FieldSpec>& fields, const core::Map& para
     for (const auto& [name, members] : groups) {
         QWidget* container = nullptr;
         if (options.grouped) {
-            container = new QGroupBox(common::display_text(qtext(name)));
+            container = new QGroupBox(drawing::common::display_text(qtext(name)));
         } else {
             container = new QWidget;
         }

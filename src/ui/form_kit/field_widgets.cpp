@@ -200,8 +200,8 @@ FieldWidget make_numeric(const FieldSpec& f, const Value& value, std::string_vie
     const double k = core::units::unit_display_factor(system, unit);
     auto display_text = [system, unit](const Value& v) -> QString {
         if (v.is_none() || (v.is_text() && v.as_text().empty())) return {};
-        if (v.is_bool()) return common::fmt_num(Value(v.as_bool() ? 1 : 0));
-        if (v.is_number()) return common::fmt_num(core::units::to_display(system, unit, v));
+        if (v.is_bool()) return drawing::common::fmt_num(Value(v.as_bool() ? 1 : 0));
+        if (v.is_number()) return drawing::common::fmt_num(core::units::to_display(system, unit, v));
         return plain_text(v);
     };
     auto origin = std::make_shared<Origin>(Origin{display_text(value), value});

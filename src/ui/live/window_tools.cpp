@@ -26,7 +26,7 @@ std::vector<api::ToolParam> params_of(const api::mcp::ToolInfo& info) {
     return out;
 }
 
-using common::qtext;
+using drawing::common::qtext;
 
 // The log entry of a failed reply: "! " and the error (or the text, or
 // "failed"), continuation lines indented by two blanks.

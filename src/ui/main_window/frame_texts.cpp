@@ -21,7 +21,7 @@ QString elevation_text(double scene_y, std::string_view units, const QString& de
     const std::string system(units);
     const double elevation =
         -scene_y / scene_units_per_length(units) * core::units::unit_display_factor(system, "depth");
-    return QStringLiteral("z = ") + common::fmt_num(core::Value(elevation), "+.2f", decimal_point) +
+    return QStringLiteral("z = ") + drawing::common::fmt_num(core::Value(elevation), "+.2f", decimal_point) +
            QStringLiteral(" ") + QString::fromStdString(core::units::u(system, "depth"));
 }
 
@@ -79,7 +79,7 @@ CameraAngles turn_camera(CameraAngles camera, double dx, double dy) {
 }
 
 QPoint switch_box_position(int canvas_width, int box_width) {
-    return {std::max(0, canvas_width - box_width - 12), common::RULER_TOP + 8};
+    return {std::max(0, canvas_width - box_width - 12), drawing::common::RULER_TOP + 8};
 }
 
 QRect command_window_rect(QPoint canvas_top_left, QPoint canvas_bottom_right) {

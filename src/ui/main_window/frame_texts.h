@@ -43,7 +43,7 @@ QString zoom_text(double scale);
 QString elide_at_word(const QString& text, const QFontMetrics& metrics, int width);
 
 // The text of a stored value in a numeric field (common/number_text.h).
-using common::field_value_text;
+using drawing::common::field_value_text;
 
 // The 3D camera in degrees.
 struct CameraAngles {

@@ -13,11 +13,11 @@
 
 namespace kelvara::ui::main_window {
 
-const common::Palette& theme_palette() { return common::light_palette(); }
+const drawing::common::Palette& theme_palette() { return drawing::common::light_palette(); }
 
 QString icon_tint() { return QString::fromStdString(theme_palette().at("text")); }
 
-QPalette light_qpalette(const common::Palette& p) {
+QPalette light_qpalette(const drawing::common::Palette& p) {
     QPalette pal;
     for (const PaletteRoleKey& rk : LIGHT_PALETTE_ROLES) {
         const auto it = p.find(rk.key);
@@ -27,7 +27,7 @@ QPalette light_qpalette(const common::Palette& p) {
     return pal;
 }
 
-void force_light_palette(QApplication& app, const common::Palette& p) {
+void force_light_palette(QApplication& app, const drawing::common::Palette& p) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     try {
         QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Light);

@@ -42,15 +42,15 @@ inline constexpr std::array<const char*, 2> LIGHT_STYLE_NAMES = {"windowsvista",
 
 // The palette built from p: the roles above in every colour group, the
 // other roles at Qt's defaults. A key missing from p throws core::KeyError.
-QPalette light_qpalette(const common::Palette& p);
+QPalette light_qpalette(const drawing::common::Palette& p);
 
 // The palette the window is drawn in: the light one, whatever the desktop's.
-const common::Palette& theme_palette();
+const drawing::common::Palette& theme_palette();
 // The colour the window's icons are tinted with: the palette's text colour.
 QString icon_tint();
 
 // Forces the light look on app: colour scheme (skipped where Qt has no such
 // setting), style, palette.
-void force_light_palette(QApplication& app, const common::Palette& p);
+void force_light_palette(QApplication& app, const drawing::common::Palette& p);
 
 }  // namespace kelvara::ui::main_window

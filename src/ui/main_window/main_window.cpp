@@ -150,7 +150,7 @@ QString units(const document::ProjectDocument& doc, std::string_view quantity) {
 }
 
 QString number_text(const document::ProjectDocument& doc, double v) {
-    return common::field_value_text(core::Value(v), doc.project().is_blank_project);
+    return drawing::common::field_value_text(core::Value(v), doc.project().is_blank_project);
 }
 
 }  // namespace kelvara::ui::main_window

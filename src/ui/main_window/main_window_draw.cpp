@@ -16,12 +16,12 @@ namespace kelvara::ui::main_window {
 
 namespace {
 
-QColor color_of(const common::Palette& pal, const char* key) { return QColor(QString::fromStdString(pal.at(key))); }
+QColor color_of(const drawing::common::Palette& pal, const char* key) { return QColor(QString::fromStdString(pal.at(key))); }
 
 }  // namespace
 
 void MainWindow::apply_theme() {
-    const common::Palette& p = theme_palette();
+    const drawing::common::Palette& p = theme_palette();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(common::build_qss(p));
     view_->scene().setBackgroundBrush(QBrush(color_of(p, "canvas")));
     view_->canvas()->set_grid_colors(QColor(40, 60, 80, 15), QColor(40, 60, 80, 42));

@@ -47,7 +47,7 @@ QImage render_picture(QGraphicsScene& scene, const QRectF& picture, QSize size) 
     if (size.isEmpty()) return {};
     QImage image(size, QImage::Format_ARGB32);
     if (image.isNull()) return image;
-    image.fill(QColor(QString::fromStdString(common::light_palette().at("canvas"))));
+    image.fill(QColor(QString::fromStdString(drawing::common::light_palette().at("canvas"))));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     scene.render(&painter, QRectF(image.rect()), picture);

@@ -26,7 +26,7 @@ public:
     const core::Project& project() const override { return win_.document().project(); }
     const api::SessionResults& results() const override { return win_.document().results().run; }
     std::optional<QString> current_file() const override { return win_.document().file(); }
-    canvas::CameraAngles3d camera() const override { return {win_.view().camera().yaw, win_.view().camera().pitch}; }
+    drawing::canvas::CameraAngles3d camera() const override { return {win_.view().camera().yaw, win_.view().camera().pitch}; }
     std::optional<Findings> check_model(QWidget*, const core::Project& project) override {
         return runs::check_model_in_background(win_.services(), project);
     }

@@ -46,13 +46,13 @@ QWidget* MainWindow::build_sidebar() {
     const QString off_tint = QString::fromStdString(theme_palette().at("border_strong"));
     for (const Step step : common::ALL_STEPS) {
         const std::size_t i = common::step_slot(step);
-        auto* button = new QPushButton(QStringLiteral("  ") + common::display_text(common::step_label(step)), bar);
+        auto* button = new QPushButton(QStringLiteral("  ") + drawing::common::display_text(common::step_label(step)), bar);
         button->setObjectName(QStringLiteral("StepNavButton"));
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         // A step that is off shows its icon greyed like its text.
-        button->setIcon(common::load_icon_with_off_tint(text_of(common::STEP_ICONS[i]),
-                                                        text_of(common::STEP_ICON_COLORS[i]), off_tint, 18));
+        button->setIcon(common::load_icon_with_off_tint(text_of(drawing::common::STEP_ICONS[i]),
+                                                        text_of(drawing::common::STEP_ICON_COLORS[i]), off_tint, 18));
         button->setIconSize(QSize(18, 18));
         // Announced by the step's own name, without the blanks that set
         // the text off from the icon.

@@ -123,8 +123,8 @@ void prepare_application(QApplication& app) {
     install_exception_reporter();
     QCoreApplication::setApplicationName(QStringLiteral("Kelvara"));
     QCoreApplication::setOrganizationName(QStringLiteral("Dravent"));
-    force_light_palette(app, common::light_palette());
-    app.setStyleSheet(common::build_qss(common::light_palette()));
+    force_light_palette(app, drawing::common::light_palette());
+    app.setStyleSheet(common::build_qss(drawing::common::light_palette()));
     common::install_select_all_on_entry(&app);
     common::install_window_keeper(&app);
     common::install_chart_export_prompt();

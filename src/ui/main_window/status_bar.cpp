@@ -151,8 +151,8 @@ void StatusBar::build(FrameWidgets& f, CanvasView* canvas) {
     // would win over the font set here; the field's own sheet keeps the
     // read-out monospaced, so its digits do not jitter as the pointer moves.
     f.elevation_readout->setStyleSheet(QStringLiteral("font-family: %1; font-size: %2pt;")
-                                           .arg(QString::fromUtf8(common::FONT_MONO.data(),
-                                                                  static_cast<qsizetype>(common::FONT_MONO.size())))
+                                           .arg(QString::fromUtf8(drawing::common::FONT_MONO.data(),
+                                                                  static_cast<qsizetype>(drawing::common::FONT_MONO.size())))
                                            .arg(mono_font_.pointSize()));
     f.units_readout = new QLabel(
         QString::fromStdString(core::units::units_label(win_.document().project().options.units)), &win_);
@@ -231,7 +231,7 @@ void StatusBar::follow_results() {
 void StatusBar::show_elevation(QPointF scene_pos) {
     if (QLabel* readout = win_.frame().elevation_readout) {
         readout->setText(
-            elevation_text(scene_pos.y(), win_.document().project().options.units, common::display_decimal_point()));
+            elevation_text(scene_pos.y(), win_.document().project().options.units, drawing::common::display_decimal_point()));
     }
 }
 

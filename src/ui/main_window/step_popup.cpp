@@ -49,7 +49,7 @@ std::optional<CellError> first_cell_error(QWidget* panel) {
                 if (item == nullptr) {
                     continue;
                 }
-                const QVariant mark = item->data(common::CELL_ERROR_ROLE);
+                const QVariant mark = item->data(drawing::common::CELL_ERROR_ROLE);
                 if (mark.typeId() == QMetaType::QString && !mark.toString().isEmpty()) {
                     return CellError{table, item, mark.toString()};
                 }

@@ -27,7 +27,7 @@ class StepPanel;
 
 namespace kelvara::ui::main_window {
 
-using common::STEP_COUNT;
+using drawing::common::STEP_COUNT;
 using common::Step;
 
 // What switches a step on, from the project's program options and the

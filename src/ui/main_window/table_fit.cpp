@@ -47,7 +47,7 @@ void refit_table(QTableView* t, int min_rows, int max_rows) {
 
     QHeaderView* vheader = t->verticalHeader();
     QHeaderView* hheader = t->horizontalHeader();
-    vheader->setDefaultSectionSize(common::ROW_H_DATA);
+    vheader->setDefaultSectionSize(drawing::common::ROW_H_DATA);
     int rh = vheader->defaultSectionSize();
     if (rh == 0) {
         rh = FALLBACK_ROW_H;

@@ -191,9 +191,9 @@ void ViewState::draw() {
 
 void ViewState::zoom(double factor) { canvas_->zoom_by(factor); }
 
-canvas::DrawInput ViewState::drawing_input() const {
+drawing::canvas::DrawInput ViewState::drawing_input() const {
     const document::ProjectDocument& doc = win_.document();
-    canvas::DrawInput in;
+    drawing::canvas::DrawInput in;
     in.project = &doc.project();
     in.results = doc.load_cases();
     in.result_kinds = doc.results().kinds.value_or(std::vector<std::string>{});
@@ -207,7 +207,7 @@ void ViewState::draw_model_2d() { apply_drawing(drawings_.model_2d(*scene_, draw
 
 void ViewState::draw_model_3d() { apply_drawing(drawings_.model_3d(*scene_, drawing_input())); }
 
-void ViewState::apply_drawing(const canvas::DrawOutput& out) {
+void ViewState::apply_drawing(const drawing::canvas::DrawOutput& out) {
     for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
     canvas_->set_ruler(out.elevation_ruler);
     // A drawing that failed part-way says so over what it drew; the failure

@@ -36,12 +36,12 @@ struct Camera3d {
 // A drawing of the canvas: a scene builder that draws onto the scene from
 // const inputs (the project, the results, the step and the view's facts)
 // and hands back what the view is to do (fit, section items).
-using SceneBuilder = std::function<canvas::DrawOutput(QGraphicsScene& scene, const canvas::DrawInput& in)>;
+using SceneBuilder = std::function<drawing::canvas::DrawOutput(QGraphicsScene& scene, const drawing::canvas::DrawInput& in)>;
 
 // The model drawings of the canvas: the 2D schematic and the 3D view.
 struct ModelDrawings {
-    SceneBuilder model_2d = canvas::draw_schematic;
-    SceneBuilder model_3d = canvas::draw_model_3d;
+    SceneBuilder model_2d = drawing::canvas::draw_schematic;
+    SceneBuilder model_3d = drawing::canvas::draw_model_3d;
 };
 
 class ViewState {
@@ -84,13 +84,13 @@ private:
     void build_switch(FrameWidgets& frame);
     // What every drawing of the canvas reads: the document's project and
     // results, the active step, the camera and the view's facts.
-    canvas::DrawInput drawing_input() const;
+    drawing::canvas::DrawInput drawing_input() const;
     // The model drawings onto the canvas, their output applied to the view.
     void draw_model_2d();
     void draw_model_3d();
     // Marks the drawn sections for the double-click edit and fits the view
     // when a fit is pending and the drawing asks for one.
-    void apply_drawing(const canvas::DrawOutput& out);
+    void apply_drawing(const drawing::canvas::DrawOutput& out);
 
     MainWindow& win_;
     const ModelDrawings& drawings_;

@@ -37,7 +37,7 @@ void WindowServices::refill(bool fit) { win_.refresh_all_from_project(fit); }
 void WindowServices::redraw() { win_.view().draw(); }
 void WindowServices::open_step(common::Step step) { win_.set_active(step); }
 
-canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) {
+drawing::canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
     return win_.view().drawings().model_2d(scene, in);
 }
 panels::UnitLabels& WindowServices::unit_labels() { return win_.unit_labels(); }

@@ -26,7 +26,7 @@ public:
 
     // ---- PanelHost
     void withdraw_status(const QString& text) override;
-    canvas::DrawOutput draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+    drawing::canvas::DrawOutput draw_model(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
     panels::UnitLabels& unit_labels() override;
     QWidget* dialog_parent() override;
     void fit_table(QTableView* table) override;

@@ -7,6 +7,9 @@
 #include "drawing/plots/series_plot.h"
 
 namespace kelvara::ui::plots {
+using drawing::plots::add_curve;
+using drawing::plots::make_plot;
+using drawing::plots::remove_curves;
 
 PyPreviewChart::PyPreviewChart(QWidget* parent) : PyPreviewPlot(parent), chart_(make_plot()) {
     chart_->set_menu_enabled(false);
@@ -16,7 +19,7 @@ PyPreviewChart::PyPreviewChart(QWidget* parent) : PyPreviewPlot(parent), chart_(
 }
 
 void PyPreviewChart::redraw() {
-    plots::set_axis_labels(chart_, x_label(), y_label());
+    drawing::plots::set_axis_labels(chart_, x_label(), y_label());
     remove_curves(chart_);
     if (const auto& s = series()) add_curve(chart_, s->xs, s->ys, s->colour.name(), 2, QString(), 0);
 }

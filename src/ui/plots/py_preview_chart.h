@@ -10,9 +10,13 @@
 
 #include "ui/plots/py_preview_plot.h"
 
-namespace kelvara::ui::plots {
-
+namespace kelvara::drawing::plots {
 class PlotWidget;
+}
+
+namespace kelvara::ui::plots {
+using drawing::plots::PlotWidget;
+
 
 class PyPreviewChart : public PyPreviewPlot {
     Q_OBJECT

@@ -9,7 +9,7 @@ namespace kelvara::ui::previews {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 QString unit_of(std::string_view quantity, std::string_view system) {
     if (quantity == "rad") return QStringLiteral("rad");

@@ -15,7 +15,7 @@ namespace kelvara::ui::previews {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 const LoadFamily& family_at(int family) {
     if (family < 0 || family >= static_cast<int>(LOAD_FAMILIES.size())) throw std::out_of_range("no such load family");

@@ -36,22 +36,22 @@ void PilePreview::paintEvent(QPaintEvent*) {
         p.drawText(r, Qt::AlignCenter, QStringLiteral("Add a section to see\nthe pile preview."));
         return;
     }
-    QPen outline(canvas::colour(PREVIEW_OUTLINE));
+    QPen outline(drawing::canvas::colour(PREVIEW_OUTLINE));
     outline.setWidthF(1.2);
     for (const PreviewBody& b : lay.bodies) {
         p.setPen(outline);
-        p.setBrush(canvas::colour(PREVIEW_FILL));
+        p.setBrush(drawing::canvas::colour(PREVIEW_FILL));
         p.drawPolygon(b.body);
         p.setPen(Qt::NoPen);
-        p.setBrush(canvas::colour(PREVIEW_EDGE_FILL));
+        p.setBrush(drawing::canvas::colour(PREVIEW_EDGE_FILL));
         p.drawPolygon(b.band);
     }
-    QPen joint(canvas::colour(PREVIEW_JOINT));
+    QPen joint(drawing::canvas::colour(PREVIEW_JOINT));
     joint.setWidthF(1.6);
     p.setPen(joint);
     p.setBrush(Qt::NoBrush);
     for (const QLineF& j : lay.joints) p.drawLine(j);
-    p.setPen(QPen(canvas::colour(PREVIEW_AXIS), 1));
+    p.setPen(QPen(drawing::canvas::colour(PREVIEW_AXIS), 1));
     p.drawLine(lay.axis);
     for (const PreviewTick& t : lay.ticks) {
         p.drawLine(t.tick);

@@ -18,7 +18,7 @@ double section_width(const core::Section& section, bool bottom) {
     // for any number leaves the section without a width, as a missing one
     // does, where the model drawing would report it.
     try {
-        const auto [top, bot] = canvas::section_spans(section.type_key, &section.params, "x");
+        const auto [top, bot] = drawing::canvas::section_spans(section.type_key, &section.params, "x");
         return bottom ? bot : top;
     } catch (const core::OverflowError&) {
         return 0.0;
@@ -81,7 +81,7 @@ PilePreviewLayout pile_preview_layout(const std::vector<core::Section>& sections
         if (std::any_of(used.begin(), used.end(), [y](double u) { return std::fabs(y - u) < 11; })) continue;
         used.push_back(y);
         out.ticks.push_back({y, QLineF(ax, y, ax + 4, y), QRectF(ax + 6, y - 8, AXIS_WIDTH - 6, 16),
-                             common::fmt_num(d * fz)});
+                             drawing::common::fmt_num(d * fz)});
     }
     return out;
 }

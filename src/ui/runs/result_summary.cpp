@@ -25,9 +25,9 @@ QString result_summary_text(const std::vector<core::runs::LoadCaseResult>& resul
     const QString noun = QString::fromLatin1(combinations ? "combination" : "load case") +
                          (results.size() == 1 ? QString() : QStringLiteral("s"));
     return QStringLiteral("<b>") + QString::number(results.size()) + u' ' + noun + QStringLiteral("</b> \u00b7 ") +
-           QString::number(converged) + QStringLiteral(" converged \u00b7 max |y_top| ") + common::fmt_num(max_y, ".4g") +
+           QString::number(converged) + QStringLiteral(" converged \u00b7 max |y_top| ") + drawing::common::fmt_num(max_y, ".4g") +
            u' ' + QString::fromStdString(core::units::u(units, "length")) + QStringLiteral(" \u00b7 max |M| ") +
-           common::fmt_num(max_m, ".4g") + u' ' + QString::fromStdString(core::units::u(units, "moment"));
+           drawing::common::fmt_num(max_m, ".4g") + u' ' + QString::fromStdString(core::units::u(units, "moment"));
 }
 
 void update_result_summary(const ResultSummaryWidgets& widgets, const std::vector<core::runs::LoadCaseResult>& results,

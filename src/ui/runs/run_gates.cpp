@@ -167,7 +167,7 @@ bool extend_lowest_layer(RunHost& host, core::Project& proj) {
     host.refill(false);
     const std::string& units = proj.options.units;
     const QString unit = QString::fromStdString(core::units::u(units, "depth"));
-    const auto shown = [&proj](double v) { return common::field_value_text(core::Value(v), proj.is_blank_project); };
+    const auto shown = [&proj](double v) { return drawing::common::field_value_text(core::Value(v), proj.is_blank_project); };
     host.set_status(QStringLiteral("Lowest soil layer extended by ") +
                     shown(core::units::to_display(units, "depth", addition)) + QLatin1Char(' ') + unit +
                     QStringLiteral(" to the pile tip (") + shown(core::units::to_display(units, "depth", tip)) +

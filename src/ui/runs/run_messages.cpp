@@ -24,7 +24,7 @@ namespace {
 
 using core::model_check::CheckFinding;
 using core::runs::LoadCaseResult;
-using common::qtext;
+using drawing::common::qtext;
 
 // "• message" and, when hint_always or the hint is not empty, "  → hint".
 QString finding_entry(const CheckFinding& f, bool hint_always) {

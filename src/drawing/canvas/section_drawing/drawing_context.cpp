@@ -18,7 +18,7 @@
 #include "drawing/canvas/section_drawing/section_tables.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas::section_drawing {
+namespace kelvara::drawing::canvas::section_drawing {
 
 namespace {
 
@@ -202,4 +202,4 @@ DrawingContext prepare_context(QGraphicsScene& scene, std::string_view shape, co
     return c;
 }
 
-}  // namespace kelvara::ui::canvas::section_drawing
+}  // namespace kelvara::drawing::canvas::section_drawing

@@ -22,7 +22,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas::section_drawing {
+namespace kelvara::drawing::canvas::section_drawing {
 
 // A stored value the drawing cannot use; its text is shown in the preview.
 class DrawingFault : public std::runtime_error {
@@ -95,4 +95,4 @@ bool drawable_length(double x);
 // ±1e15 so that limits can be compared without overflow.
 std::int64_t whole_count(double x);
 
-}  // namespace kelvara::ui::canvas::section_drawing
+}  // namespace kelvara::drawing::canvas::section_drawing

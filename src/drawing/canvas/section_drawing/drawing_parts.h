@@ -12,7 +12,7 @@
 
 #include "drawing/canvas/section_drawing/drawing_context.h"
 
-namespace kelvara::ui::canvas::section_drawing::detail {
+namespace kelvara::drawing::canvas::section_drawing::detail {
 
 // One bar, a bundle of bn touching bars, or one strand centred at (cx, cy).
 // th is the radial direction of the point, R the radius of the ring it lies
@@ -47,4 +47,4 @@ void draw_profile(const DrawingContext& c, std::string_view shape, double bf, do
 // The steel core or insert inside a casing of outside diameter D.
 void core_insert(const DrawingContext& c, double D);
 
-}  // namespace kelvara::ui::canvas::section_drawing::detail
+}  // namespace kelvara::drawing::canvas::section_drawing::detail

@@ -15,7 +15,7 @@
 #include "drawing/canvas/section_drawing/drawing_parts.h"
 #include "drawing/canvas/section_drawing/section_tables.h"
 
-namespace kelvara::ui::canvas::section_drawing::detail {
+namespace kelvara::drawing::canvas::section_drawing::detail {
 
 namespace {
 
@@ -176,4 +176,4 @@ void core_insert(const DrawingContext& c, double D) {
     if (rci > 0.0) c.sc.addEllipse(QRectF(-rci, -rci, 2.0 * rci, 2.0 * rci), c.cpen, inside);
 }
 
-}  // namespace kelvara::ui::canvas::section_drawing::detail
+}  // namespace kelvara::drawing::canvas::section_drawing::detail

@@ -12,7 +12,7 @@
 #include "core/section_props/constants.h"
 #include "drawing/canvas/section_drawing/drawing_parts.h"
 
-namespace kelvara::ui::canvas::section_drawing::detail {
+namespace kelvara::drawing::canvas::section_drawing::detail {
 
 namespace {
 
@@ -131,4 +131,4 @@ void spiral(const DrawingContext& c, double rr) {
     c.sc.addEllipse(QRectF(-rr, -rr, 2.0 * rr, 2.0 * rr), c.tpen, c.nobr);
 }
 
-}  // namespace kelvara::ui::canvas::section_drawing::detail
+}  // namespace kelvara::drawing::canvas::section_drawing::detail

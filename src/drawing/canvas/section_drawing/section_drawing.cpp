@@ -19,7 +19,7 @@
 #include "drawing/common/palette.h"
 #include "drawing/common/qt_text.h"
 
-namespace kelvara::ui::canvas::section_drawing {
+namespace kelvara::drawing::canvas::section_drawing {
 
 namespace {
 
@@ -234,4 +234,4 @@ DrawOutcome draw_section(QGraphicsScene& scene, const core::Section& section, st
     return draw_section(scene, preview_shape(section), section.params, section.type_key, units);
 }
 
-}  // namespace kelvara::ui::canvas::section_drawing
+}  // namespace kelvara::drawing::canvas::section_drawing

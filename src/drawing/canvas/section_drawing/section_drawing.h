@@ -24,7 +24,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas::section_drawing {
+namespace kelvara::drawing::canvas::section_drawing {
 
 // The texts the preview shows instead of a drawing.
 inline constexpr std::string_view EMPTY_PREVIEW_MESSAGE = "Enter the section dimensions to see the preview.";
@@ -58,4 +58,4 @@ DrawOutcome draw_section(QGraphicsScene& scene, const core::Section& section, st
 // rectangle as it was.
 void show_message(QGraphicsScene& scene, const QString& message);
 
-}  // namespace kelvara::ui::canvas::section_drawing
+}  // namespace kelvara::drawing::canvas::section_drawing

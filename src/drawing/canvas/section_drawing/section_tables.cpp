@@ -9,7 +9,7 @@
 #include "core/catalog/strands.h"
 #include "core/sections/registry.h"
 
-namespace kelvara::ui::canvas::section_drawing {
+namespace kelvara::drawing::canvas::section_drawing {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool are_paired_types(std::string_view a, std::string_view b) {
     return false;
 }
 
-}  // namespace kelvara::ui::canvas::section_drawing
+}  // namespace kelvara::drawing::canvas::section_drawing

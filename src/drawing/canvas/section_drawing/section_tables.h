@@ -19,7 +19,7 @@
 #include "core/project/records.h"
 #include "core/sections/derived_values.h"
 
-namespace kelvara::ui::canvas::section_drawing {
+namespace kelvara::drawing::canvas::section_drawing {
 
 // --- Strand strength and unit factors -----------------------------------------
 
@@ -190,4 +190,4 @@ constexpr bool is_one_of(const std::array<std::string_view, N>& set, std::string
     return false;
 }
 
-}  // namespace kelvara::ui::canvas::section_drawing
+}  // namespace kelvara::drawing::canvas::section_drawing

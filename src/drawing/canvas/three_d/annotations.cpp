@@ -16,7 +16,7 @@
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 namespace {
 
@@ -119,4 +119,4 @@ void add_annotations(Frame3d& f, DrawOutput& out) {
     out.fit = fit_request(f.sc);
 }
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

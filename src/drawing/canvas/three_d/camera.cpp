@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 double radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
 
@@ -16,4 +16,4 @@ Camera::Camera(double yaw_deg, double pitch_deg) {
     sp_ = std::sin(pitch);
 }
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

@@ -7,7 +7,7 @@
 
 #include <QPointF>
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 struct WorldPoint {
     double x = 0.0;
@@ -44,4 +44,4 @@ private:
     double sp_;
 };
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

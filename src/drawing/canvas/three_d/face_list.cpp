@@ -7,7 +7,7 @@
 
 #include "drawing/canvas/materials.h"
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 std::size_t FaceList::add(std::span<const WorldPoint> points, const QPen& pen, const QBrush& brush) {
     QPolygonF poly;
@@ -69,4 +69,4 @@ void FaceList::paint(QGraphicsScene& scene, const std::vector<std::size_t>& wate
     }
 }
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

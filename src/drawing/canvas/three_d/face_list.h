@@ -19,7 +19,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 struct Face {
     double depth = 0.0;
@@ -55,4 +55,4 @@ private:
     std::vector<Face> faces_;
 };
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

@@ -23,7 +23,7 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 // The set-up of one drawing: lengths in scene units unless said otherwise.
 struct SetUp {
@@ -122,4 +122,4 @@ FitRequest fit_request(const QGraphicsScene& scene);
 // step fail; none by default.
 void set_step_probe_for_tests(std::function<void(std::string_view)> probe);
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

@@ -13,7 +13,7 @@
 #include "drawing/canvas/schematic.h"
 #include "drawing/canvas/three_d/frame_3d.h"
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 namespace three_d {
 
@@ -123,4 +123,4 @@ DrawOutput draw_model_3d(QGraphicsScene& scene, const DrawInput& in) {
     return out;
 }
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

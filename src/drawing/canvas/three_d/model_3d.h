@@ -13,11 +13,11 @@
 
 class QGraphicsScene;
 
-namespace kelvara::ui::canvas {
+namespace kelvara::drawing::canvas {
 
 // Clears the scene and draws the 3D view of in.project from in.camera. A
 // failure part-way leaves the scene empty, the output incomplete with the
 // reason, and no fit request, so that a pending fit waits for the next draw.
 DrawOutput draw_model_3d(QGraphicsScene& scene, const DrawInput& in);
 
-}  // namespace kelvara::ui::canvas
+}  // namespace kelvara::drawing::canvas

@@ -17,7 +17,7 @@
 #include "drawing/canvas/three_d/frame_3d.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 void add_loads(const Frame3d& f) {
     if (!is_load_step(f.in.step)) return;
@@ -62,4 +62,4 @@ void add_force_diagram(const Frame3d& f) {
                   tip.x() - 40, tip.y() + 12);
 }
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

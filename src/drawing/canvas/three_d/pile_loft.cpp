@@ -15,7 +15,7 @@
 #include "drawing/canvas/section_items.h"
 #include "drawing/canvas/three_d/frame_3d.h"
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 namespace {
 
@@ -203,4 +203,4 @@ void add_silhouettes(Frame3d& f, DrawOutput& out) {
     }
 }
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

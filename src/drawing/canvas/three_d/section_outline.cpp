@@ -6,7 +6,7 @@
 #include "core/base/lenient.h"
 #include "drawing/canvas/section_geometry.h"
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 double size_param(const core::Map& params, std::string_view key) {
     const core::Value* v = params.get(key);
@@ -87,4 +87,4 @@ QPainterPath wound_subpath(const QPolygonF& poly) {
     return path;
 }
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

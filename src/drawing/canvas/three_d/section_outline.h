@@ -16,7 +16,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 // Points on the outline of a round section or a pipe.
 inline constexpr int CIRCLE_POINTS = 64;
@@ -60,4 +60,4 @@ QPainterPath wound_subpath(const QPolygonF& poly);
 // Adds that subpath to path.
 void add_wound(QPainterPath& path, const QPolygonF& poly);
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

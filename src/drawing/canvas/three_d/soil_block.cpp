@@ -11,7 +11,7 @@
 #include "drawing/canvas/three_d/frame_3d.h"
 #include "drawing/common/palette.h"
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 namespace {
 
@@ -159,4 +159,4 @@ void add_soil_block(Frame3d& f) {
     add_water(f);
 }
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

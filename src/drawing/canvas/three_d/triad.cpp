@@ -14,7 +14,7 @@
 #include "drawing/canvas/materials.h"
 #include "drawing/canvas/three_d/frame_3d.h"
 
-namespace kelvara::ui::canvas::three_d {
+namespace kelvara::drawing::canvas::three_d {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::vector<QGraphicsItem*> add_triad(QGraphicsScene& scene, const Camera& camer
     return items;
 }
 
-}  // namespace kelvara::ui::canvas::three_d
+}  // namespace kelvara::drawing::canvas::three_d

@@ -130,7 +130,7 @@ AxialThrustDialog::AxialThrustDialog(const core::Project& proj, QWidget* parent,
     tbl_pm_->setHorizontalHeaderLabels({QStringLiteral("Mn (") + unit_of(proj_, "moment") + QStringLiteral(")")});
     tbl_pm_->verticalHeader()->setVisible(false);
     tbl_pm_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tbl_pm_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
+    tbl_pm_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     common::keep_table_empty_mark(tbl_pm_);
     common::install_table_look(tbl_pm_);
     tbl_pm_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -159,7 +159,7 @@ AxialThrustDialog::AxialThrustDialog(const core::Project& proj, QWidget* parent,
     rv->addLayout(top);
     const QString xt = factored ? QStringLiteral("Factored moment \u03c6Mn") : QStringLiteral("Nominal moment Mn");
     const QString yt = factored ? QStringLiteral("Factored axial thrust \u03c6P") : QStringLiteral("Axial thrust P");
-    pm_plot_ = plots::make_plot(xt + QStringLiteral(" (") + unit_of(proj_, "moment_k") + QStringLiteral(")"),
+    pm_plot_ = drawing::plots::make_plot(xt + QStringLiteral(" (") + unit_of(proj_, "moment_k") + QStringLiteral(")"),
                                 yt + QStringLiteral(" (") + unit_of(proj_, "force_k") + QStringLiteral(")"));
     pm_plot_->setMinimumHeight(240);
     auto* results = new QSplitter(Qt::Vertical, right);
@@ -205,8 +205,8 @@ void AxialThrustDialog::change_type() {
 
 void AxialThrustDialog::fill_pair() {
     const ShownPair p = shown_pair(proj_.nonlinear_ei, rb_factor_->isChecked(), proj_.options.units);
-    e_min_->setText(common::fmt_num(p.min));
-    e_max_->setText(common::fmt_num(p.max));
+    e_min_->setText(drawing::common::fmt_num(p.min));
+    e_max_->setText(drawing::common::fmt_num(p.max));
     lbl_gen_[1]->setText(p.min_label);
     lbl_gen_[2]->setText(p.max_label);
 }

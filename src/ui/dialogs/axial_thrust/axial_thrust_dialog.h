@@ -29,7 +29,7 @@ class QTableWidget;
 namespace kelvara::ui::form_kit {
 class DataTable;
 }
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -71,7 +71,7 @@ public:
     QPushButton* fit_button() const { return btn_fit_; }
     QTableWidget* result_table() const { return tbl_pm_; }
     QComboBox* section_box() const { return pm_section_; }
-    plots::PlotWidget* plot() const { return pm_plot_; }
+    drawing::plots::PlotWidget* plot() const { return pm_plot_; }
     QLabel* hint() const { return lbl_hint_; }
 
 private:
@@ -105,7 +105,7 @@ private:
     QTableWidget* tbl_pm_ = nullptr;
     QComboBox* pm_section_ = nullptr;
     QPushButton* btn_fit_ = nullptr;
-    plots::PlotWidget* pm_plot_ = nullptr;
+    drawing::plots::PlotWidget* pm_plot_ = nullptr;
     QLabel* lbl_hint_ = nullptr;
     std::vector<std::vector<std::pair<double, double>>> pm_diagrams_;
     std::vector<std::string> pm_names_;

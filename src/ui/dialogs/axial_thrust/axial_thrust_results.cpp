@@ -87,7 +87,7 @@ void AxialThrustDialog::clear_pm() {
     pm_diagrams_.clear();
     pm_names_.clear();
     tbl_pm_->setRowCount(0);
-    plots::redraw_series(pm_plot_, {}, true, false);
+    drawing::plots::redraw_series(pm_plot_, {}, true, false);
     lbl_hint_->setText(QString::fromUtf8(COMPUTE_HINT));
     lbl_hint_->show();
 }
@@ -109,7 +109,7 @@ void AxialThrustDialog::draw_pm(std::vector<std::vector<std::pair<double, double
 
 void AxialThrustDialog::redraw_pm() {
     const int selected = pm_section_->currentIndex() - 1;
-    std::vector<plots::Series> series;
+    std::vector<drawing::plots::Series> series;
     std::vector<std::pair<double, double>> all;
     for (std::size_t i = 0; i < pm_names_.size() && i < pm_diagrams_.size(); ++i) {
         if (selected >= 0 && static_cast<std::size_t>(selected) != i) continue;
@@ -118,8 +118,8 @@ void AxialThrustDialog::redraw_pm() {
             return std::isfinite(p.first) && std::isfinite(p.second);
         });
         if (!finite) continue;
-        const std::string_view colour = common::SERIES_COLORS[i % common::SERIES_COLORS.size()];
-        plots::Series s{QString::fromStdString(pm_names_[i]),
+        const std::string_view colour = drawing::common::SERIES_COLORS[i % drawing::common::SERIES_COLORS.size()];
+        drawing::plots::Series s{QString::fromStdString(pm_names_[i]),
                         QString::fromLatin1(colour.data(), static_cast<qsizetype>(colour.size())), {}};
         for (const auto& [P, M] : diagram) {
             s.data.emplace_back(M, P);
@@ -127,10 +127,10 @@ void AxialThrustDialog::redraw_pm() {
         }
         series.push_back(std::move(s));
     }
-    plots::redraw_series(pm_plot_, series, true, series.size() > 1);
+    drawing::plots::redraw_series(pm_plot_, series, true, series.size() > 1);
     lbl_hint_->setVisible(series.empty());
     if (const std::optional<FitView> v = fit_view(all))
-        plots::set_view_ranges(pm_plot_, 0.0, v->m_hi, v->p_lo, v->p_hi, 0.0);
+        drawing::plots::set_view_ranges(pm_plot_, 0.0, v->m_hi, v->p_lo, v->p_hi, 0.0);
 }
 
 }  // namespace kelvara::ui::dialogs::axial_thrust

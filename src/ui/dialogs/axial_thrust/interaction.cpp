@@ -33,7 +33,7 @@ const DiagramPoint* point_at(const SectionDiagram& d, double P) {
 }
 
 TableCell value_cell(double v, std::string_view spec) {
-    return {common::fmt_num(v, spec), common::fmt_num(v, ".10g")};
+    return {drawing::common::fmt_num(v, spec), drawing::common::fmt_num(v, ".10g")};
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ PreparedRequest prepare_request(const core::Project& proj, bool factored) {
     req.factored = factored;
     for (std::size_t i = 0; i < proj.sections.size(); ++i) {
         const core::Section& s = proj.sections[i];
-        if (!plots::supports_interaction(s)) continue;
+        if (!drawing::plots::supports_interaction(s)) continue;
         req.sections.push_back({s, core::sections::shown_name(s, static_cast<long long>(i) + 1), {}});
     }
     if (req.sections.empty()) return {std::nullopt, QString::fromUtf8(NO_SECTION_TEXT)};
@@ -119,7 +119,7 @@ InteractionTable interaction_table(const InteractionRequest& request, const std:
     for (const SectionDiagram& d : diagrams)
         for (const DiagramPoint& p : d.points) thrusts.insert(p.P);
     for (double P : thrusts) {
-        std::vector<TableCell> row{{common::fmt_num(P * fP, ".6g"), QString()}};
+        std::vector<TableCell> row{{drawing::common::fmt_num(P * fP, ".6g"), QString()}};
         for (const SectionDiagram& d : diagrams) {
             const DiagramPoint* p = point_at(d, P);
             if (p == nullptr) {

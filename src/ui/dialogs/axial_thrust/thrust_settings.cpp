@@ -38,8 +38,8 @@ int shown_count(const core::NonlinearEI& ne) {
 
 bool generate_thrusts(core::NonlinearEI& ne, bool factors, int count, bool zero, const QString& min_text,
                       const QString& max_text) {
-    const std::optional<double> lo = common::to_float(min_text);
-    const std::optional<double> hi = common::to_float(max_text);
+    const std::optional<double> lo = drawing::common::to_float(min_text);
+    const std::optional<double> hi = drawing::common::to_float(max_text);
     if (!lo || !hi || !(*hi > *lo)) return false;
     ne.gen_n = count;
     ne.gen_zero = zero;

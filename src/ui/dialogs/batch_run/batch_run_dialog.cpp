@@ -98,7 +98,7 @@ BatchRunDialog::BatchRunDialog(BatchHooks hooks, QWidget* parent) : QDialog(pare
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
+    table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     common::keep_table_empty_mark(table_);
     common::install_table_look(table_);
     lay->addWidget(table_, 1);

@@ -62,14 +62,14 @@ QString history_command(const QStringList& paths) {
 }
 
 std::array<QString, 7> row_texts(const core::batch::BatchRecord& r) {
-    auto number = [](const std::optional<double>& x) { return x ? common::fmt_num(*x, ".6g") : DASH; };
+    auto number = [](const std::optional<double>& x) { return x ? drawing::common::fmt_num(*x, ".6g") : DASH; };
     auto unit = [](const std::optional<std::string>& u) { return u ? QString::fromStdString(*u) : DASH; };
     return {QString::fromStdString(r.file),
             QString::number(r.nlc),
             number(r.y_top),
             number(r.mmax),
             QString::fromStdString(r.status),
-            common::fmt_num(r.sec, ".2f"),
+            drawing::common::fmt_num(r.sec, ".2f"),
             unit(r.length_unit) + QStringLiteral(" / ") + unit(r.moment_unit)};
 }
 

@@ -10,7 +10,7 @@ namespace kelvara::ui::dialogs::batter_loads {
 namespace {
 
 QString colour(std::size_t i) {
-    const std::string_view c = common::SERIES_COLORS[i];
+    const std::string_view c = drawing::common::SERIES_COLORS[i];
     return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
 }
 
@@ -27,9 +27,9 @@ std::pair<double, double> opening_forces(const BatterMemory& memory, std::string
     return {*memory.h * f, memory.v.value_or(0.0) * f};
 }
 
-std::vector<plots::Series> rotation_series(double h, double v) {
-    plots::Series axial{QStringLiteral("Axial"), colour(0), {}};
-    plots::Series transverse{QStringLiteral("Transverse"), colour(2), {}};
+std::vector<drawing::plots::Series> rotation_series(double h, double v) {
+    drawing::plots::Series axial{QStringLiteral("Axial"), colour(0), {}};
+    drawing::plots::Series transverse{QStringLiteral("Transverse"), colour(2), {}};
     for (int x = -45; x <= 45; x += 3) {
         const auto [t, a] = core::project::rotate_force(h, v, static_cast<double>(x));
         transverse.data.emplace_back(static_cast<double>(x), t);
@@ -39,8 +39,8 @@ std::vector<plots::Series> rotation_series(double h, double v) {
 }
 
 QString result_text(double transverse, double axial, const QString& force_unit) {
-    return QStringLiteral("Transverse force = ") + common::fmt_num(transverse, ".2f") + QStringLiteral(" ") + force_unit +
-           QStringLiteral(",  Axial force = ") + common::fmt_num(axial, ".2f") + QStringLiteral(" ") + force_unit;
+    return QStringLiteral("Transverse force = ") + drawing::common::fmt_num(transverse, ".2f") + QStringLiteral(" ") + force_unit +
+           QStringLiteral(",  Axial force = ") + drawing::common::fmt_num(axial, ".2f") + QStringLiteral(" ") + force_unit;
 }
 
 std::optional<QString> paste_note(long long number, std::int64_t load_type) {

@@ -46,7 +46,7 @@ std::pair<double, double> opening_forces(const BatterMemory& memory, std::string
 
 // The two series of the chart, "Axial" then "Transverse", over the batter
 // angles -45, -42, ..., 45 degrees.
-std::vector<plots::Series> rotation_series(double h, double v);
+std::vector<drawing::plots::Series> rotation_series(double h, double v);
 
 // "Transverse force = 98.48 kN,  Axial force = -17.36 kN"
 QString result_text(double transverse, double axial, const QString& force_unit);

@@ -32,13 +32,13 @@ const QString ROTATE_QUESTION = QStringLiteral(
 
 QString rotate_again_question(double angle) {
     return QStringLiteral("The load cases still hold the forces that Rotate All left in them, rotated by ") +
-           common::fmt_num(angle, ".2f") +
+           drawing::common::fmt_num(angle, ".2f") +
            QStringLiteral(" degrees. Rotating them again would rotate them a second time.\n\n"
                           "Rotate the rotated forces again?");
 }
 
 QLineEdit* force_field(QWidget* parent, double value) {
-    auto* e = new QLineEdit(common::fmt_num(value, ".12g"), parent);
+    auto* e = new QLineEdit(drawing::common::fmt_num(value, ".12g"), parent);
     e->setMaximumWidth(160);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
@@ -98,7 +98,7 @@ BatterLoadsDialog::BatterLoadsDialog(std::optional<double> batter_deg, QWidget* 
 
     if (has_loads_) build_load_cases(lay);
 
-    lbl_batter_ = new QLabel(QStringLiteral("Pile batter angle = ") + common::fmt_num(batter_, ".2f") +
+    lbl_batter_ = new QLabel(QStringLiteral("Pile batter angle = ") + drawing::common::fmt_num(batter_, ".2f") +
                                  QStringLiteral(" degrees (set in the Pile Batter and Ground Slope dialog)"),
                              this);
     lbl_batter_->setObjectName(QStringLiteral("Caption"));
@@ -109,7 +109,7 @@ BatterLoadsDialog::BatterLoadsDialog(std::optional<double> batter_deg, QWidget* 
     lbl_res_ = new QLabel(QStringLiteral("Transverse force = \u2013,  Axial force = \u2013"), this);
     lbl_res_->setObjectName(QStringLiteral("ResultCard"));
     lay->addWidget(lbl_res_);
-    chart_ = plots::make_plot(QStringLiteral("Pile batter (\u00b0)"), QStringLiteral("Force (") + force_unit_ + QStringLiteral(")"));
+    chart_ = drawing::plots::make_plot(QStringLiteral("Pile batter (\u00b0)"), QStringLiteral("Force (") + force_unit_ + QStringLiteral(")"));
     chart_->setParent(this);
     chart_->setMinimumHeight(220);
     lay->addWidget(chart_, 1);
@@ -160,8 +160,8 @@ void BatterLoadsDialog::build_load_cases(QVBoxLayout* lay) {
 }
 
 void BatterLoadsDialog::compute(bool enable_paste) {
-    const double h = common::to_float(e_h_->text(), 0.0).value_or(0.0);
-    const double v = common::to_float(e_v_->text(), 0.0).value_or(0.0);
+    const double h = drawing::common::to_float(e_h_->text(), 0.0).value_or(0.0);
+    const double v = drawing::common::to_float(e_v_->text(), 0.0).value_or(0.0);
     result_ = core::project::rotate_force(h, v, batter_);
     if (enable_paste && has_loads_ && !loads_.empty()) btn_paste_->setEnabled(true);
     lbl_res_->setText(result_text(result_.first, result_.second, force_unit_));
@@ -169,13 +169,13 @@ void BatterLoadsDialog::compute(bool enable_paste) {
 }
 
 void BatterLoadsDialog::update_chart(double h, double v) {
-    plots::redraw_series(chart_, rotation_series(h, v));
-    const std::vector<plots::Series> series = rotation_series(h, v);
-    plots::add_scatter(chart_, {batter_}, {result_.second}, plots::Marker::circle, 10, series[0].color, series[0].color,
+    drawing::plots::redraw_series(chart_, rotation_series(h, v));
+    const std::vector<drawing::plots::Series> series = rotation_series(h, v);
+    drawing::plots::add_scatter(chart_, {batter_}, {result_.second}, drawing::plots::Marker::circle, 10, series[0].color, series[0].color,
                        QStringLiteral("Axial value"));
-    plots::add_scatter(chart_, {batter_}, {result_.first}, plots::Marker::circle, 10, series[1].color, series[1].color,
+    drawing::plots::add_scatter(chart_, {batter_}, {result_.first}, drawing::plots::Marker::circle, 10, series[1].color, series[1].color,
                        QStringLiteral("Transverse value"));
-    plots::pin_legend_font(chart_);
+    drawing::plots::pin_legend_font(chart_);
 }
 
 void BatterLoadsDialog::read_load_case() {
@@ -184,8 +184,8 @@ void BatterLoadsDialog::read_load_case() {
     const core::PileHeadLoad& lc = loads_[i];
     // A deflection load case holds no head shear to read.
     if (!core::project::is_shear_load_type(lc.load_type)) return;
-    e_h_->setText(common::fmt_num(lc.v1, ".12g"));
-    e_v_->setText(common::fmt_num(lc.axial, ".12g"));
+    e_h_->setText(drawing::common::fmt_num(lc.v1, ".12g"));
+    e_v_->setText(drawing::common::fmt_num(lc.axial, ".12g"));
     compute(false);
 }
 
@@ -217,8 +217,8 @@ void BatterLoadsDialog::rotate_all() {
 
 void BatterLoadsDialog::save_memory() {
     memory_->units = units_;
-    memory_->h = common::to_float(e_h_->text(), 0.0).value_or(0.0);
-    memory_->v = common::to_float(e_v_->text(), 0.0).value_or(0.0);
+    memory_->h = drawing::common::to_float(e_h_->text(), 0.0).value_or(0.0);
+    memory_->v = drawing::common::to_float(e_v_->text(), 0.0).value_or(0.0);
     if (!has_loads_) return;
     memory_->lc_read = sp_read_->value();
     memory_->lc_paste = sp_paste_->value();

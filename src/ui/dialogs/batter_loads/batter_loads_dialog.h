@@ -26,7 +26,7 @@ class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -63,7 +63,7 @@ public:
     QPushButton* paste_button() const { return btn_paste_; }
     QSpinBox* read_case() const { return sp_read_; }
     QSpinBox* paste_case() const { return sp_paste_; }
-    plots::PlotWidget* chart() const { return chart_; }
+    drawing::plots::PlotWidget* chart() const { return chart_; }
 
 private:
     void build_load_cases(QVBoxLayout* lay);
@@ -89,7 +89,7 @@ private:
     QLabel* lbl_batter_ = nullptr;
     QLabel* lbl_res_ = nullptr;
     QPushButton* btn_compute_ = nullptr;
-    plots::PlotWidget* chart_ = nullptr;
+    drawing::plots::PlotWidget* chart_ = nullptr;
     QPushButton* btn_rotate_ = nullptr;
     QPushButton* btn_read_ = nullptr;
     QPushButton* btn_paste_ = nullptr;

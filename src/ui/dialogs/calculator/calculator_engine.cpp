@@ -22,10 +22,10 @@ CalculatorEngine::CalculatorEngine(QString decimal_point)
     show(current());
 }
 
-double CalculatorEngine::current() const { return common::to_float(display_, 0.0).value_or(0.0); }
+double CalculatorEngine::current() const { return drawing::common::to_float(display_, 0.0).value_or(0.0); }
 
 void CalculatorEngine::show(double v) {
-    display_ = common::fmt_num(v, (QStringLiteral(".") + QString::number(decimals_) + QStringLiteral("f")).toStdString());
+    display_ = drawing::common::fmt_num(v, (QStringLiteral(".") + QString::number(decimals_) + QStringLiteral("f")).toStdString());
     fresh_ = true;
     error_ = false;
 }
@@ -80,12 +80,12 @@ void CalculatorEngine::press(const QString& k) {
     } else if (k == u"+" || k == u"-" || k == u"*" || k == u"/") {
         if (!apply_pending()) return;
         pending_ = k.front();
-        tape_ << common::fmt_num(acc_) + QStringLiteral(" ") + k;
+        tape_ << drawing::common::fmt_num(acc_) + QStringLiteral(" ") + k;
         show(acc_);
     } else if (k == u"=") {
         if (!apply_pending()) return;
         pending_.reset();
-        tape_ << QStringLiteral("= ") + common::fmt_num(acc_);
+        tape_ << QStringLiteral("= ") + drawing::common::fmt_num(acc_);
         show(acc_);
     } else if (k == u"C") {
         acc_ = 0.0;

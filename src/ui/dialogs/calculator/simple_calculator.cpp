@@ -31,7 +31,7 @@ const char* KEY_PROPERTY = "calculator_key";
 
 }  // namespace
 
-SimpleCalculator::SimpleCalculator(QWidget* parent) : QDialog(parent), engine_(common::display_decimal_point()) {
+SimpleCalculator::SimpleCalculator(QWidget* parent) : QDialog(parent), engine_(drawing::common::display_decimal_point()) {
     setWindowTitle(QString::fromUtf8(CALCULATOR_TITLE));
     setObjectName(QStringLiteral("DialogBody"));
     auto* lay = new QVBoxLayout(this);
@@ -111,7 +111,7 @@ void SimpleCalculator::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     if (!text.isEmpty() && QStringLiteral("0123456789+-*/").contains(text)) {
         press(text);
-    } else if (text == u"." || text == u"," || (!text.isEmpty() && text == common::display_decimal_point())) {
+    } else if (text == u"." || text == u"," || (!text.isEmpty() && text == drawing::common::display_decimal_point())) {
         press(QStringLiteral("."));
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         press(QStringLiteral("="));

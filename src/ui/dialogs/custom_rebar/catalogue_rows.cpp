@@ -32,8 +32,8 @@ QString first_chars(const QString& s, std::size_t limit) {
 }  // namespace
 
 std::optional<double> computed_area(const QString& od_text, const QString& id_text) {
-    const std::optional<double> od = common::to_float(od_text);
-    const std::optional<double> id = id_text.trimmed().isEmpty() ? std::optional<double>(0.0) : common::to_float(id_text);
+    const std::optional<double> od = drawing::common::to_float(od_text);
+    const std::optional<double> id = id_text.trimmed().isEmpty() ? std::optional<double>(0.0) : drawing::common::to_float(id_text);
     if (!od || !id || !(*od > 0.0) || !(0.0 <= *id && *id < *od)) return std::nullopt;
     return std::numbers::pi * (*od * *od - *id * *id) / 4.0;
 }

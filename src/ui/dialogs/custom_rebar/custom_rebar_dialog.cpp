@@ -65,7 +65,7 @@ CustomRebarDialog::CustomRebarDialog(QWidget* parent) : QDialog(parent) {
     t_->setHorizontalHeaderLabels({QStringLiteral("Outer Diameter (in)"), QStringLiteral("Inner Diameter (in)"),
                                    QStringLiteral("Bar Area (in\u00b2)"), QStringLiteral("Name (20 char. max.)")});
     t_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    t_->verticalHeader()->setDefaultSectionSize(common::ROW_H_DATA);
+    t_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_DATA);
     // Named by what it lists: the caption above it is a note.
     t_->setAccessibleName(QStringLiteral("Custom bars"));
     connect(t_, &QTableWidget::cellChanged, this, &CustomRebarDialog::area_changed);
@@ -165,7 +165,7 @@ void CustomRebarDialog::sync_area(int row) {
     const std::optional<double> area =
         od == nullptr ? std::nullopt : computed_area(od->text(), id == nullptr ? QString() : id->text());
     a->setData(Qt::UserRole, area ? QVariant(*area) : QVariant());
-    a->setText(area ? common::fmt_num(*area) : QString());
+    a->setText(area ? drawing::common::fmt_num(*area) : QString());
 }
 
 void CustomRebarDialog::load_catalogue() {

@@ -34,7 +34,7 @@ namespace {
 constexpr int TITLE_SLACK = 4;
 
 bool locale_decimal_comma() {
-    const std::optional<common::NumberSeparators> seps = common::system_separators();
+    const std::optional<drawing::common::NumberSeparators> seps = drawing::common::system_separators();
     return seps && seps->decimal_point == QStringLiteral(",");
 }
 
@@ -62,7 +62,7 @@ CurveTableDialog::CurveTableDialog(const QString& title, std::vector<form_kit::C
     layout->addWidget(table_, 1);
 
     if (with_chart) {
-        chart_ = plots::make_profile_plot(column_title(columns_[0], system_), column_title(columns_[1], system_),
+        chart_ = drawing::plots::make_profile_plot(column_title(columns_[0], system_), column_title(columns_[1], system_),
                                           false);
         chart_->setParent(this);
         layout->addWidget(chart_);
@@ -140,12 +140,12 @@ QStringList CurveTableDialog::refused_cells() const {
         for (int c = 0; c < t->columnCount() && c < static_cast<int>(columns_.size()); ++c) {
             const QTableWidgetItem* item = t->item(r, c);
             if (item == nullptr) continue;
-            const QString why = item->data(common::CELL_ERROR_ROLE).toString();
+            const QString why = item->data(drawing::common::CELL_ERROR_ROLE).toString();
             if (why.isEmpty()) continue;
             const form_kit::Column& col = columns_[static_cast<std::size_t>(c)];
             core::Value kept = rows_->field(static_cast<std::size_t>(r), col.attr).value_or(core::Value());
             if (kept.is_number()) kept = core::units::to_display(system_, col.unit, kept);
-            const QString kept_text = kept.is_number() ? common::fmt_num(kept)
+            const QString kept_text = kept.is_number() ? drawing::common::fmt_num(kept)
                                       : kept.is_none() ? QStringLiteral("no value")
                                                        : QString::fromStdString(core::str(kept));
             out << QStringLiteral("Row %1, %2: “%3” was not accepted (%4); the row keeps %5.")
@@ -191,7 +191,7 @@ void CurveTableDialog::done(int result) {
             for (int r = 0; r < t->rowCount(); ++r) {
                 for (int c = 0; c < t->columnCount(); ++c) {
                     const QTableWidgetItem* item = t->item(r, c);
-                    if (item == nullptr || item->data(common::CELL_ERROR_ROLE).toString().isEmpty()) continue;
+                    if (item == nullptr || item->data(drawing::common::CELL_ERROR_ROLE).toString().isEmpty()) continue;
                     t->setCurrentCell(r, c);
                     t->setFocus(Qt::OtherFocusReason);
                     return;
@@ -206,10 +206,10 @@ void CurveTableDialog::done(int result) {
 void CurveTableDialog::refresh_chart() {
     if (chart_ == nullptr || columns_.size() < 2) return;
     const std::vector<std::pair<double, double>> points = chart_points(*rows_, columns_, system_);
-    std::vector<plots::Series> series;
+    std::vector<drawing::plots::Series> series;
     if (!points.empty())
-        series.push_back(plots::Series{QString::fromStdString(columns_[1].header), QString(), points});
-    plots::redraw_series(chart_, series, true, false);
+        series.push_back(drawing::plots::Series{QString::fromStdString(columns_[1].header), QString(), points});
+    drawing::plots::redraw_series(chart_, series, true, false);
 }
 
 void CurveTableDialog::paste_clipboard() {

@@ -31,7 +31,7 @@ class QShowEvent;
 namespace kelvara::ui::form_kit {
 class DataTable;
 }
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -60,7 +60,7 @@ public:
 
     form_kit::DataTable* table() const { return table_; }
     // Null for a table without chart.
-    plots::PlotWidget* chart() const { return chart_; }
+    drawing::plots::PlotWidget* chart() const { return chart_; }
     QPushButton* paste_button() const { return paste_button_; }
     QPushButton* copy_button() const { return copy_button_; }
     // The line above Close that says which typed value was refused and
@@ -103,7 +103,7 @@ private:
     std::string system_;
     bool edited_ = false;
     form_kit::DataTable* table_ = nullptr;
-    plots::PlotWidget* chart_ = nullptr;
+    drawing::plots::PlotWidget* chart_ = nullptr;
     QPushButton* paste_button_ = nullptr;
     QPushButton* copy_button_ = nullptr;
     QLabel* refusal_line_ = nullptr;

@@ -15,10 +15,10 @@ namespace kelvara::ui::dialogs::input_data {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 QString series_colour(std::size_t k) {
-    const std::string_view c = common::SERIES_COLORS[k % common::SERIES_COLORS.size()];
+    const std::string_view c = drawing::common::SERIES_COLORS[k % drawing::common::SERIES_COLORS.size()];
     return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
 }
 
@@ -65,9 +65,9 @@ InputProfileDialog::InputProfileDialog(const core::Project& project, std::shared
     } else if (kind == QLatin1String("mod")) {
         plot_mod(project);
     } else {
-        chart_ = plots::make_plot(QString(), depth_title_);
+        chart_ = drawing::plots::make_plot(QString(), depth_title_);
     }
-    if (kind != QLatin1String("userpy")) plots::invert_y(chart_);
+    if (kind != QLatin1String("userpy")) drawing::plots::invert_y(chart_);
     chart_->setParent(this);
     chart_->setMinimumSize(600, 430);
     layout->addWidget(chart_, 1);
@@ -84,26 +84,26 @@ InputProfileDialog::InputProfileDialog(const core::Project& project, std::shared
 
 void InputProfileDialog::plot_dist(const core::Project& project) {
     const std::string& system = project.options.units;
-    chart_ = plots::make_plot(QStringLiteral("Distributed load (") + qtext(core::units::u(system, "p")) +
+    chart_ = drawing::plots::make_plot(QStringLiteral("Distributed load (") + qtext(core::units::u(system, "p")) +
                                   QStringLiteral(")"),
                               depth_title_);
     const std::vector<ProfileLine> lines = dist_profile(project, fz_);
-    if (lines.size() > 1) plots::add_corner_legend(chart_, -10, 10);
+    if (lines.size() > 1) drawing::plots::add_corner_legend(chart_, -10, 10);
     for (std::size_t k = 0; k < lines.size(); ++k)
-        plots::add_curve(chart_, lines[k].xs, lines[k].ys, QString(), 2, qtext(lines[k].name), static_cast<int>(k));
+        drawing::plots::add_curve(chart_, lines[k].xs, lines[k].ys, QString(), 2, qtext(lines[k].name), static_cast<int>(k));
     caption_text_ =
         QStringLiteral("Distributed lateral load defined by segments (Loading step). Depth increases downward.");
 }
 
 void InputProfileDialog::plot_mod(const core::Project& project) {
-    chart_ = plots::make_plot(QStringLiteral("Multiplier (\u2013)"), depth_title_);
-    plots::add_corner_legend(chart_, -10, 10);
+    chart_ = drawing::plots::make_plot(QStringLiteral("Multiplier (\u2013)"), depth_title_);
+    drawing::plots::add_corner_legend(chart_, -10, 10);
     bool drawn = false;
     const std::pair<const char*, const char*> multipliers[] = {{"p_mult", "p-multiplier"}, {"y_mult", "y-multiplier"}};
     for (std::size_t k = 0; k < 2; ++k) {
         const ProfileLine line = mod_profile(project, multipliers[k].first, fz_);
         if (line.xs.empty()) continue;
-        plots::add_curve(chart_, line.xs, line.ys, series_colour(k), 2, QString::fromLatin1(multipliers[k].second),
+        drawing::plots::add_curve(chart_, line.xs, line.ys, series_colour(k), 2, QString::fromLatin1(multipliers[k].second),
                          static_cast<int>(k));
         drawn = true;
     }
@@ -121,29 +121,29 @@ void InputProfileDialog::plot_movement(const core::Project& project, const Resul
         depths.push_back(depth * fz_);
     }
     if (!with_deflections) {
-        chart_ = plots::make_plot(QStringLiteral("Soil movement (") + qtext(core::units::u(system, "length_small")) +
+        chart_ = drawing::plots::make_plot(QStringLiteral("Soil movement (") + qtext(core::units::u(system, "length_small")) +
                                       QStringLiteral(")"),
                                   depth_title_);
         if (!points.empty())
-            plots::add_curve(chart_, movements, depths, QString(), 2, QStringLiteral("Soil movement"), 0);
+            drawing::plots::add_curve(chart_, movements, depths, QString(), 2, QStringLiteral("Soil movement"), 0);
         caption_text_ = QStringLiteral("Soil movement profile (Loading step). Depth increases downward.");
         return;
     }
     const double f = core::units::movement_conversion_factor(core::Value(system));
-    chart_ = plots::make_plot(QStringLiteral("Lateral displacement (") + qtext(core::units::u(system, "length")) +
+    chart_ = drawing::plots::make_plot(QStringLiteral("Lateral displacement (") + qtext(core::units::u(system, "length")) +
                                   QStringLiteral(")"),
                               depth_title_);
-    plots::add_corner_legend(chart_, -10, 10);
+    drawing::plots::add_corner_legend(chart_, -10, 10);
     if (!points.empty()) {
         for (double& m : movements) m *= f;
-        plots::add_curve(chart_, movements, depths, series_colour(0), 2, QStringLiteral("Soil movement"), 0);
+        drawing::plots::add_curve(chart_, movements, depths, series_colour(0), 2, QStringLiteral("Soil movement"), 0);
     }
     if (results) {
         for (std::size_t i = 0; i < results->size(); ++i) {
             const core::solver::SolveResult& solve = (*results)[i].solve;
             std::vector<double> ys;
             for (double d : solve.depth) ys.push_back(d * fz_);
-            plots::add_curve(chart_, solve.y, ys, series_colour(i + 1), 2,
+            drawing::plots::add_curve(chart_, solve.y, ys, series_colour(i + 1), 2,
                              QStringLiteral("Pile deflection LC") + QString::number(i + 1));
         }
     }
@@ -152,16 +152,16 @@ void InputProfileDialog::plot_movement(const core::Project& project, const Resul
 
 void InputProfileDialog::plot_user_curves(const core::Project& project) {
     const std::string& system = project.options.units;
-    chart_ = plots::make_plot(QStringLiteral("Lateral deflection y (") + qtext(core::units::u(system, "length")) +
+    chart_ = drawing::plots::make_plot(QStringLiteral("Lateral deflection y (") + qtext(core::units::u(system, "length")) +
                                   QStringLiteral(")"),
                               QStringLiteral("Soil reaction p (") + qtext(core::units::u(system, "p")) +
                                   QStringLiteral(")"));
-    plots::add_corner_legend(chart_, -10, 10);
+    drawing::plots::add_corner_legend(chart_, -10, 10);
     const std::vector<UserCurve> curves = user_curves(project);
     std::size_t n = 0;
     for (const UserCurve& c : curves) {
         if (c.ys.empty()) continue;
-        plots::add_curve(chart_, c.ys, c.ps, series_colour(n), 2, qtext(c.name), static_cast<int>(n));
+        drawing::plots::add_curve(chart_, c.ys, c.ps, series_colour(n), 2, qtext(c.name), static_cast<int>(n));
         ++n;
     }
     caption_text_ =

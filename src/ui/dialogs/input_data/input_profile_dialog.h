@@ -17,7 +17,7 @@
 
 class QLabel;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -36,7 +36,7 @@ public:
     InputProfileDialog(const core::Project& project, std::shared_ptr<const Results> results, const QString& kind,
                        QWidget* parent = nullptr);
 
-    plots::PlotWidget* chart() const { return chart_; }
+    drawing::plots::PlotWidget* chart() const { return chart_; }
     QLabel* caption() const { return caption_; }
 
 private:
@@ -48,7 +48,7 @@ private:
     double fz_ = 1.0;
     QString depth_title_;
     QString caption_text_;
-    plots::PlotWidget* chart_ = nullptr;
+    drawing::plots::PlotWidget* chart_ = nullptr;
     QLabel* caption_ = nullptr;
 };
 

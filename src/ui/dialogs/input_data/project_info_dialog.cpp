@@ -24,7 +24,7 @@ std::string* text_field(core::ProjectInfo& info, std::string_view attr) {
     return nullptr;
 }
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 

@@ -24,10 +24,10 @@ namespace kelvara::ui::dialogs::input_data {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 QString curve_colour(std::size_t k) {
-    const std::string_view c = common::SERIES_COLORS[k % common::SERIES_COLORS.size()];
+    const std::string_view c = drawing::common::SERIES_COLORS[k % drawing::common::SERIES_COLORS.size()];
     return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
 }
 
@@ -69,8 +69,8 @@ PyCurvesDialog::PyCurvesDialog(const core::Project& project, const core::model::
     input->setSpacing(6);
     const DepthRange range = typed_depth_range(model_, fz_);
     depth_field_ = new DepthField(QString(), group, range.lo, range.hi, false);
-    depth_field_->setPlaceholderText(common::fmt_num(range.lo) + QStringLiteral(" \u2013 ") +
-                                     common::fmt_num(range.hi));
+    depth_field_->setPlaceholderText(drawing::common::fmt_num(range.lo) + QStringLiteral(" \u2013 ") +
+                                     drawing::common::fmt_num(range.hi));
     // Named after what it takes: the note over the group is no label of it.
     depth_field_->setAccessibleName(QStringLiteral("Depth Below Pile Head"));
     input->addWidget(depth_field_, 1);
@@ -90,13 +90,13 @@ PyCurvesDialog::PyCurvesDialog(const core::Project& project, const core::model::
     side->addLayout(list_buttons);
     row->addWidget(group);
 
-    chart_ = plots::make_plot(QStringLiteral("Lateral deflection y (") + qtext(core::units::u(system, "length")) +
+    chart_ = drawing::plots::make_plot(QStringLiteral("Lateral deflection y (") + qtext(core::units::u(system, "length")) +
                                   QStringLiteral(")"),
                               QStringLiteral("Soil reaction p (") + qtext(core::units::u(system, "p")) +
                                   QStringLiteral(")"));
     chart_->setParent(this);
     chart_->setMinimumSize(600, 430);
-    plots::add_corner_legend(chart_, -10, 10);
+    drawing::plots::add_corner_legend(chart_, -10, 10);
     row->addWidget(chart_, 1);
     outer->addLayout(row, 1);
 
@@ -174,7 +174,7 @@ core::runs::PrintedCurves PyCurvesDialog::compute_curves() {
 }
 
 void PyCurvesDialog::refresh_chart() {
-    plots::remove_curves(chart_, true);
+    drawing::plots::remove_curves(chart_, true);
     drawn_.clear();
     drawn_ = compute_curves();
     for (std::size_t k = 0; k < drawn_.size(); ++k) {
@@ -186,7 +186,7 @@ void PyCurvesDialog::refresh_chart() {
             ys.push_back(y);
             ps.push_back(p);
         }
-        plots::add_curve(chart_, ys, ps, curve_colour(k), 2, curve_name(depth, fz_, depth_unit_),
+        drawing::plots::add_curve(chart_, ys, ps, curve_colour(k), 2, curve_name(depth, fz_, depth_unit_),
                          static_cast<int>(k));
     }
 }

@@ -27,7 +27,7 @@
 class QListWidget;
 class QPushButton;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -66,7 +66,7 @@ public:
 
     DepthField* depth_field() const { return depth_field_; }
     QListWidget* depth_list() const { return list_; }
-    plots::PlotWidget* chart() const { return chart_; }
+    drawing::plots::PlotWidget* chart() const { return chart_; }
     QPushButton* add_button() const { return add_; }
     QPushButton* remove_button() const { return remove_; }
     QPushButton* clear_button() const { return clear_; }
@@ -96,7 +96,7 @@ private:
 
     DepthField* depth_field_ = nullptr;
     QListWidget* list_ = nullptr;
-    plots::PlotWidget* chart_ = nullptr;
+    drawing::plots::PlotWidget* chart_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
     QPushButton* clear_ = nullptr;

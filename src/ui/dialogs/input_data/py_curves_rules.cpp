@@ -50,7 +50,7 @@ DepthRange typed_depth_range(const core::model::PileModel& model, double fz) {
 }
 
 QString depth_row_text(double depth, double fz, const std::string& unit) {
-    return common::fmt_num(depth * fz) + QLatin1Char(' ') + QString::fromStdString(unit);
+    return drawing::common::fmt_num(depth * fz) + QLatin1Char(' ') + QString::fromStdString(unit);
 }
 
 QString curve_name(double depth, double fz, const std::string& unit) {

@@ -73,7 +73,7 @@ const Map* section_row(const Map& record, long long position) {
 
 bool has_interaction_section(const core::Project& proj) {
     for (const core::Section& s : proj.sections)
-        if (plots::supports_interaction(s)) return true;
+        if (drawing::plots::supports_interaction(s)) return true;
     return false;
 }
 
@@ -124,7 +124,7 @@ DemandDiagram load_case_demand(const core::Project& proj, const std::vector<Load
     long long position = 0;
     for (const core::Section& s : proj.sections) {
         ++position;
-        if (!plots::supports_interaction(s)) continue;
+        if (!drawing::plots::supports_interaction(s)) continue;
         std::set<double> thrusts;
         for (double t : ss::output_axial_thrusts(proj, s, units)) thrusts.insert(t);
         for (const LoadCaseResult& r : results)
@@ -155,7 +155,7 @@ DemandDiagram lrfd_demand(const core::Project& proj, const List& lrfd) {
     long long position = 0;
     for (const core::Section& s : proj.sections) {
         ++position;
-        if (!plots::supports_interaction(s)) continue;
+        if (!drawing::plots::supports_interaction(s)) continue;
         std::set<double> thrusts;
         for (double t : ss::output_axial_thrusts(proj, s, units)) thrusts.insert(t);
         thrusts.insert(0.0);

@@ -16,10 +16,10 @@ namespace kelvara::ui::dialogs::interaction_demand {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 QString palette_colour(std::size_t i) {
-    const std::string_view c = common::SERIES_COLORS[i % common::SERIES_COLORS.size()];
+    const std::string_view c = drawing::common::SERIES_COLORS[i % drawing::common::SERIES_COLORS.size()];
     return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
 }
 
@@ -57,7 +57,7 @@ DemandInteractionDialog::DemandInteractionDialog(const core::Project& project, D
 
     note_ = new QLabel(this);
     note_->setWordWrap(true);
-    note_->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(common::C_WARN.data())));
+    note_->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(drawing::common::C_WARN.data())));
     note_->hide();
     lay->addWidget(note_);
 
@@ -83,11 +83,11 @@ DemandInteractionDialog::DemandInteractionDialog(const core::Project& project, D
     note_->setVisible(outcome_ != DemandOutcome::computed);
 
     const std::string& units = project.options.units;
-    plot_ = plots::make_plot(QStringLiteral("Moment (") + qtext(core::units::u(units, "moment_k")) + QStringLiteral(")"),
+    plot_ = drawing::plots::make_plot(QStringLiteral("Moment (") + qtext(core::units::u(units, "moment_k")) + QStringLiteral(")"),
                              QStringLiteral("Axial thrust (") + qtext(core::units::u(units, "force_k")) +
                                  QStringLiteral(")"));
     plot_->setParent(this);
-    plots::show_legend_box(plot_, plots::LegendCorner::right_top);
+    drawing::plots::show_legend_box(plot_, drawing::plots::LegendCorner::right_top);
     draw(mode);
     lay->addWidget(plot_, 1);
 
@@ -118,11 +118,11 @@ void DemandInteractionDialog::draw(DemandMode mode) {
         };
         if (!s.nominal.empty()) {
             const auto [xs, ys] = split(s.nominal);
-            plots::add_curve(plot_, xs, ys, palette_colour(2 * k), 2, prefix + QStringLiteral("nominal Mn"), 2);
+            drawing::plots::add_curve(plot_, xs, ys, palette_colour(2 * k), 2, prefix + QStringLiteral("nominal Mn"), 2);
         }
         if (!s.factored.empty()) {
             const auto [xs, ys] = split(s.factored);
-            plots::add_curve(plot_, xs, ys, palette_colour(2 * k + 1), 2, prefix + QStringLiteral("factored \u03c6Mn"),
+            drawing::plots::add_curve(plot_, xs, ys, palette_colour(2 * k + 1), 2, prefix + QStringLiteral("factored \u03c6Mn"),
                              3);
         }
         std::vector<double> dm, dp, cm, cp;
@@ -135,10 +135,10 @@ void DemandInteractionDialog::draw(DemandMode mode) {
             }
         }
         if (!dm.empty())
-            plots::add_scatter(plot_, dm, dp, plots::Marker::circle, 7, QStringLiteral("#C0392B"), {},
+            drawing::plots::add_scatter(plot_, dm, dp, drawing::plots::Marker::circle, 7, QStringLiteral("#C0392B"), {},
                                prefix + demand_label);
         if (!cm.empty())
-            plots::add_scatter(plot_, cm, cp, plots::Marker::triangle_down, 7, {}, QStringLiteral("#1F4E79"),
+            drawing::plots::add_scatter(plot_, cm, cp, drawing::plots::Marker::triangle_down, 7, {}, QStringLiteral("#1F4E79"),
                                prefix + QStringLiteral("factored capacity \u03c6Mn at Pu"));
     }
 }

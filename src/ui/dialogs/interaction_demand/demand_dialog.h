@@ -23,7 +23,7 @@
 
 class QLabel;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -66,7 +66,7 @@ public:
 
     const DemandDiagram& data() const { return data_; }
     DemandOutcome outcome() const { return outcome_; }
-    plots::PlotWidget* plot() const { return plot_; }
+    drawing::plots::PlotWidget* plot() const { return plot_; }
     // The line saying why no diagram is drawn; hidden after a computed run.
     QLabel* note() const { return note_; }
 
@@ -75,7 +75,7 @@ private:
 
     DemandDiagram data_;
     DemandOutcome outcome_ = DemandOutcome::computed;
-    plots::PlotWidget* plot_ = nullptr;
+    drawing::plots::PlotWidget* plot_ = nullptr;
     QLabel* note_ = nullptr;
 };
 

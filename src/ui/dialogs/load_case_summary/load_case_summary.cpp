@@ -8,7 +8,7 @@ namespace kelvara::ui::dialogs::load_case_summary {
 
 namespace {
 
-QString number(double v) { return common::fmt_num(v, ".6g"); }
+QString number(double v) { return drawing::common::fmt_num(v, ".6g"); }
 
 bool not_run(const core::runs::LoadCaseResult& lc) { return lc.solve.abort_reason == "not_run"; }
 

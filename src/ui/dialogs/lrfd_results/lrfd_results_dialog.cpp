@@ -48,7 +48,7 @@ Qt::Alignment alignment_of(int column) {
     return Qt::AlignRight | Qt::AlignVCenter;
 }
 
-QColor palette_colour(const char* key) { return QColor(QString::fromStdString(common::light_palette().at(key))); }
+QColor palette_colour(const char* key) { return QColor(QString::fromStdString(drawing::common::light_palette().at(key))); }
 
 QLabel* plain_label(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -82,7 +82,7 @@ LrfdResultsDialog::LrfdResultsDialog(core::List records, std::string units, QWid
     disagreement_->setText(QStringLiteral(
         "Checks marked in the table have a verdict that follows the combination's overall pass flag while the D/C "
         "of their governing section says otherwise; select the combination to see both."));
-    disagreement_->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(common::C_WARN.data())));
+    disagreement_->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(drawing::common::C_WARN.data())));
     disagreement_->setVisible(std::any_of(checks_.begin(), checks_.end(), [](const CheckPair& c) {
         return c.flexure.verdict_disagrees || c.shear.verdict_disagrees;
     }));
@@ -107,7 +107,7 @@ LrfdResultsDialog::LrfdResultsDialog(core::List records, std::string units, QWid
     table_ = new QTableWidget(static_cast<int>(records_.size()), COLUMN_COUNT, this);
     table_->setHorizontalHeaderLabels(column_headers(units_));
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(std::max(26, common::ROW_H_INFO));
+    table_->verticalHeader()->setDefaultSectionSize(std::max(26, drawing::common::ROW_H_INFO));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -152,7 +152,7 @@ LrfdResultsDialog::LrfdResultsDialog(core::List records, std::string units, QWid
 
 void LrfdResultsDialog::fill_table() {
     const QColor error = palette_colour("error");
-    const QColor warn(QString::fromLatin1(common::C_WARN.data()));
+    const QColor warn(QString::fromLatin1(drawing::common::C_WARN.data()));
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const core::Map& r = records_[i].as_map();
         const auto cells = row_cells(r, checks_[i], i);

@@ -77,7 +77,7 @@ bool is_numeric_column(int column) { return column != 1 && column != 6 && column
 QString number_text(std::optional<double> value, std::string_view spec) {
     if (!value) return QStringLiteral("\u2014");
     if (std::isinf(*value)) return QStringLiteral("\u221e");
-    return common::fmt_num(*value, spec);
+    return drawing::common::fmt_num(*value, spec);
 }
 
 bool number_less(const std::optional<double>& a, const std::optional<double>& b) {

@@ -93,7 +93,7 @@ bool any_fails(const std::vector<CheckPair>& checks) {
     return false;
 }
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 

@@ -105,7 +105,7 @@ QLabel* OptionsDialog::sub(const QString& text) {
     auto* l = new QLabel(text, this);
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("font-weight:600;color:") +
-                     QString::fromStdString(common::light_palette().at("band_fg")) + QStringLiteral(";"));
+                     QString::fromStdString(drawing::common::light_palette().at("band_fg")) + QStringLiteral(";"));
     return l;
 }
 
@@ -166,7 +166,7 @@ OptionsDialog::NumericRow* OptionsDialog::row(const std::string& key) {
 
 void OptionsDialog::show_value(const std::string& key) {
     if (NumericRow* r = row(key)) {
-        r->shown = common::fmt_num(stored(key));
+        r->shown = drawing::common::fmt_num(stored(key));
         r->field->setText(r->shown);
     }
 }
@@ -186,7 +186,7 @@ common::NumericLineEdit* OptionsDialog::number_row(QVBoxLayout* lay, const QStri
         name->setObjectName(QStringLiteral("FieldLabel"));
         name->setFixedWidth(232);
     }
-    const QString text = common::fmt_num(stored(key));
+    const QString text = drawing::common::fmt_num(stored(key));
     auto* field = new common::NumericLineEdit(text, holder, lo, hi);
     field->setMaximumWidth(cycles ? 104 : 120);
     h->addWidget(name);

@@ -33,7 +33,7 @@ SectionLengths section_lengths_mm(const core::Map& params, std::string_view unit
 QString caption_text(const SectionLengths& mm, std::string_view units) {
     const double k = length_factor(units);
     const QString unit = units == "SI" ? QStringLiteral("mm") : QStringLiteral("in");
-    auto part = [&](const QString& label, double v) { return label + common::fmt_num(v / k) + QStringLiteral(" ") + unit; };
+    auto part = [&](const QString& label, double v) { return label + drawing::common::fmt_num(v / k) + QStringLiteral(" ") + unit; };
     return part(QStringLiteral("\u2300 "), mm.diameter_mm) + SEP + part(QStringLiteral("cover "), mm.cover_mm) + SEP +
            part(QStringLiteral("aggregate "), mm.aggregate_mm);
 }

@@ -90,7 +90,7 @@ RebarCalculatorDialog::RebarCalculatorDialog(const core::Map& params, std::strin
     kisi_->setAccessibleName(QStringLiteral("Bar arrangements"));
     kisi_->setSelectionMode(QAbstractItemView::SingleSelection);
     kisi_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    kisi_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
+    kisi_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     kisi_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     kisi_->setMinimumWidth(380);
     common::install_table_look(kisi_);
@@ -267,7 +267,7 @@ void RebarCalculatorDialog::recompute() {
         for (int n : rows_) row_labels << row_label(n, c.bundle);
         kisi_->setHorizontalHeaderLabels(col_labels);
         kisi_->setVerticalHeaderLabels(row_labels);
-        const auto& palette = common::light_palette();
+        const auto& palette = drawing::common::light_palette();
         const auto soft = palette.find("accent_soft");
         const QBrush brush(QColor(QString::fromStdString(soft != palette.end() ? soft->second : "#E8F1FB")));
         for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {

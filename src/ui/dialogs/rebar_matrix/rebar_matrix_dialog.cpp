@@ -28,7 +28,7 @@ namespace {
 constexpr const char* HINT = "Click a cell to choose a Bar Size + Number of Bars combination.";
 
 QString heading(double ag, std::string_view units) {
-    return QStringLiteral("Gross concrete area A_g = ") + common::fmt_num(ag, ".1f") + QStringLiteral(" ") +
+    return QStringLiteral("Gross concrete area A_g = ") + drawing::common::fmt_num(ag, ".1f") + QStringLiteral(" ") +
            QString::fromStdString(core::units::u(units, "area_small")) +
            QStringLiteral(".  Cells show reinforcement ratio \u03c1 = A_s/A_g (%).  Recommended 1\u20132% (green); "
                           "allowed 0.5\u20138%.");
@@ -58,13 +58,13 @@ RebarMatrixDialog::RebarMatrixDialog(std::optional<double> gross_area, std::stri
     t_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Named by what its cells hold: the heading above it is a note.
     t_->setAccessibleName(QStringLiteral("Reinforcement ratio by bar size and number of bars"));
-    t_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
+    t_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     common::install_table_look(t_);
     common::keep_table_empty_mark(t_);
     t_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     t_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
-    const QColor faint(QString::fromStdString(common::light_palette().at("text_faint")));
+    const QColor faint(QString::fromStdString(drawing::common::light_palette().at("text_faint")));
     for (int r = 0; r < static_cast<int>(sizes.size()); ++r) {
         const std::string size = core::str(sizes[static_cast<std::size_t>(r)].value);
         const double abar = matrix_bar_area(size, units);
@@ -74,7 +74,7 @@ RebarMatrixDialog::RebarMatrixDialog(std::optional<double> gross_area, std::stri
         for (int c = 1; c <= static_cast<int>(MATRIX_COUNTS.size()); ++c) {
             const int n = MATRIX_COUNTS[static_cast<std::size_t>(c - 1)];
             const double rho = matrix_ratio(n, abar, ag_);
-            auto* cell = new QTableWidgetItem(common::fmt_num(rho, ".2f"));
+            auto* cell = new QTableWidgetItem(drawing::common::fmt_num(rho, ".2f"));
             cell->setTextAlignment(Qt::AlignCenter);
             cell->setData(Qt::UserRole, QVariantList{QString::fromStdString(size), n});
             switch (ratio_band(rho)) {

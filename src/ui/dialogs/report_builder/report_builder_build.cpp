@@ -31,7 +31,7 @@ namespace kelvara::ui::dialogs::report_builder {
 struct ReportBuilderDialog::State {
     core::Project project;
     api::SessionResults results;
-    canvas::CameraAngles3d camera;
+    drawing::canvas::CameraAngles3d camera;
     std::uint64_t digest = 0;
 
     reports::figures::FigureSource source() const { return {project, results, camera.yaw, camera.pitch}; }
@@ -86,7 +86,7 @@ std::uint64_t digest_of(const core::Project& project, const api::SessionResults&
     return d.value();
 }
 
-using common::qtext;
+using drawing::common::qtext;
 
 bool ticked(const QCheckBox* box) { return box->isChecked() && box->isEnabled(); }
 

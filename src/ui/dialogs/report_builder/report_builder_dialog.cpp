@@ -34,7 +34,7 @@ namespace kelvara::ui::dialogs::report_builder {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 constexpr const char* RESULTS_TIP = "Run the analysis (F9) first to include the results sections.";
 constexpr const char* CHART_TIP = "Run the analysis first, or this result is unavailable for the model.";

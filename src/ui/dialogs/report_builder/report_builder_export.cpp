@@ -31,7 +31,7 @@ namespace fs = core::file_safety;
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 // The text of a failed write for the user: the sentence of the file-safety
 // rules for the target when they have one, else the error's own.

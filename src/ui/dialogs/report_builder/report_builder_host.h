@@ -33,7 +33,7 @@ public:
     // The path of the open project's file; none for a project never saved.
     virtual std::optional<QString> current_file() const = 0;
     // The camera of the window's 3D view, which the 3D model figure keeps.
-    virtual canvas::CameraAngles3d camera() const { return {}; }
+    virtual drawing::canvas::CameraAngles3d camera() const { return {}; }
 
     // The full model check of a project when the builder opens, on the
     // background worker (the window's check_model_in_background). None when

@@ -24,7 +24,7 @@ namespace {
 // Room beside the longest entry of a list.
 constexpr int ENTRY_SLACK = 12;
 
-using common::qtext;
+using drawing::common::qtext;
 
 QListWidget* list_in_group(const QString& title, QHBoxLayout* row, QWidget* parent) {
     auto* group = new QGroupBox(title, parent);

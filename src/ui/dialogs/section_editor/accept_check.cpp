@@ -17,16 +17,16 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
-using canvas::section_drawing::is_one_of;
-using canvas::section_drawing::REQUIRED_GROUPS;
-using canvas::section_drawing::ZERO_ALLOWED_FIELDS;
+using drawing::canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
+using drawing::canvas::section_drawing::is_one_of;
+using drawing::canvas::section_drawing::REQUIRED_GROUPS;
+using drawing::canvas::section_drawing::ZERO_ALLOWED_FIELDS;
 using common::NumericLineEdit;
 using core::Value;
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 

@@ -22,8 +22,8 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::DERIVED_PROPERTIES;
-using canvas::section_drawing::OPTIONAL_BOTTOM_KEYS;
+using drawing::canvas::section_drawing::DERIVED_PROPERTIES;
+using drawing::canvas::section_drawing::OPTIONAL_BOTTOM_KEYS;
 using common::NumericLineEdit;
 using core::Map;
 using core::Value;

@@ -19,15 +19,15 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::AISC_SHAPES;
-using canvas::section_drawing::bottom_fields_not_used;
-using canvas::section_drawing::CALTRANS_TYPES;
-using canvas::section_drawing::DIMENSION_FIELDS;
-using canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
-using canvas::section_drawing::ESTRES_TYPES;
-using canvas::section_drawing::is_one_of;
-using canvas::section_drawing::shape_dimension_fields;
-using canvas::section_drawing::SOFT_TYPES;
+using drawing::canvas::section_drawing::AISC_SHAPES;
+using drawing::canvas::section_drawing::bottom_fields_not_used;
+using drawing::canvas::section_drawing::CALTRANS_TYPES;
+using drawing::canvas::section_drawing::DIMENSION_FIELDS;
+using drawing::canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
+using drawing::canvas::section_drawing::ESTRES_TYPES;
+using drawing::canvas::section_drawing::is_one_of;
+using drawing::canvas::section_drawing::shape_dimension_fields;
+using drawing::canvas::section_drawing::SOFT_TYPES;
 using core::Map;
 using core::Value;
 

@@ -18,12 +18,12 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::IN2_TO_MM2;
-using canvas::section_drawing::is_one_of;
-using canvas::section_drawing::KSI_TO_MPA;
-using canvas::section_drawing::strand_area_in2_of;
-using canvas::section_drawing::strand_fpu_ksi_of;
-using canvas::section_drawing::WARNED_CONCRETE_TYPES;
+using drawing::canvas::section_drawing::IN2_TO_MM2;
+using drawing::canvas::section_drawing::is_one_of;
+using drawing::canvas::section_drawing::KSI_TO_MPA;
+using drawing::canvas::section_drawing::strand_area_in2_of;
+using drawing::canvas::section_drawing::strand_fpu_ksi_of;
+using drawing::canvas::section_drawing::WARNED_CONCRETE_TYPES;
 using core::Map;
 using core::Value;
 
@@ -119,12 +119,12 @@ PrestressFigures prestress_figures(const core::Section& section, std::string_vie
     f.effective = f.force * (1.0 - loss);
     const double area = concrete_area(section);
     f.stress = f.effective / area * (units == "US" ? 1.0 : 1000.0);
-    const common::Palette& palette = common::light_palette();
+    const drawing::common::Palette& palette = drawing::common::light_palette();
     if (std::isnan(f.stress) || f.stress <= 0.0) {
         f.status = "\u2014";
     } else if (f.stress < u.lo) {
         f.status = "too low";
-        f.colour = std::string(common::C_WARN);
+        f.colour = std::string(drawing::common::C_WARN);
     } else if (f.stress > u.hi) {
         f.status = "too high";
         f.colour = palette.at("error");
@@ -192,7 +192,7 @@ std::vector<std::string> reinforcement_warnings(const core::Section& section, st
 
     if (nb > 0 && ag > 0.0 && a_bar > 0.0) {
         const double rho = 100.0 * static_cast<double>(nb + nb2) * bn * a_bar / ag;
-        const std::string shown = qstd(common::fmt_num(rho, ".2f"));
+        const std::string shown = qstd(drawing::common::fmt_num(rho, ".2f"));
         if (rho < 0.5) {
             out.push_back("Percentage of longitudinal reinforcement \u03C1 = " + shown +
                           "% is less than the minimum of 0.5%.");
@@ -217,9 +217,9 @@ std::vector<std::string> reinforcement_warnings(const core::Section& section, st
                 2.0 * r_ring * std::sin(M_PI / static_cast<double>(nb)) - d_bar * (bn > 1 ? 2.0 : 1.0);
             if (clear < 5.0 * agg) {
                 const std::string unit = si ? "mm" : "in";
-                out.push_back("Clear bar spacing " + qstd(common::fmt_num(clear, ".2f")) + " " + unit +
+                out.push_back("Clear bar spacing " + qstd(drawing::common::fmt_num(clear, ".2f")) + " " + unit +
                               " is less than 5 \u00D7 the maximum aggregate size (" +
-                              qstd(common::fmt_num(5.0 * agg, ".2f")) + " " + unit +
+                              qstd(drawing::common::fmt_num(5.0 * agg, ".2f")) + " " + unit +
                               "); concrete may not flow through the cage.");
             }
         }

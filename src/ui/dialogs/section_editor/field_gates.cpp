@@ -20,11 +20,11 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::AISC_SHAPES;
-using canvas::section_drawing::DIMENSION_FIELDS;
-using canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
-using canvas::section_drawing::is_one_of;
-using canvas::section_drawing::shape_dimension_fields;
+using drawing::canvas::section_drawing::AISC_SHAPES;
+using drawing::canvas::section_drawing::DIMENSION_FIELDS;
+using drawing::canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
+using drawing::canvas::section_drawing::is_one_of;
+using drawing::canvas::section_drawing::shape_dimension_fields;
 using core::Map;
 using core::Value;
 using form_kit::FieldForm;

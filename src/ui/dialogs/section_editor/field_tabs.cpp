@@ -34,7 +34,7 @@ using form_kit::FieldForm;
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 // The choices whose items the editor rebuilds or extends.
 constexpr std::array<const char*, 5> MANAGED_CHOICES = {"bar_size", "tr_bar_size", "strand_size", "aisc_size",
@@ -133,7 +133,7 @@ void SectionEditorDialog::rebuild_field_tabs() {
             column->addWidget(extra);
             column->addStretch();
         }
-        const int idx = opt_tabs_->addTab(page, common::display_text(qtext(group)));
+        const int idx = opt_tabs_->addTab(page, drawing::common::display_text(qtext(group)));
         if (group == core::sections::GT) trans_tab_idx_ = idx;
     }
 

@@ -20,7 +20,7 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::METRE_FACTORS;
+using drawing::canvas::section_drawing::METRE_FACTORS;
 using core::Value;
 using form_kit::FieldForm;
 
@@ -146,14 +146,14 @@ void SectionEditorDialog::update_total() {
     std::optional<double> typed;
     for (FieldForm* form : access_.forms()) {
         if (auto* edit = qobject_cast<QLineEdit*>(form->widget("length"))) {
-            if (const std::optional<double> x = common::to_float(edit->text()))
+            if (const std::optional<double> x = drawing::common::to_float(edit->text()))
                 typed = core::units::from_display(units_, "depth", *x);
             break;
         }
     }
     if (!typed || !std::isfinite(*typed) || *typed < 0.0) typed = number_or_zero(sec_.params, "length");
     const double total = core::units::to_display(units_, "depth", other_length_ + *typed);
-    lbl_total_->setText(QStringLiteral("Total Length = ") + common::fmt_num(total) + QStringLiteral(" ") +
+    lbl_total_->setText(QStringLiteral("Total Length = ") + drawing::common::fmt_num(total) + QStringLiteral(" ") +
                         QString::fromStdString(core::units::u(units_, "depth")));
 }
 

@@ -95,7 +95,7 @@ void NonlinearPanel::refill_combo() {
     const List& entries = thrusts();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Value thrust = entries[i].is_list() && !entries[i].as_list().empty() ? entries[i].as_list()[0] : Value();
-        combo_->addItem(QStringLiteral("#%1:   ").arg(i + 1) + common::fmt_num(thrust), static_cast<int>(i));
+        combo_->addItem(QStringLiteral("#%1:   ").arg(i + 1) + drawing::common::fmt_num(thrust), static_cast<int>(i));
     }
     sel_ = std::min(sel_, static_cast<int>(entries.size()) - 1);
     combo_->setCurrentIndex(sel_);

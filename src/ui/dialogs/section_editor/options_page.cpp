@@ -20,9 +20,9 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
-using canvas::section_drawing::is_one_of;
-using canvas::section_drawing::PRISMATIC_SHAPES;
+using drawing::canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
+using drawing::canvas::section_drawing::is_one_of;
+using drawing::canvas::section_drawing::PRISMATIC_SHAPES;
 using core::Value;
 
 namespace {
@@ -33,7 +33,7 @@ constexpr const char* SOFTENING_LOCK_TIP =
 
 QString diameter_text(const core::Map& p, std::string_view key) {
     const Value* v = p.get(key);
-    return common::fmt_num(v ? *v : Value(0.0), ".15g");
+    return drawing::common::fmt_num(v ? *v : Value(0.0), ".15g");
 }
 
 }  // namespace
@@ -134,12 +134,12 @@ void SectionEditorDialog::toggle_eq_diameter(bool on) {
         const double value = default_eq_diameter(false);
         if (std::isfinite(value) && value > 0.0) {
             sec_.params.set("eq_diameter_py", value);
-            e_eq_top_->setText(common::fmt_num(value, ".15g"));
+            e_eq_top_->setText(drawing::common::fmt_num(value, ".15g"));
             if (is_one_of(EQ_DIAMETER_TOP_BOTTOM_TYPES, sec_.type_key)) {
                 double bottom = default_eq_diameter(true);
                 if (!(std::isfinite(bottom) && bottom > 0.0)) bottom = 0.0;
                 sec_.params.set("eq_diameter_py_bottom", bottom);
-                e_eq_bottom_->setText(common::fmt_num(bottom, ".15g"));
+                e_eq_bottom_->setText(drawing::common::fmt_num(bottom, ".15g"));
             }
         }
     }

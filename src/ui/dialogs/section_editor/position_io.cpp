@@ -24,7 +24,7 @@ namespace kelvara::ui::dialogs::section_editor {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 

@@ -19,7 +19,7 @@ using core::Value;
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 
@@ -83,10 +83,10 @@ void PrestressBox::refresh() {
     const PrestressUnits& u = prestress_units(d_.units_);
     const PrestressFigures f = prestress_figures(d_.sec_, d_.units_);
     const QString force_unit = QStringLiteral(" ") + qtext(u.force);
-    labels_["brk"]->setText(common::fmt_num(f.breaking_70, ".0f") + force_unit);
-    labels_["force"]->setText(common::fmt_num(f.force, ".0f") + force_unit);
-    labels_["eff"]->setText(common::fmt_num(f.effective, ".0f") + force_unit);
-    labels_["stress"]->setText(common::fmt_num(f.stress, ".1f") + QStringLiteral(" ") + qtext(u.stress));
+    labels_["brk"]->setText(drawing::common::fmt_num(f.breaking_70, ".0f") + force_unit);
+    labels_["force"]->setText(drawing::common::fmt_num(f.force, ".0f") + force_unit);
+    labels_["eff"]->setText(drawing::common::fmt_num(f.effective, ".0f") + force_unit);
+    labels_["stress"]->setText(drawing::common::fmt_num(f.stress, ".1f") + QStringLiteral(" ") + qtext(u.stress));
     status_->setText(QString::fromStdString(f.status));
     status_->setStyleSheet(f.colour.empty() ? QString()
                                             : QString::fromStdString("color:" + f.colour + ";font-weight:600;"));

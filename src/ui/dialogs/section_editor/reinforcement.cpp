@@ -33,15 +33,15 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::CALCULATOR_TYPES;
-using canvas::section_drawing::is_one_of;
+using drawing::canvas::section_drawing::CALCULATOR_TYPES;
+using drawing::canvas::section_drawing::is_one_of;
 using core::List;
 using core::Map;
 using core::Value;
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 
@@ -187,8 +187,8 @@ void Reinforcement::inject_custom_bars() {
             } else {
                 const Value* d = p.get("tr_dia_file");
                 const Value* a = p.get("tr_area_file");
-                text = QStringLiteral("Imported custom - dia=") + common::fmt_num(d ? *d : Value(0)) +
-                       QStringLiteral(", A=") + common::fmt_num(a ? *a : Value(0));
+                text = QStringLiteral("Imported custom - dia=") + drawing::common::fmt_num(d ? *d : Value(0)) +
+                       QStringLiteral(", A=") + drawing::common::fmt_num(a ? *a : Value(0));
             }
             if (bare_custom) {
                 combo->setItemText(bare, text);
@@ -199,7 +199,7 @@ void Reinforcement::inject_custom_bars() {
         }
         for (const core::catalog::CustomBar* bar : bars) {
             if (existing.contains(bar->name)) continue;
-            combo->addItem(qtext(bar->name) + QStringLiteral("  \u00B7  custom  A=") + common::fmt_num(bar->area_in2) +
+            combo->addItem(qtext(bar->name) + QStringLiteral("  \u00B7  custom  A=") + drawing::common::fmt_num(bar->area_in2) +
                                QStringLiteral(" in\u00B2"),
                            qtext(bar->name));
             existing.insert(bar->name);

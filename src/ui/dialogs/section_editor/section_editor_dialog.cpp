@@ -44,7 +44,7 @@ bool SectionEditorDialog::measuring_ = false;
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 std::map<std::pair<std::string, bool>, QSize>& uniform_sizes() {
     static std::map<std::pair<std::string, bool>, QSize> sizes;
@@ -182,7 +182,7 @@ void SectionEditorDialog::build_frame() {
     main->addWidget(box);
     root->addLayout(main, 1);
 
-    const common::Palette& palette = common::light_palette();
+    const drawing::common::Palette& palette = drawing::common::light_palette();
     warn_ = new QLabel;
     warn_->setWordWrap(true);
     warn_->setStyleSheet(qtext("QLabel{background:" + palette.at("warning_bg") + ";color:" + palette.at("warning") +
@@ -242,11 +242,11 @@ void SectionEditorDialog::update_warnings() {
 
 void SectionEditorDialog::redraw_preview() {
     update_warnings();
-    if (!canvas::section_drawing::has_section_geometry(sec_)) {
+    if (!drawing::canvas::section_drawing::has_section_geometry(sec_)) {
         preview_->show_empty();
         return;
     }
-    preview_->show_section(sec_, units_, canvas::section_drawing::preview_shape(sec_));
+    preview_->show_section(sec_, units_, drawing::canvas::section_drawing::preview_shape(sec_));
 }
 
 // --- Sizing -------------------------------------------------------------------------------

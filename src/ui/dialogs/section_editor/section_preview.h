@@ -33,8 +33,8 @@ public:
     virtual void show_section(const core::Section& section, std::string_view units, std::string_view shape) = 0;
     // Clears the picture and shows a one-line reason instead.
     virtual void show_empty(const QString& message = QString::fromUtf8(
-                                canvas::section_drawing::EMPTY_PREVIEW_MESSAGE.data(),
-                                static_cast<qsizetype>(canvas::section_drawing::EMPTY_PREVIEW_MESSAGE.size()))) = 0;
+                                drawing::canvas::section_drawing::EMPTY_PREVIEW_MESSAGE.data(),
+                                static_cast<qsizetype>(drawing::canvas::section_drawing::EMPTY_PREVIEW_MESSAGE.size()))) = 0;
 };
 
 using SectionPreviewFactory = std::function<std::unique_ptr<SectionPreview>()>;
@@ -56,11 +56,11 @@ public:
     canvas::section_drawing::SectionPreview& view() const { return *view_; }
     // What the box shows now: the drawing, or the message that stands in
     // for it (the empty message before anything was asked of it).
-    const canvas::section_drawing::DrawOutcome& outcome() const { return outcome_; }
+    const drawing::canvas::section_drawing::DrawOutcome& outcome() const { return outcome_; }
 
 private:
     QPointer<canvas::section_drawing::SectionPreview> view_;
-    canvas::section_drawing::DrawOutcome outcome_;
+    drawing::canvas::section_drawing::DrawOutcome outcome_;
 };
 
 std::unique_ptr<SectionPreview> make_drawing_preview();

@@ -44,8 +44,8 @@ bool holds(const std::vector<std::string>& keys, const std::string& key) {
 std::vector<Choice> cfcc_size_choices() {
     std::vector<Choice> out;
     for (const core::catalog::CfccRow& row : core::catalog::CFCC_TABLE()) {
-        const std::string label = "\u2300" + common::fmt_num(row.dia_in * 25.4, ".1f").toStdString() +
-                                  " mm CFCC  \u00B7  A=" + common::fmt_num(row.area_in2).toStdString() +
+        const std::string label = "\u2300" + drawing::common::fmt_num(row.dia_in * 25.4, ".1f").toStdString() +
+                                  " mm CFCC  \u00B7  A=" + drawing::common::fmt_num(row.area_in2).toStdString() +
                                   " in\u00B2  \u00B7  fpu " + std::to_string(core::round_to_int(row.fpu_ksi)) +
                                   " ksi";
         out.push_back({Value(core::catalog::cfcc_key(row.dia_in, row.area_in2)), label});
@@ -162,7 +162,7 @@ void Strands::update_cells() {
             QTableWidgetItem* item = t->item(j, it->second);
             const Value* area = row.get("area");
             if (item != nullptr && area != nullptr && !area->is_none() && !(area->is_text() && area->as_text().empty()))
-                item->setText(common::fmt_num(*area));
+                item->setText(drawing::common::fmt_num(*area));
         }
     }
 }

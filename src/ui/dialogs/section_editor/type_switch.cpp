@@ -14,8 +14,8 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
-using canvas::section_drawing::are_paired_types;
-using canvas::section_drawing::SHADOW_KEYS;
+using drawing::canvas::section_drawing::are_paired_types;
+using drawing::canvas::section_drawing::SHADOW_KEYS;
 using core::Map;
 using core::Value;
 

@@ -17,7 +17,7 @@ namespace kelvara::ui::dialogs::soil_charts {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 
@@ -40,12 +40,12 @@ SoilChartsDialog::SoilChartsDialog(const core::Project& project, QWidget* parent
         const QString unit = fixed ? qtext(panel.unit) : qtext(core::units::u(units, panel.unit));
         QString xlabel = qtext(panel.title);
         if (!unit.isEmpty()) xlabel += QStringLiteral(" (") + unit + QStringLiteral(")");
-        plots::PlotWidget* pw =
-            plots::make_plot(xlabel, QStringLiteral("Depth below pile head (") + depth_unit + QStringLiteral(")"));
+        drawing::plots::PlotWidget* pw =
+            drawing::plots::make_plot(xlabel, QStringLiteral("Depth below pile head (") + depth_unit + QStringLiteral(")"));
         pw->setParent(this);
-        std::vector<plots::Series> series;
+        std::vector<drawing::plots::Series> series;
         for (const PiecePoints& p : panel.pieces) series.push_back({qtext(panel.title), QString(), {p.first, p.second}});
-        plots::plot_series(pw, series, false, false);
+        drawing::plots::plot_series(pw, series, false, false);
         pw->yAxis->setRangeReversed(true);
         pw->setMinimumSize(250, 260);
         grid->addWidget(pw, static_cast<int>(i / 4), static_cast<int>(i % 4));
@@ -64,7 +64,7 @@ SoilChartsDialog::SoilChartsDialog(const core::Project& project, QWidget* parent
     for (const std::string& n : panels_.notes) notes << qtext(n);
     note_ = new QLabel(notes.join(QLatin1Char('\n')), this);
     note_->setWordWrap(true);
-    note_->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(common::C_WARN.data())));
+    note_->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(drawing::common::C_WARN.data())));
     note_->setVisible(!notes.isEmpty());
     lay->addWidget(note_);
 

@@ -13,7 +13,7 @@
 
 class QLabel;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -29,13 +29,13 @@ public:
 
     const SoilPanels& panels() const { return panels_; }
     // One chart per panel, in panel order.
-    const std::vector<plots::PlotWidget*>& charts() const { return charts_; }
+    const std::vector<drawing::plots::PlotWidget*>& charts() const { return charts_; }
     // The note of what was left out; hidden when nothing was.
     QLabel* note() const { return note_; }
 
 private:
     SoilPanels panels_;
-    std::vector<plots::PlotWidget*> charts_;
+    std::vector<drawing::plots::PlotWidget*> charts_;
     QLabel* note_ = nullptr;
 };
 

@@ -11,7 +11,7 @@ namespace kelvara::ui::dialogs::soil_material {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ QString correlation_caption(std::string_view method, double esi, std::string_vie
     const QString formula = qtext(units == core::units::SI ? t->si_formula : t->us_formula);
     if (esi > 0.0) {
         return QStringLiteral("Esi is calculated from the ") + qtext(t->name) + QStringLiteral(": ") + formula +
-               QStringLiteral(" = ") + common::fmt_num(esi, ".6g") + u' ' +
+               QStringLiteral(" = ") + drawing::common::fmt_num(esi, ".6g") + u' ' +
                QString::fromStdString(core::units::u(units, "unit_weight")) +
                QStringLiteral(". You can still type your own Esi; Field-test input then changes to 'Enter Esi "
                               "directly'.");
@@ -46,6 +46,6 @@ bool esi_needs_update(std::optional<double> current, double esi) {
     return std::fabs(*current - esi) > 0.0001 * std::max(std::fabs(esi), 1e-12);
 }
 
-QString esi_text(double esi) { return common::fmt_num(esi > 0.0 ? esi : 0.0, ".6g"); }
+QString esi_text(double esi) { return drawing::common::fmt_num(esi > 0.0 ? esi : 0.0, ".6g"); }
 
 }  // namespace kelvara::ui::dialogs::soil_material

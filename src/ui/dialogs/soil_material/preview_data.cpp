@@ -22,7 +22,7 @@ using core::Value;
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 // One "Zero means default" item: how its label and number are written.
 struct NoteItem {
@@ -82,12 +82,12 @@ QStringList default_note_items(const Map& defaults, std::string_view units) {
     for (const NoteItem& item : NOTE_ITEMS) {
         const Value* v = defaults.get(item.key);
         if (v == nullptr) continue;
-        QString text = QString::fromUtf8(item.prefix) + common::fmt_num(*v, item.spec) + QString::fromUtf8(item.suffix);
+        QString text = QString::fromUtf8(item.prefix) + drawing::common::fmt_num(*v, item.spec) + QString::fromUtf8(item.suffix);
         if (*item.unit != '\0') text += u' ' + qtext(core::units::u(units, item.unit));
         items << text;
     }
     if (const Value* z = defaults.get("z_rot")) {
-        items << QStringLiteral("z_rot = ") + common::fmt_num(core::units::to_display(units, "depth", *z)) + u' ' +
+        items << QStringLiteral("z_rot = ") + drawing::common::fmt_num(core::units::to_display(units, "depth", *z)) + u' ' +
                      qtext(core::units::u(units, "depth"));
     }
     return items;

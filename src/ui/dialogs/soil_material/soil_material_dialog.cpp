@@ -30,7 +30,7 @@ using core::Value;
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 QString suffix(const std::string& units, std::string_view quantity) { return qtext(core::units::u(units, quantity)); }
 
@@ -207,7 +207,7 @@ common::NumericLineEdit* SoilMaterialDialog::number_field(const Value& v, const 
     Value shown = v;
     if (!quantity.empty() && v.is_number()) shown = core::units::to_display(units_, quantity, v);
     QString text;
-    if (!shown.is_none() && !(shown.is_text() && shown.as_text().empty())) text = common::fmt_num(shown);
+    if (!shown.is_none() && !(shown.is_text() && shown.as_text().empty())) text = drawing::common::fmt_num(shown);
     auto* field = new common::NumericLineEdit(text, nullptr, 0.000001, std::nullopt, false);
     field->setMaximumWidth(110);
     origins_[field] = NumberOrigin{text, v, quantity};

@@ -182,7 +182,7 @@ void SoilMaterialDialog::paste_points(const QString& text) {
     if (user_table_ == nullptr) return;
     try {
         const std::vector<Map> pasted = form_kit::paste_rows<Map>(text.toStdString(), user_table_->columns(), [] { return Map{}; },
-                                           common::display_decimal_point() == QStringLiteral(","), units_);
+                                           drawing::common::display_decimal_point() == QStringLiteral(","), units_);
         std::vector<CurvePoint> rows;
         rows.reserve(pasted.size());
         for (const Map& m : pasted) rows.push_back(CurvePoint{m.at("x").to_double(), m.at("y").to_double()});

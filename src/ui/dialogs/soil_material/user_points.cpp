@@ -96,10 +96,10 @@ std::vector<std::array<double, 2>> read_point_cells(const std::vector<std::array
         for (std::size_t c = 0; c < 2; ++c) {
             const PointCell& cell = cells[r][c];
             std::optional<double> v;
-            if (cell.text && cell.held && *cell.text == common::fmt_num(*cell.held)) {
+            if (cell.text && cell.held && *cell.text == drawing::common::fmt_num(*cell.held)) {
                 v = *cell.held;
             } else if (cell.text) {
-                v = common::to_float(cell.text->trimmed());
+                v = drawing::common::to_float(cell.text->trimmed());
             }
             if (!v || !std::isfinite(*v) || *v < 0.0) throw_invalid_row(r);
             pair[c] = *v;

@@ -21,7 +21,7 @@ QString depth_text(const core::Value& v, const core::Project& project) {
     if (project.is_blank_project) return {};
     const double x = number(v);
     if (std::isnan(x)) return {};
-    return common::fmt_num(core::Value(core::units::to_display(project.options.units, "depth", x)), "g");
+    return drawing::common::fmt_num(core::Value(core::units::to_display(project.options.units, "depth", x)), "g");
 }
 
 QString unit(const core::Project& project, std::string_view quantity) {
@@ -39,7 +39,7 @@ double number(const core::Value& v) {
 }
 
 QString series_colour(std::size_t k) {
-    return QString::fromUtf8(common::SERIES_COLORS[k % common::SERIES_COLORS.size()].data());
+    return QString::fromUtf8(drawing::common::SERIES_COLORS[k % drawing::common::SERIES_COLORS.size()].data());
 }
 
 }  // namespace detail
@@ -54,10 +54,10 @@ ViewPlan topy_lc_view(const TopyResult* res, const core::Project& project) {
                   ud = unit(project, "depth");
     const double f = core::units::unit_display_factor(project.options.units, "depth");
     ResultsView v;
-    std::vector<plots::Series> series;
+    std::vector<drawing::plots::Series> series;
     std::size_t n = 0;
     for (const auto& [case_number, rows] : *res) {
-        plots::Series s{QStringLiteral("Load case %1").arg(case_number), series_colour(n++), {}};
+        drawing::plots::Series s{QStringLiteral("Load case %1").arg(case_number), series_colour(n++), {}};
         for (const TableEntry& e : rows) {
             if (!core::truthy(at(e, 4))) continue;
             v.rows.push_back({QString::number(case_number), depth_text(at(e, 0), project), num6(at(e, 1)),
@@ -99,7 +99,7 @@ ViewPlan varlen_view(const LengthRows* res, const core::Project& project) {
     const double f = core::units::unit_display_factor(project.options.units, "depth");
     const auto depth = [&project](const core::Value& x) { return depth_text(x, project); };
     ResultsView v;
-    plots::Series s{QStringLiteral("Pile-head defl."), series_colour(0), {}};
+    drawing::plots::Series s{QStringLiteral("Pile-head defl."), series_colour(0), {}};
     for (const TableEntry& e : *res) {
         const bool converged = core::truthy(at(e, 4));
         v.rows.push_back({depth(at(e, 0)), num6(at(e, 1)), extra_text(e, "slope", num6), num6(at(e, 2)),
@@ -132,7 +132,7 @@ const std::vector<SpecialResultRow>& table_of(const core::special::SpecialResult
 }
 
 // A stiffness cell: empty without a value, else four significant digits.
-QString k_text(const core::Value& v) { return v.is_none() ? QString() : common::fmt_num(v, ".4g"); }
+QString k_text(const core::Value& v) { return v.is_none() ? QString() : drawing::common::fmt_num(v, ".4g"); }
 core::Value product(const core::Value& a, const core::Value& b) {
     if (a.is_none() || b.is_none()) return {};
     return core::Value(std::fabs(number(a) * number(b)));
@@ -240,13 +240,13 @@ ViewPlan stiffness_curve_view(std::string_view key, const core::special::Special
     const QString term_unit = (curve->term == 1 ? F : M) + (y ? "/" + L : QStringLiteral("/rad"));
     const QString short_name = title.section(QLatin1Char(' '), 0, 0);
     ResultsView v;
-    plots::Series s{short_name, series_colour(0), {}};
+    drawing::plots::Series s{short_name, series_colour(0), {}};
     for (const SpecialResultRow& r : rows) {
         const double a = number(item(r, 0));
         const double term = number(item(r, static_cast<std::size_t>(curve->term)));
         const double x = curve->abscissa == 'a' ? a : term * a;
         s.data.emplace_back(x, term);
-        v.rows.push_back({QString::number(s.data.size()), common::fmt_num(x, ".6g"), common::fmt_num(term, ".6g")});
+        v.rows.push_back({QString::number(s.data.size()), drawing::common::fmt_num(x, ".6g"), drawing::common::fmt_num(term, ".6g")});
     }
     v.title = title;
     v.headers = {QStringLiteral("Point"), xlabel, short_name + " (" + term_unit + ")"};

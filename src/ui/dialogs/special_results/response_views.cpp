@@ -36,11 +36,11 @@ ViewPlan pushover_view(const core::special::SpecialResult* res, bool moment, con
     const bool with_factor = lc1 != nullptr && !lc1->empty();
     const auto depth = [&project](const core::Value& x) { return depth_text(x, project); };
     ResultsView v;
-    std::vector<plots::Series> series;
+    std::vector<drawing::plots::Series> series;
     for (std::size_t p = 0; p < std::size(FIXITIES); ++p) {
         const std::vector<SpecialResultRow>* rows = rows_of(FIXITIES[p].key);
         if (rows == nullptr || rows->empty()) continue;
-        plots::Series s{QString::fromUtf8(FIXITIES[p].label), series_colour(p), {}};
+        drawing::plots::Series s{QString::fromUtf8(FIXITIES[p].label), series_colour(p), {}};
         int k = 0;
         for (const SpecialResultRow& r : *rows) {
             QStringList cells{s.name, QString::number(++k)};
@@ -70,7 +70,7 @@ ViewPlan buckling_view(const core::special::BucklingResult* res, const core::Pro
     static const core::special::BucklingResult none;
     const core::special::BucklingResult& b = res == nullptr ? none : *res;
     ResultsView v;
-    plots::Series s{QStringLiteral("Pile-head defl."), series_colour(0), {}};
+    drawing::plots::Series s{QStringLiteral("Pile-head defl."), series_colour(0), {}};
     for (const SpecialResultRow& r : b.curve) {
         const bool converged = core::truthy(at(r, 3));
         v.rows.push_back({num6(at(r, 0)), num6(at(r, 1)), num6(at(r, 2)), extra_text(r, "vmax", num6),
@@ -82,10 +82,10 @@ ViewPlan buckling_view(const core::special::BucklingResult* res, const core::Pro
     const double pcr = b.pcr ? *b.pcr : nan;
     QStringList sentences;
     if (hyp > 0)
-        sentences << "Buckling capacity from a hyperbolic fit \u2248 " + common::fmt_num(hyp, ".0f") + " " + F +
-                         " (R\u00B2 = " + common::fmt_num(b.fit->r2, ".6f") + ").";
+        sentences << "Buckling capacity from a hyperbolic fit \u2248 " + drawing::common::fmt_num(hyp, ".0f") + " " + F +
+                         " (R\u00B2 = " + drawing::common::fmt_num(b.fit->r2, ".6f") + ").";
     if (!std::isnan(pcr) && pcr != 0.0)
-        sentences << "Maximum axial thrust from analysis = " + common::fmt_num(pcr, ".0f") + " " + F +
+        sentences << "Maximum axial thrust from analysis = " + drawing::common::fmt_num(pcr, ".0f") + " " + F +
                          " (last converged thrust before blow-up).";
     if (!std::isnan(hyp) && hyp != 0.0 && !std::isnan(pcr) && pcr != 0.0 && hyp > pcr)
         sentences << QStringLiteral(
@@ -111,7 +111,7 @@ ViewPlan shear_demand_view(const core::special::ShearDemandResult* res, const co
                   ud = unit(project, "depth");
     const double f = core::units::unit_display_factor(project.options.units, "depth");
     ResultsView v;
-    plots::Series s{QStringLiteral("Shear at slip depth"), series_colour(0), {}};
+    drawing::plots::Series s{QStringLiteral("Shear at slip depth"), series_colour(0), {}};
     int unconverged = 0;
     for (std::size_t i = 0; i < res->rows.size(); ++i) {
         const SpecialResultRow& r = res->rows[i];
@@ -154,8 +154,8 @@ ViewPlan lrfd_view(const core::List* records, bool moment, const core::Project& 
     const QString U = unit(project, moment ? "moment" : "force");
     ResultsView v;
     const double nan = std::nan("");
-    plots::Series developed{QStringLiteral("Developed demand"), series_colour(0), {}};
-    plots::Series capacity{QStringLiteral("Factored capacity"), series_colour(1), {}};
+    drawing::plots::Series developed{QStringLiteral("Developed demand"), series_colour(0), {}};
+    drawing::plots::Series capacity{QStringLiteral("Factored capacity"), series_colour(1), {}};
     bool any_capacity = false;
     for (std::size_t i = 0; i < records->size(); ++i) {
         static const core::Map empty;
@@ -166,8 +166,8 @@ ViewPlan lrfd_view(const core::List* records, bool moment, const core::Project& 
         const core::Value* name = m.get("name");
         const QString shown = name != nullptr && core::truthy(*name) ? QString::fromStdString(core::str(*name))
                                                                      : QString::number(i + 1);
-        v.rows.push_back({shown, common::fmt_num(check.demand, ".6g"),
-                          check.capacity ? common::fmt_num(*check.capacity, ".6g") : dash(),
+        v.rows.push_back({shown, drawing::common::fmt_num(check.demand, ".6g"),
+                          check.capacity ? drawing::common::fmt_num(*check.capacity, ".6g") : dash(),
                           QString::fromStdString(check.status)});
         const double x = static_cast<double>(i + 1);
         developed.data.emplace_back(x, converged ? check.demand : nan);
@@ -175,7 +175,7 @@ ViewPlan lrfd_view(const core::List* records, bool moment, const core::Project& 
         any_capacity = any_capacity || (has_capacity && !std::isnan(*check.capacity));
         capacity.data.emplace_back(x, has_capacity ? *check.capacity : nan);
     }
-    std::vector<plots::Series> series{std::move(developed)};
+    std::vector<drawing::plots::Series> series{std::move(developed)};
     if (any_capacity) series.push_back(std::move(capacity));
     v.title = "LRFD " + K + " Demand vs. Capacity";
     v.headers = {QStringLiteral("Combination"), "Developed " + K + " (" + U + ")", "Factored Capacity (" + U + ")",

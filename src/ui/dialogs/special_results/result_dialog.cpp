@@ -20,11 +20,11 @@ namespace kelvara::ui::dialogs::special_results {
 
 namespace {
 
-plots::PlotWidget* make_chart(const PlotSpec& spec, QWidget* parent) {
-    plots::PlotWidget* pw = plots::make_plot(spec.xlabel, spec.ylabel);
+drawing::plots::PlotWidget* make_chart(const PlotSpec& spec, QWidget* parent) {
+    drawing::plots::PlotWidget* pw = drawing::plots::make_plot(spec.xlabel, spec.ylabel);
     pw->setParent(parent);
-    plots::plot_series(pw, spec.series, true, spec.series.size() > 1);
-    if (spec.invert_y) plots::invert_y(pw);
+    drawing::plots::plot_series(pw, spec.series, true, spec.series.size() > 1);
+    if (spec.invert_y) drawing::plots::invert_y(pw);
     return pw;
 }
 
@@ -57,10 +57,10 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
     for (int c = 0; c < columns; ++c) table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
     if (view.numeric_from >= 1 && columns > 0)
         table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    table_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
+    table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     common::install_table_look(table_);
     common::keep_table_empty_mark(table_);
-    const QBrush error(QColor(QString::fromStdString(common::light_palette().at("error"))));
+    const QBrush error(QColor(QString::fromStdString(drawing::common::light_palette().at("error"))));
     for (std::size_t r = 0; r < view.rows.size(); ++r) {
         const QStringList& cells = view.rows[r];
         for (int c = 0; c < std::min(columns, static_cast<int>(cells.size())); ++c) {
@@ -74,7 +74,7 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
 
     const std::vector<PlotSpec> kept = kept_plots(view);
     if (kept.size() == 1) {
-        plots::PlotWidget* pw = make_chart(kept.front(), this);
+        drawing::plots::PlotWidget* pw = make_chart(kept.front(), this);
         pw->setMinimumHeight(240);
         charts_.push_back(pw);
         layout->addWidget(pw, 1);
@@ -96,7 +96,7 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
                 column->addWidget(caption);
                 captions_.push_back(caption);
             }
-            plots::PlotWidget* pw = make_chart(kept[k], cell);
+            drawing::plots::PlotWidget* pw = make_chart(kept[k], cell);
             pw->setMinimumHeight(180);
             column->addWidget(pw, 1);
             charts_.push_back(pw);

@@ -13,7 +13,7 @@
 class QLabel;
 class QTableWidget;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -27,7 +27,7 @@ public:
 
     QTableWidget* table() const { return table_; }
     // The charts in grid order.
-    const std::vector<plots::PlotWidget*>& charts() const { return charts_; }
+    const std::vector<drawing::plots::PlotWidget*>& charts() const { return charts_; }
     // The note above the table; null without one.
     QLabel* note() const { return note_; }
     // The captions over the charts of a grid, in grid order.
@@ -36,7 +36,7 @@ public:
 private:
     QTableWidget* table_ = nullptr;
     QLabel* note_ = nullptr;
-    std::vector<plots::PlotWidget*> charts_;
+    std::vector<drawing::plots::PlotWidget*> charts_;
     std::vector<QLabel*> captions_;
 };
 

@@ -22,7 +22,7 @@ namespace kelvara::ui::dialogs::special_results {
 // downwards, and a caption shown only when two or more charts share the
 // dialog. A chart without any series is left out.
 struct PlotSpec {
-    std::vector<plots::Series> series;
+    std::vector<drawing::plots::Series> series;
     QString xlabel;
     QString ylabel;
     bool invert_y = false;

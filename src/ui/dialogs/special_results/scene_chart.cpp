@@ -12,11 +12,11 @@
 
 namespace kelvara::ui::dialogs::special_results {
 
-void draw_xy(QGraphicsScene& scene, const std::vector<plots::Series>& series, const QString& xlabel,
+void draw_xy(QGraphicsScene& scene, const std::vector<drawing::plots::Series>& series, const QString& xlabel,
              const QString& ylabel, double W, double H) {
     scene.clear();
     std::optional<double> xmin, xmax, ymin, ymax;
-    for (const plots::Series& s : series)
+    for (const drawing::plots::Series& s : series)
         for (const auto& [x, y] : s.data) {
             xmin = xmin ? std::min(*xmin, x) : x;
             xmax = xmax ? std::max(*xmax, x) : x;
@@ -36,7 +36,7 @@ void draw_xy(QGraphicsScene& scene, const std::vector<plots::Series>& series, co
     scene.addLine(mx0, my0 + ph, mx0 + pw, my0 + ph, axis_pen);
     const QFont font(QStringLiteral("Segoe UI"), 9);
     double legy = my0;
-    for (const plots::Series& s : series) {
+    for (const drawing::plots::Series& s : series) {
         const QColor colour(s.color);
         const QPen pen(colour, 2);
         std::optional<QPointF> previous;
@@ -51,8 +51,8 @@ void draw_xy(QGraphicsScene& scene, const std::vector<plots::Series>& series, co
         name->setPos(mx0 + pw - 140, legy);
         legy += 16;
     }
-    QGraphicsTextItem* xcap = scene.addText(xlabel + QStringLiteral("  [") + common::fmt_num(*xmin, ".3g") +
-                                                QStringLiteral(" \u2026 ") + common::fmt_num(*xmax, ".3g") +
+    QGraphicsTextItem* xcap = scene.addText(xlabel + QStringLiteral("  [") + drawing::common::fmt_num(*xmin, ".3g") +
+                                                QStringLiteral(" \u2026 ") + drawing::common::fmt_num(*xmax, ".3g") +
                                                 QStringLiteral("]"),
                                             font);
     xcap->setPos(mx0 + pw / 2 - 60, my0 + ph + 6);

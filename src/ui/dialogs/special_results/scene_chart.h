@@ -17,7 +17,7 @@ namespace kelvara::ui::dialogs::special_results {
 // Clears scene and draws the series (each colour a "#RRGGBB" text) on a
 // W by H scene; with no point at all the scene stays empty and keeps its
 // scene rectangle.
-void draw_xy(QGraphicsScene& scene, const std::vector<plots::Series>& series, const QString& xlabel = {},
+void draw_xy(QGraphicsScene& scene, const std::vector<drawing::plots::Series>& series, const QString& xlabel = {},
              const QString& ylabel = {}, double W = 620.0, double H = 240.0);
 
 }  // namespace kelvara::ui::dialogs::special_results

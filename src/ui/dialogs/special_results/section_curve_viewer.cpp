@@ -42,7 +42,7 @@ std::vector<SectionCurves> compute_section_curves(const SectionCurveInputs& inpu
     std::vector<SectionCurves> out;
     for (const auto& [name, section] : inputs.sections) {
         try {
-            out.push_back({name, plots::section_curve_series(section, inputs.units, inputs.axial, inputs.ei_only, name),
+            out.push_back({name, drawing::plots::section_curve_series(section, inputs.units, inputs.axial, inputs.ei_only, name),
                            std::nullopt});
         } catch (const core::ValueError& e) {
             // SectionError and the other invalid section data.
@@ -64,15 +64,15 @@ ViewPlan section_curves_view(std::string_view kind, const std::vector<SectionCur
     const double fei = core::units::unit_display_factor(inputs.units, "ei_k");
     QStringList failures;
     ResultsView v;
-    std::vector<plots::Series> series;
+    std::vector<drawing::plots::Series> series;
     for (const SectionCurves& s : job) {
         if (s.error) failures << QString::fromStdString(s.name + ": " + *s.error);
-        for (const plots::SectionCurveSeries& c : s.curves) {
+        for (const drawing::plots::SectionCurveSeries& c : s.curves) {
             const QString label = QString::fromStdString(c.label);
-            plots::Series line{label, detail::series_colour(series.size()), {}};
-            for (const plots::SectionCurvePoint& p : c.points) {
-                v.rows.push_back({label, common::fmt_num(p.phi, ".6g"), common::fmt_num(p.M * fm, ".6g"),
-                                  common::fmt_num(p.EI * fei, ".6g")});
+            drawing::plots::Series line{label, detail::series_colour(series.size()), {}};
+            for (const drawing::plots::SectionCurvePoint& p : c.points) {
+                v.rows.push_back({label, drawing::common::fmt_num(p.phi, ".6g"), drawing::common::fmt_num(p.M * fm, ".6g"),
+                                  drawing::common::fmt_num(p.EI * fei, ".6g")});
                 line.data.emplace_back(ei ? p.M * fm : p.phi, ei ? p.EI * fei : p.M * fm);
             }
             series.push_back(std::move(line));
@@ -91,7 +91,7 @@ ViewPlan section_curves_view(std::string_view kind, const std::vector<SectionCur
     v.numeric_from = 1;
     v.size = QSize(820, 620);
     v.note = QStringLiteral("Axial thrust: ") +
-             common::fmt_num(core::units::to_display(inputs.units, "force_k", inputs.axial), ".6g") + " " +
+             drawing::common::fmt_num(core::units::to_display(inputs.units, "force_k", inputs.axial), ".6g") + " " +
              detail::unit(project, "force_k") + QStringLiteral(" (first load case / combination).");
     if (inputs.has_elastic_capacity)
         v.note += QStringLiteral(" Plastic plateau shown to 4\u00D7 yield curvature; endpoint is not a failure limit.");

@@ -38,7 +38,7 @@ SectionCurveInputs section_curve_inputs(const core::Project& project);
 // One section's curves, or the message of its invalid data.
 struct SectionCurves {
     std::string name;
-    std::vector<plots::SectionCurveSeries> curves;
+    std::vector<drawing::plots::SectionCurveSeries> curves;
     std::optional<std::string> error;
 };
 // The job: every section in order; a section whose data are invalid gives

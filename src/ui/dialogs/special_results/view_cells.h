@@ -28,7 +28,7 @@ inline core::Value at(const core::special::SpecialResultRow& r, std::size_t i) {
     return i < r.size() ? r[i] : core::Value();
 }
 
-inline QString num6(const core::Value& v) { return common::fmt_num(v, ".6g"); }
+inline QString num6(const core::Value& v) { return drawing::common::fmt_num(v, ".6g"); }
 
 // The plain value of an extra column, or null when the row has none.
 inline const core::Value* extra_value(const core::special::TableEntry& e, std::string_view key) {

@@ -130,7 +130,7 @@ QString pushover_preview_text(double max_defl, double min_defl, double steps, st
     QString text = QStringLiteral("Deflections (") + length_unit + QStringLiteral(")");
     for (std::size_t i = 0; i < d.size(); ++i) {
         text += QStringLiteral("\n") + QString::number(i + 1).rightJustified(3, QLatin1Char(' ')) +
-                QStringLiteral("   ") + common::fmt_num(d[i]);
+                QStringLiteral("   ") + drawing::common::fmt_num(d[i]);
     }
     return text;
 }

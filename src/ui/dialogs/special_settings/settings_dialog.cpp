@@ -72,7 +72,7 @@ void SpecialSettingsDialog::build(const QString& title, const QString& descripti
     outer->addWidget(body, 1);
 
     const QString heading_style =
-        QStringLiteral("color:") + QString::fromStdString(common::light_palette().at("band_fg")) + QStringLiteral(";");
+        QStringLiteral("color:") + QString::fromStdString(drawing::common::light_palette().at("band_fg")) + QStringLiteral(";");
     for (const SpecItem& item : specs_) {
         if (const auto* heading = std::get_if<QString>(&item)) {
             auto* l = new QLabel(*heading, body);

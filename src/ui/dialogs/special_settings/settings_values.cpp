@@ -110,7 +110,7 @@ QString stored_text(const core::Value& v, std::string_view units, std::string_vi
     }
     if (std::isnan(*number)) return {};
     const double shown = dim.empty() ? *number : core::units::to_display(units, dim, *number);
-    return common::fmt_num(core::Value(shown), "g");
+    return drawing::common::fmt_num(core::Value(shown), "g");
 }
 
 }  // namespace kelvara::ui::dialogs::special_settings

@@ -120,16 +120,16 @@ ViewerPlot viewer_plot(const core::Map& params, std::string_view units, const co
     if (material == "concrete" && found.materials) {
         const mc::Concrete& c = *found.materials->concrete;
         out.main = sample([&c](double e) { return c.stress(e); }, c.eps_term);
-        out.caption = QStringLiteral("Concrete f\u2032c = ") + common::fmt_num(c.fc) + unit + SEP +
+        out.caption = QStringLiteral("Concrete f\u2032c = ") + drawing::common::fmt_num(c.fc) + unit + SEP +
                       QStringLiteral("Hognestad parabola (unconfined), \u03b50 = 1.7 f\u2032c/Ec = ") +
-                      common::fmt_num(c.eps0, ".4g") + QStringLiteral(", \u03b5_cu = ") + common::fmt_num(c.eps_term);
+                      drawing::common::fmt_num(c.eps0, ".4g") + QStringLiteral(", \u03b5_cu = ") + drawing::common::fmt_num(c.eps_term);
         const auto& core_law = found.materials->confined;
         if (core_law && core_law->fcc > 0.0) {
             const double end = core_law->eps_cu > 0.0 ? core_law->eps_cu : core_law->eps_term;
             out.extra.emplace_back(QString::fromUtf8(CONFINED_CURVE_NAME),
                                    sample([&core_law](double e) { return core_law->stress(e); }, end));
-            out.caption += SEP + QStringLiteral("confined core f\u2032cc = ") + common::fmt_num(core_law->fcc, ".6g") +
-                           unit + QStringLiteral(", \u03b5_cu = ") + common::fmt_num(end, ".4g");
+            out.caption += SEP + QStringLiteral("confined core f\u2032cc = ") + drawing::common::fmt_num(core_law->fcc, ".6g") +
+                           unit + QStringLiteral(", \u03b5_cu = ") + drawing::common::fmt_num(end, ".4g");
         }
         double xmax = largest_strain(out.main, 0.0);
         double ymax = largest_stress(out.main, 0.0);
@@ -145,8 +145,8 @@ ViewerPlot viewer_plot(const core::Map& params, std::string_view units, const co
         const mc::Steel& s = *found.materials->steel;
         const double end = std::max({0.05, s.harden ? s.esu : 0.0, 1.2 * s.eps_y});
         out.main = sample([&s](double e) { return s.stress(e); }, end);
-        out.caption = QStringLiteral("Reinforcing steel f_y = ") + common::fmt_num(s.fy) + unit + SEP +
-                      (s.harden ? QStringLiteral("strain hardening (f_u/f_y = ") + common::fmt_num(s.fu_fy) +
+        out.caption = QStringLiteral("Reinforcing steel f_y = ") + drawing::common::fmt_num(s.fy) + unit + SEP +
+                      (s.harden ? QStringLiteral("strain hardening (f_u/f_y = ") + drawing::common::fmt_num(s.fu_fy) +
                                       QStringLiteral(")")
                                 : QStringLiteral("elastic-perfectly-plastic"));
         out.strain_bound = end;
@@ -160,13 +160,13 @@ ViewerPlot viewer_plot(const core::Map& params, std::string_view units, const co
     if (material == "concrete") {
         const double fc = fallback_fc(params, units);
         simple = concrete_curve(fc);
-        out.caption = QStringLiteral("Concrete f\u2032c = ") + common::fmt_num(fc) + unit + SEP +
+        out.caption = QStringLiteral("Concrete f\u2032c = ") + drawing::common::fmt_num(fc) + unit + SEP +
                       QStringLiteral("Hognestad parabola (unconfined), \u03b5_cu = ") +
-                      common::fmt_num(simple.end_strain);
+                      drawing::common::fmt_num(simple.end_strain);
     } else {
         const double fy = fallback_fy(params, units);
         simple = steel_curve(fy, fallback_es(params, units));
-        out.caption = QStringLiteral("Reinforcing steel f_y = ") + common::fmt_num(fy) + unit + SEP +
+        out.caption = QStringLiteral("Reinforcing steel f_y = ") + drawing::common::fmt_num(fy) + unit + SEP +
                       QStringLiteral("elastic-perfectly-plastic");
     }
     out.main = std::move(simple.points);

@@ -55,7 +55,7 @@ StressStrainDialog::StressStrainDialog(const core::Map& params, std::string_view
     row->addStretch();
     lay->addLayout(row);
 
-    plot_ = plots::make_plot();
+    plot_ = drawing::plots::make_plot();
     plot_->setParent(this);
     plot_->setMinimumHeight(340);
     lay->addWidget(plot_, 1);
@@ -67,7 +67,7 @@ StressStrainDialog::StressStrainDialog(const core::Map& params, std::string_view
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("Caption"));
     note_->setWordWrap(true);
-    note_->setStyleSheet(QStringLiteral("color: %1;").arg(colour(common::C_WARN)));
+    note_->setStyleSheet(QStringLiteral("color: %1;").arg(colour(drawing::common::C_WARN)));
     note_->hide();
     lay->addWidget(note_);
 
@@ -87,20 +87,20 @@ void StressStrainDialog::redraw() {
     note_->setText(p.note);
     note_->setVisible(!p.note.isEmpty());
 
-    plots::remove_curves(plot_);
+    drawing::plots::remove_curves(plot_);
     const QString unit = QString::fromStdString(core::units::u(units_, "stress"));
-    plots::style_plot(plot_, QStringLiteral("Strain \u03b5"), QStringLiteral("Stress (") + unit + QStringLiteral(")"));
+    drawing::plots::style_plot(plot_, QStringLiteral("Strain \u03b5"), QStringLiteral("Stress (") + unit + QStringLiteral(")"));
     if (!(p.strain_bound > 0.0) || !(p.stress_bound > 0.0)) return;
     // The legend box is made once; later redraws only empty it.
-    if (!p.extra.empty() && !plots::legend_shown(plot_)) plots::show_legend_box(plot_);
+    if (!p.extra.empty() && !drawing::plots::legend_shown(plot_)) drawing::plots::show_legend_box(plot_);
     const QString main_name = p.extra.empty() ? QString() : QString::fromUtf8(UNCONFINED_CURVE_NAME);
-    plots::add_curve(plot_, xs(p.main), ys(p.main), colour(common::C_PYCURVE), 2, main_name, cb_->currentIndex());
+    drawing::plots::add_curve(plot_, xs(p.main), ys(p.main), colour(drawing::common::C_PYCURVE), 2, main_name, cb_->currentIndex());
     for (std::size_t k = 1; k <= p.extra.size(); ++k) {
         const auto& [name, pts] = p.extra[k - 1];
-        plots::add_curve(plot_, xs(pts), ys(pts), colour(common::SERIES_COLORS[k % common::SERIES_COLORS.size()]), 2,
+        drawing::plots::add_curve(plot_, xs(pts), ys(pts), colour(drawing::common::SERIES_COLORS[k % drawing::common::SERIES_COLORS.size()]), 2,
                          name, static_cast<int>(k) + 1);
     }
-    plots::set_view_ranges(plot_, 0.0, p.strain_bound, 0.0, 1.05 * p.stress_bound, 0.02);
+    drawing::plots::set_view_ranges(plot_, 0.0, p.strain_bound, 0.0, 1.05 * p.stress_bound, 0.02);
 }
 
 void show_stress_strain(QWidget* parent, const core::Section& section, std::string_view units) {

@@ -17,7 +17,7 @@
 class QComboBox;
 class QLabel;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -35,7 +35,7 @@ public:
                        const core::Section* section = nullptr);
 
     QComboBox* material_box() const { return cb_; }
-    plots::PlotWidget* plot() const { return plot_; }
+    drawing::plots::PlotWidget* plot() const { return plot_; }
     QLabel* caption() const { return lbl_; }
     // The reason the textbook curve stands in, hidden while there is none.
     QLabel* note() const { return note_; }
@@ -47,7 +47,7 @@ private:
     std::string units_;
     std::optional<core::Section> section_;
     QComboBox* cb_ = nullptr;
-    plots::PlotWidget* plot_ = nullptr;
+    drawing::plots::PlotWidget* plot_ = nullptr;
     QLabel* lbl_ = nullptr;
     QLabel* note_ = nullptr;
 };

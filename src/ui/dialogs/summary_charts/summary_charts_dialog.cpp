@@ -14,7 +14,7 @@ namespace kelvara::ui::dialogs::summary_charts {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 }  // namespace
 
@@ -43,13 +43,13 @@ SummaryChartsDialog::SummaryChartsDialog(const core::Project& project,
     grid->setSpacing(10);
     for (std::size_t i = 0; i < data_.size(); ++i) {
         const SummaryChart& c = data_[i];
-        plots::PlotWidget* pw = plots::make_plot(qtext(c.x_title), qtext(c.y_title));
+        drawing::plots::PlotWidget* pw = drawing::plots::make_plot(qtext(c.x_title), qtext(c.y_title));
         pw->setParent(this);
         pw->setMinimumSize(380, 210);
         if (!c.series.empty()) {
-            std::vector<plots::Series> series;
+            std::vector<drawing::plots::Series> series;
             for (const ChartSeries& s : c.series) series.push_back({qtext(s.name), qtext(s.colour), s.points});
-            plots::plot_series(pw, series, true, c.legend);
+            drawing::plots::plot_series(pw, series, true, c.legend);
         }
         grid->addWidget(pw, static_cast<int>(i / 2), static_cast<int>(i % 2));
         charts_.push_back(pw);

@@ -18,7 +18,7 @@
 
 class QLabel;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
@@ -35,13 +35,13 @@ public:
                         std::optional<std::string> single = std::nullopt, QWidget* parent = nullptr);
 
     const std::vector<SummaryChart>& chart_data() const { return data_; }
-    const std::vector<plots::PlotWidget*>& charts() const { return charts_; }
+    const std::vector<drawing::plots::PlotWidget*>& charts() const { return charts_; }
     // "Run an analysis (F9) first." when there are no results, else null.
     QLabel* no_results_label() const { return no_results_; }
 
 private:
     std::vector<SummaryChart> data_;
-    std::vector<plots::PlotWidget*> charts_;
+    std::vector<drawing::plots::PlotWidget*> charts_;
     QLabel* no_results_ = nullptr;
 };
 

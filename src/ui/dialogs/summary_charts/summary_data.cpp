@@ -157,7 +157,7 @@ std::vector<SummaryChart> summary_charts(const core::Project& proj, const std::v
                     name = "Head type " + std::to_string(bc) + ", value 2 = " + core::format_float(v2, "g") +
                            ", axial " + core::format_float(axial, "g") + " " + core::units::u(units, "force");
                 }
-                const std::string_view colour = common::SERIES_COLORS[(i + j) % common::SERIES_COLORS.size()];
+                const std::string_view colour = drawing::common::SERIES_COLORS[(i + j) % drawing::common::SERIES_COLORS.size()];
                 chart.series.push_back({name, std::string(colour), std::move(pts)});
             }
         }

@@ -24,7 +24,7 @@ namespace kelvara::ui::panels {
 namespace {
 
 QString depth_range_text(const std::string& units, double top, double bottom) {
-    const auto shown = [&units](double v) { return common::fmt_num(core::units::to_display(units, "depth", v), ".2f"); };
+    const auto shown = [&units](double v) { return drawing::common::fmt_num(core::units::to_display(units, "depth", v), ".2f"); };
     return QStringLiteral("z ") + shown(top) + QString::fromUtf8("\u2013") + shown(bottom) + QStringLiteral(" ") +
            QString::fromStdString(core::units::u(units, "depth"));
 }
@@ -47,7 +47,7 @@ QWidget* AssignPanel::build() {
     table_->setHorizontalHeaderLabels(
         {QStringLiteral("No"), QStringLiteral("Region"), QStringLiteral("Detail"), QStringLiteral("Material")});
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(common::ROW_H_DATA);
+    table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_DATA);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -185,7 +185,7 @@ void AssignPanel::choose(int row, QComboBox* box) {
     edit([row, idx](core::Project& p) { p.layers[static_cast<std::size_t>(row)].soil_idx = idx; });
 }
 
-canvas::DrawOutput AssignPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+drawing::canvas::DrawOutput AssignPanel::draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
     return host().draw_model(scene, in);
 }
 

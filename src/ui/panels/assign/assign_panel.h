@@ -32,7 +32,7 @@ public:
     void fill() override;
     void show() override { fill(); }
     bool has_drawing() const override { return true; }
-    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+    drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
 
     QTableWidget* table() const { return table_; }
     QLabel* empty_label() const { return empty_; }

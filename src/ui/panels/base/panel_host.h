@@ -32,7 +32,7 @@ public:
     virtual void redraw() = 0;
     // The model's drawing (the window's 2D schematic builder) onto scene:
     // the picture of a step that shows the model.
-    virtual canvas::DrawOutput draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) = 0;
+    virtual drawing::canvas::DrawOutput draw_model(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) = 0;
     // One line in the status bar.
     virtual void set_status(const QString& text) = 0;
     // Takes a message back once what it reported is gone: the status line

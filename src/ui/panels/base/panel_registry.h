@@ -23,7 +23,7 @@ public:
     const PanelFactory& operator[](common::Step step) const { return factories_[common::step_slot(step)]; }
 
 private:
-    std::array<PanelFactory, common::STEP_COUNT> factories_;
+    std::array<PanelFactory, drawing::common::STEP_COUNT> factories_;
 };
 
 }  // namespace kelvara::ui::panels

@@ -19,7 +19,7 @@ QWidget* PlaceholderPanel::build() {
     return panel;
 }
 
-canvas::DrawOutput PlaceholderPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+drawing::canvas::DrawOutput PlaceholderPanel::draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
     return host().draw_model(scene, in);
 }
 

@@ -13,7 +13,7 @@ public:
 
     QWidget* build() override;
     bool has_drawing() const override { return draws_model_; }
-    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+    drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
 
 private:
     bool draws_model_;

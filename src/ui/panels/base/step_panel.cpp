@@ -16,7 +16,7 @@ StepPanel::~StepPanel() = default;
 
 document::ProjectDocument& StepPanel::document() const { return host_.document(); }
 
-canvas::DrawOutput StepPanel::draw(QGraphicsScene&, const canvas::DrawInput&) { return {}; }
+drawing::canvas::DrawOutput StepPanel::draw(QGraphicsScene&, const drawing::canvas::DrawInput&) { return {}; }
 
 bool StepPanel::edit(const std::function<void(core::Project&)>& change, Then then) {
     if (!host_.document().edit(change)) return false;
@@ -60,7 +60,7 @@ form_kit::DataTable* StepPanel::data_table(std::vector<form_kit::Column> columns
 }
 
 QString StepPanel::number_text(double v) const {
-    return common::field_value_text(core::Value(v), host_.document().project().is_blank_project);
+    return drawing::common::field_value_text(core::Value(v), host_.document().project().is_blank_project);
 }
 
 QString StepPanel::units(std::string_view quantity) const {

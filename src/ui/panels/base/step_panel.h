@@ -66,7 +66,7 @@ public:
     // Draws the step's picture onto scene from the window's const inputs
     // (a canvas scene builder), and hands back what the view is to do,
     // which the window applies.
-    virtual canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in);
+    virtual drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in);
     // The step's pop-up has just been opened, or hidden.
     virtual void popup_opened() {}
     virtual void popup_hidden() {}

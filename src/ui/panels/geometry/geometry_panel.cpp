@@ -44,7 +44,7 @@ QString layers_summary(const core::Project& project) {
     const std::size_t n = project.layers.size();
     return QStringLiteral("<b>Summary:</b>&nbsp; ") + QString::number(n) + QStringLiteral(" layer") +
            (n == 1 ? QString() : QStringLiteral("s")) + QString::fromUtf8(" &nbsp;\u00B7&nbsp; total depth ") +
-           common::fmt_num(total * factor(project), ".2f") + QStringLiteral(" ") + unit_of(project);
+           drawing::common::fmt_num(total * factor(project), ".2f") + QStringLiteral(" ") + unit_of(project);
 }
 
 GeometryPanel::GeometryPanel(PanelHost& host) : StepPanel(Step::geometry, host) {}
@@ -78,7 +78,7 @@ QWidget* GeometryPanel::build() {
     auto* box_lay = new QVBoxLayout(box);
     box_lay->setContentsMargins(8, 6, 8, 6);
     table_ = new QTableWidget(0, 4);
-    table_->verticalHeader()->setDefaultSectionSize(common::ROW_H_DATA);
+    table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_DATA);
     common::keep_table_empty_mark(table_);
     table_->verticalHeader()->hide();
     table_->setAlternatingRowColors(false);
@@ -133,7 +133,7 @@ void GeometryPanel::fill_table() {
         no->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(row, 0, no);
         for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(p.is_blank_project ? QString() : common::fmt_num(values[c] * f, ".2f"));
+            auto* item = new QTableWidgetItem(p.is_blank_project ? QString() : drawing::common::fmt_num(values[c] * f, ".2f"));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c == 1) item->setFlags(Qt::ItemIsEnabled);
             if (c == 2) item->setToolTip(QString::fromLatin1(BOTTOM_TIP));
@@ -152,7 +152,7 @@ void GeometryPanel::cell_changed(QTableWidgetItem* item) {
     const int r = item->row();
     if (r < 0 || r >= static_cast<int>(p.layers.size())) return;
     const std::string& units = p.options.units;
-    const std::optional<double> typed = common::to_float(item->text());
+    const std::optional<double> typed = drawing::common::to_float(item->text());
     std::optional<double> thickness;
     QString message = QString::fromLatin1(THICKNESS_MESSAGE);
     double top = 0.0;
@@ -163,7 +163,7 @@ void GeometryPanel::cell_changed(QTableWidgetItem* item) {
     }
     if (col == 3) {
         message = QStringLiteral("Bottom depth must be greater than the top of this layer (") +
-                  common::fmt_num(core::units::to_display(units, "depth", top), ".2f") + QStringLiteral(" ") +
+                  drawing::common::fmt_num(core::units::to_display(units, "depth", top), ".2f") + QStringLiteral(" ") +
                   unit_of(p) + QStringLiteral(").");
     }
     // A huge figure is a slip, and the sums of depths would overflow.
@@ -173,7 +173,7 @@ void GeometryPanel::cell_changed(QTableWidgetItem* item) {
                   QStringLiteral(".");
     }
     if (!thickness || !(*thickness > 0.0) || !std::isfinite(*thickness)) {
-        common::mark_cell_error(item, message, common::light_palette());
+        common::mark_cell_error(item, message, drawing::common::light_palette());
         return;
     }
     common::clear_cell_error(item);
@@ -203,7 +203,7 @@ void GeometryPanel::remove_layer() {
     edit([r](core::Project& p) { p.layers.erase(p.layers.begin() + r); }, Then::refill);
 }
 
-canvas::DrawOutput GeometryPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+drawing::canvas::DrawOutput GeometryPanel::draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
     return host().draw_model(scene, in);
 }
 

@@ -28,7 +28,7 @@ public:
     QWidget* build() override;
     void fill() override;
     bool has_drawing() const override { return true; }
-    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+    drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
 
     void add_layer();
     void remove_layer();

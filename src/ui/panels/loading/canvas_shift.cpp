@@ -72,8 +72,8 @@ void CanvasShift::reveal() {
     std::optional<QRectF> box = sources_.load_zone ? sources_.load_zone() : std::nullopt;
     for (QGraphicsItem* item : view->scene()->items()) {
         // The 3D view is never panned.
-        if (item->data(canvas::DATA_TRIAD).isValid()) return;
-        if (!item->data(canvas::DATA_LOAD).isValid()) continue;
+        if (item->data(drawing::canvas::DATA_TRIAD).isValid()) return;
+        if (!item->data(drawing::canvas::DATA_LOAD).isValid()) continue;
         const QRectF r = item->sceneBoundingRect();
         box = box ? box->united(r) : r;
     }
@@ -86,7 +86,7 @@ void CanvasShift::reveal() {
     // The labels keep their size at any zoom: their box in the viewport
     // comes from the view's transform at their anchor.
     for (const QGraphicsItem* item : view->scene()->items()) {
-        if (!item->data(canvas::DATA_LOAD_LABEL).isValid() || !item->isVisible()) continue;
+        if (!item->data(drawing::canvas::DATA_LOAD_LABEL).isValid() || !item->isVisible()) continue;
         loads |= item->deviceTransform(view->viewportTransform()).mapRect(item->boundingRect()).toAlignedRect();
     }
     const std::optional<QPointF> offset = reveal_offset(vp->rect(), covered, loads);

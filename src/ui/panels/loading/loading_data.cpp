@@ -56,9 +56,9 @@ std::vector<core::ConcentratedLoad>& conc_list(core::Project& p, int index) {
     return pick(p, index, p.concentrated_loads, &core::PileHeadLoad::conc_loads);
 }
 
-std::vector<plots::Series> dist_profile(const std::vector<core::DistLoadSegment>& segments, std::string_view units) {
+std::vector<drawing::plots::Series> dist_profile(const std::vector<core::DistLoadSegment>& segments, std::string_view units) {
     const double fz = core::units::unit_display_factor(units, "depth");
-    plots::Series s{QStringLiteral("w(x)"), {}, {}};
+    drawing::plots::Series s{QStringLiteral("w(x)"), {}, {}};
     for (const core::DistLoadSegment& seg : segments) {
         s.data.emplace_back(seg.w_top, seg.x_top * fz);
         s.data.emplace_back(seg.w_bottom, seg.x_bottom * fz);
@@ -67,19 +67,19 @@ std::vector<plots::Series> dist_profile(const std::vector<core::DistLoadSegment>
     return {s};
 }
 
-std::vector<plots::Series> move_profile(const std::vector<core::SoilMovementPoint>& points, std::string_view units) {
+std::vector<drawing::plots::Series> move_profile(const std::vector<core::SoilMovementPoint>& points, std::string_view units) {
     const double fz = core::units::unit_display_factor(units, "depth");
-    plots::Series s{QStringLiteral("Soil movement"), {}, {}};
+    drawing::plots::Series s{QStringLiteral("Soil movement"), {}, {}};
     for (const core::SoilMovementPoint& p : points) s.data.emplace_back(p.movement, p.depth * fz);
     std::stable_sort(s.data.begin(), s.data.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     if (s.data.empty()) return {};
     return {s};
 }
 
-std::vector<plots::Series> conc_profile(const std::vector<core::ConcentratedLoad>& loads, std::string_view units) {
+std::vector<drawing::plots::Series> conc_profile(const std::vector<core::ConcentratedLoad>& loads, std::string_view units) {
     const double fz = core::units::unit_display_factor(units, "depth");
-    plots::Series shear{QStringLiteral("Shear"), {}, {}};
-    plots::Series moment{QStringLiteral("Moment"), QString::fromUtf8(common::SERIES_COLORS[1].data(), static_cast<qsizetype>(common::SERIES_COLORS[1].size())), {}};
+    drawing::plots::Series shear{QStringLiteral("Shear"), {}, {}};
+    drawing::plots::Series moment{QStringLiteral("Moment"), QString::fromUtf8(drawing::common::SERIES_COLORS[1].data(), static_cast<qsizetype>(drawing::common::SERIES_COLORS[1].size())), {}};
     for (const core::ConcentratedLoad& c : loads) {
         const double d = c.depth * fz;
         if (c.lateral != 0.0) {
@@ -91,7 +91,7 @@ std::vector<plots::Series> conc_profile(const std::vector<core::ConcentratedLoad
             moment.data.emplace_back(c.moment, d);
         }
     }
-    std::vector<plots::Series> out;
+    std::vector<drawing::plots::Series> out;
     if (!shear.data.empty()) out.push_back(std::move(shear));
     if (!moment.data.empty()) out.push_back(std::move(moment));
     return out;

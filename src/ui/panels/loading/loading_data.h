@@ -50,9 +50,9 @@ std::vector<core::ConcentratedLoad>& conc_list(core::Project& p, int index);
 
 // The series of the three profile plots in the unit system units: depths
 // in display units (y), load values as stored (x).
-std::vector<plots::Series> dist_profile(const std::vector<core::DistLoadSegment>& segments, std::string_view units);
-std::vector<plots::Series> move_profile(const std::vector<core::SoilMovementPoint>& points, std::string_view units);
-std::vector<plots::Series> conc_profile(const std::vector<core::ConcentratedLoad>& loads, std::string_view units);
+std::vector<drawing::plots::Series> dist_profile(const std::vector<core::DistLoadSegment>& segments, std::string_view units);
+std::vector<drawing::plots::Series> move_profile(const std::vector<core::SoilMovementPoint>& points, std::string_view units);
+std::vector<drawing::plots::Series> conc_profile(const std::vector<core::ConcentratedLoad>& loads, std::string_view units);
 
 // The notice for load case row (0-based) when it has lists of its own
 // ("Load case 2 has its own distributed-load, concentrated-load profile.

@@ -60,7 +60,7 @@ std::optional<RowLimit> row_limit(std::optional<Family> family) {
 bool has_refused_entry(const QTableWidget* t) {
     for (int r = 0; r < t->rowCount(); ++r)
         for (int c = 0; c < t->columnCount(); ++c)
-            if (const QTableWidgetItem* item = t->item(r, c); item && item->data(common::CELL_ERROR_ROLE).isValid())
+            if (const QTableWidgetItem* item = t->item(r, c); item && item->data(drawing::common::CELL_ERROR_ROLE).isValid())
                 return true;
     return false;
 }
@@ -104,7 +104,7 @@ bool LoadingPanel::paste_rows(std::optional<Family> family, const QString& text)
     form_kit::detail::PastedRows pasted;
     try {
         pasted = form_kit::detail::read_pasted_rows(text, t->columns(),
-                                                    common::display_decimal_point() == QStringLiteral(","), t->system(),
+                                                    drawing::common::display_decimal_point() == QStringLiteral(","), t->system(),
                                                     room);
     } catch (const core::ValueError& e) {
         host().set_status(QStringLiteral("Paste refused: ") + QString::fromUtf8(e.what()));
@@ -215,10 +215,10 @@ void LoadingPanel::refresh_plots() {
     if (shift_) shift_->schedule();
     if (plots_[0] == nullptr) return;
     const std::string& units = document().project().options.units;
-    plots::redraw_series(plots_[0], dist_profile(dist_target(), units), true, false);
-    plots::redraw_series(plots_[1], move_profile(move_target(), units), true, false);
-    const std::vector<plots::Series> conc = conc_profile(conc_target(), units);
-    plots::redraw_series(plots_[2], conc, true, !conc.empty());
+    drawing::plots::redraw_series(plots_[0], dist_profile(dist_target(), units), true, false);
+    drawing::plots::redraw_series(plots_[1], move_profile(move_target(), units), true, false);
+    const std::vector<drawing::plots::Series> conc = conc_profile(conc_target(), units);
+    drawing::plots::redraw_series(plots_[2], conc, true, !conc.empty());
 }
 
 // ---- the guide and the notice ------------------------------------------------
@@ -290,12 +290,12 @@ void LoadingPanel::show() {
     refresh_guide();
 }
 
-canvas::DrawOutput LoadingPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
-    canvas::DrawInput shown = in;
+drawing::canvas::DrawOutput LoadingPanel::draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
+    drawing::canvas::DrawInput shown = in;
     shown.loading.head_row = head_ != nullptr ? head_->table()->currentRow() : -1;
     shown.loading.families =
-        canvas::FamilyScopes{scopes_[Family::dist], scopes_[Family::move], scopes_[Family::conc]};
-    canvas::DrawOutput out = host().draw_model(scene, shown);
+        drawing::canvas::FamilyScopes{scopes_[Family::dist], scopes_[Family::move], scopes_[Family::conc]};
+    drawing::canvas::DrawOutput out = host().draw_model(scene, shown);
     if (out.load_zone) load_zone_ = out.load_zone;
     scene_ = &scene;
     drawn_ = true;

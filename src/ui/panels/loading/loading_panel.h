@@ -36,7 +36,7 @@ class QTabWidget;
 class QTableWidget;
 class QVBoxLayout;
 
-namespace kelvara::ui::plots {
+namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 namespace kelvara::ui::previews {
@@ -70,7 +70,7 @@ public:
     void fill() override;
     void show() override;
     bool has_drawing() const override { return true; }
-    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+    drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
     void popup_opened() override;
     void popup_hidden() override;
     void apply_mode_gates() override;
@@ -80,7 +80,7 @@ public:
     form_kit::DataTable* head_table() const { return head_; }
     form_kit::DataTable* family_table(Family f) const { return family_tables_[index(f)]; }
     QComboBox* scope_box(Family f) const { return scope_boxes_[index(f)]; }
-    plots::PlotWidget* plot(Family f) const { return plots_[index(f)]; }
+    drawing::plots::PlotWidget* plot(Family f) const { return plots_[index(f)]; }
     QLabel* notice() const { return notice_; }
     QLabel* head_conditions() const { return head_conditions_; }
     previews::LoadingGuide* guide() const { return guide_; }
@@ -138,7 +138,7 @@ private:
     form_kit::DataTable* head_ = nullptr;
     std::array<form_kit::DataTable*, 3> family_tables_{};
     std::array<QComboBox*, 3> scope_boxes_{};
-    std::array<plots::PlotWidget*, 3> plots_{};
+    std::array<drawing::plots::PlotWidget*, 3> plots_{};
     std::array<QWidget*, 3> family_pages_{};
     std::vector<SpecialCard> cards_;
     std::vector<core::DistLoadPoint> dist_points_;

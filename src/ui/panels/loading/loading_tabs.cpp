@@ -164,10 +164,10 @@ QWidget* LoadingPanel::build_family_tab(Family f) {
     lay->addLayout(row);
     scope_boxes_[index(f)] = box;
 
-    auto* plot = plots::make_profile_plot();
+    auto* plot = drawing::plots::make_profile_plot();
     plots_[index(f)] = plot;
     auto* plot_row = new QHBoxLayout;
-    plot_row->addWidget(plots::chart_widget(plot), 3);
+    plot_row->addWidget(drawing::plots::chart_widget(plot), 3);
     auto* card = new previews::LoadingCard(static_cast<int>(index(f)) + 1, page);
     card->setMinimumWidth(180);
     card->setMaximumWidth(230);
@@ -220,13 +220,13 @@ void LoadingPanel::set_axis_labels() {
         return before + units(quantity) + u')';
     };
     if (plots_[0] != nullptr)
-        plots::set_axis_labels(plots_[0], label(QStringLiteral("Lateral load intensity ("), "p"),
+        drawing::plots::set_axis_labels(plots_[0], label(QStringLiteral("Lateral load intensity ("), "p"),
                                label(QStringLiteral("Depth below head ("), "depth"));
     if (plots_[1] != nullptr)
-        plots::set_axis_labels(plots_[1], label(QStringLiteral("Soil movement ("), "length_small"),
+        drawing::plots::set_axis_labels(plots_[1], label(QStringLiteral("Soil movement ("), "length_small"),
                                label(QStringLiteral("Depth ("), "depth"));
     if (plots_[2] != nullptr)
-        plots::set_axis_labels(plots_[2],
+        drawing::plots::set_axis_labels(plots_[2],
                                QStringLiteral("Concentrated load (") + units("force") + QStringLiteral(" / ") +
                                    units("moment") + u')',
                                label(QStringLiteral("Depth ("), "depth"));

@@ -25,12 +25,12 @@ QString unit(const StatusInput& in, std::string_view quantity) {
     return QString::fromStdString(core::units::u(in.units, quantity));
 }
 
-QString num(double v) { return common::fmt_num(v); }
+QString num(double v) { return drawing::common::fmt_num(v); }
 QString count(long long n) { return QString::number(n); }
 
 // A stored depth in display units, empty for a blank project or a NaN.
 QString depth(const StatusInput& in, double stored) {
-    return common::field_value_text(core::Value(core::units::to_display(in.units, "depth", stored)), in.blank);
+    return drawing::common::field_value_text(core::Value(core::units::to_display(in.units, "depth", stored)), in.blank);
 }
 
 double list_real(const core::Value& v) {

@@ -63,7 +63,7 @@ QWidget* LrfdPanel::build() {
     for (const char* h : lrfd::SUMMARY_HEADERS) headers << QString::fromUtf8(h);
     summary_->setHorizontalHeaderLabels(headers);
     summary_->verticalHeader()->hide();
-    summary_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
+    summary_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     summary_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summary_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     summary_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

@@ -141,8 +141,8 @@ QString segment_editor_title(std::size_t row) {
 std::vector<QStringList> summary_rows(const core::Project& project) {
     std::vector<QStringList> rows;
     for (const core::lrfd::FactoredCombination& c : core::lrfd::lrfd_combinations(project))
-        rows.push_back({QString::fromStdString(c.name), QString::fromStdString(c.formula), common::fmt_num(c.V, ".1f"),
-                        common::fmt_num(c.M, ".1f"), common::fmt_num(c.axial, ".1f")});
+        rows.push_back({QString::fromStdString(c.name), QString::fromStdString(c.formula), drawing::common::fmt_num(c.V, ".1f"),
+                        drawing::common::fmt_num(c.M, ".1f"), drawing::common::fmt_num(c.axial, ".1f")});
     return rows;
 }
 

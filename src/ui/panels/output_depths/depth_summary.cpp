@@ -17,7 +17,7 @@ QString right(const QString& s, int width) { return s.rightJustified(width, QLat
 
 QString depth_summary(const core::Project& project, const QString& unit, std::optional<double> ground_elevation,
                       double factor) {
-    return depth_summary(project, unit, ground_elevation, factor, common::display_decimal_point());
+    return depth_summary(project, unit, ground_elevation, factor, drawing::common::display_decimal_point());
 }
 
 QString depth_summary(const core::Project& project, const QString& unit, std::optional<double> ground_elevation,
@@ -27,7 +27,7 @@ QString depth_summary(const core::Project& project, const QString& unit, std::op
     const bool datum = ground_elevation.has_value();
     const double ground = ground_elevation.value_or(0.0);
     const auto f = [&decimal_point](double v) {
-        return right(common::fmt_num(core::Value(v), ".3f", decimal_point), NUMBER_WIDTH);
+        return right(drawing::common::fmt_num(core::Value(v), ".3f", decimal_point), NUMBER_WIDTH);
     };
     // Elevations keep the order (ground + free) - x.
     const auto at = [datum, ground, free](double x) { return datum ? (ground + free) - x : x; };

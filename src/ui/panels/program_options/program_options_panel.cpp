@@ -19,7 +19,7 @@ namespace kelvara::ui::panels {
 
 namespace {
 
-using common::qtext;
+using drawing::common::qtext;
 
 QString mode_label(const std::string& mode) {
     for (const auto& [key, label] : config::ANALYSIS_MODES) {

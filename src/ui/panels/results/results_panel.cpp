@@ -29,7 +29,7 @@ namespace kelvara::ui::panels {
 namespace {
 
 std::vector<std::string> default_kinds() {
-    return {canvas::DEFAULT_RESULT_KINDS.begin(), canvas::DEFAULT_RESULT_KINDS.end()};
+    return {drawing::canvas::DEFAULT_RESULT_KINDS.begin(), drawing::canvas::DEFAULT_RESULT_KINDS.end()};
 }
 
 QStringList to_list(const std::vector<std::string>& kinds) {
@@ -173,8 +173,8 @@ QWidget* ResultsPanel::build() {
         if (!has_results()) return {};
         const std::vector<std::string> kinds = chosen_kinds();
         return canvas::drawing_snapshot(
-            [kinds](QGraphicsScene& scene, const canvas::DrawInput& in) {
-                return canvas::draw_result_panels(scene, in, kinds);
+            [kinds](QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
+                return drawing::canvas::draw_result_panels(scene, in, kinds);
             },
             plot_input(false));
     });
@@ -188,7 +188,7 @@ QWidget* ResultsPanel::build() {
     return panel_;
 }
 
-canvas::DrawOutput ResultsPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+drawing::canvas::DrawOutput ResultsPanel::draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
     return host().draw_model(scene, in);
 }
 
@@ -244,8 +244,8 @@ void ResultsPanel::show_result_plot(const std::vector<std::string>& kinds) {
     host().redraw();
 }
 
-canvas::DrawInput ResultsPanel::plot_input(bool fit) const {
-    canvas::DrawInput in;
+drawing::canvas::DrawInput ResultsPanel::plot_input(bool fit) const {
+    drawing::canvas::DrawInput in;
     in.project = &document().project();
     in.results = document().load_cases();
     in.result_kinds = chosen_kinds();
@@ -266,7 +266,7 @@ void ResultsPanel::redraw_plot() {
         return;
     }
     const bool fit = view_->fit_once();
-    const canvas::DrawOutput out = canvas::draw_result_panels(*scene_, plot_input(fit), kinds);
+    const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, plot_input(fit), kinds);
     if (out.fit) {
         const QRectF& r = out.fit->rect;
         if (out.fit->set_scene_rect && !r.isEmpty()) view_->setSceneRect(r);

@@ -65,7 +65,7 @@ public:
 
     QWidget* build() override;
     bool has_drawing() const override { return true; }
-    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+    drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
     void refresh_results() override;
 
     // Charts kinds (empty: the default four) with a fresh fit and redraws
@@ -74,7 +74,7 @@ public:
     // Redraws the chart at the view's zoom and writes the caption.
     void redraw_plot();
     // What the chart is drawn from, laid out for a fresh fit or the zoom.
-    canvas::DrawInput plot_input(bool fit) const;
+    drawing::canvas::DrawInput plot_input(bool fit) const;
     // Enlarges the chart area of the step's pop-up, or restores it.
     void toggle_enlarged();
     void open_results_browser();

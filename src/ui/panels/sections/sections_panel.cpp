@@ -124,7 +124,7 @@ QWidget* SectionsPanel::build() {
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->setDefaultSectionSize(common::ROW_H_INFO);
+    table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     common::keep_table_empty_mark(table_);
     table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     const int widths[] = {40, 0, 90, 96, 96};
@@ -219,7 +219,7 @@ QPushButton* SectionsPanel::button(const char* text) const {
     return it != buttons_.end() ? it->second : nullptr;
 }
 
-canvas::DrawOutput SectionsPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+drawing::canvas::DrawOutput SectionsPanel::draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
     return host().draw_model(scene, in);
 }
 

@@ -55,7 +55,7 @@ public:
     void fill() override;
     void show() override;
     bool has_drawing() const override { return true; }
-    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+    drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
 
     // Selects row i of the table and edits that section.
     void edit_section(int i);

@@ -42,10 +42,10 @@ std::optional<SoilMaterial> run_dialog(const core::Project& project, const SoilM
 std::string new_soil_colour(const core::Project& project) {
     std::vector<std::string> used;
     for (const SoilMaterial& m : project.soils) used.push_back(lower(m.color));
-    for (std::string_view chip : common::SOIL_CHIPS) {
+    for (std::string_view chip : drawing::common::SOIL_CHIPS) {
         if (std::find(used.begin(), used.end(), lower(std::string(chip))) == used.end()) return std::string(chip);
     }
-    return std::string(common::SOIL_CHIPS[project.soils.size() % common::SOIL_CHIPS.size()]);
+    return std::string(drawing::common::SOIL_CHIPS[project.soils.size() % drawing::common::SOIL_CHIPS.size()]);
 }
 
 bool soil_material_unchanged(const SoilMaterial* edited, const SoilMaterial* stored) {

@@ -56,10 +56,10 @@ QString soil_material_preview(const core::Project& project, std::size_t index) {
     const core::project::SoilMaterial& m = project.soils.at(index);
     const std::string& units = project.options.units;
     const core::fieldspec::TypeSpec& model = core::soil_models::get(m.model_key);
-    const QString chip = QColor(common::soil_color(m.color, static_cast<long long>(index))).name();
+    const QString chip = QColor(drawing::common::soil_color(m.color, static_cast<long long>(index))).name();
     const QString uw = QString::fromStdString(core::units::u(units, "unit_weight_soil"));
     const auto weight = [&](double v) {
-        return common::fmt_num(core::units::to_display(units, "unit_weight_soil", v)) + QStringLiteral(" ") + uw;
+        return drawing::common::fmt_num(core::units::to_display(units, "unit_weight_soil", v)) + QStringLiteral(" ") + uw;
     };
     QStringList lines;
     lines << QStringLiteral("<b>") + escaped(m.name) + QStringLiteral("</b>&nbsp;&nbsp;<span style='background:") +
@@ -82,7 +82,7 @@ QString soil_material_preview(const core::Project& project, std::size_t index) {
         if (raw == nullptr) {
             value = "\u2014";
         } else if (raw->is_number() || raw->is_bool()) {
-            value = common::fmt_num(core::units::to_display(units, f.unit, core::Value(raw->to_double()))).toStdString();
+            value = drawing::common::fmt_num(core::units::to_display(units, f.unit, core::Value(raw->to_double()))).toStdString();
         } else if (raw->is_text()) {
             value = raw->as_text();
         } else {
@@ -139,7 +139,7 @@ QWidget* SoilParamsPanel::build() {
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->setDefaultSectionSize(common::ROW_H_DATA);
+    table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_DATA);
     common::keep_table_empty_mark(table_);
     table_->horizontalHeader()->setStretchLastSection(false);
     const int widths[] = {40, 28, 140, 172, 88};
@@ -169,7 +169,7 @@ QWidget* SoilParamsPanel::build() {
 void SoilParamsPanel::fill() {
     if (table_ == nullptr) return;
     const core::Project& p = document().project();
-    const common::Palette& pal = common::light_palette();
+    const drawing::common::Palette& pal = drawing::common::light_palette();
     table_->setRowCount(static_cast<int>(p.soils.size()));
     for (std::size_t i = 0; i < p.soils.size(); ++i) {
         const core::project::SoilMaterial& m = p.soils[i];
@@ -178,7 +178,7 @@ void SoilParamsPanel::fill() {
         no->setTextAlignment(Qt::AlignCenter);
         table_->setItem(row, 0, no);
         auto* chip = new QTableWidgetItem(QString());
-        const QColor colour(common::soil_color(m.color, static_cast<long long>(i)));
+        const QColor colour(drawing::common::soil_color(m.color, static_cast<long long>(i)));
         chip->setBackground(colour);
         chip->setData(Qt::AccessibleTextRole, colour.name());
         table_->setItem(row, 1, chip);
@@ -219,7 +219,7 @@ QPushButton* SoilParamsPanel::button(const char* text) const {
     return it != buttons_.end() ? it->second : nullptr;
 }
 
-canvas::DrawOutput SoilParamsPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+drawing::canvas::DrawOutput SoilParamsPanel::draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {
     return host().draw_model(scene, in);
 }
 

@@ -48,7 +48,7 @@ public:
     QWidget* build() override;
     void fill() override;
     bool has_drawing() const override { return true; }
-    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
+    drawing::canvas::DrawOutput draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) override;
 
     // The edits (soil_edits.cpp), on the table's current row.
     void add_material();
