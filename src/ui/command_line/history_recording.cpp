@@ -60,9 +60,20 @@ bool same_snapshot(const core::Value& a, const core::Value& b) {
     return a == b;
 }
 
+core::Value CommandWindow::history_snapshot() const {
+    ++history_snapshots_;
+    const document::ProjectDocument& doc = window_.document();
+    return core::Value(core::project::to_dict(doc.project()));
+}
+
 void CommandWindow::renew_history_base() {
-    history_base_ = core::Value(core::project::to_dict(window_.document().project()));
+    const std::uint64_t changes = window_.document().changes();
     history_candidate_.reset();
+    // A project that has not changed since the baseline was taken is its
+    // baseline still: a call that only read costs nothing here.
+    if (history_base_ && history_base_changes_ == changes) return;
+    history_base_ = history_snapshot();
+    history_base_changes_ = changes;
 }
 
 namespace {
@@ -96,19 +107,34 @@ void CommandWindow::sync_history(bool force) {
     }
     const document::ProjectDocument& doc = window_.document();
     if (!history_base_ || doc.filling() || doc.restoring()) return;
-    core::Value current;
-    try {
-        current = core::Value(core::project::to_dict(window_.document().project()));
-    } catch (...) {
-        return;  // a project that cannot be written now is looked at again next tick
-    }
-    if (same_snapshot(current, *history_base_)) {
+    // The change count tells an unchanged project from the snapshots' without
+    // taking a snapshot of the whole project and comparing it.
+    const std::uint64_t changes = doc.changes();
+    if (changes == history_base_changes_) {
         history_candidate_.reset();
         return;
     }
-    if (!force && !(history_candidate_ && same_snapshot(current, *history_candidate_))) {
-        history_candidate_ = std::move(current);
-        return;
+    const bool settled = history_candidate_ && changes == history_candidate_changes_;
+    core::Value current;
+    if (settled) {
+        current = std::move(*history_candidate_);
+    } else {
+        try {
+            current = history_snapshot();
+        } catch (...) {
+            return;  // a project that cannot be written now is looked at again next tick
+        }
+        if (same_snapshot(current, *history_base_)) {
+            // Taken for a change but left as it was.
+            history_base_changes_ = changes;
+            history_candidate_.reset();
+            return;
+        }
+        if (!force && !(history_candidate_ && same_snapshot(current, *history_candidate_))) {
+            history_candidate_ = std::move(current);
+            history_candidate_changes_ = changes;
+            return;
+        }
     }
 
     if (force) {
@@ -127,6 +153,7 @@ void CommandWindow::sync_history(bool force) {
         }
     }
     history_base_ = std::move(current);
+    history_base_changes_ = changes;
     history_candidate_.reset();
 }
 
