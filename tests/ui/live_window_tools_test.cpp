@@ -109,14 +109,28 @@ TEST_F(WindowToolsTest, ReadingCallsTakeNoSnapshotOfTheProjectAndChangesAreStill
     ASSERT_NE(window, nullptr);
     call("kelvara_status");  // whatever the window's start left pending is settled here
     const std::uint64_t before = window->history_snapshots();
-    const std::vector<std::pair<std::string, core::Map>> reads = {
-        {"kelvara_model", {{"action", "get"}, {"target", "options.units"}}},
-        {"kelvara_command", {{"command", "get options.units"}}},
-        {"kelvara_status", {}},
+    using Records = std::vector<std::pair<std::string, std::string>>;
+    Records expected{{"mcp", "status"}};
+    const struct {
+        const char* tool;
+        core::Map args;
+        const char* recorded;
+    } reads[] = {
+        {"kelvara_model", {{"action", "get"}, {"target", "options.units"}}, "get options.units"},
+        {"kelvara_command", {{"command", "get options.units"}}, "get options.units"},
+        {"kelvara_status", {}, "status"},
+        {"kelvara_model", {{"action", "list"}, {"target", "loads"}}, "list loads"},
+        {"kelvara_project", {{"action", "info"}}, "info"},
+        {"kelvara_project", {{"action", "units"}}, "units"},
+        {"kelvara_model", {{"action", "types"}, {"target", "sections"}}, "types sections"},
+        {"kelvara_model", {{"action", "fields"}, {"target", "loads"}}, "fields loads"},
+        {"kelvara_command", {{"command", "list loads"}}, "list loads"},
+        {"kelvara_command", {{"command", "help"}}, "help"},
     };
-    for (const auto& [tool, args] : reads) {
-        const core::Value reply = call(tool, args);
+    for (const auto& read : reads) {
+        const core::Value reply = call(read.tool, read.args);
         EXPECT_EQ(*reply.get("ok"), core::Value(true)) << core::to_json(reply);
+        expected.emplace_back("mcp", read.recorded);
     }
     window->history_tick();
     window->history_tick();
@@ -129,18 +143,14 @@ TEST_F(WindowToolsTest, ReadingCallsTakeNoSnapshotOfTheProjectAndChangesAreStill
     window->history_tick();
     window->history_tick();
     window->finish_history_job();
-    std::vector<std::pair<std::string, std::string>> records;
+    Records records;
     for (const core::Value& v : api::command_history::read().records)
         records.emplace_back(v.get("src")->as_text(), v.get("cmd")->as_text());
-    EXPECT_EQ(records, (std::vector<std::pair<std::string, std::string>>{
-                           {"mcp", "status"},
-                           {"mcp", "get options.units"},
-                           {"mcp", "get options.units"},
-                           {"mcp", "status"},
-                           {"mcp", "get options.units"},
-                           {"mcp", "set options.n_increments=40"},
-                           {"gui", "set options.n_increments 41"},
-                           {"mcp", "get options.n_increments"}}));
+    expected.insert(expected.end(), {{"mcp", "get options.units"},
+                                     {"mcp", "set options.n_increments=40"},
+                                     {"gui", "set options.n_increments 41"},
+                                     {"mcp", "get options.n_increments"}});
+    EXPECT_EQ(records, expected);
 }
 
 TEST_F(WindowToolsTest, TheToolsSessionIsTheServersOwnAgainAfterEveryCall) {
