@@ -107,7 +107,7 @@ public:
     // a command is not recorded again as an edit.
     void renew_history_base();
     // Whether the baseline exists (recording is on).
-    bool history_started() const { return history_base_.has_value(); }
+    bool history_started() const { return history_base_ != nullptr; }
     // How many snapshots of the whole project the recording has taken.
     std::uint64_t history_snapshots() const { return history_snapshots_; }
 
@@ -152,7 +152,7 @@ private:
 
     // The project map of the baseline and of a change waiting to settle,
     // each with the document's change count when it was taken.
-    std::optional<core::Value> history_base_;
+    std::shared_ptr<const core::Value> history_base_;
     std::uint64_t history_base_changes_ = 0;
     std::optional<core::Value> history_candidate_;
     std::uint64_t history_candidate_changes_ = 0;

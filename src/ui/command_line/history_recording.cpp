@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -72,7 +73,7 @@ void CommandWindow::renew_history_base() {
     // A project that has not changed since the baseline was taken is its
     // baseline still: a call that only read costs nothing here.
     if (history_base_ && history_base_changes_ == changes) return;
-    history_base_ = history_snapshot();
+    history_base_ = std::make_shared<const core::Value>(history_snapshot());
     history_base_changes_ = changes;
 }
 
@@ -137,22 +138,25 @@ void CommandWindow::sync_history(bool force) {
         }
     }
 
+    // The new baseline is shared with the worker, not copied: neither
+    // changes a snapshot once taken.
+    auto next = std::make_shared<const core::Value>(std::move(current));
     if (force) {
-        record_edit(commands_for(*history_base_, current));
+        record_edit(commands_for(*history_base_, *next));
     } else {
-        // The worker gets copies of both snapshots; it only computes, and
-        // hands the recording back to this thread.
+        // The worker gets both snapshots; it only computes, and hands the
+        // recording back to this thread.
         try {
-            history_job_ = std::async(std::launch::async, [this, base = *history_base_, target = current] {
-                api::EquivalentCommands edit = commands_for(base, target);
+            history_job_ = std::async(std::launch::async, [this, base = history_base_, target = next] {
+                api::EquivalentCommands edit = commands_for(*base, *target);
                 QMetaObject::invokeMethod(this, [this] { finish_history_job(); }, Qt::QueuedConnection);
                 return edit;
             });
         } catch (const std::system_error&) {
-            record_edit(commands_for(*history_base_, current));  // no thread to be had: here, now
+            record_edit(commands_for(*history_base_, *next));  // no thread to be had: here, now
         }
     }
-    history_base_ = std::move(current);
+    history_base_ = std::move(next);
     history_base_changes_ = changes;
     history_candidate_.reset();
 }
