@@ -10,6 +10,10 @@
 // (c) The worker's share, the same work a forced sync does on the window's
 //     thread: the equivalent commands, proved by replaying them on a
 //     scratch session, and their history records.
+// (d) An assistant's call that only reads one value ("get options.units"
+//     through the window's tool path), on the example project and on one
+//     that holds a load test of 2,000 levels with 40-row profiles each: it
+//     should cost what it reads, not the project's size.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,6 +32,7 @@
 #include "core/project/project_file.h"
 #include "ui/command_line/command_window.h"
 #include "support/offscreen_app.h"
+#include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
@@ -108,6 +113,39 @@ BENCHMARK(BM_history_tick_settled_edit)->Args({0, 0})->Args({1, 0})->Unit(benchm
 // Each pasted column costs the worker a third of a second outside the
 // timing: a few iterations are enough.
 BENCHMARK(BM_history_tick_settled_edit)->Args({1, 1})->Iterations(20)->Unit(benchmark::kMillisecond);
+
+kelvara::core::Project with_load_test(kelvara::core::Project p, int levels) {
+    p.load_test.enabled = true;
+    p.load_test.has_bending = true;
+    p.load_test.has_deflection = true;
+    for (int i = 0; i < levels; ++i) {
+        kelvara::core::LoadTestLevel level;
+        level.x = 10.0 + i;
+        level.y = 0.001 * (i + 1);
+        for (int row = 0; row < 40; ++row) {
+            level.moment.push_back({0.5 * row, 3.0 * i + row * 0.125});
+            level.deflection.push_back({0.5 * row, 1e-4 * (i + 1) / (row + 1)});
+        }
+        p.load_test.points.push_back(std::move(level));
+    }
+    return p;
+}
+
+void BM_window_tool_get_one_value(benchmark::State& st) {
+    Window w(false);
+    if (st.range(0) != 0) {
+        w.win.document().replace(with_load_test(w.win.document().project(), 2000));
+        w.win.document().history().renew_base();
+    }
+    const kelvara::core::Map args{{"action", kelvara::core::Value("get")},
+                                  {"target", kelvara::core::Value("options.units")}};
+    for (auto _ : st) {
+        const kelvara::core::Value reply =
+            kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_model", args, 0);
+        if (!reply.is_map() || reply.get("value") == nullptr) st.SkipWithError("the call did not answer");
+    }
+}
+BENCHMARK(BM_window_tool_get_one_value)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_history_recording_work(benchmark::State& st) {
     Window w(st.range(0) != 0);

@@ -1,6 +1,7 @@
 // Listing and editing the project's collections item by item. Items are
 // numbered from 1 in every argument, result and message.
 #include <string>
+#include <utility>
 
 #include "api/command_error.h"
 #include "api/json_values.h"
@@ -77,8 +78,9 @@ void add_load_type_name(Map& row, const core::PileHeadLoad& load) {
 
 List Session::list(std::string_view collection) {
     const std::string key = collection_key(collection);
-    const core::Project& p = project();
-    const ItemList items = collection_items(project(), key);
+    // Read through the const project, as get reads; the items are only read.
+    const core::Project& p = std::as_const(*this).project();
+    const ItemList items = collection_items(const_cast<core::Project&>(p), key);
     List rows;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Map row{{"n", Value(static_cast<std::int64_t>(i + 1))}};

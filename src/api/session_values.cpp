@@ -230,7 +230,9 @@ NamedParams named_params(const SetPlan& plan, std::size_t sections) {
 
 Value Session::get(std::string_view path) {
     const std::vector<PathStep> steps = parse_path(path);
-    Node node = project_node(project());
+    // Read through the const project, which a front end may keep cheaper
+    // than one taken for a change; the walk only reads.
+    Node node = project_node(const_cast<core::Project&>(std::as_const(*this).project()));
     std::string where = "project";
     for (const PathStep& s : steps) {
         node = step(node, s.name, s.index, where);

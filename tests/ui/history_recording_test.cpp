@@ -191,6 +191,50 @@ TEST_F(HistoryRecordingTest, UnchangedNaNValueIsNotAnEdit) {
     EXPECT_TRUE(entries().empty());
 }
 
+// While the project stands still no tick, forced sync or renewed baseline
+// takes a snapshot of the whole project; reading it changes nothing.
+TEST_F(HistoryRecordingTest, UnchangedProjectTakesNoSnapshot) {
+    const std::uint64_t before = cw->history_snapshots();
+    const document::ProjectDocument& doc = win->document();
+    EXPECT_EQ(doc.project().pile_head_above_ground, 0.0);
+    for (int i = 0; i < 3; ++i) cw->history_tick();
+    win->document().history().sync(true);
+    win->document().history().renew_base();
+    EXPECT_EQ(cw->history_snapshots(), before);
+    EXPECT_TRUE(entries().empty());
+}
+
+// Whichever way a change reaches the project, it is recorded once: also
+// one written through a reference taken before the tick looked, which
+// the modified mark that follows every change makes seen.
+TEST_F(HistoryRecordingTest, EveryWayOfChangingIsRecordedOnce) {
+    document::ProjectDocument& doc = win->document();
+    core::Project& held = doc.project();
+    cw->history_tick();
+    cw->history_tick();
+    held.pile_head_above_ground = 1.5;
+    doc.set_modified(true);
+    cw->history_tick();
+    cw->history_tick();
+    cw->finish_history_job();
+    EXPECT_EQ(entries(), std::vector<Entry>{edit});
+
+    doc.edit([](core::Project& p) { p.pile_head_above_ground = 2.5; });
+    cw->history_tick();
+    cw->history_tick();
+    cw->finish_history_job();
+    core::Project other = doc.project();
+    other.pile_head_above_ground = 3.5;
+    doc.replace(std::move(other));
+    win->document().history().sync(true);
+    cw->history_tick();
+    cw->history_tick();
+    cw->finish_history_job();
+    EXPECT_EQ(entries(), (std::vector<Entry>{edit,
+                                             {"gui", "set pile_head_above_ground 2.5", ""},
+                                             {"gui", "set pile_head_above_ground 3.5", ""}}));
+}
+
 struct SnapshotCase {
     core::Value a, b;
     bool same;

@@ -101,6 +101,58 @@ TEST_F(WindowToolsTest, ACallIsRecordedAsTheAssistantsAndEchoedInTheLog) {
     EXPECT_FALSE(win.isVisible());
 }
 
+// A call that only reads costs what it reads: no snapshot of the whole
+// project is taken for the history, whose records stay as they were; a
+// change, by a call or in the window between calls, is still recorded once.
+TEST_F(WindowToolsTest, ReadingCallsTakeNoSnapshotOfTheProjectAndChangesAreStillRecorded) {
+    auto* window = win.command_window();
+    ASSERT_NE(window, nullptr);
+    call("kelvara_status");  // whatever the window's start left pending is settled here
+    const std::uint64_t before = window->history_snapshots();
+    using Records = std::vector<std::pair<std::string, std::string>>;
+    Records expected{{"mcp", "status"}};
+    const struct {
+        const char* tool;
+        core::Map args;
+        const char* recorded;
+    } reads[] = {
+        {"kelvara_model", {{"action", "get"}, {"target", "options.units"}}, "get options.units"},
+        {"kelvara_command", {{"command", "get options.units"}}, "get options.units"},
+        {"kelvara_status", {}, "status"},
+        {"kelvara_model", {{"action", "list"}, {"target", "loads"}}, "list loads"},
+        {"kelvara_project", {{"action", "info"}}, "info"},
+        {"kelvara_project", {{"action", "units"}}, "units"},
+        {"kelvara_model", {{"action", "types"}, {"target", "sections"}}, "types sections"},
+        {"kelvara_model", {{"action", "fields"}, {"target", "loads"}}, "fields loads"},
+        {"kelvara_command", {{"command", "list loads"}}, "list loads"},
+        {"kelvara_command", {{"command", "help"}}, "help"},
+    };
+    for (const auto& read : reads) {
+        const core::Value reply = call(read.tool, read.args);
+        EXPECT_EQ(*reply.get("ok"), core::Value(true)) << core::to_json(reply);
+        expected.emplace_back("mcp", read.recorded);
+    }
+    window->history_tick();
+    window->history_tick();
+    EXPECT_EQ(window->history_snapshots(), before);
+    EXPECT_EQ(call("kelvara_model", {{"action", "get"}, {"target", "options.units"}}).get("value")->as_text(), "SI");
+
+    call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
+    win.document().project().options.n_increments = 41;
+    call("kelvara_model", {{"action", "get"}, {"target", "options.n_increments"}});
+    window->history_tick();
+    window->history_tick();
+    window->finish_history_job();
+    Records records;
+    for (const core::Value& v : api::command_history::read().records)
+        records.emplace_back(v.get("src")->as_text(), v.get("cmd")->as_text());
+    expected.insert(expected.end(), {{"mcp", "get options.units"},
+                                     {"mcp", "set options.n_increments=40"},
+                                     {"gui", "set options.n_increments 41"},
+                                     {"mcp", "get options.n_increments"}});
+    EXPECT_EQ(records, expected);
+}
+
 TEST_F(WindowToolsTest, TheToolsSessionIsTheServersOwnAgainAfterEveryCall) {
     api::Session& own = api::mcp::tool_session();
     call("kelvara_status");

@@ -107,7 +107,9 @@ public:
     // a command is not recorded again as an edit.
     void renew_history_base();
     // Whether the baseline exists (recording is on).
-    bool history_started() const { return history_base_.has_value(); }
+    bool history_started() const { return history_base_ != nullptr; }
+    // How many snapshots of the whole project the recording has taken.
+    std::uint64_t history_snapshots() const { return history_snapshots_; }
 
     // Whether the input line is locked: while any run of the window lasts
     // (a typed "run", an assistant's call, F9) it takes no typing and shows
@@ -132,6 +134,8 @@ protected:
 
 private:
     QFrame* build_panel();
+    // The open project's map, counted.
+    core::Value history_snapshot() const;
     // Handles fit, clear and data/step n; false when the line is none of
     // them.
     bool run_window_command(const QStringList& parts);
@@ -146,8 +150,13 @@ private:
     QLineEdit* input_ = nullptr;
     std::unique_ptr<GuiSession> session_;
 
-    std::optional<core::Value> history_base_;
+    // The project map of the baseline and of a change waiting to settle,
+    // each with the document's change count when it was taken.
+    std::shared_ptr<const core::Value> history_base_;
+    std::uint64_t history_base_changes_ = 0;
     std::optional<core::Value> history_candidate_;
+    std::uint64_t history_candidate_changes_ = 0;
+    mutable std::uint64_t history_snapshots_ = 0;
     std::uint64_t history_pos_ = 0;
     std::future<api::EquivalentCommands> history_job_;
     QTimer* history_timer_ = nullptr;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -60,9 +61,20 @@ bool same_snapshot(const core::Value& a, const core::Value& b) {
     return a == b;
 }
 
+core::Value CommandWindow::history_snapshot() const {
+    ++history_snapshots_;
+    const document::ProjectDocument& doc = window_.document();
+    return core::Value(core::project::to_dict(doc.project()));
+}
+
 void CommandWindow::renew_history_base() {
-    history_base_ = core::Value(core::project::to_dict(window_.document().project()));
+    const std::uint64_t changes = window_.document().changes();
     history_candidate_.reset();
+    // A project that has not changed since the baseline was taken is its
+    // baseline still: a call that only read costs nothing here.
+    if (history_base_ && history_base_changes_ == changes) return;
+    history_base_ = std::make_shared<const core::Value>(history_snapshot());
+    history_base_changes_ = changes;
 }
 
 namespace {
@@ -96,37 +108,56 @@ void CommandWindow::sync_history(bool force) {
     }
     const document::ProjectDocument& doc = window_.document();
     if (!history_base_ || doc.filling() || doc.restoring()) return;
-    core::Value current;
-    try {
-        current = core::Value(core::project::to_dict(window_.document().project()));
-    } catch (...) {
-        return;  // a project that cannot be written now is looked at again next tick
-    }
-    if (same_snapshot(current, *history_base_)) {
+    // The change count tells an unchanged project from the snapshots' without
+    // taking a snapshot of the whole project and comparing it.
+    const std::uint64_t changes = doc.changes();
+    if (changes == history_base_changes_) {
         history_candidate_.reset();
         return;
     }
-    if (!force && !(history_candidate_ && same_snapshot(current, *history_candidate_))) {
-        history_candidate_ = std::move(current);
-        return;
+    const bool settled = history_candidate_ && changes == history_candidate_changes_;
+    core::Value current;
+    if (settled) {
+        current = std::move(*history_candidate_);
+    } else {
+        try {
+            current = history_snapshot();
+        } catch (...) {
+            return;  // a project that cannot be written now is looked at again next tick
+        }
+        if (same_snapshot(current, *history_base_)) {
+            // Taken for a change but left as it was.
+            history_base_changes_ = changes;
+            history_candidate_.reset();
+            return;
+        }
+        if (!force && !(history_candidate_ && same_snapshot(current, *history_candidate_))) {
+            history_candidate_ = std::move(current);
+            history_candidate_changes_ = changes;
+            return;
+        }
     }
 
+    // The new baseline is shared with the worker, not copied: neither
+    // changes a snapshot once taken.
+    auto next = std::make_shared<const core::Value>(std::move(current));
     if (force) {
-        record_edit(commands_for(*history_base_, current));
+        record_edit(commands_for(*history_base_, *next));
     } else {
-        // The worker gets copies of both snapshots; it only computes, and
-        // hands the recording back to this thread.
+        // The worker gets both snapshots; it only computes, and hands the
+        // recording back to this thread.
         try {
-            history_job_ = std::async(std::launch::async, [this, base = *history_base_, target = current] {
-                api::EquivalentCommands edit = commands_for(base, target);
+            history_job_ = std::async(std::launch::async, [this, base = history_base_, target = next] {
+                api::EquivalentCommands edit = commands_for(*base, *target);
                 QMetaObject::invokeMethod(this, [this] { finish_history_job(); }, Qt::QueuedConnection);
                 return edit;
             });
         } catch (const std::system_error&) {
-            record_edit(commands_for(*history_base_, current));  // no thread to be had: here, now
+            record_edit(commands_for(*history_base_, *next));  // no thread to be had: here, now
         }
     }
-    history_base_ = std::move(current);
+    history_base_ = std::move(next);
+    history_base_changes_ = changes;
     history_candidate_.reset();
 }
 

@@ -9,7 +9,6 @@
 
 #include "api/command_history.h"
 #include "core/base/text_lines.h"
-#include "core/project/project_file.h"
 #include "ui/command_line/command_window.h"
 #include "ui/command_line/window_link.h"
 #include "ui/document/project_document.h"
@@ -48,8 +47,7 @@ bool logged_by_this_window(const core::Map& rec) {
 }  // namespace
 
 void CommandWindow::start_history() {
-    history_base_ = core::Value(core::project::to_dict(window_.document().project()));
-    history_candidate_.reset();
+    renew_history_base();
     const history::ReadResult tail = history::read(HISTORY_START_ENTRIES);
     history_pos_ = tail.end;
     if (!tail.records.empty()) {

@@ -42,7 +42,8 @@ GuiSession::GuiSession(WindowLink& window) : api::Session(NoState{}), window_(wi
 GuiSession::~GuiSession() = default;
 
 core::Project& GuiSession::project() { return doc().project(); }
-const core::Project& GuiSession::project() const { return doc().project(); }
+// Read through the document's const side: reading is no change.
+const core::Project& GuiSession::project() const { return std::as_const(doc()).project(); }
 
 void GuiSession::replace_project(core::Project project) { doc().replace(std::move(project)); }
 

@@ -36,6 +36,7 @@ ProjectDocument::~ProjectDocument() = default;
 void ProjectDocument::replace(core::Project project) {
     project_ = std::move(project);
     ++replacements_;
+    ++changes_;
     emit replaced();
 }
 
@@ -53,6 +54,7 @@ bool ProjectDocument::begin_edit() {
 
 bool ProjectDocument::finish_edit() {
     if (filling_ || restoring_) return false;
+    ++changes_;  // the change was written in place between the halves
     set_modified(true);
     emit changed();
     return true;
@@ -60,6 +62,7 @@ bool ProjectDocument::finish_edit() {
 
 ProjectDocument::ModifiedChange ProjectDocument::push_undo() {
     if (filling_ || restoring_) return {};
+    ++changes_;
     project_.is_blank_project = false;
     if (!record_undo(project_)) return {};
     return set_modified(true);
@@ -73,6 +76,9 @@ bool ProjectDocument::record_undo(const core::Project& snapshot) {
 }
 
 ProjectDocument::ModifiedChange ProjectDocument::set_modified(bool flag) {
+    // A mark follows a change, also one written through a reference taken
+    // earlier.
+    ++changes_;
     ModifiedChange change;
     if (flag && !filling_ && !restoring_ && has_results()) {
         clear_results();

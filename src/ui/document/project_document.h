@@ -77,14 +77,23 @@ public:
     const core::Project& project() const { return project_; }
     // The project for a change in place. A change goes through edit(), or
     // between push_undo() and set_modified() for a caller that makes it in
-    // steps of its own (the command session).
-    core::Project& project() { return project_; }
+    // steps of its own (the command session). Taking it counts as a change
+    // (see changes()), so a reader takes the const one.
+    core::Project& project() {
+        ++changes_;
+        return project_;
+    }
     // Puts another project in place as a whole (New, Open, a restored
     // snapshot, a command's published change) and counts the replacement.
     void replace(core::Project project);
     // How many times the project was replaced: a finished run tells a
     // replaced project from one merely saved under a new name.
     std::uint64_t replacements() const { return replacements_; }
+    // Grows with every way the project can change: each taking of the
+    // project for a change, each replacement, edit and modified mark. While
+    // it stands still the project is as it was, so whoever keeps a copy of
+    // the project can tell that it still holds without comparing the whole.
+    std::uint64_t changes() const { return changes_; }
 
     // ---- The one edit entry -------------------------------------------------
     // The undo snapshot, the change, the modified mark that drops the
@@ -229,6 +238,7 @@ signals:
 private:
     core::Project project_;
     std::uint64_t replacements_ = 0;
+    std::uint64_t changes_ = 0;
     std::optional<QString> file_;
     std::optional<FileStamp> file_stamp_;
     bool modified_ = false;
