@@ -101,14 +101,16 @@ private:
     std::string seen_;
 };
 
-// Whether the step line has shown a sheet in the first half of the
-// workbook packed: the export is then well inside its last long step.
-bool half_the_sheets_packed(const std::string& seen) {
+// Whether the step line has shown sheets packed with more still to come:
+// the export is then inside its last long step. (Not a share of them: a
+// build under the sanitizers packs many times slower, and the wait for a
+// line is only a guard against a hang.)
+bool sheets_being_packed(const std::string& seen) {
     const std::size_t at = seen.rfind("writing sheet ");
     unsigned long written = 0, total = 0;
     return at != std::string::npos &&
-           std::sscanf(seen.c_str() + at, "writing sheet %lu of %lu", &written, &total) == 2 && total > 0 &&
-           2 * written >= total;
+           std::sscanf(seen.c_str() + at, "writing sheet %lu of %lu", &written, &total) == 2 && written > 0 &&
+           written < total;
 }
 
 // The files of the folder, the program's own data folder left out.
@@ -129,7 +131,7 @@ TEST(CliExportInterrupt, CtrlCWhileTheWorkbookIsPackedCancelsAndKeepsTheFormerFi
     write_file(dir / "levels.xlsx", "the old workbook");
     ConsoleRun run(dir, {"open levels.kelv", "export levels.xlsx"});
     ASSERT_TRUE(run.started());
-    const bool packing = run.read_until(half_the_sheets_packed);
+    const bool packing = run.read_until(sheets_being_packed);
     if (packing) ::kill(run.pid(), SIGINT);
     const int code = run.exit_code();
     ASSERT_TRUE(packing) << "no step line told the sheets packed:\n" << run.seen();

@@ -109,6 +109,20 @@ QStringList CellEditing::choices(int column) const {
 }
 
 bool CellEditing::eventFilter(QObject* watched, QEvent* event) {
+    // Only these events are looked at. Any other passes before the view is
+    // touched: a view being destroyed still sends its children's last events
+    // here, when it is no longer a table view.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+        break;
+    default:
+        return false;
+    }
     if (view_ == nullptr) return false;
     QWidget* viewport = view_->viewport();
     if (watched == view_.data()) {
