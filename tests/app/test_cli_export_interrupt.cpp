@@ -62,10 +62,11 @@ public:
     const std::string& seen() const { return seen_; }
 
     // Reads on until `done` holds for what was shown, or the output ends;
-    // the wait is only a guard against a hang.
+    // the wait is only a guard against a hang, long enough for a build under
+    // the sanitizers, which builds the report many times slower.
     template <typename Done>
     bool read_until(Done done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(900);
         while (!done(seen_)) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;

@@ -4,6 +4,7 @@
 // click enters the text, every typed character arrives, and the choice
 // cells of Loading, Assign and LRFD take one set of keys.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -36,6 +40,12 @@
 
 namespace kelvara::ui::panels::loading::test {
 namespace {
+
+// A key's name for a trace; QTest's text of it is the caller's to free.
+std::string key_name(Qt::Key key) {
+    const std::unique_ptr<char[]> text(QTest::toString(key));
+    return text ? std::string(text.get()) : std::string();
+}
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -300,7 +310,7 @@ void check_choice_keys(const ChoiceCell& c) {
         {Qt::Key_F2, Qt::NoModifier, {Qt::Key_Down, Qt::Key_Escape}, 0},
     };
     for (const Keys& k : keys) {
-        SCOPED_TRACE(QTest::toString(k.open));
+        SCOPED_TRACE(key_name(k.open));
         press(k.open, k.mods);
         ASSERT_TRUE(box->view()->isVisible()) << "the list opens";
         for (const Qt::Key in : k.in_list) {
@@ -409,7 +419,7 @@ TEST_F(TableKeys, TheOnlySectionIsChosenByDownOrSpace) {
     auto& sections = dynamic_cast<SectionsPanel&>(win.panel(common::Step::sections));
     show_step(common::Step::sections, sections.table());
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Space}) {
-        SCOPED_TRACE(QTest::toString(key));
+        SCOPED_TRACE(key_name(key));
         win.services().refill(false);
         settle();
         QTableWidget* t = sections.table();
