@@ -2,27 +2,15 @@
 // moment and deflection profiles of each.
 #pragma once
 
-#include <utility>
-
 #include "api/session.h"
 #include "core/project/records.h"
+#include "support/load_test_levels.h"
 
 namespace kelvara::app::testing {
 
 inline core::Project load_test_project(int levels) {
     core::Project p = api::Session::blank("SI");
-    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
-    p.options.use_load_test_data = true;
-    for (int i = 0; i < levels; ++i) {
-        core::project::LoadTestLevel level;
-        level.x = 10.0 + 0.5 * i;
-        level.y = 0.001 * (i + 1);
-        for (int k = 0; k < 40; ++k) {
-            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
-            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
-        }
-        p.load_test.points.push_back(std::move(level));
-    }
+    kelvara::testing::add_load_test_levels(p, levels);
     return p;
 }
 

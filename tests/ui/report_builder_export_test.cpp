@@ -15,6 +15,7 @@
 
 #include "core/special/rows.h"
 #include "reports/pdf_export_detail.h"
+#include "support/load_test_levels.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "report_builder_test_host.h"
@@ -212,18 +213,7 @@ TEST_F(ReportBuilderExport, ACancelledPdfLeavesTheOlderFile) {
 // file is left.
 TEST_F(ReportBuilderExport, AnExcelExportCountsItsSheetsAndACancelKeepsTheOlderFile) {
     core::Project p = fixture("runs/soft_clay.json");
-    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
-    p.options.use_load_test_data = true;
-    for (int i = 0; i < 30000; ++i) {
-        core::project::LoadTestLevel level;
-        level.x = 10.0 + 0.5 * i;
-        level.y = 0.001 * (i + 1);
-        for (int k = 0; k < 40; ++k) {
-            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
-            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
-        }
-        p.load_test.points.push_back(std::move(level));
-    }
+    kelvara::testing::add_load_test_levels(p, 30000);
     host_.project_ = std::move(p);
     std::ofstream(at("levels.xlsx")) << "old";
     auto dlg = builder("levels.xlsx");

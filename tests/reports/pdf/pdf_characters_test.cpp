@@ -8,34 +8,13 @@
 
 #include <string>
 
-#include "api/session.h"
-#include "layout_fixture.h"
-#include "pdf_readback.h"
 #include "reports/pdf/pdf_coverage.h"
-#include "reports/session_report.h"
-#include "support/temp_dir.h"
+#include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {
 namespace {
 
-class PdfCharacters : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
-        testing::ensure_gui_application();
-        session_.open(std::string(KELVARA_TEST_DATA) + "/../../examples/soft_clay_pile.kelv");
-        attach_report_layer(session_);
-    }
-    api::Reply command(const std::string& text) {
-        api::Reply reply = session_.command(text);
-        EXPECT_TRUE(reply.ok) << text << ": " << reply.text;
-        return reply;
-    }
-    std::string path(const char* name) const { return (dir_.path() / name).string(); }
-
-    api::Session session_;
-    kelvara::testing::TempDir dir_;
-};
+using PdfCharacters = testing::SessionPdf;
 
 TEST_F(PdfCharacters, CjkAndEuropeanNamesReadBackAsTyped) {
     command("set info.engineer \"\u676D \u8A2D\u8A08\u8005\"");

@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
-#include "layout_fixture.h"
-#include "pdf_readback.h"
 #include "reports/pdf/pdf_items_detail.h"
-#include "reports/session_report.h"
-#include "support/temp_dir.h"
+#include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {
 namespace {
@@ -41,23 +37,7 @@ std::vector<std::vector<Word>> words_by_page(const std::string& path) {
     return pages;
 }
 
-class PdfWholeText : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
-        testing::ensure_gui_application();
-        session_.open(std::string(KELVARA_TEST_DATA) + "/../../examples/soft_clay_pile.kelv");
-        attach_report_layer(session_);
-    }
-    void command(const std::string& text) {
-        const api::Reply reply = session_.command(text);
-        ASSERT_TRUE(reply.ok) << text.substr(0, 200) << ": " << reply.text;
-    }
-    std::string path(const char* name) const { return (dir_.path() / name).string(); }
-
-    api::Session session_;
-    kelvara::testing::TempDir dir_;
-};
+using PdfWholeText = testing::SessionPdf;
 
 std::string numbered_words(const char* stem, int count) {
     std::string text;

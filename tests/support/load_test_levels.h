@@ -1,0 +1,26 @@
+// Load-test levels for tests of large reports: each level brings the report
+// two tables, its 40-row moment and deflection profiles.
+#pragma once
+
+#include <utility>
+
+#include "core/project/records.h"
+
+namespace kelvara::testing {
+
+inline void add_load_test_levels(core::Project& p, int levels) {
+    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
+    p.options.use_load_test_data = true;
+    for (int i = 0; i < levels; ++i) {
+        core::project::LoadTestLevel level;
+        level.x = 10.0 + 0.5 * i;
+        level.y = 0.001 * (i + 1);
+        for (int k = 0; k < 40; ++k) {
+            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
+            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
+        }
+        p.load_test.points.push_back(std::move(level));
+    }
+}
+
+}  // namespace kelvara::testing
