@@ -149,7 +149,9 @@ TEST(CellWrapping, AWordIsBrokenBetweenCharactersOnly) {
             EXPECT_FALSE(line.back().isHighSurrogate()) << width;
             EXPECT_NE(line.front().category(), QChar::Mark_NonSpacing) << width;
             // A line of more than one character fits its column.
-            if (line.size() > 2) EXPECT_LE(metrics.horizontalAdvance(line), width + 0.01) << width;
+            if (line.size() > 2) {
+                EXPECT_LE(metrics.horizontalAdvance(line), width + 0.01) << width;
+            }
         }
     }
     // A number stays whole on its line, however narrow the column.
