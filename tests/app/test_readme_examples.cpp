@@ -96,7 +96,9 @@ TEST(ReadmeExamples, TheFirstStepsWithKelvaraCliRunAsWritten) {
     const fs::path work = home / "kelvara-try";
     for (const char* written : {"m.png", "report.pdf", "lrfd.txt", "lrfd.json"}) {
         EXPECT_TRUE(fs::is_regular_file(work / written)) << written << "\n" << ran.out;
-        if (fs::is_regular_file(work / written)) EXPECT_GT(fs::file_size(work / written), 0u) << written;
+        if (fs::is_regular_file(work / written)) {
+            EXPECT_GT(fs::file_size(work / written), 0u) << written;
+        }
     }
     EXPECT_EQ(read_file(work / "m.png").substr(1, 3), "PNG");
     EXPECT_EQ(read_file(work / "report.pdf").substr(0, 5), "%PDF-");

@@ -32,7 +32,7 @@ inline std::string shell_quote(const std::string& s) {
     return q + "'";
 }
 
-inline CommandResult run_command(const std::string& line) {
+inline CommandResult run_reader_command(const std::string& line) {
     CommandResult res;
     FILE* pipe = ::popen((line + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return res;
@@ -47,14 +47,14 @@ inline CommandResult run_command(const std::string& line) {
 inline const std::optional<std::string>& openpyxl_python() {
     static const std::optional<std::string> found = []() -> std::optional<std::string> {
         for (const char* py : {"python3", "/usr/bin/python3"})
-            if (run_command(std::string(py) + " -c 'import openpyxl'").code == 0) return std::string(py);
+            if (run_reader_command(std::string(py) + " -c 'import openpyxl'").code == 0) return std::string(py);
         return std::nullopt;
     }();
     return found;
 }
 
 inline bool have_soffice() {
-    static const bool found = run_command("command -v soffice").code == 0;
+    static const bool found = run_reader_command("command -v soffice").code == 0;
     return found;
 }
 
@@ -109,7 +109,7 @@ print(json.dumps(out))
 inline core::Value read_with_openpyxl(const std::filesystem::path& xlsx) {
     kelvara::testing::TempDir dir;
     kelvara::testing::write_file(dir / "dump.py", OPENPYXL_DUMP);
-    const CommandResult res = run_command(*openpyxl_python() + " " + shell_quote((dir / "dump.py").string()) + " " +
+    const CommandResult res = run_reader_command(*openpyxl_python() + " " + shell_quote((dir / "dump.py").string()) + " " +
                                           shell_quote(xlsx.string()));
     EXPECT_EQ(res.code, 0) << res.out;
     if (res.code != 0) return {};
@@ -122,7 +122,7 @@ inline std::string first_sheet_csv(const std::filesystem::path& xlsx) {
     kelvara::testing::TempDir dir;
     const std::string profile = "file://" + (dir / "profile").string();
     const CommandResult res =
-        run_command("timeout 180 soffice --headless " + shell_quote("-env:UserInstallation=" + profile) +
+        run_reader_command("timeout 180 soffice --headless " + shell_quote("-env:UserInstallation=" + profile) +
                     " --convert-to csv --outdir " + shell_quote((dir / "out").string()) + " " +
                     shell_quote(xlsx.string()));
     const auto csv = dir / "out" / (xlsx.stem().string() + ".csv");

@@ -16,12 +16,12 @@
 namespace kelvara::ui::dialogs::section_editor {
 namespace {
 
-using drawing::canvas::section_drawing::are_paired_types;
-using drawing::canvas::section_drawing::bottom_fields_not_used;
-using drawing::canvas::section_drawing::has_section_geometry;
-using drawing::canvas::section_drawing::preview_shape;
-using drawing::canvas::section_drawing::shape_dimension_fields;
-using drawing::canvas::section_drawing::strand_fpu_ksi_of;
+using kelvara::drawing::canvas::section_drawing::are_paired_types;
+using kelvara::drawing::canvas::section_drawing::bottom_fields_not_used;
+using kelvara::drawing::canvas::section_drawing::has_section_geometry;
+using kelvara::drawing::canvas::section_drawing::preview_shape;
+using kelvara::drawing::canvas::section_drawing::shape_dimension_fields;
+using kelvara::drawing::canvas::section_drawing::strand_fpu_ksi_of;
 using core::Map;
 using core::Value;
 
