@@ -14,7 +14,7 @@ namespace {
 
 using core::Value;
 using namespace test_support;
-namespace drawing = drawing::canvas::section_drawing;
+namespace shown_drawing = kelvara::drawing::canvas::section_drawing;
 
 DrawingPreview& drawing_of(SectionEditorDialog& d) {
     auto* preview = dynamic_cast<DrawingPreview*>(&d.preview());
@@ -61,13 +61,13 @@ TEST(SectionEditorPreview, NothingToDrawAndValuesItCannotUseAreSaid) {
     // A dimension the picture cannot hold: the drawing's own message.
     finish_typing(d->field("diameter"), QStringLiteral("1e300"));
     EXPECT_FALSE(p.outcome().drawn);
-    EXPECT_EQ(p.outcome().message, section_editor_preview_qtext(drawing::DIMENSIONS_MESSAGE));
-    EXPECT_EQ(message_shown(p), section_editor_preview_qtext(drawing::DIMENSIONS_MESSAGE));
+    EXPECT_EQ(p.outcome().message, section_editor_preview_qtext(shown_drawing::DIMENSIONS_MESSAGE));
+    EXPECT_EQ(message_shown(p), section_editor_preview_qtext(shown_drawing::DIMENSIONS_MESSAGE));
 
     // No dimension at all: the editor's note, not a fault.
     finish_typing(d->field("diameter"), QStringLiteral("0"));
     EXPECT_FALSE(p.outcome().drawn);
-    EXPECT_EQ(message_shown(p), section_editor_preview_qtext(drawing::EMPTY_PREVIEW_MESSAGE));
+    EXPECT_EQ(message_shown(p), section_editor_preview_qtext(shown_drawing::EMPTY_PREVIEW_MESSAGE));
 
     finish_typing(d->field("diameter"), QStringLiteral("600"));
     EXPECT_TRUE(p.outcome().drawn) << p.outcome().message.toStdString();
@@ -77,7 +77,7 @@ TEST(SectionEditorPreview, NothingToDrawAndValuesItCannotUseAreSaid) {
                                            {"offset", Value("a little")}});
     DrawingPreview& q = drawing_of(*e);
     EXPECT_FALSE(q.outcome().drawn);
-    EXPECT_EQ(message_shown(q), section_editor_preview_qtext(drawing::OFFSET_MESSAGE));
+    EXPECT_EQ(message_shown(q), section_editor_preview_qtext(shown_drawing::OFFSET_MESSAGE));
 }
 
 }  // namespace
