@@ -14,6 +14,7 @@
 //     through the window's tool path), on the example project and on one
 //     that holds a load test of 2,000 levels with 40-row profiles each: it
 //     should cost what it reads, not the project's size.
+// (e) and (f): below.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -146,6 +147,51 @@ void BM_window_tool_get_one_value(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_window_tool_get_one_value)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// (e) The window thread's share of an edit on a project that holds a load
+//     test of 2,000 levels (second argument 1) or none (0): the tick that
+//     sees the change and the one that hands the settled edit on, each a
+//     copy of the project and a comparison, field by field, with the
+//     baseline.
+void BM_history_ticks_of_an_edit(benchmark::State& st) {
+    Window w(false);
+    if (st.range(0) != 0) {
+        w.win.document().replace(with_load_test(w.win.document().project(), 2000));
+        w.win.document().history().renew_base();
+    }
+    double value = 0.0;
+    for (auto _ : st) {
+        edit(w.win, 0, value);
+        w.cw->history_tick();
+        w.cw->history_tick();
+        st.PauseTiming();
+        w.cw->finish_history_job();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_history_ticks_of_an_edit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// (f) An assistant's call that sets one value ("set options.n_increments")
+//     through the window's tool path, on the same two projects: the whole
+//     project is still judged as its file would be, with its undo step.
+void BM_window_tool_set_one_value(benchmark::State& st) {
+    Window w(false);
+    if (st.range(0) != 0) {
+        w.win.document().replace(with_load_test(w.win.document().project(), 2000));
+        w.win.document().history().renew_base();
+    }
+    std::int64_t increments = 10;
+    for (auto _ : st) {
+        increments = increments == 10 ? 20 : 10;
+        const kelvara::core::Map args{
+            {"action", kelvara::core::Value("set")},
+            {"values", kelvara::core::Value(kelvara::core::Map{{"options.n_increments", kelvara::core::Value(increments)}})}};
+        const kelvara::core::Value reply =
+            kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_model", args, 0);
+        if (!reply.is_map() || reply.get("error") != nullptr) st.SkipWithError("the call did not answer");
+    }
+}
+BENCHMARK(BM_window_tool_set_one_value)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_history_recording_work(benchmark::State& st) {
     Window w(st.range(0) != 0);

@@ -246,9 +246,34 @@ std::optional<char32_t> surrogate_in(std::string_view text) {
     return std::nullopt;
 }
 
+// Whether any text or key holds a surrogate, in no particular order and
+// without naming places: the whole of nearly every look.
+bool holds_surrogate(const Value& data) {
+    std::vector<const Value*> stack{&data};
+    while (!stack.empty()) {
+        const Value* v = stack.back();
+        stack.pop_back();
+        if (v->is_text()) {
+            if (surrogate_in(v->as_text())) return true;
+        } else if (v->is_map()) {
+            for (const auto& [k, x] : v->as_map()) {
+                if (surrogate_in(k)) return true;
+                if (x.kind() >= Value::Kind::Text) stack.push_back(&x);
+            }
+        } else if (v->is_list()) {
+            for (const Value& x : v->as_list())
+                if (x.kind() >= Value::Kind::Text) stack.push_back(&x);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<SurrogateFinding> first_surrogate(const Value& data) {
+    // Naming the place keeps a piece of path for every value met, many
+    // times the data's own size in a large project: only for a finding.
+    if (!holds_surrogate(data)) return std::nullopt;
     // Every place met so far, as its parent's index and its own piece of the
     // path (".key", "key" at the top, "[i]"): a path is spelled out only for
     // a finding, so a deep walk costs no more than the data's size.

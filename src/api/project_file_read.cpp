@@ -50,9 +50,11 @@ core::Value read_project_file(const std::string& path) {
         if (!core::is_os_error(e)) throw;
         throw CommandError("Cannot read " + path + ": " + reason_of(e));
     }
+    // Converted only where needed: a large file is not held twice.
+    if (bytes.find('\r') != std::string::npos) bytes = with_line_feeds(bytes);
     core::Value data;
     try {
-        data = core::from_json(with_line_feeds(bytes));
+        data = core::from_json(bytes);
     } catch (const core::JsonError& e) {
         switch (e.fault) {
             case core::JsonError::Fault::NotUtf8:

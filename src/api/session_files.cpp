@@ -134,14 +134,11 @@ void Session::write_project(const std::string& path) {
         throw CommandError("Cannot save: " + bad->path + " contains an invalid character (an unpaired surrogate, U+" +
                            code_point_text(bad->code_point) + "); change that text first.");
     try {
-        core::input_validation::require_reopenable(project());
+        core::input_validation::require_reopenable(data);
     } catch (const core::ValueError& e) {
         throw CommandError(e.message());
     }
-    core::JsonWriteOptions opts;
-    opts.indent = 2;
-    opts.ensure_ascii = false;
-    const std::string text = core::to_json(data, opts);
+    const std::string text = core::project::project_map_to_text(data);
     require_openable_size(text);
     try {
         core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });

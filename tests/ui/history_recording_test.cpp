@@ -235,33 +235,5 @@ TEST_F(HistoryRecordingTest, EveryWayOfChangingIsRecordedOnce) {
                                              {"gui", "set pile_head_above_ground 3.5", ""}}));
 }
 
-struct SnapshotCase {
-    core::Value a, b;
-    bool same;
-};
-
-TEST(SameSnapshot, ComparesStructurally) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<SnapshotCase> cases = {
-        {core::Value(1.5), core::Value(1.5), true},
-        {core::Value(nan), core::Value(nan), true},
-        {core::Value(nan), core::Value(1.0), false},
-        {core::Value(0.0), core::Value(-0.0), true},
-        {core::Value(std::int64_t{1}), core::Value(1.0), false},
-        {core::Value(core::Map{{"a", core::Value(nan)}}), core::Value(core::Map{{"a", core::Value(nan)}}), true},
-        {core::Value(core::Map{{"a", core::Value(1.0)}, {"b", core::Value(2.0)}}),
-         core::Value(core::Map{{"b", core::Value(2.0)}, {"a", core::Value(1.0)}}), true},
-        {core::Value(core::Map{{"a", core::Value(1.0)}}), core::Value(core::Map{{"a", core::Value(1.0)}, {"b", {}}}),
-         false},
-        {core::Value(core::List{core::Value(nan), core::Value("x")}),
-         core::Value(core::List{core::Value(nan), core::Value("x")}), true},
-        {core::Value(core::List{core::Value("x")}), core::Value(core::List{core::Value("y")}), false},
-        {core::Value(core::List{}), core::Value(core::Map{}), false},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(same_snapshot(cases[i].a, cases[i].b), cases[i].same) << "case " << i;
-    }
-}
-
 }  // namespace
 }  // namespace kelvara::ui::command_line

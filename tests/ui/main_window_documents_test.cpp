@@ -9,6 +9,7 @@
 
 #include "ui_test_support.h"
 #include "ui/common/dialogs.h"
+#include "core/project/project_file.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
@@ -55,6 +56,35 @@ TEST_F(DocumentsTest, ASavedProjectOpensAgainWithItsNameInTheTitle) {
     EXPECT_EQ(static_cast<double>(other.document().project().pile_total_length), 17.5);
     EXPECT_FALSE(other.document().modified());
     EXPECT_EQ(other.windowTitle(), QString::fromUtf8("Kelvara \u2014 [pile.kelv \u00B7 Project Information]"));
+}
+
+// The window's command session reads a file for the console's refusals and
+// hands the content on, so that a large file is read once: the window opens
+// what it is given, under the file's name, and still refuses a text that
+// could never be saved again.
+TEST_F(DocumentsTest, AProjectReadByTheCallerIsOpenedWithoutReadingItAgain) {
+    const QString path = dir.filePath("given.kelv");
+    win.push_undo();
+    win.document().project().pile_total_length = 12.5;
+    ASSERT_TRUE(win.file_actions().save(path));
+    core::Value content(core::project::to_dict(win.document().project()));
+    content.as_map().at("pile_head_above_ground") = core::Value(0.75);
+
+    MainWindow other;
+    ASSERT_TRUE(other.file_actions().open(path, content));
+    EXPECT_EQ(static_cast<double>(other.document().project().pile_head_above_ground), 0.75);
+    EXPECT_EQ(static_cast<double>(other.document().project().pile_total_length), 12.5);
+    EXPECT_EQ(other.document().file(), path);
+    EXPECT_FALSE(other.document().modified());
+
+    content.as_map().at("info").as_map().set("title", core::Value(std::string("\xED\xA0\x80")));
+    host.requests.clear();
+    MainWindow third;
+    EXPECT_FALSE(third.file_actions().open(path, content));
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].title, "Open failed");
+    EXPECT_NE(host.requests[0].text.indexOf("invalid character"), -1) << host.requests[0].text.toStdString();
+    EXPECT_FALSE(third.document().file().has_value());
 }
 
 TEST_F(DocumentsTest, UndoStepsSkipRepeatsKeepTheCapAndRestoreInOrder) {

@@ -168,6 +168,9 @@ private:
         }
         --depth_;
         i = k + 1;
+        // A large file holds many short lists; the doubling growth would
+        // leave up to half of each unused for as long as the value lives.
+        items.shrink_to_fit();
         return Value(std::move(items));
     }
 
@@ -194,6 +197,7 @@ private:
         }
         --depth_;
         i = k + 1;
+        m.shrink_to_fit();
         return out;
     }
 

@@ -208,6 +208,13 @@ public:
     std::vector<std::string> keys() const;
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // Room for n entries in all, for a filler that knows how many come.
+    void reserve(std::size_t n) { entries_.reserve(n); }
+    // Gives back the room no entry uses. A project file holds hundreds of
+    // thousands of small maps (curve points of two entries), each of which
+    // would otherwise keep the room its filling started with.
+    void shrink_to_fit() { entries_.shrink_to_fit(); }
+
     bool operator==(const Map& other) const;
 
 private:

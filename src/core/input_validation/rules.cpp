@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 
 #include "core/base/numtext.h"
 #include "core/input_validation/tables.h"
@@ -82,7 +84,26 @@ std::optional<std::string> spec_value_error(const Value& value, const FieldSpec&
     return std::nullopt;
 }
 
+namespace {
+
+// The records that have a field in any of the three tables. Most values of
+// a large project (curve and profile points) lie in records that have none,
+// and are passed without making a key or looking in a table.
+bool has_rule_fields(const RecordInfo& cls) {
+    static const std::set<std::string, std::less<>> owners = [] {
+        std::set<std::string, std::less<>> out;
+        for (const auto& [key, codes] : CODE_FIELDS()) out.insert(key.first);
+        for (const auto& [key, limits] : COUNT_LIMITS()) out.insert(key.first);
+        for (const FieldKey& key : TRI_STATE_FIELDS()) out.insert(key.first);
+        return out;
+    }();
+    return owners.find(cls.name) != owners.end();
+}
+
+}  // namespace
+
 std::optional<std::string> code_error(const RecordInfo& cls, std::string_view name, const Value& value) {
+    if (!has_rule_fields(cls)) return std::nullopt;
     const FieldKey key{cls.name, std::string(name)};
 
     if (TRI_STATE_FIELDS().count(key)) {

@@ -25,10 +25,12 @@ Project from_dict(const Value& d, bool validate) {
     return p;
 }
 
-void require_reopenable(const Project& p) {
+void require_reopenable(const Project& p) { require_reopenable(Value(project::to_dict(p))); }
+
+void require_reopenable(const Value& project_map) {
     static constexpr std::string_view prefix = "Invalid project data:";
     try {
-        (void)from_dict(Value(project::to_dict(p)), true);
+        (void)from_dict(project_map, true);
     } catch (const ValueError& e) {
         std::string refusals = e.message();
         if (refusals.rfind(prefix, 0) == 0) refusals.erase(0, prefix.size());

@@ -21,5 +21,8 @@ Project from_dict(const Value& d, bool validate);
 // the refusals of from_dict(to_dict(p), true) after it, one per line, when
 // there is any.
 void require_reopenable(const Project& p);
+// The same for the project map to_dict made, for a writer that holds that
+// map already: a large project's map is not made twice.
+void require_reopenable(const Value& project_map);
 
 }  // namespace kelvara::core::input_validation

@@ -152,11 +152,13 @@ void detail::migrate_v1_to_v2(Project& p, std::int64_t version_number) {
 
 namespace kelvara::core::project {
 
-std::string project_to_text(const Project& p) {
+std::string project_to_text(const Project& p) { return project_map_to_text(Value(to_dict(p))); }
+
+std::string project_map_to_text(const Value& project_map) {
     JsonWriteOptions opts;
     opts.indent = 2;
     opts.ensure_ascii = false;
-    return to_json(Value(to_dict(p)), opts);
+    return to_json(project_map, opts);
 }
 
 }  // namespace kelvara::core::project

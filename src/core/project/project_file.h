@@ -75,5 +75,7 @@ namespace kelvara::core::project {
 // The project file's text: the project map as JSON indented by two blanks,
 // non-ASCII written as UTF-8, no line break after the closing brace.
 std::string project_to_text(const Project& p);
+// The same text of a project map to_dict made.
+std::string project_map_to_text(const Value& project_map);
 
 }  // namespace kelvara::core::project

@@ -179,8 +179,13 @@ void FieldInfo::set(RecordRef r, const Value& v) const {
         ops_->set(f, v);
         return;
     }
+    // Exactly as many records as the list holds: a project keeps its lists
+    // for as long as it is open, and growing by doubling would leave up to
+    // half of a large load test's profiles unused.
+
     ops_->clear(f);
     if (!v.is_list()) return;
+    ops_->reserve(f, v.as_list().size());
     for (const Value& item : v.as_list()) build_record(RecordRef(element, ops_->append(f)), item);
 }
 
@@ -206,6 +211,7 @@ std::size_t FieldInfo::checked(ConstRecordRef r, std::size_t i) const {
 
 Map record_to_map(ConstRecordRef rec) {
     Map out;
+    out.reserve(rec.info().fields.size());
     for (const FieldInfo& f : rec.info().fields) {
         if (f.is_private()) continue;
         out.set(f.name, f.get(rec));
@@ -230,7 +236,7 @@ void build_record(RecordRef rec, const Value& d) {
 void build_record_list(const FieldInfo& list_field, RecordRef owner, const Value* items) {
     list_field.clear(owner);
     if (is_blank(items) || !items->is_list()) return;
-    for (const Value& item : items->as_list()) build_record(list_field.append(owner), item);
+    list_field.set(owner, *items);
 }
 
 }  // namespace kelvara::core::project

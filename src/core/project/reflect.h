@@ -99,6 +99,8 @@ struct FieldOps {
     void* (*at)(void* field, std::size_t i);
     void (*clear)(void* field);
     void* (*append)(void* field);
+    // Room for n elements of a record list; null for other kinds.
+    void (*reserve)(void* field, std::size_t n) = nullptr;
 };
 
 // Where a field lies inside its record: the member pointer, kept with its
@@ -270,8 +272,10 @@ template <class E>
 inline constexpr FieldOps record_list_field_ops = {
     .get =
         [](const void* f) {
+            const auto& records = *static_cast<const std::vector<E>*>(f);
             List out;
-            for (const E& e : *static_cast<const std::vector<E>*>(f)) out.emplace_back(record_to_map(ConstRecordRef(e)));
+            out.reserve(records.size());
+            for (const E& e : records) out.emplace_back(record_to_map(ConstRecordRef(e)));
             return Value(std::move(out));
         },
     .set = nullptr,
@@ -279,6 +283,7 @@ inline constexpr FieldOps record_list_field_ops = {
     .at = [](void* f, std::size_t i) -> void* { return &(*static_cast<std::vector<E>*>(f))[i]; },
     .clear = [](void* f) { static_cast<std::vector<E>*>(f)->clear(); },
     .append = [](void* f) -> void* { return &static_cast<std::vector<E>*>(f)->emplace_back(); },
+    .reserve = [](void* f, std::size_t n) { static_cast<std::vector<E>*>(f)->reserve(n); },
 };
 
 template <class R, class T>

@@ -25,6 +25,7 @@
 
 #include "api/equivalent_commands.h"
 #include "core/base/value.h"
+#include "core/project/records.h"
 
 class QCloseEvent;
 class QEvent;
@@ -134,8 +135,11 @@ protected:
 
 private:
     QFrame* build_panel();
-    // The open project's map, counted.
-    core::Value history_snapshot() const;
+    // A copy of the open project as its file holds it, counted. A copy,
+    // not the project's map: the map of a large project takes seconds to
+    // make and many times the project's size to hold, and only the worker
+    // of a settled edit needs it.
+    core::Project history_snapshot() const;
     // Handles fit, clear and data/step n; false when the line is none of
     // them.
     bool run_window_command(const QStringList& parts);
@@ -150,11 +154,11 @@ private:
     QLineEdit* input_ = nullptr;
     std::unique_ptr<GuiSession> session_;
 
-    // The project map of the baseline and of a change waiting to settle,
-    // each with the document's change count when it was taken.
-    std::shared_ptr<const core::Value> history_base_;
+    // The project of the baseline and of a change waiting to settle, each
+    // with the document's change count when it was taken.
+    std::shared_ptr<const core::Project> history_base_;
     std::uint64_t history_base_changes_ = 0;
-    std::optional<core::Value> history_candidate_;
+    std::optional<core::Project> history_candidate_;
     std::uint64_t history_candidate_changes_ = 0;
     mutable std::uint64_t history_snapshots_ = 0;
     std::uint64_t history_pos_ = 0;
@@ -164,10 +168,5 @@ private:
     QString input_placeholder_;
     QTimer* input_quiet_ = nullptr;
 };
-
-// Whether two project maps hold the same project: structural equality
-// (map keys in any order) in which a NaN equals a NaN, so that an unchanged
-// project with a NaN value never reads as changed.
-bool same_snapshot(const core::Value& a, const core::Value& b);
 
 }  // namespace kelvara::ui::command_line

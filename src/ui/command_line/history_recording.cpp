@@ -1,7 +1,7 @@
 // Recording the window's edits in the shared command history. Edits made
 // with mouse and keyboard reach the project without passing a command, so
-// the window compares the project with a baseline (the project map at the
-// last moment history and model agreed) and writes the difference as the
+// the window compares the project with a baseline (a copy of the project
+// at the last moment history and model agreed) and writes the difference as the
 // text commands that make the same change, with the source "gui". A change
 // is written once it has stayed the same over one tick, so a value typed
 // key by key is recorded once; paths that change the project themselves
@@ -11,17 +11,18 @@
 // takes far longer than a frame; the tick therefore leaves it to a worker
 // thread and records the result on the window's thread when it is ready.
 #include <chrono>
-#include <cmath>
 #include <exception>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <QMetaObject>
 
 #include "api/command_history.h"
 #include "api/equivalent_commands.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "ui/command_line/command_window.h"
 #include "ui/command_line/window_link.h"
 #include "ui/document/project_document.h"
@@ -30,41 +31,9 @@ namespace kelvara::ui::command_line {
 
 namespace history = api::command_history;
 
-bool same_snapshot(const core::Value& a, const core::Value& b) {
-    if (a.is_real() && b.is_real()) {
-        const double x = a.as_real();
-        const double y = b.as_real();
-        return x == y || (std::isnan(x) && std::isnan(y));
-    }
-    if (a.is_map() && b.is_map()) {
-        const core::Map& ma = a.as_map();
-        const core::Map& mb = b.as_map();
-        if (ma.size() != mb.size()) return false;
-        // Keys in any order, as maps compare; snapshots keep one order, so
-        // the look-up of the same position comes first.
-        auto ib = mb.begin();
-        for (auto ia = ma.begin(); ia != ma.end(); ++ia, ++ib) {
-            const core::Value* other = ia->first == ib->first ? &ib->second : mb.get(ia->first);
-            if (other == nullptr || !same_snapshot(ia->second, *other)) return false;
-        }
-        return true;
-    }
-    if (a.is_list() && b.is_list()) {
-        const core::List& la = a.as_list();
-        const core::List& lb = b.as_list();
-        if (la.size() != lb.size()) return false;
-        for (std::size_t i = 0; i < la.size(); ++i) {
-            if (!same_snapshot(la[i], lb[i])) return false;
-        }
-        return true;
-    }
-    return a == b;
-}
-
-core::Value CommandWindow::history_snapshot() const {
+core::Project CommandWindow::history_snapshot() const {
     ++history_snapshots_;
-    const document::ProjectDocument& doc = window_.document();
-    return core::Value(core::project::to_dict(doc.project()));
+    return document::as_snapshot(std::as_const(window_.document()).project());
 }
 
 void CommandWindow::renew_history_base() {
@@ -73,15 +42,16 @@ void CommandWindow::renew_history_base() {
     // A project that has not changed since the baseline was taken is its
     // baseline still: a call that only read costs nothing here.
     if (history_base_ && history_base_changes_ == changes) return;
-    history_base_ = std::make_shared<const core::Value>(history_snapshot());
+    history_base_ = std::make_shared<const core::Project>(history_snapshot());
     history_base_changes_ = changes;
 }
 
 namespace {
 
-api::EquivalentCommands commands_for(const core::Value& base, const core::Value& current) {
+api::EquivalentCommands commands_for(const core::Project& base, const core::Project& current) {
     try {
-        return api::equivalent_commands(base, current);
+        return api::equivalent_commands(core::Value(core::project::to_dict(base)),
+                                        core::Value(core::project::to_dict(current)));
     } catch (...) {
         return api::EquivalentCommands{{HISTORY_UNWRITABLE_EDIT}, false};
     }
@@ -116,22 +86,22 @@ void CommandWindow::sync_history(bool force) {
         return;
     }
     const bool settled = history_candidate_ && changes == history_candidate_changes_;
-    core::Value current;
+    core::Project current;
     if (settled) {
         current = std::move(*history_candidate_);
     } else {
         try {
             current = history_snapshot();
         } catch (...) {
-            return;  // a project that cannot be written now is looked at again next tick
+            return;  // no memory for the copy now: looked at again next tick
         }
-        if (same_snapshot(current, *history_base_)) {
+        if (core::project::same_saved(current, *history_base_)) {
             // Taken for a change but left as it was.
             history_base_changes_ = changes;
             history_candidate_.reset();
             return;
         }
-        if (!force && !(history_candidate_ && same_snapshot(current, *history_candidate_))) {
+        if (!force && !(history_candidate_ && core::project::same_saved(current, *history_candidate_))) {
             history_candidate_ = std::move(current);
             history_candidate_changes_ = changes;
             return;
@@ -140,7 +110,7 @@ void CommandWindow::sync_history(bool force) {
 
     // The new baseline is shared with the worker, not copied: neither
     // changes a snapshot once taken.
-    auto next = std::make_shared<const core::Value>(std::move(current));
+    auto next = std::make_shared<const core::Project>(std::move(current));
     if (force) {
         record_edit(commands_for(*history_base_, *next));
     } else {

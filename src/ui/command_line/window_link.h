@@ -5,7 +5,11 @@
 // of the command line (fit, open a data step, the command window's place).
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "core/base/value.h"
 
 #include "ui/common/steps.h"
 
@@ -27,7 +31,9 @@ public:
 
     // ---- The window's documents, run and undo; false: refused or cancelled
     virtual bool new_project(const QString& units) = 0;
-    virtual bool open_project(const QString& path) = 0;
+    // content: the file's content as the caller already read it, so that a
+    // large file is read and checked once; none: the window reads it.
+    virtual bool open_project(const QString& path, std::optional<core::Value> content) = 0;
     // Saves to path, or to the open file when path is empty.
     virtual bool save_project(const QString& path) = 0;
     virtual void run_analysis() = 0;

@@ -115,12 +115,13 @@ core::Map GuiSession::open(std::string_view given) {
     check_path(path);
     // A file that cannot be read is refused in the console's words, so that
     // an assistant learns the same for the same file on either front end;
-    // a file of another type is left to the window's own answer.
-    if (config::is_project_file_name(path))
-        (void)api::read_project_file(path);
+    // a file of another type is left to the window's own answer. What was
+    // read is handed on: a large file is read once.
+    std::optional<core::Value> content;
+    if (config::is_project_file_name(path)) content = api::read_project_file(path);
     // The window's own answer counts first: a failed reopen of the file
     // already open leaves the window's file name equal to the one asked for.
-    const bool opened = window_.open_project(qtext(path));
+    const bool opened = window_.open_project(qtext(path), std::move(content));
     if (!opened || !doc().file() || !same_file_name(QFileInfo(*doc().file()).absoluteFilePath(), qtext(path)))
         throw CommandError("The project was not opened (see the message box).");
     return status();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include <QAction>
 #include <QDir>
@@ -61,8 +62,7 @@ QString command_path(const QString& path) {
 // The decoded content of a project file, read as the console reads it so
 // that a fault is told in the same words. A text holding an unpaired
 // surrogate is refused here: the project could never be written again.
-core::Value read_project_value(const QString& path) {
-    core::Value data = api::read_project_file(native_path(path));
+core::Value checked_project_value(core::Value data) {
     if (const std::optional<api::SurrogateFinding> bad = api::first_surrogate(data)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(bad->code_point));
@@ -71,6 +71,10 @@ core::Value read_project_value(const QString& path) {
                                "; it could not be saved again. Correct the text in the file and open it again.");
     }
     return data;
+}
+
+core::Value read_project_value(const QString& path) {
+    return checked_project_value(api::read_project_file(native_path(path)));
 }
 
 // The name the save dialog proposes: the target with the project suffix.
@@ -147,7 +151,7 @@ bool FileActions::new_project(const QString& units_system) {
     return true;
 }
 
-bool FileActions::open(const QString& path) {
+bool FileActions::open(const QString& path, std::optional<core::Value> content) {
     if (!maybe_save_changes()) return false;
     QString chosen = path;
     if (chosen.isEmpty()) {
@@ -166,7 +170,8 @@ bool FileActions::open(const QString& path) {
     }
     core::Project opened;
     try {
-        const core::Value data = read_project_value(chosen);
+        const core::Value data =
+            content ? checked_project_value(std::move(*content)) : read_project_value(chosen);
         const core::Value* version = data.is_map() ? data.get("format_version") : nullptr;
         if (api::claimed_format_version(data) > core::project::VDX_FORMAT_VERSION) {
             common::warning(&win_, QStringLiteral("Newer file format"),
@@ -222,11 +227,12 @@ bool FileActions::save_project(bool save_as, const QString& path) {
     try {
         // What the reader would refuse is never written: the file could not
         // be opened again.
-        core::input_validation::require_reopenable(win_.document().project());
+        const core::Value data(core::project::to_dict(std::as_const(win_.document()).project()));
+        core::input_validation::require_reopenable(data);
         // The project is turned into text before the file is touched, so a
         // failure there, or a text too large to be opened again, leaves the
         // file on disk untouched too.
-        const std::string text = core::project::project_to_text(win_.document().project());
+        const std::string text = core::project::project_map_to_text(data);
         api::require_openable_size(text);
         core::file_safety::write_atomically(native_path(target),
                                             [&text](core::file_safety::FileWriter& w) { w.write(text); });

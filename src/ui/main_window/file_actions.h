@@ -4,7 +4,11 @@
 // changed meanwhile.
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "core/base/value.h"
 
 namespace kelvara::ui::main_window {
 
@@ -20,8 +24,9 @@ public:
     bool new_project(const QString& units_system = QStringLiteral("SI"));
     // Opens path, or asks for a file when path is empty. True when the file
     // was opened; false when the user cancelled or the file could not be
-    // read, which an "Open failed" box has then said.
-    bool open(const QString& path = {});
+    // read, which an "Open failed" box has then said. content: the file's
+    // content as a caller already read it (the window's command session).
+    bool open(const QString& path = {}, std::optional<core::Value> content = std::nullopt);
     // Saves to path, or to the open file, asking for a name when there is
     // none. True when the file was written.
     bool save(const QString& path = {});

@@ -1,6 +1,7 @@
 #include "ui/main_window/window_services.h"
 
 #include <string_view>
+#include <utility>
 
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
 #include "ui/dialogs/special_results/special_runs.h"
@@ -77,7 +78,9 @@ runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& pro
 
 QWidget* WindowServices::window() { return &win_; }
 bool WindowServices::new_project(const QString& units) { return win_.file_actions().new_project(units); }
-bool WindowServices::open_project(const QString& path) { return win_.file_actions().open(path); }
+bool WindowServices::open_project(const QString& path, std::optional<core::Value> content) {
+    return win_.file_actions().open(path, std::move(content));
+}
 bool WindowServices::save_project(const QString& path) { return win_.file_actions().save(path); }
 void WindowServices::run_analysis() { main_window::run_analysis(win_); }
 void WindowServices::undo() { win_.undo(); }

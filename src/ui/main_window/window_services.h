@@ -46,7 +46,7 @@ public:
     // ---- WindowLink
     QWidget* window() override;
     bool new_project(const QString& units) override;
-    bool open_project(const QString& path) override;
+    bool open_project(const QString& path, std::optional<core::Value> content) override;
     bool save_project(const QString& path) override;
     void run_analysis() override;
     void undo() override;

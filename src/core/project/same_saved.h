@@ -1,0 +1,26 @@
+// Whether two projects would be saved alike, told without writing either:
+// the window's history and its runs ask this of whole projects many times,
+// and a large project's map takes seconds to make and several times its
+// file's size to hold.
+#pragma once
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/project/reflect.h"
+
+namespace kelvara::core::project {
+
+// Values as the file holds them: reals by value, a NaN alike to a NaN (it
+// is written the same), maps with the same keys in any order.
+bool same_saved(const Value& a, const Value& b);
+
+// Two records of one type, field by field as to_dict writes them: the
+// public fields, lists of records element by element. Records of two types
+// are never alike.
+bool same_saved(ConstRecordRef a, ConstRecordRef b);
+
+// Two projects: to_dict(a) and to_dict(b) are alike. The blank mark of a
+// new project is no part of the file.
+bool same_saved(const Project& a, const Project& b);
+
+}  // namespace kelvara::core::project
