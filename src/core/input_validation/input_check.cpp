@@ -2,6 +2,8 @@
 #include "core/input_validation/input_check.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "core/base/errors.h"
@@ -47,6 +49,43 @@ std::string join(const std::string& path, const std::string& name) {
 
 std::string at(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
+// A place in the data as the messages spell it ("sections[0].params"),
+// spelled out only when a message names it: a large project holds
+// hundreds of thousands of places, nearly all of them without a fault.
+class Place {
+public:
+    // The project itself: "".
+    Place() = default;
+    // A field of the place: join(parent, name).
+    Place(const Place& parent, std::string_view name) : parent_(&parent), name_(name) {}
+    // An item of the list at the place: at(parent, index).
+    Place(const Place& parent, std::size_t index) : parent_(&parent), index_(index), indexed_(true) {}
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+    const std::string& str() const {
+        if (!made_ && parent_) {
+            text_ = indexed_ ? at(parent_->str(), index_) : join(parent_->str(), std::string(name_));
+            made_ = true;
+        }
+        return text_;
+    }
+    // Whether str() is "", without spelling it out.
+    bool empty() const {
+        if (!parent_) return true;
+        if (indexed_) return false;
+        return parent_->empty() && name_.find_first_not_of('.') == std::string_view::npos;
+    }
+
+private:
+    const Place* parent_ = nullptr;
+    std::string_view name_;
+    std::size_t index_ = 0;
+    bool indexed_ = false;
+    mutable std::string text_;
+    mutable bool made_ = false;
+};
+
 bool is_zero_or_one(const Value& v) { return v.is_small_int() && (v.as_int() == 0 || v.as_int() == 1); }
 
 class Walk {
@@ -61,6 +100,7 @@ public:
     void error(const std::string& path, const std::string& message) {
         texts_.push_back((path.empty() ? std::string("project") : path) + ": " + message);
     }
+    void error(const Place& path, const std::string& message) { error(path.str(), message); }
 
     std::vector<std::string> result() const {
         std::vector<std::string> out;
@@ -70,7 +110,7 @@ public:
         return out;
     }
 
-    void visit(const Node& n, const DeclType& t, const std::string& path, const std::string& key = "",
+    void visit(const Node& n, const DeclType& t, const Place& path, const std::string& key = "",
                const RecordInfo* owner = nullptr) {
         if (t.optional && n.value && n.value->is_none()) return;
         switch (t.kind) {
@@ -79,7 +119,7 @@ public:
             case DeclType::Kind::Map: {
                 const Map* m = n.map ? n.map : (n.value && n.value->is_map() ? &n.value->as_map() : nullptr);
                 if (!m) error(path, "a parameter map is required");
-                else finite_tree(m, nullptr, path);
+                else finite_tree(m, nullptr, path.str());
                 return;
             }
             case DeclType::Kind::Real:
@@ -112,7 +152,7 @@ private:
         return [this](const std::string& p, const std::string& m) { error(p, m); };
     }
 
-    void visit_number(const Value* v, bool whole, const std::string& path, const std::string& key,
+    void visit_number(const Value* v, bool whole, const Place& path, const std::string& key,
                       const RecordInfo* owner) {
         // Taken over, a whole number must also fit the 64-bit field that
         // receives it; the building would otherwise keep the default.
@@ -140,7 +180,7 @@ private:
         return py_equal(*v, Value(*d));
     }
 
-    void visit_record(const Node& n, const RecordInfo& cls, const std::string& path) {
+    void visit_record(const Node& n, const RecordInfo& cls, const Place& path) {
         const std::vector<SchemaField>& schema = detail::schema_fields(cls);
         // Plain data: a map of fields, or the field values by position.
         const Map* map = nullptr;
@@ -181,7 +221,7 @@ private:
         for (std::size_t i = 0; i < schema.size(); ++i) {
             const SchemaField& f = schema[i];
             if (f.name.empty() || f.name[0] == '_' || f.name == "extra") continue;
-            const std::string fpath = join(path, f.name);
+            const Place fpath(path, f.name);
             if (!rec) {
                 if (const Value* fv = lookup(i)) visit(data(*fv), f.type, fpath, f.name, &cls);
                 continue;
@@ -212,7 +252,7 @@ private:
                 return fi ? fi->get(*rec) : Value();
             };
             registry_check(*reg, get(reg->type_key_field.c_str()), cls.field("params")->map_view(*rec), get("top"),
-                           get("bottom"), path);
+                           get("bottom"), path.str());
             return;
         }
         // A map without a type key or params builds a record with the
@@ -227,7 +267,7 @@ private:
         const Value* bottom = lookup_name("bottom");
         registry_check(*reg, type_key ? *type_key : default_key,
                        !params ? &no_params : (params->is_map() ? &params->as_map() : nullptr), top ? *top : none,
-                       bottom ? *bottom : none, path);
+                       bottom ? *bottom : none, path.str());
     }
 
     // `params` is nullptr when the record's params are no map.
@@ -258,7 +298,7 @@ private:
         }
     }
 
-    void visit_list(const Node& n, const std::string& path, const std::string& key, const RecordInfo* owner) {
+    void visit_list(const Node& n, const Place& path, const std::string& key, const RecordInfo* owner) {
         const List* values = n.items ? n.items : (n.value && n.value->is_list() ? &n.value->as_list() : nullptr);
         if (!n.list && !values) {
             error(path, "a list is required");
@@ -276,7 +316,7 @@ private:
                 const Value* v = item(i).value;
                 const bool ok = v && v->is_list() && v->as_list().size() == 2 && detail::is_finite_number(v->as_list()[0]) &&
                                 detail::is_finite_number(v->as_list()[1]);
-                if (!ok) error(at(path, i), it->second);
+                if (!ok) error(Place(path, i), it->second);
             }
             return;
         }
@@ -293,8 +333,9 @@ private:
         }
         for (std::size_t i = 0; i < count; ++i) {
             const Node node = item(i);
-            if (element_type) visit(node, *element_type, at(path, i));
-            else if (node.value) finite_tree(*node.value, at(path, i));
+            const Place item_place(path, i);
+            if (element_type) visit(node, *element_type, item_place);
+            else if (node.value) finite_tree(*node.value, item_place.str());
         }
     }
 
@@ -323,7 +364,7 @@ std::vector<std::string> check(const Node& root, const RecordInfo& cls, CheckFor
         const Value* extra = m.get("extra");
         if (extra && !extra->is_none() && !extra->is_map()) walk.error("extra", "a map of named values is required");
     }
-    walk.visit(root, DeclType{DeclType::Kind::Record, false, &cls}, "");
+    walk.visit(root, DeclType{DeclType::Kind::Record, false, &cls}, Place());
     return walk.result();
 }
 

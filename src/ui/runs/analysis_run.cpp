@@ -12,6 +12,7 @@
 #include "core/model_check/special_findings.h"
 #include "core/model_check/tables.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
 #include "ui/common/dialogs.h"
 #include "ui/document/project_document.h"
@@ -34,11 +35,12 @@ bool is_nonconverged(const LoadCaseResult& r) { return !r.solve.converged && r.s
 }  // namespace
 
 // A stored NaN never equals itself, so an unequal pair is compared once
-// more by its saved text, or a project holding a NaN would throw away every
-// run.
+// more as the file would hold them, or a project holding a NaN would throw
+// away every run; field by field, since writing a large project's text
+// twice would hold the window for seconds.
 bool project_changed(const core::Project& now, const core::Project& snapshot) {
     if (now == snapshot) return false;
-    return core::project::project_to_text(now) != core::project::project_to_text(snapshot);
+    return !core::project::same_saved(now, snapshot);
 }
 
 bool pre_run_gate(RunHost& host, const RunEngine& engine) {
