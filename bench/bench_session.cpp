@@ -2,12 +2,18 @@
 // sections, 30 layers, 100 pile-head load cases): the whole copy, file-form
 // validation and publishing of a set, through the session and through the
 // text command; fifty undo steps; and opening that project from its file
-// (read, JSON, validated build).
+// (read, JSON, validated build). Then a project that holds a load test of
+// 2,000 levels with 40-row profiles: ten edits of one option with the heap
+// their undo steps hold, and opening and saving its file.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "api/session.h"
@@ -77,5 +83,74 @@ void BM_OpenProjectFile(benchmark::State& state) {
     rmdir(folder);
 }
 BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+
+double heap_mb() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+core::Project with_load_test(int levels) {
+    core::Project p = api::Session::blank("SI");
+    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
+    std::vector<core::LoadTestLevel>& points = p.load_test.points.edit();
+    for (int i = 0; i < levels; ++i) {
+        core::LoadTestLevel level;
+        level.x = 10.0 + 0.5 * i;
+        level.y = 0.001 * (i + 1);
+        for (int k = 0; k < 40; ++k) {
+            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
+            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
+        }
+        points.push_back(std::move(level));
+    }
+    return p;
+}
+
+// Ten sets of one option; "undo_MB" is what the ten undo steps hold.
+void BM_TenSetsBesideALoadTest(benchmark::State& state) {
+    const core::Project project = with_load_test(2000);
+    double held = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        api::Session s{core::Project(project)};
+        const double before = heap_mb();
+        state.ResumeTiming();
+        for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(s.set("options.n_cycles", Value(std::int64_t{10 + i})));
+        state.PauseTiming();
+        held = heap_mb() - before;
+        state.ResumeTiming();
+    }
+    state.counters["undo_MB"] = held;
+}
+BENCHMARK(BM_TenSetsBesideALoadTest)->Unit(benchmark::kMillisecond);
+
+// Opening the load test's project file and saving it again; "file_MB" is
+// its size and "held_MB" what the opened session holds.
+void BM_OpenAndSaveALoadTestFile(benchmark::State& state) {
+    char folder[] = "/tmp/kelvara_bench_session_XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = std::string(folder) + "/load_test.kelv";
+    const std::string text = core::project::project_to_text(with_load_test(2000));
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    double held = 0.0;
+    for (auto _ : state) {
+        const double before = heap_mb();
+        api::Session session;
+        session.open(path);
+        held = heap_mb() - before;
+        benchmark::DoNotOptimize(session.save(path));
+    }
+    state.counters["file_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    state.counters["held_MB"] = held;
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+BENCHMARK(BM_OpenAndSaveALoadTestFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -127,7 +127,7 @@ kelvara::core::Project with_load_test(kelvara::core::Project p, int levels) {
             level.moment.push_back({0.5 * row, 3.0 * i + row * 0.125});
             level.deflection.push_back({0.5 * row, 1e-4 * (i + 1) / (row + 1)});
         }
-        p.load_test.points.push_back(std::move(level));
+        p.load_test.points.edit().push_back(std::move(level));
     }
     return p;
 }

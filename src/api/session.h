@@ -29,6 +29,7 @@
 #include "core/base/undo_history.h"
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::api {
 
@@ -236,16 +237,19 @@ protected:
     struct NoState {};
     explicit Session(NoState);
 
-    // The undo history of the base session (snapshots: the project's
-    // stored form), for the base implementations.
-    core::UndoHistory<core::Value>& undo_history() { return history_; }
+    // The undo history of the base session, for the base implementations.
+    // A snapshot is a copy of the project, which shares the bulk of a large
+    // one (its load test) with the project until either is written; a step
+    // repeats the newest when the two would be saved alike.
+    using UndoSteps = core::UndoHistory<core::Project, core::project::SavedAlike>;
+    UndoSteps& undo_history() { return history_; }
 
 private:
     core::Project project_;
     std::optional<std::string> file_;
     bool modified_ = false;
     SessionResults results_;
-    core::UndoHistory<core::Value> history_;
+    UndoSteps history_;
     std::optional<std::string> history_source_;
     std::span<const HandlerEntry> extra_handlers_;
     ReportWriter report_writer_ = nullptr;

@@ -18,6 +18,15 @@ namespace kelvara::api {
 
 namespace {
 
+// An undo step as it becomes the project again: read back from its stored
+// form, as a step taken as that form always was, so that undoing leaves the
+// project the file would give.
+core::Project restored(const core::Project& snapshot) {
+    core::Project out = core::project::from_dict(core::Value(core::project::to_dict(snapshot)));
+    core::project::share_unchanged(out, snapshot);
+    return out;
+}
+
 }  // namespace
 
 FindingRecord FindingRecord::of(const core::model_check::CheckFinding& f) {
@@ -75,7 +84,7 @@ std::size_t Session::undo_count() const { return history_.undo_steps().size(); }
 std::size_t Session::redo_count() const { return history_.redo_steps().size(); }
 
 void Session::before_change() {
-    history_.record(core::Value(core::project::to_dict(project())));
+    history_.record(project());
     // Even a change from the state of the newest step ends the redo steps.
     history_.clear_redo();
 }
@@ -90,8 +99,8 @@ void Session::discard_results() { results() = SessionResults{}; }
 
 std::int64_t Session::undo() {
     if (history_.undo_steps().empty()) throw CommandError("Nothing to undo.");
-    const core::Value snapshot = *history_.undo(core::Value(core::project::to_dict(project())));
-    replace_project(core::project::from_dict(snapshot));
+    const core::Project snapshot = *history_.undo(project());
+    replace_project(restored(snapshot));
     discard_results();
     set_modified(true);
     return static_cast<std::int64_t>(history_.undo_steps().size());
@@ -99,8 +108,8 @@ std::int64_t Session::undo() {
 
 std::int64_t Session::redo() {
     if (history_.redo_steps().empty()) throw CommandError("Nothing to redo.");
-    const core::Value snapshot = *history_.redo(core::Value(core::project::to_dict(project())));
-    replace_project(core::project::from_dict(snapshot));
+    const core::Project snapshot = *history_.redo(project());
+    replace_project(restored(snapshot));
     discard_results();
     set_modified(true);
     return static_cast<std::int64_t>(history_.redo_steps().size());

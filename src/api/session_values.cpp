@@ -20,6 +20,7 @@
 #include "core/input_validation/tables.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "core/sections/elastic_props.h"
 #include "core/sections/registry.h"
 
@@ -337,6 +338,7 @@ void Session::apply_set(const SetPlan& plan) {
         if (!unchanged) core::sections::apply_elastic_properties(sec);
     }
 
+    core::project::share_unchanged(typed, current);
     before_change();
     replace_project(std::move(typed));
     after_change();

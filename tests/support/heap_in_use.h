@@ -6,6 +6,14 @@
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define KELVARA_HEAP_OF_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVARA_HEAP_OF_SANITIZER 1
+#endif
+#endif
+
+#if defined(KELVARA_HEAP_OF_SANITIZER)
 #include <sanitizer/allocator_interface.h>
 #else
 #include <malloc.h>
@@ -13,12 +21,12 @@
 
 namespace kelvara::testing {
 
-inline std::size_t heap_in_use() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
+inline double heap_in_use() {
+#if defined(KELVARA_HEAP_OF_SANITIZER)
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes());
 #else
     const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return static_cast<double>(info.uordblks + info.hblkhd);
 #endif
 }
 

@@ -19,7 +19,7 @@ inline void add_load_test_levels(core::Project& p, int levels) {
             level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
             level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
         }
-        p.load_test.points.push_back(std::move(level));
+        p.load_test.points.edit().push_back(std::move(level));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "api/session.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "support/load_test_levels.h"
 #include "ui_test_support.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
@@ -151,6 +152,33 @@ TEST_F(WindowToolsTest, ReadingCallsTakeNoSnapshotOfTheProjectAndChangesAreStill
                                      {"gui", "set options.n_increments 41"},
                                      {"mcp", "get options.n_increments"}});
     EXPECT_EQ(records, expected);
+}
+
+// An assistant's edit of a large project leaves its load test where it was:
+// the window's undo step, its history baseline and the project hold one
+// load test between them, and undoing brings the old value back.
+TEST_F(WindowToolsTest, AnEditOfALargeProjectKeepsOneLoadTestForTheProjectAndItsUndoStep) {
+    auto* window = win.command_window();
+    ASSERT_NE(window, nullptr);
+    core::Project large = win.document().project();
+    kelvara::testing::add_load_test_levels(large, 50);
+    win.document().replace(std::move(large));
+    win.document().history().renew_base();
+
+    const core::Value reply =
+        call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
+    EXPECT_EQ(*reply.get("ok"), core::Value(true)) << core::to_json(reply);
+    const document::ProjectDocument& doc = win.document();
+    ASSERT_FALSE(doc.undo_stack().empty());
+    EXPECT_TRUE(doc.undo_stack().back().load_test.points.shares_with(doc.project().load_test.points));
+    EXPECT_EQ(doc.project().options.n_increments, 40);
+    window->history_tick();
+    window->history_tick();
+    window->finish_history_job();
+
+    EXPECT_EQ(*call("kelvara_command", {{"command", "undo"}}).get("ok"), core::Value(true));
+    EXPECT_NE(doc.project().options.n_increments, 40);
+    EXPECT_EQ(doc.project().load_test.points.size(), 50u);
 }
 
 TEST_F(WindowToolsTest, TheToolsSessionIsTheServersOwnAgainAfterEveryCall) {

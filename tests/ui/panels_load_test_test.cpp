@@ -67,7 +67,7 @@ TEST(LoadTestInfo, CountsTheLevelsNamesTheUnitsAndTheLastFile) {
     for (const Case& c : cases) {
         core::Project p;
         p.options.units = c.units;
-        p.load_test.points.resize(c.levels);
+        p.load_test.points.edit().resize(c.levels);
         p.load_test.file_name = c.file;
         EXPECT_EQ(load_test_info(p).toStdString(), c.want);
     }
@@ -428,7 +428,7 @@ TEST_F(LoadTestPanelTest, AFailedWriteIsToldAndKeepsTheLastName) {
     EXPECT_FALSE(host.doc.modified());
 
     dialogs.messages.clear();
-    host.doc.project().load_test.points[0].y = std::numeric_limits<double>::infinity();
+    host.doc.project().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(built.panel.save_file(qfile("inf.LTData")));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The file could not be saved:\n")));

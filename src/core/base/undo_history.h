@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,7 +14,8 @@ namespace kelvara::core {
 // The steps an undo history keeps unless told otherwise.
 inline constexpr std::size_t UNDO_STEPS = 50;
 
-template <class Snapshot>
+// Same tells a snapshot that repeats the newest step.
+template <class Snapshot, class Same = std::equal_to<Snapshot>>
 class UndoHistory {
 public:
     // The undo steps, oldest first; the redo steps, the next one last.
@@ -28,7 +30,7 @@ public:
     // The state before a change as the newest undo step, unless it equals
     // the newest one; false then. The redo steps are the caller's to drop.
     bool record(Snapshot snapshot) {
-        if (!undo_.empty() && undo_.back() == snapshot) return false;
+        if (!undo_.empty() && Same{}(undo_.back(), snapshot)) return false;
         undo_.push_back(std::move(snapshot));
         if (undo_.size() > cap_) undo_.erase(undo_.begin(), undo_.end() - static_cast<std::ptrdiff_t>(cap_));
         return true;

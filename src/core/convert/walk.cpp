@@ -97,12 +97,12 @@ void ProjectConverter::run(Project& p) {
     val_into(sp.sd_v1, head_v1_dim(sd_type), "special.sd_v1");
     val_into(sp.sd_v2, head_v2_dim(sd_type), "special.sd_v2");
 
-    LoadTest& lt = p.load_test;
-    curve(lt.points, "force", "length", "load_test.points");
-    for (std::size_t k = 0; k < lt.points.size(); ++k) {
+    std::vector<LoadTestLevel>& levels = p.load_test.points.edit();
+    curve(levels, "force", "length", "load_test.points");
+    for (std::size_t k = 0; k < levels.size(); ++k) {
         const std::string at = indexed_path("load_test.points", k);
-        curve(lt.points[k].moment, "depth", "moment", at + ".moment");
-        curve(lt.points[k].deflection, "depth", "length", at + ".deflection");
+        curve(levels[k].moment, "depth", "moment", at + ".moment");
+        curve(levels[k].deflection, "depth", "length", at + ".deflection");
     }
 
     for (std::size_t i = 0; i < p.lrfd_loads.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "config/constants.h"
 #include "core/base/value.h"
 #include "core/project/real.h"
+#include "core/project/shared_list.h"
 #include "core/project/reflect.h"
 
 namespace kelvara::core::project {
@@ -240,7 +241,9 @@ struct LoadTestLevel : CurvePoint {
 struct LoadTest {
     bool enabled = false;
     bool has_bending = false;
-    std::vector<LoadTestLevel> points;
+    // Shared by the project's copies until one is written: the bulk of a
+    // large project, and mostly unchanged from one undo step to the next.
+    SharedList<LoadTestLevel> points;
     bool has_deflection = false;
     std::string file_name;
     std::int64_t format = 2;

@@ -15,6 +15,7 @@
 
 #include "core/base/value.h"
 #include "core/project/real.h"
+#include "core/project/shared_list.h"
 #include "core/project/value_copy.h"
 
 namespace kelvara::core::project {
@@ -101,6 +102,8 @@ struct FieldOps {
     void* (*append)(void* field);
     // Room for n elements of a record list; null for other kinds.
     void (*reserve)(void* field, std::size_t n) = nullptr;
+    // The element at i for reading: a list that copies share stays shared.
+    const void* (*const_at)(const void* field, std::size_t i) = nullptr;
 };
 
 // Where a field lies inside its record: the member pointer, kept with its
@@ -138,8 +141,7 @@ struct FieldInfo {
         return {element, ops_->at(field_of(r, FieldType::RecordList), checked(r, i))};
     }
     ConstRecordRef at(ConstRecordRef r, std::size_t i) const {
-        // Reading only: the element is handed out as const again.
-        return {element, ops_->at(const_cast<void*>(field_of(r, FieldType::RecordList)), checked(r, i))};
+        return {element, ops_->const_at(field_of(r, FieldType::RecordList), checked(r, i))};
     }
     void clear(RecordRef r) const { ops_->clear(field_of(r, FieldType::RecordList)); }
     RecordRef append(RecordRef r) const { return {element, ops_->append(field_of(r, FieldType::RecordList))}; }
@@ -266,24 +268,42 @@ inline constexpr FieldOps record_field_ops = {
         },
 };
 
+// How a record list field is read and written: a plain vector, or a list
+// that copies share (written through edit(), which makes it its own).
+template <class C>
+struct ListAccess;
+template <class E>
+struct ListAccess<std::vector<E>> {
+    static const std::vector<E>& read(const void* f) { return *static_cast<const std::vector<E>*>(f); }
+    static std::vector<E>& write(void* f) { return *static_cast<std::vector<E>*>(f); }
+    static void clear(void* f) { static_cast<std::vector<E>*>(f)->clear(); }
+};
+template <class E>
+struct ListAccess<SharedList<E>> {
+    static const std::vector<E>& read(const void* f) { return static_cast<const SharedList<E>*>(f)->get(); }
+    static std::vector<E>& write(void* f) { return static_cast<SharedList<E>*>(f)->edit(); }
+    static void clear(void* f) { static_cast<SharedList<E>*>(f)->clear(); }
+};
+
 // A record list's elements are records; setting the list is built on
 // clear and append by FieldInfo::set.
-template <class E>
+template <class C, class E = typename C::value_type>
 inline constexpr FieldOps record_list_field_ops = {
     .get =
         [](const void* f) {
-            const auto& records = *static_cast<const std::vector<E>*>(f);
+            const std::vector<E>& records = ListAccess<C>::read(f);
             List out;
             out.reserve(records.size());
             for (const E& e : records) out.emplace_back(record_to_map(ConstRecordRef(e)));
             return Value(std::move(out));
         },
     .set = nullptr,
-    .count = [](const void* f) { return static_cast<const std::vector<E>*>(f)->size(); },
-    .at = [](void* f, std::size_t i) -> void* { return &(*static_cast<std::vector<E>*>(f))[i]; },
-    .clear = [](void* f) { static_cast<std::vector<E>*>(f)->clear(); },
-    .append = [](void* f) -> void* { return &static_cast<std::vector<E>*>(f)->emplace_back(); },
-    .reserve = [](void* f, std::size_t n) { static_cast<std::vector<E>*>(f)->reserve(n); },
+    .count = [](const void* f) { return ListAccess<C>::read(f).size(); },
+    .at = [](void* f, std::size_t i) -> void* { return &ListAccess<C>::write(f)[i]; },
+    .clear = [](void* f) { ListAccess<C>::clear(f); },
+    .append = [](void* f) -> void* { return &ListAccess<C>::write(f).emplace_back(); },
+    .reserve = [](void* f, std::size_t n) { ListAccess<C>::write(f).reserve(n); },
+    .const_at = [](const void* f, std::size_t i) -> const void* { return &ListAccess<C>::read(f)[i]; },
 };
 
 template <class R, class T>
@@ -341,9 +361,10 @@ RecordBuilder<R>& RecordBuilder<R>::field(std::string_view name, T R::*m) {
                        new detail::Member<R, T>(m));
     } else {
         using E = typename T::value_type;
-        static_assert(std::is_same_v<T, std::vector<E>> && is_record<E>::value, "unsupported field type");
+        static_assert((std::is_same_v<T, std::vector<E>> || std::is_same_v<T, SharedList<E>>) && is_record<E>::value,
+                      "unsupported field type");
         const RecordInfo* element = &Reflect<E>::info();
-        FieldInfo::add(info_, name, FieldType::RecordList, element, detail::record_list_field_ops<E>,
+        FieldInfo::add(info_, name, FieldType::RecordList, element, detail::record_list_field_ops<T>,
                        new detail::Member<R, T>(m));
     }
     return *this;

@@ -1,6 +1,7 @@
 #include "core/project/same_saved.h"
 
 #include <cmath>
+#include <vector>
 
 namespace kelvara::core::project {
 
@@ -69,5 +70,14 @@ bool same_saved(ConstRecordRef a, ConstRecordRef b) {
 }
 
 bool same_saved(const Project& a, const Project& b) { return same_saved(ConstRecordRef(a), ConstRecordRef(b)); }
+
+void share_unchanged(Project& fresh, const Project& from) {
+    const std::vector<LoadTestLevel>& mine = fresh.load_test.points.get();
+    const std::vector<LoadTestLevel>& theirs = from.load_test.points.get();
+    if (fresh.load_test.points.shares_with(from.load_test.points) || mine.size() != theirs.size()) return;
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (!same_saved(ConstRecordRef(mine[i]), ConstRecordRef(theirs[i]))) return;
+    fresh.load_test.points = from.load_test.points;
+}
 
 }  // namespace kelvara::core::project

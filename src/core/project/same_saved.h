@@ -23,4 +23,15 @@ bool same_saved(ConstRecordRef a, ConstRecordRef b);
 // new project is no part of the file.
 bool same_saved(const Project& a, const Project& b);
 
+// Lets `fresh` hold the storage of `from`'s shared lists where the two
+// would be saved alike, so that a project rebuilt from its map (a checked
+// command's change, an undo) shares its bulk with the copies of the project
+// it replaces instead of holding it once more.
+void share_unchanged(Project& fresh, const Project& from);
+
+// same_saved as a comparison object (an undo history's repeat test).
+struct SavedAlike {
+    bool operator()(const Project& a, const Project& b) const { return same_saved(a, b); }
+};
+
 }  // namespace kelvara::core::project

@@ -271,7 +271,7 @@ TEST(InputErrors, RecordForm) {
     p.sections.push_back(s);
     LoadTestLevel level;
     level.moment.push_back(CurvePoint{0.0, std::numeric_limits<double>::infinity()});
-    p.load_test.points.push_back(level);
+    p.load_test.points.edit().push_back(level);
     p.extra.set("free", J("NaN"));
 
     const Lines common_head = {

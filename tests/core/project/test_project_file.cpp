@@ -225,7 +225,7 @@ TEST(FromDict, SaveAndReopenReproducesTheProject) {
     LoadTestLevel lv;
     lv.x = 3.0;
     lv.moment.push_back(CurvePoint{1.0, 2.0});
-    p.load_test.points.push_back(lv);
+    p.load_test.points.edit().push_back(lv);
     p.extra.set("note", Value("kept"));
     std::string text = project_to_text(p);
     Project back = from_dict(from_json(text));

@@ -27,13 +27,13 @@ struct Large {
     std::string text;
 };
 
-double per_file_byte(std::size_t before, std::size_t after, const std::string& text) {
-    return static_cast<double>(after - before) / static_cast<double>(text.size());
+double per_file_byte(double before, double after, const std::string& text) {
+    return (after - before) / static_cast<double>(text.size());
 }
 
 TEST(ProjectMemory, TheValueTreeOfAFileHoldsAFewTimesItsText) {
     const Large large;
-    const std::size_t before = heap_in_use();
+    const double before = heap_in_use();
     const Value read = from_json(large.text);
     const double held = per_file_byte(before, heap_in_use(), large.text);
     ASSERT_TRUE(read.is_map());
@@ -42,7 +42,7 @@ TEST(ProjectMemory, TheValueTreeOfAFileHoldsAFewTimesItsText) {
 
 TEST(ProjectMemory, TheMapAProjectIsWrittenFromHoldsAFewTimesItsText) {
     const Large large;
-    const std::size_t before = heap_in_use();
+    const double before = heap_in_use();
     const Value written(to_dict(large.project));
     const double held = per_file_byte(before, heap_in_use(), large.text);
     ASSERT_TRUE(written.is_map());
@@ -52,7 +52,7 @@ TEST(ProjectMemory, TheMapAProjectIsWrittenFromHoldsAFewTimesItsText) {
 TEST(ProjectMemory, AProjectBuiltFromItsFileHoldsLessThanTheFile) {
     const Large large;
     const Value read = from_json(large.text);
-    const std::size_t before = heap_in_use();
+    const double before = heap_in_use();
     const Project built = from_dict(read);
     const double held = per_file_byte(before, heap_in_use(), large.text);
     ASSERT_EQ(built.load_test.points.size(), 600u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -39,9 +40,9 @@ class LevelRows final : public form_kit::RowList {
 public:
     explicit LevelRows(document::ProjectDocument& doc) : doc_(&doc) {}
 
-    std::size_t size() const override { return levels().size(); }
+    std::size_t size() const override { return shown().size(); }
     std::optional<core::Value> field(std::size_t i, std::string_view attr) const override {
-        return dialogs::input_data::record_field(levels().at(i), attr);
+        return dialogs::input_data::record_field(shown().at(i), attr);
     }
     void set_field(std::size_t i, std::string_view attr, const core::Value& v) override {
         dialogs::input_data::set_record_field(levels().at(i), attr, v);
@@ -56,7 +57,12 @@ public:
     }
 
 private:
-    std::vector<core::LoadTestLevel>& levels() const { return doc_->project().load_test.points; }
+    // Reading leaves the levels shared with the undo steps; writing makes
+    // them the project's own.
+    const std::vector<core::LoadTestLevel>& shown() const {
+        return std::as_const(*doc_).project().load_test.points.get();
+    }
+    std::vector<core::LoadTestLevel>& levels() const { return doc_->project().load_test.points.edit(); }
 
     document::ProjectDocument* doc_;
 };
@@ -247,7 +253,7 @@ void LoadTestPanel::edit_profile(std::size_t row, bool moment) {
             // The pop-up is modal, but the list may have changed length
             // under it through the window's command line.
             if (row >= q.load_test.points.size()) return;
-            core::LoadTestLevel& target = q.load_test.points[row];
+            core::LoadTestLevel& target = q.load_test.points.edit()[row];
             (moment ? target.moment : target.deflection) = std::move(*edited);
         },
         Then::refill);

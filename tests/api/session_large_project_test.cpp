@@ -1,0 +1,54 @@
+// A large project in the console session: an edit that leaves the load
+// test as it was keeps one load test for the project and all its undo
+// steps, and undoing gives back the project the file would give.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <limits>
+#include <string>
+
+#include "api/session.h"
+#include "core/project/project_file.h"
+#include "support/heap_in_use.h"
+#include "support/load_test_levels.h"
+
+namespace kelvara::api {
+namespace {
+
+using kelvara::testing::heap_in_use;
+
+TEST(SessionLargeProject, UndoStepsOfOtherEditsHoldNoCopyOfTheLoadTest) {
+    Session s;
+    kelvara::testing::add_load_test_levels(s.project(), 300);
+    const double file_size = static_cast<double>(core::project::project_to_text(s.project()).size());
+    const std::string before_edits = core::project::project_to_text(s.project());
+
+    const double before = heap_in_use();
+    for (int increments = 11; increments <= 15; ++increments) {
+        const Reply r = s.command("set options.n_increments=" + std::to_string(increments));
+        ASSERT_TRUE(r.ok) << r.text;
+    }
+    const double held = heap_in_use() - before;
+    EXPECT_EQ(s.undo_count(), 5u);
+    // Five undo steps, each once a whole project map (three times the file).
+    EXPECT_LT(held, 0.1 * file_size);
+
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.command("undo").ok);
+    EXPECT_EQ(core::project::project_to_text(s.project()), before_edits);
+    ASSERT_TRUE(s.command("redo").ok);
+    EXPECT_EQ(s.project().options.n_increments, 11);
+    EXPECT_EQ(s.project().load_test.points.size(), 300u);
+}
+
+// A step that holds a NaN is the same state as the next one that holds the
+// same NaN: no second step is taken for it.
+TEST(SessionLargeProject, AStateHoldingANaNIsOneUndoStep) {
+    Session s;
+    s.project().extra.set("ratio", core::Value(std::numeric_limits<double>::quiet_NaN()));
+    s.before_change();
+    s.before_change();
+    EXPECT_EQ(s.undo_count(), 1u);
+}
+
+}  // namespace
+}  // namespace kelvara::api
