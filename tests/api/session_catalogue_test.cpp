@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "api_test_support.h"
 #include "api/command_error.h"
 #include "api/session.h"
 #include "core/base/numtext.h"
@@ -15,16 +16,8 @@ namespace {
 
 using core::List;
 using core::Map;
+using kelvara::testing::refusal;
 using core::Value;
-
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CommandError& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
 
 std::vector<std::string> column(const List& rows, std::string_view key) {
     std::vector<std::string> out;
@@ -68,7 +61,7 @@ TEST(SessionCatalogue, TypesByTheBeginningOfTheWord) {
                                         {"description", collections[3]["description"]}}));
     EXPECT_EQ(collections[14]["path"], Value("nonlinear_ei.axial_thrusts"));
     for (const char* word : {"layers", "materials", ""})
-        EXPECT_EQ(error_of([&] { s.types(word); }), "types sections | soils | loads | collections") << word;
+        EXPECT_EQ(refusal([&] { s.types(word); }), "types sections | soils | loads | collections") << word;
 }
 
 TEST(SessionCatalogue, FieldsOfSectionTypesFollowTheUnitSystem) {
@@ -126,7 +119,7 @@ TEST(SessionCatalogue, FieldsRefusals) {
          "Unknown collection 'material_x'. Collections: sections, soils, layers, loads, dist, movements, conc, "
          "modifiers, outdepths, tipshear, tipmoment, sideres, lrfdloads, lrfdcases, thrusts, loadtest."},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_of([&] { s.fields(c.what, c.key); }), c.message) << core::str(c.what);
+    for (const auto& c : cases) EXPECT_EQ(refusal([&] { s.fields(c.what, c.key); }), c.message) << core::str(c.what);
 }
 
 TEST(SessionCatalogue, FieldsOfCollections) {

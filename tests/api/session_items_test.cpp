@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "api_test_support.h"
 #include "api/command_error.h"
 #include "api/session.h"
 #include "core/base/numtext.h"
@@ -16,16 +17,8 @@ namespace kelvara::api {
 namespace {
 
 using core::Map;
+using kelvara::testing::refusal;
 using core::Value;
-
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CommandError& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
 
 core::Project two_soils() {
     core::Project p = Session::blank("SI");
@@ -69,9 +62,9 @@ TEST(SessionItems, NewItemsTakeNamesTypesAndDefaults) {
     EXPECT_EQ(new_item(p, "thrusts", {}, 7), (Map{{"x", 0.0}, {"y", 0.0}}));
     EXPECT_EQ(new_item(p, "loads", {{"v1", "150"}}, 0)["v1"], Value(150.0));
 
-    EXPECT_EQ(error_of([&] { new_item(p, "soils", {{"model", "foo"}}, 0); }),
+    EXPECT_EQ(refusal([&] { new_item(p, "soils", {{"model", "foo"}}, 0); }),
               "Unknown soil model 'foo'. Use 'types soils'.");
-    EXPECT_EQ(error_of([&] { new_item(p, "sections", {{"type_key", "Elastic"}}, 0); }),
+    EXPECT_EQ(refusal([&] { new_item(p, "sections", {{"type_key", "Elastic"}}, 0); }),
               "Unknown section type 'Elastic'. Use 'types sections'.");
 }
 
@@ -132,14 +125,14 @@ TEST(SessionItems, NamesThatAreNoFields) {
          "compute_top_y_vs_l, run_analysis."},
         {"loads", {{"v1", "abc"}}, "Expected a number, got 'abc'."},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_of([&] { new_item(p, c.key, c.pairs, 0); }), c.message) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(refusal([&] { new_item(p, c.key, c.pairs, 0); }), c.message) << c.key;
 }
 
 TEST(SessionItems, PairsBeforeAFailingOneStayApplied) {
     const core::Project p = Session::blank("SI");
     Map load = new_item(p, "loads", {}, 0);
-    EXPECT_NE(error_of([&] { apply_fields(p, "loads", load, {{"v1", "5"}, {"v2", "x"}, {"axial", "7"}}); }),
-              "(no error)");
+    EXPECT_NE(refusal([&] { apply_fields(p, "loads", load, {{"v1", "5"}, {"v2", "x"}, {"axial", "7"}}); }),
+              "(no refusal)");
     EXPECT_EQ(load["v1"], Value(5.0));
     EXPECT_EQ(load["axial"], Value(0.0));
 }
@@ -187,13 +180,13 @@ TEST(SessionItems, SoilReferences) {
                    {Value(2.0), "No soil named '2.0'."},
                    {"-1", "No soil named '-1'."},
                    {" loam ", "No soil named 'loam'."}};
-    for (const auto& c : refused) EXPECT_EQ(error_of([&] { soil_index(p, c.given); }), c.message);
+    for (const auto& c : refused) EXPECT_EQ(refusal([&] { soil_index(p, c.given); }), c.message);
 
     // The first of two equal names wins; a name made of digits is a number.
     p.soils[1].name = "SAND";
     EXPECT_EQ(soil_index(p, "sand"), 0);
     p.soils[0].name = "12";
-    EXPECT_EQ(error_of([&] { soil_index(p, "12"); }), "Soil 12 does not exist (1..2).");
+    EXPECT_EQ(refusal([&] { soil_index(p, "12"); }), "Soil 12 does not exist (1..2).");
 }
 
 TEST(SessionItems, LoadTypes) {
@@ -202,9 +195,9 @@ TEST(SessionItems, LoadTypes) {
     EXPECT_EQ(load_type_of(" Deflection-Moment "), 4);
     const char* all = "Load type must be 1-5: 1 = shear + moment; 2 = shear + slope; 3 = shear + rotational "
                       "stiffness; 4 = deflection + moment; 5 = deflection + slope";
-    EXPECT_EQ(error_of([] { load_type_of("6"); }), all);
-    EXPECT_EQ(error_of([] { load_type_of(0); }), all);
-    EXPECT_EQ(error_of([] { load_type_of("2.5"); }), "Expected a whole number, got '2.5'.");
+    EXPECT_EQ(refusal([] { load_type_of("6"); }), all);
+    EXPECT_EQ(refusal([] { load_type_of(0); }), all);
+    EXPECT_EQ(refusal([] { load_type_of("2.5"); }), "Expected a whole number, got '2.5'.");
 }
 
 }  // namespace
