@@ -208,6 +208,16 @@ void apply_entry(Value& project, const SetEntry& e, bool lost) {
     if (!e.parent_is_map && !e.index) set_twin(project.as_map(), e);
 }
 
+// Whether an entry of the plan lies in the load test (its levels, or the
+// record around them).
+bool reaches_load_test(const SetPlan& plan) {
+    for (const SetEntry& e : plan) {
+        const std::string& first = e.parent.empty() ? e.name : e.parent.front().name;
+        if (first == "load_test") return true;
+    }
+    return false;
+}
+
 // The section parameters the plan names, by section: those of an item
 // edit of the sections and those set by their path.
 NamedParams named_params(const SetPlan& plan, std::size_t sections) {
@@ -308,7 +318,19 @@ void Session::apply_set(const SetPlan& plan) {
                 throw CommandError("The same value is given more than once in one command; give each path once.");
 
     const core::Project& current = project();
-    Value candidate(core::project::to_dict(current));
+    // A load test's levels that were judged valid as they stand are neither
+    // written out nor judged again by a change that does not reach them:
+    // they hold no value another field's rule looks at, and they are the
+    // bulk of a large project, which would otherwise cost every edit its
+    // whole size.
+    const bool keep_levels =
+        !current.load_test.points.empty() && current.load_test.points.checked() && !reaches_load_test(plan);
+    core::Project without_levels;
+    if (keep_levels) {
+        without_levels = current;
+        without_levels.load_test.points.clear();
+    }
+    Value candidate(core::project::to_dict(keep_levels ? without_levels : current));
     for (const SetEntry& e : plan) {
         bool lost = false;
         for (const SetEntry& other : plan) lost = lost || (&other != &e && inside(e, other));
@@ -338,7 +360,10 @@ void Session::apply_set(const SetPlan& plan) {
         if (!unchanged) core::sections::apply_elastic_properties(sec);
     }
 
-    core::project::share_unchanged(typed, current);
+    if (keep_levels) typed.load_test.points = current.load_test.points;
+    else core::project::share_unchanged(typed, current);
+    // Judged valid with the rest, whichever copy now holds them.
+    typed.load_test.points.mark_checked();
     before_change();
     replace_project(std::move(typed));
     after_change();

@@ -40,6 +40,32 @@ TEST(SessionLargeProject, UndoStepsOfOtherEditsHoldNoCopyOfTheLoadTest) {
     EXPECT_EQ(s.project().load_test.points.size(), 300u);
 }
 
+// An edit that does not reach the load test leaves levels that were judged
+// valid as they are; levels never judged (put in by a program, not read)
+// are judged with the rest, and a change that reaches them is judged.
+TEST(SessionLargeProject, LevelsNotYetJudgedAreJudgedWithAnyEdit) {
+    Session s;
+    kelvara::testing::add_load_test_levels(s.project(), 3);
+    s.project().load_test.points.edit()[1].y = std::numeric_limits<double>::infinity();
+    const Reply refused = s.command("set options.n_increments=12");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.text.find("load_test.points[1].y: a finite number is required"), std::string::npos)
+        << refused.text;
+    EXPECT_EQ(s.undo_count(), 0u);
+
+    s.project().load_test.points.edit()[1].y = 0.5;
+    ASSERT_TRUE(s.command("set options.n_increments=12").ok);
+    ASSERT_TRUE(s.command("set options.n_increments=13").ok);
+    EXPECT_EQ(s.project().options.n_increments, 13);
+
+    const Reply bad_level = s.command("set load_test.points[2].x=nan");
+    EXPECT_FALSE(bad_level.ok) << bad_level.text;
+    EXPECT_EQ(static_cast<double>(s.project().load_test.points[1].x), 10.5);
+    ASSERT_TRUE(s.command("set load_test.points[2].x=12.5").ok);
+    EXPECT_EQ(static_cast<double>(s.project().load_test.points[1].x), 12.5);
+    ASSERT_TRUE(s.command("set options.n_increments=14").ok);
+}
+
 // A step that holds a NaN is the same state as the next one that holds the
 // same NaN: no second step is taken for it.
 TEST(SessionLargeProject, AStateHoldingANaNIsOneUndoStep) {

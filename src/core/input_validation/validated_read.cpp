@@ -22,6 +22,7 @@ Project from_dict(const Value& d, bool validate) {
     std::vector<std::string> errors = taken_over_errors(d, cls, built_scalars(d));
     if (errors.empty()) errors = input_errors(p);
     require_no_input_errors(errors);
+    p.load_test.points.mark_checked();
     return p;
 }
 

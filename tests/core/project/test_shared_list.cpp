@@ -67,6 +67,27 @@ TEST(SharedList, ReadingThroughTheRecordsKeepsItSharedWritingMakesItTheWritersOw
     EXPECT_EQ(static_cast<double>(original.load_test.points[1].x), 2.0);
 }
 
+// Whether the levels were judged valid as they stand is the content's: the
+// copies that share it share the mark, and any write forgets it.
+TEST(SharedList, TheCheckedMarkGoesWithTheContentAndAWriteForgetsIt) {
+    Project original = with_levels(2);
+    EXPECT_FALSE(original.load_test.points.checked());
+    const Project copy = original;
+    copy.load_test.points.mark_checked();
+    EXPECT_TRUE(original.load_test.points.checked());
+
+    Project written = copy;
+    written.load_test.points.edit()[0].x = 3.0;  // shared: a list of its own, not judged
+    EXPECT_FALSE(written.load_test.points.checked());
+    EXPECT_TRUE(copy.load_test.points.checked());
+
+    // A list nobody else holds forgets the mark when written in place.
+    written.load_test.points.mark_checked();
+    written.load_test.points.edit()[1].x = 4.0;
+    EXPECT_FALSE(written.load_test.points.checked());
+    EXPECT_TRUE(Project{}.load_test.points.checked()) << "an empty list has nothing to judge";
+}
+
 TEST(SharedList, AProjectReadFromItsMapHoldsTheLevelsAsWritten) {
     const Project original = with_levels(4);
     const Project read = from_dict(Value(to_dict(original)));
