@@ -169,7 +169,9 @@ void BM_history_ticks_of_an_edit(benchmark::State& st) {
         st.ResumeTiming();
     }
 }
-BENCHMARK(BM_history_ticks_of_an_edit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The worker's share, outside the timing, takes far longer than the ticks:
+// a fixed number of iterations keeps the run short.
+BENCHMARK(BM_history_ticks_of_an_edit)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // (f) An assistant's call that sets one value ("set options.n_increments")
 //     through the window's tool path, on the same two projects: the whole

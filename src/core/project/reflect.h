@@ -104,6 +104,8 @@ struct FieldOps {
     void (*reserve)(void* field, std::size_t n) = nullptr;
     // The element at i for reading: a list that copies share stays shared.
     const void* (*const_at)(const void* field, std::size_t i) = nullptr;
+    // Whether two record lists are one list that copies share.
+    bool (*shared)(const void* a, const void* b) = nullptr;
 };
 
 // Where a field lies inside its record: the member pointer, kept with its
@@ -144,6 +146,11 @@ struct FieldInfo {
         return {element, ops_->const_at(field_of(r, FieldType::RecordList), checked(r, i))};
     }
     void clear(RecordRef r) const { ops_->clear(field_of(r, FieldType::RecordList)); }
+    // Whether the record lists of a and b are one list their copies share
+    // (and so hold the same records); false for lists that are not shared.
+    bool shared(ConstRecordRef a, ConstRecordRef b) const {
+        return ops_->shared(field_of(a, FieldType::RecordList), field_of(b, FieldType::RecordList));
+    }
     RecordRef append(RecordRef r) const { return {element, ops_->append(field_of(r, FieldType::RecordList))}; }
 
     // The data of a ValueList, Map or Any field where it is held, without
@@ -277,12 +284,16 @@ struct ListAccess<std::vector<E>> {
     static const std::vector<E>& read(const void* f) { return *static_cast<const std::vector<E>*>(f); }
     static std::vector<E>& write(void* f) { return *static_cast<std::vector<E>*>(f); }
     static void clear(void* f) { static_cast<std::vector<E>*>(f)->clear(); }
+    static bool shared(const void*, const void*) { return false; }
 };
 template <class E>
 struct ListAccess<SharedList<E>> {
     static const std::vector<E>& read(const void* f) { return static_cast<const SharedList<E>*>(f)->get(); }
     static std::vector<E>& write(void* f) { return static_cast<SharedList<E>*>(f)->edit(); }
     static void clear(void* f) { static_cast<SharedList<E>*>(f)->clear(); }
+    static bool shared(const void* a, const void* b) {
+        return static_cast<const SharedList<E>*>(a)->shares_with(*static_cast<const SharedList<E>*>(b));
+    }
 };
 
 // A record list's elements are records; setting the list is built on
@@ -304,6 +315,7 @@ inline constexpr FieldOps record_list_field_ops = {
     .append = [](void* f) -> void* { return &ListAccess<C>::write(f).emplace_back(); },
     .reserve = [](void* f, std::size_t n) { ListAccess<C>::write(f).reserve(n); },
     .const_at = [](const void* f, std::size_t i) -> const void* { return &ListAccess<C>::read(f)[i]; },
+    .shared = [](const void* a, const void* b) { return ListAccess<C>::shared(a, b); },
 };
 
 template <class R, class T>

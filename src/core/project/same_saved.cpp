@@ -45,6 +45,7 @@ bool same_field(const FieldInfo& f, ConstRecordRef a, ConstRecordRef b) {
     switch (f.type) {
         case FieldType::Record: return same_saved(f.sub(a), f.sub(b));
         case FieldType::RecordList: {
+            if (f.shared(a, b)) return true;
             const std::size_t n = f.count(a);
             if (n != f.count(b)) return false;
             for (std::size_t i = 0; i < n; ++i)
