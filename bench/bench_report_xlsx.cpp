@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "api/session.h"
 #include "reports/build_report.h"
 #include "reports/xlsx_writer.h"
+#include "api/session.h"
+#include "support/load_test_levels.h"
 #include "support/report_fixtures.h"
 
 namespace {
@@ -55,18 +56,7 @@ BENCHMARK(BM_xlsx_hundred_cases)->Unit(benchmark::kMillisecond);
 // A blank project with `levels` load-test levels shown in the report.
 reports::Report load_test_report(int levels) {
     core::Project p = api::Session::blank("SI");
-    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
-    p.options.use_load_test_data = true;
-    for (int i = 0; i < levels; ++i) {
-        core::project::LoadTestLevel level;
-        level.x = 10.0 + 0.5 * i;
-        level.y = 0.001 * (i + 1);
-        for (int k = 0; k < 40; ++k) {
-            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
-            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
-        }
-        p.load_test.points.edit().push_back(std::move(level));
-    }
+    kelvara::testing::add_load_test_levels(p, levels);
     return reports::build_report(p);
 }
 

@@ -21,6 +21,7 @@
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"
 #include "support/large_project.h"
+#include "support/load_test_levels.h"
 
 namespace {
 
@@ -84,31 +85,20 @@ void BM_OpenProjectFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
 
+core::Project load_test_project(int levels) {
+    core::Project p = api::Session::blank("SI");
+    kelvara::testing::add_load_test_levels(p, levels);
+    return p;
+}
+
 double heap_mb() {
     const struct mallinfo2 info = ::mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-core::Project with_load_test(int levels) {
-    core::Project p = api::Session::blank("SI");
-    p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
-    std::vector<core::LoadTestLevel>& points = p.load_test.points.edit();
-    for (int i = 0; i < levels; ++i) {
-        core::LoadTestLevel level;
-        level.x = 10.0 + 0.5 * i;
-        level.y = 0.001 * (i + 1);
-        for (int k = 0; k < 40; ++k) {
-            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
-            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
-        }
-        points.push_back(std::move(level));
-    }
-    return p;
-}
-
 // Ten sets of one option; "undo_MB" is what the ten undo steps hold.
 void BM_TenSetsBesideALoadTest(benchmark::State& state) {
-    const core::Project project = with_load_test(2000);
+    const core::Project project = load_test_project(2000);
     double held = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,7 +123,7 @@ void BM_OpenAndSaveALoadTestFile(benchmark::State& state) {
         return;
     }
     const std::string path = std::string(folder) + "/load_test.kelv";
-    const std::string text = core::project::project_to_text(with_load_test(2000));
+    const std::string text = core::project::project_to_text(load_test_project(2000));
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);

@@ -32,6 +32,7 @@
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "ui/command_line/command_window.h"
+#include "support/load_test_levels.h"
 #include "support/offscreen_app.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
@@ -116,19 +117,7 @@ BENCHMARK(BM_history_tick_settled_edit)->Args({0, 0})->Args({1, 0})->Unit(benchm
 BENCHMARK(BM_history_tick_settled_edit)->Args({1, 1})->Iterations(20)->Unit(benchmark::kMillisecond);
 
 kelvara::core::Project with_load_test(kelvara::core::Project p, int levels) {
-    p.load_test.enabled = true;
-    p.load_test.has_bending = true;
-    p.load_test.has_deflection = true;
-    for (int i = 0; i < levels; ++i) {
-        kelvara::core::LoadTestLevel level;
-        level.x = 10.0 + i;
-        level.y = 0.001 * (i + 1);
-        for (int row = 0; row < 40; ++row) {
-            level.moment.push_back({0.5 * row, 3.0 * i + row * 0.125});
-            level.deflection.push_back({0.5 * row, 1e-4 * (i + 1) / (row + 1)});
-        }
-        p.load_test.points.edit().push_back(std::move(level));
-    }
+    kelvara::testing::add_load_test_levels(p, levels);
     return p;
 }
 
