@@ -148,6 +148,42 @@ TEST_F(LoadTestPanelTest, FillingFromAProjectWithEveryFlagOnRecordsNothing) {
     EXPECT_FALSE(host.doc.modified());
 }
 
+// The window refills every step after any change: the table of levels is
+// written again only when the levels or the unit system they are shown in
+// changed, which a large load test would otherwise pay for on every edit.
+TEST_F(LoadTestPanelTest, TheTableIsWrittenAgainOnlyWhenItsLevelsOrUnitsChanged) {
+    core::Project p;
+    p.load_test.points = {level(10.0, 0.01), level(20.0, 0.02)};
+    host.open(p);
+    QTableWidget* t = built.panel.table()->table();
+    const QString shown = t->item(0, 0)->text();
+    const auto mark = [t] { t->item(1, 1)->setText(QStringLiteral("as shown")); };
+    const auto marked = [t] { return t->item(1, 1)->text() == QStringLiteral("as shown"); };
+
+    mark();
+    host.doc.project().options.n_increments = 7;
+    host.doc.project().load_test.enabled = true;
+    built.panel.fill();
+    EXPECT_TRUE(marked()) << "nothing the table shows changed";
+
+    host.doc.project().load_test.points.edit()[0].y = 0.5;
+    built.panel.fill();
+    EXPECT_FALSE(marked());
+    EXPECT_NE(t->item(0, 0)->text(), shown);
+
+    mark();
+    host.doc.project().options.units = "US";
+    built.panel.fill();
+    EXPECT_FALSE(marked());
+
+    mark();
+    core::Project other = host.doc.project();
+    other.load_test.points = {level(10.0, 0.01), level(30.0, 0.03)};
+    host.open(other);
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(t->rowCount(), 2);
+}
+
 TEST_F(LoadTestPanelTest, EachSwitchIsOneUndoStepAndShowsOrHidesItsColumnAtOnce) {
     core::Project p;
     p.load_test.points = {level(10.0, 0.01, {{1.0, 5.0}})};

@@ -231,7 +231,15 @@ void LoadTestPanel::fill() {
         bending_->setChecked(lt.has_bending);
         deflection_->setChecked(lt.has_deflection);
     }
-    table_->set_rows(std::make_unique<LevelRows>(document()));
+    // The window refills every step after any change; a table of thousands
+    // of levels is written again only when its levels or the unit system it
+    // shows them in have changed since it was filled.
+    const core::Project& p = std::as_const(document()).project();
+    const FilledFrom now{p.load_test.points.stamp(), p.options.units};
+    if (filled_from_ != now) {
+        table_->set_rows(std::make_unique<LevelRows>(document()));
+        filled_from_ = now;
+    }
     update_columns();
 }
 

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -76,6 +78,13 @@ private:
     QPushButton* read_ = nullptr;
     QPushButton* save_ = nullptr;
     QLabel* info_ = nullptr;
+    // What the table was last filled from.
+    struct FilledFrom {
+        std::uint64_t levels = 0;
+        std::string units;
+        bool operator==(const FilledFrom&) const = default;
+    };
+    std::optional<FilledFrom> filled_from_;
 };
 
 }  // namespace kelvara::ui::panels
