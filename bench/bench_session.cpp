@@ -114,6 +114,17 @@ void BM_TenSetsBesideALoadTest(benchmark::State& state) {
 }
 BENCHMARK(BM_TenSetsBesideALoadTest)->Unit(benchmark::kMillisecond);
 
+// Ten edits of one level of the load test, each judged on that level.
+void BM_TenEditsOfOneLevel(benchmark::State& state) {
+    api::Session s{load_test_project(2000)};
+    // Judges the levels once, as opening their file does.
+    s.set("options.n_cycles", Value(std::int64_t{10}));
+    for (auto _ : state)
+        for (int i = 0; i < 10; ++i)
+            benchmark::DoNotOptimize(s.command("edit loadtest 3 x=" + std::to_string(11 + i)));
+}
+BENCHMARK(BM_TenEditsOfOneLevel)->Unit(benchmark::kMillisecond);
+
 // Opening the load test's project file and saving it again; "file_MB" is
 // its size and "held_MB" what the opened session holds.
 void BM_OpenAndSaveALoadTestFile(benchmark::State& state) {

@@ -21,7 +21,7 @@ using core::Value;
 using core::project::FieldInfo;
 using core::project::FieldType;
 using core::project::RecordInfo;
-using core::project::RecordRef;
+using core::project::ConstRecordRef;
 
 bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -52,7 +52,7 @@ std::optional<PathStep> parse_segment(std::string_view s) {
 
 // A map stays a place (in the project, or in a copy only the node holds
 // when `in_place` is false); anything else is copied.
-Node node_of(Value& v, bool in_place) {
+Node node_of(const Value& v, bool in_place) {
     if (v.is_map()) {
         if (in_place) return &v.as_map();
         return Value(core::project::copy_map(v.as_map()));
@@ -60,22 +60,22 @@ Node node_of(Value& v, bool in_place) {
     return Value(v);
 }
 
-Value& element(List& list, const Position& index, std::string_view where, std::string_view name) {
+const Value& element(const List& list, const Position& index, std::string_view where, std::string_view name) {
     const auto pos = index.within(list.size());
     if (!pos) out_of_range(where, name, index, list.size());
     return list[*pos];
 }
 
-Node pick(Value& v, const std::optional<Position>& index, std::string_view where, std::string_view name,
+Node pick(const Value& v, const std::optional<Position>& index, std::string_view where, std::string_view name,
           bool in_place) {
     if (!index) return node_of(v, in_place);
     if (!v.is_list()) not_a_list(where, name);
     return node_of(element(v.as_list(), *index, where, name), in_place);
 }
 
-Node step_map(Map& map, bool in_place, std::string_view name, const std::optional<Position>& index,
+Node step_map(const Map& map, bool in_place, std::string_view name, const std::optional<Position>& index,
               std::string_view where) {
-    Value* v = map.get(name);
+    const Value* v = map.get(name);
     if (!v) {
         std::vector<std::string> keys = map.keys();
         std::sort(keys.begin(), keys.end());
@@ -85,14 +85,14 @@ Node step_map(Map& map, bool in_place, std::string_view name, const std::optiona
     return pick(*v, index, where, name, in_place);
 }
 
-double lrfd_factor(RecordRef rec, std::size_t category) {
+double lrfd_factor(ConstRecordRef rec, std::size_t category) {
     // The combination's own reading of its factor list.
     core::LRFDCase lrfd_case;
     lrfd_case.factors = core::project::copy_list(*rec.info().field("factors")->list_view(rec));
     return lrfd_case.factor_at(category);
 }
 
-Node step_record(RecordRef rec, std::string_view name, const std::optional<Position>& index,
+Node step_record(ConstRecordRef rec, std::string_view name, const std::optional<Position>& index,
                  std::string_view where) {
     const RecordInfo& info = rec.info();
     const std::vector<std::string> names = field_names(info);
@@ -116,7 +116,7 @@ Node step_record(RecordRef rec, std::string_view name, const std::optional<Posit
             return f.at(rec, *pos);
         }
         case FieldType::ValueList: {
-            List& list = *f.list_view(rec);
+            const List& list = *f.list_view(rec);
             if (!index) return Value(core::project::copy_list(list));
             return node_of(element(list, *index, where, name), true);
         }
@@ -180,14 +180,14 @@ std::vector<PathStep> parse_path(std::string_view path) {
 }
 
 Value value_of(const Node& node) {
-    if (const auto* rec = std::get_if<RecordRef>(&node)) return Value(core::project::record_to_map(*rec));
-    if (const auto* map = std::get_if<Map*>(&node)) return Value(core::project::copy_map(**map));
+    if (const auto* rec = std::get_if<ConstRecordRef>(&node)) return Value(core::project::record_to_map(*rec));
+    if (const auto* map = std::get_if<const Map*>(&node)) return Value(core::project::copy_map(**map));
     return std::get<Value>(node);
 }
 
 Node step(const Node& obj, std::string_view name, const std::optional<Position>& index, std::string_view where) {
-    if (const auto* map = std::get_if<Map*>(&obj)) return step_map(**map, true, name, index, where);
-    if (const auto* rec = std::get_if<RecordRef>(&obj)) return step_record(*rec, name, index, where);
+    if (const auto* map = std::get_if<const Map*>(&obj)) return step_map(**map, true, name, index, where);
+    if (const auto* rec = std::get_if<ConstRecordRef>(&obj)) return step_record(*rec, name, index, where);
     const Value& v = std::get<Value>(obj);
     if (v.is_map()) {
         // A map held as a copy: its children are copies as well.

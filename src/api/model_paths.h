@@ -52,15 +52,16 @@ struct PathStep {
 std::vector<PathStep> parse_path(std::string_view path);
 
 // Where a walk along a path stands. A record or a map is a place in the
-// project, so that the next step, or a set, reaches into it; any other
-// value (a number, a text, a list) is a copy in its stored form, records
-// inside it written as maps. A place points into the project it was walked
-// from and is void after any change of that project: walk again after a
-// change is published.
-using Node = std::variant<core::project::RecordRef, core::Map*, core::Value>;
+// project, so that the next step reaches into it; any other value (a
+// number, a text, a list) is a copy in its stored form, records inside it
+// written as maps. A walk only reads: a list the project's copies share
+// stays shared. A place points into the project it was walked from and is
+// void after any change of that project: walk again after a change is
+// published.
+using Node = std::variant<core::project::ConstRecordRef, const core::Map*, core::Value>;
 
 // The project itself, where every walk begins.
-inline Node project_node(core::Project& project) { return core::project::RecordRef(project); }
+inline Node project_node(const core::Project& project) { return core::project::ConstRecordRef(project); }
 
 // The stored form of what a node stands for (a record as the map of its
 // public fields), as a copy.

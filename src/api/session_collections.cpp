@@ -5,6 +5,7 @@
 
 #include "api/command_error.h"
 #include "api/json_values.h"
+#include "api/level_writes.h"
 #include "api/session.h"
 #include "api/session_items.h"
 #include "api/value_words.h"
@@ -74,6 +75,16 @@ void add_load_type_name(Map& row, const core::PileHeadLoad& load) {
     row.set("load_type_name", Value(name.empty() ? std::string("?") : std::string(name)));
 }
 
+// The row of one item, as the list of its collection shows it.
+Map item_row(const core::Project& p, const std::string& key, const ItemList& items, std::size_t i) {
+    Map row{{"n", Value(static_cast<std::int64_t>(i + 1))}};
+    const Value fields = jsonable(items.item(i));
+    for (const auto& [name, value] : fields.as_map()) row.set(name, value);
+    if (key == "layers") add_soil_columns(row, p, p.layers[i]);
+    if (key == "loads") add_load_type_name(row, p.pile_head_loads[i]);
+    return row;
+}
+
 }  // namespace
 
 List Session::list(std::string_view collection) {
@@ -82,14 +93,8 @@ List Session::list(std::string_view collection) {
     const core::Project& p = std::as_const(*this).project();
     const ItemList items = collection_items(const_cast<core::Project&>(p), key);
     List rows;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        Map row{{"n", Value(static_cast<std::int64_t>(i + 1))}};
-        const Value fields = jsonable(core::project::ConstRecordRef(items.at(i)));
-        for (const auto& [name, value] : fields.as_map()) row.set(name, value);
-        if (key == "layers") add_soil_columns(row, p, p.layers[i]);
-        if (key == "loads") add_load_type_name(row, p.pile_head_loads[i]);
-        rows.push_back(Value(std::move(row)));
-    }
+    rows.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) rows.push_back(Value(item_row(p, key, items, i)));
     return rows;
 }
 
@@ -141,11 +146,15 @@ Map Session::edit(std::string_view collection, const Value& n, const FieldPairs&
     if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
     if (values.empty()) throw CommandError("Nothing to change: give field=value pairs.");
     // The pairs go to a copy: a pair that fails leaves the project as it was.
-    List changed = items.stored();
-    Map& item = changed[static_cast<std::size_t>(number - 1)].as_map();
+    const auto position = static_cast<std::size_t>(number - 1);
+    std::optional<List> levels = levels_for_edit(std::as_const(*this).project(), key, position);
+    List changed = levels ? std::move(*levels) : items.stored();
+    Map& item = changed[position].as_map();
     apply_fields(project(), key, item, values);
     apply_set({item_entry(*this, key, std::move(changed), static_cast<std::size_t>(number - 1), values)});
-    return list(key)[static_cast<std::size_t>(number - 1)].as_map();
+    // The reply shows the one item, not the whole list around it.
+    const core::Project& p = std::as_const(*this).project();
+    return item_row(p, key, collection_items(const_cast<core::Project&>(p), key), static_cast<std::size_t>(number - 1));
 }
 
 std::int64_t Session::remove(std::string_view collection, const Value& n) {

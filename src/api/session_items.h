@@ -26,6 +26,11 @@ struct ItemList {
 
     std::size_t size() const { return field->count(owner); }
     core::project::RecordRef at(std::size_t i) const { return field->at(owner, i); }
+    // An item for reading: a list the project's copies share stays shared
+    // (and judged as it was), which at() would make this copy's own.
+    core::project::ConstRecordRef item(std::size_t i) const {
+        return field->at(core::project::ConstRecordRef(owner), i);
+    }
     // The items in their stored form, in order.
     core::List stored() const { return field->get(owner).as_list(); }
 };

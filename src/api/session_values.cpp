@@ -9,6 +9,7 @@
 #include "api/field_values.h"
 #include "api/form_check.h"
 #include "api/json_values.h"
+#include "api/level_writes.h"
 #include "api/model_paths.h"
 #include "api/record_values.h"
 #include "api/session.h"
@@ -33,7 +34,7 @@ using core::Map;
 using core::Value;
 using core::project::FieldInfo;
 using core::project::FieldType;
-using core::project::RecordRef;
+using core::project::ConstRecordRef;
 using core::project::Reflect;
 
 constexpr const char* UNITS_REFUSAL = "Use 'units SI|US' to convert the project between unit systems.";
@@ -46,12 +47,12 @@ std::string extended(const std::string& where, const PathStep& s) {
 }
 
 template <class T>
-bool is(const RecordRef& rec) {
+bool is(const ConstRecordRef& rec) {
     return &rec.info() == &Reflect<T>::info();
 }
 
 const Map* map_of(const Node& node) {
-    if (const auto* m = std::get_if<Map*>(&node)) return *m;
+    if (const auto* m = std::get_if<const Map*>(&node)) return *m;
     if (const auto* v = std::get_if<Value>(&node); v && v->is_map()) return &v->as_map();
     return nullptr;
 }
@@ -84,7 +85,7 @@ void check_item_keys(const core::project::RecordInfo& item, const Value& list, c
 }
 
 // One element of a list field replaced.
-Value list_element_value(RecordRef rec, const FieldInfo* f, const PathStep& last, const Value& value,
+Value list_element_value(ConstRecordRef rec, const FieldInfo* f, const PathStep& last, const Value& value,
                          const std::string& where, const std::string& path) {
     const auto out_of_range = [&] {
         return CommandError(where + "." + last.name + "[" + last.index->text() + "] is out of range.");
@@ -103,7 +104,7 @@ Value list_element_value(RecordRef rec, const FieldInfo* f, const PathStep& last
     return like((*list)[*pos], value);
 }
 
-Value record_field_value(RecordRef rec, const PathStep& last, const Value& value, const std::string& where,
+Value record_field_value(ConstRecordRef rec, const PathStep& last, const Value& value, const std::string& where,
                          const std::string& path) {
     const std::string& name = last.name;
     const std::vector<std::string> names = field_names(rec.info());
@@ -120,7 +121,11 @@ Value record_field_value(RecordRef rec, const PathStep& last, const Value& value
     if (is<core::ProgramOptions>(rec) && (name == "mode" || name == "loading_type")) return option_code(name, value);
     if (f && f->type == FieldType::Record) return Value(record_value(f->sub(rec), value, path));
 
-    const Value old = value_of(step(rec, name, std::nullopt, where));
+    // A record list's old value only tells that the field holds a list: the
+    // list itself (a large load test's thousands of levels) is not written
+    // out for that.
+    const Value old =
+        f && f->type == FieldType::RecordList ? Value(List{}) : value_of(step(rec, name, std::nullopt, where));
     Value converted = field_value(rec, name, old, value, path);
     if (const auto* item = collection_item_record(name); item && converted.is_list())
         check_item_keys(*item, converted, path);
@@ -208,16 +213,6 @@ void apply_entry(Value& project, const SetEntry& e, bool lost) {
     if (!e.parent_is_map && !e.index) set_twin(project.as_map(), e);
 }
 
-// Whether an entry of the plan lies in the load test (its levels, or the
-// record around them).
-bool reaches_load_test(const SetPlan& plan) {
-    for (const SetEntry& e : plan) {
-        const std::string& first = e.parent.empty() ? e.name : e.parent.front().name;
-        if (first == "load_test") return true;
-    }
-    return false;
-}
-
 // The section parameters the plan names, by section: those of an item
 // edit of the sections and those set by their path.
 NamedParams named_params(const SetPlan& plan, std::size_t sections) {
@@ -242,14 +237,14 @@ NamedParams named_params(const SetPlan& plan, std::size_t sections) {
 Value Session::get(std::string_view path) {
     const std::vector<PathStep> steps = parse_path(path);
     // Read through the const project, which a front end may keep cheaper
-    // than one taken for a change; the walk only reads.
-    Node node = project_node(const_cast<core::Project&>(std::as_const(*this).project()));
+    // than one taken for a change.
+    Node node = project_node(std::as_const(*this).project());
     std::string where = "project";
     for (const PathStep& s : steps) {
         node = step(node, s.name, s.index, where);
         where = extended(where, s);
     }
-    if (const auto* rec = std::get_if<RecordRef>(&node)) return jsonable(core::project::ConstRecordRef(*rec));
+    if (const auto* rec = std::get_if<ConstRecordRef>(&node)) return jsonable(*rec);
     return jsonable(value_of(node));
 }
 
@@ -276,13 +271,15 @@ SetEntry Session::resolve_set(std::string_view path, const Value& value) {
         throw CommandError(
             "pile_total_length is the sum of the section lengths: set sections[n].params.length instead.");
 
-    Node node = project_node(project());
-    std::optional<RecordRef> owner;
+    // The walk finds the target and its old value; the change itself is made
+    // on a copy (apply_set).
+    Node node = project_node(std::as_const(*this).project());
+    std::optional<ConstRecordRef> owner;
     std::string where = "project";
     for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
         if (!map_of(node)) {
-            const auto* rec = std::get_if<RecordRef>(&node);
-            owner = rec ? std::optional<RecordRef>(*rec) : std::nullopt;
+            const auto* rec = std::get_if<ConstRecordRef>(&node);
+            owner = rec ? std::optional<ConstRecordRef>(*rec) : std::nullopt;
         }
         node = step(node, steps[i].name, steps[i].index, where);
         where = extended(where, steps[i]);
@@ -305,7 +302,7 @@ SetEntry Session::resolve_set(std::string_view path, const Value& value) {
         entry.parent_is_map = true;
         return entry;
     }
-    const auto* rec = std::get_if<RecordRef>(&node);
+    const auto* rec = std::get_if<ConstRecordRef>(&node);
     if (!rec) throw CommandError("Cannot set a value inside " + where + ".");
     entry.value = record_field_value(*rec, last, value, where, trimmed);
     return entry;
@@ -318,22 +315,31 @@ void Session::apply_set(const SetPlan& plan) {
                 throw CommandError("The same value is given more than once in one command; give each path once.");
 
     const core::Project& current = project();
+    const auto& levels = current.load_test.points;
     // A load test's levels that were judged valid as they stand are neither
-    // written out nor judged again by a change that does not reach them:
+    // written out nor judged again by a change that does not reach them, and
+    // a change of a few of them is judged on those (see level_writes.h):
     // they hold no value another field's rule looks at, and they are the
     // bulk of a large project, which would otherwise cost every edit its
     // whole size.
-    const bool keep_levels =
-        !current.load_test.points.empty() && current.load_test.points.checked() && !reaches_load_test(plan);
+    const LevelWrites writes = level_writes(plan, levels.size());
+    const bool keep_levels = !levels.empty() && levels.checked() && !writes.whole;
     core::Project without_levels;
     if (keep_levels) {
         without_levels = current;
         without_levels.load_test.points.clear();
     }
     Value candidate(core::project::to_dict(keep_levels ? without_levels : current));
-    for (const SetEntry& e : plan) {
+    SetPlan level_entries;
+    if (keep_levels && !writes.positions.empty()) {
+        if (Value* load_test = candidate.as_map().get("load_test"); load_test && load_test->is_map())
+            load_test->as_map().set("points", Value(stand_in_levels(levels, writes.positions)));
+        level_entries = level_plan(plan);
+    }
+    const SetPlan& written = level_entries.empty() ? plan : level_entries;
+    for (const SetEntry& e : written) {
         bool lost = false;
-        for (const SetEntry& other : plan) lost = lost || (&other != &e && inside(e, other));
+        for (const SetEntry& other : written) lost = lost || (&other != &e && inside(e, other));
         apply_entry(candidate, e, lost);
     }
 
@@ -345,6 +351,8 @@ void Session::apply_set(const SetPlan& plan) {
     } catch (const core::TypeError& e) {
         throw CommandError(e.message());
     }
+    if (keep_levels) restore_levels(typed, levels, writes.positions);
+    else core::project::share_unchanged(typed, current);
     check_form(current, typed, named_params(plan, typed.sections.size()));
     if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
     if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))
@@ -360,8 +368,6 @@ void Session::apply_set(const SetPlan& plan) {
         if (!unchanged) core::sections::apply_elastic_properties(sec);
     }
 
-    if (keep_levels) typed.load_test.points = current.load_test.points;
-    else core::project::share_unchanged(typed, current);
     // Judged valid with the rest, whichever copy now holds them.
     typed.load_test.points.mark_checked();
     before_change();

@@ -201,21 +201,21 @@ TEST(ModelPaths, PrivateFieldsAreNotOfferedToPaths) {
 
 TEST(ModelPaths, RecordsAndMapsAreReachedInPlace) {
     core::Project p = model_paths_fixture();
+    // A place shows what the project holds now, not a copy taken on the way.
     Node params = walk(p, "soils[2].params");
-    ASSERT_TRUE(std::holds_alternative<Map*>(params));
-    std::get<Map*>(params)->set("su", 25.0);
-    EXPECT_EQ(p.soils[1].params.at("su"), Value(25.0));
+    ASSERT_TRUE(std::holds_alternative<const Map*>(params));
+    EXPECT_EQ(std::get<const Map*>(params), &p.soils[1].params);
 
     Node nested = walk(p, "soils[2].params.table[2]");
-    ASSERT_TRUE(std::holds_alternative<Map*>(nested));
-    std::get<Map*>(nested)->set("k", 3);
-    EXPECT_EQ(core::repr(p.soils[1].params.at("table")), "[1, {'k': 3}]");
+    ASSERT_TRUE(std::holds_alternative<const Map*>(nested));
+    p.soils[1].params.at("table").as_list()[1].as_map().set("k", 3);
+    EXPECT_EQ(std::get<const Map*>(nested)->at("k"), Value(3));
 
     Node thrust = walk(p, "thrusts[2]");
-    ASSERT_TRUE(std::holds_alternative<core::project::RecordRef>(thrust));
-    const auto ref = std::get<core::project::RecordRef>(thrust);
-    ref.info().field("y")->set(ref, Value(12.5));
-    EXPECT_EQ(p.nonlinear_ei.axial_thrusts[1].y, 12.5);
+    ASSERT_TRUE(std::holds_alternative<core::project::ConstRecordRef>(thrust));
+    const auto ref = std::get<core::project::ConstRecordRef>(thrust);
+    p.nonlinear_ei.axial_thrusts[1].y = 12.5;
+    EXPECT_EQ(ref.info().field("y")->get(ref), Value(12.5));
 
     // Plain values are copies: changing one leaves the project as it was.
     Node length = walk(p, "sections[1].params.length");

@@ -66,6 +66,78 @@ TEST(SessionLargeProject, LevelsNotYetJudgedAreJudgedWithAnyEdit) {
     ASSERT_TRUE(s.command("set options.n_increments=14").ok);
 }
 
+// A change of a few levels is judged on those levels: its outcome, reply
+// and refusal alike, is the one a check of the whole project gives, which
+// a session whose levels were never judged makes.
+TEST(SessionLargeProject, AChangeOfSomeLevelsEndsAsAWholeCheckWouldEndIt) {
+    const char* const commands[] = {
+        "edit loadtest 3 x=12.25",
+        "edit loadtest 3 x=nan",
+        "edit loadtest 40 y=0.5",
+        "edit loadtest 41 y=0.5",
+        "set load_test.points[2].x=11.5",
+        "set load_test.points[2].moment[3].y=-7",
+        "set load_test.points[2].moment[3].y=inf",
+        "set load_test.points[2].x=1 load_test.points[5].y=2",
+        "set load_test.points[41].x=1",
+        "set load_test.points[0].x=1",
+        "set load_test.enabled=false",
+        "add loadtest x=40 y=0.1",
+        "delete loadtest 7",
+    };
+    for (const char* command : commands) {
+        Session judged;
+        Session unjudged;
+        for (Session* s : {&judged, &unjudged}) kelvara::testing::add_load_test_levels(s->project(), 40);
+        judged.project().load_test.points.mark_checked();
+
+        const Reply fast = judged.command(command);
+        const Reply whole = unjudged.command(command);
+        EXPECT_EQ(fast.ok, whole.ok) << command;
+        EXPECT_EQ(fast.text, whole.text) << command;
+        EXPECT_EQ(core::project::project_to_text(judged.project()), core::project::project_to_text(unjudged.project()))
+            << command;
+        EXPECT_EQ(judged.undo_count(), unjudged.undo_count()) << command;
+    }
+}
+
+// The levels the change does not write are not judged again: a level
+// taken as valid stays as it is, even when it would be refused.
+TEST(SessionLargeProject, AnEditOfOneLevelLeavesTheOthersUnjudged) {
+    for (const char* command : {"edit loadtest 3 x=12.25", "set load_test.points[3].x=12.25",
+                                "set load_test.points[3].moment[1].x=0.25"}) {
+        Session s;
+        kelvara::testing::add_load_test_levels(s.project(), 5);
+        s.project().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
+        s.project().load_test.points.mark_checked();
+        for (int twice = 0; twice < 2; ++twice) {
+            const Reply r = s.command(command);
+            ASSERT_TRUE(r.ok) << command << ": " << r.text;
+        }
+        EXPECT_EQ(s.project().load_test.points.size(), 5u);
+        ASSERT_TRUE(s.command("undo").ok);
+        ASSERT_TRUE(s.command("undo").ok);
+        EXPECT_EQ(s.project().load_test.points[2], kelvara::testing::load_test_level(2)) << command;
+    }
+}
+
+// Listing the levels or reading one only reads them: the project and its
+// undo steps still hold one copy.
+TEST(SessionLargeProject, ListingTheLevelsLeavesThemShared) {
+    Session s;
+    kelvara::testing::add_load_test_levels(s.project(), 300);
+    const double file_size = static_cast<double>(core::project::project_to_text(s.project()).size());
+    ASSERT_TRUE(s.command("set options.n_increments=11").ok);
+
+    const double before = heap_in_use();
+    for (const char* reading : {"list loadtest", "get load_test.points[2].moment[3]"}) {
+        const Reply read = s.command(reading);
+        ASSERT_TRUE(read.ok) << read.text;
+    }
+    ASSERT_TRUE(s.command("set options.n_increments=12").ok);
+    EXPECT_LT(heap_in_use() - before, 0.1 * file_size);
+}
+
 // A step that holds a NaN is the same state as the next one that holds the
 // same NaN: no second step is taken for it.
 TEST(SessionLargeProject, AStateHoldingANaNIsOneUndoStep) {

@@ -8,19 +8,22 @@
 
 namespace kelvara::testing {
 
+// The level at position i (from 0) of the levels below.
+inline core::project::LoadTestLevel load_test_level(int i) {
+    core::project::LoadTestLevel level;
+    level.x = 10.0 + 0.5 * i;
+    level.y = 0.001 * (i + 1);
+    for (int k = 0; k < 40; ++k) {
+        level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
+        level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
+    }
+    return level;
+}
+
 inline void add_load_test_levels(core::Project& p, int levels) {
     p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
     p.options.use_load_test_data = true;
-    for (int i = 0; i < levels; ++i) {
-        core::project::LoadTestLevel level;
-        level.x = 10.0 + 0.5 * i;
-        level.y = 0.001 * (i + 1);
-        for (int k = 0; k < 40; ++k) {
-            level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
-            level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
-        }
-        p.load_test.points.edit().push_back(std::move(level));
-    }
+    for (int i = 0; i < levels; ++i) p.load_test.points.edit().push_back(load_test_level(i));
 }
 
 }  // namespace kelvara::testing
