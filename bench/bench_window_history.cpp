@@ -14,7 +14,7 @@
 //     through the window's tool path), on the example project and on one
 //     that holds a load test of 2,000 levels with 40-row profiles each: it
 //     should cost what it reads, not the project's size.
-// (e) and (f): below.
+// (e), (f) and (g): below.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -183,6 +183,25 @@ void BM_window_tool_set_one_value(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_window_tool_set_one_value)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// (g) An assistant's call that edits one level of the 2,000-level load
+//     test ("edit loadtest 3 x=..."): judged on that level, the Load Test
+//     step rewriting that row only.
+void BM_window_tool_edit_one_level(benchmark::State& st) {
+    Window w(false);
+    w.win.document().replace(with_load_test(w.win.document().project(), 2000));
+    w.win.document().history().renew_base();
+    bool other = false;
+    for (auto _ : st) {
+        other = !other;
+        const kelvara::core::Map args{
+            {"command", kelvara::core::Value(other ? "edit loadtest 3 x=11.5" : "edit loadtest 3 x=11")}};
+        const kelvara::core::Value reply =
+            kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_command", args, 0);
+        if (!reply.is_map() || reply.get("error") != nullptr) st.SkipWithError("the call did not answer");
+    }
+}
+BENCHMARK(BM_window_tool_edit_one_level)->Unit(benchmark::kMillisecond);
 
 void BM_history_recording_work(benchmark::State& st) {
     Window w(st.range(0) != 0);

@@ -171,6 +171,23 @@ TEST_F(DataTableFixture, CellsShowStoredRowsInDisplayUnits) {
     EXPECT_EQ(log, (std::vector<std::string>{"snapshot 2", "commit 2"}));
 }
 
+// A refresh of some rows shows what their records hold now, choice boxes
+// included, and leaves the other rows as they stand; rows past the end are
+// passed over.
+TEST_F(DataTableFixture, RefreshingSomeRowsRewritesThoseOnly) {
+    auto t = make("SI");
+    rows[0].set("n", Value(8));
+    rows[1].set("n", Value(9));
+    rows[1].set("run", Value(true));
+    t->refresh_rows({1, 2, -1});
+    EXPECT_EQ(cell(*t, 0, 1), "3");
+    EXPECT_EQ(cell(*t, 1, 1), "9");
+    EXPECT_EQ(qobject_cast<QComboBox*>(t->table()->cellWidget(1, 3))->currentText(), "Yes");
+    EXPECT_TRUE(log.empty()) << "filling commits nothing";
+    t->refresh();
+    EXPECT_EQ(cell(*t, 0, 1), "8");
+}
+
 TEST_F(DataTableFixture, AStoredNumberShowsTheChoiceOfThatValue) {
     rows = {Map{{"run", Value(0)}}, Map{{"run", Value(1.0)}}, Map{{"run", Value("No")}}};
     auto t = make();

@@ -151,7 +151,7 @@ TEST_F(LoadTestPanelTest, FillingFromAProjectWithEveryFlagOnRecordsNothing) {
 // The window refills every step after any change: the table of levels is
 // written again only when the levels or the unit system they are shown in
 // changed, which a large load test would otherwise pay for on every edit.
-TEST_F(LoadTestPanelTest, TheTableIsWrittenAgainOnlyWhenItsLevelsOrUnitsChanged) {
+TEST_F(LoadTestPanelTest, TheTableIsWrittenAgainOnlyWhereItsLevelsOrUnitsChanged) {
     core::Project p;
     p.load_test.points = {level(10.0, 0.01), level(20.0, 0.02)};
     host.open(p);
@@ -166,10 +166,23 @@ TEST_F(LoadTestPanelTest, TheTableIsWrittenAgainOnlyWhenItsLevelsOrUnitsChanged)
     built.panel.fill();
     EXPECT_TRUE(marked()) << "nothing the table shows changed";
 
+    // A change of one level rewrites its row only.
     host.doc.project().load_test.points.edit()[0].y = 0.5;
     built.panel.fill();
-    EXPECT_FALSE(marked());
+    EXPECT_TRUE(marked());
     EXPECT_NE(t->item(0, 0)->text(), shown);
+    host.doc.project().load_test.points.edit()[1].x = 25.0;
+    built.panel.fill();
+    EXPECT_FALSE(marked());
+
+    mark();
+    host.doc.project().load_test.points.edit().push_back(level(40.0, 0.04));
+    built.panel.fill();
+    EXPECT_FALSE(marked()) << "a level more rewrites the table";
+    EXPECT_EQ(t->rowCount(), 3);
+    host.doc.project().load_test.points.edit().pop_back();
+    built.panel.fill();
+    EXPECT_EQ(t->rowCount(), 2);
 
     mark();
     host.doc.project().options.units = "US";

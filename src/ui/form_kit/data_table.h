@@ -69,6 +69,10 @@ public:
     // Rebuilds every cell from the rows, then sizes the table. Error marks
     // and refused texts go; the stored values show again.
     void refresh();
+    // Rebuilds the cells of these rows only (of a row count unchanged since
+    // the last refresh), as refresh does: for a large table whose other rows
+    // still show what their records hold.
+    void refresh_rows(const std::vector<int>& rows);
 
     void add_row();
     // Inserts a new row before the current one, or appends without one.
@@ -106,6 +110,8 @@ private:
     void cell_changed(QTableWidgetItem* item);
     void combo_changed(int r, int c, const core::Value& value);
     void fill_cell(int r, int c);
+    // The cells of row r from its record, choices and buttons their texts.
+    void fill_row(int r);
     void make_row_widgets(int r);
     // The choice box of cell (r, c), the cell's persistent editor.
     QWidget* make_choice_box(QWidget* parent, int r, int c);

@@ -71,15 +71,33 @@ bool holds_choices(const QComboBox& box, const Column& col) {
 
 }  // namespace
 
+namespace {
+
+// Sets a flag for as long as it lives: an error while filling must not
+// leave the table deaf to edits.
+struct Filling {
+    explicit Filling(bool& flag) : flag(flag) { flag = true; }
+    ~Filling() { flag = false; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+    bool& flag;
+};
+
+}  // namespace
+
+void DataTable::fill_row(int r) {
+    for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
+        const ColumnKind kind = columns_[static_cast<std::size_t>(c)].kind;
+        if (kind == ColumnKind::Choice) show_choice_text(r, c);
+        else if (kind == ColumnKind::Button) show_button_text(r, c);
+        else fill_cell(r, c);
+    }
+}
+
 void DataTable::refresh() {
     {
-        filling_ = true;
+        const Filling filling(filling_);
         const QSignalBlocker blocker(t_);
-        // An error while filling must not leave the table deaf to edits.
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{filling_};
         t_->setRowCount(static_cast<int>(rows_->size()));
         // The keys and a screen reader choose among the labels as they are now.
         for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -88,20 +106,7 @@ void DataTable::refresh() {
             for (const auto& choice : columns_[c].choices) labels << QString::fromStdString(choice.label);
             editing_->set_choices(static_cast<int>(c), std::move(labels));
         }
-        const auto widget_column = [this](int c) {
-            const ColumnKind kind = columns_[static_cast<std::size_t>(c)].kind;
-            return kind == ColumnKind::Choice || kind == ColumnKind::Button;
-        };
-        for (int r = 0; r < t_->rowCount(); ++r) {
-            for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
-                if (!widget_column(c))
-                    fill_cell(r, c);
-                else if (columns_[static_cast<std::size_t>(c)].kind == ColumnKind::Choice)
-                    show_choice_text(r, c);
-                else
-                    show_button_text(r, c);
-            }
-        }
+        for (int r = 0; r < t_->rowCount(); ++r) fill_row(r);
         // The rows that hold their widgets show the stored values in them;
         // the others get theirs when they come into view.
         if (row_widgets_ != nullptr) {
@@ -114,6 +119,17 @@ void DataTable::refresh() {
     fit();
     update_actions();
     common::mark_table_empty(t_);
+}
+
+void DataTable::refresh_rows(const std::vector<int>& rows) {
+    const Filling filling(filling_);
+    const QSignalBlocker blocker(t_);
+    for (const int r : rows) {
+        if (r < 0 || r >= t_->rowCount()) continue;
+        fill_row(r);
+        if (row_widgets_ != nullptr && row_widgets_->made().count(r) > 0)
+            for (const int c : widget_columns_) fill_cell(r, c);
+    }
 }
 
 int DataTable::show_choice_text(int r, int c) {

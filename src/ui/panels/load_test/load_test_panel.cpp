@@ -1,9 +1,12 @@
 #include "ui/panels/load_test/load_test_panel.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -222,6 +225,48 @@ void LoadTestPanel::update_columns() {
     info_->setText(load_test_info(document().project()));
 }
 
+namespace {
+
+using core::project::CurvePoint;
+using core::project::LoadTestLevel;
+using core::project::Real;
+
+// Whether a number shows alike: the same bits, given alike as a whole
+// number or not. Faster than comparing the saved forms, which a refill of
+// thousands of levels would otherwise spend its frame on.
+bool shows_alike(const Real& a, const Real& b) {
+    return std::bit_cast<std::uint64_t>(a.value()) == std::bit_cast<std::uint64_t>(b.value()) &&
+           a.holds_int() == b.holds_int();
+}
+
+bool shows_alike(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!shows_alike(a[i].x, b[i].x) || !shows_alike(a[i].y, b[i].y)) return false;
+    return true;
+}
+
+// A field added to a level must be compared below too.
+static_assert(sizeof(CurvePoint) == 2 * sizeof(Real) &&
+              sizeof(LoadTestLevel) == sizeof(CurvePoint) + 2 * sizeof(std::vector<CurvePoint>));
+
+bool shows_alike(const LoadTestLevel& a, const LoadTestLevel& b) {
+    return shows_alike(a.x, b.x) && shows_alike(a.y, b.y) && shows_alike(a.moment, b.moment) &&
+           shows_alike(a.deflection, b.deflection);
+}
+
+// The rows of the levels that differ between two lists of one length.
+std::vector<int> changed_rows(const core::project::SharedList<LoadTestLevel>& before,
+                              const core::project::SharedList<LoadTestLevel>& now) {
+    std::vector<int> rows;
+    if (before.shares_with(now)) return rows;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (!shows_alike(before[i], now[i])) rows.push_back(static_cast<int>(i));
+    return rows;
+}
+
+}  // namespace
+
 void LoadTestPanel::fill() {
     if (shown_ == nullptr) return;
     {
@@ -232,13 +277,19 @@ void LoadTestPanel::fill() {
         deflection_->setChecked(lt.has_deflection);
     }
     // The window refills every step after any change; a table of thousands
-    // of levels is written again only when its levels or the unit system it
-    // shows them in have changed since it was filled.
+    // of levels is written again only when the unit system it shows them in
+    // or their number changed since it was filled, and otherwise only in the
+    // rows whose level changed.
     const core::Project& p = std::as_const(document()).project();
-    const FilledFrom now{p.load_test.points.stamp(), p.options.units};
+    const auto& levels = p.load_test.points;
+    const FilledFrom now{levels.stamp(), p.options.units};
     if (filled_from_ != now) {
-        table_->set_rows(std::make_unique<LevelRows>(document()));
+        if (filled_from_ && filled_from_->units == now.units && shown_levels_.size() == levels.size())
+            table_->refresh_rows(changed_rows(shown_levels_, levels));
+        else
+            table_->set_rows(std::make_unique<LevelRows>(document()));
         filled_from_ = now;
+        shown_levels_ = levels;
     }
     update_columns();
 }

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "core/project/records.h"
 #include "ui/panels/base/step_panel.h"
 
 class QCheckBox;
@@ -78,13 +79,16 @@ private:
     QPushButton* read_ = nullptr;
     QPushButton* save_ = nullptr;
     QLabel* info_ = nullptr;
-    // What the table was last filled from.
+    // What the table was last filled from: the levels' stamp and unit
+    // system, and the levels themselves (held with the project's copy of
+    // them then), against which a refill tells the rows that changed.
     struct FilledFrom {
         std::uint64_t levels = 0;
         std::string units;
         bool operator==(const FilledFrom&) const = default;
     };
     std::optional<FilledFrom> filled_from_;
+    core::project::SharedList<core::project::LoadTestLevel> shown_levels_;
 };
 
 }  // namespace kelvara::ui::panels
