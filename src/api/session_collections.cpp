@@ -151,10 +151,10 @@ Map Session::edit(std::string_view collection, const Value& n, const FieldPairs&
     List changed = levels ? std::move(*levels) : items.stored();
     Map& item = changed[position].as_map();
     apply_fields(project(), key, item, values);
-    apply_set({item_entry(*this, key, std::move(changed), static_cast<std::size_t>(number - 1), values)});
+    apply_set({item_entry(*this, key, std::move(changed), position, values)});
     // The reply shows the one item, not the whole list around it.
     const core::Project& p = std::as_const(*this).project();
-    return item_row(p, key, collection_items(const_cast<core::Project&>(p), key), static_cast<std::size_t>(number - 1));
+    return item_row(p, key, collection_items(const_cast<core::Project&>(p), key), position);
 }
 
 std::int64_t Session::remove(std::string_view collection, const Value& n) {

@@ -25,9 +25,9 @@ struct ItemList {
     const core::project::FieldInfo* field;
 
     std::size_t size() const { return field->count(owner); }
-    core::project::RecordRef at(std::size_t i) const { return field->at(owner, i); }
     // An item for reading: a list the project's copies share stays shared
-    // (and judged as it was), which at() would make this copy's own.
+    // (and judged as it was), where a reference for writing would make it
+    // this copy's own.
     core::project::ConstRecordRef item(std::size_t i) const {
         return field->at(core::project::ConstRecordRef(owner), i);
     }
