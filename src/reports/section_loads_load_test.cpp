@@ -25,7 +25,7 @@ void append_load_test(const BuildContext& ctx, std::vector<Block>& blocks) {
 
     struct Kind {
         bool on;
-        std::vector<core::project::CurvePoint> core::project::LoadTestLevel::*list;
+        core::project::SharedList<core::project::CurvePoint> core::project::LoadTestLevel::*list;
         const char* title;
         const char* column;
         const char* quantity;

@@ -40,6 +40,23 @@ TEST(SessionLargeProject, UndoStepsOfOtherEditsHoldNoCopyOfTheLoadTest) {
     EXPECT_EQ(s.project().load_test.points.size(), 300u);
 }
 
+// An edit of one level holds the other levels' profiles once, shared by
+// the project and its undo steps.
+TEST(SessionLargeProject, UndoStepsOfLevelEditsShareTheProfiles) {
+    Session s;
+    kelvara::testing::add_load_test_levels(s.project(), 300);
+    const double file_size = static_cast<double>(core::project::project_to_text(s.project()).size());
+    ASSERT_TRUE(s.command("set options.n_increments=11").ok);
+
+    const double before = heap_in_use();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.command("edit loadtest 3 x=" + std::to_string(20 + i)).ok);
+    EXPECT_EQ(s.undo_count(), 6u);
+    // Each step holds its list of levels, a small part of the file.
+    EXPECT_LT(heap_in_use() - before, 0.25 * file_size);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.command("undo").ok);
+    EXPECT_EQ(s.project().load_test.points[2], kelvara::testing::load_test_level(2));
+}
+
 // An edit that does not reach the load test leaves levels that were judged
 // valid as they are; levels never judged (put in by a program, not read)
 // are judged with the rest, and a change that reaches them is judged.

@@ -365,7 +365,7 @@ TEST(LoadsSection, LoadTestData) {
             LoadTestLevel level;
             level.x = 100.0 * static_cast<double>(i + 1);
             level.y = 0.01 * static_cast<double>(i + 1);
-            level.moment.resize(1);  // flags off: no profile table
+            level.moment.edit().resize(1);  // flags off: no profile table
             p.load_test.points.edit().push_back(level);
         }
         const std::vector<Block> blocks = section_blocks(p, "loads");

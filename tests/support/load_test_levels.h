@@ -3,6 +3,7 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "core/project/records.h"
 
@@ -13,10 +14,13 @@ inline core::project::LoadTestLevel load_test_level(int i) {
     core::project::LoadTestLevel level;
     level.x = 10.0 + 0.5 * i;
     level.y = 0.001 * (i + 1);
+    std::vector<core::project::CurvePoint> moment, deflection;
     for (int k = 0; k < 40; ++k) {
-        level.moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
-        level.deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
+        moment.push_back({0.5 * k, 0.37 * (i + 1) * k});
+        deflection.push_back({0.5 * k, 1e-4 * (i + 1) / (k + 1)});
     }
+    level.moment = std::move(moment);
+    level.deflection = std::move(deflection);
     return level;
 }
 

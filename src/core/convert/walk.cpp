@@ -101,8 +101,8 @@ void ProjectConverter::run(Project& p) {
     curve(levels, "force", "length", "load_test.points");
     for (std::size_t k = 0; k < levels.size(); ++k) {
         const std::string at = indexed_path("load_test.points", k);
-        curve(levels[k].moment, "depth", "moment", at + ".moment");
-        curve(levels[k].deflection, "depth", "length", at + ".deflection");
+        curve(levels[k].moment.edit(), "depth", "moment", at + ".moment");
+        curve(levels[k].deflection.edit(), "depth", "length", at + ".deflection");
     }
 
     for (std::size_t i = 0; i < p.lrfd_loads.size(); ++i) {

@@ -209,7 +209,8 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
         level.y = level_deflection;
         // The moment block is always tried first: a lone deflection block
         // is read as the moment profile.
-        if (b.block(i, "moment", b.f.moment, level.moment)) b.block(i, "deflection", b.f.length, level.deflection);
+        if (b.block(i, "moment", b.f.moment, level.moment.edit()))
+            b.block(i, "deflection", b.f.length, level.deflection.edit());
         levels.push_back(std::move(level));
     }
     return {std::move(levels), system_of_units};

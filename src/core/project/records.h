@@ -231,10 +231,12 @@ struct SpecialAnalyses {
 };
 
 // A load level is a curve point (x the head shear, y the head deflection)
-// with the measured profiles against depth.
+// with the measured profiles against depth. The profiles are the bulk of a
+// level: the level's copies (those a project's copies make once one of them
+// writes its list of levels) share them until one of them is written.
 struct LoadTestLevel : CurvePoint {
-    std::vector<CurvePoint> moment;
-    std::vector<CurvePoint> deflection;
+    SharedList<CurvePoint> moment;
+    SharedList<CurvePoint> deflection;
     bool operator==(const LoadTestLevel&) const = default;
 };
 

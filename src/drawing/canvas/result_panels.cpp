@@ -48,11 +48,12 @@ LoadTestProfiles load_test_profiles(const core::Project& p) {
     LoadTestProfiles out;
     const core::LoadTest& lt = p.load_test;
     if (!lt.enabled || !p.options.use_load_test_data) return out;
-    const auto collect = [&](const char* kind, std::vector<core::CurvePoint> core::LoadTestLevel::*field, bool on) {
+    using Profile = core::project::SharedList<core::CurvePoint>;
+    const auto collect = [&](const char* kind, Profile core::LoadTestLevel::*field, bool on) {
         if (!on) return;
         std::vector<std::pair<int, const std::vector<core::CurvePoint>*>> pairs;
         for (std::size_t i = 0; i < lt.points.size(); ++i) {
-            const auto& profile = lt.points[i].*field;
+            const auto& profile = (lt.points[i].*field).get();
             if (!profile.empty()) pairs.emplace_back(static_cast<int>(i), &profile);
         }
         if (!pairs.empty()) out[kind] = std::move(pairs);

@@ -270,7 +270,7 @@ TEST(InputErrors, RecordForm) {
     s.params.set("adjust_softening", 2);
     p.sections.push_back(s);
     LoadTestLevel level;
-    level.moment.push_back(CurvePoint{0.0, std::numeric_limits<double>::infinity()});
+    level.moment.edit().push_back(CurvePoint{0.0, std::numeric_limits<double>::infinity()});
     p.load_test.points.edit().push_back(level);
     p.extra.set("free", J("NaN"));
 

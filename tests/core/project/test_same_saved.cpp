@@ -47,7 +47,7 @@ Project with_profiles() {
     for (int i = 0; i < 3; ++i) {
         LoadTestLevel level;
         level.x = 1.0 + i;
-        for (int k = 0; k < 4; ++k) level.moment.push_back({0.5 * k, 2.0 * k});
+        for (int k = 0; k < 4; ++k) level.moment.edit().push_back({0.5 * k, 2.0 * k});
         p.load_test.points.edit().push_back(level);
     }
     return p;
@@ -69,8 +69,9 @@ TEST(SameSaved, ProjectsCompareAsTheirMapsDo) {
          [](Project& p) { p.pile_total_length = Real::from_int(10); }},
         {"an optional set", [](Project& p) { p.water_table_depth = 2.0; }},
         {"a text of a nested record", [](Project& p) { p.info.title = "Other"; }},
-        {"the last point of the last profile", [](Project& p) { p.load_test.points.edit().back().moment.back().y = 7.0; }},
-        {"a profile one point shorter", [](Project& p) { p.load_test.points.edit()[1].moment.pop_back(); }},
+        {"the last point of the last profile",
+         [](Project& p) { p.load_test.points.edit().back().moment.edit().back().y = 7.0; }},
+        {"a profile one point shorter", [](Project& p) { p.load_test.points.edit()[1].moment.edit().pop_back(); }},
         {"a level more", [](Project& p) { p.load_test.points.edit().push_back({}); }},
         {"a section parameter", [](Project& p) { p.sections[0].params.set("t", Value(0.013)); }},
         {"section parameters in another order",
@@ -97,13 +98,13 @@ TEST(SameSaved, ProjectsCompareAsTheirMapsDo) {
 // to itself, where the projects' own comparison calls them unequal.
 TEST(SameSaved, AProjectHoldingANaNIsAlikeToItsCopy) {
     Project p = with_profiles();
-    p.load_test.points.edit()[2].moment[1].y = nan;
+    p.load_test.points.edit()[2].moment.edit()[1].y = nan;
     p.extra.set("ratio", Value(nan));
     const Project copy = p;
     EXPECT_FALSE(p == copy);
     EXPECT_TRUE(same_saved(p, copy));
     Project other = copy;
-    other.load_test.points.edit()[2].moment[1].y = 0.0;
+    other.load_test.points.edit()[2].moment.edit()[1].y = 0.0;
     EXPECT_FALSE(same_saved(p, other));
 }
 

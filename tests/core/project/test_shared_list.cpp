@@ -20,7 +20,7 @@ Project with_levels(int n) {
     for (int i = 0; i < n; ++i) {
         LoadTestLevel level;
         level.x = 1.0 + i;
-        level.moment.push_back({0.5, 2.0 * i});
+        level.moment.edit().push_back({0.5, 2.0 * i});
         p.load_test.points.edit().push_back(level);
     }
     return p;

@@ -239,7 +239,8 @@ bool shows_alike(const Real& a, const Real& b) {
            a.holds_int() == b.holds_int();
 }
 
-bool shows_alike(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) {
+bool shows_alike(const core::project::SharedList<CurvePoint>& a, const core::project::SharedList<CurvePoint>& b) {
+    if (a.shares_with(b)) return true;
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!shows_alike(a[i].x, b[i].x) || !shows_alike(a[i].y, b[i].y)) return false;
@@ -248,7 +249,7 @@ bool shows_alike(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>
 
 // A field added to a level must be compared below too.
 static_assert(sizeof(CurvePoint) == 2 * sizeof(Real) &&
-              sizeof(LoadTestLevel) == sizeof(CurvePoint) + 2 * sizeof(std::vector<CurvePoint>));
+              sizeof(LoadTestLevel) == sizeof(CurvePoint) + 2 * sizeof(core::project::SharedList<CurvePoint>));
 
 bool shows_alike(const LoadTestLevel& a, const LoadTestLevel& b) {
     return shows_alike(a.x, b.x) && shows_alike(a.y, b.y) && shows_alike(a.moment, b.moment) &&
@@ -304,8 +305,9 @@ void LoadTestPanel::edit_profile(std::size_t row, bool moment) {
         curve_column("Depth", "x", "depth"),
         moment ? curve_column("Bending Moment", "y", "moment") : curve_column("Deflection", "y", "length")};
     const core::LoadTestLevel& level = p.load_test.points[row];
-    std::optional<std::vector<core::CurvePoint>> edited = edit_curve(
-        title, std::move(columns), moment ? level.moment : level.deflection, p.options.units, host().dialog_parent());
+    const std::vector<core::CurvePoint>& profile = (moment ? level.moment : level.deflection).get();
+    std::optional<std::vector<core::CurvePoint>> edited =
+        edit_curve(title, std::move(columns), profile, p.options.units, host().dialog_parent());
     if (!edited) return;
     edit(
         [&](core::Project& q) {
