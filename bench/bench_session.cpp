@@ -125,6 +125,17 @@ void BM_TenEditsOfOneLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_TenEditsOfOneLevel)->Unit(benchmark::kMillisecond);
 
+// An undo and a redo of one option beside the load test.
+void BM_UndoRedoBesideALoadTest(benchmark::State& state) {
+    api::Session s{load_test_project(2000)};
+    s.set("options.n_cycles", Value(std::int64_t{10}));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.undo());
+        benchmark::DoNotOptimize(s.redo());
+    }
+}
+BENCHMARK(BM_UndoRedoBesideALoadTest)->Unit(benchmark::kMillisecond);
+
 // Opening the load test's project file and saving it again; "file_MB" is
 // its size and "held_MB" what the opened session holds.
 void BM_OpenAndSaveALoadTestFile(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "api/command_error.h"
 #include "api/model_paths.h"
 #include "api/session.h"
+#include "core/project/same_saved.h"
 #include "api/vocabulary.h"
 #include "api/words.h"
 #include "config/constants.h"
@@ -20,10 +21,12 @@ namespace {
 
 // An undo step as it becomes the project again: read back from its stored
 // form, as a step taken as that form always was, so that undoing leaves the
-// project the file would give.
+// project the file would give. The levels, plain data that reading back
+// leaves as they are, stay shared with the step instead.
 core::Project restored(const core::Project& snapshot) {
-    core::Project out = core::project::from_dict(core::Value(core::project::to_dict(snapshot)));
-    core::project::share_unchanged(out, snapshot);
+    core::Project out =
+        core::project::from_dict(core::Value(core::project::to_dict(core::project::without_levels(snapshot))));
+    out.load_test.points = snapshot.load_test.points;
     return out;
 }
 

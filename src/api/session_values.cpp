@@ -324,12 +324,7 @@ void Session::apply_set(const SetPlan& plan) {
     // whole size.
     const LevelWrites writes = level_writes(plan, levels.size());
     const bool keep_levels = !levels.empty() && levels.checked() && !writes.whole;
-    core::Project without_levels;
-    if (keep_levels) {
-        without_levels = current;
-        without_levels.load_test.points.clear();
-    }
-    Value candidate(core::project::to_dict(keep_levels ? without_levels : current));
+    Value candidate(core::project::to_dict(keep_levels ? core::project::without_levels(current) : current));
     SetPlan level_entries;
     if (keep_levels && !writes.positions.empty()) {
         if (Value* load_test = candidate.as_map().get("load_test"); load_test && load_test->is_map())

@@ -17,10 +17,15 @@ namespace {
 
 using kelvara::testing::heap_in_use;
 
+// Gives the session's project that many levels; returns the size of its file.
+double with_levels(Session& s, int levels) {
+    kelvara::testing::add_load_test_levels(s.project(), levels);
+    return static_cast<double>(core::project::project_to_text(s.project()).size());
+}
+
 TEST(SessionLargeProject, UndoStepsOfOtherEditsHoldNoCopyOfTheLoadTest) {
     Session s;
-    kelvara::testing::add_load_test_levels(s.project(), 300);
-    const double file_size = static_cast<double>(core::project::project_to_text(s.project()).size());
+    const double file_size = with_levels(s, 300);
     const std::string before_edits = core::project::project_to_text(s.project());
 
     const double before = heap_in_use();
@@ -44,8 +49,7 @@ TEST(SessionLargeProject, UndoStepsOfOtherEditsHoldNoCopyOfTheLoadTest) {
 // the project and its undo steps.
 TEST(SessionLargeProject, UndoStepsOfLevelEditsShareTheProfiles) {
     Session s;
-    kelvara::testing::add_load_test_levels(s.project(), 300);
-    const double file_size = static_cast<double>(core::project::project_to_text(s.project()).size());
+    const double file_size = with_levels(s, 300);
     ASSERT_TRUE(s.command("set options.n_increments=11").ok);
 
     const double before = heap_in_use();
@@ -142,8 +146,7 @@ TEST(SessionLargeProject, AnEditOfOneLevelLeavesTheOthersUnjudged) {
 // undo steps still hold one copy.
 TEST(SessionLargeProject, ListingTheLevelsLeavesThemShared) {
     Session s;
-    kelvara::testing::add_load_test_levels(s.project(), 300);
-    const double file_size = static_cast<double>(core::project::project_to_text(s.project()).size());
+    const double file_size = with_levels(s, 300);
     ASSERT_TRUE(s.command("set options.n_increments=11").ok);
 
     const double before = heap_in_use();

@@ -182,7 +182,6 @@ void FieldInfo::set(RecordRef r, const Value& v) const {
     // Exactly as many records as the list holds: a project keeps its lists
     // for as long as it is open, and growing by doubling would leave up to
     // half of a large load test's profiles unused.
-
     ops_->clear(f);
     if (!v.is_list()) return;
     ops_->reserve(f, v.as_list().size());

@@ -72,6 +72,12 @@ bool same_saved(ConstRecordRef a, ConstRecordRef b) {
 
 bool same_saved(const Project& a, const Project& b) { return same_saved(ConstRecordRef(a), ConstRecordRef(b)); }
 
+Project without_levels(const Project& p) {
+    Project out = p;
+    out.load_test.points.clear();
+    return out;
+}
+
 void share_unchanged(Project& fresh, const Project& from) {
     const std::vector<LoadTestLevel>& mine = fresh.load_test.points.get();
     const std::vector<LoadTestLevel>& theirs = from.load_test.points.get();

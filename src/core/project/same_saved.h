@@ -29,6 +29,11 @@ bool same_saved(const Project& a, const Project& b);
 // it replaces instead of holding it once more.
 void share_unchanged(Project& fresh, const Project& from);
 
+// A copy of p without its load test's levels, for work on the rest of a
+// large project (writing it out, reading it back, judging it) that the
+// levels, which no other field's value depends on, take no part in.
+Project without_levels(const Project& p);
+
 // same_saved as a comparison object (an undo history's repeat test).
 struct SavedAlike {
     bool operator()(const Project& a, const Project& b) const { return same_saved(a, b); }

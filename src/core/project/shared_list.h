@@ -17,7 +17,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -58,10 +57,7 @@ public:
     std::vector<E>& edit() {
         if (!items_) items_ = std::make_shared<Block>();
         else if (items_.use_count() > 1) items_ = std::make_shared<Block>(items_->items);
-        else {
-            items_->checked.store(false);
-            items_->stamp = next_stamp();
-        }
+        else items_->checked.store(false);
         return items_->items;
     }
     void clear() { items_.reset(); }
@@ -75,27 +71,17 @@ public:
         if (items_) items_->checked.store(true);
     }
 
-    // A stamp of the content as it stands: the same for every copy that
-    // holds it, new after any write (0 for no list). A view that shows the
-    // list tells by it whether what it shows is still what the list holds.
-    std::uint64_t stamp() const { return items_ ? items_->stamp : 0; }
-
     // Whether another copy holds the same list (no copy was written since).
     bool shares_with(const SharedList& other) const { return items_ && items_ == other.items_; }
 
     bool operator==(const SharedList& other) const { return items_ == other.items_ || get() == other.get(); }
 
 private:
-    static std::uint64_t next_stamp() {
-        static std::atomic<std::uint64_t> last{0};
-        return ++last;
-    }
     struct Block {
         Block() = default;
         explicit Block(std::vector<E> v) : items(std::move(v)) {}
         std::vector<E> items;
         std::atomic<bool> checked{false};
-        std::uint64_t stamp = next_stamp();
     };
 
     void assign(std::vector<E> items) {

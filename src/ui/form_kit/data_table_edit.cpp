@@ -69,10 +69,6 @@ bool holds_choices(const QComboBox& box, const Column& col) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Sets a flag for as long as it lives: an error while filling must not
 // leave the table deaf to edits.
 struct Filling {

@@ -283,15 +283,12 @@ void LoadTestPanel::fill() {
     // rows whose level changed.
     const core::Project& p = std::as_const(document()).project();
     const auto& levels = p.load_test.points;
-    const FilledFrom now{levels.stamp(), p.options.units};
-    if (filled_from_ != now) {
-        if (filled_from_ && filled_from_->units == now.units && shown_levels_.size() == levels.size())
-            table_->refresh_rows(changed_rows(shown_levels_, levels));
-        else
-            table_->set_rows(std::make_unique<LevelRows>(document()));
-        filled_from_ = now;
-        shown_levels_ = levels;
-    }
+    if (shown_units_ != p.options.units || shown_levels_.size() != levels.size())
+        table_->set_rows(std::make_unique<LevelRows>(document()));
+    else
+        table_->refresh_rows(changed_rows(shown_levels_, levels));
+    shown_units_ = p.options.units;
+    shown_levels_ = levels;
     update_columns();
 }
 

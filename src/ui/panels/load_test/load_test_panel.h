@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -79,15 +78,11 @@ private:
     QPushButton* read_ = nullptr;
     QPushButton* save_ = nullptr;
     QLabel* info_ = nullptr;
-    // What the table was last filled from: the levels' stamp and unit
-    // system, and the levels themselves (held with the project's copy of
-    // them then), against which a refill tells the rows that changed.
-    struct FilledFrom {
-        std::uint64_t levels = 0;
-        std::string units;
-        bool operator==(const FilledFrom&) const = default;
-    };
-    std::optional<FilledFrom> filled_from_;
+    // What the table was last filled from: the unit system, and the levels
+    // themselves, held with the project's copy of them then, which a write
+    // makes a list of the project's own; a refill tells the changed rows by
+    // them.
+    std::optional<std::string> shown_units_;
     core::project::SharedList<core::project::LoadTestLevel> shown_levels_;
 };
 
