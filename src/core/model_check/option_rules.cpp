@@ -1,5 +1,5 @@
 // p-y multipliers, tip resistance tables and the solution options. Every
-// finding here is an error.
+// finding here is an error but the warning on a tolerance the run replaces.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -7,6 +7,8 @@
 #include "core/base/lenient.h"
 #include "core/file_safety/counted_nouns.h"
 #include "core/model_check/soil_check_internal.h"
+#include "core/runs/acceptance.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check::soil_rules {
 
@@ -94,6 +96,15 @@ void solution_option_rule(CheckContext& k) {
                      std::string("The convergence tolerance is too large (the maximum is ") +
                          (us ? "0.1 in" : "2.54E-3 m") + ").",
                      "Use a smaller tolerance (2.54E-7 m / 1E-5 in is typical).");
+    }
+    // The run takes its default for such a tolerance without a word.
+    if (tol <= 0) {
+        const std::string length = units::u(k.units, "length");
+        k.add_finding("warning", "TOL-ZERO",
+                      "The convergence tolerance (" + g(tol) + " " + length +
+                          ") is zero or below; the analysis uses the default of " + g(runs::default_conv_tol(k.units)) +
+                          " " + length + " instead.",
+                      "Enter a positive tolerance (2.54E-7 m / 1E-5 in is typical).");
     }
 
     const auto used = detail::used_material_indices(k.proj);

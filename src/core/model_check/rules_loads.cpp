@@ -1,13 +1,16 @@
 // Load-profile rule group of the pre-run check: separate profiles missing
-// for some load cases, one-point soil-movement profiles, tables longer than
-// the analysis takes, and the gated warning on dense profiles with changing
-// elastic geometry.
+// for some load cases, one-point soil-movement profiles, soil movement above
+// the pile head, tables longer than the analysis takes, and the gated
+// warning on dense profiles with changing elastic geometry.
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model_check/check_model_internal.h"
 #include "core/model_check/predicates.h"
 #include "core/model_check/soil_check_internal.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check::prerun {
 
@@ -21,6 +24,9 @@ struct Profile {
 };
 
 std::string load_case_suffix(std::size_t i) { return " (load case " + std::to_string(i + 1) + ")"; }
+
+constexpr std::string_view MOVE_DEPTH_ADVICE =
+    "Enter soil movement depths measured down from the pile head (0 at the head).";
 
 template <class Row>
 std::vector<Profile> profile_list(const CheckContext& k, bool single, const std::vector<Row>& shared, bool separate,
@@ -47,6 +53,48 @@ void separate_profiles(CheckContext& k, bool is_active, std::vector<Row> PileHea
             "cases\u201D).");
 }
 
+// A movement profile with a point above the pile head. The run moves the
+// nodes from the head down only, so such points act on no node: at most they
+// shape the movement read at the head between them and the points below it.
+void movement_above_head(CheckContext& k, const std::vector<SoilMovementPoint>& rows, const std::string& origin) {
+    if (rows.empty()) return;
+    double shallowest = rows.front().depth;
+    double deepest = rows.front().depth;
+    for (const SoilMovementPoint& r : rows) {
+        shallowest = std::min(shallowest, static_cast<double>(r.depth));
+        deepest = std::max(deepest, static_cast<double>(r.depth));
+    }
+    // The run's own tolerance on the depth range of a profile.
+    if (!(shallowest < -1e-9)) return;
+    const std::string length = units::u(k.o.units == "SI" ? "SI" : "US", "length");
+    const std::string at = " (depth " + soil_rules::g(shallowest) + " " + length + ")";
+    if (deepest < -1e-9)
+        k.flag_warning("MOVE-ABOVE-HEAD",
+                       "Every point of the soil movement profile" + origin + " lies above the pile head" + at +
+                           "; the analysis applies no soil movement from it.",
+                       std::string(MOVE_DEPTH_ADVICE));
+    else
+        k.flag_warning("MOVE-ABOVE-HEAD",
+                       "The soil movement profile" + origin + " has a point above the pile head" + at +
+                           "; the analysis applies the profile from the pile head down only, the movement at the head "
+                           "interpolated between the points around it.",
+                       std::string(MOVE_DEPTH_ADVICE));
+}
+
+// The movement profiles the run applies, whatever the stored scope flags
+// say: each load case's own once any case has rows of its own, else the
+// shared one.
+void movement_depth_rule(CheckContext& k) {
+    bool separate = false;
+    for (const PileHeadLoad& lc : k.lc()) separate = separate || !lc.soil_move_points.empty();
+    if (!separate) {
+        movement_above_head(k, k.proj.soil_movements, "");
+        return;
+    }
+    for (std::size_t i = 0; i < k.lc().size(); ++i)
+        movement_above_head(k, k.lc()[i].soil_move_points, load_case_suffix(i));
+}
+
 }  // namespace
 
 void load_profile_rule(CheckContext& k, bool show_interop) {
@@ -64,6 +112,7 @@ void load_profile_rule(CheckContext& k, bool show_interop) {
                 "Enter at least two points (depth and movement) to define the profile.");
         break;
     }
+    movement_depth_rule(k);
     const std::vector<Profile> concentrated = profile_list(k, o.use_conc_load_single, proj.concentrated_loads,
                                                        o.use_conc_load_separate, &PileHeadLoad::conc_loads);
 

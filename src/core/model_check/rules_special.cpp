@@ -8,11 +8,13 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
+#include "core/file_safety/counted_nouns.h"
 #include "core/model_check/mphi_diagnostics.h"
 #include "core/model_check/check_model_internal.h"
 #include "core/model_check/predicates.h"
 #include "core/model_check/readers.h"
 #include "core/model_check/soil_check.h"
+#include "core/special/step_defaults.h"
 
 namespace kelvara::core::model_check::prerun {
 
@@ -28,7 +30,12 @@ struct StepRow {
     std::int64_t bottom_end;
     const char* quantity_name;
     const char* advice;  // nullptr: "Enter <lower> to <upper> steps in the analysis dialog."
+    // What the analysis sweeps for a stored 0 and the noun of its count;
+    // 0 where the row's analysis has no such default.
+    std::int64_t count_for_zero = 0;
+    const char* noun = "step";
 };
+
 
 }  // namespace
 
@@ -69,18 +76,29 @@ void stiffness_step_rule(CheckContext& k) {
 
     const StepRow step_rows[] = {
         {k.kmat, sp.stiffness_points, "KMAT-STEPS", 2,
-         "Pile-head stiffness computation: the number of loading steps", nullptr},
-        {buckling_on, sp.buckling_increments, "BUCK-STEPS", 2, "Buckling analysis: the number of loading steps", nullptr},
+         "Pile-head stiffness computation: the number of loading steps", nullptr, special::DEFAULT_STIFFNESS_POINTS},
+        {buckling_on, sp.buckling_increments, "BUCK-STEPS", 2, "Buckling analysis: the number of loading steps", nullptr,
+         special::DEFAULT_BUCKLING_INCREMENTS},
         {pushover_active && !po_lc1, sp.pushover_increments, "PUSH-STEPS", 1, "Pushover analysis: the number of loading steps",
-         nullptr},
+         nullptr, special::DEFAULT_PUSHOVER_INCREMENTS},
         {po_lc1, sp.pushover_factor_steps, "PUSH-LC1-STEPS", 1, "Pushover analysis: the number of load factors",
-         nullptr},
+         nullptr, special::DEFAULT_PUSHOVER_FACTOR_STEPS, "load factor"},
         {varlen_active, sp.var_len_count, "VARLEN-COUNT-MAX", 1, "Variable pile length: the number of pile lengths",
          "Enter 1 to 101 pile lengths."},
     };
     constexpr std::int64_t MAX_STEPS = 101;
     for (const StepRow& b : step_rows) {
         if (!b.is_active) continue;
+        // The analysis replaces a count of 0 without a word of its own
+        // (the input check refuses one below 0).
+        if (b.n == 0 && b.count_for_zero > 0) {
+            k.flag_warning(std::string(b.code) + "-ZERO",
+                           std::string(b.quantity_name) + " is 0; the analysis uses " +
+                               file_safety::count_with_noun(b.count_for_zero, b.noun) + " instead.",
+                           "Enter " + round_section(b.bottom_end) + " to " + round_section(MAX_STEPS) +
+                               " steps in the analysis dialog.");
+            continue;
+        }
         if (!(b.n > MAX_STEPS || (b.n > 0 && b.n < b.bottom_end))) continue;
         k.flag_error(b.code,
                 std::string(b.quantity_name) + " (" + round_section(b.n) + ") must be between " + round_section(b.bottom_end) + " and " +

@@ -13,9 +13,11 @@ double deflection_limit_of(const Project& proj, const model::PileModel& model) {
     return v;
 }
 
+double default_conv_tol(std::string_view units) { return units == "SI" ? 2.54e-07 : 1e-05; }
+
 double conv_tol_of(const Project& proj, const model::PileModel& model) {
     const double v = proj.options.convergence_tol;
-    if (v <= 0) return model::unit_system(proj, model) == "SI" ? 2.54e-07 : 1e-05;
+    if (v <= 0) return default_conv_tol(model::unit_system(proj, model));
     return v;
 }
 

@@ -4,6 +4,8 @@
 // stuck at the iteration limit.
 #pragma once
 
+#include <string_view>
+
 #include "core/project/records.h"
 #include "core/model/pile_model.h"
 #include "core/solver/solve_result.h"
@@ -19,6 +21,9 @@ constexpr double LIMIT_CYCLE_FACTOR = 2.0;
 double deflection_limit_of(const Project& proj, const model::PileModel& model);
 // Likewise: SI 2.54e-07 m, else 1e-05 in.
 double conv_tol_of(const Project& proj, const model::PileModel& model);
+// The tolerance taken for a stored one of zero or below: SI 2.54e-07 m,
+// any other system 1e-05 in.
+double default_conv_tol(std::string_view units);
 
 namespace detail {
 // Accepts a solution stopped at the iteration limit whose last five changes

@@ -11,6 +11,7 @@
 #include "core/special/disp_step.h"
 #include "core/special/pushover_series.h"
 #include "core/special/run_notes.h"
+#include "core/special/step_defaults.h"
 
 namespace kelvara::core::special {
 
@@ -96,7 +97,7 @@ SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
     const std::int64_t dist = sp.pushover_distribution;
     std::vector<double> head_series =
         detail::gen_pushover_disps(static_cast<double>(sp.pushover_min_defl), static_cast<double>(sp.pushover_max_defl),
-                            static_cast<double>(sp.pushover_increments == 0 ? 20 : sp.pushover_increments), dist,
+                            static_cast<double>(sp.pushover_increments == 0 ? DEFAULT_PUSHOVER_INCREMENTS : sp.pushover_increments), dist,
                             &sp.pushover_disps);
     const double sign = (dist != 2 && sp.pushover_direction != 0) ? -1.0 : 1.0;
 

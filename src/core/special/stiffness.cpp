@@ -8,6 +8,7 @@
 #include "core/solver/switches.h"
 #include "core/special/disp_step.h"
 #include "core/special/run_notes.h"
+#include "core/special/step_defaults.h"
 
 namespace kelvara::core::special {
 
@@ -76,7 +77,7 @@ SpecialResult stiffness_tables(Project& proj, std::optional<double> nsteps, cons
     const SpecialAnalyses& sp = proj.special;
     model::PileModel model = runs::pile_model(proj);
     const std::int64_t option = sp.stiffness_option;
-    std::int64_t n = sp.stiffness_points == 0 ? 11 : sp.stiffness_points;
+    std::int64_t n = sp.stiffness_points == 0 ? DEFAULT_STIFFNESS_POINTS : sp.stiffness_points;
     if (nsteps && *nsteps != 0.0) n = static_cast<std::int64_t>(std::trunc(*nsteps));
     const std::vector<double> u =
         detail::k_fracs(static_cast<double>(n), static_cast<double>(sp.stiffness_distribution));

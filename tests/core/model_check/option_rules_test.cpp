@@ -117,7 +117,7 @@ TEST(OptionRules, SolutionOptions) {
         {"SI tolerance", [](Project& p) { p.options.convergence_tol = 0.003; }, {"TOL-MAX"},
          "The convergence tolerance is too large (the maximum is 2.54E-3 m)."},
         {"SI tolerance at the limit", [](Project& p) { p.options.convergence_tol = 0.00254; }, {}, nullptr},
-        {"zero tolerance", [](Project& p) { p.options.convergence_tol = 0.0; }, {}, nullptr},
+        {"zero tolerance", [](Project& p) { p.options.convergence_tol = 0.0; }, {"TOL-ZERO"}, nullptr},
         {"US tolerance in lower case units",
          [](Project& p) {
              p.options.units = "us";

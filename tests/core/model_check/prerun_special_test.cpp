@@ -119,7 +119,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
         ROW("stiffness 2", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 2),
         ROW("stiffness 101", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 101),
         ROW("stiffness 102", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 102, "KMAT-STEPS"),
-        ROW("stiffness 0", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 0),
+        ROW("stiffness 0", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 0, "KMAT-STEPS-ZERO"),
         ROW("buckling option 1", (p.options.compute_buckling = true, p.special.buckling_increments = k), 1,
             "BUCK-STEPS"),
         ROW("pushover 1", (p.special.pushover_enabled = true, p.special.pushover_increments = k), 1),
