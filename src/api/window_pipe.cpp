@@ -123,6 +123,8 @@ std::string socket_path() { return joined_path(runtime_folder(), pipe_name()); }
 
 std::string marker_path() { return joined_path(runtime_folder(), pipe_name() + ".jendela"); }
 
+std::string lock_path() { return socket_path() + ".lock"; }
+
 core::Map bound_args(const std::vector<ToolParam>& params, const core::Map& args) {
     for (const auto& [key, value] : args) {
         bool known = false;

@@ -41,7 +41,13 @@ std::optional<std::string> ensure_runtime_folder();
 std::string socket_path();
 
 // The marker a listening window keeps: "<runtime folder>/<name>.jendela".
+// It holds the window's process id in decimal digits.
 std::string marker_path();
+
+// The file a listening window holds locked (flock) from before it listens
+// until it has stopped: "<socket path>.lock". The lock ends with the window's
+// process, however it ended.
+std::string lock_path();
 
 // One parameter of a tool, in declaration order, with its default if any.
 struct ToolParam {
@@ -94,8 +100,19 @@ std::string pipe_name_for_login(std::string_view login);
 
 // An open connection to the window's socket, or -1 when none was reached.
 // Tests the marker once; keeps trying for limits.marker_wait while it
-// exists and deletes it when no window answered in that time.
+// exists and deletes it when no window answered in that time, or at once
+// when marker_window_gone says so.
 int connect_window(const ClientLimits& limits);
+
+// The process id a marker holds: decimal digits alone; nullopt for anything
+// else (a marker being written, a file of another program).
+std::optional<long> marker_pid(const std::string& marker);
+
+// Whether the window that wrote the marker is known to be gone: its process
+// has ended, belongs to another user, or is a process that does not hold the
+// window's lock (its id was given to another program). False when that
+// cannot be told (no process id in the marker, no lock table to read).
+bool marker_window_gone(const std::string& marker);
 
 }  // namespace detail
 

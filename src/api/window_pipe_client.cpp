@@ -97,7 +97,16 @@ int connect_window(const ClientLimits& limits) {
     const std::string folder = runtime_folder();
     if (!is_private_folder(folder)) return -1;
     const std::string marker = marker_path();
-    const bool had_marker = own_marker_exists(marker);
+    bool had_marker = own_marker_exists(marker);
+    if (had_marker) {
+        // A marker whose window is known to be gone costs no wait. It is
+        // deleted while it still names that window, not one started since.
+        const std::optional<long> pid = marker_pid(marker);
+        if (marker_window_gone(marker)) {
+            if (marker_pid(marker) == pid) ::unlink(marker.c_str());
+            had_marker = false;
+        }
+    }
     const auto wait = had_marker ? limits.marker_wait : std::chrono::duration<double>(0.0);
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(wait);
     const std::string path = socket_path();

@@ -1,7 +1,9 @@
 #include "api/window_pipe.h"
 #include "fake_window.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -171,8 +173,18 @@ protected:
     ScopedEnv tmp{"TMPDIR", dir.str().c_str()};
     ScopedEnv pipe{"KELVARA_MCP_PIPE", "kelvara-test-pipe"};
     ClientLimits limits{.marker_wait = 0.3s, .retry_pause = 0.05s, .idle_timeout = 10s};
+    int lock_fd = -1;
 
-    void make_marker() { testing::write_file(marker_path(), std::to_string(::getpid())); }
+    ~WindowPipeClient() override {
+        if (lock_fd >= 0) ::close(lock_fd);
+    }
+    // The marker of a window that is still there: like a window, this
+    // process holds the pipe's lock and names itself in the marker.
+    void make_marker() {
+        lock_fd = ::open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(::flock(lock_fd, LOCK_EX | LOCK_NB), 0);
+        testing::write_file(marker_path(), std::to_string(::getpid()));
+    }
     static Value closed_reply() { return Value(Map{{"ok", false}, {"error", std::string(kWindowClosedText)}}); }
 };
 

@@ -133,7 +133,7 @@ bool LiveServer::start_listening() {
     if (!folder) return false;
     socket_ = api::socket_path();
     marker_ = api::marker_path();
-    const std::string lock_path = socket_ + ".lock";
+    const std::string lock_path = api::lock_path();
     const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
