@@ -5,8 +5,10 @@
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/base/text_place.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
+#include "core/input_validation/input_check.h"
 #include "core/model_check/tables.h"
 #include "core/project/reflect.h"
 
@@ -14,7 +16,28 @@ namespace kelvara::api {
 
 namespace {
 
+using core::input_validation::CheckForm;
+
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// A member or element of the file, named for messages with its line.
+struct FilePlace {
+    std::string_view bytes;
+    std::vector<core::JsonStep> path;
+
+    FilePlace at(core::JsonStep step) const {
+        FilePlace out{bytes, path};
+        out.path.push_back(std::move(step));
+        return out;
+    }
+    // " (line 5)", or nothing for a place the file does not hold.
+    std::string line_note() const {
+        const std::optional<int> line = core::json_line_of(bytes, path);
+        return line ? " (line " + std::to_string(*line) + ")" : "";
+    }
+    // "lrfd_combinations[0].factor (line 5)".
+    std::string text() const { return core::json_path_text(path) + line_note(); }
+};
 
 // A number a real field holds as it stands and a later save writes back
 // readable: not a truth value, not a text, not an infinity or NaN.
@@ -27,9 +50,10 @@ bool finite_number(const core::Value& v) {
     }
 }
 
-// Why the member cannot be taken over unchanged into the field, or nothing.
+// Why the member cannot be taken over unchanged into the field, or nothing;
+// a list's elements are told one by one in faults.
 std::optional<std::string> member_fault(const core::project::FieldInfo& field, const core::Value& v,
-                                        const std::string& path, std::vector<std::string>& faults) {
+                                        const FilePlace& member, std::vector<std::string>& faults) {
     using core::project::FieldType;
     switch (field.type) {
         case FieldType::Text:
@@ -42,7 +66,7 @@ std::optional<std::string> member_fault(const core::project::FieldInfo& field, c
             if (!v.is_list()) return "a list of numbers is required";
             for (std::size_t i = 0; i < v.as_list().size(); ++i)
                 if (!finite_number(v.as_list()[i]))
-                    faults.push_back(path + "[" + std::to_string(i) + "]: a finite number is required");
+                    faults.push_back(member.at(i).text() + ": a finite number is required");
             return std::nullopt;
         default:
             return std::nullopt;
@@ -51,14 +75,29 @@ std::optional<std::string> member_fault(const core::project::FieldInfo& field, c
 
 // Every member of a combination object that its field cannot hold as it
 // stands, one line each.
-void member_faults(const core::Map& item, const std::string& path, std::vector<std::string>& faults) {
+void member_faults(const core::Map& item, const FilePlace& place, std::vector<std::string>& faults) {
     for (const core::project::FieldInfo& field : core::project::Reflect<core::LRFDCase>::info().fields) {
         const core::Value* v = item.get(field.name);
         if (v == nullptr) continue;
-        const std::string member = path + "." + field.name;
+        const FilePlace member = place.at(std::string(field.name));
         if (const std::optional<std::string> fault = member_fault(field, *v, member, faults))
-            faults.push_back(member + ": " + *fault);
+            faults.push_back(member.text() + ": " + *fault);
     }
+}
+
+// The refusal of a file whose shape holds no list of combinations, saying
+// where it fails.
+core::ValueError shape_fault(const std::string& where) {
+    return core::ValueError(std::string(INVALID_COMBINATIONS_FILE) + " " + where);
+}
+
+std::string kind_of(const core::Value& v) {
+    if (v.is_map()) return "an object";
+    if (v.is_list()) return "a list";
+    if (v.is_text()) return "a text";
+    if (v.is_bool()) return "a truth value";
+    if (v.is_none()) return "null";
+    return "a number";
 }
 
 }  // namespace
@@ -97,21 +136,36 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
         parsed = core::from_json(bytes);
     } catch (const core::RecursionError&) {
         throw core::ValueError(std::string(INVALID_COMBINATIONS_FILE));
+    } catch (const core::JsonError& e) {
+        const std::string place = core::json_fault_place(e, bytes);
+        switch (e.fault) {
+            case core::JsonError::Fault::NotUtf8: throw CombinationsTextFault("is not UTF-8 text (" + place + ").");
+            case core::JsonError::Fault::Syntax:
+                throw CombinationsTextFault("is not JSON text: " + core::json_fault_words(e) + " at " + place + ".");
+            case core::JsonError::Fault::TooDeep: throw shape_fault("It is nested too deeply at " + place + ".");
+        }
+        throw;
     }
     const core::Value* list = &parsed;
-    std::string where;
-    if (parsed.is_map())
-        if (const core::Value* member = parsed.as_map().get("lrfd_combinations")) {
-            list = member;
-            where = "lrfd_combinations";
-        }
-    if (!list->is_list()) throw core::ValueError(std::string(INVALID_COMBINATIONS_FILE));
-    for (const core::Value& item : list->as_list())
-        if (!item.is_map()) throw core::ValueError(std::string(INVALID_COMBINATIONS_FILE));
+    FilePlace where{bytes, {}};
+    if (parsed.is_map()) {
+        const core::Value* member = parsed.as_map().get("lrfd_combinations");
+        if (member == nullptr)
+            throw shape_fault("The object at line " + std::to_string(core::json_line_of(bytes, {}).value_or(1)) +
+                              " has no member \"lrfd_combinations\".");
+        list = member;
+        where = where.at(std::string("lrfd_combinations"));
+    }
+    if (!list->is_list())
+        throw shape_fault((where.path.empty() ? "The top level (line " + std::to_string(core::json_line_of(bytes, {}).value_or(1)) + ")"
+                                              : where.text()) +
+                          " is " + kind_of(*list) + ", not a list of combination objects.");
+    for (std::size_t i = 0; i < list->as_list().size(); ++i)
+        if (!list->as_list()[i].is_map())
+            throw shape_fault(where.at(i).text() + " is " + kind_of(list->as_list()[i]) + ", not a combination object.");
 
     std::vector<std::string> faults;
-    for (std::size_t i = 0; i < list->as_list().size(); ++i)
-        member_faults(list->as_list()[i].as_map(), where + "[" + std::to_string(i) + "]", faults);
+    for (std::size_t i = 0; i < list->as_list().size(); ++i) member_faults(list->as_list()[i].as_map(), where.at(i), faults);
     if (!faults.empty()) {
         std::string text;
         for (const std::string& f : faults) text += (text.empty() ? "" : "\n") + f;
@@ -128,12 +182,33 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
     return out;
 }
 
+std::vector<std::string> refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations) {
+    if (bytes.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) bytes.remove_prefix(BYTE_ORDER_MARK.size());
+    FilePlace list{bytes, {}};
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && bytes[first] == '{') list = list.at(std::string("lrfd_combinations"));
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < combinations.size(); ++i) {
+        for (const std::string& fault : core::input_validation::input_errors(combinations[i], CheckForm::File)) {
+            // "factors: 13 load factors are required": the field first.
+            const std::size_t colon = fault.find(": ");
+            const std::string member = fault.substr(0, colon);
+            const std::string field = member.substr(0, member.find_first_of(".["));
+            const std::string reason = colon == std::string::npos ? fault : fault.substr(colon + 2);
+            out.push_back(core::json_path_text(list.at(i).path) + "." + member + list.at(i).at(field).line_note() + ": " +
+                          reason);
+        }
+    }
+    return out;
+}
+
 std::vector<core::LRFDCase> read_combinations_file(const std::string& path) {
     return read_combinations(core::file_safety::read_user_file(path, core::file_safety::COMBINATIONS_FILE));
 }
 
 std::string combinations_read_error(const std::exception& e, const std::string& path) {
     const std::string name = core::file_safety::detail::file_name_of(path);
+    if (dynamic_cast<const CombinationsTextFault*>(&e) != nullptr) return name + " " + e.what();
     if (const auto* json = dynamic_cast<const core::JsonError*>(&e); json && json->fault == core::JsonError::Fault::Syntax)
         return name + " is not JSON text: " + json->what();
     if (dynamic_cast<const InvalidCombination*>(&e) != nullptr)

@@ -45,25 +45,40 @@ void write_combinations_file(const std::string& path, const std::vector<core::LR
 
 // The combinations of a file's bytes, in file order: keys that are no
 // fields are dropped and missing fields keep their defaults. Bytes that
-// are not UTF-8 or not JSON raise the parser's own error (JsonError);
+// are not UTF-8 or not JSON raise CombinationsTextFault naming the place;
 // a top level that is not a list (after taking the member
-// "lrfd_combinations" of an object that has one) and a list holding
-// anything but objects raise ValueError INVALID_COMBINATIONS_FILE. A field
-// given a value its record cannot hold as it stands (a text or null for a
-// factor, a number for the name) or a number that is not finite raises
-// InvalidCombination naming every such member: taking a default instead
-// would analyse factors the file does not hold, and a non-finite one would
-// make the project unreadable once saved. Values a combination can hold
-// are kept unchanged, even where the model check will refuse them (a
-// number of load factors other than 0 or 13). An empty list gives no
-// combinations.
+// "lrfd_combinations" of an object, which must have one), a list holding
+// anything but objects, and nesting too deep raise ValueError
+// INVALID_COMBINATIONS_FILE followed by a sentence naming what fails where.
+// A field given a value its record cannot hold as it stands (a text or null
+// for a factor, a number for the name) or a number that is not finite
+// raises InvalidCombination naming every such member: taking a default
+// instead would analyse factors the file does not hold, and a non-finite
+// one would make the project unreadable once saved. Values a combination
+// can hold are kept unchanged, even where the model check will refuse them
+// (a number of load factors other than 0 or 13); refused_combinations names
+// those. An empty list gives no combinations.
 std::vector<core::LRFDCase> read_combinations(std::string_view bytes);
 
-// Its text: one line "<member>: <what is required>" per refused member.
+// Its text: one line "<member> (line L): <what is required>" per refused
+// member, the member named by its path in the file.
 class InvalidCombination : public core::ValueError {
 public:
     using core::ValueError::ValueError;
 };
+
+// Bytes that are not UTF-8 or not JSON. Its text follows the file's name and
+// says where: "is not UTF-8 text (byte 0xe9 at line 3, column 14, in
+// lrfd_combinations[0].name)."
+class CombinationsTextFault : public core::ValueError {
+public:
+    using core::ValueError::ValueError;
+};
+
+// What the input check refuses in combinations read from bytes, one line
+// "<member> (line L): <reason>" per fault, the member named by its path in
+// the file; empty when every one can be taken.
+std::vector<std::string> refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations);
 
 // The combinations of the file at path, read within the limit of a
 // combinations file (file_safety/read_whole.h); its errors are those of the

@@ -254,9 +254,11 @@ Reply combos_save(Session& s, const std::string& path) {
 }
 
 Reply combos_load(Session& s, const std::string& path) {
+    std::string bytes;
     std::vector<core::LRFDCase> combinations;
     try {
-        combinations = read_combinations_file(path);
+        bytes = core::file_safety::read_user_file(path, core::file_safety::COMBINATIONS_FILE);
+        combinations = read_combinations(bytes);
     } catch (const core::OSError& e) {
         throw CommandError(combinations_read_error(e, path));
     } catch (const core::ValueError& e) {
@@ -264,6 +266,13 @@ Reply combos_load(Session& s, const std::string& path) {
     }
     if (combinations.empty()) throw CommandError("No LRFD combinations were found in that file.");
     const std::size_t read = keep_allowed_combinations(combinations);
+    // Refused here with the file's places rather than by the edit, which
+    // would name the project's lrfd_cases instead.
+    if (const std::vector<std::string> refused = refused_combinations(bytes, combinations); !refused.empty()) {
+        std::string text;
+        for (const std::string& r : refused) text += (text.empty() ? "" : "\n") + r;
+        throw CommandError(combinations_read_error(InvalidCombination(text), path));
+    }
     List items;
     items.reserve(combinations.size());
     for (const core::LRFDCase& c : combinations)

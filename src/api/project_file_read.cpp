@@ -13,6 +13,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/os_error.h"
+#include "core/base/text_place.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
 
@@ -58,12 +59,14 @@ core::Value read_project_file(const std::string& path) {
     } catch (const core::JsonError& e) {
         switch (e.fault) {
             case core::JsonError::Fault::NotUtf8:
-                throw CommandError("Cannot read " + name + ": it is not UTF-8 text (Kelvara project files are UTF-8 JSON).");
+                throw CommandError("Cannot read " + name + ": it is not UTF-8 text (" + core::json_fault_place(e, bytes) +
+                                   "; Kelvara project files are UTF-8 JSON).");
             case core::JsonError::Fault::Syntax:
-                throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (invalid JSON at line " +
-                                   std::to_string(e.line) + ", column " + std::to_string(e.column) + ": " + e.msg + ").");
+                throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (invalid JSON at " +
+                                   core::json_fault_place(e, bytes) + ": " + core::json_fault_words(e) + ").");
             case core::JsonError::Fault::TooDeep:
-                throw CommandError("Cannot read " + name + ": the data is nested too deeply for a Kelvara project file.");
+                throw CommandError("Cannot read " + name + ": the data is nested too deeply for a Kelvara project file (at " +
+                                   core::json_fault_place(e, bytes) + ").");
         }
         throw;
     } catch (const core::ValueError& e) {

@@ -364,18 +364,19 @@ TEST_F(ToolCommands, CombosRefusals) {
     };
     for (const auto& [name, content] : files) write_file(dir_ / name, content);
     const char* usage = "Usage: combos save <file.lrfdc> | combos load <file.lrfdc>";
-    const char* invalid = "File does not contain a valid list of LRFD combinations.";
+    const std::string invalid = "File does not contain a valid list of LRFD combinations.";
     const std::pair<std::string, std::string> cases[] = {
         {"combos", usage},
         {"combos save", usage},
         {"combos keep a.lrfdc", usage},
         {"combos load a.lrfdc b.lrfdc", usage},
         {"combos load empty.lrfdc", "No LRFD combinations were found in that file."},
-        {"combos load nokey.lrfdc", invalid},
-        {"combos load number.lrfdc", invalid},
-        {"combos load text.lrfdc", invalid},
-        {"combos load broken.lrfdc", "broken.lrfdc is not JSON text: Expecting value: line 1 column 24 (char 23)"},
-        {"combos load latin.lrfdc", "latin.lrfdc is not UTF-8 text."},
+        {"combos load nokey.lrfdc", invalid + " The object at line 1 has no member \"lrfd_combinations\"."},
+        {"combos load number.lrfdc", invalid + " [1] (line 1) is a number, not a combination object."},
+        {"combos load text.lrfdc", invalid + " lrfd_combinations[0] (line 1) is a text, not a combination object."},
+        {"combos load broken.lrfdc",
+         "broken.lrfdc is not JSON text: Expecting value at line 1, column 24, in lrfd_combinations[0]."},
+        {"combos load latin.lrfdc", "latin.lrfdc is not UTF-8 text (byte 0xe9 at line 1, column 12, in [0].name)."},
         {"combos load missing.lrfdc", "missing.lrfdc could not be read: No such file or directory."},
         {"combos save none.lrfdc",
          "There are no LRFD load combinations to save yet. Define them first (lrfdcases, Loading > Load & "
@@ -397,7 +398,8 @@ TEST_F(ToolCommands, CombosLoadValidatesTheCombinationsAsAProject) {
     const Reply r = s.command("combos load bad.lrfdc");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text,
-              "Invalid project data:\nlrfd_cases[0].factors: 13 load factors are required (one per load category)");
+              "bad.lrfdc holds values that no LRFD combination can take:\n[0].factors (line 1): 13 load factors are "
+              "required (one per load category)");
     EXPECT_TRUE(s.project().lrfd_cases.empty());
     EXPECT_EQ(s.undo_count(), 0u);
 }

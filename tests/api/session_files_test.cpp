@@ -93,16 +93,20 @@ TEST_F(SessionFiles, UnreadableFilesAreRefusedWithTheirMessage) {
         {"folder.kelv", "Cannot read " + at("folder.kelv") + ": Is a directory"},
         {"empty.kelv",
          "Cannot read empty.kelv: it is not a Kelvara project file (invalid JSON at line 1, column 1: Expecting value)."},
-        {"utf16.kelv", "Cannot read utf16.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},
+        {"utf16.kelv",
+         "Cannot read utf16.kelv: it is not UTF-8 text (byte 0xff at line 1, column 1; Kelvara project files are "
+         "UTF-8 JSON)."},
         // The whole text is judged as UTF-8 before any of it as JSON.
         {"late_bad_byte.kelv",
-         "Cannot read late_bad_byte.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},
+         "Cannot read late_bad_byte.kelv: it is not UTF-8 text (byte 0xff at line 1, column 15, in b; Kelvara "
+         "project files are UTF-8 JSON)."},
         // Any line end counts as one line.
         {"crlf.kelv",
          "Cannot read crlf.kelv: it is not a Kelvara project file (invalid JSON at line 3, column 7: Expecting ':' "
          "delimiter)."},
         {"list.json", "Cannot read list.json: it is not a Kelvara project file (a JSON object is expected)."},
-        {"deep.kelv", "Cannot read deep.kelv: the data is nested too deeply for a Kelvara project file."},
+        {"deep.kelv",
+         "Cannot read deep.kelv: the data is nested too deeply for a Kelvara project file (at line 1, column 1001)."},
         {"surrogate.kelv",
          "Invalid project data: sections[0].name: the text contains an invalid character (an unpaired surrogate, "
          "U+D800)."},
