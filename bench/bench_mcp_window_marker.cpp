@@ -11,7 +11,6 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <string>
 
 #include "api/window_pipe.h"
+#include "support/processes.h"
 
 namespace {
 
@@ -41,14 +41,6 @@ void use_own_pipe() {
 
 void write_marker(long pid) { std::ofstream(api::marker_path()) << pid; }
 
-long ended_process() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 void call_with_marker_of(benchmark::State& state, long pid) {
     use_own_pipe();
     for (auto _ : state) {
@@ -59,7 +51,7 @@ void call_with_marker_of(benchmark::State& state, long pid) {
     }
 }
 
-void BM_CallWithMarkerOfEndedProcess(benchmark::State& state) { call_with_marker_of(state, ended_process()); }
+void BM_CallWithMarkerOfEndedProcess(benchmark::State& state) { call_with_marker_of(state, testing::ended_process()); }
 BENCHMARK(BM_CallWithMarkerOfEndedProcess)->Unit(benchmark::kMicrosecond);
 
 void BM_CallWithMarkerOfReusedId(benchmark::State& state) { call_with_marker_of(state, ::getpid()); }

@@ -148,24 +148,24 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
     }
     const core::Value* list = &parsed;
     FilePlace where{bytes, {}};
+    const auto top_line = [&] { return std::to_string(core::json_line_of(bytes, {}).value_or(1)); };
     if (parsed.is_map()) {
         const core::Value* member = parsed.as_map().get("lrfd_combinations");
         if (member == nullptr)
-            throw shape_fault("The object at line " + std::to_string(core::json_line_of(bytes, {}).value_or(1)) +
-                              " has no member \"lrfd_combinations\".");
+            throw shape_fault("The object at line " + top_line() + " has no member \"lrfd_combinations\".");
         list = member;
         where = where.at(std::string("lrfd_combinations"));
     }
     if (!list->is_list())
-        throw shape_fault((where.path.empty() ? "The top level (line " + std::to_string(core::json_line_of(bytes, {}).value_or(1)) + ")"
-                                              : where.text()) +
-                          " is " + kind_of(*list) + ", not a list of combination objects.");
-    for (std::size_t i = 0; i < list->as_list().size(); ++i)
-        if (!list->as_list()[i].is_map())
-            throw shape_fault(where.at(i).text() + " is " + kind_of(list->as_list()[i]) + ", not a combination object.");
+        throw shape_fault((where.path.empty() ? "The top level (line " + top_line() + ")" : where.text()) + " is " +
+                          kind_of(*list) + ", not a list of combination objects.");
+    const core::List& items = list->as_list();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i].is_map())
+            throw shape_fault(where.at(i).text() + " is " + kind_of(items[i]) + ", not a combination object.");
 
     std::vector<std::string> faults;
-    for (std::size_t i = 0; i < list->as_list().size(); ++i) member_faults(list->as_list()[i].as_map(), where.at(i), faults);
+    for (std::size_t i = 0; i < items.size(); ++i) member_faults(items[i].as_map(), where.at(i), faults);
     if (!faults.empty()) {
         std::string text;
         for (const std::string& f : faults) text += (text.empty() ? "" : "\n") + f;
@@ -182,12 +182,12 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
     return out;
 }
 
-std::vector<std::string> refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations) {
+std::string refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations) {
     if (bytes.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) bytes.remove_prefix(BYTE_ORDER_MARK.size());
     FilePlace list{bytes, {}};
     const std::size_t first = bytes.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && bytes[first] == '{') list = list.at(std::string("lrfd_combinations"));
-    std::vector<std::string> out;
+    std::string out;
     for (std::size_t i = 0; i < combinations.size(); ++i) {
         for (const std::string& fault : core::input_validation::input_errors(combinations[i], CheckForm::File)) {
             // "factors: 13 load factors are required": the field first.
@@ -195,8 +195,9 @@ std::vector<std::string> refused_combinations(std::string_view bytes, const std:
             const std::string member = fault.substr(0, colon);
             const std::string field = member.substr(0, member.find_first_of(".["));
             const std::string reason = colon == std::string::npos ? fault : fault.substr(colon + 2);
-            out.push_back(core::json_path_text(list.at(i).path) + "." + member + list.at(i).at(field).line_note() + ": " +
-                          reason);
+            const FilePlace item = list.at(i);
+            out += (out.empty() ? "" : "\n") + core::json_path_text(item.path) + "." + member +
+                   item.at(field).line_note() + ": " + reason;
         }
     }
     return out;

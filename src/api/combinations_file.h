@@ -77,8 +77,9 @@ public:
 
 // What the input check refuses in combinations read from bytes, one line
 // "<member> (line L): <reason>" per fault, the member named by its path in
-// the file; empty when every one can be taken.
-std::vector<std::string> refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations);
+// the file (the text of an InvalidCombination); empty when every one can be
+// taken.
+std::string refused_combinations(std::string_view bytes, const std::vector<core::LRFDCase>& combinations);
 
 // The combinations of the file at path, read within the limit of a
 // combinations file (file_safety/read_whole.h); its errors are those of the

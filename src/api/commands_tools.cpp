@@ -268,11 +268,8 @@ Reply combos_load(Session& s, const std::string& path) {
     const std::size_t read = keep_allowed_combinations(combinations);
     // Refused here with the file's places rather than by the edit, which
     // would name the project's lrfd_cases instead.
-    if (const std::vector<std::string> refused = refused_combinations(bytes, combinations); !refused.empty()) {
-        std::string text;
-        for (const std::string& r : refused) text += (text.empty() ? "" : "\n") + r;
-        throw CommandError(combinations_read_error(InvalidCombination(text), path));
-    }
+    if (const std::string refused = refused_combinations(bytes, combinations); !refused.empty())
+        throw CommandError(combinations_read_error(InvalidCombination(refused), path));
     List items;
     items.reserve(combinations.size());
     for (const core::LRFDCase& c : combinations)

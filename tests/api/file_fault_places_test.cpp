@@ -14,7 +14,6 @@
 namespace kelvara::api {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::write_file;
 
@@ -49,19 +48,8 @@ TEST(FileFaultPlaces, ProjectFilesNameTheLineColumnAndField) {
     }
 }
 
-class CombinationFaultPlaces : public ::testing::Test {
-protected:
-    void SetUp() override {
-        old_cwd_ = fs::current_path();
-        fs::current_path(dir_.path());
-    }
-    void TearDown() override { fs::current_path(old_cwd_); }
-
-    TempDir dir_;
-    fs::path old_cwd_;
-};
-
-TEST_F(CombinationFaultPlaces, CombinationsFilesNameTheLineAndMember) {
+TEST(FileFaultPlaces, CombinationsFilesNameTheLineAndMember) {
+    TempDir dir;
     const std::string invalid = "File does not contain a valid list of LRFD combinations. ";
     const std::vector<FaultCase> cases = {
         {"latin.lrfdc", "{\"lrfd_combinations\": [\n  {\"name\": \"Fa\xE7" "ade\"}\n]}",
@@ -83,9 +71,9 @@ TEST_F(CombinationFaultPlaces, CombinationsFilesNameTheLineAndMember) {
          "lrfd_combinations[0].factors (line 3): 13 load factors are required (one per load category)"},
     };
     for (const FaultCase& c : cases) {
-        write_file(dir_.path() / c.file, c.content);
+        write_file(dir.path() / c.file, c.content);
         Session s(testing::fixture("runs/soft_clay.json"));
-        const Reply r = s.command(std::string("combos load ") + c.file);
+        const Reply r = s.command("combos load \"" + (dir.path() / c.file).string() + "\"");
         EXPECT_FALSE(r.ok) << c.file;
         EXPECT_EQ(r.text, c.message) << c.file;
         EXPECT_TRUE(s.project().lrfd_cases.empty()) << c.file;

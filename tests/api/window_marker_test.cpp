@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,23 +13,16 @@
 #include <vector>
 
 #include "api/window_pipe.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::api {
 namespace {
 
+using testing::ended_process;
 using testing::ScopedEnv;
 using testing::TempDir;
 using namespace std::chrono_literals;
-
-// The id of a process that has ended and been reaped.
-long ended_process() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
 
 class WindowMarker : public ::testing::Test {
 protected:

@@ -1,9 +1,11 @@
 // What tests read of other processes through /proc: the export child of a
-// test and whether a process still runs. A process may end between the
+// test and whether a process still runs; and the id of one that has ended. A process may end between the
 // listing and the read; its files then read as empty, never as an error.
 #pragma once
 
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,16 @@ inline long thread_count(pid_t pid) {
     std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", ec);
     if (ec) return 0;
     return std::distance(tasks, std::filesystem::directory_iterator());
+}
+
+// The id of a child process that has ended and been reaped: an id that no
+// process holds until the system gives it out again.
+inline pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 
 }  // namespace kelvara::testing

@@ -71,7 +71,8 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
         {"notes.txt", valid, "This file type is not supported. Kelvara opens project files (*.kelv)."},
         {"missing.kelv", {}, "File not found: …"},
         {"latin1.kelv", "{\"name\": \"Pf\xE4hle\"}",
-         "Cannot read latin1.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},
+         "Cannot read latin1.kelv: it is not UTF-8 text (byte 0xe4 at line 1, column 13, in name; Kelvara project "
+         "files are UTF-8 JSON)."},
         {"broken.json", "{ not json",
          "Cannot read broken.json: it is not a Kelvara project file (invalid JSON at line 1, column 3: Expecting "
          "property name enclosed in double quotes)."},

@@ -279,10 +279,13 @@ TEST_F(LrfdCombinationsTest, UnreadableFilesSayLoadFailedAndChangeNothing) {
     };
     const QString invalid = QStringLiteral("File does not contain a valid list of LRFD combinations.");
     const Case cases[] = {
-        {"project.kelv", R"({"format_version": 3, "sections": []})", invalid},
-        {"mixed.lrfdc", R"([{"name": "A"}, 3])", invalid},
-        {"number.lrfdc", "42", invalid},
-        {"utf16.lrfdc", std::string("\xFF\xFE[\0]\0", 6), QStringLiteral("utf16.lrfdc is not UTF-8 text.")},
+        {"project.kelv", R"({"format_version": 3, "sections": []})",
+         invalid + QStringLiteral(" The object at line 1 has no member \"lrfd_combinations\".")},
+        {"mixed.lrfdc", R"([{"name": "A"}, 3])", invalid + QStringLiteral(" [1] (line 1) is a number, not a combination object.")},
+        {"number.lrfdc", "42",
+         invalid + QStringLiteral(" The top level (line 1) is a number, not a list of combination objects.")},
+        {"utf16.lrfdc", std::string("\xFF\xFE[\0]\0", 6),
+         QStringLiteral("utf16.lrfdc is not UTF-8 text (byte 0xff at line 1, column 1).")},
         {"broken.lrfdc", R"({"lrfd_combinations": [)", QString()},
     };
     for (const Case& c : cases) {
@@ -326,25 +329,27 @@ TEST_F(LrfdCombinationsTest, BadFilesAreRefusedInOneSentenceByTheWindowAndTheCon
     const Case cases[] = {
         // Values the combination cannot hold as they stand: refused, naming
         // each member, instead of replaced by a default or kept unreadable.
-        {"nan.lrfdc", R"([{"name": "A", "factor": NaN}])", "nan.lrfdc" + holds + "[0].factor" + finite},
+        {"nan.lrfdc", R"([{"name": "A", "factor": NaN}])", "nan.lrfdc" + holds + "[0].factor (line 1)" + finite},
         {"infinite.lrfdc",
          R"({"lrfd_combinations": [{"phi_flexure": Infinity, "factors": [1,1,1,1,1,1,1,1,1,1,1,1,-Infinity]}]})",
-         "infinite.lrfdc" + holds + "lrfd_combinations[0].factors[12]" + finite + "\nlrfd_combinations[0].phi_flexure" +
-             finite},
-        {"huge.lrfdc", R"([{"resistance_factor": 1e999}])", "huge.lrfdc" + holds + "[0].resistance_factor" + finite},
+         "infinite.lrfdc" + holds + "lrfd_combinations[0].factors[12] (line 1)" + finite +
+             "\nlrfd_combinations[0].phi_flexure (line 1)" + finite},
+        {"huge.lrfdc", R"([{"resistance_factor": 1e999}])",
+         "huge.lrfdc" + holds + "[0].resistance_factor (line 1)" + finite},
         {"text.lrfdc", R"({"lrfd_combinations": [{"name": "A", "factor": "x"}]})",
-         "text.lrfdc" + holds + "lrfd_combinations[0].factor" + finite},
+         "text.lrfdc" + holds + "lrfd_combinations[0].factor (line 1)" + finite},
         {"null.lrfdc", R"([{"phi_flexure": null, "phi_shear": true}])",
-         "null.lrfdc" + holds + "[0].phi_flexure" + finite + "\n[0].phi_shear" + finite},
+         "null.lrfdc" + holds + "[0].phi_flexure (line 1)" + finite + "\n[0].phi_shear (line 1)" + finite},
         {"names.lrfdc", R"([{"name": 12345}, {"name": null}, {"name": ["Strength I"]}, {"factors": "1.2"}])",
          "names.lrfdc" + holds +
-             "[0].name: text is required\n[1].name: text is required\n[2].name: text is required\n"
-             "[3].factors: a list of numbers is required"},
+             "[0].name (line 1): text is required\n[1].name (line 1): text is required\n[2].name (line 1): text is "
+             "required\n[3].factors (line 1): a list of numbers is required"},
         // Files that are no JSON text: the fault named after the file.
-        {"binary.lrfdc", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xd8", 12), "binary.lrfdc is not UTF-8 text."},
-        {"utf16.lrfdc", std::string("\xFF\xFE[\0]\0", 6), "utf16.lrfdc is not UTF-8 text."},
+        {"binary.lrfdc", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xd8", 12),
+         "binary.lrfdc is not UTF-8 text (byte 0x89 at line 1, column 1)."},
+        {"utf16.lrfdc", std::string("\xFF\xFE[\0]\0", 6), "utf16.lrfdc is not UTF-8 text (byte 0xff at line 1, column 1)."},
         {"truncated.lrfdc", R"({"lrfd_combinations": [{"name": "A", "fac)", "truncated.lrfdc is not JSON text: …"},
-        {"empty.lrfdc", "", "empty.lrfdc is not JSON text: Expecting value: line 1 column 1 (char 0)"},
+        {"empty.lrfdc", "", "empty.lrfdc is not JSON text: Expecting value at line 1, column 1."},
         {"folder.lrfdc", {}, "folder.lrfdc could not be read: Is a directory."},
         {"fifo.lrfdc", {}, "fifo.lrfdc could not be read: it is not an ordinary file but a device, a pipe or a socket."},
     };

@@ -233,9 +233,12 @@ TEST_F(WindowSessionTest, AnUnreadableProjectFileIsToldInOneSentenceOnEveryFront
          "Cannot read " + path_of("fifo.kelv") + ": it is not an ordinary file but a device, a pipe or a socket"},
         {"empty.kelv",
          "Cannot read empty.kelv: it is not a Kelvara project file (invalid JSON at line 1, column 1: Expecting value)."},
-        {"utf16.kelv", "Cannot read utf16.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},
+        {"utf16.kelv",
+         "Cannot read utf16.kelv: it is not UTF-8 text (byte 0xff at line 1, column 1; Kelvara project files are "
+         "UTF-8 JSON)."},
         {"cut.json",
-         "Cannot read cut.json: it is not a Kelvara project file (invalid JSON at line 1, column 36: Expecting value)."},
+         "Cannot read cut.json: it is not a Kelvara project file (invalid JSON at line 1, column 36, in sections[0]: "
+         "Expecting value)."},
         {"list.vdx", "Cannot read list.vdx: it is not a Kelvara project file (a JSON object is expected)."},
     };
     for (const auto& c : cases) {
