@@ -1,8 +1,11 @@
 #include "app/command_file.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "core/base/text_lines.h"
+#include "core/base/text_place.h"
 #include "core/file_safety/read_whole.h"
 
 namespace kelvara::app {
@@ -30,7 +33,8 @@ std::variant<std::vector<std::string>, Unreadable> read_command_file(const std::
     } catch (const std::exception& e) {
         return Unreadable{e.what()};
     }
-    if (!is_utf8(bytes)) return Unreadable{"the file is not UTF-8 text"};
+    if (const std::optional<std::string> fault = core::utf8_fault_place(bytes))
+        return Unreadable{"the file is not UTF-8 text (" + *fault + ")"};
     return command_lines(bytes);
 }
 

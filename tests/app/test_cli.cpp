@@ -212,7 +212,8 @@ TEST(Cli, ExecAndScriptExitCodes) {
          }},
         {{"script", "missing.txt"}, 2, "", "Cannot read missing.txt: [Errno 2] No such file or directory: 'missing.txt'\n",
          nothing_out},
-        {{"script", latin1}, 2, "", "Cannot read " + latin1 + ": the file is not UTF-8 text\n", nothing_out},
+        {{"script", latin1}, 2, "",
+         "Cannot read " + latin1 + ": the file is not UTF-8 text (byte 0xe9 at line 1, column 9)\n", nothing_out},
     });
 }
 
