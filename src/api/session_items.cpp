@@ -46,23 +46,22 @@ std::string chosen_key(const FieldPairs& values, std::string_view first, std::st
     return std::string(fallback);
 }
 
-// A section type or soil model key in any letter case, with blanks around
-// it, as the registry spells it; refused, naming the command that lists
-// them, when no key matches.
-std::string registry_key(const std::vector<core::fieldspec::TypeSpec>& table, const std::string& given,
-                         std::string_view noun, std::string_view listing) {
-    const std::string wanted = ascii_lower(core::strip(given));
+std::optional<std::string> spelled(const std::vector<core::fieldspec::TypeSpec>& table, std::string_view typed) {
+    const std::string wanted = ascii_lower(core::strip(typed));
     for (const auto& type : table)
         if (ascii_lower(type.key) == wanted) return type.key;
-    throw CommandError("Unknown " + std::string(noun) + " '" + given + "'. Use '" + std::string(listing) + "'.");
+    return std::nullopt;
 }
 
+// Refused naming the command that lists them.
 std::string section_type_key(const std::string& given) {
-    return registry_key(core::sections::SECTION_TYPES(), given, "section type", "types sections");
+    if (auto key = section_type_spelled(given)) return *key;
+    throw CommandError("Unknown section type '" + given + "'. Use 'types sections'.");
 }
 
 std::string soil_model_key(const std::string& given) {
-    return registry_key(core::soil_models::SOIL_MODELS(), given, "soil model", "types soils");
+    if (auto key = soil_model_spelled(given)) return *key;
+    throw CommandError("Unknown soil model '" + given + "'. Use 'types soils'.");
 }
 
 const std::string& text_of(const Map& item, std::string_view name) {
@@ -153,6 +152,14 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
 }
 
 }  // namespace
+
+std::optional<std::string> section_type_spelled(std::string_view typed) {
+    return spelled(core::sections::SECTION_TYPES(), typed);
+}
+
+std::optional<std::string> soil_model_spelled(std::string_view typed) {
+    return spelled(core::soil_models::SOIL_MODELS(), typed);
+}
 
 ItemList collection_items(core::Project& project, std::string_view key) {
     const CollectionInfo* collection = find_collection(key);

@@ -59,6 +59,11 @@ core::Map new_item(const core::Project& project, std::string_view key, const Fie
 std::vector<std::string> apply_fields(const core::Project& project, std::string_view key, core::Map& item,
                                       const FieldPairs& values);
 
+// The registry's spelling of a section type or soil model key typed in any
+// letter case, with blanks around it; none when no key matches.
+std::optional<std::string> section_type_spelled(std::string_view typed);
+std::optional<std::string> soil_model_spelled(std::string_view typed);
+
 // A layer's soil given by number (from 1) or by name: its 0-based position
 // in the project's soils, or none for an empty reference.
 std::optional<std::int64_t> soil_index(const core::Project& project, const core::Value& v);

@@ -111,6 +111,9 @@ TEST(TypedReferences, ChoicesInAnyLetterCaseAreStoredAsTheTableSpellsThem) {
     EXPECT_EQ(s.get("sections[1].type_key"), Value("steel_pipe"));
     EXPECT_EQ(s.command("edit soils 1 model=API_Sand").text.substr(0, 30), "Changed soils 1: model=api_san");
 
+    EXPECT_EQ(s.fields(Value("section"), Value("ROUND_CONCRETE")), s.fields(Value("section"), Value("round_concrete")));
+    EXPECT_EQ(s.fields(Value("soil"), Value(" Soft_Clay ")), s.fields(Value("soil"), Value("soft_clay")));
+
     const std::string before = typed_references_file(s);
     EXPECT_EQ(s.command("add soils model=soft-clay").text, "Unknown soil model 'soft-clay'. Use 'types soils'.");
     EXPECT_EQ(s.command("edit sections 1 type=pipe").text, "Unknown section type 'pipe'. Use 'types sections'.");
