@@ -1,14 +1,18 @@
 // The collection commands: list, add, insert, edit, delete, types, fields.
 // They check their words, call one session operation and shape the reply;
 // the session does the work and raises the user errors.
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "api/command_error.h"
 #include "api/handlers.h"
 #include "api/session.h"
+#include "api/session_items.h"
 #include "api/text_table.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
+#include "core/base/json.h"
 
 namespace kelvara::api {
 
@@ -40,13 +44,40 @@ void refuse_surplus(const Words& positional, std::size_t n, const std::string& c
                            "'. Give fields as name=value, e.g. add soils model=sand_reese phi=35.");
 }
 
-// The text an edit stored for the named value: the item's parameter or
-// field of that name when it holds a text, else the value as typed.
-std::string stored_text(const Map& row, const std::string& name, const std::string& typed) {
-    const Value* params = row.get("params");
-    const Value* stored = params && params->is_map() ? params->as_map().get(name) : nullptr;
-    if (!stored) stored = row.get(name);
-    return stored && stored->is_text() ? stored->as_text() : typed;
+// A stored value as a reply names it: a text as it stands, anything else
+// as get writes it (150.0, true, null).
+std::string stored_text(const Value& v) {
+    if (v.is_text()) return v.as_text();
+    core::JsonWriteOptions options;
+    options.ensure_ascii = false;
+    return core::to_json(v, options);
+}
+
+// "name=value" for one named value of an edit, the value as the item now
+// stores it; a layer's soil also by its number from 1 and its name.
+std::string named_pair(const Session& s, const std::string& key, const Map& row, const std::string& name,
+                       const std::string& typed) {
+    if (key == "layers" && name == "soil") {
+        const Value* number = row.get("soil");
+        if (!number || number->is_none()) return name + "=none";
+        const Value* soil_name = row.get("soil_name");
+        return name + "=" + stored_text(*number) + " (" + (soil_name ? stored_text(*soil_name) : "") + ")";
+    }
+    const std::optional<Value> stored = stored_for(key, row, name);
+    std::string out = name + "=" + (stored ? stored_text(*stored) : typed);
+    if (key == "layers" && name == "soil_idx" && stored)
+        if (const std::string soil = soil_named(s.project(), *stored); !soil.empty()) out += " (" + soil + ")";
+    return out;
+}
+
+// " (soil 2: Sand)" after an added layer given its soil; empty otherwise.
+std::string added_soil(const Session& s, const std::string& key, const Value& row, const NamedValues& named) {
+    if (key != "layers") return "";
+    const bool given =
+        std::any_of(named.begin(), named.end(), [](const auto& p) { return p.first == "soil" || p.first == "soil_idx"; });
+    const Value* soil = row.get("soil_idx");
+    const std::string named_soil = given && soil ? soil_named(s.project(), *soil) : "";
+    return named_soil.empty() ? "" : " (" + named_soil + ")";
 }
 
 Value item_row(Session& s, const std::string& key, std::int64_t n) {
@@ -78,7 +109,9 @@ Reply add_command(Session& s, const Words& pos, const NamedValues& named) {
     refuse_surplus(pos, 1, "add " + pos[0]);
     const std::int64_t n = s.add(pos[0], pairs_of(named));
     const std::string key = collection_key(pos[0]);
-    return Reply(true, "Added " + key + " " + std::to_string(n) + ".", item_row(s, key, n));
+    Value row = item_row(s, key, n);
+    const std::string soil = added_soil(s, key, row, named);
+    return Reply(true, "Added " + key + " " + std::to_string(n) + soil + ".", std::move(row));
 }
 
 Reply insert_command(Session& s, const Words& pos, const NamedValues& named) {
@@ -86,24 +119,26 @@ Reply insert_command(Session& s, const Words& pos, const NamedValues& named) {
     refuse_surplus(pos, 2, "insert " + pos[0] + " " + pos[1]);
     const std::int64_t n = s.insert(pos[0], Value(pos[1]), pairs_of(named));
     const std::string key = collection_key(pos[0]);
-    return Reply(true, "Inserted " + key + " " + std::to_string(n) + ".", item_row(s, key, n));
+    Value row = item_row(s, key, n);
+    const std::string soil = added_soil(s, key, row, named);
+    return Reply(true, "Inserted " + key + " " + std::to_string(n) + soil + ".", std::move(row));
 }
 
 Reply edit_command(Session& s, const Words& pos, const NamedValues& named) {
     if (pos.size() < 2) throw CommandError("edit <collection> <n> field=value ...");
     refuse_surplus(pos, 2, "edit " + pos[0] + " " + pos[1]);
-    Map row = s.edit(pos[0], Value(pos[1]), pairs_of(named));
-    // The text echoes what was typed, save that a text stored in another
-    // spelling (a choice's key for its label, a catalogue name in the
-    // catalogue's letter case) is named as stored; the stored values are in
-    // the data.
-    std::string typed;
-    for (const auto& [name, value] : named) {
-        if (!typed.empty()) typed += ", ";
-        typed += name + "=" + stored_text(row, name, value);
-    }
+    std::vector<std::string> reset;
+    Map row = s.edit(pos[0], Value(pos[1]), pairs_of(named), &reset);
     const std::string key = collection_key(pos[0]);
-    return Reply(true, "Changed " + key + " " + pos[1] + ": " + typed, Value(std::move(row)));
+    // The values as stored, which get reads back, never a spelling of them
+    // that the project does not hold (0,5 for 0.5, a choice's label).
+    std::string text = "Changed " + key + " " + pos[1] + ": ";
+    for (std::size_t i = 0; i < named.size(); ++i)
+        text += (i ? ", " : "") + named_pair(s, key, row, named[i].first, named[i].second);
+    if (!reset.empty())
+        text += std::string("; reset to the new ") + (key == "sections" ? "type" : "model") +
+                "'s defaults: " + joined(reset);
+    return Reply(true, std::move(text), Value(std::move(row)));
 }
 
 Reply delete_command(Session& s, const Words& pos, const NamedValues&) {

@@ -7,7 +7,9 @@
 
 #include "api/command_error.h"
 #include "api/handlers.h"
+#include "api/model_paths.h"
 #include "api/session.h"
+#include "api/session_items.h"
 #include "core/base/json.h"
 
 namespace kelvara::api {
@@ -21,6 +23,15 @@ std::string json_text(const Value& v, std::optional<int> indent) {
     options.indent = indent;
     options.ensure_ascii = false;
     return core::to_json(v, options);
+}
+
+// " (soil 2: Sand)" after a layer's soil reference, which counts from 0.
+std::string soil_of(const Session& s, const std::string& path, const Value& value) {
+    const std::vector<PathStep> steps = parse_path(path);
+    const bool reference = steps.size() == 2 && steps[0].name == "layers" && steps[0].index &&
+                           steps[1].name == "soil_idx" && !steps[1].index;
+    const std::string soil = reference ? soil_named(s.project(), value) : "";
+    return soil.empty() ? "" : " (" + soil + ")";
 }
 
 Reply get_command(Session& s, const Words& positional, const NamedValues&) {
@@ -43,7 +54,7 @@ Reply set_command(Session& s, const Words& positional, const NamedValues& named)
     std::string text;
     for (const auto& [path, value] : values) {
         if (!text.empty()) text += "\n";
-        text += path + " = " + json_text(value, std::nullopt);
+        text += path + " = " + json_text(value, std::nullopt) + soil_of(s, path, value);
     }
     return Reply(true, std::move(text), Value(std::move(values)));
 }

@@ -54,15 +54,28 @@ Value choice_value(const FieldSpec& spec, const Value& v) {
     throw CommandError(message);
 }
 
-// "; 1 = shear + moment; 2 = ..." after a refused load type.
+bool is_load_type_field(std::string_view record, std::string_view name) {
+    return (record == "PileHeadLoad" && name == "load_type") || (record == "SpecialAnalyses" && name == "sd_load_type");
+}
+
+// "; 1 = shear + moment (vm, shear-moment); 2 = ..." after a refused load type.
 std::string load_type_detail(std::string_view record, std::string_view name) {
-    const bool load_type_field =
-        (record == "PileHeadLoad" && name == "load_type") || (record == "SpecialAnalyses" && name == "sd_load_type");
-    if (!load_type_field) return "";
-    std::string detail;
-    for (const auto& [number, label] : load_types())
-        detail += "; " + std::to_string(number) + " = " + std::string(label);
-    return detail;
+    return is_load_type_field(record, name) ? "; " + load_type_listing() : "";
+}
+
+// A load type by its number or by one of its words, as an item edit takes
+// it; whatever is neither is refused naming both.
+Value load_type_value(const Value& value, std::string_view path) {
+    if (!value.is_bool())
+        if (const auto word = load_type_word(ascii_lower(core::strip(text_form(value))))) return Value(*word);
+    try {
+        return read_int(value);
+    } catch (const CommandError&) {
+        std::vector<std::string> numbers;
+        for (const auto& [number, label] : load_types()) numbers.push_back(std::to_string(number));
+        throw CommandError(std::string(path) + " must be one of: " + joined(numbers) + " (got " + core::repr(value) +
+                           "); " + load_type_listing() + ".");
+    }
 }
 
 }  // namespace
@@ -116,6 +129,7 @@ Value field_value(ConstRecordRef obj, std::string_view name, const Value& old, c
     Value result;
     const FieldType type = field ? field->type : FieldType::Any;
     if (three_state || type == FieldType::Bool) result = read_bool(value);
+    else if (is_load_type_field(record.name, name)) result = load_type_value(value, path);
     else if (type == FieldType::Int || type == FieldType::OptInt) result = read_int(value);
     else if (type == FieldType::Real || type == FieldType::OptReal) result = read_float(value);
     else if (type == FieldType::Text) result = value.is_none() ? std::string() : text_form(value);

@@ -216,7 +216,12 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
         core::Section& sec = candidate.sections[i];
         const core::Section* s0 = old[i];
         const Map& p = sec.params;
-        const Map& p0 = s0 ? s0->params : no_params;
+        // A section whose type changed was made from the new type's
+        // defaults: what differs from them is what the edit gave it.
+        const Map defaults = s0 && s0->type_key != sec.type_key
+                                 ? core::sections::default_params(sec.type_key, candidate.options.units)
+                                 : Map{};
+        const Map& p0 = s0 ? (s0->type_key == sec.type_key ? s0->params : defaults) : no_params;
         const std::string n = std::to_string(i + 1);
 
         for (const char* key : {"eq_diameter_py", "eq_diameter_py_bottom"}) {

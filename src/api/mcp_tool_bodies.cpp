@@ -168,8 +168,17 @@ Value model_tool(Session& s, const Map& a) {
         return ok_reply({{"collection", Value(target)}, {"n", Value(n)}, {"item", std::move(item)}});
     }
     if (action == "edit") {
-        Map item = s.edit(target, index, fields);
-        return ok_reply({{"collection", Value(target)}, {"n", index}, {"item", Value(std::move(item))}});
+        std::vector<std::string> reset;
+        Map item = s.edit(target, index, fields, &reset);
+        std::vector<std::pair<std::string, Value>> reply{
+            {"collection", Value(target)}, {"n", index}, {"item", Value(std::move(item))}};
+        if (!reset.empty()) {
+            // The parameters the type or model change set back to its defaults.
+            List names;
+            for (std::string& name : reset) names.push_back(Value(std::move(name)));
+            reply.emplace_back("reset", Value(std::move(names)));
+        }
+        return ok_reply(std::move(reply));
     }
     if (action == "delete") return ok_reply({{"collection", Value(target)}, {"left", Value(s.remove(target, index))}});
     if (action == "types") return ok_reply({{"types", Value(s.types(Value(target.empty() ? "sections" : target)))}});

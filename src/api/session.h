@@ -155,7 +155,10 @@ public:
     core::List list(std::string_view collection);
     std::int64_t add(std::string_view collection, const FieldPairs& values);
     std::int64_t insert(std::string_view collection, const core::Value& n, const FieldPairs& values);
-    core::Map edit(std::string_view collection, const core::Value& n, const FieldPairs& values);
+    // The changed item's row; `reset`, when given, receives the parameters
+    // that a type or model change set back to the new defaults.
+    core::Map edit(std::string_view collection, const core::Value& n, const FieldPairs& values,
+                   std::vector<std::string>* reset = nullptr);
     std::int64_t remove(std::string_view collection, const core::Value& n);
 
     // --- Catalogues. --------------------------------------------------------

@@ -50,10 +50,13 @@ Map spec_row(const FieldSpec& f, const Map& defaults, std::string_view units) {
 List type_fields(const std::string& word, const Value& key, const std::string& units) {
     const bool soil = word.starts_with("soil") || word == "model";
     if (key.is_none()) throw CommandError("fields " + word + (soil ? " <model>" : " <type>"));
-    const std::string wanted = text_form(key);
+    const std::string given = text_form(key);
+    // Spelled in any letter case, as add and edit take it.
+    const std::optional<std::string> spelled = soil ? soil_model_spelled(given) : section_type_spelled(given);
+    if (!spelled)
+        throw CommandError("Unknown " + std::string(soil ? "soil model" : "section type") + " '" + given + "'.");
+    const std::string& wanted = *spelled;
     const TypeSpec& type = soil ? core::soil_models::get(wanted) : core::sections::get(wanted);
-    if (type.key != wanted)
-        throw CommandError("Unknown " + std::string(soil ? "soil model" : "section type") + " '" + wanted + "'.");
     const Map defaults =
         soil ? core::soil_models::default_params(wanted) : core::sections::default_params(wanted, units);
     List rows;

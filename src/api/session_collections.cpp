@@ -130,7 +130,9 @@ std::int64_t Session::insert(std::string_view collection, const Value& n, const 
         const auto& layers = project().layers;
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const auto& soil = layers[i].soil_idx;
-            if (soil && *soil >= number - 1)
+            // A reference that names no soil names none after the insertion either.
+            const bool names_soil = soil && static_cast<std::size_t>(*soil) < count;
+            if (names_soil && *soil >= number - 1)
                 plan.push_back(resolve_set("layers[" + std::to_string(i + 1) + "].soil_idx", Value(*soil + 1)));
         }
     }
@@ -138,7 +140,8 @@ std::int64_t Session::insert(std::string_view collection, const Value& n, const 
     return number;
 }
 
-Map Session::edit(std::string_view collection, const Value& n, const FieldPairs& values) {
+Map Session::edit(std::string_view collection, const Value& n, const FieldPairs& values,
+                  std::vector<std::string>* reset) {
     const std::string key = collection_key(collection);
     const ItemList items = collection_items(project(), key);
     const std::size_t count = items.size();
@@ -150,8 +153,9 @@ Map Session::edit(std::string_view collection, const Value& n, const FieldPairs&
     std::optional<List> levels = levels_for_edit(std::as_const(*this).project(), key, position);
     List changed = levels ? std::move(*levels) : items.stored();
     Map& item = changed[position].as_map();
-    apply_fields(project(), key, item, values);
+    std::vector<std::string> defaults = apply_fields(project(), key, item, values);
     apply_set({item_entry(*this, key, std::move(changed), position, values)});
+    if (reset) *reset = std::move(defaults);
     // The reply shows the one item, not the whole list around it.
     const core::Project& p = std::as_const(*this).project();
     return item_row(p, key, collection_items(const_cast<core::Project&>(p), key), position);

@@ -6,6 +6,7 @@
 
 #include "api/command_error.h"
 #include "api/field_values.h"
+#include "api/form_check.h"
 #include "api/model_paths.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
@@ -45,14 +46,22 @@ std::string chosen_key(const FieldPairs& values, std::string_view first, std::st
     return std::string(fallback);
 }
 
-void check_section_type(const std::string& type) {
-    if (!core::sections::BY_KEY().contains(type))
-        throw CommandError("Unknown section type '" + type + "'. Use 'types sections'.");
+std::optional<std::string> spelled(const std::vector<core::fieldspec::TypeSpec>& table, std::string_view typed) {
+    const std::string wanted = ascii_lower(core::strip(typed));
+    for (const auto& type : table)
+        if (ascii_lower(type.key) == wanted) return type.key;
+    return std::nullopt;
 }
 
-void check_soil_model(const std::string& model) {
-    if (!core::soil_models::law(model))
-        throw CommandError("Unknown soil model '" + model + "'. Use 'types soils'.");
+// Refused naming the command that lists them.
+std::string section_type_key(const std::string& given) {
+    if (auto key = section_type_spelled(given)) return *key;
+    throw CommandError("Unknown section type '" + given + "'. Use 'types sections'.");
+}
+
+std::string soil_model_key(const std::string& given) {
+    if (auto key = soil_model_spelled(given)) return *key;
+    throw CommandError("Unknown soil model '" + given + "'. Use 'types soils'.");
 }
 
 const std::string& text_of(const Map& item, std::string_view name) {
@@ -98,18 +107,16 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
                const Value& v) {
     const std::string& units = project.options.units;
     if (key == "sections" && (name == "type" || name == "type_key")) {
-        const std::string type = text_form(v);
+        const std::string type = section_type_key(text_form(v));
         if (type == text_of(item, "type_key")) return;
-        check_section_type(type);
         Map params = core::sections::default_params(type, units);
         if (const Value* old = item.get("params"); old && old->is_map())
             if (const Value* length = old->as_map().get("length")) params["length"] = *length;
         item["type_key"] = Value(type);
         item["params"] = Value(std::move(params));
     } else if (key == "soils" && (name == "model" || name == "model_key")) {
-        const std::string model = text_form(v);
+        const std::string model = soil_model_key(text_form(v));
         if (model == text_of(item, "model_key")) return;
-        check_soil_model(model);
         item["model_key"] = Value(model);
         item["params"] = Value(core::soil_models::default_params(model));
     } else if (key == "soils" && name == "gamma") {
@@ -119,6 +126,11 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
     } else if (key == "layers" && name == "soil") {
         const auto index = soil_index(project, v);
         item["soil_idx"] = index ? Value(*index) : Value();
+    } else if (key == "layers" && name == "soil_idx") {
+        // Read as its field is, so that the range check of the published
+        // project sees the number typed.
+        core::Layer layer;
+        item["soil_idx"] = field_value(ConstRecordRef(layer), "soil_idx", item["soil_idx"], v, "soil_idx");
     } else if (key == "loads" && (name == "type" || name == "load_type")) {
         item["load_type"] = Value(load_type_of(v));
     } else if (key == "loads" && name == "top_y_vs_l") {
@@ -140,6 +152,14 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
 }
 
 }  // namespace
+
+std::optional<std::string> section_type_spelled(std::string_view typed) {
+    return spelled(core::sections::SECTION_TYPES(), typed);
+}
+
+std::optional<std::string> soil_model_spelled(std::string_view typed) {
+    return spelled(core::soil_models::SOIL_MODELS(), typed);
+}
 
 ItemList collection_items(core::Project& project, std::string_view key) {
     const CollectionInfo* collection = find_collection(key);
@@ -165,16 +185,14 @@ Map new_item(const core::Project& project, std::string_view key, const FieldPair
     Map item = default_item(key);
     FieldPairs rest = values;
     if (key == "sections") {
-        const std::string type = chosen_key(values, "type", "type_key", "elastic");
+        const std::string type = section_type_key(chosen_key(values, "type", "type_key", "elastic"));
         rest = without(values, "type", "type_key");
-        check_section_type(type);
         item["name"] = Value("Section " + number);
         item["type_key"] = Value(type);
         item["params"] = Value(core::sections::default_params(type, units));
     } else if (key == "soils") {
-        const std::string model = chosen_key(values, "model", "model_key", "soft_clay");
+        const std::string model = soil_model_key(chosen_key(values, "model", "model_key", "soft_clay"));
         rest = without(values, "model", "model_key");
-        check_soil_model(model);
         item["name"] = Value("Soil " + number);
         item["model_key"] = Value(model);
         item["params"] = Value(core::soil_models::default_params(model));
@@ -187,8 +205,39 @@ Map new_item(const core::Project& project, std::string_view key, const FieldPair
     return item;
 }
 
-void apply_fields(const core::Project& project, std::string_view key, Map& item, const FieldPairs& values) {
-    for (const auto& [name, v] : values) apply_one(project, key, item, name, v);
+std::vector<std::string> apply_fields(const core::Project& project, std::string_view key, Map& item,
+                                      const FieldPairs& values) {
+    const auto changes_kind = [key](const std::string& name) {
+        return (key == "sections" && (name == "type" || name == "type_key")) ||
+               (key == "soils" && (name == "model" || name == "model_key"));
+    };
+    const std::string kind_field = key == "sections" ? "type_key" : "model_key";
+    const std::string kind_before = text_of(item, kind_field);
+    Value params_before;
+    if (const Value* params = item.get("params")) params_before = *params;
+
+    // The type or model first: it replaces the parameters, and the other
+    // pairs land in the new ones wherever they stand on the line.
+    for (const auto& [name, v] : values)
+        if (changes_kind(name)) apply_one(project, key, item, name, v);
+    const bool kind_changed = text_of(item, kind_field) != kind_before;
+    Value params_reset;
+    if (kind_changed)
+        if (const Value* params = item.get("params")) params_reset = *params;
+    for (const auto& [name, v] : values)
+        if (!changes_kind(name)) apply_one(project, key, item, name, v);
+
+    // The parameters of the old type or model that the new one also has,
+    // set back to its defaults, save those the pairs gave again.
+    std::vector<std::string> reset;
+    if (!kind_changed || !params_before.is_map() || !params_reset.is_map()) return reset;
+    for (const auto& [name, value] : params_reset.as_map()) {
+        const Value* old = params_before.as_map().get(name);
+        if (!old || same_value(*old, value)) continue;
+        const bool given = std::any_of(values.begin(), values.end(), [&](const auto& p) { return p.first == name; });
+        if (!given) reset.push_back(name);
+    }
+    return reset;
 }
 
 std::optional<std::int64_t> soil_index(const core::Project& project, const Value& v) {
@@ -216,18 +265,75 @@ std::optional<std::int64_t> soil_index(const core::Project& project, const Value
 
 std::int64_t load_type_of(const Value& v) {
     if (const auto word = load_type_word(ascii_lower(core::strip(text_form(v))))) return *word;
-    const std::int64_t n = read_int(v);
-    if (load_type_name(n).empty()) {
-        std::string message = "Load type must be 1-5: ";
-        bool first = true;
-        for (const auto& [number, name] : load_types()) {
-            if (!first) message += "; ";
-            first = false;
-            message += std::to_string(number) + " = " + std::string(name);
+    std::optional<std::int64_t> n;
+    try {
+        n = read_int(v);
+    } catch (const CommandError&) {
+        // A word that is no load type is answered with the words that are.
+    }
+    if (!n || load_type_name(*n).empty())
+        throw CommandError("Load type must be 1-5 or one of its words (got '" + text_form(v) +
+                           "'): " + load_type_listing());
+    return *n;
+}
+
+std::optional<Value> stored_for(std::string_view key, const Map& item, std::string_view name) {
+    std::string_view field = name;
+    if (key == "sections" && name == "type") field = "type_key";
+    if (key == "soils" && name == "model") field = "model_key";
+    if (key == "soils" && name == "gamma") field = "gamma_unsat";
+    if (key == "layers" && name == "soil") field = "soil_idx";
+    if (key == "loads" && name == "type") field = "load_type";
+    if (key == "loads" && name == "top_y_vs_l") field = "compute_top_y_vs_l";
+    if (key == "loads" && name == "run") field = "run_analysis";
+    if (const auto* collection = find_collection(key)) {
+        if (const auto category = lrfd_factor_category(*collection->item, name)) {
+            core::LRFDCase combination;
+            if (const Value* factors = item.get("factors"); factors && factors->is_list())
+                combination.factors = factors->as_list();
+            return Value(combination.factor_at(*category));
         }
+    }
+    if (key == "sections" || key == "soils") {
+        const Value* params = item.get("params");
+        if (const Value* parameter = params && params->is_map() ? params->as_map().get(field) : nullptr)
+            if (!item_record(key).field(field)) return *parameter;
+    }
+    if (const Value* v = item.get(field)) return *v;
+    return std::nullopt;
+}
+
+std::string soil_named(const core::Project& project, const Value& soil_idx) {
+    if (soil_idx.is_none()) return "no soil";
+    if (!soil_idx.is_small_int()) return "";
+    const std::int64_t i = soil_idx.as_int();
+    if (i < 0 || static_cast<std::size_t>(i) >= project.soils.size()) return "";
+    return "soil " + std::to_string(i + 1) + ": " + project.soils[static_cast<std::size_t>(i)].name;
+}
+
+void check_soil_references(const core::Project& current, const core::Project& candidate) {
+    const std::size_t count = candidate.soils.size();
+    const bool in_place = candidate.layers.size() == current.layers.size();
+    for (std::size_t i = 0; i < candidate.layers.size(); ++i) {
+        const auto& soil = candidate.layers[i].soil_idx;
+        if (!soil || (*soil >= 0 && static_cast<std::size_t>(*soil) < count)) continue;
+        // A reference already stored out of range stays, so that the rest
+        // of such a project can still be edited; only a new one is refused.
+        bool stored = false;
+        if (in_place) stored = current.layers[i].soil_idx == soil;
+        else
+            for (const core::Layer& old : current.layers) stored = stored || old.soil_idx == soil;
+        if (stored) continue;
+        const std::string number = std::to_string(*soil + 1);
+        const std::string field = "layers[" + std::to_string(i + 1) + "].soil_idx";
+        std::string message = "Soil " + number + " does not exist (1.." + std::to_string(count) + "): " + field +
+                              " counts from 0, so " + std::to_string(*soil) + " is soil " + number + ". ";
+        if (count == 0) message += "Leave it empty (none) until the project has a soil.";
+        else
+            message += "Give 0.." + std::to_string(count - 1) + ", or soil=1.." + std::to_string(count) +
+                       " with add, insert or edit.";
         throw CommandError(message);
     }
-    return n;
 }
 
 }  // namespace kelvara::api

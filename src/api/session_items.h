@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "api/session_types.h"
 #include "core/base/value.h"
@@ -48,15 +50,39 @@ core::Map default_item(std::string_view key);
 core::Map new_item(const core::Project& project, std::string_view key, const FieldPairs& values,
                    std::size_t count);
 
-// Applies the pairs in order to a detached item of the collection; the
-// first pair that fails stops it, leaving the earlier ones applied.
-void apply_fields(const core::Project& project, std::string_view key, core::Map& item, const FieldPairs& values);
+// Applies the pairs to a detached item of the collection: a section's type
+// or a soil's model first, which resets the parameters to its defaults,
+// then the others in order. The first pair that fails stops it, leaving the
+// earlier ones applied. Returns the parameters the type or model change set
+// back to the new defaults that the pairs did not give again, in the new
+// parameters' order (empty without such a change).
+std::vector<std::string> apply_fields(const core::Project& project, std::string_view key, core::Map& item,
+                                      const FieldPairs& values);
+
+// The registry's spelling of a section type or soil model key typed in any
+// letter case, with blanks around it; none when no key matches.
+std::optional<std::string> section_type_spelled(std::string_view typed);
+std::optional<std::string> soil_model_spelled(std::string_view typed);
 
 // A layer's soil given by number (from 1) or by name: its 0-based position
 // in the project's soils, or none for an empty reference.
 std::optional<std::int64_t> soil_index(const core::Project& project, const core::Value& v);
 
-// A pile-head load type given by number or by word: 1 to 5.
+// A pile-head load type given by number or by word: 1 to 5; refused naming
+// every number and word.
 std::int64_t load_type_of(const core::Value& v);
+
+// What an item in its stored form holds for a name a pair gave it (a
+// field, a parameter, or the field a shortcut word sets: type, model,
+// gamma, soil, run, ...), as get reads it; none for a name it lacks.
+std::optional<core::Value> stored_for(std::string_view key, const core::Map& item, std::string_view name);
+
+// A layer's stored soil reference (0-based) named for a reply: "soil 2:
+// Sand", "no soil", or empty for a reference that names no soil.
+std::string soil_named(const core::Project& project, const core::Value& soil_idx);
+
+// Refuses a layer of `candidate` whose soil reference names no soil of it,
+// unless `current` already held that reference there.
+void check_soil_references(const core::Project& current, const core::Project& candidate);
 
 }  // namespace kelvara::api

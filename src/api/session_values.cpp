@@ -13,6 +13,7 @@
 #include "api/model_paths.h"
 #include "api/record_values.h"
 #include "api/session.h"
+#include "api/session_items.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
 #include "api/words.h"
@@ -348,6 +349,7 @@ void Session::apply_set(const SetPlan& plan) {
     }
     if (keep_levels) restore_levels(typed, levels, writes.positions);
     else core::project::share_unchanged(typed, current);
+    check_soil_references(current, typed);
     check_form(current, typed, named_params(plan, typed.sections.size()));
     if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
     if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))

@@ -1,7 +1,9 @@
 #include "api/value_words.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "api/command_error.h"
 #include "api/vocabulary.h"
@@ -36,6 +38,31 @@ bool has_thousands_groups(std::string_view t, char group, char decimal) {
     return true;
 }
 
+// A lone comma with exactly three digits after it, behind one to three
+// digits that do not start with 0 (40,000, -2,250): as a decimal comma it
+// is 40, as a thousands separator 40000, and a load typed the second way
+// and read the first is a thousandfold error. Both readings, as the user
+// would type them; none when the text is not of that form.
+std::optional<std::pair<std::string, std::string>> comma_readings(std::string_view t) {
+    std::string_view sign;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        sign = t.substr(0, t[0] == '-' ? 1 : 0);
+        t.remove_prefix(1);
+    }
+    const std::size_t comma = t.find(',');
+    if (comma == std::string_view::npos || comma < 1 || comma > 3 || t[0] == '0' || t.size() != comma + 4)
+        return std::nullopt;
+    const std::string_view lead = t.substr(0, comma);
+    const std::string_view after = t.substr(comma + 1);
+    if (!std::all_of(lead.begin(), lead.end(), is_digit) || !std::all_of(after.begin(), after.end(), is_digit))
+        return std::nullopt;
+    std::string decimals(after);
+    while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+    std::string as_decimal = std::string(sign) + std::string(lead);
+    if (!decimals.empty()) as_decimal += "." + decimals;
+    return std::pair{as_decimal, std::string(sign) + std::string(lead) + std::string(after)};
+}
+
 [[noreturn]] void refuse(std::string_view before, const Value& v, std::string_view after) {
     throw CommandError(std::string(before) + text_form(v) + std::string(after));
 }
@@ -68,6 +95,9 @@ double read_float(const Value& v) {
         const std::string_view trimmed = core::strip(given);
         if (has_thousands_groups(trimmed, '.', ',') || has_thousands_groups(trimmed, ',', '.'))
             refuse("Ambiguous number '", v, "': do not use thousands separators.");
+        if (const auto readings = comma_readings(trimmed))
+            throw CommandError(std::string(trimmed) + " could be " + readings->first + " or " + readings->second +
+                               ": type " + readings->first + " or " + readings->second);
         std::string pointed(trimmed);
         for (char& c : pointed)
             if (c == ',') c = '.';

@@ -24,9 +24,10 @@ inline std::string text_form(const core::Value& v) { return core::str(v); }
 bool read_bool(const core::Value& v);
 
 // A finite real: an integer or real as it is, a text read with a point or
-// a single decimal comma. Refuses truth values, thousands separators,
-// unreadable texts and anything not finite, including integers beyond the
-// range of a double.
+// a single decimal comma. Refuses truth values, thousands separators (a
+// lone comma before exactly three digits, as in 40,000, is refused too,
+// naming both of its readings), unreadable texts and anything not finite,
+// including integers beyond the range of a double.
 double read_float(const core::Value& v);
 
 // A whole number: read_float, then no fractional part. A whole number

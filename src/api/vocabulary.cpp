@@ -199,22 +199,45 @@ std::string_view load_type_name(std::int64_t type) {
     return {};
 }
 
+namespace {
+
+// Each type's short word, then its long one.
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 10> LOAD_TYPE_WORDS{{
+    {"vm", 1},
+    {"vs", 2},
+    {"vk", 3},
+    {"ym", 4},
+    {"ys", 5},
+    {"shear-moment", 1},
+    {"shear-slope", 2},
+    {"shear-rotstiff", 3},
+    {"deflection-moment", 4},
+    {"deflection-slope", 5},
+}};
+
+}  // namespace
+
 std::optional<std::int64_t> load_type_word(std::string_view lower_word) {
-    static const std::array<std::pair<std::string_view, std::int64_t>, 10> words{{
-        {"vm", 1},
-        {"vs", 2},
-        {"vk", 3},
-        {"ym", 4},
-        {"ys", 5},
-        {"shear-moment", 1},
-        {"shear-slope", 2},
-        {"shear-rotstiff", 3},
-        {"deflection-moment", 4},
-        {"deflection-slope", 5},
-    }};
-    const std::int64_t* t = find_in(words, lower_word);
+    const std::int64_t* t = find_in(LOAD_TYPE_WORDS, lower_word);
     if (!t) return std::nullopt;
     return *t;
+}
+
+std::string load_type_listing() {
+    std::string out;
+    for (const auto& [number, name] : load_types()) {
+        if (!out.empty()) out += "; ";
+        out += std::to_string(number) + " = " + std::string(name) + " (";
+        bool first = true;
+        for (const auto& [word, type] : LOAD_TYPE_WORDS) {
+            if (type != number) continue;
+            if (!first) out += ", ";
+            first = false;
+            out += word;
+        }
+        out += ")";
+    }
+    return out;
 }
 
 std::string_view special_kind(std::string_view lower_word) {

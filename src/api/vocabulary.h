@@ -63,6 +63,9 @@ const std::vector<std::pair<std::int64_t, std::string_view>>& load_types();
 std::string_view load_type_name(std::int64_t type);
 // The load type a word names ("vm", "shear-moment", ...); none otherwise.
 std::optional<std::int64_t> load_type_word(std::string_view lower_word);
+// Every load type with its words: "1 = shear + moment (vm, shear-moment);
+// 2 = ...", for a refused load type.
+std::string load_type_listing();
 
 // The analysis kind a special-analysis word names ("kmatrix" ->
 // "stiffness"); empty for a word that names none.

@@ -126,8 +126,9 @@ TEST(FieldValues, LikeTheValueReplaced) {
 }
 
 const std::string LOAD_TYPES =
-    "; 1 = shear + moment; 2 = shear + slope; 3 = shear + rotational stiffness; 4 = deflection + moment; "
-    "5 = deflection + slope";
+    "; 1 = shear + moment (vm, shear-moment); 2 = shear + slope (vs, shear-slope); 3 = shear + rotational "
+    "stiffness (vk, shear-rotstiff); 4 = deflection + moment (ym, deflection-moment); 5 = deflection + slope (ys, "
+    "deflection-slope)";
 
 TEST(FieldValues, RecordFieldsByDeclaredType) {
     const core::Layer layer;
@@ -166,8 +167,15 @@ TEST(FieldValues, RecordFieldsByDeclaredType) {
          err("loads[1].load_type must be one of: 1, 2, 3, 4, 5 (got 7)" + LOAD_TYPES + ".")},
         {ConstRecordRef(load), "load_type", 1, "7",
          err("loads[1].load_type must be one of: 1, 2, 3, 4, 5 (got '7')" + LOAD_TYPES + ".")},
-        {ConstRecordRef(load), "load_type", 1, "4.5", err("Expected a whole number, got '4.5'.")},
-        {ConstRecordRef(load), "load_type", 1, "none", err("Expected a number, got 'none'.")},
+        // The words of an item edit, and a refusal naming numbers and words.
+        {ConstRecordRef(load), "load_type", 1, " YS ", 5},
+        {ConstRecordRef(special), "sd_load_type", 1, "shear-slope", 2},
+        {ConstRecordRef(load), "load_type", 1, "4.5",
+         err("loads[1].load_type must be one of: 1, 2, 3, 4, 5 (got '4.5')" + LOAD_TYPES + ".")},
+        {ConstRecordRef(load), "load_type", 1, "none",
+         err("loads[1].load_type must be one of: 1, 2, 3, 4, 5 (got 'none')" + LOAD_TYPES + ".")},
+        {ConstRecordRef(load), "load_type", 1, "shear",
+         err("loads[1].load_type must be one of: 1, 2, 3, 4, 5 (got 'shear')" + LOAD_TYPES + ".")},
         {ConstRecordRef(special), "sd_load_type", 1, "0",
          err("loads[1].sd_load_type must be one of: 1, 2, 3, 4, 5 (got '0')" + LOAD_TYPES + ".")},
         {ConstRecordRef(special), "var_len_fixity", 0, 9,

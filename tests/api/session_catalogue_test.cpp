@@ -112,7 +112,7 @@ TEST(SessionCatalogue, FieldsRefusals) {
         {Value("Section"), Value(), "fields section <type>"},
         {Value("model"), Value(), "fields model <model>"},
         {Value("soils"), Value(), "fields soils <model>"},
-        {Value("section"), Value("Round_Concrete"), "Unknown section type 'Round_Concrete'."},
+        {Value("section"), Value("Round-Concrete"), "Unknown section type 'Round-Concrete'."},
         {Value("section"), Value(5), "Unknown section type '5'."},
         {Value("soil"), Value("nosuch"), "Unknown soil model 'nosuch'."},
         {Value("material_x"), Value(),
@@ -207,7 +207,7 @@ TEST(CatalogueCommands, Refusals) {
         {"fields model", "fields model <model>"},
         {"fields Section", "fields section <type>"},
         {"fields soil nosuch", "Unknown soil model 'nosuch'."},
-        {"fields section Elastic", "Unknown section type 'Elastic'."},
+        {"fields section Elastik", "Unknown section type 'Elastik'."},
     };
     for (const auto& c : cases) {
         const Reply r = s.command(c.line);

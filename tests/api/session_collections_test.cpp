@@ -251,7 +251,7 @@ TEST(CollectionCommands, Replies) {
         {"insert loads 1 v1=10", true, "Inserted loads 1."},
         {"insert loads 4 v1=10", false, "Position 4 is out of range (1..3)."},
         {"insert loads", false, "insert <collection> <n> field=value ..."},
-        {"edit loads 01 v1=150 axial=800", true, "Changed loads 01: v1=150, axial=800"},
+        {"edit loads 01 v1=150 axial=800", true, "Changed loads 01: v1=150.0, axial=800.0"},
         {"edit loads 1", false, "Nothing to change: give field=value pairs."},
         {"edit loads", false, "edit <collection> <n> field=value ..."},
         {"edit sec 9", false, "sections 9 does not exist (1..1)."},

@@ -64,8 +64,8 @@ TEST(SessionItems, NewItemsTakeNamesTypesAndDefaults) {
 
     EXPECT_EQ(refusal([&] { new_item(p, "soils", {{"model", "foo"}}, 0); }),
               "Unknown soil model 'foo'. Use 'types soils'.");
-    EXPECT_EQ(refusal([&] { new_item(p, "sections", {{"type_key", "Elastic"}}, 0); }),
-              "Unknown section type 'Elastic'. Use 'types sections'.");
+    EXPECT_EQ(refusal([&] { new_item(p, "sections", {{"type_key", "Elasticity"}}, 0); }),
+              "Unknown section type 'Elasticity'. Use 'types sections'.");
 }
 
 TEST(SessionItems, TypeAndModelChangesReplaceTheParameters) {
@@ -80,13 +80,14 @@ TEST(SessionItems, TypeAndModelChangesReplaceTheParameters) {
     expected["length"] = Value(12.0);
     EXPECT_EQ(section["params"], Value(expected));
 
-    // A parameter given before a type change is lost; after it, it stays.
-    Map lost = new_item(p, "sections", {}, 0);
-    apply_fields(p, "sections", lost, {{"diameter", "2"}, {"type", "steel_pipe"}});
-    EXPECT_EQ(lost["params"]["diameter"], core::sections::default_params("steel_pipe", "SI")["diameter"]);
-    Map kept = new_item(p, "sections", {}, 0);
-    apply_fields(p, "sections", kept, {{"type", "steel_pipe"}, {"diameter", "2"}});
-    EXPECT_EQ(kept["params"]["diameter"], Value(2.0));
+    // The type change comes first, wherever it stands: a parameter given
+    // with it lands in the new parameters.
+    for (const FieldPairs& pairs : {FieldPairs{{"diameter", "2"}, {"type", "steel_pipe"}},
+                                    FieldPairs{{"type", "steel_pipe"}, {"diameter", "2"}}}) {
+        Map kept = new_item(p, "sections", {}, 0);
+        apply_fields(p, "sections", kept, pairs);
+        EXPECT_EQ(kept["params"]["diameter"], Value(2.0)) << pairs.front().first;
+    }
 
     Map soil = new_item(p, "soils", {{"cu", "25"}}, 0);
     apply_fields(p, "soils", soil, {{"model", "sand_reese"}, {"gamma", "19"}});
@@ -193,11 +194,14 @@ TEST(SessionItems, LoadTypes) {
     for (const Value& v : {Value("VS"), Value("vs"), Value("shear-slope"), Value("2"), Value("2.0"), Value(2)})
         EXPECT_EQ(load_type_of(v), 2) << core::repr(v);
     EXPECT_EQ(load_type_of(" Deflection-Moment "), 4);
-    const char* all = "Load type must be 1-5: 1 = shear + moment; 2 = shear + slope; 3 = shear + rotational "
-                      "stiffness; 4 = deflection + moment; 5 = deflection + slope";
-    EXPECT_EQ(refusal([] { load_type_of("6"); }), all);
-    EXPECT_EQ(refusal([] { load_type_of(0); }), all);
-    EXPECT_EQ(refusal([] { load_type_of("2.5"); }), "Expected a whole number, got '2.5'.");
+    // Whatever is refused is answered with every number and word.
+    const std::string all = "): 1 = shear + moment (vm, shear-moment); 2 = shear + slope (vs, shear-slope); "
+                            "3 = shear + rotational stiffness (vk, shear-rotstiff); 4 = deflection + moment (ym, "
+                            "deflection-moment); 5 = deflection + slope (ys, deflection-slope)";
+    for (const Value& v : {Value("6"), Value(0), Value("2.5"), Value("shear"), Value("")})
+        EXPECT_EQ(refusal([&] { load_type_of(v); }),
+                  "Load type must be 1-5 or one of its words (got '" + core::str(v) + "'" + all)
+            << core::repr(v);
 }
 
 }  // namespace

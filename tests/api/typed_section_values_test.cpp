@@ -144,7 +144,7 @@ TEST_F(TypedSectionValues, DerivedValuesAreRefusedNamingTheFieldTheyFollow) {
          false},
         {&rc, "edit sections 1 bar_size='us std. #9'", "Changed sections 1: bar_size=US Std. #9", true},
         {&rc, "edit sections 1 bar_size=custom bar_dia=20 bar_area_manual=yes bar_area=300",
-         "Changed sections 1: bar_size=custom, bar_dia=20, bar_area_manual=yes, bar_area=300", true},
+         "Changed sections 1: bar_size=custom, bar_dia=20.0, bar_area_manual=true, bar_area=300.0", true},
         {&s_, "edit sections 1 depth=999",
          "depth follows aisc_size 'HP14X89' (" + depth + " mm); choose another aisc_size to change it", false},
         {&ps, "edit sections 1 strand_type=cfcc strand_size='1/2\" 7-wire A=0.153'",
@@ -155,7 +155,7 @@ TEST_F(TypedSectionValues, DerivedValuesAreRefusedNamingTheFieldTheyFollow) {
          false},
         {&el, "edit sections 1 width=400",
          "width follows structural_shape 'circular' (0 mm): that outline does not use it", false},
-        {&el, "edit sections 1 auto_props=no area=5", "Changed sections 1: auto_props=no, area=5", true},
+        {&el, "edit sections 1 auto_props=no area=5", "Changed sections 1: auto_props=false, area=5.0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

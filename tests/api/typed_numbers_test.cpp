@@ -1,0 +1,128 @@
+// A number typed with a lone comma before three digits could be a decimal
+// or a thousands comma: it is refused at every door, naming both readings,
+// and nothing changes. Every reply of an edit names its values as stored,
+// as get reads them back, never in the spelling typed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "api/session.h"
+#include "api/value_words.h"
+#include "api_test_support.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/project/project_file.h"
+#include "mcp_test_support.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Map;
+using core::Value;
+using kelvara::testing::refusal;
+
+std::string typed_numbers_file(const Session& s) {
+    return core::to_json(Value(core::project::to_dict(s.project())));
+}
+
+TEST(TypedNumbers, ACommaBeforeThreeDigitsIsRefusedNamingBothReadings) {
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"40,000", "40,000 could be 40 or 40000: type 40 or 40000"},
+        {"1,500", "1,500 could be 1.5 or 1500: type 1.5 or 1500"},
+        {"-2,250", "-2,250 could be -2.25 or -2250: type -2.25 or -2250"},
+        {" +1,234 ", "+1,234 could be 1.234 or 1234: type 1.234 or 1234"},
+        {"999,999", "999,999 could be 999.999 or 999999: type 999.999 or 999999"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(refusal([&] { read_float(Value(c.text)); }), c.message) << c.text;
+        EXPECT_EQ(refusal([&] { read_int(Value(c.text)); }), c.message) << c.text;
+    }
+    // Any other comma is a decimal comma: no thousands grouping reads it.
+    const struct {
+        const char* text;
+        double value;
+    } read[] = {{"0,5", 0.5},       {"1234,5", 1234.5}, {"1234,567", 1234.567}, {"0,500", 0.5},
+                {",500", 0.5},      {"1,50", 1.5},      {"1,5000", 1.5},        {"12,3456", 12.3456}};
+    for (const auto& c : read) EXPECT_EQ(read_float(Value(c.text)), c.value) << c.text;
+    // The refusal of thousands groups before a decimal stays as it was.
+    EXPECT_EQ(refusal([] { read_float(Value("1,234.5")); }),
+              "Ambiguous number '1,234.5': do not use thousands separators.");
+}
+
+TEST(TypedNumbers, EveryConsoleDoorRefusesAnAmbiguousNumberAndKeepsTheProject) {
+    Session s("US");
+    const char* message = "40,000 could be 40 or 40000: type 40 or 40000";
+    for (const char* command : {"edit loads 1 v1=40,000", "set loads[1].v1 40,000", "set loads[1].v1=40,000",
+                                "add loads v1=40,000", "insert loads 1 axial=40,000",
+                                "edit sections 1 diameter=40,000", "set sections[1].params.diameter 40,000",
+                                "set loads[1] '{\"v1\": \"40,000\"}'", "edit lrfdloads 1 value=40,000"}) {
+        SCOPED_TRACE(command);
+        if (std::string(command).find("lrfdloads") != std::string::npos) ASSERT_TRUE(s.command("add lrfdloads").ok);
+        const std::string before = typed_numbers_file(s);
+        const std::size_t steps = s.undo_count();
+        const Reply r = s.command(command);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.text, message);
+        EXPECT_TRUE(typed_numbers_file(s) == before);
+        EXPECT_EQ(s.undo_count(), steps);
+    }
+}
+
+TEST(TypedNumbers, EditRepliesNameTheValuesAsStored) {
+    const struct {
+        const char* command;
+        const char* reply;
+        const char* path;
+        Value stored;
+    } cases[] = {
+        {"edit loads 1 v1=0,5", "Changed loads 1: v1=0.5", "loads[1].v1", 0.5},
+        {"edit loads 1 v1=1e3 run=NO type=Vs", "Changed loads 1: v1=1000.0, run=false, type=2", "loads[1].load_type", 2},
+        {"edit loads 1 axial=1_500 top_y_vs_l=on", "Changed loads 1: axial=1500.0, top_y_vs_l=true",
+         "loads[1].compute_top_y_vs_l", true},
+        {"edit layers 1 thickness=2,5", "Changed layers 1: thickness=2.5", "layers[1].thickness", 2.5},
+        {"edit soils 1 gamma=18,5 cu=' 25 '", "Changed soils 1: gamma=18.5, cu=25.0", "soils[1].gamma_sat", 18.5},
+        {"edit sections 1 structural_shape=RECTANGULAR", "Changed sections 1: structural_shape=rectangular",
+         "sections[1].params.structural_shape", "rectangular"},
+        {"edit lrfdcases 1 f_EQ=1,5", "Changed lrfdcases 1: f_EQ=1.5", "lrfd_cases[1].f_EQ", 1.5},
+    };
+    Session s("SI");
+    ASSERT_TRUE(s.command("add lrfdcases").ok);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Reply r = s.command(c.command);
+        EXPECT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(r.text, c.reply);
+        EXPECT_EQ(s.get(c.path), c.stored);
+    }
+}
+
+class TypedNumbersTool : public mcp::testing_support::ToolTest {};
+
+TEST_F(TypedNumbersTool, TheAssistantsDoorsRefuseAnAmbiguousNumberAndKeepTheProject) {
+    const std::string message = "40,000 could be 40 or 40000: type 40 or 40000";
+    const Map calls[] = {
+        {{"action", "edit"}, {"target", "loads"}, {"index", 1}, {"values", Map{{"v1", "40,000"}}}},
+        {{"action", "add"}, {"target", "loads"}, {"values", Map{{"v1", "40,000"}}}},
+        {{"action", "insert"}, {"target", "loads"}, {"index", 1}, {"values", Map{{"v2", "40,000"}}}},
+        {{"action", "set"}, {"values", Map{{"loads[1].v1", "40,000"}}}},
+    };
+    for (const Map& args : calls) {
+        SCOPED_TRACE(core::repr(Value(args)));
+        const std::string before = typed_numbers_file(session_);
+        EXPECT_EQ(error_of(call("kelvara_model", args)), message);
+        EXPECT_TRUE(typed_numbers_file(session_) == before);
+    }
+    const Value reply = call("kelvara_command", Map{{"command", "edit loads 1 v1=40,000"}});
+    EXPECT_EQ(reply["ok"], Value(false));
+    EXPECT_EQ(reply["text"], Value(message));
+
+    const Value changed = call("kelvara_command", Map{{"command", "edit loads 1 v1=0,5"}});
+    EXPECT_EQ(changed["text"], Value("Changed loads 1: v1=0.5"));
+    EXPECT_EQ(session_.get("loads[1].v1"), Value(0.5));
+}
+
+}  // namespace
+}  // namespace kelvara::api
