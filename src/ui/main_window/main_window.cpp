@@ -120,6 +120,10 @@ void MainWindow::construct() {
     refresh_all_from_project(true);
     set_active(Step::project, false);
     update_title();
+    // The keyboard starts on the first step: the status bar's toggle, built
+    // before the sidebar, would otherwise take the focus, for a stray Space
+    // to open the command window.
+    frame_.step_buttons.front()->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::follow_document() {
