@@ -70,6 +70,17 @@ void switch_tab(QTabWidget& tabs, int step) {
     if (inside) tabs.tabBar()->setFocus(Qt::TabFocusReason);
 }
 
+// A message box makes itself as narrow as its layout's least width, and
+// the sheet's least button width is a fixed minimum there, below which a
+// long label ("Convert values") is cut at both ends: each button keeps at
+// least the width its label needs. Before the box's own show handling,
+// which sizes the box.
+void keep_labels_whole(QMessageBox& box) {
+    for (QAbstractButton* b : box.buttons()) {
+        if (b->minimumWidth() < b->sizeHint().width()) b->setMinimumWidth(b->sizeHint().width());
+    }
+}
+
 class DialogKeys : public QObject {
 public:
     using QObject::QObject;
@@ -79,6 +90,7 @@ public:
         if (type == QEvent::Show) {
             auto* w = qobject_cast<QWidget*>(obj);
             if (w != nullptr && w->isWindow() && keeps_reading_order(w)) chain_in_reading_order(*w);
+            if (auto* box = qobject_cast<QMessageBox*>(obj)) keep_labels_whole(*box);
             return false;
         }
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
