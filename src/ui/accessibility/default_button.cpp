@@ -1,4 +1,5 @@
 #include "ui/accessibility/default_button.h"
+#include "ui/accessibility/dialog_keys.h"
 
 #include <array>
 #include <exception>
@@ -168,6 +169,7 @@ void install(QObject* app) {
     auto* filter = new ShowAligner(app);
     app->setProperty(FILTER_MARKER_PROPERTY, QVariant::fromValue<QObject*>(filter));
     app->installEventFilter(filter);
+    install_dialog_keys(app);
 }
 
 }  // namespace kelvara::ui::accessibility

@@ -16,6 +16,13 @@ namespace kelvara::ui::common::detail {
 //   both ends because its arrow would make it 24.
 // - Checked buttons change fill, border and colour, never weight, so their
 //   width stays. Focus is shown by the border alone.
+// - The sheet's outline: none takes every focus rectangle away, so each
+//   control that has no border of its own to colour (check boxes, radio
+//   buttons, the step buttons, and push buttons whose border is coloured
+//   anyway as the default) gets a dotted focus_ring outline back on focus;
+//   the others colour their border focus_ring. The options list's items
+//   carry a transparent border, so that the focused one colours it without
+//   moving its text.
 // - Styling the combo's drop-down removes Qt's arrow: the image is required.
 // - Table items and header sections get no background here: the table look
 //   paints them, and a background rule would hide cell swatches and the
@@ -58,7 +65,7 @@ QPushButton:hover { background-color: %btn_hover%; border-color: %btn_hover_br%;
 QPushButton:pressed { background-color: #CCE4F7; border-color: %btn_hover_br%; }
 QPushButton:default { border: 1px solid %focus_ring%; }
 QPushButton:checked { background-color: %accent_soft%; border-color: %accent%; color: %accent%; }
-QPushButton:focus { border: 1px solid %focus_ring%; }
+QPushButton:focus { border: 1px solid %focus_ring%; outline: 1px dotted %focus_ring%; }
 QPushButton:disabled { color: %text_faint%; background-color: %input_disabled%; border-color: %border%; }
 QPushButton#PrimaryButton { background-color: %btn_face%; border: 1px solid %focus_ring%; color: %accent%; }
 QPushButton#PrimaryButton:hover { background-color: %btn_hover%; border-color: %btn_hover_br%; }
@@ -103,17 +110,20 @@ QTreeWidget, QTreeView { background-color: %panel%; border: 1px solid %border_st
 QTreeWidget::item, QTreeView::item { padding: 4px 2px; border-radius: 0px; }
 QTreeWidget::item:selected, QTreeView::item:selected { background-color: %accent_soft%; color: %accent%; }
 QTreeWidget::item:hover, QTreeView::item:hover { background-color: %hover%; }
+QListWidget:focus, QListView:focus, QTreeWidget:focus, QTreeView:focus, QTableWidget:focus, QTableView:focus { border-color: %focus_ring%; }
 QTabWidget::pane { border: 1px solid %btn_border%; border-radius: 0px; top: -1px; }
 QTabWidget::tab-bar { left: 4px; }
 QTabBar::tab { background: %toolbar_bg%; border: 1px solid %btn_border%; border-bottom: none; padding: 4px 11px; margin-right: 2px; margin-top: 2px; color: %text%; }
 QTabBar::tab:hover { background: %btn_hover%; }
 QTabBar::tab:selected { background: %field_bg%; color: %text%; margin-top: 0px; padding-bottom: 5px; }
+QTabBar::tab:focus { border-color: %focus_ring%; }
 QStatusBar { background-color: %toolbar_bg%; color: %text_dim%; border-top: 1px solid %border%; }
 QStatusBar::item { border: none; }
 QStatusBar QLabel { color: %text_dim%; padding: 0px 4px; }
 QToolButton#StatusToggle { background-color: %panel%; border: 1px solid %border%; border-radius: 4px; padding: 1px 9px; font-size: 11px; color: %text_dim%; }
 QToolButton#StatusToggle:hover { background-color: %hover%; border-color: %border_strong%; }
 QToolButton#StatusToggle:checked { background-color: %accent_soft%; border-color: %accent%; color: %accent%; }
+QToolButton#StatusToggle:focus { border-color: %focus_ring%; }
 QGroupBox { background-color: %dialog_bg%; border: 1px solid %group_frame%; border-radius: 0px; margin-top: 9px; padding: 10px 9px 8px 9px; font-weight: 400; }
 QGroupBox::title { subcontrol-origin: margin; left: 9px; top: 0px; padding: 0px 5px; background-color: %dialog_bg%; color: %text%; border: none; font-size: 13px; font-weight: 400; }
 QLabel#ResultCard, QFrame#ResultCard { border: 1px solid %field_border%; border-radius: 0px; background-color: %panel%; padding: 8px 10px; font-size: 12px; }
@@ -146,6 +156,7 @@ QRadioButton::indicator:unchecked:hover { border: 1px solid %accent%; }
 QRadioButton::indicator:checked { border: 1px solid %accent%; border-radius: 8px; background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %accent%, stop:0.45 %accent%, stop:0.55 #FFFFFF, stop:1 #FFFFFF); }
 QRadioButton::indicator:checked:hover { border-color: %accent_hover%; }
 QRadioButton::indicator:disabled { border: 1px solid %border%; background: %input_disabled%; }
+QCheckBox:focus, QRadioButton:focus { outline: 1px dotted %focus_ring%; }
 QLabel#HoverReadout { background-color: %panel%; color: %text%; border: 1px solid %border_strong%; border-radius: 4px; padding: 4px 8px; font-family: %FONT_MONO%; font-size: 11px; }
 QDialogButtonBox QPushButton { min-width: 84px; }
 QFrame#SegToggle { background-color: %input_bg%; border: 1px solid %border_strong%; border-radius: 4px; }
@@ -156,9 +167,10 @@ QPushButton#SegButton:disabled { color: %text_faint%; }
 QFrame#KotakDimensi { background-color: rgba(255, 255, 255, 235); border: 1px solid %border_strong%; border-radius: 4px; }
 QFrame#KotakDimensi QPushButton#SegButton { padding: 1px 4px; font-weight: 600; }
 QListWidget#SidebarOpsi { background-color: %bg%; border: none; outline: none; padding: 8px 0px; }
-QListWidget#SidebarOpsi::item { padding: 7px 14px; color: %text%; border-left: 3px solid transparent; }
+QListWidget#SidebarOpsi::item { padding: 6px 13px 6px 14px; color: %text%; border: 1px solid transparent; border-left: 3px solid transparent; }
 QListWidget#SidebarOpsi::item:hover { background-color: %hover%; }
 QListWidget#SidebarOpsi::item:selected { background-color: %panel%; border-left: 3px solid %accent%; color: %accent%; font-weight: 600; }
+QListWidget#SidebarOpsi::item:selected:focus { border-color: %focus_ring%; border-left-color: %accent%; }
 QFrame#PemisahOpsi { color: %border%; max-width: 1px; }
 QLabel#JudulOpsi { font-size: 13pt; font-weight: 600; color: %text%; }
 QFrame#KakiOpsi { background-color: %bg%; border-top: 1px solid %border%; }

@@ -11,6 +11,7 @@
 
 #include "core/units/units.h"
 #include "ui/accessibility/default_button.h"
+#include "ui/accessibility/reading_order.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
 #include "drawing/common/number_text.h"
@@ -120,6 +121,12 @@ void MainWindow::construct() {
     refresh_all_from_project(true);
     set_active(Step::project, false);
     update_title();
+    // Tab reads the window as it is laid out, and the keyboard starts on the
+    // first step: the status bar's toggle, built before the sidebar, would
+    // otherwise take the focus unseen, for a stray Space to open the
+    // command window.
+    accessibility::chain_in_reading_order(*this);
+    frame_.step_buttons.front()->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::follow_document() {
