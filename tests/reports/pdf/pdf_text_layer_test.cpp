@@ -121,9 +121,9 @@ protected:
         kelvara_report_pdf_writer()(report, path_, "Steel pipe pile in soft clay, five load cases", {});
     }
     static void TearDownTestSuite() { delete dir_; }
-    void SetUp() override {
-        if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
-    }
+    // The guard of the maps' mending fails instead of skipping where the
+    // readers are missing: scripts/install-deps installs them.
+    void SetUp() override { ASSERT_TRUE(have_poppler()) << "poppler-utils is not installed"; }
     static inline kelvara::testing::TempDir* dir_ = nullptr;
     static inline std::string path_;
 };
