@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cmap_fixture.h"
 #include "layout_fixture.h"
 #include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_module.h"
@@ -24,13 +25,7 @@ std::string file_bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string cmap_of(const std::string& ranges) {
-    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
-           "endcodespacerange\n" +
-           ranges + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-}
+using testing::cmap_of;
 
 // A font's dictionary naming its map, and the map's stream.
 std::string font_objects(const std::string& cmap) {
