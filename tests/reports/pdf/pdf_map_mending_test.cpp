@@ -5,12 +5,16 @@
 // is read back from its bytes, without any tool that could be missing.
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cmap_fixture.h"
+#include "core/base/log.h"
 #include "layout_fixture.h"
 #include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_module.h"
@@ -91,12 +95,24 @@ TEST(PdfMapMending, AMapLeftUnmendedIsCounted) {
          1},
         {"a map cut off before its end", "7 0 obj\n<< /ToUnicode 9 0 R >>\nendobj\n" + cut_off, 1},
     };
+    // Each unmended map is told in the log, as a warning naming the file.
+    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    log->set_pattern("%l %n: %v");
+    const spdlog::level::level_enum threshold = core::log::threshold();
+    core::log::configure_root({log}, spdlog::level::info);
     for (const Case& c : cases)
         for (const std::size_t piece : {c.bytes.size(), std::size_t{5}}) {
+            const std::size_t before = log->last_formatted().size();
             const Written out = through_sink(c.bytes, piece, path);
             EXPECT_EQ(out.unmended, c.unmended) << c.what << ", pieces of " << piece;
             EXPECT_EQ(out.bytes.size(), c.bytes.size()) << c.what;
+            const std::vector<std::string> lines = log->last_formatted();
+            ASSERT_EQ(lines.size(), before + (c.unmended > 0 ? 1 : 0)) << c.what;
+            if (c.unmended > 0)
+                EXPECT_EQ(lines.back(), "warning kelvara.reports.pdf: 1 of the PDF's font character maps left unmended: "
+                                        "a reader may find tabs for spaces and ligatures for letters in " + path + "\n");
         }
+    core::log::configure_root({}, threshold);
 }
 
 TEST(PdfMapMending, EveryMapOfAWrittenReportIsMended) {
