@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
@@ -48,12 +50,24 @@ bool all_below(const QString& text, char16_t limit) {
     return std::all_of(text.begin(), text.end(), [limit](QChar c) { return c.unicode() < limit; });
 }
 
+// The font's own face, without its fallbacks; looked up once per font, as
+// a table's header row is drawn again on every page.
+QRawFont own_face(const QFont& font) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, QRawFont> known;
+    const std::string key = font.key().toStdString();
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = known.find(key);
+    if (found != known.end()) return found->second;
+    return known.emplace(key, QRawFont::fromFont(font)).first->second;
+}
+
 }  // namespace
 
 QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, const QFont& font) {
     QList<QTextLayout::FormatRange> ranges;
     if (font.weight() <= QFont::Normal || all_below(text, 0x80)) return ranges;
-    const QRawFont own = QRawFont::fromFont(font);
+    const QRawFont own = own_face(font);
     for (qsizetype i = 0, size = 1; i < text.size(); i += size) {
         const char32_t c = code_at(text, i, size);
         if (c < 0x80 || QChar::isSpace(c) || own.supportsCharacter(c)) continue;
