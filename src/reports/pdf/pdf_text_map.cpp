@@ -10,7 +10,6 @@
 namespace kelvara::reports::pdf::detail {
 namespace {
 
-
 bool same_hex(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
