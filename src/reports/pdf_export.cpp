@@ -416,7 +416,7 @@ std::string missing_characters_warning(const std::u32string& missing) {
         text += code;
     }
     if (missing.size() > SHOWN) text += " and " + std::to_string(missing.size() - SHOWN) + " more";
-    text += ". The Word and HTML reports show them.";
+    text += ". The Word report shows them.";
     return text;
 }
 

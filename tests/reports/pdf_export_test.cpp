@@ -91,10 +91,10 @@ TEST_F(PdfExport, TheChildsMissingCharactersReachTheExport) {
 TEST(MissingCharactersWarning, NamesEachCharacterAndItsCode) {
     EXPECT_EQ(missing_characters_warning(U"\U00012000"),
               "Warning: no font on this machine has this character, which the PDF shows as empty boxes: "
-              "\U00012000 (U+12000). The Word and HTML reports show them.");
+              "\U00012000 (U+12000). The Word report shows them.");
     EXPECT_EQ(missing_characters_warning(U"\u676D\u00E9"),
               "Warning: no font on this machine has these characters, which the PDF shows as empty boxes: "
-              "\u676D (U+676D), \u00E9 (U+00E9). The Word and HTML reports show them.");
+              "\u676D (U+676D), \u00E9 (U+00E9). The Word report shows them.");
     std::u32string many;
     for (char32_t c = 0x12000; c < 0x12019; ++c) many += c;
     const std::string text = missing_characters_warning(many);

@@ -94,7 +94,7 @@ TEST_F(ReportBuilderExport, APdfWithACharacterNoFontHasSaysWhichOne) {
     EXPECT_EQ(files(), std::vector<std::string>{"boxes.pdf"});
     const std::string warning =
         "Warning: no font on this machine has this character, which the PDF shows as empty boxes: \U00012000 "
-        "(U+12000). The Word and HTML reports show them.";
+        "(U+12000). The Word report shows them.";
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].second, QString::fromStdString("Saved:\n" + at("boxes.pdf") + "\n\n" + warning));
     EXPECT_EQ(host_.status, QString::fromStdString("Exported: " + at("boxes.pdf") + " \u2014 " + warning));

@@ -2,11 +2,20 @@
 // answers of its writes, so a full disk would leave a cut-off PDF that
 // looks written; this device hands every byte to the system itself and
 // keeps the first refusal, which finish() raises.
+//
+// On their way it mends the fonts' glyph-to-character maps (see
+// pdf_text_map.h), in whatever pieces the engine writes them: a map is held
+// from its first line to its end. A map it cannot mend, or a font whose map
+// it never saw whole (written compressed, or in a form it does not know),
+// is counted and logged as a warning, so that a Qt that writes its maps
+// otherwise cannot bring back tabs for spaces unnoticed.
 #pragma once
 
 #include <QIODevice>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kelvara::reports::pdf::detail {
 
@@ -28,12 +37,29 @@ public:
     // refused write, or of the close, naming the path.
     void finish();
 
+    // The fonts' maps left unmended, known once finish() has run: those
+    // that still map a glyph to a tab or a ligature, and those of the
+    // fonts' references to a map that never came by whole.
+    std::size_t unmended_maps() const { return unmended_; }
+
 protected:
     qint64 readData(char* data, qint64 max) override;
     qint64 writeData(const char* data, qint64 len) override;
 
 private:
+    // Hands the held bytes on as far as no map or reference can begin in
+    // what stays held.
+    void pass_on();
+    void write_out(const char* data, std::size_t len);
+    // Counts the map references that begin in `bytes` before `before`.
+    void count_references(std::string_view bytes, std::size_t before);
+
     std::string path_;
+    std::string held_;       // bytes not handed on yet
+    bool in_map_ = false;    // held_ begins with a map not ended yet
+    std::size_t maps_ = 0;   // maps seen whole
+    std::size_t references_ = 0;
+    std::size_t unmended_ = 0;
     int fd_ = -1;
     int error_ = 0;
 };

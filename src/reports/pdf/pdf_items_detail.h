@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QStringList>
@@ -27,9 +28,25 @@ QFont report_font(double points, int weight = QFont::Normal, bool italic = false
 // Line height of `font` on `device` times a CSS line-height factor.
 double line_height(const QFont& font, QPaintDevice& device, double factor);
 
+// Where text in a weight above the regular holds characters its own face
+// lacks (the CJK ideographs), the ranges that draw them in the regular
+// weight: the fallback font has no bold face, and the bold that Qt would
+// simulate paints each of them twice, which readers of the text layer find
+// twice. Empty when there are none.
+QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, const QFont& font);
+
+// Whether the text holds a right-to-left character.
+bool has_right_to_left(const QString& text);
+
+// Draws the glyphs of a laid-out line with the layout's origin at `origin`,
+// each right-to-left run in its reading order: drawn from left to right, a
+// reader of the text layer takes each of its letters for a word.
+void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin);
+
 // A text laid out in lines of one width, drawn line by line.
 struct TextBox {
     std::shared_ptr<QTextLayout> layout;
+    bool by_glyphs = false;  // drawn by draw_line_glyphs
     QColor ink;
     double x = 0.0;     // left of the lines' box on the page
     double line = 0.0;  // the line step
@@ -37,6 +54,17 @@ struct TextBox {
     std::vector<double> tops;  // each line's top, in the box
     std::vector<double> cuts;  // line ends but the last: the next line's top
 };
+
+// A one-line text of a table cell, as it is drawn.
+struct CellLine {
+    std::shared_ptr<QTextLayout> layout;  // only where drawing needs one
+    double width = 0.0;
+};
+// Lays out a cell's line when it needs more than a plain drawing (see
+// regular_fallback_ranges and draw_line_glyphs); its width then.
+CellLine cell_line(const QString& text, const QFont& font, QPaintDevice* device);
+// Draws a cell's line with its top left at `top_left`.
+void draw_cell_line(QPainter& painter, const CellLine& laid, const QString& text, QPointF top_left, double ascent);
 
 struct TextStyle {
     QFont font;

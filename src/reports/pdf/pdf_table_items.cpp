@@ -157,13 +157,16 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
             const double line_top = CELL_BORDER + CELL_PADDING + static_cast<double>(k) * g.line;
             if (!line_in_part(line_top, from, to)) continue;
             double left = cells[c].left() + CELL_BORDER + CELL_PADDING;
+            const CellLine laid = cell_line(cell[k], *look.font, painter.device());
             if (align[c] & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const double width =
-                    cell.size() == 1 && c < widths.size() && widths[c] >= 0 ? widths[c] : metrics.horizontalAdvance(cell[k]);
+                const double width = laid.layout ? laid.width
+                                     : cell.size() == 1 && c < widths.size() && widths[c] >= 0
+                                         ? widths[c]
+                                         : metrics.horizontalAdvance(cell[k]);
                 const double room = inner - width;
                 left += align[c] & Qt::AlignRight ? room : room / 2;
             }
-            painter.drawText(QPointF(left, y + line_top - from + metrics.ascent()), cell[k]);
+            draw_cell_line(painter, laid, cell[k], QPointF(left, y + line_top - from), metrics.ascent());
         }
     }
 }

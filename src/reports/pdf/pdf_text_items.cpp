@@ -1,13 +1,17 @@
 // Text laid out once in lines: headings, paragraphs, captions and the
 // cover's and contents' texts.
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLine>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
@@ -29,6 +33,118 @@ QFont report_font(double points, int weight, bool italic) {
     return font;
 }
 
+namespace {
+
+// A character of a text, from a UTF-16 position.
+char32_t code_at(const QString& text, qsizetype i, qsizetype& size) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        size = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    size = 1;
+    return c.unicode();
+}
+
+bool all_below(const QString& text, char16_t limit) {
+    return std::all_of(text.begin(), text.end(), [limit](QChar c) { return c.unicode() < limit; });
+}
+
+// The font's own face, without its fallbacks; looked up once per font, as
+// a table's header row is drawn again on every page.
+QRawFont own_face(const QFont& font) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, QRawFont> known;
+    const std::string key = font.key().toStdString();
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = known.find(key);
+    if (found != known.end()) return found->second;
+    return known.emplace(key, QRawFont::fromFont(font)).first->second;
+}
+
+}  // namespace
+
+QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, const QFont& font) {
+    QList<QTextLayout::FormatRange> ranges;
+    if (font.weight() <= QFont::Normal || all_below(text, 0x80)) return ranges;
+    const QRawFont own = own_face(font);
+    for (qsizetype i = 0, size = 1; i < text.size(); i += size) {
+        const char32_t c = code_at(text, i, size);
+        if (c < 0x80 || QChar::isSpace(c) || own.supportsCharacter(c)) continue;
+        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == i) {
+            ranges.back().length += size;
+            continue;
+        }
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(i);
+        range.length = static_cast<int>(size);
+        range.format.setFontWeight(QFont::Normal);
+        ranges.push_back(range);
+    }
+    return ranges;
+}
+
+bool has_right_to_left(const QString& text) {
+    // Hebrew is the first right-to-left script.
+    if (all_below(text, 0x0590)) return false;
+    for (qsizetype i = 0, size = 1; i < text.size(); i += size) {
+        switch (QChar::direction(code_at(text, i, size))) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin) {
+    for (QGlyphRun run : line.glyphRuns()) {
+        if (run.isRightToLeft()) {
+            // The same glyphs at the same places, listed as they are read.
+            QList<quint32> glyphs = run.glyphIndexes();
+            QList<QPointF> places = run.positions();
+            std::reverse(glyphs.begin(), glyphs.end());
+            std::reverse(places.begin(), places.end());
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(places);
+        }
+        painter.drawGlyphRun(origin, run);
+    }
+}
+
+CellLine cell_line(const QString& text, const QFont& font, QPaintDevice* device) {
+    CellLine out;
+    QList<QTextLayout::FormatRange> ranges = regular_fallback_ranges(text, font);
+    if (ranges.isEmpty() && !has_right_to_left(text)) return out;
+    out.layout = std::make_shared<QTextLayout>(text, font, device);
+    // As a plain drawing lays it out: left to right, on one line.
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    out.layout->setTextOption(option);
+    if (!ranges.isEmpty()) out.layout->setFormats(ranges);
+    out.layout->beginLayout();
+    QTextLine line = out.layout->createLine();
+    line.setPosition(QPointF(0.0, 0.0));
+    out.layout->endLayout();
+    out.width = line.naturalTextWidth();
+    return out;
+}
+
+void draw_cell_line(QPainter& painter, const CellLine& laid, const QString& text, QPointF top_left, double ascent) {
+    if (!laid.layout) {
+        painter.drawText(QPointF(top_left.x(), top_left.y() + ascent), text);
+        return;
+    }
+    const QTextLine line = laid.layout->lineAt(0);
+    draw_line_glyphs(painter, line, QPointF(top_left.x(), top_left.y() + ascent - line.ascent()));
+}
+
 double line_height(const QFont& font, QPaintDevice& device, double factor) {
     return QFontMetricsF(font, &device).height() * factor;
 }
@@ -45,7 +161,10 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     QTextOption option(style.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     box.layout->setTextOption(option);
-    if (!formats.isEmpty()) box.layout->setFormats(formats);
+    QList<QTextLayout::FormatRange> all = regular_fallback_ranges(shown, style.font);
+    all.append(formats);
+    if (!all.isEmpty()) box.layout->setFormats(all);
+    box.by_glyphs = has_right_to_left(shown);
     box.layout->beginLayout();
     double y = 0.0;
     for (QTextLine line = box.layout->createLine(); line.isValid(); line = box.layout->createLine()) {
@@ -76,7 +195,9 @@ void draw_text(QPainter& painter, const TextBox& box, double y, double from, dou
     painter.setPen(box.ink);
     for (int i = 0; i < box.layout->lineCount() && i < static_cast<int>(box.tops.size()); ++i) {
         if (!line_in_part(box.tops[static_cast<std::size_t>(i)], from, to)) continue;
-        box.layout->lineAt(i).draw(&painter, QPointF(box.x, y - from));
+        const QTextLine line = box.layout->lineAt(i);
+        if (box.by_glyphs) draw_line_glyphs(painter, line, QPointF(box.x, y - from));
+        else line.draw(&painter, QPointF(box.x, y - from));
     }
 }
 

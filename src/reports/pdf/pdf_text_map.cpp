@@ -10,8 +10,6 @@
 namespace kelvara::reports::pdf::detail {
 namespace {
 
-constexpr std::string_view MAP_START = "/CIDInit /ProcSet findresource begin";
-
 bool same_hex(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -103,7 +101,29 @@ std::string render(const MapLine& line) {
 }  // namespace
 
 bool is_unicode_map(std::string_view bytes) {
-    return bytes.starts_with(MAP_START) && bytes.find("endcmap") != std::string_view::npos;
+    return bytes.starts_with(UNICODE_MAP_START) && bytes.find(UNICODE_MAP_END) != std::string_view::npos;
+}
+
+bool unicode_map_needs_mending(std::string_view cmap) {
+    bool range = false, inside = false;
+    for (std::size_t at = 0; at < cmap.size();) {
+        std::size_t eol = cmap.find('\n', at);
+        if (eol == std::string_view::npos) eol = cmap.size();
+        const std::string_view text = cmap.substr(at, eol - at);
+        at = eol + 1;
+        if (text.ends_with("beginbfrange") || text.ends_with("beginbfchar")) {
+            inside = true;
+            range = text.ends_with("beginbfrange");
+        } else if (text == "endbfrange" || text == "endbfchar") {
+            inside = false;
+        } else if (inside) {
+            const auto tokens = tokens_of(text);
+            if (!tokens) return true;  // a line not understood may hide one
+            for (std::size_t i = range ? 2 : 1; i < tokens->size(); ++i)
+                if ((*tokens)[i] != "[" && (*tokens)[i] != "]" && mended_target((*tokens)[i])) return true;
+        }
+    }
+    return false;
 }
 
 bool mend_unicode_map(std::string& cmap) {

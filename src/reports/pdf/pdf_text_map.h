@@ -16,9 +16,19 @@
 
 namespace kelvara::reports::pdf::detail {
 
+// The line that begins each of the engine's glyph-to-character maps, and
+// the word that ends its mappings.
+inline constexpr std::string_view UNICODE_MAP_START = "/CIDInit /ProcSet findresource begin";
+inline constexpr std::string_view UNICODE_MAP_END = "endcmap";
+
 // Whether `bytes` is one of the engine's glyph-to-character maps (a
-// ToUnicode CMap written whole in one piece).
+// ToUnicode CMap, whole).
 bool is_unicode_map(std::string_view bytes);
+
+// Whether the map has a target that the mending rewrites (a tab, a Latin
+// ligature): a map that still has one after mend_unicode_map was left
+// unmended.
+bool unicode_map_needs_mending(std::string_view cmap);
 
 // Rewrites the map's targets in place: the tab as a space, each Latin
 // ligature as its letters. The result has exactly the length of the input;

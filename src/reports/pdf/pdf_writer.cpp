@@ -10,8 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "config/version.h"
@@ -45,6 +49,73 @@ void pin_stand_in_font() {
                                    {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     });
 }
+
+// Whether a text holds what the report text cleaning changes: a control
+// character other than tab, line feed and carriage return, an encoded
+// surrogate, U+FFFE or U+FFFF.
+bool needs_cleaning(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == 0xED && next >= 0xA0) return true;
+        if (c == 0xEF && next == 0xBF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 2]) >= 0xBE)
+            return true;
+    }
+    return false;
+}
+
+bool report_needs_cleaning(const Report& report, const std::string& title) {
+    if (needs_cleaning(title)) return true;
+    for (const Section& section : report) {
+        if (needs_cleaning(section.title)) return true;
+        for (const Block& block : section.blocks) {
+            const bool dirty = std::visit(
+                [](const auto& b) {
+                    using B = std::decay_t<decltype(b)>;
+                    if constexpr (std::is_same_v<B, Table>) {
+                        if (needs_cleaning(b.title)) return true;
+                        for (const std::string& h : b.headers)
+                            if (needs_cleaning(h)) return true;
+                        for (const Row& row : b.rows)
+                            for (const Cell& cell : row) {
+                                if (const auto* text = std::get_if<std::string>(&cell); text && needs_cleaning(*text))
+                                    return true;
+                                if (const auto* num = std::get_if<Num>(&cell); num && needs_cleaning(num->text))
+                                    return true;
+                            }
+                        return false;
+                    } else if constexpr (std::is_same_v<B, Image>) {
+                        return needs_cleaning(b.caption);
+                    } else {
+                        return needs_cleaning(b.text);
+                    }
+                },
+                block);
+            if (dirty) return true;
+        }
+    }
+    return false;
+}
+
+// The report as Word and Excel take it, cleaned by the report text rules,
+// so that no control character is drawn with whatever symbol a font of the
+// machine has for it. A report without such characters is not copied.
+struct CleanReport {
+    CleanReport(const Report& report, const std::string& title) {
+        if (!report_needs_cleaning(report, title)) {
+            shown = &report;
+            shown_title = title;
+            return;
+        }
+        cleaned = xml_safe(report);
+        shown = &*cleaned;
+        shown_title = xml_safe(title);
+    }
+    std::optional<Report> cleaned;
+    const Report* shown = nullptr;
+    std::string shown_title;
+};
 
 void set_page(QPdfWriter& writer) {
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -91,8 +162,11 @@ void check_written(const std::string& path) {
     if (!exists || ec || size == 0) raise_not_written(path);
 }
 
-PageCount count_pages(const Report& report, const std::string& title) {
+PageCount count_pages(const Report& original, const std::string& original_title) {
     pin_stand_in_font();
+    const CleanReport clean(original, original_title);
+    const Report& report = *clean.shown;
+    const std::string& title = clean.shown_title;
     const auto writer = make_pdf_writer(std::string());
     const std::vector<flow::Item> items =
         flow::report_items(report, title, *writer, writer->width(), std::make_shared<std::vector<int>>());
@@ -102,10 +176,13 @@ PageCount count_pages(const Report& report, const std::string& title) {
 
 }  // namespace detail
 
-std::u32string write_pdf(const Report& report, const std::string& path, const std::string& title,
+std::u32string write_pdf(const Report& original, const std::string& path, const std::string& original_title,
                          const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
     pin_stand_in_font();
+    const CleanReport clean(original, original_title);
+    const Report& report = *clean.shown;
+    const std::string& title = clean.shown_title;
     // Every byte goes through a device that sees the system's answers, so
     // that a full disk fails the export instead of leaving a cut-off file.
     detail::PdfFileSink sink(path);

@@ -34,7 +34,7 @@ TEST_F(PdfCharacters, ACharacterNoFontHasIsNamedInTheReply) {
     const api::Reply reply = command("export " + path("boxes.pdf"));
     const std::string warning =
         "Warning: no font on this machine has this character, which the PDF shows as empty boxes: \U00012000 "
-        "(U+12000). The Word and HTML reports show them.";
+        "(U+12000). The Word report shows them.";
     EXPECT_EQ(reply.text, "Exported " + path("boxes.pdf") + "\n" + warning);
     const core::Value* warnings = reply.data.as_map().get("warnings");
     ASSERT_NE(warnings, nullptr);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/session.h"
+#include "cmap_fixture.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/build_report.h"
@@ -26,13 +27,7 @@ namespace {
 
 using detail::mend_unicode_map;
 
-std::string cmap_of(const std::string& ranges) {
-    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
-           "endcodespacerange\n" +
-           ranges + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-}
+using testing::cmap_of;
 
 // The targets of every mapping line, in order, as the test reads them.
 std::vector<std::string> targets_of(const std::string& cmap) {
@@ -121,9 +116,9 @@ protected:
         kelvara_report_pdf_writer()(report, path_, "Steel pipe pile in soft clay, five load cases", {});
     }
     static void TearDownTestSuite() { delete dir_; }
-    void SetUp() override {
-        if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
-    }
+    // The guard of the maps' mending fails instead of skipping where the
+    // readers are missing: scripts/install-deps installs them.
+    void SetUp() override { ASSERT_TRUE(have_poppler()) << "poppler-utils is not installed"; }
     static inline kelvara::testing::TempDir* dir_ = nullptr;
     static inline std::string path_;
 };

@@ -1,0 +1,174 @@
+// What a reader of a PDF report's text layer finds, read back by poppler:
+// control characters cleaned as the Word and Excel reports clean them,
+// drawn in none of the machine's other fonts; bold CJK text painted once;
+// right-to-left text in a table row read as whole words, each in its cell.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "layout_fixture.h"
+#include "pdf_readback.h"
+#include "reports/pdf/pdf_module.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+struct Box {
+    double x0, y0, x1, y1;
+    std::string text;
+};
+
+std::vector<Box> words_of_page(const std::string& path, int page) {
+    const std::string p = std::to_string(page);
+    const std::string html = run("pdftotext -bbox -f " + p + " -l " + p + " '" + path + "' -").value_or("");
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Box> out;
+    for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+    return out;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+Num num(double raw, const char* text) { return Num{raw, text}; }
+
+class PdfTextRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The readers are part of the test set-up (scripts/install-deps).
+        ASSERT_TRUE(have_poppler()) << "poppler-utils is not installed";
+        testing::ensure_gui_application();
+    }
+    std::string write(const Report& report, const std::string& title, const char* name) {
+        const std::string path = (dir_.path() / name).string();
+        kelvara_report_pdf_writer()(report, path, title, {});
+        return path;
+    }
+    kelvara::testing::TempDir dir_;
+};
+
+TEST_F(PdfTextRuns, ControlCharactersAreCleanedAsTheOtherReportsCleanThem) {
+    // U+0001 and U+0002 are removed, a vertical tab and a form feed become
+    // line breaks.
+    const std::string dirty = "Ctl\x01X\x02Y\x0BZed\x0C" "end";
+    const Report report{Section{"soils",
+                                "Sec\x01tion " + dirty,
+                                {Paragraph{"Para " + dirty},
+                                 Table{"", {"Layer", "Top"}, {{Cell{std::string("Cell " + dirty)}, Cell{num(1.5, "1.5")}}}}}}};
+    const std::string path = write(report, "Title " + dirty, "controls.pdf");
+    const std::string text = run("pdftotext '" + path + "' -").value_or("");
+    ASSERT_FALSE(text.empty());
+    EXPECT_GE(count_of(text, "CtlXY\nZed\nend"), 3u) << text;
+    EXPECT_NE(text.find("Section CtlXY"), std::string::npos) << text;
+    for (const char c : text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\f') << int(c);
+    const std::string info = run("pdfinfo '" + path + "'").value_or("");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Title CtlXY\nZed\nend\n"))) << info;
+    // Only the report's own fonts: nothing stood in for a control character.
+    const std::vector<std::string> fonts = lines_of(run("pdffonts '" + path + "'").value_or(""));
+    ASSERT_GT(fonts.size(), 2u);
+    for (std::size_t i = 2; i < fonts.size(); ++i) {
+        const std::string name = fonts[i].substr(0, fonts[i].find(' '));
+        EXPECT_TRUE(name == "DejaVuSans" || name == "DejaVuSans-Bold") << fonts[i];
+    }
+}
+
+// The glyphs poppler's cairo output paints on a page: (glyph, x, y).
+struct Painted {
+    std::string glyph;
+    double x, y;
+};
+std::vector<Painted> painted_glyphs(const std::string& path, int page, const std::string& svg) {
+    const std::string p = std::to_string(page);
+    EXPECT_TRUE(run("pdftocairo -svg -f " + p + " -l " + p + " '" + path + "' '" + svg + "'"));
+    const std::string text = run("cat '" + svg + "'").value_or("");
+    const std::regex use(R"re(<use xlink:href="#([^"]+)" x="([-\d.]+)" y="([-\d.]+)")re");
+    std::vector<Painted> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it)
+        out.push_back({(*it)[1], std::stod((*it)[2]), std::stod((*it)[3])});
+    return out;
+}
+
+TEST_F(PdfTextRuns, BoldCjkTextIsPaintedOnceAndReadOnce) {
+    const std::string section = "\u65E5\u672C\u8A9E \u898B\u51FA\u3057";  // a section heading
+    const std::string sub = "\u4E2D\u6587 \u6A19\u984C";                     // a sub-heading
+    const std::string header = "\u571F\u5C64";                               // a table's header cell
+    const Report report{Section{"soils",
+                                section,
+                                {Heading{sub},
+                                 Paragraph{"Body"},
+                                 Table{"", {header, "Top"}, {{Cell{std::string("Clay")}, Cell{num(2.0, "2")}}}}}}};
+    const std::string path = write(report, "CJK \u6A19\u984C", "cjk.pdf");
+    ASSERT_EQ(pdf_page_count(path), 3);  // cover, contents, body
+    const std::string body = pdf_page_text(path, 3);
+    EXPECT_EQ(count_of(body, section), 1u) << body;
+    EXPECT_EQ(count_of(body, sub), 1u) << body;
+    EXPECT_EQ(count_of(body, header), 1u) << body;
+    // A simulated bold paints each glyph again a fraction of a point
+    // beside itself; every glyph of a page is painted once.
+    for (int page = 1; page <= 3; ++page) {
+        const std::vector<Painted> glyphs = painted_glyphs(path, page, (dir_.path() / "page.svg").string());
+        ASSERT_FALSE(glyphs.empty()) << page;
+        std::size_t twice = 0;
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            for (std::size_t j = i + 1; j < glyphs.size(); ++j)
+                if (glyphs[i].glyph == glyphs[j].glyph && std::abs(glyphs[i].x - glyphs[j].x) < 1.0 &&
+                    std::abs(glyphs[i].y - glyphs[j].y) < 1.0)
+                    ++twice;
+        EXPECT_EQ(twice, 0u) << "page " << page;
+    }
+}
+
+TEST_F(PdfTextRuns, RightToLeftTextInARowIsReadAsWholeWordsInItsCell) {
+    const std::string name = "RTL \u05D7\u05D5\u05DC \u05E2\u05D1\u05E8\u05D9\u05EA";
+    const Report report{Section{"soils",
+                                "Soils",
+                                {Paragraph{"Layer " + name + " lies on top."},
+                                 Table{"",
+                                       {"Layer", "Top", "Bottom", "Thickness", "Step"},
+                                       {{Cell{name}, Cell{num(17, "17")}, Cell{num(18, "18")}, Cell{num(35, "35")},
+                                         Cell{num(0.02, "0.02")}}}}}}};
+    const std::string path = write(report, "RTL", "rtl.pdf");
+    const std::vector<Box> words = words_of_page(path, 3);
+    ASSERT_FALSE(words.empty());
+    // Poppler gives a right-to-left word with its letters in the order
+    // they stand on the page, or as read.
+    const std::vector<std::pair<std::string, std::string>> whole = {
+        {"\u05D7\u05D5\u05DC", "\u05DC\u05D5\u05D7"},
+        {"\u05E2\u05D1\u05E8\u05D9\u05EA", "\u05EA\u05D9\u05E8\u05D1\u05E2"}};
+    for (const auto& [read, seen] : whole) {
+        std::size_t found = 0;
+        for (const Box& w : words) found += w.text == read || w.text == seen;
+        EXPECT_EQ(found, 2u) << read;  // the paragraph and the cell
+    }
+    // The numbers each a word of their own, to the right of the name.
+    double name_right = 0.0;
+    for (const Box& w : words)
+        if (w.text == "\u05E2\u05D1\u05E8\u05D9\u05EA" || w.text == "\u05EA\u05D9\u05E8\u05D1\u05E2")
+            name_right = std::max(name_right, w.x1);
+    std::map<std::string, int> numbers;
+    for (const Box& w : words)
+        if (w.text == "17" || w.text == "18" || w.text == "35" || w.text == "0.02") {
+            ++numbers[w.text];
+            EXPECT_GT(w.x0, name_right) << w.text;
+        }
+    EXPECT_EQ(numbers, (std::map<std::string, int>{{"0.02", 1}, {"17", 1}, {"18", 1}, {"35", 1}}));
+    // No two word boxes overlap.
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const Box& a = words[i];
+            const Box& b = words[j];
+            const bool overlap = a.x0 < b.x1 - 0.001 && b.x0 < a.x1 - 0.001 && a.y0 < b.y1 - 0.001 && b.y0 < a.y1 - 0.001;
+            EXPECT_FALSE(overlap) << a.text << " and " << b.text;
+        }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
