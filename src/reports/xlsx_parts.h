@@ -65,7 +65,7 @@ std::string placeholder_sheet_xml();
 std::string shared_strings_xml(const WorkbookPlan& plan);
 std::string styles_xml(int last_style);
 std::string workbook_xml(const WorkbookPlan& plan);
-std::string app_xml(const WorkbookPlan& plan);
+std::string app_xml();
 std::string core_xml(std::string_view title, std::string_view author, std::time_t when);
 std::string content_types_xml(std::size_t sheets, bool shared_strings);
 std::string package_rels_xml();

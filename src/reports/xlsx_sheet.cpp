@@ -1,6 +1,7 @@
 // The text of one table sheet. A sheet is made from its plan alone, so the
 // sheets of a workbook can be made side by side.
 #include <charconv>
+#include <cmath>
 
 #include "core/base/utf8.h"
 #include "reports/export_common.h"
@@ -25,12 +26,15 @@ void append_uint(std::string& out, std::uint64_t v) {
     out.append(buf, res.ptr);
 }
 
-// A number as spreadsheets store it: sixteen significant digits, the
-// shorter of fixed and exponent form, "E" for the exponent.
+// A number as the shortest text that reads back to the same double, "E"
+// for the exponent as spreadsheets write it. A negative zero keeps a point
+// ("-0.0"): readers that take a text without one as an integer would lose
+// its sign.
 void append_real(std::string& out, double v) {
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
     for (const char* p = buf; p < res.ptr; ++p) out += *p == 'e' ? 'E' : *p;
+    if (v == 0.0 && std::signbit(v)) out += ".0";
 }
 
 class SheetText {

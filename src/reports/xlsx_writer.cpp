@@ -173,7 +173,7 @@ int write_workbook(const Report& report, const std::string& file, const std::str
     zip.add("xl/theme/theme1.xml", xlsx::THEME_XML);
     zip.add("xl/styles.xml", xlsx::styles_xml(plan.last_style));
     zip.add("docProps/core.xml", xlsx::core_xml(title, app_name, std::time(nullptr)));
-    zip.add("docProps/app.xml", xlsx::app_xml(plan));
+    zip.add("docProps/app.xml", xlsx::app_xml());
     check_cancel();
     zip.finish();
     out.close();
@@ -208,9 +208,33 @@ int column_width(std::size_t length) {
     return static_cast<int>(std::min<std::size_t>(36, std::max<std::size_t>(11, length + 2)));
 }
 
+// A sheet name holds no control character (C0, DEL or C1): a reader turns
+// a line break in the workbook's sheet list into a blank while the names
+// that point at the sheet keep it, and they no longer meet. Controls
+// inside the name become one blank a run, those at its ends go.
+namespace {
+std::string without_controls(std::string_view base) {
+    std::string out;
+    bool gap = false;
+    for (std::size_t i = 0; i < base.size();) {
+        const core::Utf8Char ch = core::decode_utf8(base, i, core::TEXT_WITH_SURROGATES);
+        const char32_t c = ch.value;
+        if (ch.ok() && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) {
+            gap = !out.empty();
+        } else {
+            if (gap) out += ' ';
+            gap = false;
+            out.append(base.substr(i, ch.size));
+        }
+        i += ch.size;
+    }
+    return out;
+}
+}  // namespace
+
 std::string SheetNames::take(std::string_view base) {
     std::string clean;
-    for (char ch : base)
+    for (char ch : without_controls(base))
         if (std::string_view("[]:*?/\\").find(ch) == std::string_view::npos) clean += ch;
     const std::string_view stem = core::first_chars(clean, 28);
 
