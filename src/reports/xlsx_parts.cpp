@@ -69,11 +69,10 @@ std::vector<DefinedName> defined_names(const WorkbookPlan& plan) {
         std::string lower = quoted;
         std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
         const std::string id = std::to_string(i);
-        const std::size_t n = sheet.table->headers.size();
-        if (!sheet.table->rows.empty()) {
+        if (sheet.rows > 0) {
             std::string xml = "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + id + "\" hidden=\"1\">";
-            append_escaped(xml, quoted + "!$A$2:$" + column_letters(n == 0 ? 0 : n - 1) + "$" +
-                                    std::to_string(2 + sheet.table->rows.size()));
+            append_escaped(xml, quoted + "!$A$2:$" + column_letters(table_columns(sheet) - 1) + "$" +
+                                    std::to_string(2 + sheet.rows));
             names.push_back({"0" + lower + "!_filterdatabase", xml + "</definedName>"});
         }
         std::string xml = "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + id + "\">";

@@ -190,4 +190,92 @@ print(json.dumps({"app": [[e.tag.split("}")[1], e.text] for e in app],
     EXPECT_TRUE(got["workbook"].as_list().empty()) << kelvara::core::to_json(got["workbook"]);
 }
 
+TEST(XlsxReadBack, ALongTextIsCarriedWholeInTheCellsBesideItAndTold) {
+    if (!openpyxl_python()) GTEST_SKIP() << "openpyxl is not installed";
+    std::string notes;
+    for (int i = 0; notes.size() < 100000; ++i) notes += "Note " + std::to_string(i) + " \u00e9t\u00e9 \U0001F600 ";
+    notes.resize(100000);
+    while ((static_cast<unsigned char>(notes.back()) & 0xC0) == 0x80 || static_cast<unsigned char>(notes.back()) >= 0xC0)
+        notes.pop_back();
+    const Table info{"Project Information", {"Item", "Value"},
+                     {{std::string("Project Title"), std::string("Pile")}, {std::string("Notes"), notes}}};
+    const TempDir dir;
+    const fs::path path = dir / "notes.xlsx";
+    std::vector<std::string> told;
+    ASSERT_EQ(export_xlsx({Section{"project", "Project", {info}}}, path.string(), "Kelvara Report", {},
+                          [&](const std::string& line) { told.push_back(line); }),
+              1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Sheet 'Project Information', row 4, column B (Value), field 'Notes': the text has ", 0),
+              0u)
+        << told[0];
+    const Value got = ask_python(R"PY(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+rows = [[c.value for c in row] for row in ws.iter_rows(min_row=2)]
+print(json.dumps({"headers": rows[0], "notes": rows[2], "longest": max(len(v) for v in rows[2] if v)}))
+)PY",
+                                 path);
+    ASSERT_TRUE(got.is_map());
+    const auto& headers = got["headers"].as_list();
+    ASSERT_GE(headers.size(), 4u);
+    EXPECT_EQ(headers[1], Value("Value"));
+    for (std::size_t c = 2; c < headers.size(); ++c) EXPECT_EQ(headers[c], Value("Value (continued)"));
+    const auto& cells = got["notes"].as_list();
+    EXPECT_EQ(cells[0], Value("Notes"));
+    std::string joined;
+    for (std::size_t c = 1; c < cells.size(); ++c) joined += cells[c].as_text();
+    EXPECT_EQ(joined, notes);
+    EXPECT_LE(got["longest"].as_int(), 32767);
+}
+
+TEST(XlsxReadBack, ATableLongerThanASheetContinuesOnTheNextSheet) {
+    if (!openpyxl_python()) GTEST_SKIP() << "openpyxl is not installed";
+    constexpr std::size_t points = 1048600;
+    Table profile{"Moment profile", {"Point", "Moment"}, {}};
+    profile.rows.reserve(points);
+    for (std::size_t i = 0; i < points; ++i)
+        profile.rows.push_back({static_cast<std::int64_t>(i + 1), static_cast<double>(i) * 0.5});
+    const TempDir dir;
+    const fs::path path = dir / "profile.xlsx";
+    std::vector<std::string> told;
+    ASSERT_EQ(export_xlsx({Section{"load_test", "Load Test", {profile}}}, path.string(), "Kelvara Report", {},
+                          [&](const std::string& line) { told.push_back(line); }),
+              2);
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "The table 'Moment profile' has 1,048,600 rows, more than the 1,048,574 an Excel sheet holds "
+                        "below its caption and headers; it continues on the sheet 'Moment profile_2'."}));
+    // The long sheet's rows counted in its XML (openpyxl takes some twenty
+    // seconds over a million rows); the rest as openpyxl reads it.
+    const Value got = ask_python(R"PY(
+import json, re, sys, zipfile, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+out = []
+for k, ws in enumerate(wb.worksheets):
+    caption = next(ws.iter_rows(max_row=1, max_col=1, values_only=True))[0]
+    if k == 0:
+        xml = zipfile.ZipFile(sys.argv[1]).read("xl/worksheets/sheet1.xml")
+        numbers = [int(r) for r in re.findall(rb'<row r="([0-9]+)"', xml)]
+        last = re.findall(rb'<c r="A([0-9]+)"[^>]*><v>([^<]*)</v>', xml[-400:])[-1]
+        out.append({"name": ws.title, "caption": caption, "rows": len(numbers) - 2, "max": max(numbers),
+                    "last": [int(last[1])]})
+        continue
+    rows = list(ws.iter_rows(min_row=3, max_col=2, values_only=True))
+    out.append({"name": ws.title, "caption": caption, "rows": len(rows), "last": list(rows[-1]), "max": ws.max_row})
+print(json.dumps(out))
+)PY",
+                                 path);
+    ASSERT_TRUE(got.is_list());
+    ASSERT_EQ(got.as_list().size(), 2u);
+    EXPECT_EQ(got[0]["caption"], Value("Moment profile"));
+    EXPECT_EQ(got[0]["rows"].as_int(), 1048574);
+    EXPECT_EQ(got[0]["max"].as_int(), 1048576);
+    EXPECT_EQ(got[0]["last"][0].as_int(), 1048574);
+    EXPECT_EQ(got[1]["name"], Value("Moment profile_2"));
+    EXPECT_EQ(got[1]["caption"], Value("Moment profile (continued)"));
+    EXPECT_EQ(got[1]["rows"].as_int(), 26);
+    EXPECT_EQ(got[1]["last"][0].as_int(), 1048600);
+    EXPECT_EQ(got[1]["last"][1].to_double(), 1048599 * 0.5);
+}
+
 }  // namespace
