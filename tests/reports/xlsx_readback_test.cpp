@@ -53,6 +53,12 @@ std::string utf8_csv(const fs::path& xlsx) {
     return kelvara::testing::read_file(csv);
 }
 
+// Writes the workbook and keeps what the writer tells of it.
+int export_telling(const Report& report, const fs::path& path, std::vector<std::string>& told) {
+    return export_xlsx(report, path.string(), "Kelvara Report", {},
+                       [&](const std::string& line) { told.push_back(line); });
+}
+
 std::uint64_t bits(double v) {
     std::uint64_t b;
     std::memcpy(&b, &v, sizeof b);
@@ -202,9 +208,7 @@ TEST(XlsxReadBack, ALongTextIsCarriedWholeInTheCellsBesideItAndTold) {
     const TempDir dir;
     const fs::path path = dir / "notes.xlsx";
     std::vector<std::string> told;
-    ASSERT_EQ(export_xlsx({Section{"project", "Project", {info}}}, path.string(), "Kelvara Report", {},
-                          [&](const std::string& line) { told.push_back(line); }),
-              1);
+    ASSERT_EQ(export_telling({Section{"project", "Project", {info}}}, path, told), 1);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].rfind("Sheet 'Project Information', row 4, column B (Value), field 'Notes': the text has ", 0),
               0u)
@@ -239,9 +243,7 @@ TEST(XlsxReadBack, ATableLongerThanASheetContinuesOnTheNextSheet) {
     const TempDir dir;
     const fs::path path = dir / "profile.xlsx";
     std::vector<std::string> told;
-    ASSERT_EQ(export_xlsx({Section{"load_test", "Load Test", {profile}}}, path.string(), "Kelvara Report", {},
-                          [&](const std::string& line) { told.push_back(line); }),
-              2);
+    ASSERT_EQ(export_telling({Section{"load_test", "Load Test", {profile}}}, path, told), 2);
     EXPECT_EQ(told, (std::vector<std::string>{
                         "The table 'Moment profile' has 1,048,600 rows, more than the 1,048,574 an Excel sheet holds "
                         "below its caption and headers; it continues on the sheet 'Moment profile_2'."}));
