@@ -36,6 +36,39 @@ void append_cell_text(std::string& out, const Cell& cell) {
     append_run_text(out, cell_text(cell));
 }
 
+// The height of a page's writing area less an inch, room for the repeated
+// header row and for the estimate below to be short.
+constexpr long long ROW_ROOM_TWIPS =
+    PAGE_HEIGHT_TWIPS - 1440 - (static_cast<long long>(MARGIN_TOP_CM * 1440 / 2.54) + 1) -
+    (static_cast<long long>(MARGIN_BOTTOM_CM * 1440 / 2.54) + 1);
+
+// Whether a data row surely fits on a page: its tallest cell by lines of
+// the widest stand-in font, each line taller than the report font's. Only
+// such a row is kept whole (a row kept whole that is taller than a page
+// is cut off by Word); short texts and numbers, which never wrap, fit.
+bool row_fits_page(const Row& row, std::size_t columns, double size_pt, const std::vector<long long>& column_twips) {
+    const double line_twips = size_pt * 20.0 * 1.4;
+    constexpr long long margins = 2 * 108 + 20;
+    long long tallest = 0;
+    for (std::size_t c = 0; c < columns && c < row.size() && c < column_twips.size(); ++c) {
+        const auto* text = std::get_if<std::string>(&row[c]);
+        if (text == nullptr || (text->size() <= 64 && text->find_first_of("\r\n") == std::string::npos)) continue;
+        const long long room = std::max<long long>(1, column_twips[c] - margins);
+        long long lines = 0;
+        std::string_view rest(*text);
+        for (;;) {
+            const std::size_t end = rest.find_first_of("\r\n");
+            const long long width = text_width_twips(rest.substr(0, end), size_pt) - margins;
+            // A third more than the width asks: lines break at words, not anywhere.
+            lines += std::max<long long>(1, (width * 4 / 3 + room - 1) / room);
+            if (end == std::string_view::npos) break;
+            rest.remove_prefix(end + 1);
+        }
+        tallest = std::max(tallest, static_cast<long long>(static_cast<double>(lines) * line_twips));
+    }
+    return tallest <= ROW_ROOM_TWIPS;
+}
+
 }  // namespace
 
 double header_font_size(std::size_t columns) { return columns > 6 ? 7.5 : 8.5; }
@@ -58,7 +91,8 @@ std::string header_row(const std::vector<std::string>& headers, const std::vecto
     const std::string rpr = run_properties(rf);
     const std::string tc_pr_rest =
         "<w:shd w:fill=\"" + std::string(palette::HEAD_BG) + "\"/><w:vAlign w:val=\"center\"/></w:tcPr>";
-    std::string s = "<w:tr><w:trPr><w:tblHeader w:val=\"true\"/></w:trPr>";
+    // Kept whole and repeated at the top of every page the table runs on.
+    std::string s = "<w:tr><w:trPr><w:cantSplit/><w:tblHeader w:val=\"true\"/></w:trPr>";
     for (std::size_t c = 0; c < headers.size(); ++c) {
         const std::string& h = headers[c];
         s += "<w:tc><w:tcPr>" + (c < column_twips.size() ? width_element(column_twips[c]) : std::string()) +
@@ -87,7 +121,8 @@ void append_data_rows(std::string& out, const std::vector<Row>& rows, std::size_
     for (std::size_t row_no = 0; row_no < rows.size(); ++row_no) {
         const Row& row = rows[row_no];
         const std::string_view shd = row_no % 2 == 1 ? std::string_view(stripe) : std::string_view();
-        out += "<w:tr>";
+        // A row that fits on a page is not split between two.
+        out += row_fits_page(row, columns, size_pt, column_twips) ? "<w:tr><w:trPr><w:cantSplit/></w:trPr>" : "<w:tr>";
         for (std::size_t c = 0; c < columns; ++c) {
             const std::string_view tcw = c < widths.size() ? std::string_view(widths[c]) : std::string_view();
             if (c >= row.size()) {

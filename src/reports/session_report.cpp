@@ -62,7 +62,7 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
             sheets = [&steps](std::size_t written, std::size_t total) {
                 steps("writing sheet " + std::to_string(written) + " of " + std::to_string(total));
             };
-        write_xlsx_file(report, request.writer_path, request.path, "Kelvara Report", sheets);
+        write_xlsx_file(report, request.writer_path, request.path, "Kelvara Report", sheets, request.warn);
     } else if (request.format == ".docx") {
         write_docx_file(report, request.writer_path, title);
     } else if (const std::u32string missing = write_pdf_file(report, request.writer_path, title, steps);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/version.h"
 #include "reports/export_common.h"
 #include "reports/xlsx_parts.h"
 
@@ -14,7 +15,20 @@ constexpr std::string_view MAIN_NS = "http://schemas.openxmlformats.org/spreadsh
 constexpr std::string_view REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view OFFICE_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether a text's white space holds only with xml:space="preserve": a
+// reader may collapse white space at the ends, repeated, or other than a
+// blank (LibreOffice shows "a  b" as "a b" without it).
+bool needs_preserve(std::string_view text) {
+    if (text.empty()) return false;
+    if (is_xml_space(text.front()) || is_xml_space(text.back())) return true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t' || text[i] == '\n' || text[i] == '\r') return true;
+        if (text[i] == ' ' && i + 1 < text.size() && is_xml_space(text[i + 1])) return true;
+    }
+    return false;
+}
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -44,7 +58,6 @@ std::string argb(std::string_view rgb) { return "FF" + std::string(rgb); }
 struct DefinedName {
     std::string key;
     std::string xml;
-    std::string app_name;  // as the document properties list it; empty when not listed
 };
 
 std::vector<DefinedName> defined_names(const WorkbookPlan& plan) {
@@ -56,20 +69,15 @@ std::vector<DefinedName> defined_names(const WorkbookPlan& plan) {
         std::string lower = quoted;
         std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);
         const std::string id = std::to_string(i);
-        const std::size_t n = sheet.table->headers.size();
-        if (!sheet.table->rows.empty()) {
+        if (sheet.rows > 0) {
             std::string xml = "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + id + "\" hidden=\"1\">";
-            append_escaped(xml, quoted + "!$A$2:$" + column_letters(n == 0 ? 0 : n - 1) + "$" +
-                                    std::to_string(2 + sheet.table->rows.size()));
-            names.push_back({"0" + lower + "!_filterdatabase", xml + "</definedName>", ""});
+            append_escaped(xml, quoted + "!$A$2:$" + column_letters(table_columns(sheet) - 1) + "$" +
+                                    std::to_string(2 + sheet.rows));
+            names.push_back({"0" + lower + "!_filterdatabase", xml + "</definedName>"});
         }
         std::string xml = "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + id + "\">";
         append_escaped(xml, quoted + "!$1:$2");
-        std::string app_name = quoted + "!Print_Titles";
-        // Spreadsheet writers leave out of the list every name whose sheet
-        // part reads "_FilterDatabase".
-        if (app_name.find("_FilterDatabase") != std::string::npos) app_name.clear();
-        names.push_back({"1" + lower + "!print_titles", xml + "</definedName>", std::move(app_name)});
+        names.push_back({"1" + lower + "!print_titles", xml + "</definedName>"});
     }
     std::sort(names.begin(), names.end(), [](const DefinedName& a, const DefinedName& b) { return a.key < b.key; });
     return names;
@@ -111,7 +119,7 @@ std::string shared_strings_xml(const WorkbookPlan& plan) {
            "\" uniqueCount=\"" + std::to_string(plan.shared.size()) + "\">";
     for (std::string_view text : plan.shared) {
         const std::string carried = escape_controls(text);
-        const bool keep_space = !carried.empty() && (is_c_space(carried.front()) || is_c_space(carried.back()));
+        const bool keep_space = needs_preserve(carried);
         out += keep_space ? "<si><t xml:space=\"preserve\">" : "<si><t>";
         append_escaped(out, carried);
         out += "</t></si>";
@@ -172,17 +180,17 @@ std::string styles_xml(int last_style) {
     out += "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
     list("cellXfs", xfs);
     out += "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-           "<dxfs count=\"0\"/><tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" "
-           "defaultPivotStyle=\"PivotStyleLight16\"/></styleSheet>";
+           "</styleSheet>";
     return out;
 }
 
 std::string workbook_xml(const WorkbookPlan& plan) {
     std::string out(XML_HEAD);
     out += "<workbook xmlns=\"" + std::string(MAIN_NS) + "\" xmlns:r=\"" + std::string(REL_NS) +
-           "\"><fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/>"
-           "<workbookPr defaultThemeVersion=\"124226\"/><bookViews><workbookView xWindow=\"240\" yWindow=\"15\" "
-           "windowWidth=\"16095\" windowHeight=\"9660\"/></bookViews><sheets>";
+           "\">";
+    // The one window the sheets' views name (workbookViewId 0); its size and
+    // place are the reader's own.
+    out += "<bookViews><workbookView/></bookViews><sheets>";
     for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
         out += "<sheet name=\"";
         append_escaped(out, plan.sheets[i].name, true);
@@ -196,36 +204,21 @@ std::string workbook_xml(const WorkbookPlan& plan) {
         for (const DefinedName& name : names) out += name.xml;
         out += "</definedNames>";
     }
-    return out + "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>";
+    // No calculation properties: the workbook holds no formula.
+    return out + "</workbook>";
 }
 
-std::string app_xml(const WorkbookPlan& plan) {
-    std::vector<std::string> ranges;
-    for (DefinedName& name : defined_names(plan))
-        if (!name.app_name.empty()) ranges.push_back(std::move(name.app_name));
-    const std::string sheets = std::to_string(plan.sheets.size());
+// The program that wrote the workbook, its version beside its name: the
+// AppVersion element is left out, since Office reads it as a version of its
+// own (digits, a point, four digits) and repairs a file that holds another.
+// The lists of sheets and named ranges are left out too: no reader needs
+// them, and Office repairs a file whose lists disagree with its workbook.
+std::string app_xml() {
     std::string out(XML_HEAD);
-    out += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
-           "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\"><Application>Microsoft "
-           "Excel</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size=\"";
-    out += ranges.empty() ? "2" : "4";
-    out += "\" baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>" +
-           sheets + "</vt:i4></vt:variant>";
-    if (!ranges.empty())
-        out += "<vt:variant><vt:lpstr>Named Ranges</vt:lpstr></vt:variant><vt:variant><vt:i4>" +
-               std::to_string(ranges.size()) + "</vt:i4></vt:variant>";
-    out += "</vt:vector></HeadingPairs><TitlesOfParts><vt:vector size=\"" +
-           std::to_string(plan.sheets.size() + ranges.size()) + "\" baseType=\"lpstr\">";
-    const auto part = [&out](std::string_view text) {
-        out += "<vt:lpstr>";
-        append_escaped(out, text);
-        out += "</vt:lpstr>";
-    };
-    for (const SheetPlan& sheet : plan.sheets) part(sheet.name);
-    for (const std::string& range : ranges) part(range);
-    return out + "</vt:vector></TitlesOfParts><Company></Company><LinksUpToDate>false</LinksUpToDate>"
-                 "<SharedDoc>false</SharedDoc><HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000"
-                 "</AppVersion></Properties>";
+    out += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+           "<Application>";
+    append_escaped(out, std::string(app_name) + " " + app_version);
+    return out + "</Application></Properties>";
 }
 
 std::string core_xml(std::string_view title, std::string_view author, std::time_t when) {

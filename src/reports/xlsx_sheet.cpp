@@ -1,6 +1,7 @@
 // The text of one table sheet. A sheet is made from its plan alone, so the
 // sheets of a workbook can be made side by side.
 #include <charconv>
+#include <cmath>
 
 #include "core/base/utf8.h"
 #include "reports/export_common.h"
@@ -25,22 +26,25 @@ void append_uint(std::string& out, std::uint64_t v) {
     out.append(buf, res.ptr);
 }
 
-// A number as spreadsheets store it: sixteen significant digits, the
-// shorter of fixed and exponent form, "E" for the exponent.
+// A number as the shortest text that reads back to the same double, "E"
+// for the exponent as spreadsheets write it. A negative zero keeps a point
+// ("-0.0"): readers that take a text without one as an integer would lose
+// its sign.
 void append_real(std::string& out, double v) {
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
     for (const char* p = buf; p < res.ptr; ++p) out += *p == 'e' ? 'E' : *p;
+    if (v == 0.0 && std::signbit(v)) out += ".0";
 }
 
 class SheetText {
 public:
-    SheetText(const SheetPlan& plan, std::size_t columns) : plan_(plan), longest_(plan.table->headers.size()) {
+    SheetText(const SheetPlan& plan, std::size_t columns)
+        : plan_(plan), headers_(plan.table->headers.size()), longest_(table_columns(plan)) {
         for (std::size_t c = 0; c < columns; ++c) letters_.push_back(column_letters(c));
         spans_ = "\" spans=\"1:" + std::to_string(columns) + "\"";
-        for (std::size_t c = 0; c < longest_.size(); ++c)
-            longest_[c] = core::utf8_length(plan.table->headers[c]);
-        data_.reserve(256 + plan.table->rows.size() * columns * 32);
+        for (std::size_t c = 0; c < headers_; ++c) longest_[c] = core::utf8_length(plan.table->headers[c]);
+        data_.reserve(256 + plan.rows * columns * 32);
     }
 
     void row(std::size_t r) {
@@ -64,24 +68,28 @@ public:
         append_real(data_, v);
         data_ += "</v></c>";
     }
-    void text(std::size_t, std::size_t c, int style, std::string_view, const TextPlace&) {
+    void text(std::size_t r, std::size_t c, int style, std::string_view text) {
+        // The columns beside the table measure their pieces.
+        if (r > 0 && c >= headers_ && c < longest_.size())
+            longest_[c] = std::max(longest_[c], core::utf8_length(text));
         open_cell(c, style);
         data_ += " t=\"s\"><v>";
         append_uint(data_, plan_.texts[next_text_++]);
         data_ += "</v></c>";
     }
-    void check(std::size_t, std::size_t, std::string_view, const TextPlace&) {}  // checked when planned
+    void split(std::size_t, std::size_t, std::string_view, const TextPlace&) {}  // told when planned
     void measure(std::size_t c, const Cell& cell) {
         longest_[c] = std::max(longest_[c], core::utf8_length(cell_text(cell)));
     }
 
     std::string finish(bool first) {
-        const Table& table = *plan_.table;
-        const std::size_t n = table.headers.size();
+        const std::size_t n = headers_;
+        const std::size_t columns = longest_.size();
         const std::string& last_letters = letters_.back();
-        const std::string last_row = std::to_string(2 + table.rows.size());
+        const std::string& table_letters = letters_[columns - 1];
+        const std::string last_row = std::to_string(2 + plan_.rows);
         std::string out;
-        out.reserve(data_.size() + 1024 + 64 * n);
+        out.reserve(data_.size() + 1024 + 64 * columns);
         out += XML_HEAD;
         out += SHEET_OPEN;
         out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr><dimension ref=\"A1:" + last_letters + last_row +
@@ -92,7 +100,7 @@ public:
                "<sheetFormatPr defaultRowHeight=\"15\"/>";
         if (n > 0) {
             out += "<cols>";
-            for (std::size_t c = 0; c < n; ++c) {
+            for (std::size_t c = 0; c < columns; ++c) {
                 const std::string at = std::to_string(c + 1);
                 out += "<col min=\"" + at + "\" max=\"" + at + "\" width=\"" +
                        std::to_string(reports::detail::column_width(longest_[c])) + "\" customWidth=\"1\"/>";
@@ -102,8 +110,10 @@ public:
         out += "<sheetData>";
         out += data_;
         out += "</row></sheetData>";
-        if (!table.rows.empty()) out += "<autoFilter ref=\"A2:" + last_letters + last_row + "\"/>";
-        if (n > 1) out += "<mergeCells count=\"1\"><mergeCell ref=\"A1:" + last_letters + "1\"/></mergeCells>";
+        if (plan_.rows > 0) out += "<autoFilter ref=\"A2:" + table_letters + last_row + "\"/>";
+        // A caption in pieces is not merged over them.
+        if (letters_.size() > 1 && fits_cell(plan_.caption))
+            out += "<mergeCells count=\"1\"><mergeCell ref=\"A1:" + last_letters + "1\"/></mergeCells>";
         out += PAGE_MARGINS;
         out += n > 5 ? "<pageSetup fitToHeight=\"0\" orientation=\"landscape\"/>"
                      : "<pageSetup fitToHeight=\"0\" orientation=\"portrait\"/>";
@@ -122,6 +132,7 @@ private:
     }
 
     const SheetPlan& plan_;
+    std::size_t headers_;
     std::vector<std::string> letters_;
     std::vector<std::size_t> longest_;
     std::string spans_;
@@ -140,9 +151,8 @@ std::string column_letters(std::size_t column) {
 }
 
 std::string sheet_xml(const SheetPlan& sheet, bool first) {
-    const std::size_t n = sheet.table->headers.size();
-    SheetText text(sheet, n == 0 ? 1 : n);
-    walk_table(*sheet.table, sheet.caption, text);
+    SheetText text(sheet, sheet_columns(sheet));
+    walk_table(sheet, text);
     return text.finish(first);
 }
 

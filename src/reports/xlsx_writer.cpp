@@ -32,24 +32,15 @@ locale_t unicode_locale() {
 
 // ---- Planning the workbook ---------------------------------------------------
 
-// The most characters a spreadsheet cell holds (Excel's limit).
-constexpr std::size_t MAX_CELL_CHARS = 32767;
-
-void check_length(std::string_view text, const std::string& sheet, std::size_t row, std::size_t col,
-                  const xlsx::TextPlace& place) {
-    const std::size_t length = core::utf8_length(text);
-    if (length <= MAX_CELL_CHARS) return;
-    std::string where = "Sheet '" + sheet + "', row " + std::to_string(row + 1) + ", column " +
-                        xlsx::column_letters(col);
-    if (!place.column_name.empty()) where += " (" + std::string(place.column_name) + ")";
-    if (!place.field.empty()) where += ", field '" + std::string(place.field) + "'";
-    throw core::ValueError(where + ": the text has " + std::to_string(length) + " characters, more than the " +
-                           std::to_string(MAX_CELL_CHARS) + " an Excel cell holds; shorten it.");
+std::string grouped(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
 }
 
-// Walks a table as its sheet will be written: checks every text against the
-// cell limit, numbers the shared strings in their order of first use and
-// notes the formats in use.
+// Walks a table as its sheet will be written: numbers the shared strings
+// in their order of first use, notes the formats in use and tells of the
+// texts too long for a cell.
 class Planner {
 public:
     Planner(xlsx::WorkbookPlan& plan, std::unordered_map<std::string_view, std::uint32_t>& numbers)
@@ -57,13 +48,27 @@ public:
 
     void plan(xlsx::SheetPlan& sheet) {
         sheet_ = &sheet;
-        xlsx::walk_table(*sheet.table, sheet.caption, *this);
+        splits_ = 0;
+        first_.clear();
+        xlsx::walk_table(sheet, *this);
+        if (splits_ == 0) return;
+        std::string note = first_ + " an Excel cell holds, and continues in the cells beside it";
+        if (!sheet.continued.empty()) {
+            const std::size_t n = sheet.table->headers.size();
+            const std::size_t last = xlsx::table_columns(sheet) - 1;
+            note += last == n ? " (column " + xlsx::column_letters(n)
+                              : " (columns " + xlsx::column_letters(n) + " to " + xlsx::column_letters(last);
+            note += ", headed \"" + std::string(xlsx::CONTINUED) + "\")";
+        }
+        note += ".";
+        if (splits_ > 1) note += " So do " + grouped(splits_ - 1) + " more texts of this sheet.";
+        plan_.notes.push_back(std::move(note));
     }
 
     void row(std::size_t) {}
     void blank(std::size_t, std::size_t, int style) { use(style); }
     void number(std::size_t, std::size_t, int style, double) { use(style); }
-    void text(std::size_t, std::size_t, int style, std::string_view text, const xlsx::TextPlace&) {
+    void text(std::size_t, std::size_t, int style, std::string_view text) {
         use(style);
         ++plan_.text_cells;
         auto found = numbers_.find(text);
@@ -75,8 +80,13 @@ public:
         }
         sheet_->texts.push_back(found->second);
     }
-    void check(std::size_t r, std::size_t c, std::string_view text, const xlsx::TextPlace& place) {
-        check_length(text, sheet_->name, r, c, place);
+    void split(std::size_t r, std::size_t c, std::string_view text, const xlsx::TextPlace& place) {
+        if (splits_++ > 0) return;
+        first_ = "Sheet '" + sheet_->name + "', row " + std::to_string(r + 1) + ", column " + xlsx::column_letters(c);
+        if (!place.column_name.empty()) first_ += " (" + std::string(place.column_name) + ")";
+        if (!place.field.empty()) first_ += ", field '" + std::string(place.field) + "'";
+        first_ += ": the text has " + grouped(core::utf8_length(text)) + " characters, more than the " +
+                  grouped(xlsx::CELL_UNITS);
     }
     void measure(std::size_t, const Cell&) {}
 
@@ -86,6 +96,8 @@ private:
     xlsx::WorkbookPlan& plan_;
     std::unordered_map<std::string_view, std::uint32_t>& numbers_;
     xlsx::SheetPlan* sheet_ = nullptr;
+    std::size_t splits_ = 0;
+    std::string first_;
 };
 
 xlsx::WorkbookPlan plan_workbook(const Report& report) {
@@ -96,10 +108,19 @@ xlsx::WorkbookPlan plan_workbook(const Report& report) {
             const auto* table = std::get_if<Table>(&block);
             if (table == nullptr) continue;
             check_cancel();
-            xlsx::SheetPlan& sheet = plan.sheets.emplace_back();
-            sheet.table = table;
-            sheet.caption = table->title.empty() ? section.title : table->title;
-            sheet.name = names.take(sheet.caption);
+            const std::string caption = table->title.empty() ? section.title : table->title;
+            std::vector<xlsx::SheetPlan> sheets = xlsx::table_sheets(*table, caption);
+            for (xlsx::SheetPlan& sheet : sheets) sheet.name = names.take(caption);
+            if (sheets.size() > 1) {
+                std::string note = "The table '" + caption + "' has " + grouped(table->rows.size()) +
+                                   " rows, more than the " + grouped(xlsx::SHEET_DATA_ROWS) +
+                                   " an Excel sheet holds below its caption and headers; it continues on the sheet";
+                note += sheets.size() > 2 ? "s " : " ";
+                for (std::size_t i = 1; i < sheets.size(); ++i)
+                    note += (i > 1 ? ", '" : "'") + sheets[i].name + "'";
+                plan.notes.push_back(note + ".");
+            }
+            for (xlsx::SheetPlan& sheet : sheets) plan.sheets.push_back(std::move(sheet));
         }
     }
     std::unordered_map<std::string_view, std::uint32_t> numbers;
@@ -145,7 +166,7 @@ private:
 // is packed (a long table's sheet looks every few thousand rows), and once
 // more before the package is closed.
 int write_workbook(const Report& report, const std::string& file, const std::string& title,
-                   const std::string& target, const SheetProgress& progress) {
+                   const std::string& target, const SheetProgress& progress, const ExportNote& note) {
     const xlsx::WorkbookPlan plan = plan_workbook(report);
     const bool tables = plan.sheets.front().table != nullptr;
     const std::size_t count = plan.sheets.size();
@@ -173,10 +194,12 @@ int write_workbook(const Report& report, const std::string& file, const std::str
     zip.add("xl/theme/theme1.xml", xlsx::THEME_XML);
     zip.add("xl/styles.xml", xlsx::styles_xml(plan.last_style));
     zip.add("docProps/core.xml", xlsx::core_xml(title, app_name, std::time(nullptr)));
-    zip.add("docProps/app.xml", xlsx::app_xml(plan));
+    zip.add("docProps/app.xml", xlsx::app_xml());
     check_cancel();
     zip.finish();
     out.close();
+    if (note)
+        for (const std::string& line : plan.notes) note(line);
     return tables ? static_cast<int>(count) : 0;
 }
 
@@ -208,9 +231,33 @@ int column_width(std::size_t length) {
     return static_cast<int>(std::min<std::size_t>(36, std::max<std::size_t>(11, length + 2)));
 }
 
+// A sheet name holds no control character (C0, DEL or C1): a reader turns
+// a line break in the workbook's sheet list into a blank while the names
+// that point at the sheet keep it, and they no longer meet. Controls
+// inside the name become one blank a run, those at its ends go.
+namespace {
+std::string without_controls(std::string_view base) {
+    std::string out;
+    bool gap = false;
+    for (std::size_t i = 0; i < base.size();) {
+        const core::Utf8Char ch = core::decode_utf8(base, i, core::TEXT_WITH_SURROGATES);
+        const char32_t c = ch.value;
+        if (ch.ok() && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) {
+            gap = !out.empty();
+        } else {
+            if (gap) out += ' ';
+            gap = false;
+            out.append(base.substr(i, ch.size));
+        }
+        i += ch.size;
+    }
+    return out;
+}
+}  // namespace
+
 std::string SheetNames::take(std::string_view base) {
     std::string clean;
-    for (char ch : base)
+    for (char ch : without_controls(base))
         if (std::string_view("[]:*?/\\").find(ch) == std::string_view::npos) clean += ch;
     const std::string_view stem = core::first_chars(clean, 28);
 
@@ -228,19 +275,19 @@ std::string SheetNames::take(std::string_view base) {
 }  // namespace detail
 
 int export_xlsx(const Report& report, const std::string& path, const std::string& title,
-                const SheetProgress& progress) {
+                const SheetProgress& progress, const ExportNote& note) {
     const Report clean = xml_safe(report);
     const std::string clean_title = xml_safe(title);
     int sheets = 0;
     write_replacing(path, [&](const std::string& temp_path) {
-        sheets = write_workbook(clean, temp_path, clean_title, path, progress);
+        sheets = write_workbook(clean, temp_path, clean_title, path, progress, note);
     });
     return sheets;
 }
 
 int write_xlsx_file(const Report& report, const std::string& file, const std::string& shown,
-                    const std::string& title, const SheetProgress& progress) {
-    return write_workbook(xml_safe(report), file, xml_safe(title), shown, progress);
+                    const std::string& title, const SheetProgress& progress, const ExportNote& note) {
+    return write_workbook(xml_safe(report), file, xml_safe(title), shown, progress, note);
 }
 
 }  // namespace kelvara::reports

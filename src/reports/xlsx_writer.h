@@ -19,6 +19,11 @@ namespace kelvara::reports {
 // progress bar (about 200 times for a large workbook) and at the last sheet.
 using SheetProgress = std::function<void(std::size_t written, std::size_t total)>;
 
+// A line for the reader of the export, told once the workbook is written:
+// a text too long for a cell that continues in the cells beside it, a
+// table longer than a sheet that continues on the sheets after it.
+using ExportNote = std::function<void(const std::string& line)>;
+
 // Writes the workbook to `path` (replacing a file there only once the new
 // one is whole) and returns the number of table sheets (0 when the report
 // has no table and the workbook holds its placeholder sheet).
@@ -26,13 +31,14 @@ using SheetProgress = std::function<void(std::size_t written, std::size_t total)
 // each table and each sheet packed, so a workbook of any size stops within
 // a sheet of the request.
 int export_xlsx(const Report& report, const std::string& path, const std::string& title = "Kelvara Report",
-                const SheetProgress& progress = {});
+                const SheetProgress& progress = {}, const ExportNote& note = {});
 
 // Writes the workbook into `file` as it stands, with no temporary file of
 // its own, for a caller that writes through one already (the session's
 // export); `shown` is the file's name in messages. Returns as export_xlsx.
 int write_xlsx_file(const Report& report, const std::string& file, const std::string& shown,
-                    const std::string& title = "Kelvara Report", const SheetProgress& progress = {});
+                    const std::string& title = "Kelvara Report", const SheetProgress& progress = {},
+                    const ExportNote& note = {});
 
 namespace detail {
 

@@ -104,7 +104,7 @@ TEST(DocxDataRows, EveryRowIsAsWideAsTheHeadersAndStripedFromTheSecond) {
 
 TEST(DocxTables, HeaderRowRepeatsAndIsShadedBetweenWidthAndAlignment) {
     const std::string row = header_row({"A", "B"}, 5043);
-    EXPECT_EQ(row.rfind("<w:tr><w:trPr><w:tblHeader w:val=\"true\"/></w:trPr>", 0), 0u);
+    EXPECT_EQ(row.rfind("<w:tr><w:trPr><w:cantSplit/><w:tblHeader w:val=\"true\"/></w:trPr>", 0), 0u);
     EXPECT_EQ(count_of(row, "<w:tcPr><w:tcW w:type=\"dxa\" w:w=\"5043\"/><w:shd w:fill=\"D9E6F2\"/>"
                             "<w:vAlign w:val=\"center\"/></w:tcPr>"),
               2u);

@@ -79,7 +79,7 @@ TEST(XlsxPacking, MoreThan65535PartsAreAllFound) {
     ASSERT_TRUE(archive) << "libzip error " << error;
     // The sheets and the nine parts of every workbook.
     EXPECT_EQ(zip_get_num_entries(archive.get(), 0), static_cast<zip_int64_t>(tables + 9));
-    for (const std::string name : {"xl/worksheets/sheet65600.xml", "docProps/app.xml"}) {
+    for (const std::string name : {"xl/worksheets/sheet65600.xml", "xl/workbook.xml"}) {
         zip_stat_t st;
         ASSERT_EQ(zip_stat(archive.get(), name.c_str(), 0, &st), 0) << name;
         std::string text(st.size, '\0');
@@ -87,7 +87,7 @@ TEST(XlsxPacking, MoreThan65535PartsAreAllFound) {
         ASSERT_NE(file, nullptr) << name;
         EXPECT_EQ(zip_fread(file, text.data(), st.size), static_cast<zip_int64_t>(st.size)) << name;
         zip_fclose(file);
-        EXPECT_NE(text.find(name == "docProps/app.xml" ? "<vt:i4>65600</vt:i4>" : "<v>65599</v>"),
+        EXPECT_NE(text.find(name == "xl/workbook.xml" ? "<sheet name=\"Level 65600\" sheetId=\"65600\"" : "<v>65599</v>"),
                   std::string::npos)
             << name;
     }

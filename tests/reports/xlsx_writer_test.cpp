@@ -281,14 +281,16 @@ TEST(XlsxExport, CancelLeavesTheOldFileWhole) {
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.xlsx"});
 }
 
-TEST(XlsxExport, CellTooLongForASpreadsheetFailsAndKeepsTheOldFile) {
+TEST(XlsxExport, CellTooLongForASpreadsheetReplacesTheOldFileAndIsTold) {
     TempDir dir;
     const fs::path path = dir / "report.xlsx";
     write_file(path, "the previous workbook");
     const Report report{Section{"r", "R", {Table{"T", {"a"}, {{std::string(40000, 'x')}}}}}};
-    EXPECT_THROW(export_xlsx(report, path.string()), kelvara::core::Error);
-    EXPECT_EQ(read_file(path), "the previous workbook");
+    std::vector<std::string> notes;
+    EXPECT_EQ(export_xlsx(report, path.string(), "T", {}, [&](const std::string& l) { notes.push_back(l); }), 1);
+    EXPECT_NE(read_file(path), "the previous workbook");
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.xlsx"});
+    EXPECT_EQ(notes.size(), 1u);
 }
 
 TEST(XlsxExport, CellTooLongNamesItsSheetRowColumnAndField) {
@@ -298,21 +300,24 @@ TEST(XlsxExport, CellTooLongNamesItsSheetRowColumnAndField) {
     struct Case {
         const char* what;
         Table table;
-        std::string message;  // empty: the workbook is written
+        std::string note;  // empty: nothing to tell
     };
-    const std::string tail = ": the text has 32768 characters, more than the 32767 an Excel cell holds; shorten it.";
+    const std::string tail = ": the text has 32,768 characters, more than the 32,767 an Excel cell holds, and "
+                             "continues in the cells beside it";
     const Case cases[] = {
         {"a value of an item table",
          Table{"Project Information", {"Item", "Value"}, {{std::string("Company"), std::string("D")},
                                                           {std::string("Project Title"), too_long}}},
-         "Sheet 'Project Information', row 4, column B (Value), field 'Project Title'" + tail},
+         "Sheet 'Project Information', row 4, column B (Value), field 'Project Title'" + tail +
+             " (column C, headed \"(continued)\")."},
         {"a cell of a wider table",
          Table{"Loads", {"Case", "V", "M"}, {{std::int64_t{1}, std::string("a"), std::string("b")},
-                                             {std::int64_t{2}, std::string("a"), too_long}}},
-         "Sheet 'Loads', row 4, column C (M)" + tail},
-        {"a header", Table{"H", {"a", too_long}, {}}, "Sheet 'H', row 2, column B (the header)" + tail},
-        {"the caption", Table{too_long, {"a"}, {}},
-         "Sheet '" + std::string(28, 'x') + "', row 1, column A (the caption)" + tail},
+                                             {std::int64_t{2}, too_long, too_long}}},
+         "Sheet 'Loads', row 4, column B (V)" + tail + " (columns D to E, headed \"(continued)\"). So do 1 more "
+                                                       "texts of this sheet."},
+        {"a header", Table{"H", {"a", too_long}, {}},
+         "Sheet 'H', row 2, column B (the header)" + tail + " (column C, headed \"(continued)\")."},
+        {"the caption", Table{too_long, {"a"}, {}}, "Sheet '" + std::string(28, 'x') + "', row 1, column A (the caption)" + tail + "."},
         {"at the limit", Table{"T", {"a"}, {{std::string(32767, 'x')}}}, ""},
         {"characters, not bytes", Table{"T", {"a"}, {{e_acute}}}, ""},
     };
@@ -321,17 +326,10 @@ TEST(XlsxExport, CellTooLongNamesItsSheetRowColumnAndField) {
         TempDir dir;
         const fs::path path = dir / "report.xlsx";
         const Report report{Section{"r", "R", {c.table}}};
-        if (c.message.empty()) {
-            EXPECT_EQ(export_xlsx(report, path.string()), 1);
-            continue;
-        }
-        try {
-            export_xlsx(report, path.string());
-            ADD_FAILURE() << "no error";
-        } catch (const kelvara::core::ValueError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-        EXPECT_FALSE(fs::exists(path));
+        std::vector<std::string> notes;
+        EXPECT_EQ(export_xlsx(report, path.string(), "T", {}, [&](const std::string& l) { notes.push_back(l); }), 1);
+        EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+        EXPECT_TRUE(fs::exists(path));
     }
 }
 

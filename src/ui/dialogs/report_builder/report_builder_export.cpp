@@ -90,11 +90,18 @@ void ReportBuilderDialog::export_excel() {
     auto packed = std::make_shared<SheetCount>();
     export_report(
         QStringLiteral("xlsx"), QStringLiteral("Excel workbook (*.xlsx)"),
-        [packed](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
-            return reports::export_xlsx(r, path, title, [packed](std::size_t written, std::size_t total) {
-                packed->total.store(total, std::memory_order_relaxed);
-                packed->written.store(written, std::memory_order_release);
-            });
+        [this, packed](const reports::Report& r, const std::string& path,
+                       const std::string& title) -> std::optional<int> {
+            return reports::export_xlsx(
+                r, path, title,
+                [packed](std::size_t written, std::size_t total) {
+                    packed->total.store(total, std::memory_order_relaxed);
+                    packed->written.store(written, std::memory_order_release);
+                },
+                // A text or a table carried over is told with the saved file.
+                [this](const std::string& line) {
+                    export_warning_ += (export_warning_.empty() ? "" : "\n") + line;
+                });
         },
         [packed](QProgressDialog* dialog) { show_sheets(dialog, *packed); });
 }
