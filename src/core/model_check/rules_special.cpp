@@ -14,7 +14,7 @@
 #include "core/model_check/predicates.h"
 #include "core/model_check/readers.h"
 #include "core/model_check/soil_check.h"
-#include "core/special/step_defaults.h"
+#include "core/project/special_step_defaults.h"
 
 namespace kelvara::core::model_check::prerun {
 
@@ -76,13 +76,13 @@ void stiffness_step_rule(CheckContext& k) {
 
     const StepRow step_rows[] = {
         {k.kmat, sp.stiffness_points, "KMAT-STEPS", 2,
-         "Pile-head stiffness computation: the number of loading steps", nullptr, special::DEFAULT_STIFFNESS_POINTS},
+         "Pile-head stiffness computation: the number of loading steps", nullptr, DEFAULT_STIFFNESS_POINTS},
         {buckling_on, sp.buckling_increments, "BUCK-STEPS", 2, "Buckling analysis: the number of loading steps", nullptr,
-         special::DEFAULT_BUCKLING_INCREMENTS},
+         DEFAULT_BUCKLING_INCREMENTS},
         {pushover_active && !po_lc1, sp.pushover_increments, "PUSH-STEPS", 1, "Pushover analysis: the number of loading steps",
-         nullptr, special::DEFAULT_PUSHOVER_INCREMENTS},
+         nullptr, DEFAULT_PUSHOVER_INCREMENTS},
         {po_lc1, sp.pushover_factor_steps, "PUSH-LC1-STEPS", 1, "Pushover analysis: the number of load factors",
-         nullptr, special::DEFAULT_PUSHOVER_FACTOR_STEPS, "load factor"},
+         nullptr, DEFAULT_PUSHOVER_FACTOR_STEPS, "load factor"},
         {varlen_active, sp.var_len_count, "VARLEN-COUNT-MAX", 1, "Variable pile length: the number of pile lengths",
          "Enter 1 to 101 pile lengths."},
     };

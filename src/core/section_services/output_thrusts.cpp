@@ -14,7 +14,7 @@
 #include "core/section_services/axial_capacity.h"
 #include "core/section_services/capacity.h"
 #include "core/section_services/internal.h"
-#include "core/special/step_defaults.h"
+#include "core/project/special_step_defaults.h"
 
 namespace kelvara::core::section_services {
 
@@ -34,7 +34,8 @@ std::vector<double> buckling_thrust_grid(const Project& proj) {
     const SpecialAnalyses& sp = proj.special;
     double Pmax = sp.buckling_max_thrust;
     const double Pmin = sp.buckling_min_thrust;
-    std::int64_t n = sp.buckling_increments == 0 ? special::DEFAULT_BUCKLING_INCREMENTS : static_cast<std::int64_t>(sp.buckling_increments);
+    std::int64_t n = sp.buckling_increments == 0 ? DEFAULT_BUCKLING_INCREMENTS
+                                                  : static_cast<std::int64_t>(sp.buckling_increments);
     n = std::max<std::int64_t>(1, n);
     if (proj.options.mode == config::MODE_LRFD) {
         const auto Pn = nominal_compression_capacity(proj);

@@ -11,7 +11,7 @@
 #include "core/special/disp_step.h"
 #include "core/special/pushover_series.h"
 #include "core/special/run_notes.h"
-#include "core/special/step_defaults.h"
+#include "core/project/special_step_defaults.h"
 
 namespace kelvara::core::special {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/special/step_defaults.h"
+#include "core/project/special_step_defaults.h"
 
 namespace kelvara::core::special {
 
@@ -55,7 +55,8 @@ std::vector<double> pushover_factors(const SpecialAnalyses& sp) {
         for (const auto& x : sp.pushover_factors) v.push_back(x.to_double());
         return v;
     }
-    const std::int64_t n = std::max<std::int64_t>(1, sp.pushover_factor_steps == 0 ? DEFAULT_PUSHOVER_FACTOR_STEPS : sp.pushover_factor_steps);
+    const std::int64_t n = std::max<std::int64_t>(
+        1, sp.pushover_factor_steps == 0 ? DEFAULT_PUSHOVER_FACTOR_STEPS : sp.pushover_factor_steps);
     const double lo = static_cast<double>(sp.pushover_min_factor);
     const double hi = static_cast<double>(sp.pushover_max_factor);
     if (n == 1) return {lo};

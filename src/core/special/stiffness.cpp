@@ -8,7 +8,7 @@
 #include "core/solver/switches.h"
 #include "core/special/disp_step.h"
 #include "core/special/run_notes.h"
-#include "core/special/step_defaults.h"
+#include "core/project/special_step_defaults.h"
 
 namespace kelvara::core::special {
 

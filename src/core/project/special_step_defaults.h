@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-namespace kelvara::core::special {
+namespace kelvara::core {
 
 inline constexpr std::int64_t DEFAULT_STIFFNESS_POINTS = 11;
 inline constexpr std::int64_t DEFAULT_BUCKLING_INCREMENTS = 20;
 inline constexpr std::int64_t DEFAULT_PUSHOVER_INCREMENTS = 20;
 inline constexpr std::int64_t DEFAULT_PUSHOVER_FACTOR_STEPS = 1;
 
-}  // namespace kelvara::core::special
+}  // namespace kelvara::core
