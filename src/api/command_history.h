@@ -32,6 +32,10 @@ inline constexpr std::size_t MAX_OUTPUT = 4000;
 // Longest command text kept, in bytes: a longer one keeps its start, cut at
 // a character, and says that it was cut (see was_cut).
 inline constexpr std::size_t MAX_COMMAND_BYTES = 65536;
+// The output of a window edit whose commands do not repeat it exactly (a
+// value the command language cannot spell): replay refuses such a record
+// rather than store another value.
+inline constexpr std::string_view NOT_EXACT_OUTPUT = "could not be replayed exactly";
 // A file larger than this after a write is cut (exactly this size is not).
 inline constexpr std::uintmax_t MAX_BYTES = 4'000'000;
 // The last lines a cut keeps, at most, and at most this many bytes of them,

@@ -162,6 +162,12 @@ private:
     bool active_ = false;
 };
 
+bool text_is(const Value* v, std::string_view text) { return v != nullptr && v->is_text() && v->as_text() == text; }
+
+bool from_window_inexactly(const core::Map& entry) {
+    return text_is(entry.get("src"), "gui") && text_is(entry.get("out"), command_history::NOT_EXACT_OUTPUT);
+}
+
 Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
     const std::optional<ReplayRange> range =
         positional.size() == 1 ? read_range(positional.front()) : std::nullopt;
@@ -177,6 +183,15 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
         const core::Map& entry = entries[i - 1].as_map();
         const Value* cmd = entry.get("cmd");
         const std::string text(core::strip(cmd ? core::str(*cmd) : std::string()));
+        const Value* source = entry.get("src");
+        // A window edit that no commands repeat exactly would replay as
+        // another value, or as none (its comment is skipped): refused.
+        if (from_window_inexactly(entry)) {
+            pieces.push_back(std::to_string(i) + "> " + shortened(text) +
+                             "\nNot replayed: this change made in the window could not be written as commands "
+                             "that repeat it exactly.");
+            return stopped_at(pieces, i, ran);
+        }
         // Replay never runs history or replay commands, nor blanks and comments.
         if (!command_history::is_recordable(text)) continue;
         // Only the start of a long command is kept: running that start would
@@ -186,9 +201,8 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
                              "\nNot replayed: the history keeps only the start of this command.");
             return stopped_at(pieces, i, ran);
         }
-        const Value* source = entry.get("src");
         Reply reply = [&] {
-            McpConfinement confined(s, source != nullptr && source->is_text() && source->as_text() == "mcp");
+            McpConfinement confined(s, text_is(source, "mcp"));
             return s.command(text);
         }();
         ++ran;

@@ -1,5 +1,6 @@
 #include "api/equivalent_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -110,6 +111,33 @@ private:
 
 }  // namespace
 
+std::string quoted_runs(std::string_view text, char first) {
+    // The reader has no escape character, but it joins quoted runs that
+    // touch: a text that holds both kinds of quote is written as runs, each
+    // in the quote it does not hold ("a "'"b" c'"'d" reads as a "b" c'd).
+    const char other = first == '"' ? '\'' : '"';
+    const std::size_t at_first = text.find(first);
+    const std::size_t at_other = text.find(other);
+    // One run when the text lacks a kind; otherwise the first run goes up
+    // to the later of the two, so that no run is empty.
+    const char start = at_first == std::string_view::npos ? first
+                       : at_other == std::string_view::npos ? other
+                       : at_first < at_other ? other
+                                             : first;
+    std::string out;
+    char quote = start;
+    std::size_t i = 0;
+    do {
+        const std::size_t end = std::min(text.find(quote, i), text.size());
+        out.push_back(quote);
+        out.append(text.substr(i, end - i));
+        out.push_back(quote);
+        i = end;
+        quote = quote == '"' ? '\'' : '"';
+    } while (i < text.size());
+    return out;
+}
+
 std::optional<std::string> value_token(const Value& v) {
     switch (v.kind()) {
         case Value::Kind::Bool: return std::string(v.as_bool() ? "yes" : "no");
@@ -119,20 +147,13 @@ std::optional<std::string> value_token(const Value& v) {
         case Value::Kind::Real:
             if (!std::isfinite(v.as_real())) return std::nullopt;
             return core::repr_float(v.as_real());
-        case Value::Kind::Text: {
-            const std::string& t = v.as_text();
-            if (t.find('"') == std::string::npos) return "\"" + t + "\"";
-            if (t.find('\'') == std::string::npos) return "'" + t + "'";
-            return std::nullopt;
-        }
+        case Value::Kind::Text: return quoted_runs(v.as_text(), '"');
         default: {
             core::JsonWriteOptions options;
             options.ensure_ascii = false;
             options.item_separator = ",";
             options.key_separator = ":";
-            std::string json = core::to_json(v, options);
-            if (json.find('\'') != std::string::npos) return std::nullopt;
-            return "'" + json + "'";
+            return quoted_runs(core::to_json(v, options), '\'');
         }
     }
 }

@@ -31,10 +31,16 @@ EquivalentCommands equivalent_commands(const core::Value& old_snapshot, const co
 
 // The one command-line token of a value that the command reader turns back
 // into the same value: yes/no, none, whole numbers, reals in shortest form,
-// texts in quotes, lists and maps as compact JSON in single quotes; none for
-// a value that has no such token (an infinite or NaN real, a text holding
-// both kinds of quote, JSON holding an apostrophe).
+// texts in double quotes, lists and maps as compact JSON in single quotes
+// (in the other quote when the text holds the first); none only for an
+// infinite or NaN real, which has no such token.
 std::optional<std::string> value_token(const core::Value& v);
+
+// Any text as one command-line word that the reader turns back into exactly
+// that text: between `first` quotes, or the other quote when the text holds
+// only the first kind, or, holding both, as touching runs each between the
+// quote it does not hold.
+std::string quoted_runs(std::string_view text, char first = '"');
 
 // The name=value words of one collection item for add and insert (the
 // params spread out, model_key as model, type_key as type, a layer's soil

@@ -108,11 +108,7 @@ std::string export_command(const Map& a) {
 
 std::string plain_word(const Value& value) { return core::str(value); }
 
-std::string quoted_word(std::string_view text) {
-    const std::optional<std::string> token = value_token(Value(text));
-    return token ? *token : std::string(text);
-}
-
+std::string quoted_word(std::string_view text) { return quoted_runs(text); }
 
 std::string named_words(const Value& values) {
     if (!values.is_map()) return {};

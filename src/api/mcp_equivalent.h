@@ -15,8 +15,8 @@ namespace kelvara::api::mcp {
 // (normally every parameter, completed with the defaults).
 std::string equivalent_command(std::string_view tool, const core::Map& arguments);
 
-// A text as one command-line word: between double quotes, or single quotes
-// when it holds a double quote, or unchanged when it holds both.
+// A text as one command-line word that reads back as the same text (see
+// quoted_runs).
 std::string quoted_word(std::string_view text);
 
 // The entries of a map as name=value words joined by blanks, each value as

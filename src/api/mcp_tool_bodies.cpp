@@ -246,6 +246,23 @@ Value export_tool(Session& s, const Map& a) {
     return ok_reply({{"file", Value(file)}, {"warnings", Value(std::move(warnings))}});
 }
 
-Value command_tool(Session& s, const Map& a) { return Value(s.command(text_arg(a, "command")).to_dict()); }
+Value command_tool(Session& s, const Map& a) {
+    const std::string command = text_arg(a, "command");
+    const std::vector<std::string> words = words_of(command);
+    if (words.empty() || ascii_lower(words.front()) != "replay") return Value(s.command(command).to_dict());
+    // The guard records the call as its one command, which a later replay
+    // skips: the commands a replay runs are recorded each as the
+    // assistant's, so that the history still rebuilds what they changed.
+    const std::optional<std::string> source = s.history_source();
+    s.set_history_source(std::string("mcp"));
+    try {
+        Reply reply = s.command(command);
+        s.set_history_source(source);
+        return Value(reply.to_dict());
+    } catch (...) {
+        s.set_history_source(source);
+        throw;
+    }
+}
 
 }  // namespace kelvara::api::mcp::detail

@@ -125,11 +125,11 @@ TEST(ValueToken, SpellsEachKind) {
         {Value("sand"), "\"sand\""},
         {Value(""), "\"\""},
         {Value("12 \"bar\""), "'12 \"bar\"'"},
-        {Value("it's \"x\""), std::nullopt},
+        {Value("it's \"x\""), "\"it's \"'\"x\"'"},
         {Value(List{1, 2.0, "x", true, Value()}), "'[1,2.0,\"x\",true,null]'"},
         {Value(Map{{"b", 1e-5}, {"a", "\u00e9\"\\"}}), "'{\"b\":1e-05,\"a\":\"\u00e9\\\"\\\\\"}'"},
         {Value(List{inf, -inf}), "'[Infinity,-Infinity]'"},
-        {Value(List{"it's"}), std::nullopt},
+        {Value(List{"it's"}), "'[\"it'\"'s\"'\"]'"},
         {Value(List{}), "'[]'"},
     };
     for (const auto& c : cases) EXPECT_EQ(value_token(c.value), c.token) << core::repr(c.value);
@@ -152,7 +152,7 @@ TEST(ItemWords, NamesEachField) {
     // Only layers count soils from 1.
     EXPECT_EQ(item_words("loads", layer), "name=\"L\" soil_idx=2");
 
-    EXPECT_EQ(item_words("soils", Map{{"name", "a'b\"c"}}), std::nullopt);
+    EXPECT_EQ(item_words("soils", Map{{"name", "a'b\"c"}}), "name=\"a'b\"'\"c'");
     EXPECT_EQ(item_words("soils", Map{{"params", Map{{"cu", std::nan("")}}}}), std::nullopt);
 }
 
@@ -176,8 +176,10 @@ TEST(DiffCommands, WritesTheDifference) {
          {"set info.a 2", "set info.b \"y\""}},
         {"a record whose keys changed is set whole", Value(Map{{"a", 1}}), Value(Map{{"b", 1}}), "info", true,
          {"set info '{\"b\":1}'"}},
-        {"an unspellable value", Value("x"), Value("a'b\"c"), "info.title", true,
-         {"# set info.title (value cannot be written as a command)"}},
+        {"a text with both quotes", Value("x"), Value("a'b\"c"), "info.title", true,
+         {"set info.title \"a'b\"'\"c'"}},
+        {"an unspellable value", Value(1.0), Value(std::numeric_limits<double>::infinity()), "info.x", true,
+         {"# set info.x (value cannot be written as a command)"}},
         {"edited items", Value(loads), Value(List{Map{{"v1", 1.0}}, Map{{"v1", 5.0}}, Map{{"v1", 3.0}}}),
          "pile_head_loads", true, {"set pile_head_loads[2].v1 5.0"}},
         {"one item deleted", Value(loads), Value(List{Map{{"v1", 1.0}}, Map{{"v1", 3.0}}}), "pile_head_loads", true,
@@ -194,8 +196,8 @@ TEST(DiffCommands, WritesTheDifference) {
          true, {"insert loads 2 v1=9.0"}},
         {"no add in the second pass", Value(List{}), Value(List{Map{{"v1", 1}}}), "pile_head_loads", false,
          {"set pile_head_loads '[{\"v1\":1}]'"}},
-        {"an item that cannot be spelled", Value(List{}), Value(List{Map{{"name", "a'b\"c"}}}), "soils", true,
-         {"# set soils (value cannot be written as a command)"}},
+        {"an item with both quotes", Value(List{}), Value(List{Map{{"name", "a'b\"c"}}}), "soils", true,
+         {"add soils name=\"a'b\"'\"c'"}},
         {"nested collection path", Value(List{}), Value(List{Map{{"p", 1.0}}}), "nonlinear_ei.axial_thrusts", true,
          {"add thrusts p=1.0"}},
         {"a list at no collection path", Value(List{1.0}), Value(List{1.0, 2.0}), "special.sd_lengths", true,
@@ -281,13 +283,18 @@ TEST(EquivalentCommands, WindowEditsBecomeCommands) {
     for (const auto& c : cases) EXPECT_EQ(after_edit(c.edit), (EquivalentCommands{c.commands, true})) << c.what;
 }
 
-TEST(EquivalentCommands, UnspellableValueIsAComment) {
-    const EquivalentCommands r = after_edit([](core::Project& p) {
-        core::SoilMaterial m = p.soils[1];
-        m.name = "it's \"x\"";
-        p.soils.push_back(m);
-    });
-    EXPECT_EQ(r, (EquivalentCommands{{"# set soils (value cannot be written)"}, false}));
+TEST(EquivalentCommands, NameWithBothQuotesIsSpelledInRuns) {
+    const EquivalentCommands r = after_edit([](core::Project& p) { p.soils[1].name = "it's \"x\""; });
+    EXPECT_EQ(r, (EquivalentCommands{{"set soils[2].name \"it's \"'\"x\"'"}, true}));
+}
+
+// Only an infinite or NaN real has no token; no command repeats it.
+TEST(EquivalentCommands, NonFiniteValueIsNotVerified) {
+    const EquivalentCommands r = after_edit(
+        [](core::Project& p) { p.options.convergence_tol = std::numeric_limits<double>::infinity(); });
+    EXPECT_FALSE(r.verified);
+    ASSERT_EQ(r.commands.size(), 1u);
+    EXPECT_TRUE(r.commands[0].starts_with("set options '")) << r.commands[0];
 }
 
 TEST(EquivalentCommands, UnitSwitchComesFirst) {

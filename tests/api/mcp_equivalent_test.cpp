@@ -33,7 +33,7 @@ TEST(McpEquivalent, CommandOfEachToolAndCase) {
         {"kelvara_project", Map{{"action", "open"}}, "open \"\""},
         {"kelvara_project", Map{{"action", " Open "}, {"path", "a b.kelv"}}, "open \"a b.kelv\""},
         {"kelvara_project", Map{{"action", "open"}, {"path", "say \"hi\".kelv"}}, "open 'say \"hi\".kelv'"},
-        {"kelvara_project", Map{{"action", "open"}, {"path", "it's \"x\""}}, "open it's \"x\""},
+        {"kelvara_project", Map{{"action", "open"}, {"path", "it's \"x\""}}, "open \"it's \"'\"x\"'"},
         {"kelvara_project", Map{{"action", "save"}, {"path", ""}}, "save"},
         {"kelvara_project", Map{{"action", "save"}, {"path", "p.kelv"}}, "save \"p.kelv\""},
         {"kelvara_project", Map{{"action", "info"}}, "info"},
@@ -88,7 +88,7 @@ TEST(McpEquivalent, CommandOfEachToolAndCase) {
         {"kelvara_other", Map{{"x", 1}}, "# kelvara_other"},
         // Values without a command-line token fall back to their JSON text.
         {"kelvara_model", Map{{"action", "set"}, {"values", Map{{"a", inf}, {"b", "x\"y'z"}, {"c", List{"it's"}}}}},
-         "set a=Infinity b=\"x\\\"y'z\" c=[\"it's\"]"},
+         "set a=Infinity b='x\"y'\"'z\" c='[\"it'\"'s\"'\"]'"},
         {"kelvara_model", Map{{"action", "set"}, {"values", Map{{"on", true}, {"x", Value()}, {"l", List{1, "\xC3\xA9"}}}}},
          "set on=yes x=none l='[1,\"\xC3\xA9\"]'"},
     };

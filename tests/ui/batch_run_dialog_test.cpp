@@ -87,7 +87,7 @@ TEST(BatchRunner, DuplicatesAndTheLimit) {
 
 TEST(BatchRunner, HistoryCommandSummaryAndStops) {
     EXPECT_EQ(history_command({"/x/a.kelv", "b \"q\".kelv", "it's \"both\".kelv"}),
-              QStringLiteral("batch \"/x/a.kelv\" 'b \"q\".kelv' it's \"both\".kelv"));
+              QStringLiteral("batch \"/x/a.kelv\" 'b \"q\".kelv' \"it's \"'\"both\".kelv'"));
     std::vector<core::batch::BatchRecord> rows(4);
     rows[0].status = rows[1].status = rows[2].status = "OK";
     rows[3].status = "FileNotFoundError: x";

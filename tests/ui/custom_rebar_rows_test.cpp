@@ -92,9 +92,13 @@ TEST(CustomRebarRows, HistoryCommandReplaysTheSameCatalogue) {
     ASSERT_EQ(replayed.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(same_bar(replayed[i], rows[i])) << i;
 
-    const List apostrophe{custom_rebar_rows_bar("O'Neil", 1.0, 0.5)};
-    EXPECT_FALSE(history_command(apostrophe));
-    EXPECT_EQ(unquotable_name(apostrophe), std::optional<std::string>("O'Neil"));
+    const List apostrophe{custom_rebar_rows_bar("O'Neil \"x\"", 1.0, 0.5)};
+    const std::optional<std::string> spelled = history_command(apostrophe);
+    ASSERT_TRUE(spelled);
+    ASSERT_TRUE(s.dispatch(*spelled).ok) << s.dispatch(*spelled).text;
+    ASSERT_EQ(core::catalog::load_custom_rebar().size(), 1u);
+    EXPECT_TRUE(same_bar(core::catalog::load_custom_rebar()[0], apostrophe[0]));
+    EXPECT_EQ(unquotable_name(apostrophe), std::optional<std::string>("O'Neil \"x\""));
     EXPECT_FALSE(unquotable_name(rows));
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "api/command_history.h"
+#include "api/equivalent_commands.h"
 #include "documents_test_host.h"
 #include "ui_test_support.h"
 #include "ui/main_window/lrfd_combinations.h"
@@ -63,7 +64,8 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
         {"New", none, [&] { win->file_actions().new_project(); }, "new SI", false},
         {"New in US units", none, [&] { win->file_actions().new_project("US"); }, "new US", false},
         {"Open", none, [&] { win->file_actions().open(other); }, "open \"" + other + "\"", false},
-        {"Open of a name with both quotes", none, [&] { win->file_actions().open(both_quotes); }, "open " + both_quotes,
+        {"Open of a name with both quotes", none, [&] { win->file_actions().open(both_quotes); },
+         "open " + QString::fromStdString(api::quoted_runs(both_quotes.toStdString())),
          false},
         {"Save", none, [&] { win->file_actions().save(in_dir("saved.kelv")); },
          "save \"" + in_dir("saved.kelv") + "\"", true},

@@ -172,7 +172,8 @@ TEST_F(HistoryRecordingTest, RenewedBaseIsNotRecordedAsAnEdit) {
 }
 
 TEST_F(HistoryRecordingTest, EditThatCannotBeReplayedExactlyIsMarked) {
-    win->document().project().info.title = "it's \"quoted\"";
+    // No command spells an infinite number.
+    win->document().project().options.convergence_tol = std::numeric_limits<double>::infinity();
     win->document().history().sync(true);
     const std::vector<Entry> got = entries();
     ASSERT_FALSE(got.empty());

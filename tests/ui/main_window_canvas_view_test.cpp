@@ -234,16 +234,16 @@ TEST_F(PngExportTest, NothingToPictureCancelAndRefusalWriteAndRecordNothing) {
     EXPECT_GE(opened, before);
 }
 
-TEST_F(PngExportTest, ANameNoCommandCanSpellIsRefusedBeforeAnythingIsWritten) {
+TEST_F(PngExportTest, ANameWithQuotesIsRecordedAsTheCommandThatWritesIt) {
     open_example();
-    const std::size_t before = entry_count();
+    // Both kinds of quote are spelled as touching runs.
     const QString odd = in_dir("it\"s 'odd'.png");
     export_png(*win, odd);
-    EXPECT_FALSE(QFileInfo::exists(odd));
-    EXPECT_EQ(entry_count(), before);
-    ASSERT_FALSE(host.asked.empty());
-    EXPECT_EQ(host.asked.back().title, QStringLiteral("Export PNG"));
-    EXPECT_EQ(host.asked.back().kind, common::MessageKind::Warning);
+    EXPECT_TRUE(QFileInfo(odd).isFile());
+    const std::string path = odd.toStdString();
+    const std::size_t cut = path.find('\'');
+    EXPECT_EQ(last_entry().at("cmd").as_text(),
+              "export '" + path.substr(0, cut) + "'\"" + path.substr(cut) + "\" view=model2d");
     // One quote kind is spelled by the other.
     const QString quoted = in_dir("it\"s.png");
     export_png(*win, quoted);

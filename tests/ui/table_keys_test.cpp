@@ -173,7 +173,8 @@ TEST_F(TableKeys, PileHeadArrowsLeaveATypedOverCellForItsNeighbour) {
     EXPECT_EQ(t->currentColumn(), 1) << "Enter keeps the cell current";
     const std::vector<std::string> commands = gui_commands();
     const std::vector<std::string> added(commands.begin() + static_cast<std::ptrdiff_t>(recorded), commands.end());
-    EXPECT_EQ(added, (std::vector<std::string>{"set pile_head_loads[2].v1 90.0", "set pile_head_loads[2].axial 800.0"}));
+    // One record for each undo step, in the order they were taken.
+    EXPECT_EQ(added, (std::vector<std::string>{"set pile_head_loads[2].axial 800.0", "set pile_head_loads[2].v1 90.0"}));
 }
 
 TEST_F(TableKeys, F2AndAClickIntoTheTextEnterItWhereTheArrowsMoveTheCursor) {

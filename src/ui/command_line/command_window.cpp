@@ -59,6 +59,7 @@ CommandWindow::CommandWindow(WindowLink& window) : QDialog(window.window()), win
         if (history_started()) renew_history_base();
     });
     connect(&history, &document::HistoryChannel::log_requested, this, &CommandWindow::write_log);
+    connect(&window_.document(), &document::ProjectDocument::undo_step_taken, this, &CommandWindow::close_history_step);
 }
 
 // An edit whose commands are still being worked out is recorded before
@@ -201,7 +202,10 @@ bool CommandWindow::run_window_command(const QStringList& parts) {
 
 void CommandWindow::run_session_command(const QString& text, const QStringList& parts) {
     if (!session_) session_ = std::make_unique<GuiSession>(window_);
-    const api::Reply reply = session_->command(text.toStdString());
+    const api::Reply reply = [&] {
+        const document::HistoryChannel::CommandScope running(window_.document().history());
+        return session_->command(text.toStdString());
+    }();
     renew_history_base();
 
     const QString reply_text = QString::fromStdString(reply.text);

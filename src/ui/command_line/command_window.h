@@ -15,14 +15,17 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
+#include "api/command_history.h"
 #include "api/equivalent_commands.h"
 #include "core/base/value.h"
 #include "core/project/records.h"
@@ -59,7 +62,7 @@ inline constexpr int HISTORY_OUTPUT_LINES = 8;
 
 inline constexpr const char* HISTORY_UNWRITABLE_EDIT =
     "# model changed in the window (could not be written as commands)";
-inline constexpr const char* HISTORY_NOT_EXACT = "could not be replayed exactly";
+inline constexpr std::string_view HISTORY_NOT_EXACT = api::command_history::NOT_EXACT_OUTPUT;
 
 class CommandWindow : public QDialog {
     Q_OBJECT
@@ -99,9 +102,14 @@ public:
     // commands are worked out and recorded at once, after those of an edit
     // still being worked out, so that the history keeps the order of events.
     void sync_history(bool force);
-    // Records the commands of a settled edit still being worked out,
-    // waiting for them; nothing when there is none.
+    // Records the commands of the edits still being worked out, in order,
+    // waiting for them; nothing when there are none.
     void finish_history_job();
+    // A new undo step closes the change before it: that change is recorded
+    // as one step (its commands worked out behind the window), so that
+    // each undo step of the window is one record and a replayed undo takes
+    // back what the window's did.
+    void close_history_step();
     // Records one window action, after the pending edits when sync_first.
     void record_action(const QString& command, bool ok, const QString& output, bool sync_first);
     // Takes the open project as the new baseline, so that a change made by
@@ -145,6 +153,14 @@ private:
     bool run_window_command(const QStringList& parts);
     void run_session_command(const QString& text, const QStringList& parts);
     void switch_off();
+    // The edit from the baseline to target is recorded (now: at once, after
+    // those being worked out; otherwise behind them on the worker), and
+    // target becomes the baseline.
+    void queue_history_edit(std::shared_ptr<const core::Project> target, bool now);
+    // Starts the worker on the first waiting edit when it is idle.
+    void start_history_job();
+    // Records the edits the worker has finished, in order.
+    void record_finished_history_jobs();
     void lock_input();
     void unlock_input();
 
@@ -163,6 +179,8 @@ private:
     mutable std::uint64_t history_snapshots_ = 0;
     std::uint64_t history_pos_ = 0;
     std::future<api::EquivalentCommands> history_job_;
+    // Edits waiting for the worker: (baseline, target), oldest first.
+    std::deque<std::pair<std::shared_ptr<const core::Project>, std::shared_ptr<const core::Project>>> history_queue_;
     QTimer* history_timer_ = nullptr;
     bool input_locked_ = false;
     QString input_placeholder_;

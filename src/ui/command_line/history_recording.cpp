@@ -4,13 +4,16 @@
 // at the last moment history and model agreed) and writes the difference as the
 // text commands that make the same change, with the source "gui". A change
 // is written once it has stayed the same over one tick, so a value typed
-// key by key is recorded once; paths that change the project themselves
+// key by key is recorded once, or as soon as the window takes its next
+// undo step, so that each undo step is one record and a replayed undo
+// takes back what the window's took back; paths that change the project themselves
 // (commands, file actions, undo) force the pending edits out first and
 // then renew the baseline. Working out the commands of a settled edit
 // replays them on a scratch copy of the project, which for a large edit
 // takes far longer than a frame; the tick therefore leaves it to a worker
 // thread and records the result on the window's thread when it is ready.
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -64,18 +67,74 @@ void record_edit(const api::EquivalentCommands& edit) {
 
 }  // namespace
 
+void CommandWindow::start_history_job() {
+    if (history_job_.valid() || history_queue_.empty()) return;
+    auto [base, target] = std::move(history_queue_.front());
+    history_queue_.pop_front();
+    try {
+        // The worker only computes, and hands the recording back to this
+        // thread.
+        history_job_ = std::async(std::launch::async, [this, base = std::move(base), target = std::move(target)] {
+            api::EquivalentCommands edit = commands_for(*base, *target);
+            QMetaObject::invokeMethod(this, [this] { record_finished_history_jobs(); }, Qt::QueuedConnection);
+            return edit;
+        });
+    } catch (const std::system_error&) {
+        record_edit(commands_for(*base, *target));  // no thread to be had: here, now
+    }
+}
+
+void CommandWindow::record_finished_history_jobs() {
+    while (history_job_.valid() && history_job_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        record_edit(history_job_.get());
+        start_history_job();
+    }
+}
+
 void CommandWindow::finish_history_job() {
     if (history_job_.valid()) record_edit(history_job_.get());
+    // What waits behind it is worked out here, in order: each is one step.
+    while (!history_queue_.empty()) {
+        const auto [base, target] = std::move(history_queue_.front());
+        history_queue_.pop_front();
+        record_edit(commands_for(*base, *target));
+    }
+}
+
+void CommandWindow::queue_history_edit(std::shared_ptr<const core::Project> target, bool now) {
+    if (now) {
+        finish_history_job();
+        record_edit(commands_for(*history_base_, *target));
+    } else {
+        history_queue_.emplace_back(history_base_, target);
+        start_history_job();
+    }
+    history_base_ = std::move(target);
+    history_candidate_.reset();
+}
+
+void CommandWindow::close_history_step() {
+    document::ProjectDocument& doc = window_.document();
+    if (!history_base_ || doc.history().command_running() || doc.filling() || doc.restoring() ||
+        doc.undo_stack().empty())
+        return;
+    // The step just taken holds the project as the change before it left
+    // it: that change is one step of the window's undo, and so one record.
+    // The window goes on at once; its commands are worked out behind it.
+    auto step = std::make_shared<const core::Project>(doc.undo_stack().back());
+    history_base_changes_ = doc.changes();
+    if (core::project::same_saved(*step, *history_base_)) {
+        history_candidate_.reset();
+        return;
+    }
+    queue_history_edit(std::move(step), false);
 }
 
 void CommandWindow::sync_history(bool force) {
-    if (force) {
+    if (force)
         finish_history_job();
-    } else if (history_job_.valid()) {
-        // One edit at a time: a later one waits for the next tick.
-        if (history_job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        finish_history_job();
-    }
+    else
+        record_finished_history_jobs();
     const document::ProjectDocument& doc = window_.document();
     if (!history_base_ || doc.filling() || doc.restoring()) return;
     // The change count tells an unchanged project from the snapshots' without
@@ -107,28 +166,10 @@ void CommandWindow::sync_history(bool force) {
             return;
         }
     }
-
     // The new baseline is shared with the worker, not copied: neither
     // changes a snapshot once taken.
-    auto next = std::make_shared<const core::Project>(std::move(current));
-    if (force) {
-        record_edit(commands_for(*history_base_, *next));
-    } else {
-        // The worker gets both snapshots; it only computes, and hands the
-        // recording back to this thread.
-        try {
-            history_job_ = std::async(std::launch::async, [this, base = history_base_, target = next] {
-                api::EquivalentCommands edit = commands_for(*base, *target);
-                QMetaObject::invokeMethod(this, [this] { finish_history_job(); }, Qt::QueuedConnection);
-                return edit;
-            });
-        } catch (const std::system_error&) {
-            record_edit(commands_for(*history_base_, *next));  // no thread to be had: here, now
-        }
-    }
-    history_base_ = std::move(next);
+    queue_history_edit(std::make_shared<const core::Project>(std::move(current)), force);
     history_base_changes_ = changes;
-    history_candidate_.reset();
 }
 
 void CommandWindow::record_action(const QString& command, bool ok, const QString& output, bool sync_first) {

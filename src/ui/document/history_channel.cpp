@@ -2,10 +2,12 @@
 
 namespace kelvara::ui::document {
 
-void HistoryChannel::sync(bool force) { emit sync_requested(force); }
+void HistoryChannel::sync(bool force) {
+    if (!command_running()) emit sync_requested(force);
+}
 
 void HistoryChannel::record(const QString& command, bool ok, const QString& output, bool sync_first) {
-    emit record_requested(command, ok, output, sync_first);
+    if (!command_running()) emit record_requested(command, ok, output, sync_first);
 }
 
 void HistoryChannel::show_new() { emit show_new_requested(); }

@@ -18,10 +18,10 @@ public:
 
     // The edits made with mouse and keyboard since the history's baseline
     // are written as their commands (force: now; otherwise once they stayed
-    // the same for a tick).
+    // the same for a tick). Nothing while a command runs.
     void sync(bool force = true);
     // One window action recorded as its command, after the pending edits
-    // when sync_first.
+    // when sync_first; nothing while a command runs.
     void record(const QString& command, bool ok = true, const QString& output = {}, bool sync_first = true);
     // The entries other front ends appended meanwhile are shown in the log.
     void show_new();
@@ -31,6 +31,22 @@ public:
     // One entry of the command log (with warning every line of it in the
     // warning colour).
     void log(const QString& text, bool warning = false);
+
+    // While a text command or an assistant's call runs, what the window does
+    // for it (an undo, a save, an open, a run, the undo steps it takes) is
+    // that command's, which records itself: the window's own records and
+    // catch-ups are left out, or a replay would repeat them.
+    class CommandScope {
+    public:
+        explicit CommandScope(HistoryChannel& channel) : channel_(channel) { ++channel_.command_depth_; }
+        ~CommandScope() { --channel_.command_depth_; }
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        HistoryChannel& channel_;
+    };
+    bool command_running() const { return command_depth_ > 0; }
 
     // The number of the last command echoed in the log (typed or from an
     // assistant); 0 at the start and after "clear".
@@ -48,6 +64,7 @@ signals:
 
 private:
     int command_number_ = 0;
+    int command_depth_ = 0;
 };
 
 }  // namespace kelvara::ui::document

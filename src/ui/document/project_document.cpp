@@ -71,6 +71,7 @@ ProjectDocument::ModifiedChange ProjectDocument::push_undo() {
 bool ProjectDocument::record_undo(const core::Project& snapshot) {
     if (!undo_history_.record(as_snapshot(snapshot))) return false;
     undo_history_.clear_redo();
+    emit undo_step_taken();
     emit undo_history_changed();
     return true;
 }

@@ -230,6 +230,9 @@ signals:
     void modified_changed(bool modified);
     // The undo or redo history changed.
     void undo_history_changed();
+    // A new undo step was taken: the newest undo step closes the change
+    // before it, which the shared history records as one step of its own.
+    void undo_step_taken();
     // An outside change starts (the project is still as before it) and
     // has ended.
     void outside_change_started();

@@ -85,6 +85,7 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
 
     core::Value reply;
     {
+        const document::HistoryChannel::CommandScope running(history);
         const api::mcp::SessionSwap swap(session);
         AutomaticAnswers answers;
         reply = answers.add_to(api::mcp::call_tool(tool, args));
