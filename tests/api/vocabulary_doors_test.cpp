@@ -1,0 +1,191 @@
+// One rule at every door, over every field the program lists: the console's
+// set, edit, add and insert, and the assistant's editing tools, each tried
+// with typed values of every kind on every editable field (field_vocabulary.h),
+// each answer judged by the same rule (field_vocabulary_checks.h).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "api/json_values.h"
+#include "api/mcp_tools.h"
+#include "api/session.h"
+#include "history_test_folder.h"
+#include "support/field_vocabulary.h"
+#include "support/field_vocabulary_checks.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Map;
+using core::Value;
+using namespace testing::vocabulary;
+
+// Faults that changes on their way mend (the number is the item of the
+// change that mends it), and a few found here that none mends. An entry
+// whose cases are tried at a door and all hold there fails the test: take it
+// out as its change arrives. Door, record or field "" is any; one ending in
+// '*' is a prefix.
+const KnownFault kFaultsBeingMended[] = {
+    // Typed numbers with a comma, and replies that echo the typed text.
+    {"", "", "", Kind::ThousandsComma, "1: a comma before three digits is read as a decimal comma"},
+    {"console edit", "", "", std::nullopt, "1: the reply echoes the typed spelling, not the value stored",
+     "the reply names"},
+    // Fields that follow others.
+    {"", "", "", Kind::Derived, "2: a derived field is accepted and thrown away or ignored"},
+    // Indices typed at a door.
+    {"", "", "soil_idx", std::nullopt, "3: the stored soil index is a door without a range check"},
+    {"console edit", "", "soil", std::nullopt, "3: the reply does not name the soil by its number and name",
+     "does not name soil"},
+    // A type or model change in the same edit.
+    {"", "", "", Kind::TypeChange, "4: a type or model change resets fields typed in the same edit"},
+    {"console edit", "sections", "type", Kind::Valid, "4: a type change is refused naming an internal field",
+     "refused a value"},
+    {"mcp edit", "sections", "type", Kind::Valid, "4: a type change is refused naming an internal field",
+     "refused a value"},
+    // Choices in another letter case, and the load type's words.
+    {"", "", "type", Kind::OtherCase, "8 (doors): section-type keys are matched only in their own letter case"},
+    {"", "", "model", Kind::OtherCase, "8 (doors): soil-model keys are matched only in their own letter case"},
+    {"", "loads", "type", Kind::WrongType, "8 (doors): type=shear is refused without the accepted words"},
+    // Refusals that do not say what to type.
+    {"", "options", "compute_pushover", std::nullopt, "8: switching on pushover is refused without naming its setting",
+     "refused a value"},
+    {"", "special", "pushover_enabled", std::nullopt,
+     "8: switching on pushover is refused without naming its setting", "refused a value"},
+    {"", "sections:*", "", std::nullopt, "8: a refusal names what the field follows but not what to type",
+     "not what to type"},
+    {"", "", "", std::nullopt, "8: a refusal does not name the field it refuses", "the refusal does not name"},
+    // The same kinds of refusal, not among the faults named for mending.
+    {"", "options", "consider_var_length", std::nullopt,
+     "not in the mended items: switching on variable length is refused without naming its setting", "refused a value"},
+    {"", "special", "var_len_enabled", std::nullopt,
+     "not in the mended items: switching on variable length is refused without naming its setting", "refused a value"},
+    {"", "sections:*", "use_eq_diameter_py", std::nullopt,
+     "not in the mended items: a locked equivalent diameter is refused naming no field", "refused a value"},
+};
+
+// ---------------------------------------------------------------- console
+
+// Each door is a test of its own, so that the doors run side by side.
+class VocabularyDoors : public testing_support::HistoryFolderTest, public ::testing::WithParamInterface<Door> {
+protected:
+    std::optional<Session> session_;
+
+    Session& fresh(const core::Project& p) {
+        session_.emplace(core::Project(p));
+        return *session_;
+    }
+};
+using ConsoleDoor = VocabularyDoors;
+using ToolDoor = VocabularyDoors;
+
+std::string door_test_name(const ::testing::TestParamInfo<Door>& info) { return door_name(info.param); }
+
+TEST_P(ConsoleDoor, EveryFieldAtThisDoor) {
+    Sweep sweep;
+    sweep.front = "console";
+    sweep.only = GetParam();
+    sweep.prepare = [&](const core::Project& p) -> Session& { return fresh(p); };
+    sweep.describe = [](const Case& c, Door d) { return command_line(c, d); };
+    sweep.attempt = [](const Case& c, Door d, Session& s) {
+        const Reply r = s.dispatch(command_line(c, d));
+        Outcome out{r.ok, r.text, std::nullopt, ReplyForm::Data};
+        if (!r.ok) return out;
+        if (d == Door::Set) {
+            out.form = ReplyForm::SetText;
+            if (const Value* v = r.data.get(c.field->path)) out.replied = *v;
+        } else {
+            if (d == Door::Edit) out.form = ReplyForm::EditText;
+            out.replied = row_value(r.data, *c.field);
+        }
+        return out;
+    };
+    sweep.run();
+    sweep.report(kFaultsBeingMended);
+
+    // Every section type, soil model, collection and single record is tried.
+    // Every section type and soil model with parameters, every collection
+    // and every single record reaches the doors it has.
+    const std::set<std::string> covered = sweep.covered();
+    const std::string door = std::string(" ") + door_name(GetParam());
+    Session catalogue;
+    for (const char* kind : {"section", "soil"})
+        for (const Value& t : catalogue.types(Value(kind))) {
+            const std::string key = t["key"].as_text();
+            if (!catalogue.fields(Value(kind), Value(key)).empty())
+                EXPECT_TRUE(covered.contains(std::string(kind) + "s:" + key + door)) << key << door;
+        }
+    for (const Value& c : catalogue.types(Value("collections")))
+        EXPECT_TRUE(covered.contains(c["key"].as_text() + door)) << c["key"].as_text() << door;
+    if (GetParam() == Door::Set)
+        for (const char* record : {"options", "special", "info", "load_test", "nonlinear_ei", "project"})
+            EXPECT_TRUE(covered.contains(std::string(record) + door)) << record;
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, ConsoleDoor, ::testing::Values(Door::Set, Door::Edit, Door::Add, Door::Insert),
+                         door_test_name);
+
+// ---------------------------------------------------------------- MCP
+
+// The tool's value for a typed text: the text itself, as an assistant that
+// copies what a user wrote sends it.
+Map tool_arguments(const Case& c, Door d) {
+    const Field& f = *c.field;
+    const Value typed(c.typed);
+    if (d == Door::Set) return Map{{"action", "set"}, {"values", Map{{f.path, typed}}}};
+    Map values;
+    if (d != Door::Edit && f.is_param())
+        values.set(f.collection == "sections" ? "type" : "model", Value(f.owner_type));
+    values.set(f.key, typed);
+    if (!c.then_type.empty()) {
+        const auto eq = c.then_type.find('=');
+        values.set(c.then_type.substr(0, eq), Value(c.then_type.substr(eq + 1)));
+    }
+    Map args{{"action", door_name(d)}, {"target", f.collection}, {"values", values}};
+    if (d != Door::Add) args.set("index", Value(1));
+    return args;
+}
+
+TEST_P(ToolDoor, EveryFieldAtThisDoor) {
+    mcp::set_window_forwarding(false);
+    std::optional<mcp::SessionSwap> swap;
+    Sweep sweep;
+    sweep.front = "mcp";
+    sweep.only = GetParam();
+    sweep.prepare = [&](const core::Project& p) -> Session& {
+        swap.reset();
+        Session& s = fresh(p);
+        swap.emplace(s);
+        return s;
+    };
+    sweep.describe = [](const Case& c, Door d) { return "kelvara_model " + core::to_json(Value(tool_arguments(c, d))); };
+    sweep.attempt = [](const Case& c, Door d, Session&) {
+        const Value reply = mcp::call_tool("kelvara_model", tool_arguments(c, d));
+        Outcome out;
+        out.ok = reply["ok"] == Value(true);
+        if (!out.ok) {
+            const Value* e = reply.get("error");
+            out.text = e && e->is_text() ? e->as_text() : core::to_json(reply);
+            return out;
+        }
+        out.text = core::to_json(reply);
+        if (d == Door::Set) {
+            if (const Value* v = reply["values"].get(c.field->path)) out.replied = *v;
+        } else {
+            out.replied = row_value(reply["item"], *c.field);
+        }
+        return out;
+    };
+    sweep.run();
+    swap.reset();
+    sweep.report(kFaultsBeingMended);
+    EXPECT_GT(sweep.attempts, 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, ToolDoor, ::testing::Values(Door::Set, Door::Edit, Door::Add, Door::Insert),
+                         door_test_name);
+
+}  // namespace
+}  // namespace kelvara::api
