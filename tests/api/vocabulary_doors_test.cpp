@@ -36,11 +36,13 @@ const KnownFault kFaultsBeingMended[] = {
     // Fields that follow others.
     {"", "", "", Kind::Derived, "2: a derived field is accepted and thrown away or ignored"},
     // Indices typed at a door.
-    {"", "", "soil_idx", std::nullopt, "3: the stored soil index is a door without a range check"},
+    {"", "", "soil_idx", std::nullopt, "3: the stored soil index is typed without a range check, and the reply names no soil"},
     {"console edit", "", "soil", std::nullopt, "3: the reply does not name the soil by its number and name",
      "does not name soil"},
     // A type or model change in the same edit.
     {"", "", "", Kind::TypeChange, "4: a type or model change resets fields typed in the same edit"},
+    {"console edit", "", "", std::nullopt, "4: the reply does not name the fields a type or model change reset",
+     "which the change reset"},
     {"console edit", "sections", "type", Kind::Valid, "4: a type change is refused naming an internal field",
      "refused a value"},
     {"mcp edit", "sections", "type", Kind::Valid, "4: a type change is refused naming an internal field",
@@ -114,14 +116,16 @@ TEST_P(ConsoleDoor, EveryFieldAtThisDoor) {
     for (const char* kind : {"section", "soil"})
         for (const Value& t : catalogue.types(Value(kind))) {
             const std::string key = t["key"].as_text();
-            if (!catalogue.fields(Value(kind), Value(key)).empty())
+            if (!catalogue.fields(Value(kind), Value(key)).empty()) {
                 EXPECT_TRUE(covered.contains(std::string(kind) + "s:" + key + door)) << key << door;
+            }
         }
     for (const Value& c : catalogue.types(Value("collections")))
         EXPECT_TRUE(covered.contains(c["key"].as_text() + door)) << c["key"].as_text() << door;
-    if (GetParam() == Door::Set)
+    if (GetParam() == Door::Set) {
         for (const char* record : {"options", "special", "info", "load_test", "nonlinear_ei", "project"})
             EXPECT_TRUE(covered.contains(std::string(record) + door)) << record;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Doors, ConsoleDoor, ::testing::Values(Door::Set, Door::Edit, Door::Add, Door::Insert),
@@ -129,11 +133,19 @@ INSTANTIATE_TEST_SUITE_P(Doors, ConsoleDoor, ::testing::Values(Door::Set, Door::
 
 // ---------------------------------------------------------------- MCP
 
-// The tool's value for a typed text: the text itself, as an assistant that
-// copies what a user wrote sends it.
+// The tool's value for a typed text: a plain number or truth value as JSON
+// gives it, anything else as the text a user wrote, which an assistant
+// passes on.
+Value tool_value(const Case& c) {
+    const bool plain = c.kind == Kind::Valid || c.kind == Kind::Lowest || c.kind == Kind::Highest;
+    if (plain && c.stores && (c.stores->is_number() || c.stores->is_bool()) && c.field->holds != Holds::SoilRef)
+        return *c.stores;
+    return Value(c.typed);
+}
+
 Map tool_arguments(const Case& c, Door d) {
     const Field& f = *c.field;
-    const Value typed(c.typed);
+    const Value typed = tool_value(c);
     if (d == Door::Set) return Map{{"action", "set"}, {"values", Map{{f.path, typed}}}};
     Map values;
     if (d != Door::Edit && f.is_param())

@@ -110,6 +110,9 @@ struct Case {
     std::string typed;
     // Stored value the typed text means; none: the attempt must be refused.
     std::optional<core::Value> stores;
+    // Another stored value the text may mean (a soil index read from 0 or
+    // from 1), the reply then telling which.
+    std::optional<core::Value> or_stores;
     // Words a refusal must hold besides the field (what to type).
     std::vector<std::string> refusal_names;
     // For a type change: the type word typed after the field in one edit.
@@ -428,7 +431,13 @@ inline std::vector<Case> cases_for(const Field& f, const core::Project& p, const
             // The command language counts soils from 1; the stored index from 0.
             const auto n = static_cast<std::int64_t>(p.soils.size());
             const bool shorthand = f.is_shorthand();
-            add(out, f, Kind::Valid, std::to_string(n), core::Value(shorthand ? n - 1 : n));
+            if (shorthand) {
+                add(out, f, Kind::Valid, std::to_string(n), core::Value(n - 1));
+            } else {
+                // The stored index, counted from 0; a door may read it from 1.
+                add(out, f, Kind::Valid, std::to_string(n - 1), core::Value(n - 1));
+                out.back().or_stores = core::Value(n - 2);
+            }
             add(out, f, Kind::IndexOutOfRange, std::to_string(n + 1), std::nullopt, {"1.." + std::to_string(n)});
             add(out, f, Kind::IndexOutOfRange, "-1", std::nullopt);
             if (shorthand) add(out, f, Kind::Valid, p.soils.back().name, core::Value(n - 1));

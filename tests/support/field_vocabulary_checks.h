@@ -36,7 +36,7 @@ namespace kelvara::testing::vocabulary {
 
 // ---------------------------------------------------------------- projects
 
-// The project every field is tried on: the US example of a soft-clay pile
+// The project every field is tried on: the example of a soft-clay pile
 // with one item in every collection and three soils; a parameter's project
 // has section 1 (or soil 1) of the parameter's type. Built once per record
 // type, through the session's own edits.
@@ -306,7 +306,8 @@ inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Se
         return faults;
     }
     const core::Value stored = s.get(paths.front());
-    if (!detail::same_number_or_value(stored, *c.stores))
+    if (!detail::same_number_or_value(stored, *c.stores) &&
+        !(c.or_stores && detail::same_number_or_value(stored, *c.or_stores)))
         faults.push_back("stored " + detail::shown(stored) + " where the typed text means " + detail::shown(*c.stores));
     if (out.replied && !(*out.replied == stored))
         faults.push_back("the reply's data gives " + detail::shown(*out.replied) + ", get shows " + detail::shown(stored));
@@ -322,6 +323,19 @@ inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Se
                 !detail::contains_word(out.text, "soil " + std::to_string(idx + 1)))
                 faults.push_back("the reply '" + out.text + "' does not name soil " + std::to_string(idx + 1) + " '" +
                                  name + "'");
+        } else if (f.holds == Holds::SectionType || f.holds == Holds::SoilModel) {
+            // A change of type names the parameters it reset: those the old
+            // and the new type share whose values it did not keep.
+            const core::Project& was = project_for(c);
+            const bool section = f.holds == Holds::SectionType;
+            const core::Map& old_params = section ? was.sections.front().params : was.soils.front().params;
+            const core::Map& new_params = section ? s.project().sections.front().params : s.project().soils.front().params;
+            for (const auto& [key, value] : old_params) {
+                const core::Value* now = new_params.get(key);
+                if (now && !detail::same_number_or_value(*now, value) && out.text.find(key) == std::string::npos)
+                    faults.push_back("the reply does not name " + key + ", which the change reset from " +
+                                     detail::shown(value) + " to " + detail::shown(*now));
+            }
         } else if (f.holds != Holds::SoilRef) {
             const auto t = detail::replied_text(out.text, f.key);
             if (!t || !detail::names_stored(*t, stored))
@@ -396,6 +410,8 @@ struct Sweep {
 
     std::vector<Failure> failures;
     std::size_t attempts = 0;
+    // Every attempt made, by door: what the table's entries are held to.
+    std::vector<std::pair<std::string, const Case*>> tried;
 
     void run() {
         api::Session catalogue{core::Project(base_project(""))};
@@ -413,7 +429,7 @@ struct Sweep {
             for (Door d : doors_of(c)) {
                 if ((only && d != *only) || !wanted(c, d)) continue;
                 covered_.insert(c.field->record + " " + door_name(d));
-                tried_.emplace_back(front + " " + door_name(d), &c);
+                tried.emplace_back(front + " " + door_name(d), &c);
                 const core::Project& p = project_for(c);
                 api::Session& s = prepare(p);
                 // The project is the base one as it stands: its saved text once.
@@ -463,7 +479,7 @@ struct Sweep {
         if (unexplained > 200) ADD_FAILURE() << unexplained - 200 << " more faults not shown";
         // An entry whose cases were tried here and all held is done.
         for (std::size_t i = 0; i < known.size(); ++i)
-            if (hits[i] == 0 && std::any_of(tried_.begin(), tried_.end(), [&](const auto& t) {
+            if (hits[i] == 0 && std::any_of(tried.begin(), tried.end(), [&](const auto& t) {
                     return applies(known[i], t.first, *t.second);
                 }))
                 ADD_FAILURE() << "No case fails any more for: " << known[i].fault
@@ -498,7 +514,6 @@ private:
     std::vector<Field> fields_;
     std::vector<Case> cases_;
     std::set<std::string> covered_;
-    std::vector<std::pair<std::string, const Case*>> tried_;
 };
 
 }  // namespace kelvara::testing::vocabulary
