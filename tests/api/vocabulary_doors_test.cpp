@@ -15,6 +15,7 @@
 #include "history_test_folder.h"
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
+#include "support/field_vocabulary_faults.h"
 
 namespace kelvara::api {
 namespace {
@@ -22,51 +23,6 @@ namespace {
 using core::Map;
 using core::Value;
 using namespace testing::vocabulary;
-
-// Faults that changes on their way mend (the number is the item of the
-// change that mends it), and a few found here that none mends. An entry
-// whose cases are tried at a door and all hold there fails the test: take it
-// out as its change arrives. Door, record or field "" is any; one ending in
-// '*' is a prefix.
-const KnownFault kFaultsBeingMended[] = {
-    // Typed numbers with a comma, and replies that echo the typed text.
-    {"", "", "", Kind::ThousandsComma, "1: a comma before three digits is read as a decimal comma"},
-    {"console edit", "", "", std::nullopt, "1: the reply echoes the typed spelling, not the value stored",
-     "the reply names"},
-    // Fields that follow others.
-    {"", "", "", Kind::Derived, "2: a derived field is accepted and thrown away or ignored"},
-    // Indices typed at a door.
-    {"", "", "soil_idx", std::nullopt, "3: the stored soil index is typed without a range check, and the reply names no soil"},
-    {"console edit", "", "soil", std::nullopt, "3: the reply does not name the soil by its number and name",
-     "does not name soil"},
-    // A type or model change in the same edit.
-    {"", "", "", Kind::TypeChange, "4: a type or model change resets fields typed in the same edit"},
-    {"console edit", "", "", std::nullopt, "4: the reply does not name the fields a type or model change reset",
-     "which the change reset"},
-    {"console edit", "sections", "type", Kind::Valid, "4: a type change is refused naming an internal field",
-     "refused a value"},
-    {"mcp edit", "sections", "type", Kind::Valid, "4: a type change is refused naming an internal field",
-     "refused a value"},
-    // Choices in another letter case, and the load type's words.
-    {"", "", "type", Kind::OtherCase, "8 (doors): section-type keys are matched only in their own letter case"},
-    {"", "", "model", Kind::OtherCase, "8 (doors): soil-model keys are matched only in their own letter case"},
-    {"", "loads", "type", Kind::WrongType, "8 (doors): type=shear is refused without the accepted words"},
-    // Refusals that do not say what to type.
-    {"", "options", "compute_pushover", std::nullopt, "8: switching on pushover is refused without naming its setting",
-     "refused a value"},
-    {"", "special", "pushover_enabled", std::nullopt,
-     "8: switching on pushover is refused without naming its setting", "refused a value"},
-    {"", "sections:*", "", std::nullopt, "8: a refusal names what the field follows but not what to type",
-     "not what to type"},
-    {"", "", "", std::nullopt, "8: a refusal does not name the field it refuses", "the refusal does not name"},
-    // The same kinds of refusal, not among the faults named for mending.
-    {"", "options", "consider_var_length", std::nullopt,
-     "not in the mended items: switching on variable length is refused without naming its setting", "refused a value"},
-    {"", "special", "var_len_enabled", std::nullopt,
-     "not in the mended items: switching on variable length is refused without naming its setting", "refused a value"},
-    {"", "sections:*", "use_eq_diameter_py", std::nullopt,
-     "not in the mended items: a locked equivalent diameter is refused naming no field", "refused a value"},
-};
 
 // ---------------------------------------------------------------- console
 
@@ -91,19 +47,7 @@ TEST_P(ConsoleDoor, EveryFieldAtThisDoor) {
     sweep.only = GetParam();
     sweep.prepare = [&](const core::Project& p) -> Session& { return fresh(p); };
     sweep.describe = [](const Case& c, Door d) { return command_line(c, d); };
-    sweep.attempt = [](const Case& c, Door d, Session& s) {
-        const Reply r = s.dispatch(command_line(c, d));
-        Outcome out{r.ok, r.text, std::nullopt, ReplyForm::Data};
-        if (!r.ok) return out;
-        if (d == Door::Set) {
-            out.form = ReplyForm::SetText;
-            if (const Value* v = r.data.get(c.field->path)) out.replied = *v;
-        } else {
-            if (d == Door::Edit) out.form = ReplyForm::EditText;
-            out.replied = row_value(r.data, *c.field);
-        }
-        return out;
-    };
+    sweep.attempt = [](const Case& c, Door d, Session& s) { return console_outcome(c, d, s.dispatch(command_line(c, d))); };
     sweep.run();
     sweep.report(kFaultsBeingMended);
 

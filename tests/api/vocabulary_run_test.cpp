@@ -18,20 +18,13 @@
 #include "history_test_folder.h"
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
+#include "support/field_vocabulary_faults.h"
 
 namespace kelvara::api {
 namespace {
 
 using core::Value;
 using namespace testing::vocabulary;
-
-// As in the sweep of the doors: faults that changes on their way mend.
-const KnownFault kFaultsBeingMended[] = {
-    {"", "options", "use_soil_move_single", Kind::Derived,
-     "2: a load-scope flag is taken by the door and replaced by the run", "the run changed"},
-    {"", "options", "convergence_tol", std::nullopt,
-     "7: a value the run replaces by its default draws no warning of the model check", "no warning"},
-};
 
 // How the run shows what it used for a field; empty when it used `stored`.
 struct Probe {
@@ -127,7 +120,7 @@ TEST_F(VocabularyRun, ASampleOfStoredValuesIsWhatTheRunUses) {
         const Case& c = cases[i];
         Session s{core::Project(c.kind == Kind::Derived ? moving : project)};
         const std::string line = command_line(c, Door::Set);
-        sweep.tried.emplace_back("console set", &c);
+        sweep.tried.emplace_back("console run", &c);
         const Reply r = s.dispatch(line);
         if (!c.stores && !r.ok) continue;
         ASSERT_TRUE(r.ok) << line << ": " << r.text;
@@ -136,7 +129,7 @@ TEST_F(VocabularyRun, ASampleOfStoredValuesIsWhatTheRunUses) {
         const std::vector<FindingRecord> findings = s.check();
         s.run(true);
         const std::string notes = s.dispatch("notes").text;
-        auto fault = [&](std::string text) { sweep.failures.push_back({"console set", &c, line, std::move(text), r.text}); };
+        auto fault = [&](std::string text) { sweep.failures.push_back({"console run", &c, line, std::move(text), r.text}); };
         if (probe_of[i])
             if (std::string used = probe_of[i]->used(s, stored, notes); !used.empty()) fault(used);
         if (!(Value(core::project::to_dict(s.project())) == before)) fault("the run changed the project's fields");
@@ -147,7 +140,7 @@ TEST_F(VocabularyRun, ASampleOfStoredValuesIsWhatTheRunUses) {
             if (!warned) fault("the run used a default in place of " + core::to_json(stored) + " with no warning");
         }
     }
-    sweep.report(kFaultsBeingMended);
+    sweep.report(kRunFaultsBeingMended);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,9 @@ inline const char* door_name(Door d) {
     return "?";
 }
 
+// Test names and messages show the door by its word.
+inline void PrintTo(Door d, std::ostream* os) { *os << door_name(d); }
+
 // The doors a case goes through: set for a field with a path; the item
 // commands for a collection's fields (a type change only in one edit).
 inline std::vector<Door> doors_of(const Case& c) {
@@ -202,6 +206,21 @@ inline std::optional<core::Value> row_value(const core::Value& row, const Field&
     else if (f.key == "gamma") name = "gamma_unsat";
     const core::Value* v = row.get(name);
     return v ? std::optional<core::Value>(*v) : std::nullopt;
+}
+
+// What a console line's reply says, for the console and the window's
+// command line alike.
+inline Outcome console_outcome(const Case& c, Door d, const api::Reply& r) {
+    Outcome out{r.ok, r.text, std::nullopt, ReplyForm::Data};
+    if (!r.ok) return out;
+    if (d == Door::Set) {
+        out.form = ReplyForm::SetText;
+        if (const core::Value* v = r.data.get(c.field->path)) out.replied = *v;
+    } else {
+        if (d == Door::Edit) out.form = ReplyForm::EditText;
+        out.replied = row_value(r.data, *c.field);
+    }
+    return out;
 }
 
 // The state before an attempt.
@@ -295,8 +314,11 @@ inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Se
         }
         if (saved_text(s.project()) != before.saved) faults.push_back("the refusal changed the saved file");
         if (s.undo_count() != before.undo) faults.push_back("the refusal added an undo step");
-        const std::string word = f.key;
-        if (!detail::contains_word(out.text, word)) faults.push_back("the refusal does not name " + word);
+        // The key, or the key's words ("Load type" for load_type).
+        std::string words = f.key;
+        std::replace(words.begin(), words.end(), '_', ' ');
+        if (!detail::contains_word(out.text, f.key) && !detail::contains_word(out.text, words))
+            faults.push_back("the refusal does not name " + f.key);
         for (const std::string& name : c.refusal_names)
             if (!detail::contains_word(out.text, name)) faults.push_back("the refusal does not say " + name);
         return faults;
@@ -372,9 +394,15 @@ inline bool applies(const KnownFault& k, std::string_view door, const Case& c) {
     auto fits = [](std::string_view pattern, std::string_view value) {
         if (pattern.empty()) return true;
         if (pattern.back() == '*') return value.starts_with(pattern.substr(0, pattern.size() - 1));
+        if (pattern.front() == '*') return value.ends_with(pattern.substr(1));
         return pattern == value;
     };
-    return fits(k.door, door) && fits(k.record, c.field->record) && fits(k.field, c.field->key) &&
+    auto fits_door = [&](std::string_view pattern) {
+        for (std::size_t bar; (bar = pattern.find('|')) != std::string_view::npos; pattern.remove_prefix(bar + 1))
+            if (fits(pattern.substr(0, bar), door)) return true;
+        return fits(pattern, door);
+    };
+    return fits_door(k.door) && fits(k.record, c.field->record) && fits(k.field, c.field->key) &&
            (!k.kind || *k.kind == c.kind);
 }
 
@@ -470,7 +498,6 @@ struct Sweep {
                 if (matches(known[i], f.door, *f.c, f.fault)) {
                     ++hits[i];
                     explained = true;
-                    break;
                 }
             if (!explained && ++unexplained <= 200)
                 ADD_FAILURE() << f.door << " `" << f.command << "` (" << kind_name(f.c->kind) << "): " << f.fault
