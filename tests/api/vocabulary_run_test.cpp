@@ -19,6 +19,7 @@
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
 #include "support/field_vocabulary_faults.h"
+#include "support/field_vocabulary_sweep.h"
 
 namespace kelvara::api {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "support/field_vocabulary.h"
-#include "support/field_vocabulary_checks.h"
+#include "support/field_vocabulary_sweep.h"
 
 namespace kelvara::testing::vocabulary {
 

@@ -14,6 +14,7 @@
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
 #include "support/field_vocabulary_faults.h"
+#include "support/field_vocabulary_sweep.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
