@@ -186,7 +186,8 @@ private:
                 std::printf("   %s `%s` (%s): %s | reply: %s\n", list[i]->door.c_str(), list[i]->command.c_str(),
                             kind_name(list[i]->c->kind), list[i]->fault.c_str(), list[i]->reply.c_str());
         }
-        std::printf("attempts: %zu, failures: %zu\n", attempts, failures.size());
+        std::printf("fields: %zu, cases: %zu, attempts: %zu, failures: %zu\n", fields_.size(), cases_.size(), attempts,
+                    failures.size());
     }
 
     std::vector<Field> fields_;
