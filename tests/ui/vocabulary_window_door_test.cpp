@@ -20,21 +20,22 @@
 #include "ui/main_window/main_window.h"
 #include "ui_test_support.h"
 
-namespace kelvara::ui::command_line {
+// In the namespace of the shared cases, so that nothing of theirs reaches
+// the other sources of a unity batch.
+namespace kelvara::testing::vocabulary {
 namespace {
 
-using namespace testing::vocabulary;
 
 // Each door is a test of its own, so that the doors run side by side.
 class VocabularyWindowDoor : public ::testing::TestWithParam<Door> {
 protected:
-    kelvara::testing::TempDir folder;
+    TempDir folder;
     // The shared command history and the settings go into the test's folder.
-    kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
-    test::RecordingHost host;
-    common::ScopedDialogHost scoped{host};
-    main_window::MainWindow win;
-    GuiSession session{win.services()};
+    ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    ui::test::RecordingHost host;
+    ui::common::ScopedDialogHost scoped{host};
+    ui::main_window::MainWindow win;
+    ui::command_line::GuiSession session{win.services()};
 };
 
 TEST_P(VocabularyWindowDoor, EveryFieldAtTheCommandLine) {
@@ -46,7 +47,7 @@ TEST_P(VocabularyWindowDoor, EveryFieldAtTheCommandLine) {
         win.document().clear_history();
         return session;
     };
-    sweep.describe = [](const Case& c, Door d) { return kelvara::testing::vocabulary::command_line(c, d); };
+    sweep.describe = [](const Case& c, Door d) { return command_line(c, d); };
     // Each parameter key once, whichever types share it: one case of each
     // kind per key and door.
     std::set<std::string> seen;
@@ -55,7 +56,7 @@ TEST_P(VocabularyWindowDoor, EveryFieldAtTheCommandLine) {
         return seen.insert(where + "/" + c.field->key + "/" + kind_name(c.kind) + "/" + door_name(d)).second;
     };
     sweep.attempt = [](const Case& c, Door d, api::Session& s) {
-        return console_outcome(c, d, s.dispatch(kelvara::testing::vocabulary::command_line(c, d)));
+        return console_outcome(c, d, s.dispatch(command_line(c, d)));
     };
     sweep.run();
     sweep.report(kFaultsBeingMended);
@@ -74,4 +75,4 @@ INSTANTIATE_TEST_SUITE_P(Doors, VocabularyWindowDoor,
                          [](const ::testing::TestParamInfo<Door>& info) { return std::string(door_name(info.param)); });
 
 }  // namespace
-}  // namespace kelvara::ui::command_line
+}  // namespace kelvara::testing::vocabulary
