@@ -65,6 +65,8 @@ struct Field {
     const core::fieldspec::FieldSpec* spec = nullptr;
     // Follows other fields: every door refuses it.
     bool derived = false;
+    // Holds one code of a fixed list, which its refusals name.
+    bool coded = false;
     bool is_param() const { return spec != nullptr; }
     bool is_shorthand() const { return path.empty(); }
 };
@@ -163,6 +165,7 @@ inline bool plain(core::project::FieldType t) {
 inline void record_limits(Field& f, const std::string& cls, const std::string& name) {
     namespace iv = core::input_validation;
     if (auto it = iv::CODE_FIELDS().find({cls, name}); it != iv::CODE_FIELDS().end()) {
+        f.coded = true;
         if (it->second.front().is_text()) {
             f.holds = Holds::Choice;
             for (const core::Value& v : it->second) f.choices.push_back(v.as_text());
@@ -260,7 +263,7 @@ inline std::vector<Field> editable_fields(api::Session& s) {
                     if (text.find("section type") != std::string::npos) f.holds = Holds::SectionType;
                     else if (text.find("soil model") != std::string::npos) f.holds = Holds::SoilModel;
                     else if (text.find("soil number") != std::string::npos) f.holds = Holds::SoilRef;
-                    else if (text.starts_with("type=1..5")) f.holds = Holds::Int, f.lo = 1, f.hi = 5;
+                    else if (text.starts_with("type=1..5")) f.holds = Holds::Int, f.lo = 1, f.hi = 5, f.coded = true;
                     else f.holds = Holds::Real;
                     out.push_back(std::move(f));
                 }
@@ -361,9 +364,12 @@ inline void number_cases(std::vector<Case>& out, const Field& f, const core::Val
     add(out, f, Kind::WrongType, whole ? "2.5" : "abc", std::nullopt);
     if (!whole) add(out, f, Kind::DecimalComma, "0,5", fits(0.5));
     // One comma before three digits reads as a decimal comma and as a
-    // thousands separator alike: refused, naming both readings.
+    // thousands separator alike: refused, naming both readings (a code's
+    // refusal names the codes instead).
     const double small = whole ? 1.0 : 1.5, big = whole ? 1000.0 : 1500.0;
-    add(out, f, Kind::ThousandsComma, whole ? "1,000" : "1,500", std::nullopt, {text(small), text(big)});
+    std::vector<std::string> readings = {text(small), text(big)};
+    if (f.coded) readings.clear();
+    add(out, f, Kind::ThousandsComma, whole ? "1,000" : "1,500", std::nullopt, readings);
 }
 
 }  // namespace detail

@@ -334,8 +334,9 @@ inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Se
             // A soil is named by its number from 1 and its name.
             const auto idx = static_cast<std::size_t>(stored.as_int());
             const std::string& name = s.project().soils[idx].name;
-            if (!detail::contains_word(out.text, name) ||
-                !detail::contains_word(out.text, "soil " + std::to_string(idx + 1)))
+            const std::string number = std::to_string(idx + 1);
+            if (!detail::contains_word(out.text, name) || (!detail::contains_word(out.text, "soil " + number) &&
+                                                           !detail::contains_word(out.text, "soil=" + number)))
                 faults.push_back("the reply '" + out.text + "' does not name soil " + std::to_string(idx + 1) + " '" +
                                  name + "'");
         } else if (f.holds == Holds::SectionType || f.holds == Holds::SoilModel) {

@@ -16,26 +16,8 @@ namespace kelvara::testing::vocabulary {
 // record or field "" is any; one ending in '*' is a prefix, one beginning
 // with '*' a suffix; doors may list alternatives, split by '|'.
 inline const KnownFault kFaultsBeingMended[] = {
-    // Typed numbers with a comma, and replies that echo the typed text.
-    {"", "", "", Kind::ThousandsComma, "1: a comma before three digits is read as a decimal comma"},
-    {"console edit|window edit", "", "", std::nullopt, "1: the reply echoes the typed spelling, not the value stored",
-     "the reply names"},
     // Fields that follow others.
     {"", "", "", Kind::Derived, "2: a derived field is accepted and thrown away or ignored"},
-    // Indices typed at a door.
-    {"", "", "soil_idx", std::nullopt, "3: the stored soil index is typed without a range check, and the reply names no soil"},
-    {"console edit|window edit", "", "soil", std::nullopt, "3: the reply does not name the soil by its number and name",
-     "does not name soil"},
-    // A type or model change in the same edit.
-    {"", "", "", Kind::TypeChange, "4: a type or model change resets fields typed in the same edit"},
-    {"console edit|window edit", "", "", std::nullopt, "4: the reply does not name the fields a type or model change reset",
-     "which the change reset"},
-    {"* edit", "sections", "type", Kind::Valid, "4: a type change is refused naming an internal field",
-     "refused a value"},
-    // Choices in another letter case, and the load type's words.
-    {"", "", "type", Kind::OtherCase, "8 (doors): section-type keys are matched only in their own letter case"},
-    {"", "", "model", Kind::OtherCase, "8 (doors): soil-model keys are matched only in their own letter case"},
-    {"", "loads", "type", Kind::WrongType, "8 (doors): type=shear is refused without the accepted words"},
     // Refusals that do not say what to type.
     {"", "options", "compute_pushover", std::nullopt, "8: switching on pushover is refused without naming its setting",
      "refused a value"},
@@ -57,8 +39,6 @@ inline const KnownFault kFaultsBeingMended[] = {
 inline const KnownFault kRunFaultsBeingMended[] = {
     {"", "options", "use_soil_move_single", Kind::Derived,
      "2: a load-scope flag is taken by the door and replaced by the run", "the run changed"},
-    {"", "options", "convergence_tol", std::nullopt,
-     "7: a value the run replaces by its default draws no warning of the model check", "no warning"},
 };
 
 }  // namespace kelvara::testing::vocabulary
