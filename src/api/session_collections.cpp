@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "api/command_error.h"
+#include "api/derived_fields.h"
 #include "api/json_values.h"
 #include "api/level_writes.h"
 #include "api/session.h"
@@ -169,6 +170,7 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
     if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
     if (key == "sections" && count == 1) throw CommandError("A pile needs at least one section.");
 
+    const std::vector<core::Layer> layers_before = key == "layers" ? project().layers : std::vector<core::Layer>{};
     before_change();
     // The hook may not move the project, but take the list afresh anyway.
     items = collection_items(project(), key);
@@ -183,6 +185,7 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
             else if (*layer.soil_idx > gone) --*layer.soil_idx;
         }
     }
+    keep_derived_in_step(layers_before, project());
     after_change();
     return static_cast<std::int64_t>(count - 1);
 }

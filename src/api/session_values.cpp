@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/command_error.h"
+#include "api/derived_fields.h"
 #include "api/field_values.h"
 #include "api/form_check.h"
 #include "api/json_values.h"
@@ -351,6 +352,7 @@ void Session::apply_set(const SetPlan& plan) {
     else core::project::share_unchanged(typed, current);
     check_soil_references(current, typed);
     check_form(current, typed, named_params(plan, typed.sections.size()));
+    refuse_typed_derived(current, typed, plan);
     if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
     if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))
         throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");
@@ -364,6 +366,7 @@ void Session::apply_set(const SetPlan& plan) {
             unchanged = unchanged || (old.type_key == sec.type_key && same_value(Value(old.params), Value(sec.params)));
         if (!unchanged) core::sections::apply_elastic_properties(sec);
     }
+    keep_derived_in_step(current.layers, typed);
 
     // Judged valid with the rest, whichever copy now holds them.
     typed.load_test.points.mark_checked();
