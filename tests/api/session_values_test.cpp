@@ -105,7 +105,7 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
         {"set layers '[{\"thickness\": 2}, {\"thick\": 1}]'",
          "'thick' is not a field of layers[2]. Fields: name, thickness, soil_idx, z_bot."},
         {"set layers '[{\"thickness\": \"two\"}]'",
-         "Invalid project data:\nlayers[0].thickness: a finite number is required"},
+         "Invalid project data:\nlayers[1].thickness: a finite number is required"},
         {"set sections[1].params.length 5 sections[2].bottom 99",
          "bottom follows the sections' lengths (the bottom of section 2 is 11 m): change length"},
         {"set loads[1].v1 5 pile_head_loads[1].v1 6",
