@@ -105,31 +105,36 @@ TEST_F(DerivedFields, TheDerivedValueItselfIsAcceptedAndStored) {
 }
 
 TEST_F(DerivedFields, TheFlagsFollowTheEditOfTheirTablesInItsOwnUndoStep) {
-    ASSERT_TRUE(s_.command("add movements depth=0 movement=30").ok);
-    EXPECT_EQ(get("options.use_soil_move_single"), Value(true));
-    ASSERT_TRUE(s_.command("undo").ok);
-    EXPECT_EQ(get("options.use_soil_move_single"), Value(false));
-    EXPECT_EQ(get("soil_movements"), Value(core::List{}));
-
-    ASSERT_TRUE(s_.command("add movements depth=0 movement=30").ok);
-    ASSERT_TRUE(s_.command("add movements depth=6 movement=0").ok);
-    EXPECT_EQ(s_.command("set options.use_soil_move_single false").text,
-              "use_soil_move_single follows the load tables (it is true: movements has 2 rows and no load case "
-              "has soil_move_points of its own): change the rows of movements or of a load case's "
-              "soil_move_points");
-
-    ASSERT_TRUE(s_.command("edit loads 2 soil_move_points='[{\"depth\": 0, \"movement\": 10}]'").ok);
-    EXPECT_EQ(get("options.use_soil_move_separate"), Value(true));
-    EXPECT_EQ(get("options.use_soil_move_single"), Value(false));
-    EXPECT_EQ(s_.command("set options.use_soil_move_single true").text,
-              "use_soil_move_single follows the load tables (it is false: load case 2 has soil_move_points of its "
-              "own, which apply instead of movements): change the rows of movements or of a load case's "
-              "soil_move_points");
-
-    // A delete is an edit of the table too.
-    ASSERT_TRUE(s_.command("delete loads 2").ok);
-    EXPECT_EQ(get("options.use_soil_move_separate"), Value(false));
-    EXPECT_EQ(get("options.use_soil_move_single"), Value(true));
+    const std::string tail = "): change the rows of movements or of a load case's soil_move_points";
+    // Each step, the flags it leaves, and the refusal of the other value of
+    // the shared table's flag.
+    const struct {
+        const char* command;
+        bool separate, single;
+        std::string refusal;
+    } steps[] = {
+        {"add movements depth=0 movement=30", false, true,
+         "(it is true: movements has 1 row and no load case has soil_move_points of its own"},
+        {"undo", false, false, "(it is false: movements is empty"},
+        {"set soil_movements '[{\"depth\": 0, \"movement\": 30}, {\"depth\": 6, \"movement\": 0}]'", false, true,
+         "(it is true: movements has 2 rows and no load case has soil_move_points of its own"},
+        {"edit loads 2 soil_move_points='[{\"depth\": 0, \"movement\": 10}]'", true, false,
+         "(it is false: load case 2 has soil_move_points of its own, which apply instead of movements"},
+        // A delete is an edit of the table too.
+        {"delete loads 2", false, true,
+         "(it is true: movements has 2 rows and no load case has soil_move_points of its own"},
+    };
+    for (const auto& step : steps) {
+        const std::size_t undo = s_.undo_count();
+        ASSERT_TRUE(s_.command(step.command).ok) << step.command;
+        if (std::string(step.command) != "undo") EXPECT_EQ(s_.undo_count(), undo + 1) << step.command;
+        EXPECT_EQ(get("options.use_soil_move_separate"), Value(step.separate)) << step.command;
+        EXPECT_EQ(get("options.use_soil_move_single"), Value(step.single)) << step.command;
+        const std::string other = step.single ? "false" : "true";
+        EXPECT_EQ(s_.command("set options.use_soil_move_single " + other).text,
+                  "use_soil_move_single follows the load tables " + step.refusal + tail)
+            << step.command;
+    }
 }
 
 TEST_F(DerivedFields, ALayerBottomThatNoLongerAgreesGoesWithTheEditOfTheThickness) {
