@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/command_error.h"
+#include "api/form_check.h"
 #include "api/model_paths.h"
 #include "core/base/numtext.h"
 #include "core/runs/load_scope.h"
@@ -29,9 +30,11 @@ bool same_depth(double a, double b) {
 
 // Whether the plan gives field `name` of item `i` (from 0) of the record
 // list `list` (its attribute name) a value of its own: by its path, as a
-// named value of an item edit, or in a whole list written as maps.
+// named value of an item edit, or in a whole list written as maps. In a
+// whole list of as many items as the project held, a value equal to the
+// one the item held (`held`) is the item's own, carried along.
 bool names_item_field(const SetPlan& plan, std::string_view list, std::size_t i, std::size_t count,
-                      std::string_view name) {
+                      std::string_view name, const std::optional<Value>& held) {
     for (const SetEntry& e : plan) {
         if (!e.parent_is_map && !e.index && e.name == name && e.parent.size() == 1 && e.parent[0].name == list &&
             e.parent[0].index && e.parent[0].index->within(count) == i)
@@ -45,7 +48,8 @@ bool names_item_field(const SetPlan& plan, std::string_view list, std::size_t i,
         }
         if (e.value.is_list() && i < e.value.as_list().size()) {
             const Value& item = e.value.as_list()[i];
-            if (item.is_map() && item.as_map().contains(name)) return true;
+            const Value* given = item.is_map() ? item.as_map().get(name) : nullptr;
+            if (given && !(held && same_value(*given, *held))) return true;
         }
     }
     return false;
@@ -79,7 +83,9 @@ void refuse_section_ends(const core::Project& current, const core::Project& cand
             {"bottom", typed.bottom, derived.bottom, before ? static_cast<double>(before->bottom) : 0.0},
         };
         for (const auto& f : fields) {
-            const bool given = names_item_field(plan, "sections", i, n, f.name) || (before && f.typed != f.before);
+            const std::optional<Value> held = before ? std::optional<Value>(Value(f.before)) : std::nullopt;
+            const bool given =
+                names_item_field(plan, "sections", i, n, f.name, held) || (before && f.typed != f.before);
             if (!given || same_depth(f.typed, f.derived)) continue;
             throw CommandError(std::string(f.name) + " follows the sections' lengths (the " + f.name + " of section " +
                                std::to_string(i + 1) + " is " + number(f.derived) + " " + unit +
@@ -113,7 +119,10 @@ void refuse_layer_bottoms(const core::Project& current, const core::Project& can
         const bool changed = n == current.layers.size() &&
                              (!current.layers[i].z_bot ||
                               static_cast<double>(*current.layers[i].z_bot) != static_cast<double>(*typed));
-        if (!changed && !names_item_field(plan, "layers", i, n, "z_bot")) continue;
+        std::optional<Value> held;
+        if (n == current.layers.size())
+            held = current.layers[i].z_bot ? Value(static_cast<double>(*current.layers[i].z_bot)) : Value();
+        if (!changed && !names_item_field(plan, "layers", i, n, "z_bot", held)) continue;
         throw CommandError("z_bot follows the layers' thicknesses (the bottom of layer " + std::to_string(i + 1) +
                            " is " + number(bottoms[i]) + " " + core::units::u(candidate.options.units, "length") +
                            "): change thickness");
@@ -188,20 +197,6 @@ void refuse_typed_derived(const core::Project& current, const core::Project& can
     refuse_load_flags(current, candidate, plan);
 }
 
-void keep_derived_in_step(const std::vector<core::Layer>& layers_before, core::Project& changed) {
-    core::runs::sync_load_flags(changed);
-    const std::vector<double> old_bottoms = layer_bottoms(layers_before);
-    const std::vector<double> bottoms = layer_bottoms(changed.layers);
-    for (std::size_t i = 0; i < changed.layers.size(); ++i) {
-        std::optional<core::Real>& z_bot = changed.layers[i].z_bot;
-        if (!z_bot || same_depth(*z_bot, bottoms[i])) continue;
-        bool agreed = false;
-        for (std::size_t j = 0; j < layers_before.size() && !agreed; ++j) {
-            const std::optional<core::Real>& old = layers_before[j].z_bot;
-            agreed = old && static_cast<double>(*old) == static_cast<double>(*z_bot) && same_depth(*old, old_bottoms[j]);
-        }
-        if (agreed) z_bot.reset();
-    }
-}
+void keep_derived_in_step(core::Project& changed) { core::runs::sync_load_flags(changed); }
 
 }  // namespace kelvara::api

@@ -5,10 +5,8 @@
 // ignored, so an edit that gives one refuses it, naming what it follows
 // and what to change instead; a value equal to the derived one passes. The
 // edit that changes what they follow brings them along in its own undo
-// step, so that no run, check or save has to.
+// step (the load-scope flags), so that no run, check or save has to.
 #pragma once
-
-#include <vector>
 
 #include "api/session_types.h"
 #include "core/project/records.h"
@@ -20,11 +18,10 @@ namespace kelvara::api {
 // would publish) derives for it. `current` is the project before the plan.
 void refuse_typed_derived(const core::Project& current, const core::Project& candidate, const SetPlan& plan);
 
-// Brings the derived fields of `changed` in step after an edit that found
-// the layers `layers_before`: the load-scope flags follow the tables; a layer's bottom depth
-// that agreed with the thicknesses before the edit and no longer does is
-// dropped (the thicknesses alone place the layer). A bottom depth that
-// never agreed (an imported file's) is left as it was read.
-void keep_derived_in_step(const std::vector<core::Layer>& layers_before, core::Project& changed);
+// Brings the load-scope flags of `changed` in step with its tables after
+// an edit, as part of that edit. (A layer's bottom depth is not touched: a
+// file's value that no longer agrees is left as read, and ignored as
+// before, so that the window and the commands store the same.)
+void keep_derived_in_step(core::Project& changed);
 
 }  // namespace kelvara::api

@@ -170,7 +170,6 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
     if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
     if (key == "sections" && count == 1) throw CommandError("A pile needs at least one section.");
 
-    const std::vector<core::Layer> layers_before = key == "layers" ? project().layers : std::vector<core::Layer>{};
     before_change();
     // The hook may not move the project, but take the list afresh anyway.
     items = collection_items(project(), key);
@@ -185,7 +184,7 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
             else if (*layer.soil_idx > gone) --*layer.soil_idx;
         }
     }
-    keep_derived_in_step(layers_before, project());
+    keep_derived_in_step(project());
     after_change();
     return static_cast<std::int64_t>(count - 1);
 }

@@ -406,7 +406,7 @@ void Session::apply_set(const SetPlan& plan) {
             unchanged = unchanged || (old.type_key == sec.type_key && same_value(Value(old.params), Value(sec.params)));
         if (!unchanged) core::sections::apply_elastic_properties(sec);
     }
-    keep_derived_in_step(current.layers, typed);
+    keep_derived_in_step(typed);
 
     // Judged valid with the rest, whichever copy now holds them.
     typed.load_test.points.mark_checked();

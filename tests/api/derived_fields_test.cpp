@@ -137,20 +137,6 @@ TEST_F(DerivedFields, TheFlagsFollowTheEditOfTheirTablesInItsOwnUndoStep) {
     }
 }
 
-TEST_F(DerivedFields, ALayerBottomThatNoLongerAgreesGoesWithTheEditOfTheThickness) {
-    ASSERT_TRUE(s_.command("edit layers 1 z_bot=25").ok);
-    ASSERT_TRUE(s_.command("set layers[2].z_bot 35").ok);
-    ASSERT_TRUE(s_.command("edit layers 1 thickness=20").ok);
-    EXPECT_EQ(get("layers[1].z_bot"), Value());
-    EXPECT_EQ(get("layers[2].z_bot"), Value());
-    ASSERT_TRUE(s_.command("undo").ok);
-    EXPECT_EQ(get("layers[1].z_bot"), Value(25.0));
-    EXPECT_EQ(get("layers[2].z_bot"), Value(35.0));
-
-    ASSERT_TRUE(s_.command("delete layers 1").ok);
-    EXPECT_EQ(get("layers[1].z_bot"), Value());
-}
-
 // A project whose flags lag behind its tables, as an older file may hold
 // them: the shared soil movement has rows, its flag is off.
 core::Project stale_project() {
