@@ -21,6 +21,7 @@
 #include "core/sections/eq_diameter.h"
 #include "core/sections/registry.h"
 #include "core/sections/typed_values.h"
+#include "core/units/units.h"
 
 namespace kelvara::api {
 
@@ -147,17 +148,62 @@ bool group_changed(const core::SpecialAnalyses& now, const core::SpecialAnalyses
     return false;
 }
 
+// The dialogs' sentences name no field: a command's refusal adds the
+// setting to change and how to type it.
+struct SpecialHint {
+    std::string_view sentence;  // the start of the dialog's sentence
+    std::string_view path;      // the field under special
+    std::string_view what;      // what it holds, with "{u}" for the length unit
+    std::string_view si, us;    // an example value in each unit system
+};
+
+constexpr SpecialHint SPECIAL_HINTS[] = {
+    {"Pushover based on Load Case 1", "pushover_method", "0 for steps of head deflection, or add a load case first",
+     "0", "0"},
+    {"Enter at least one load factor", "pushover_factors", "the list of load factors", "[0.5, 1.0]", "[0.5, 1.0]"},
+    {"The maximum load factor", "pushover_max_factor", "the largest load factor, other than 0", "1", "1"},
+    {"The number of loading steps", "pushover_increments", "the number of steps, 2 to 101", "20", "20"},
+    {"The maximum deflection", "pushover_max_defl", "the largest pile-head deflection in {u}, other than 0", "0.1",
+     "4"},
+    {"The minimum deflection", "pushover_min_defl", "the smallest pile-head deflection in {u}, at least 1E-6",
+     "0.001", "0.04"},
+    {"Enter at least one pile length", "var_len_lengths", "the list of pile lengths in {u}", "[10, 15, 20]",
+     "[400, 600, 800]"},
+    {"The length increment", "var_len_increment", "the length step in {u}, greater than 0", "1", "40"},
+    {"The increment gives", "var_len_increment", "the length step in {u}", "1", "40"},
+    {"The number of pile lengths", "var_len_count", "the number of lengths, 2 to 20", "10", "10"},
+    {"The minimum length", "var_len_bottom", "the shortest pile length in {u}, greater than 0", "5", "200"},
+    {"The maximum length must be greater", "var_len_top", "the longest pile length in {u}, above var_len_bottom",
+     "20", "800"},
+    {"The maximum length cannot be greater", "var_len_top",
+     "the longest pile length in {u}, at most the total pile length", "20", "800"},
+};
+
+[[noreturn]] void refuse_special(const std::string& sentence, std::string_view units) {
+    for (const SpecialHint& h : SPECIAL_HINTS) {
+        if (!std::string_view(sentence).starts_with(h.sentence)) continue;
+        std::string what(h.what);
+        if (const std::size_t at = what.find("{u}"); at != std::string::npos)
+            what.replace(at, 3, core::units::u(units, "length"));
+        const std::string path = "special." + std::string(h.path);
+        throw CommandError(sentence + " Give " + path + " " + what + " (in this command or before it), e.g. set " +
+                           path + " " + std::string(units == "US" ? h.us : h.si) + ".");
+    }
+    throw CommandError(sentence);
+}
+
 void check_special(const core::Project& current, const core::Project& candidate) {
     const core::SpecialAnalyses& sp = candidate.special;
+    const std::string& units = candidate.options.units;
     if (sp.var_len_enabled && group_changed(sp, current.special, "var_len_")) {
         double total = 0.0;
         for (const core::Section& sec : candidate.sections) total += core::num_nonzero_or(sec.params, "length", 0.0);
-        if (auto message = core::model_check::varlen_error(sp, total)) throw CommandError(*message);
+        if (auto message = core::model_check::varlen_error(sp, total)) refuse_special(*message, units);
     }
     if (sp.pushover_enabled && group_changed(sp, current.special, "pushover_")) {
         if (auto message = core::model_check::pushover_error(sp, !candidate.pile_head_loads.empty(),
                                                              current.special.pushover_min_defl))
-            throw CommandError(*message);
+            refuse_special(*message, units);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstdint>
 
 #include "api/command_error.h"
@@ -213,6 +214,20 @@ std::optional<std::size_t> lrfd_factor_category(const RecordInfo& record, std::s
     for (std::size_t i = 0; i < types.size(); ++i)
         if (types[i] == name) return i;
     return std::nullopt;
+}
+
+std::string lrfd_category_list() {
+    static constexpr std::string_view names[] = {"dead",  "live",     "earthquake",      "impact", "wind",
+                                                 "water", "ice",      "horizontal soil", "live roof",
+                                                 "rain",  "snow",     "temperature",     "special"};
+    static_assert(std::size(names) == core::project::LRFD_LOAD_TYPES.size());
+    std::string out;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (i > 0) out += "; ";
+        out += std::to_string(i + 1) + " " + std::string(core::project::LRFD_LOAD_TYPES[i]) + " (" +
+               std::string(names[i]) + ")";
+    }
+    return out;
 }
 
 namespace {

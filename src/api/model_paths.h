@@ -85,6 +85,10 @@ std::vector<std::string> field_names(const core::project::RecordInfo& record);
 // other record or name.
 std::optional<std::size_t> lrfd_factor_category(const core::project::RecordInfo& record, std::string_view name);
 
+// The LRFD load categories as help texts list them, by number from 1 with
+// key and name: "1 DL (dead); 2 LL (live); ...; 13 Sp (special)".
+std::string lrfd_category_list();
+
 // The section tops and bottoms and the total pile length, from the section
 // lengths (params "length", read leniently: a missing, blank or unreadable
 // length counts as 0). A project without sections keeps its total length.

@@ -4,6 +4,7 @@
 // the form the result rules read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,12 @@ using ModelCheck = PreRunCheck;
 
 // The pre-run check and its gate (check_before_run).
 inline ModelCheck check_with_gate(const core::Project& proj) { return check_before_run(proj); }
+
+// The project an analysis or check reads: `proj` itself when its
+// load-scope flags follow its tables, as every edit leaves them; else (a
+// window's project read from an older file) a copy that has them in step,
+// held in `copy`. The project is never changed for a run.
+core::Project& analysed_project(core::Project& proj, std::optional<core::Project>& copy);
 
 // Refuses with "Input errors — the analysis was not run:" and one line per
 // error finding (the errors as data); returns when there is none.

@@ -6,6 +6,7 @@
 #include "api/command_error.h"
 #include "api/field_values.h"
 #include "api/json_values.h"
+#include "api/model_paths.h"
 #include "api/session.h"
 #include "api/session_items.h"
 #include "api/value_words.h"
@@ -83,6 +84,15 @@ Value shortcuts(std::string_view key) {
         }
         return Value(List{Value(text + ")")});
     }
+    // A combination's factors are typed one category at a time, and a load
+    // names its category by number.
+    if (key == "lrfdcases") {
+        std::string names;
+        for (std::string_view category : core::project::LRFD_LOAD_TYPES)
+            names += (names.empty() ? "f_" : ", f_") + std::string(category);
+        return Value(List{Value(names + "=<load factor>"), Value("categories: " + lrfd_category_list())});
+    }
+    if (key == "lrfdloads") return Value(List{Value("type_index=1..13 (" + lrfd_category_list() + ")")});
     return Value();
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "api/command_error.h"
+#include "api/derived_fields.h"
 #include "api/json_values.h"
 #include "api/level_writes.h"
 #include "api/session.h"
@@ -183,6 +184,7 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
             else if (*layer.soil_idx > gone) --*layer.soil_idx;
         }
     }
+    keep_derived_in_step(project());
     after_change();
     return static_cast<std::int64_t>(count - 1);
 }

@@ -86,7 +86,11 @@ core::Map Session::open(std::string_view given) {
     const core::Value data = read_project_data(path);
     const double version = claimed_format_version(data);
     core::Project opened = build_project(data);
+    // Derived values are read in step, as every edit keeps them: a file
+    // whose load-scope flags lag behind its tables is analysed as before,
+    // and shows what the analysis uses.
     recompute_sections(opened);
+    core::runs::sync_load_flags(opened);
 
     undo_history().clear();
     replace_project(std::move(opened));

@@ -43,11 +43,17 @@ void detail::refuse_input_errors(const std::vector<CheckFinding>& findings) {
     throw CommandError(message, Value(finding_list(errors)));
 }
 
+core::Project& detail::analysed_project(core::Project& proj, std::optional<core::Project>& copy) {
+    if (core::runs::load_flags_in_step(proj)) return proj;
+    copy.emplace(proj);
+    return core::runs::sync_load_flags(*copy);
+}
+
 void Session::sync_load_flags() { core::runs::sync_load_flags(project()); }
 
 std::vector<FindingRecord> Session::check() {
-    sync_load_flags();
-    const detail::ModelCheck checked = detail::check_with_gate(project());
+    std::optional<core::Project> synced;
+    const detail::ModelCheck checked = detail::check_with_gate(detail::analysed_project(project(), synced));
     std::vector<CheckFinding> all = checked.findings;
     for (const CheckFinding& f : checked.blocking)
         if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
@@ -57,12 +63,13 @@ std::vector<FindingRecord> Session::check() {
 core::List Session::run(bool force) {
     if (project().options.mode == config::MODE_NONLINEAR_EI)
         throw CommandError("Nonlinear EI mode has no load-case analysis: use 'mphi' or 'interaction'.");
-    sync_load_flags();
-    const PreRunCheck checked = check_before_run(project());
+    std::optional<core::Project> synced;
+    const core::Project& analysed = detail::analysed_project(project(), synced);
+    const PreRunCheck checked = check_before_run(analysed);
     if (!checked.blocking.empty() && !force) detail::refuse_input_errors(checked.blocking);
-    discard_results();
     // The run works on its own copy, as the window's run on its worker does.
-    core::Project work = project();
+    core::Project work = analysed;
+    discard_results();
     SessionResults ran;
     try {
         ran = run_results(work);

@@ -195,12 +195,13 @@ detail::SpecialOutcomes detail::run_enabled_specials(core::Project& proj, Sessio
 Value Session::run_special(const Value& kind) {
     const std::string word(detail::kind_of_word(text_form(kind)));
     if (word.empty()) detail::refuse_special_usage();
-    sync_load_flags();
-    const detail::ModelCheck checked = detail::check_with_gate(project());
+    std::optional<core::Project> synced;
+    core::Project& analysed = detail::analysed_project(project(), synced);
+    const detail::ModelCheck checked = detail::check_with_gate(analysed);
     if (!checked.blocking.empty()) detail::refuse_input_errors(checked.blocking);
     SpecialOutcome outcome;
     try {
-        outcome = detail::special_analysis(project(), word, results());
+        outcome = detail::special_analysis(analysed, word, results());
     } catch (const core::ValueError& e) {
         throw_command_error("The " + word + " analysis stopped: ", e);
     } catch (const core::ArithmeticError& e) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/command_error.h"
+#include "api/derived_fields.h"
 #include "api/field_values.h"
 #include "api/form_check.h"
 #include "api/json_values.h"
@@ -231,6 +232,46 @@ NamedParams named_params(const SetPlan& plan, std::size_t sections) {
     return out;
 }
 
+// The file form's refusals place a value by its 0-based position in a
+// list (lrfd_cases[0].factors); a command counts items from 1, so each
+// line's place is told as the commands count. A combination's factor list
+// of the wrong length, and a load's category out of range, also name the
+// categories.
+std::string counted_from_one(const std::string& message) {
+    std::string out;
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos) end = message.size();
+        std::string line = message.substr(start, end - start);
+        const std::size_t colon = line.find(": ");
+        if (!first && colon != std::string::npos) {
+            std::string place;
+            for (std::size_t i = 0; i < colon; ++i) {
+                const std::size_t close = line[i] == '[' ? line.find(']', i) : std::string::npos;
+                const std::string digits = close != std::string::npos && close < colon ? line.substr(i + 1, close - i - 1) : "";
+                if (!digits.empty() && digits.size() < 10 &&
+                    std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                    place += "[" + std::to_string(std::stoll(digits) + 1) + "]";
+                    i = close;
+                } else {
+                    place += line[i];
+                }
+            }
+            line = place + line.substr(colon);
+            if (line.ends_with(" load factors are required (one per load category)"))
+                line += ": " + lrfd_category_list() + "; or give one factor by its key, e.g. f_DL=1.25";
+            else if (line.starts_with("lrfd_loads[") && line.find("].type_index: ") != std::string::npos)
+                line += " (" + lrfd_category_list() + ")";
+        }
+        out += (first ? "" : "\n") + line;
+        first = false;
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 // --- Session operations -------------------------------------------------------
@@ -343,7 +384,7 @@ void Session::apply_set(const SetPlan& plan) {
     try {
         typed = core::input_validation::from_dict(candidate, true);
     } catch (const core::ValueError& e) {
-        throw CommandError(e.message());
+        throw CommandError(counted_from_one(e.message()));
     } catch (const core::TypeError& e) {
         throw CommandError(e.message());
     }
@@ -351,6 +392,7 @@ void Session::apply_set(const SetPlan& plan) {
     else core::project::share_unchanged(typed, current);
     check_soil_references(current, typed);
     check_form(current, typed, named_params(plan, typed.sections.size()));
+    refuse_typed_derived(current, typed, plan);
     if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
     if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))
         throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");
@@ -364,6 +406,7 @@ void Session::apply_set(const SetPlan& plan) {
             unchanged = unchanged || (old.type_key == sec.type_key && same_value(Value(old.params), Value(sec.params)));
         if (!unchanged) core::sections::apply_elastic_properties(sec);
     }
+    keep_derived_in_step(typed);
 
     // Judged valid with the rest, whichever copy now holds them.
     typed.load_test.points.mark_checked();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "api/command_error.h"
 #include "api/words.h"
@@ -329,6 +330,10 @@ std::string_view rebar_field_key(std::string_view word) {
 
 bool is_derived_path(std::string_view path) {
     if (path == "pile_total_length") return true;
+    static constexpr std::string_view load_flags[] = {
+        "options.use_dist_load_single", "options.use_dist_load_separate", "options.use_soil_move_single",
+        "options.use_soil_move_separate", "options.use_conc_load_single", "options.use_conc_load_separate"};
+    if (std::find(std::begin(load_flags), std::end(load_flags), path) != std::end(load_flags)) return true;
     // sections[<digits>].top or sections[<digits>].bottom, the whole text
     constexpr std::string_view head = "sections[";
     if (path.substr(0, head.size()) != head) return false;

@@ -108,8 +108,9 @@ bool is_export_option(std::string_view name);
 // for any other word.
 std::string_view rebar_field_key(std::string_view word);
 
-// Paths whose values follow from others: the total pile length and the top
-// and bottom of every section.
+// Paths whose values follow from others: the total pile length, the top
+// and bottom of every section, and the six load-scope flags of the options,
+// which follow the load tables.
 bool is_derived_path(std::string_view path);
 
 // The limits of the window's dialogs, by path; none for a path without one.

@@ -18,6 +18,7 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
+#include "core/runs/load_scope.h"
 #include "core/sections/elastic_props.h"
 
 namespace kelvara::api {
@@ -274,6 +275,14 @@ TEST(EquivalentCommands, WindowEditsBecomeCommands) {
              p.special.pushover_enabled = true;
          },
          {"set options.compute_pushover yes"}},
+        // The load-scope flags follow the table, in the window as in the
+        // command that replays it.
+        {"a shared soil movement",
+         [](core::Project& p) {
+             p.soil_movements.push_back({.depth = 0.0, .movement = 30.0});
+             core::runs::sync_load_flags(p);
+         },
+         {"add movements depth=0.0 movement=30.0"}},
         {"a text with an apostrophe and an equals sign", [](core::Project& p) { p.info.title = "it's x=y"; },
          {"set info.title \"it's x=y\""}},
         {"a text with double quotes", [](core::Project& p) { p.info.title = "12 \"bar\""; },

@@ -144,14 +144,17 @@ TEST(FormCheck, SpecialAnalysisGuardsRunOnlyWhenTheirSettingsChange) {
     increments.special.pushover_increments = 30;
     const auto pushover = core::model_check::pushover_error(increments.special, true, 0.0);
     ASSERT_TRUE(pushover);
-    EXPECT_EQ(verdict(current, increments), *pushover);
+    // The dialog's sentence, followed by the setting to give.
+    const std::string max_defl = *pushover + " Give special.pushover_max_defl ";
+    EXPECT_EQ(verdict(current, increments).substr(0, max_defl.size()), max_defl);
 
     // Switching the variable-length analysis on runs its guard by itself.
     Project varlen = concrete_project();
     varlen.special.var_len_enabled = true;
     const auto message = core::model_check::varlen_error(varlen.special, 0.0);
     ASSERT_TRUE(message);
-    EXPECT_EQ(verdict(concrete_project(), varlen), *message);
+    const std::string count = *message + " Give special.var_len_count ";
+    EXPECT_EQ(verdict(concrete_project(), varlen).substr(0, count.size()), count);
 }
 
 TEST(FormCheck, SwitchingTheEquivalentDiameterOnFillsItsDefault) {

@@ -143,7 +143,8 @@ TEST(SessionCatalogue, FieldsOfCollections) {
     EXPECT_EQ(column(s.fields("dist"), "key"), (std::vector<std::string>{"x_top", "w_top", "x_bottom", "w_bottom"}));
     const List cases = s.fields("lrfdcases");
     EXPECT_EQ(column(cases, "key"),
-              (std::vector<std::string>{"name", "factor", "resistance_factor", "factors", "phi_flexure", "phi_shear"}));
+              (std::vector<std::string>{"name", "factor", "resistance_factor", "factors", "phi_flexure", "phi_shear",
+                                        "(shortcuts)"}));
     EXPECT_EQ(column(s.fields("loadtest"), "type"), (std::vector<std::string>{"float", "float", "list", "list"}));
 }
 

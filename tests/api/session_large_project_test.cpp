@@ -70,7 +70,7 @@ TEST(SessionLargeProject, LevelsNotYetJudgedAreJudgedWithAnyEdit) {
     s.project().load_test.points.edit()[1].y = std::numeric_limits<double>::infinity();
     const Reply refused = s.command("set options.n_increments=12");
     EXPECT_FALSE(refused.ok);
-    EXPECT_NE(refused.text.find("load_test.points[1].y: a finite number is required"), std::string::npos)
+    EXPECT_NE(refused.text.find("load_test.points[2].y: a finite number is required"), std::string::npos)
         << refused.text;
     EXPECT_EQ(s.undo_count(), 0u);
 

@@ -105,7 +105,9 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
         {"set layers '[{\"thickness\": 2}, {\"thick\": 1}]'",
          "'thick' is not a field of layers[2]. Fields: name, thickness, soil_idx, z_bot."},
         {"set layers '[{\"thickness\": \"two\"}]'",
-         "Invalid project data:\nlayers[0].thickness: a finite number is required"},
+         "Invalid project data:\nlayers[1].thickness: a finite number is required"},
+        {"set sections[1].params.length 5 sections[2].bottom 99",
+         "bottom follows the sections' lengths (the bottom of section 2 is 11 m): change length"},
         {"set loads[1].v1 5 pile_head_loads[1].v1 6",
          "The same value is given more than once in one command; give each path once."},
         {"set options.n_cycles 10 options.n_cycles=20",
@@ -141,8 +143,8 @@ TEST(SessionValues, SetAnswersWithTheStoredValues) {
          Value("cyclic")},
         {"set options.n_cycles 50.0", "options.n_cycles = 50", "options.n_cycles", Value(50)},
         {"set ground_slope_angle -60", "ground_slope_angle = -60.0", "ground_slope_angle", Value(-60.0)},
-        // Derived values are read back after they follow the lengths.
-        {"set sections[1].params.length 5 sections[2].bottom 99",
+        // A derived value given as it follows from the lengths.
+        {"set sections[1].params.length 5 sections[2].bottom 11",
          "sections[1].params.length = 5.0\nsections[2].bottom = 11.0", "pile_total_length", Value(11.0)},
         {"set loads[2].v1 30", "loads[2].v1 = 30.0", "pile_head_loads[2].v1", Value(30.0)},
         {"set sections[2] '{\"name\": \"Lower\"}'", "", "sections[2].name", Value("Lower")},

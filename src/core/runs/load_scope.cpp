@@ -13,8 +13,7 @@ bool any_case_has(const Project& proj, F&& rows_of) {
 
 }  // namespace
 
-Project& sync_load_flags(Project& proj) {
-    ProgramOptions& o = proj.options;
+void derive_load_flags(const Project& proj, ProgramOptions& o) {
     // Per-case tables first: where a case has its own rows, that scope wins.
     o.use_dist_load_separate = any_case_has(proj, [](const PileHeadLoad& l) -> const auto& { return l.dist_segments; });
     o.use_soil_move_separate = any_case_has(proj, [](const PileHeadLoad& l) -> const auto& { return l.soil_move_points; });
@@ -22,7 +21,17 @@ Project& sync_load_flags(Project& proj) {
     o.use_dist_load_single = !proj.distributed_loads.empty() && !o.use_dist_load_separate;
     o.use_soil_move_single = !proj.soil_movements.empty() && !o.use_soil_move_separate;
     o.use_conc_load_single = !proj.concentrated_loads.empty() && !o.use_conc_load_separate;
+}
+
+Project& sync_load_flags(Project& proj) {
+    derive_load_flags(proj, proj.options);
     return proj;
+}
+
+bool load_flags_in_step(const Project& proj) {
+    ProgramOptions o = proj.options;
+    derive_load_flags(proj, o);
+    return o == proj.options;
 }
 
 }  // namespace kelvara::core::runs

@@ -7,10 +7,16 @@
 
 namespace kelvara::core::runs {
 
-// Writes the six load-scope flags of proj.options from the tables: a
-// separate flag is on when some load case has rows of its own in that
-// family; a single flag when the shared table has rows and the separate
-// flag is off. Returns proj; changes nothing else.
+// Writes into `o` the six load-scope flags that the tables of proj call
+// for: a separate flag is on when some load case has rows of its own in
+// that family; a single flag when the shared table has rows and the
+// separate flag is off. Nothing else of `o` changes.
+void derive_load_flags(const Project& proj, ProgramOptions& o);
+
+// The same written into proj.options. Returns proj; changes nothing else.
 Project& sync_load_flags(Project& proj);
+
+// Whether proj.options already holds the flags its tables call for.
+bool load_flags_in_step(const Project& proj);
 
 }  // namespace kelvara::core::runs

@@ -258,6 +258,44 @@ bool is_any_of(std::string_view key, std::initializer_list<std::string_view> key
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+template <class Keys>
+bool listed(const Keys& keys, std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The elastic outlines in which a dimension field is entered, in the order
+// of their choice list: the field is one of the outline's dimensions (a
+// bottom twin only where the outline may taper), and not one that a rolled
+// outline takes from its AISC shape.
+std::vector<std::string> outlines_using(std::string_view key) {
+    constexpr std::string_view suffix = "_bottom";
+    const bool bottom = key.ends_with(suffix);
+    const std::string_view base = bottom ? key.substr(0, key.size() - suffix.size()) : key;
+    const bool dimension = listed(DIMENSION_FIELDS, base);
+    if (!dimension && !(bottom && listed(BOTTOM_FIELDS, key))) return {};
+    std::vector<std::string> out;
+    for (const Choice& c : STRUCTURAL_SHAPES()) {
+        const std::string s = str(c.value);
+        if (dimension && !listed(shape_dimension_fields(s), base)) continue;
+        if (bottom && listed(bottom_fields_not_used(s), key)) continue;
+        if ((s == "aisc_strong" || s == "aisc_weak") &&
+            is_any_of(base, {"width", "depth", "flange_thickness", "web_thickness"}))
+            continue;
+        out.push_back(s);
+    }
+    return out;
+}
+
+// "a", "a or b", "a, b or c".
+std::string or_joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> nearest_names(std::string_view typed, const std::vector<std::string>& names,
@@ -326,8 +364,12 @@ std::string follows_refusal(const Section& derived, std::string_view key, std::s
                (is_rolled_outline(p) ? "an AISC outline takes one of its families" : "only the AISC outlines use it");
     if (elastic && is_any_of(key, {"area", "inertia", "inertia_bottom"}))
         return k + " follows the dimensions while auto_props is on (" + value + "); set auto_props=false to enter it";
-    if (elastic)
-        return k + " follows structural_shape '" + shape + "' (" + value + "): that outline does not use it";
+    if (elastic) {
+        const std::vector<std::string> outlines = outlines_using(key);
+        std::string text = k + " follows structural_shape '" + shape + "' (" + value + "): that outline does not use it";
+        if (!outlines.empty()) text += "; choose structural_shape=" + or_joined(outlines) + " to enter it";
+        return text;
+    }
     if (key == "strand_layout")
         return k + " follows strand_type '" + typed_text(p, "strand_type", "") +
                "': each row takes a size of that type and the area of its size in in\u00b2";

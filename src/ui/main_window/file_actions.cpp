@@ -182,6 +182,9 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
                                                "re-save it."));
         }
         opened = core::input_validation::from_dict(data, true);
+        // Read in step, as the console reads it and every edit keeps them:
+        // a run then changes nothing of the project.
+        core::runs::sync_load_flags(opened);
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());
         common::warning(&win_, QStringLiteral("Open failed"),
