@@ -1,5 +1,6 @@
 #include "api/field_values.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -80,11 +81,35 @@ Value load_type_value(const Value& value, std::string_view path) {
 
 }  // namespace
 
+CommandError refusal_naming(std::string_view field, std::string_view key, const CommandError& e) {
+    // "Soil 9 does not exist" names the soil field, "Load type must be"
+    // load_type.
+    const std::string message = ascii_lower(e.what());
+    std::string spoken = ascii_lower(key);
+    std::replace(spoken.begin(), spoken.end(), '_', ' ');
+    const auto is_name_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    const auto names = [&](const std::string& word) {
+        for (std::size_t at = message.find(word); !word.empty() && at != std::string::npos;
+             at = message.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if ((at == 0 || !is_name_char(message[at - 1])) && (end == message.size() || !is_name_char(message[end])))
+                return true;
+        }
+        return false;
+    };
+    if (names(ascii_lower(key)) || names(spoken)) return e;
+    return CommandError(std::string(field) + ": " + e.what(), e.data());
+}
+
 Value spec_value(const FieldSpec& spec, const Value& v, std::string_view /*units*/) {
     switch (spec.kind) {
-        case FieldKind::Bool: return read_bool(v);
-        case FieldKind::Int: return checked_number(spec, read_int(v));
-        case FieldKind::Float: return checked_number(spec, read_float(v));
+        case FieldKind::Bool: return naming_refusals(spec.key, spec.key, [&] { return read_bool(v); });
+        case FieldKind::Int:
+            return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_int(v); }));
+        case FieldKind::Float:
+            return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_float(v); }));
         case FieldKind::Choice: return choice_value(spec, v);
         case FieldKind::Text: break;
     }
@@ -126,14 +151,15 @@ Value field_value(ConstRecordRef obj, std::string_view name, const Value& old, c
     const bool may_be_none = field && (field->type == FieldType::OptInt || field->type == FieldType::OptReal);
     if (is_empty_value(value) && (three_state || may_be_none)) return Value();
 
-    Value result;
     const FieldType type = field ? field->type : FieldType::Any;
-    if (three_state || type == FieldType::Bool) result = read_bool(value);
-    else if (is_load_type_field(record.name, name)) result = load_type_value(value, path);
-    else if (type == FieldType::Int || type == FieldType::OptInt) result = read_int(value);
-    else if (type == FieldType::Real || type == FieldType::OptReal) result = read_float(value);
-    else if (type == FieldType::Text) result = value.is_none() ? std::string() : text_form(value);
-    else result = like(old, value);
+    const Value result = naming_refusals(path, name, [&]() -> Value {
+        if (three_state || type == FieldType::Bool) return read_bool(value);
+        if (is_load_type_field(record.name, name)) return load_type_value(value, path);
+        if (type == FieldType::Int || type == FieldType::OptInt) return read_int(value);
+        if (type == FieldType::Real || type == FieldType::OptReal) return read_float(value);
+        if (type == FieldType::Text) return value.is_none() ? std::string() : text_form(value);
+        return like(old, value);
+    });
 
     if (auto phrase = core::input_validation::code_error(record, name, result))
         throw CommandError(std::string(path) + " " + *phrase + " (got " + core::repr(value) + ")" +

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "api/command_error.h"
 #include "core/base/value.h"
 #include "core/fieldspec/fieldspec.h"
 #include "core/project/reflect.h"
@@ -39,6 +40,22 @@ core::Value field_value(core::project::ConstRecordRef obj, std::string_view name
 // its global section option) or of a soil material; nullptr for any other
 // owner and for a key the type lacks.
 const core::fieldspec::FieldSpec* spec_for(core::project::ConstRecordRef owner, std::string_view key);
+
+// A refusal of a value typed for `field`, naming it: the readers of numbers
+// and yes/no words say what is wrong with a value, not which field it was
+// typed for ("length: Expected a number, got 'abc'."). A refusal that
+// already names `key` (the field's own name) is kept as it is.
+CommandError refusal_naming(std::string_view field, std::string_view key, const CommandError& e);
+
+// Runs `make` and names `field` in any refusal it raises.
+template <class Make>
+auto naming_refusals(std::string_view field, std::string_view key, Make&& make) -> decltype(make()) {
+    try {
+        return make();
+    } catch (const CommandError& e) {
+        throw refusal_naming(field, key, e);
+    }
+}
 
 // The unit suffix in which values of `quantity` are reported: always the
 // stored unit, never the larger unit the windows show in the US system.

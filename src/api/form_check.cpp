@@ -312,8 +312,8 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
         if (core::truthy(entry(p, "use_eq_diameter_py")) && !core::truthy(entry(p0, "use_eq_diameter_py"))) {
             if (!core::sections::eqd_allowed(sec))
                 throw CommandError("sections[" + n +
-                                   "]: an equivalent p-y diameter is not available for this section type (the "
-                                   "Section dialog locks it).");
+                                   "].params.use_eq_diameter_py: an equivalent p-y diameter is not available for this "
+                                   "section type (the Section dialog locks it); leave use_eq_diameter_py=false.");
             if (same_value(entry(p, "eq_diameter_py"), entry(p0, "eq_diameter_py")))
                 core::sections::store_eqd_proposals(sec);
         }

@@ -216,16 +216,20 @@ std::optional<std::size_t> lrfd_factor_category(const RecordInfo& record, std::s
     return std::nullopt;
 }
 
-std::string lrfd_category_list() {
+std::string_view lrfd_category_word(std::size_t i) {
     static constexpr std::string_view names[] = {"dead",  "live",     "earthquake",      "impact", "wind",
                                                  "water", "ice",      "horizontal soil", "live roof",
                                                  "rain",  "snow",     "temperature",     "special"};
     static_assert(std::size(names) == core::project::LRFD_LOAD_TYPES.size());
+    return names[i];
+}
+
+std::string lrfd_category_list() {
     std::string out;
-    for (std::size_t i = 0; i < std::size(names); ++i) {
+    for (std::size_t i = 0; i < core::project::LRFD_LOAD_TYPES.size(); ++i) {
         if (i > 0) out += "; ";
         out += std::to_string(i + 1) + " " + std::string(core::project::LRFD_LOAD_TYPES[i]) + " (" +
-               std::string(names[i]) + ")";
+               std::string(lrfd_category_word(i)) + ")";
     }
     return out;
 }

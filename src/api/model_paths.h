@@ -88,6 +88,8 @@ std::optional<std::size_t> lrfd_factor_category(const core::project::RecordInfo&
 // The LRFD load categories as help texts list them, by number from 1 with
 // key and name: "1 DL (dead); 2 LL (live); ...; 13 Sp (special)".
 std::string lrfd_category_list();
+// The name of the category at 0-based position i ("dead", "live", ...).
+std::string_view lrfd_category_word(std::size_t i);
 
 // The section tops and bottoms and the total pile length, from the section
 // lengths (params "length", read leniently: a missing, blank or unreadable

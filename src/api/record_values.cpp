@@ -125,7 +125,8 @@ Map record_value(ConstRecordRef old, const Value& value, std::string_view path) 
     Map fresh = core::project::record_to_map(old);
     for (const auto& [key, v] : given) {
         if (const auto category = lrfd_factor_category(info, key)) {
-            set_factor(fresh, *category, read_float(v));
+            set_factor(fresh, *category,
+                       naming_refusals(std::string(path) + "." + key, key, [&] { return read_float(v); }));
             continue;
         }
         const FieldInfo& f = *info.field(key);

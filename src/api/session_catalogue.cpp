@@ -87,10 +87,12 @@ Value shortcuts(std::string_view key) {
     // A combination's factors are typed one category at a time, and a load
     // names its category by number.
     if (key == "lrfdcases") {
-        std::string names;
-        for (std::string_view category : core::project::LRFD_LOAD_TYPES)
-            names += (names.empty() ? "f_" : ", f_") + std::string(category);
-        return Value(List{Value(names + "=<load factor>"), Value("categories: " + lrfd_category_list())});
+        List words;
+        const auto& categories = core::project::LRFD_LOAD_TYPES;
+        for (std::size_t i = 0; i < categories.size(); ++i)
+            words.push_back(Value("f_" + std::string(categories[i]) + "=<load factor> (" + std::to_string(i + 1) + " " +
+                                  std::string(lrfd_category_word(i)) + ")"));
+        return Value(std::move(words));
     }
     if (key == "lrfdloads") return Value(List{Value("type_index=1..13 (" + lrfd_category_list() + ")")});
     return Value();

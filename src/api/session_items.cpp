@@ -219,13 +219,13 @@ std::vector<std::string> apply_fields(const core::Project& project, std::string_
     // The type or model first: it replaces the parameters, and the other
     // pairs land in the new ones wherever they stand on the line.
     for (const auto& [name, v] : values)
-        if (changes_kind(name)) apply_one(project, key, item, name, v);
+        if (changes_kind(name)) naming_refusals(name, name, [&] { apply_one(project, key, item, name, v); });
     const bool kind_changed = text_of(item, kind_field) != kind_before;
     Value params_reset;
     if (kind_changed)
         if (const Value* params = item.get("params")) params_reset = *params;
     for (const auto& [name, v] : values)
-        if (!changes_kind(name)) apply_one(project, key, item, name, v);
+        if (!changes_kind(name)) naming_refusals(name, name, [&] { apply_one(project, key, item, name, v); });
 
     // The parameters of the old type or model that the new one also has,
     // set back to its defaults, save those the pairs gave again.

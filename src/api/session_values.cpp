@@ -103,7 +103,7 @@ Value list_element_value(ConstRecordRef rec, const FieldInfo* f, const PathStep&
     else if (f->type == FieldType::Any && f->value_view(rec)->is_list()) list = &f->value_view(rec)->as_list();
     const auto pos = list ? last.index->within(list->size()) : std::nullopt;
     if (!pos) throw out_of_range();
-    return like((*list)[*pos], value);
+    return naming_refusals(path, last.name, [&] { return like((*list)[*pos], value); });
 }
 
 Value record_field_value(ConstRecordRef rec, const PathStep& last, const Value& value, const std::string& where,
@@ -339,7 +339,9 @@ SetEntry Session::resolve_set(std::string_view path, const Value& value) {
         const Value* old = map->get(last.name);
         if (!spec && !old)
             throw CommandError("'" + last.name + "' is not a parameter of " + where + ". Use 'fields' to list them.");
-        entry.value = spec ? spec_value(*spec, value, project().options.units) : like(old ? *old : Value(), value);
+        entry.value = naming_refusals(trimmed, last.name, [&] {
+            return spec ? spec_value(*spec, value, project().options.units) : like(old ? *old : Value(), value);
+        });
         if (last.index) throw CommandError("Index a parameter list with set <path>[n] only for list values.");
         entry.parent_is_map = true;
         return entry;
@@ -391,7 +393,15 @@ void Session::apply_set(const SetPlan& plan) {
     if (keep_levels) restore_levels(typed, levels, writes.positions);
     else core::project::share_unchanged(typed, current);
     check_soil_references(current, typed);
-    check_form(current, typed, named_params(plan, typed.sections.size()));
+    // The rules that judge one value against the others (an analysis
+    // switched on without its settings) speak of the settings; a refusal
+    // of one typed value still names it.
+    const bool one_value = plan.size() == 1 && !plan[0].named && !plan[0].index;
+    if (one_value)
+        naming_refusals(plan[0].name, plan[0].name,
+                        [&] { check_form(current, typed, named_params(plan, typed.sections.size())); });
+    else
+        check_form(current, typed, named_params(plan, typed.sections.size()));
     refuse_typed_derived(current, typed, plan);
     if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
     if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))

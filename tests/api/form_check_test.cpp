@@ -121,8 +121,8 @@ TEST(FormCheck, OnlyChangedValuesAreHeldToTheDialogLimits) {
              p.sections[0].type_key = "user_nonlinear";
              p.sections[0].params.set("use_eq_diameter_py", Value(true));
          },
-         "sections[1]: an equivalent p-y diameter is not available for this section type (the Section dialog "
-         "locks it)."},
+         "sections[1].params.use_eq_diameter_py: an equivalent p-y diameter is not available for this section type "
+         "(the Section dialog locks it); leave use_eq_diameter_py=false."},
     };
     for (const FormCheckCase& c : cases) {
         Project current = concrete_project();

@@ -113,8 +113,10 @@ TEST(RecordValues, FactorNamesOfACombinationActInTheOrderWritten) {
         EXPECT_EQ(core::repr(fresh.at("factors")), c.factors) << core::repr(c.given);
         EXPECT_FALSE(fresh.contains("f_EQ"));
     }
-    EXPECT_EQ(record_values_refusal(ConstRecordRef(old), Map{{"f_EQ", "abc"}}, "lrfdcases[1]"), "Expected a number, got 'abc'.");
-    EXPECT_EQ(record_values_refusal(ConstRecordRef(old), Map{{"f_EQ", true}}, "lrfdcases[1]"), "Expected a number, got 'True'.");
+    EXPECT_EQ(record_values_refusal(ConstRecordRef(old), Map{{"f_EQ", "abc"}}, "lrfdcases[1]"),
+              "lrfdcases[1].f_EQ: Expected a number, got 'abc'.");
+    EXPECT_EQ(record_values_refusal(ConstRecordRef(old), Map{{"f_EQ", true}}, "lrfdcases[1]"),
+              "lrfdcases[1].f_EQ: Expected a number, got 'True'.");
 }
 
 TEST(RecordValues, OwnCommandsGuardTheSectionTypeSoilModelAndUnitSystem) {
@@ -135,7 +137,7 @@ TEST(RecordValues, OwnCommandsGuardTheSectionTypeSoilModelAndUnitSystem) {
         {ConstRecordRef(options), Map{{"units", "SI"}},
          "Use 'units SI|US' to convert the project between unit systems."},
         // A value the field refuses is reported before the guard.
-        {ConstRecordRef(sec), Map{{"type_key", "x"}, {"top", "abc"}}, "Expected a number, got 'abc'."},
+        {ConstRecordRef(sec), Map{{"type_key", "x"}, {"top", "abc"}}, "x.top: Expected a number, got 'abc'."},
     };
     for (const auto& c : cases) EXPECT_EQ(record_values_refusal(c.old, c.given, "x"), c.message) << core::repr(c.given);
 }
@@ -173,7 +175,8 @@ TEST(RecordValues, RefusalsComeInTheirOrder) {
         {ConstRecordRef(sec), Map{{"top", "abc"}, {"f_EQ", 1}, {"colour", 1}}, "sections[1]",
          "'f_EQ' is not a field of sections[1]. " + section_fields},
         // The first value refused in the order given.
-        {ConstRecordRef(sec), Map{{"bottom", "xyz"}, {"top", "abc"}}, "sections[1]", "Expected a number, got 'xyz'."},
+        {ConstRecordRef(sec), Map{{"bottom", "xyz"}, {"top", "abc"}}, "sections[1]",
+         "sections[1].bottom: Expected a number, got 'xyz'."},
         {ConstRecordRef(options), Map{{"mode", "fast"}}, "options",
          "options.mode must be one of: conventional, lrfd, nonlinear_ei (got 'fast')."},
     };

@@ -44,7 +44,7 @@ TEST(RefusalHints, AnElasticOutlineNamesTheOutlinesThatUseTheField) {
 TEST(RefusalHints, ASpecialAnalysisSwitchedOnNamesTheSettingItLacks) {
     const Hinted cases[] = {
         {"set options.compute_pushover yes",
-         "The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head deflection "
+         "compute_pushover: The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head deflection "
          "in m, other than 0 (in this command or before it), e.g. set special.pushover_max_defl 0.1.",
          "set options.compute_pushover yes special.pushover_max_defl 0.1"},
         {"set special.pushover_enabled yes special.pushover_max_defl 0.1 special.pushover_increments 1",
@@ -61,7 +61,7 @@ TEST(RefusalHints, ASpecialAnalysisSwitchedOnNamesTheSettingItLacks) {
     }
     Session us("US");
     EXPECT_EQ(us.command("set options.compute_pushover yes").text,
-              "The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head "
+              "compute_pushover: The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head "
               "deflection in in, other than 0 (in this command or before it), e.g. set special.pushover_max_defl 4.");
 }
 
@@ -95,10 +95,11 @@ TEST(RefusalHints, TheFieldsOfTheLrfdCollectionsListTheCategories) {
         EXPECT_EQ(last["key"], Value("(shortcuts)")) << collection;
         return last["default"];
     };
-    EXPECT_EQ(shortcuts("lrfdcases"),
-              Value(core::List{Value("f_DL, f_LL, f_EQ, f_IM, f_W, f_HW, f_Ice, f_Hs, f_Lr, f_Rn, f_Sn, f_Tm, "
-                                     "f_Sp=<load factor>"),
-                               Value("categories: " + CATEGORIES)}));
+    const Value factors = shortcuts("lrfdcases");
+    ASSERT_EQ(factors.as_list().size(), 13u);
+    EXPECT_EQ(factors[0], Value("f_DL=<load factor> (1 dead)"));
+    EXPECT_EQ(factors[7], Value("f_Hs=<load factor> (8 horizontal soil)"));
+    EXPECT_EQ(factors[12], Value("f_Sp=<load factor> (13 special)"));
     EXPECT_EQ(shortcuts("lrfdloads"), Value(core::List{Value("type_index=1..13 (" + CATEGORIES + ")")}));
 }
 

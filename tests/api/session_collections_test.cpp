@@ -170,7 +170,7 @@ TEST(SessionCollections, EditRefusalsLeaveTheProjectAlone) {
         {"loads", Value("1"), {}, "Nothing to change: give field=value pairs."},
         {"loads", Value("x"), {{"v1", "1"}}, "Expected a number, got 'x'."},
         {"loads", Value("1.5"), {{"v1", "1"}}, "Expected a whole number, got '1.5'."},
-        {"loads", Value("1"), {{"v1", "5"}, {"v2", "x"}}, "Expected a number, got 'x'."},
+        {"loads", Value("1"), {{"v1", "5"}, {"v2", "x"}}, "v2: Expected a number, got 'x'."},
         {"layers", Value("1"), {{"soil", "9"}}, "Soil 9 does not exist (1..3)."},
         {"soils", Value("1"), {{"model", "foo"}}, "Unknown soil model 'foo'. Use 'types soils'."},
     };

@@ -124,7 +124,7 @@ TEST(SessionItems, NamesThatAreNoFields) {
         {"loads", {{"foo", "1"}},
          "'foo' is not a field of loads. Fields: load_type, v1, v2, axial, dist_segments, soil_move_points, conc_loads, "
          "compute_top_y_vs_l, run_analysis."},
-        {"loads", {{"v1", "abc"}}, "Expected a number, got 'abc'."},
+        {"loads", {{"v1", "abc"}}, "v1: Expected a number, got 'abc'."},
     };
     for (const auto& c : cases) EXPECT_EQ(refusal([&] { new_item(p, c.key, c.pairs, 0); }), c.message) << c.key;
 }

@@ -26,7 +26,7 @@ using testing::refusal;
 using core::Value;
 
 // A 30 m elastic pipe in soft clay with two load cases.
-core::Project clean_project() { return fixture("runs/soft_clay.json"); }
+core::Project results_clean_project() { return fixture("runs/soft_clay.json"); }
 
 Value numbers(const std::vector<double>& values) {
     core::List out;
@@ -38,7 +38,7 @@ const std::vector<std::string> PROFILE_KEYS = {"lc",     "depth", "y",  "slope",
                                                "soil_p", "es",    "ei", "stress", "curvature", "w_dist"};
 
 TEST(SessionProfile, RefusalsOfTheLoadCase) {
-    Session s(clean_project());
+    Session s(results_clean_project());
     EXPECT_EQ(refusal([&] { s.profile(); }), "No results: run the analysis first (run).");
     s.run();
     const struct {
@@ -58,7 +58,7 @@ TEST(SessionProfile, RefusalsOfTheLoadCase) {
 }
 
 TEST(SessionProfile, EveryArrayOfTheChosenCase) {
-    Session s(clean_project());
+    Session s(results_clean_project());
     s.run();
     const core::solver::SolveResult& solve = (*s.results().load_cases)[1].solve;
     for (const Value& lc : {Value("2.0"), Value(2), Value(2.0), Value("2,0")}) {
@@ -76,7 +76,7 @@ TEST(SessionProfile, EveryArrayOfTheChosenCase) {
 // Arrays the load-case run did not set are none, not empty lists; a value
 // that is no finite number is none inside its list.
 TEST(SessionProfile, MissingArraysAndNonFiniteValuesAreNone) {
-    Session s(clean_project());
+    Session s(results_clean_project());
     s.run();
     core::solver::SolveResult& solve = (*s.results().load_cases)[0].solve;
     solve.stress = Value();
@@ -98,7 +98,7 @@ TEST(SessionProfile, MissingArraysAndNonFiniteValuesAreNone) {
 // The soft-clay pile with its head 1.5 above the ground and its tip 20
 // below the head.
 core::Project raised_head_project() {
-    core::Project p = clean_project();
+    core::Project p = results_clean_project();
     p.pile_head_above_ground = 1.5;
     p.pile_total_length = 20.0;
     p.sections[0].bottom = 20.0;
@@ -159,17 +159,17 @@ TEST(SessionPyCurve, TheReportCurveAtTheDepth) {
 }
 
 // The round reinforced-concrete pile: a nonlinear section.
-core::Project concrete_project() { return fixture("runs/rc_pile_soft_clay.json"); }
+core::Project results_concrete_project() { return fixture("runs/rc_pile_soft_clay.json"); }
 
 TEST(SessionSections, RefusalsOfTheSectionCurves) {
-    core::Project two = clean_project();
+    core::Project two = results_clean_project();
     two.sections.push_back(two.sections[0]);
-    core::Project no_model = concrete_project();
+    core::Project no_model = results_concrete_project();
     no_model.sections[0].type_key = "elastic_mcap";
     no_model.sections[0].params.set("plas_mom_cap", Value(500.0));
-    core::Project bad = concrete_project();
+    core::Project bad = results_concrete_project();
     bad.sections[0].params.set("fc", Value(-30000.0));
-    const core::Project concrete = concrete_project();
+    const core::Project concrete = results_concrete_project();
     const std::string bad_section =
         "Concrete section 'Bored pile': f'c (-30000.0), fy (420000.0) and Es (200000000.0) must all be positive.";
 
@@ -213,7 +213,7 @@ TEST(SessionSections, RefusalsOfTheSectionCurves) {
 
 TEST(SessionSections, CurvesWithoutARunAndInNonlinearEiMode) {
     for (const char* mode : {"", "nonlinear_ei"}) {
-        core::Project p = concrete_project();
+        core::Project p = results_concrete_project();
         if (*mode) p.options.mode = mode;
         p.nonlinear_ei.axial_thrusts = {core::CurvePoint{0.0, 0.0}, core::CurvePoint{1000.0, 0.0},
                                         core::CurvePoint{1e9, 0.0}};

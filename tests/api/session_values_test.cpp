@@ -95,7 +95,7 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
         {"set sections[1].params.foo 1",
          "'foo' is not a parameter of project.sections[1].params. Use 'fields' to list them."},
         {"set sections[1].params.diameter[1] 5", "Index a parameter list with set <path>[n] only for list values."},
-        {"set sections[1].params.diameter[1] wide", "Expected a number, got 'wide'."},
+        {"set sections[1].params.diameter[1] wide", "diameter: Expected a number, got 'wide'."},
         {"set sections[3] {}", "project.sections[3] is out of range."},
         {"set sections[1].name[1] x", "project.sections[1].name[1] is out of range."},
         {"set sections[1].top.x 1", "Cannot set a value inside project.sections[1].top."},
@@ -112,7 +112,7 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
          "The same value is given more than once in one command; give each path once."},
         {"set options.n_cycles 10 options.n_cycles=20",
          "The same value is given more than once in one command; give each path once."},
-        {"set options.loading_type cyclic options.n_cycles many", "Expected a number, got 'many'."},
+        {"set options.loading_type cyclic options.n_cycles many", "options.n_cycles: Expected a number, got 'many'."},
         {"set options.n_cycles 1", "options.n_cycles must be between 2 and 5000 (got 1)."},
         {"set ground_slope_angle 75", "ground_slope_angle must be between -60 and 60 (got 75)."},
     };

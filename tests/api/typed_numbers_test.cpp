@@ -54,18 +54,28 @@ TEST(TypedNumbers, ACommaBeforeThreeDigitsIsRefusedNamingBothReadings) {
 
 TEST(TypedNumbers, EveryConsoleDoorRefusesAnAmbiguousNumberAndKeepsTheProject) {
     Session s("US");
-    const char* message = "40,000 could be 40 or 40000: type 40 or 40000";
-    for (const char* command : {"edit loads 1 v1=40,000", "set loads[1].v1 40,000", "set loads[1].v1=40,000",
-                                "add loads v1=40,000", "insert loads 1 axial=40,000",
-                                "edit sections 1 diameter=40,000", "set sections[1].params.diameter 40,000",
-                                "set loads[1] '{\"v1\": \"40,000\"}'", "edit lrfdloads 1 value=40,000"}) {
+    const std::string message = "40,000 could be 40 or 40000: type 40 or 40000";
+    // Each refusal names the field it was typed for, as the door spells it.
+    const struct {
+        const char* command;
+        const char* field;
+    } cases[] = {{"edit loads 1 v1=40,000", "v1"},
+                 {"set loads[1].v1 40,000", "loads[1].v1"},
+                 {"set loads[1].v1=40,000", "loads[1].v1"},
+                 {"add loads v1=40,000", "v1"},
+                 {"insert loads 1 axial=40,000", "axial"},
+                 {"edit sections 1 diameter=40,000", "diameter"},
+                 {"set sections[1].params.diameter 40,000", "diameter"},
+                 {"set loads[1] '{\"v1\": \"40,000\"}'", "loads[1].v1"},
+                 {"edit lrfdloads 1 value=40,000", "value"}};
+    for (const auto& [command, field] : cases) {
         SCOPED_TRACE(command);
         if (std::string(command).find("lrfdloads") != std::string::npos) ASSERT_TRUE(s.command("add lrfdloads").ok);
         const std::string before = typed_numbers_file(s);
         const std::size_t steps = s.undo_count();
         const Reply r = s.command(command);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.text, message);
+        EXPECT_EQ(r.text, std::string(field) + ": " + message);
         EXPECT_TRUE(typed_numbers_file(s) == before);
         EXPECT_EQ(s.undo_count(), steps);
     }
@@ -103,21 +113,24 @@ class TypedNumbersTool : public mcp::testing_support::ToolTest {};
 
 TEST_F(TypedNumbersTool, TheAssistantsDoorsRefuseAnAmbiguousNumberAndKeepTheProject) {
     const std::string message = "40,000 could be 40 or 40000: type 40 or 40000";
-    const Map calls[] = {
-        {{"action", "edit"}, {"target", "loads"}, {"index", 1}, {"values", Map{{"v1", "40,000"}}}},
-        {{"action", "add"}, {"target", "loads"}, {"values", Map{{"v1", "40,000"}}}},
-        {{"action", "insert"}, {"target", "loads"}, {"index", 1}, {"values", Map{{"v2", "40,000"}}}},
-        {{"action", "set"}, {"values", Map{{"loads[1].v1", "40,000"}}}},
+    const struct {
+        Map args;
+        const char* field;
+    } calls[] = {
+        {{{"action", "edit"}, {"target", "loads"}, {"index", 1}, {"values", Map{{"v1", "40,000"}}}}, "v1"},
+        {{{"action", "add"}, {"target", "loads"}, {"values", Map{{"v1", "40,000"}}}}, "v1"},
+        {{{"action", "insert"}, {"target", "loads"}, {"index", 1}, {"values", Map{{"v2", "40,000"}}}}, "v2"},
+        {{{"action", "set"}, {"values", Map{{"loads[1].v1", "40,000"}}}}, "loads[1].v1"},
     };
-    for (const Map& args : calls) {
+    for (const auto& [args, field] : calls) {
         SCOPED_TRACE(core::repr(Value(args)));
         const std::string before = typed_numbers_file(session_);
-        EXPECT_EQ(error_of(call("kelvara_model", args)), message);
+        EXPECT_EQ(error_of(call("kelvara_model", args)), std::string(field) + ": " + message);
         EXPECT_TRUE(typed_numbers_file(session_) == before);
     }
     const Value reply = call("kelvara_command", Map{{"command", "edit loads 1 v1=40,000"}});
     EXPECT_EQ(reply["ok"], Value(false));
-    EXPECT_EQ(reply["text"], Value(message));
+    EXPECT_EQ(reply["text"], Value("v1: " + message));
 
     const Value changed = call("kelvara_command", Map{{"command", "edit loads 1 v1=0,5"}});
     EXPECT_EQ(changed["text"], Value("Changed loads 1: v1=0.5"));

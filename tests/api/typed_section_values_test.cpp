@@ -146,7 +146,7 @@ TEST_F(TypedSectionValues, DerivedValuesAreRefusedNamingTheFieldTheyFollow) {
         {&rc, "edit sections 1 bar_size=custom bar_dia=20 bar_area_manual=yes bar_area=300",
          "Changed sections 1: bar_size=custom, bar_dia=20.0, bar_area_manual=true, bar_area=300.0", true},
         {&s_, "edit sections 1 depth=999",
-         "depth follows aisc_size 'HP14X89' (" + depth + " mm); choose another aisc_size to change it", false},
+         "depth follows aisc_size 'HP14X89' (" + depth + " mm); choose another size, aisc_size=<size>, to change it", false},
         {&ps, "edit sections 1 strand_type=cfcc strand_size='1/2\" 7-wire A=0.153'",
          "strand_size '1/2\" 7-wire A=0.153' is not a size of strand_type cfcc; nearest: ", false},
         {&el, "edit sections 1 area=5",

@@ -15,7 +15,6 @@
 #include "history_test_folder.h"
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
-#include "support/field_vocabulary_faults.h"
 #include "support/field_vocabulary_sweep.h"
 
 // In the namespace of the shared cases, so that nothing of theirs reaches
@@ -49,7 +48,7 @@ TEST_P(ConsoleDoor, EveryFieldAtThisDoor) {
     sweep.describe = [](const Case& c, Door d) { return command_line(c, d); };
     sweep.attempt = [](const Case& c, Door d, api::Session& s) { return console_outcome(c, d, s.dispatch(command_line(c, d))); };
     sweep.run();
-    sweep.report(kFaultsBeingMended);
+    sweep.report({});
 
     // Every section type, soil model, collection and single record is tried.
     // Every section type and soil model with parameters, every collection
@@ -136,7 +135,7 @@ TEST_P(ToolDoor, EveryFieldAtThisDoor) {
     };
     sweep.run();
     swap.reset();
-    sweep.report(kFaultsBeingMended);
+    sweep.report({});
     EXPECT_GT(sweep.attempts, 1000u);
 }
 

@@ -18,7 +18,6 @@
 #include "history_test_folder.h"
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
-#include "support/field_vocabulary_faults.h"
 #include "support/field_vocabulary_sweep.h"
 
 // In the namespace of the shared cases, so that nothing of theirs reaches
@@ -141,7 +140,7 @@ TEST_F(VocabularyRun, ASampleOfStoredValuesIsWhatTheRunUses) {
             if (!warned) fault("the run used a default in place of " + core::to_json(stored) + " with no warning");
         }
     }
-    sweep.report(kRunFaultsBeingMended);
+    sweep.report({});
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ using core::Value;
 using PileSection = core::project::Section;
 using RowTexts = std::vector<std::string>;
 
-std::string describe(const Cell& c) {
+std::string row_described(const Cell& c) {
     return (std::holds_alternative<Num>(c) ? "num:" : "text:") + cell_text(c);
 }
 
-RowTexts describe(const std::vector<PropertyRow>& rows) {
+RowTexts row_described(const std::vector<PropertyRow>& rows) {
     RowTexts out;
-    for (const PropertyRow& r : rows) out.push_back(r.first + " = " + describe(r.second));
+    for (const PropertyRow& r : rows) out.push_back(r.first + " = " + row_described(r.second));
     return out;
 }
 
@@ -90,15 +90,15 @@ TEST(SectionOptionRows, ByTypeAndOption) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(describe(section_option_rows(c.sec, ReportUnits(c.units, "."))), c.expected);
+        EXPECT_EQ(row_described(section_option_rows(c.sec, ReportUnits(c.units, "."))), c.expected);
     }
 }
 
-std::vector<RowTexts> describe(const std::vector<Row>& rows) {
+std::vector<RowTexts> row_described(const std::vector<Row>& rows) {
     std::vector<RowTexts> out;
     for (const Row& r : rows) {
         out.emplace_back();
-        for (const Cell& c : r) out.back().push_back(describe(c));
+        for (const Cell& c : r) out.back().push_back(row_described(c));
     }
     return out;
 }
@@ -117,11 +117,11 @@ TEST(UserBendingTables, OneTablePerThrustInStoredOrder) {
     EXPECT_EQ(tables[0].title, at + "500 (kN)");
     EXPECT_EQ(tables[0].headers,
               (RowTexts{"Curvature (1/m)", "Moment (kN\u00B7m)", "Bending stiffness (kN\u00B7m\u00B2)"}));
-    EXPECT_EQ(describe(tables[0].rows), (std::vector<RowTexts>{{"num:0", "num:0", "text:\u2014"},
+    EXPECT_EQ(row_described(tables[0].rows), (std::vector<RowTexts>{{"num:0", "num:0", "text:\u2014"},
                                                            {"num:0.002", "num:100", "num:50000"},
                                                            {"num:0.004", "num:150", "num:37500"}}));
     EXPECT_EQ(tables[1].title, at + "-250.5 (kN)");
-    EXPECT_EQ(describe(tables[1].rows), (std::vector<RowTexts>{{"num:0.001", "num:20", "num:20000"}}));
+    EXPECT_EQ(row_described(tables[1].rows), (std::vector<RowTexts>{{"num:0.001", "num:20", "num:20000"}}));
     EXPECT_EQ(tables[2].title, at + "0 (kN)");
     EXPECT_TRUE(tables[2].rows.empty());
     EXPECT_EQ(tables[3].title, at + "7 (kN)");

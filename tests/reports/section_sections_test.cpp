@@ -21,7 +21,7 @@ using core::Value;
 using PileSection = core::project::Section;
 using Texts = std::vector<std::string>;
 
-const fs::path EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+const fs::path SECTION_EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
 
 std::vector<Block> sections_blocks(const core::Project& p) {
     ReportSeams seams;
@@ -130,7 +130,7 @@ TEST(SectionsSection, UnreadableLengthStopsTheBuild) {
 }
 
 TEST(SectionsSection, PerSectionTablesAndShearCapacity) {
-    const std::unique_ptr<api::Session> s = api::Session::open_file((EXAMPLES / "rc_pile_nonlinear.kelv").string());
+    const std::unique_ptr<api::Session> s = api::Session::open_file((SECTION_EXAMPLES / "rc_pile_nonlinear.kelv").string());
     core::Project p = s->project();
     ASSERT_EQ(p.sections.size(), 1u);
     PileSection rc = p.sections[0];
@@ -175,7 +175,7 @@ TEST(SectionsSection, PerSectionTablesAndShearCapacity) {
 TEST(SectionsSection, NoShearTableWithoutAnEstimate) {
     for (const char* example : {"rc_pile_nonlinear.kelv", "lrfd_pipe.kelv", "soft_clay_pile.kelv"}) {
         SCOPED_TRACE(example);
-        const std::unique_ptr<api::Session> s = api::Session::open_file((EXAMPLES / example).string());
+        const std::unique_ptr<api::Session> s = api::Session::open_file((SECTION_EXAMPLES / example).string());
         const Texts t = titles(sections_blocks(s->project()));
         EXPECT_EQ(std::count(t.begin(), t.end(), "Shear Structural Capacity"), 0);
         EXPECT_EQ(t.size(), 2 + s->project().sections.size());

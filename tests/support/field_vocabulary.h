@@ -254,8 +254,12 @@ inline std::vector<Field> editable_fields(api::Session& s) {
             if (name == "(shortcuts)") {
                 for (const core::Value& word : row["default"].as_list()) {
                     const std::string text = word.as_text();
-                    const std::string shorthand = text.substr(0, text.find('='));
+                    const std::size_t equals = text.find('=');
+                    if (equals == std::string::npos) continue;  // a note, not a word to type
+                    const std::string shorthand = text.substr(0, equals);
                     if (shorthand.starts_with("<")) continue;  // "<parameter>=<value>": the parameters above
+                    // A field of the record itself, listed here for its choices, is tried as a field.
+                    if (info->item->field(shorthand)) continue;
                     Field f;
                     f.record = key;
                     f.collection = key;

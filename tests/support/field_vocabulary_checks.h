@@ -256,6 +256,8 @@ inline std::optional<std::string> replied_text(const std::string& reply, const s
 
 // Whether a text holds a name=value to type ("set auto_props=false").
 inline bool has_assignment(std::string_view text) {
+    // A command to type ("e.g. set special.var_len_count 10") says it too.
+    if (text.find("set ") != std::string_view::npos && text.find("e.g. set ") != std::string_view::npos) return true;
     for (std::size_t eq = text.find('='); eq != std::string_view::npos; eq = text.find('=', eq + 1))
         if (eq > 0 && eq + 1 < text.size() && std::isalnum(static_cast<unsigned char>(text[eq - 1])) &&
             text[eq + 1] != ' ')

@@ -1,7 +1,7 @@
 // The sweep over the vocabulary: every case of every editable field tried
 // at the doors of one front end, each attempt judged by the checks of
-// field_vocabulary_checks.h, and the faults found held against the table of
-// those being mended (field_vocabulary_faults.h).
+// field_vocabulary_checks.h, and the faults found held against a table of
+// those known to be on their way to mending, where a change needs one.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@ namespace {
 
 using MainWindowToolbar = testing_support::FrameTest;
 
-QStringList listing(const MainWindow& win) {
+QStringList toolbar_listing(const MainWindow& win) {
     QStringList lines;
     for (QAction* a : win.frame().toolbar->actions()) {
         if (a->isSeparator()) {
@@ -53,7 +53,7 @@ TEST_F(MainWindowToolbar, NineActionsThreeSeparatorsWithoutShortcuts) {
     EXPECT_FALSE(win->frame().toolbar->isMovable());
     EXPECT_EQ(win->frame().toolbar->iconSize(), QSize(18, 18));
     EXPECT_EQ(win->toolBarArea(win->frame().toolbar), Qt::TopToolBarArea);
-    EXPECT_EQ(listing(*win), EXPECTED);
+    EXPECT_EQ(toolbar_listing(*win), EXPECTED);
     EXPECT_FALSE(has_step_action(*win));
 }
 
@@ -62,7 +62,7 @@ TEST_F(MainWindowToolbar, RebuildsGiveTheSameContentsAndLeaveNothingBehind) {
     for (const char* mode : {"lrfd", "nonlinear_ei", "conventional"}) {
         win->document().project().options.mode = mode;
         win->rebuild_toolbar();
-        EXPECT_EQ(listing(*win), EXPECTED) << mode;
+        EXPECT_EQ(toolbar_listing(*win), EXPECTED) << mode;
         EXPECT_FALSE(has_step_action(*win));
         EXPECT_EQ(win->frame().themed_actions.size(), themed) << mode;
     }

@@ -21,7 +21,7 @@ namespace {
 using drawing::canvas::test::saved_and_drawn;
 
 template <class Panel>
-void shoot(const core::Project& project, const QString& name, int row = 0) {
+void shoot_panel(const core::Project& project, const QString& name, int row = 0) {
     test::PanelTestHost host;
     test::Built<Panel> built(host);
     host.open(project);
@@ -38,12 +38,12 @@ TEST(PanelsScreens, EveryPanelOnAnExampleInSiAndUs) {
     si.info.notes = "A 30 m pipe pile through soft clay, sand and stiff clay.";
     core::Project us = core::convert::convert_project_copy(si, "US").project;
     for (const auto& [project, units] : {std::pair{&si, QStringLiteral("si")}, std::pair{&us, QStringLiteral("us")}}) {
-        shoot<ProjectInfoPanel>(*project, QStringLiteral("panel_project_") + units);
-        shoot<ProgramOptionsPanel>(*project, QStringLiteral("panel_options_") + units);
-        shoot<SectionsPanel>(*project, QStringLiteral("panel_sections_") + units);
-        shoot<GeometryPanel>(*project, QStringLiteral("panel_geometry_") + units);
-        shoot<SoilParamsPanel>(*project, QStringLiteral("panel_soilparams_") + units, 1);
-        shoot<AssignPanel>(*project, QStringLiteral("panel_assign_") + units);
+        shoot_panel<ProjectInfoPanel>(*project, QStringLiteral("panel_project_") + units);
+        shoot_panel<ProgramOptionsPanel>(*project, QStringLiteral("panel_options_") + units);
+        shoot_panel<SectionsPanel>(*project, QStringLiteral("panel_sections_") + units);
+        shoot_panel<GeometryPanel>(*project, QStringLiteral("panel_geometry_") + units);
+        shoot_panel<SoilParamsPanel>(*project, QStringLiteral("panel_soilparams_") + units, 1);
+        shoot_panel<AssignPanel>(*project, QStringLiteral("panel_assign_") + units);
     }
 }
 

@@ -13,7 +13,6 @@
 
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
-#include "support/field_vocabulary_faults.h"
 #include "support/field_vocabulary_sweep.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
@@ -59,7 +58,7 @@ TEST_P(VocabularyWindowDoor, EveryFieldAtTheCommandLine) {
         return console_outcome(c, d, s.dispatch(command_line(c, d)));
     };
     sweep.run();
-    sweep.report(kFaultsBeingMended);
+    sweep.report({});
     const std::set<std::string> covered = sweep.covered();
     const std::string door = std::string(" ") + door_name(GetParam());
     for (const std::string record : {"sections:", "soils:", "loads ", "layers "}) {

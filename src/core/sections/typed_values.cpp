@@ -354,14 +354,18 @@ std::string follows_refusal(const Section& derived, std::string_view key, std::s
                                 is_any_of(key, {"width", "depth", "flange_thickness", "web_thickness", "area", "inertia"});
     if (rolled || rolled_outline)
         return k + " follows aisc_size '" + typed_text(p, "aisc_size", "") + "' (" + value +
-               "); choose another aisc_size to change it";
+               "); choose another size, aisc_size=<size>, to change it";
     if (t == "round_casing_core" &&
         is_any_of(key, {"core_diameter", "core_wall", "core_depth", "core_bf", "core_tf", "core_tw"}))
         return k + " follows core_aisc_size '" + typed_text(p, "core_aisc_size", "") + "' (" + value +
-               "); choose another core_aisc_size to change it";
-    if (elastic && (key == "aisc_family" || key == "aisc_size"))
-        return k + " follows structural_shape '" + shape + "' (" + value + "): " +
-               (is_rolled_outline(p) ? "an AISC outline takes one of its families" : "only the AISC outlines use it");
+               "); choose another size, core_aisc_size=<size>, to change it";
+    if (elastic && (key == "aisc_family" || key == "aisc_size")) {
+        const std::string head = k + " follows structural_shape '" + shape + "' (" + value + "): ";
+        if (is_rolled_outline(p)) return head + "an AISC outline takes one of its families";
+        // The outlines is_rolled_outline takes.
+        return head + "only the AISC outlines use it; choose structural_shape=" +
+               or_joined({"aisc_strong", "aisc_weak"}) + " to enter it";
+    }
     if (elastic && is_any_of(key, {"area", "inertia", "inertia_bottom"}))
         return k + " follows the dimensions while auto_props is on (" + value + "); set auto_props=false to enter it";
     if (elastic) {

@@ -24,7 +24,7 @@
 namespace kelvara::reports::pdf {
 namespace {
 
-std::string file_bytes(const std::string& path) {
+std::string written_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -49,7 +49,7 @@ Written through_sink(const std::string& bytes, std::size_t piece, const std::str
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
     sink.finish();
-    return {file_bytes(path), sink.unmended_maps()};
+    return {written_bytes(path), sink.unmended_maps()};
 }
 
 TEST(PdfMapMending, AMapIsMendedInWhateverPiecesItArrives) {
@@ -125,7 +125,7 @@ TEST(PdfMapMending, EveryMapOfAWrittenReportIsMended) {
                                 {Paragraph{"The first fine profile, with tabs\tand spaces."},
                                  Table{"", {"Field", "Flow"}, {{Cell{std::string("fifty fluffy")}, Cell{std::string("x")}}}}}}};
     kelvara_report_pdf_writer()(report, path, "Fine files", {});
-    const std::string pdf = file_bytes(path);
+    const std::string pdf = written_bytes(path);
     std::size_t references = 0, maps = 0;
     for (std::size_t at = pdf.find("/ToUnicode"); at != std::string::npos; at = pdf.find("/ToUnicode", at + 1))
         ++references;
