@@ -127,7 +127,9 @@ TEST_F(DerivedFields, TheFlagsFollowTheEditOfTheirTablesInItsOwnUndoStep) {
     for (const auto& step : steps) {
         const std::size_t undo = s_.undo_count();
         ASSERT_TRUE(s_.command(step.command).ok) << step.command;
-        if (std::string(step.command) != "undo") EXPECT_EQ(s_.undo_count(), undo + 1) << step.command;
+        if (std::string(step.command) != "undo") {
+            EXPECT_EQ(s_.undo_count(), undo + 1) << step.command;
+        }
         EXPECT_EQ(get("options.use_soil_move_separate"), Value(step.separate)) << step.command;
         EXPECT_EQ(get("options.use_soil_move_single"), Value(step.single)) << step.command;
         const std::string other = step.single ? "false" : "true";

@@ -70,7 +70,9 @@ TEST(TypedNumbers, EveryConsoleDoorRefusesAnAmbiguousNumberAndKeepsTheProject) {
                  {"edit lrfdloads 1 value=40,000", "value"}};
     for (const auto& [command, field] : cases) {
         SCOPED_TRACE(command);
-        if (std::string(command).find("lrfdloads") != std::string::npos) ASSERT_TRUE(s.command("add lrfdloads").ok);
+        if (std::string(command).find("lrfdloads") != std::string::npos) {
+            ASSERT_TRUE(s.command("add lrfdloads").ok);
+        }
         const std::string before = typed_numbers_file(s);
         const std::size_t steps = s.undo_count();
         const Reply r = s.command(command);

@@ -108,9 +108,10 @@ TEST(PdfMapMending, AMapLeftUnmendedIsCounted) {
             EXPECT_EQ(out.bytes.size(), c.bytes.size()) << c.what;
             const std::vector<std::string> lines = log->last_formatted();
             ASSERT_EQ(lines.size(), before + (c.unmended > 0 ? 1 : 0)) << c.what;
-            if (c.unmended > 0)
+            if (c.unmended > 0) {
                 EXPECT_EQ(lines.back(), "warning kelvara.reports.pdf: 1 of the PDF's font character maps left unmended: "
                                         "a reader may find tabs for spaces and ligatures for letters in " + path + "\n");
+            }
         }
     core::log::configure_root({}, threshold);
 }
