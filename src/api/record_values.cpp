@@ -125,8 +125,9 @@ Map record_value(ConstRecordRef old, const Value& value, std::string_view path) 
     Map fresh = core::project::record_to_map(old);
     for (const auto& [key, v] : given) {
         if (const auto category = lrfd_factor_category(info, key)) {
+            const Value& given_factor = v;  // clang 14 lets no lambda capture a structured binding
             set_factor(fresh, *category,
-                       naming_refusals(std::string(path) + "." + key, key, [&] { return read_float(v); }));
+                       naming_refusals(std::string(path) + "." + key, key, [&] { return read_float(given_factor); }));
             continue;
         }
         const FieldInfo& f = *info.field(key);

@@ -151,6 +151,12 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
     }
 }
 
+// One typed pair, a refusal naming the field typed.
+void apply_named(const core::Project& project, std::string_view key, Map& item,
+                 const std::pair<std::string, Value>& pair) {
+    naming_refusals(pair.first, pair.first, [&] { apply_one(project, key, item, pair.first, pair.second); });
+}
+
 }  // namespace
 
 std::optional<std::string> section_type_spelled(std::string_view typed) {
@@ -218,14 +224,14 @@ std::vector<std::string> apply_fields(const core::Project& project, std::string_
 
     // The type or model first: it replaces the parameters, and the other
     // pairs land in the new ones wherever they stand on the line.
-    for (const auto& [name, v] : values)
-        if (changes_kind(name)) naming_refusals(name, name, [&] { apply_one(project, key, item, name, v); });
+    for (const auto& pair : values)
+        if (changes_kind(pair.first)) apply_named(project, key, item, pair);
     const bool kind_changed = text_of(item, kind_field) != kind_before;
     Value params_reset;
     if (kind_changed)
         if (const Value* params = item.get("params")) params_reset = *params;
-    for (const auto& [name, v] : values)
-        if (!changes_kind(name)) naming_refusals(name, name, [&] { apply_one(project, key, item, name, v); });
+    for (const auto& pair : values)
+        if (!changes_kind(pair.first)) apply_named(project, key, item, pair);
 
     // The parameters of the old type or model that the new one also has,
     // set back to its defaults, save those the pairs gave again.
@@ -234,7 +240,9 @@ std::vector<std::string> apply_fields(const core::Project& project, std::string_
     for (const auto& [name, value] : params_reset.as_map()) {
         const Value* old = params_before.as_map().get(name);
         if (!old || same_value(*old, value)) continue;
-        const bool given = std::any_of(values.begin(), values.end(), [&](const auto& p) { return p.first == name; });
+        const std::string& key_name = name;  // clang 14 lets no lambda capture a structured binding
+        const bool given =
+            std::any_of(values.begin(), values.end(), [&](const auto& p) { return p.first == key_name; });
         if (!given) reset.push_back(name);
     }
     return reset;
