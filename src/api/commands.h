@@ -4,6 +4,7 @@
 // throwing CommandError; the dispatcher turns that into a failed reply.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,10 @@ Handler find_handler(std::string_view command);
 
 // The value text of a name among the named values; nullptr when absent.
 const std::string* named_value(const NamedValues& named, std::string_view name);
+
+// A value as get writes it: JSON with its non-ASCII characters as they are,
+// on one line unless `indent` is given.
+std::string json_text(const core::Value& v, std::optional<int> indent = std::nullopt);
 
 // A text view as the reply, or, given a file word, written atomically to
 // that file (made absolute against the current folder, further words

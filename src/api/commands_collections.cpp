@@ -46,12 +46,7 @@ void refuse_surplus(const Words& positional, std::size_t n, const std::string& c
 
 // A stored value as a reply names it: a text as it stands, anything else
 // as get writes it (150.0, true, null).
-std::string stored_text(const Value& v) {
-    if (v.is_text()) return v.as_text();
-    core::JsonWriteOptions options;
-    options.ensure_ascii = false;
-    return core::to_json(v, options);
-}
+std::string stored_text(const Value& v) { return v.is_text() ? v.as_text() : json_text(v); }
 
 // "name=value" for one named value of an edit, the value as the item now
 // stores it; a layer's soil also by its number from 1 and its name.

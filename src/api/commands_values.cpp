@@ -18,13 +18,6 @@ namespace {
 
 using core::Value;
 
-std::string json_text(const Value& v, std::optional<int> indent) {
-    core::JsonWriteOptions options;
-    options.indent = indent;
-    options.ensure_ascii = false;
-    return core::to_json(v, options);
-}
-
 // " (soil 2: Sand)" after a layer's soil reference, which counts from 0.
 std::string soil_of(const Session& s, const std::string& path, const Value& value) {
     const std::vector<PathStep> steps = parse_path(path);
@@ -67,5 +60,12 @@ constexpr std::array<HandlerEntry, 2> commands_values_handlers{{
 }  // namespace
 
 std::span<const HandlerEntry> value_handlers() { return commands_values_handlers; }
+
+std::string json_text(const Value& v, std::optional<int> indent) {
+    core::JsonWriteOptions options;
+    options.indent = indent;
+    options.ensure_ascii = false;
+    return core::to_json(v, options);
+}
 
 }  // namespace kelvara::api

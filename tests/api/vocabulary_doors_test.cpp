@@ -48,7 +48,7 @@ TEST_P(ConsoleDoor, EveryFieldAtThisDoor) {
     sweep.describe = [](const Case& c, Door d) { return command_line(c, d); };
     sweep.attempt = [](const Case& c, Door d, api::Session& s) { return console_outcome(c, d, s.dispatch(command_line(c, d))); };
     sweep.run();
-    sweep.report({});
+    sweep.report();
 
     // Every section type, soil model, collection and single record is tried.
     // Every section type and soil model with parameters, every collection
@@ -135,7 +135,7 @@ TEST_P(ToolDoor, EveryFieldAtThisDoor) {
     };
     sweep.run();
     swap.reset();
-    sweep.report({});
+    sweep.report();
     EXPECT_GT(sweep.attempts, 1000u);
 }
 

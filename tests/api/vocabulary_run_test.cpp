@@ -120,7 +120,6 @@ TEST_F(VocabularyRun, ASampleOfStoredValuesIsWhatTheRunUses) {
         const Case& c = cases[i];
         api::Session s{core::Project(c.kind == Kind::Derived ? moving : project)};
         const std::string line = command_line(c, Door::Set);
-        sweep.tried.emplace_back("console run", &c);
         const api::Reply r = s.dispatch(line);
         if (!c.stores && !r.ok) continue;
         ASSERT_TRUE(r.ok) << line << ": " << r.text;
@@ -140,7 +139,7 @@ TEST_F(VocabularyRun, ASampleOfStoredValuesIsWhatTheRunUses) {
             if (!warned) fault("the run used a default in place of " + core::to_json(stored) + " with no warning");
         }
     }
-    sweep.report({});
+    sweep.report();
 }
 
 }  // namespace

@@ -1,19 +1,16 @@
 // The sweep over the vocabulary: every case of every editable field tried
 // at the doors of one front end, each attempt judged by the checks of
-// field_vocabulary_checks.h, and the faults found held against a table of
-// those known to be on their way to mending, where a change needs one.
+// field_vocabulary_checks.h, every fault found reported as a test failure.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,42 +21,6 @@
 #include "support/field_vocabulary_checks.h"
 
 namespace kelvara::testing::vocabulary {
-
-// ---------------------------------------------------------------- known faults
-
-// A group of cases that a change being made elsewhere mends: every case of
-// `door`, `record` and `field` (empty: any) of that kind fails today for the
-// reason `fault` names.
-struct KnownFault {
-    std::string_view door;
-    std::string_view record;
-    std::string_view field;
-    std::optional<Kind> kind;
-    std::string_view fault;
-    // Part of the fault's text, when only faults of that text are meant.
-    std::string_view symptom = {};
-};
-
-// Whether the entry is about this attempt at all, whatever its fault.
-inline bool applies(const KnownFault& k, std::string_view door, const Case& c) {
-    auto fits = [](std::string_view pattern, std::string_view value) {
-        if (pattern.empty()) return true;
-        if (pattern.back() == '*') return value.starts_with(pattern.substr(0, pattern.size() - 1));
-        if (pattern.front() == '*') return value.ends_with(pattern.substr(1));
-        return pattern == value;
-    };
-    auto fits_door = [&](std::string_view pattern) {
-        for (std::size_t bar; (bar = pattern.find('|')) != std::string_view::npos; pattern.remove_prefix(bar + 1))
-            if (fits(pattern.substr(0, bar), door)) return true;
-        return fits(pattern, door);
-    };
-    return fits_door(k.door) && fits(k.record, c.field->record) && fits(k.field, c.field->key) &&
-           (!k.kind || *k.kind == c.kind);
-}
-
-inline bool matches(const KnownFault& k, std::string_view door, const Case& c, const std::string& fault) {
-    return applies(k, door, c) && (k.symptom.empty() || fault.find(k.symptom) != std::string::npos);
-}
 
 // ---------------------------------------------------------------- the sweep
 
@@ -73,8 +34,7 @@ struct Failure {
 };
 
 // Tries every case of every editable field at the doors of one front end
-// and reports, as test failures, every fault not in `known` and every entry
-// of `known` that no longer fails. `prepare` puts a case's project in the
+// and reports every fault as a test failure. `prepare` puts a case's project in the
 // front end and returns its session; `attempt` tries the case at a door.
 // The doors are named `front` and the door ("mcp edit", ...).
 struct Sweep {
@@ -89,8 +49,6 @@ struct Sweep {
 
     std::vector<Failure> failures;
     std::size_t attempts = 0;
-    // Every attempt made, by door: what the table's entries are held to.
-    std::vector<std::pair<std::string, const Case*>> tried;
 
     void run() {
         api::Session catalogue{core::Project(base_project(""))};
@@ -108,7 +66,6 @@ struct Sweep {
             for (Door d : doors_of(c)) {
                 if ((only && d != *only) || !wanted(c, d)) continue;
                 covered_.insert(c.field->record + " " + door_name(d));
-                tried.emplace_back(front + " " + door_name(d), &c);
                 const core::Project& p = project_for(c);
                 api::Session& s = prepare(p);
                 // The project is the base one as it stands: its saved text once.
@@ -140,56 +97,19 @@ struct Sweep {
     const std::set<std::string>& covered() const { return covered_; }
     const std::vector<Field>& fields() const { return fields_; }
 
-    void report(std::span<const KnownFault> known) const {
-        std::vector<std::size_t> hits(known.size(), 0);
-        std::size_t unexplained = 0;
-        for (const Failure& f : failures) {
-            bool explained = false;
-            for (std::size_t i = 0; i < known.size(); ++i)
-                if (matches(known[i], f.door, *f.c, f.fault)) {
-                    ++hits[i];
-                    explained = true;
-                }
-            if (!explained && ++unexplained <= 200)
-                ADD_FAILURE() << f.door << " `" << f.command << "` (" << kind_name(f.c->kind) << "): " << f.fault
-                              << "\n  reply: " << f.reply;
+    void report() const {
+        for (std::size_t i = 0; i < failures.size() && i < 200; ++i) {
+            const Failure& f = failures[i];
+            ADD_FAILURE() << f.door << " `" << f.command << "` (" << kind_name(f.c->kind) << "): " << f.fault
+                          << "\n  reply: " << f.reply;
         }
-        if (unexplained > 200) ADD_FAILURE() << unexplained - 200 << " more faults not shown";
-        // An entry whose cases were tried here and all held is done.
-        for (std::size_t i = 0; i < known.size(); ++i)
-            if (hits[i] == 0 && std::any_of(tried.begin(), tried.end(), [&](const auto& t) {
-                    return applies(known[i], t.first, *t.second);
-                }))
-                ADD_FAILURE() << "No case fails any more for: " << known[i].fault
-                              << " (door '" << known[i].door << "', record '" << known[i].record << "', field '"
-                              << known[i].field << "'): take the entry out of the table of faults being mended.";
-        if (std::getenv("KELVARA_VOCABULARY_REPORT")) print_groups(known);
+        if (failures.size() > 200) ADD_FAILURE() << failures.size() - 200 << " more faults not shown";
+        if (std::getenv("KELVARA_VOCABULARY_REPORT"))
+            std::printf("fields: %zu, cases: %zu, attempts: %zu, failures: %zu\n", fields_.size(), cases_.size(),
+                        attempts, failures.size());
     }
 
 private:
-    // The failures by the entry that explains them, a few examples each.
-    void print_groups(std::span<const KnownFault> known) const {
-        std::map<std::string, std::vector<const Failure*>> groups;
-        for (const Failure& f : failures) {
-            std::string group = "(unexplained)";
-            for (const KnownFault& k : known)
-                if (matches(k, f.door, *f.c, f.fault)) {
-                    group = std::string(k.fault);
-                    break;
-                }
-            groups[group].push_back(&f);
-        }
-        for (const auto& [group, list] : groups) {
-            std::printf("== %s: %zu\n", group.c_str(), list.size());
-            const bool all = std::string_view(std::getenv("KELVARA_VOCABULARY_REPORT")) == "all";
-            for (std::size_t i = 0; i < list.size() && (all || i < 6); ++i)
-                std::printf("   %s `%s` (%s): %s | reply: %s\n", list[i]->door.c_str(), list[i]->command.c_str(),
-                            kind_name(list[i]->c->kind), list[i]->fault.c_str(), list[i]->reply.c_str());
-        }
-        std::printf("fields: %zu, cases: %zu, attempts: %zu, failures: %zu\n", fields_.size(), cases_.size(), attempts,
-                    failures.size());
-    }
-
     std::vector<Field> fields_;
     std::vector<Case> cases_;
     std::set<std::string> covered_;

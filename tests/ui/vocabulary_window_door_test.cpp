@@ -58,7 +58,7 @@ TEST_P(VocabularyWindowDoor, EveryFieldAtTheCommandLine) {
         return console_outcome(c, d, s.dispatch(command_line(c, d)));
     };
     sweep.run();
-    sweep.report({});
+    sweep.report();
     const std::set<std::string> covered = sweep.covered();
     const std::string door = std::string(" ") + door_name(GetParam());
     for (const std::string record : {"sections:", "soils:", "loads ", "layers "}) {
