@@ -10,8 +10,11 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reports/pdf/pdf_pages.h"
@@ -76,10 +79,37 @@ struct TextStyle {
 TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& device, double x, double width,
                  const QList<QTextLayout::FormatRange>& formats = {});
 
+// Whether a line whose top is at `top` lies above `at`, by more than the
+// slack of summed heights.
+inline bool line_above(double top, double at) {
+    // Below a hundredth of a unit, lengths are the same: sums of measured
+    // heights.
+    constexpr double SLACK = 0.01;
+    return top < at - SLACK;
+}
+
 // Whether a line whose top is at `top` belongs to the part [from, to) of
 // its item: the part it begins in, so that every line of an item that is
 // cut between pages is drawn on exactly one of them.
-bool line_in_part(double top, double from, double to);
+inline bool line_in_part(double top, double from, double to) { return !line_above(top, from) && line_above(top, to); }
+
+// Of `count` lines whose tops `top(k)` increase, those that belong to the
+// part [from, to): [first, last). Found by halving, as an item many pages
+// long is drawn in as many parts.
+template <class Top>
+std::pair<std::size_t, std::size_t> lines_in_part(std::size_t count, const Top& top, double from, double to) {
+    const auto first_not_above = [&](std::size_t lo, double at) {
+        std::size_t hi = count;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (line_above(top(mid), at)) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    const std::size_t first = first_not_above(0, from);
+    return {first, std::max(first, first_not_above(first, to))};
+}
 
 // Draws the lines of `box` that belong to the part [from, to) (box
 // coordinates) with `from` at y.
@@ -98,6 +128,11 @@ Item text_item(TextBox box, double margin_top, double margin_bottom);
 // pair or a combining sequence), unless the cell is a number, which stays
 // whole on one line.
 QStringList wrap_cell(const QString& text, const QFontMetricsF& metrics, double width, bool number);
+
+// How many characters (UTF-16 units) wrap_cell has measured in this
+// process: the cost of breaking cells into lines, which grows with a
+// cell's length alone, however many pages the cell is drawn on.
+std::size_t measured_cell_characters();
 
 // The rows of a data table as items, header row first, numbered `table`.
 void add_table_items(const Table& table, int table_index, QPaintDevice& device, double width,

@@ -1,5 +1,6 @@
 // The page breaks of the report, found in one forward pass over its items.
 #include <algorithm>
+#include <iterator>
 
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_pages.h"
@@ -93,9 +94,11 @@ private:
         while (item.height - from > h_ - y_ + SLACK) {
             // The lowest cut that still fits; on a page holding nothing but
             // (at most) the repeated header, the next cut whatever its size.
+            // The cuts increase; an item many pages long is cut as often.
             double cut = -1.0;
-            for (double c : item.cuts)
-                if (c > from + SLACK && c - from <= h_ - y_ + SLACK) cut = c;
+            const auto past = std::partition_point(item.cuts.begin(), item.cuts.end(),
+                                                   [&](double c) { return c - from <= h_ - y_ + SLACK; });
+            if (past != item.cuts.begin() && *std::prev(past) > from + SLACK) cut = *std::prev(past);
             const bool alone = out_.pages.back().empty() ||
                                (out_.pages.back().size() == 1 && out_.pages.back().front().item == header_item_ &&
                                 item.table == header_table_);

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -23,6 +24,14 @@ constexpr double CELL_BORDER = 1.0;
 constexpr double TABLE_MARGIN_TOP = 4.0;
 constexpr double TABLE_MARGIN_BOTTOM = 10.0;
 
+std::atomic<std::size_t> measured_characters{0};
+
+// A run's width, counted in measured_cell_characters.
+double advance(const QFontMetricsF& metrics, const QString& text) {
+    measured_characters.fetch_add(static_cast<std::size_t>(text.size()), std::memory_order_relaxed);
+    return metrics.horizontalAdvance(text);
+}
+
 // Where `text` may be broken inside a word: after each character as a
 // reader sees it, never inside a surrogate pair or a combining sequence.
 std::vector<qsizetype> character_ends(const QString& text) {
@@ -32,43 +41,66 @@ std::vector<qsizetype> character_ends(const QString& text) {
     return ends;
 }
 
-// The longest start of `text`, at least one character, that fits `width`.
-qsizetype fitting_start(const QString& text, const QFontMetricsF& metrics, double width) {
-    const std::vector<qsizetype> ends = character_ends(text);
-    if (ends.empty()) return text.size();
-    std::size_t lo = 0, hi = ends.size() - 1;  // ends[lo] always kept
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi + 1) / 2;
-        if (metrics.horizontalAdvance(text.left(ends[mid])) <= width) lo = mid;
-        else hi = mid - 1;
+// Appends the lines of a word wider than `width` but its last, which is
+// returned: each the longest run of characters that fits, at least one.
+// A run's width grows with its length, so the longest is found by doubling
+// and halving from the line's start, and a line costs the measuring of a
+// few runs about its own length, however long the word: measuring the
+// whole rest of the word for every line made a long word's cost grow with
+// the square of its length.
+QString break_word(const QString& word, const QFontMetricsF& metrics, double width, QStringList& lines) {
+    const std::vector<qsizetype> ends = character_ends(word);
+    std::size_t first = 0;  // the line's first character
+    qsizetype start = 0;    // and where it begins in the word
+    while (first < ends.size()) {
+        const std::size_t left = ends.size() - first;
+        // Whether the line's first `k` characters fit.
+        const auto fits = [&](std::size_t k) {
+            return advance(metrics, word.mid(start, ends[first + k - 1] - start)) <= width;
+        };
+        std::size_t lo = 1, hi = left;  // lo characters always kept; more than hi do not fit
+        while (lo < hi) {
+            const std::size_t probe = std::min(2 * lo, hi);
+            if (!fits(probe)) {
+                hi = probe - 1;
+                break;
+            }
+            lo = probe;
+        }
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi + 1) / 2;
+            if (fits(mid)) lo = mid;
+            else hi = mid - 1;
+        }
+        if (lo == left) break;  // the rest fits, or is one character wider than the column
+        const qsizetype end = ends[first + lo - 1];
+        lines.push_back(word.mid(start, end - start));
+        start = end;
+        first += lo;
     }
-    return ends[lo];
+    return word.mid(start);
 }
 
 }  // namespace
 
+std::size_t measured_cell_characters() { return measured_characters.load(std::memory_order_relaxed); }
+
 QStringList wrap_cell(const QString& text, const QFontMetricsF& metrics, double width, bool number) {
     QStringList lines;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        if (number || metrics.horizontalAdvance(paragraph) <= width) {
+        if (number || advance(metrics, paragraph) <= width) {
             lines.push_back(paragraph);
             continue;
         }
         QString line;
         for (const QString& word : paragraph.split(QLatin1Char(' '))) {
             const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (metrics.horizontalAdvance(joined) <= width) {
+            if (advance(metrics, joined) <= width) {
                 line = joined;
                 continue;
             }
             if (!line.isEmpty()) lines.push_back(line);
-            line = word;
-            while (metrics.horizontalAdvance(line) > width) {
-                const qsizetype n = fitting_start(line, metrics, width);
-                if (n >= line.size()) break;  // one character wider than the column
-                lines.push_back(line.left(n));
-                line = line.mid(n);
-            }
+            line = advance(metrics, word) > width ? break_word(word, metrics, width, lines) : word;
         }
         lines.push_back(line);
     }
@@ -119,6 +151,11 @@ struct Geometry {
     // Of the fonts on the PDF writer, which measures and draws.
     QFontMetricsF body_metrics{QFont()};
     QFontMetricsF head_metrics{QFont()};
+    // The cells of the row drawn last, in lines: a row taller than a page
+    // is drawn once on each of its pages, and broken into lines once.
+    std::size_t drawn_row = static_cast<std::size_t>(-1);
+    std::vector<QStringList> drawn_lines;
+    std::vector<double> drawn_widths;
 };
 
 struct RowLook {
@@ -153,9 +190,11 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
     for (std::size_t c = 0; c < cells.size() && c < lines.size(); ++c) {
         const QStringList& cell = lines[c];
         const double inner = g.widths[c] - 2 * CELL_PADDING - CELL_BORDER;
-        for (qsizetype k = 0; k < cell.size(); ++k) {
-            const double line_top = CELL_BORDER + CELL_PADDING + static_cast<double>(k) * g.line;
-            if (!line_in_part(line_top, from, to)) continue;
+        const auto top_of = [&g](std::size_t k) { return CELL_BORDER + CELL_PADDING + static_cast<double>(k) * g.line; };
+        const auto [first, last] = lines_in_part(static_cast<std::size_t>(cell.size()), top_of, from, to);
+        for (std::size_t at = first; at < last; ++at) {
+            const qsizetype k = static_cast<qsizetype>(at);
+            const double line_top = top_of(at);
             double left = cells[c].left() + CELL_BORDER + CELL_PADDING;
             const CellLine laid = cell_line(cell[k], *look.font, painter.device());
             if (align[c] & (Qt::AlignRight | Qt::AlignHCenter)) {
@@ -189,6 +228,31 @@ Item row_item(std::size_t line_count, double line) {
     item.height = text_top + static_cast<double>(std::max<std::size_t>(line_count, 1)) * line + CELL_PADDING;
     for (std::size_t k = 1; k < line_count; ++k) item.cuts.push_back(text_top + static_cast<double>(k) * line);
     return item;
+}
+
+// Breaks the cells of body row `r` into the lines it is drawn in (see
+// Geometry::drawn_lines), with each cell's width where it stands on one
+// line (else -1).
+void break_row(Geometry& g, std::size_t r, double frame) {
+    if (g.drawn_row == r) return;
+    const Row& cells = g.table->rows[r];
+    const std::size_t n = g.widths.size();
+    std::vector<QStringList>& text = g.drawn_lines;
+    std::vector<double>& widths = g.drawn_widths;
+    text.clear();
+    widths.clear();
+    for (std::size_t c = 0; c < std::min(cells.size(), n); ++c) {
+        const QString cell = QString::fromStdString(cell_text(cells[c]));
+        const double natural = g.natural[r * n + c];
+        if (is_number_cell(cells[c]) || (natural <= g.widths[c] - frame && !cell.contains(QLatin1Char('\n')))) {
+            text.push_back(QStringList{cell});
+            widths.push_back(natural);
+        } else {
+            text.push_back(wrap_cell(cell, g.body_metrics, g.widths[c] - frame, false));
+            widths.push_back(-1.0);
+        }
+    }
+    g.drawn_row = r;
 }
 
 }  // namespace
@@ -291,24 +355,10 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         item.table = table_index;
         if (r + 1 == table.rows.size()) item.margin_bottom = TABLE_MARGIN_BOTTOM;
         item.draw = [g, r, frame](QPainter& painter, double y, double from, double to) {
-            const Row& cells = g->table->rows[r];
-            const std::size_t n = g->widths.size();
-            std::vector<QStringList> text;
-            std::vector<double> widths;
-            for (std::size_t c = 0; c < std::min(cells.size(), n); ++c) {
-                const QString cell = QString::fromStdString(cell_text(cells[c]));
-                const double natural = g->natural[r * n + c];
-                if (is_number_cell(cells[c]) || (natural <= g->widths[c] - frame && !cell.contains(QLatin1Char('\n')))) {
-                    text.push_back(QStringList{cell});
-                    widths.push_back(natural);
-                } else {
-                    text.push_back(wrap_cell(cell, g->body_metrics, g->widths[c] - frame, false));
-                    widths.push_back(-1.0);
-                }
-            }
+            break_row(*g, r, frame);
             const QColor fill = r % 2 == 1 ? colour(palette::STRIPE) : QColor(Qt::white);
-            draw_row(painter, *g, text, widths, g->align, {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y,
-                     from, to);
+            draw_row(painter, *g, g->drawn_lines, g->drawn_widths, g->align,
+                     {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y, from, to);
         };
         items.push_back(std::move(item));
     }

@@ -184,18 +184,12 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     return box;
 }
 
-bool line_in_part(double top, double from, double to) {
-    // Below a hundredth of a unit, lengths are the same: sums of measured
-    // heights.
-    constexpr double SLACK = 0.01;
-    return top >= from - SLACK && top < to - SLACK;
-}
-
 void draw_text(QPainter& painter, const TextBox& box, double y, double from, double to) {
     painter.setPen(box.ink);
-    for (int i = 0; i < box.layout->lineCount() && i < static_cast<int>(box.tops.size()); ++i) {
-        if (!line_in_part(box.tops[static_cast<std::size_t>(i)], from, to)) continue;
-        const QTextLine line = box.layout->lineAt(i);
+    const std::size_t count = std::min(static_cast<std::size_t>(box.layout->lineCount()), box.tops.size());
+    const auto [first, last] = lines_in_part(count, [&box](std::size_t k) { return box.tops[k]; }, from, to);
+    for (std::size_t i = first; i < last; ++i) {
+        const QTextLine line = box.layout->lineAt(static_cast<int>(i));
         if (box.by_glyphs) draw_line_glyphs(painter, line, QPointF(box.x, y - from));
         else line.draw(&painter, QPointF(box.x, y - from));
     }
@@ -205,9 +199,12 @@ std::vector<double> shared_cuts(const TextBox& a, double a_top, const TextBox& b
     constexpr double SLACK = 0.01;
     const auto allowed = [](const TextBox& box, double top, double at) {
         if (at >= top + box.height - SLACK || at <= top + SLACK) return true;
-        for (double c : box.cuts)
-            if (std::abs(top + c - at) <= SLACK) return true;
-        return false;
+        // The cuts increase: of those not above `at` by more than the
+        // slack, the first is the nearest. Found by halving, as both boxes
+        // may be many pages long.
+        const auto nearest = std::partition_point(box.cuts.begin(), box.cuts.end(),
+                                                  [&](double c) { return top + c - at < -SLACK; });
+        return nearest != box.cuts.end() && std::abs(top + *nearest - at) <= SLACK;
     };
     std::vector<double> out;
     for (double c : a.cuts)
