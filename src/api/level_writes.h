@@ -1,15 +1,15 @@
 // A change that writes a few levels of a large load test is judged on
-// those levels alone. The levels already judged valid stand in the
-// candidate project as blank levels, so that the list keeps its length and
-// every message names the level's own place, and they are taken back from
-// the project as it was once the candidate is judged: a level's rules look
-// at that level only, and the levels are the bulk of a large project, whose
-// whole size every such edit would otherwise cost.
+// those levels alone. The candidate project holds only the levels the
+// change writes, in their order; the others, already judged valid, take no
+// part in it, and are taken back from the project as it was once the
+// candidate is judged. Messages are given the levels' own places back. A
+// level's rules look at that level only, and the levels are the bulk of a
+// large project, whose whole size every such edit would otherwise cost.
 #pragma once
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "api/session_types.h"
@@ -18,36 +18,55 @@
 
 namespace kelvara::api {
 
-// How a plan reaches the load test's levels: at these positions (from 0,
-// possibly repeated) or, when `whole`, as a list (a new list, levels added
-// or taken away, a position the list does not have, or the load test
-// itself replaced). A plan that names the levels nowhere has neither.
-struct LevelWrites {
-    bool whole = false;
-    std::vector<std::size_t> positions;
+// Which of the load test's levels a change writes: those at `positions`
+// (from 0, ascending, each once), or the list as a whole (a new list,
+// levels added or taken away, a position the list does not have, or the
+// load test itself replaced). A change that names the levels nowhere
+// writes none.
+class LevelSet {
+public:
+    static LevelSet whole_list();
+    explicit LevelSet(std::vector<std::size_t> positions = {});
+
+    bool whole() const { return whole_; }
+    const std::vector<std::size_t>& positions() const { return positions_; }
+    bool none() const { return !whole_ && positions_.empty(); }
+    // The place (from 0) of the level at `position` among the levels of
+    // the set, which a candidate holding only those levels gives it.
+    std::optional<std::size_t> place_of(std::size_t position) const;
+
+    bool operator==(const LevelSet&) const = default;
+
+private:
+    bool whole_ = false;
+    std::vector<std::size_t> positions_;
 };
 
-LevelWrites level_writes(const SetPlan& plan, std::size_t levels);
+// The levels a plan writes, told by the places its entries name: a level
+// by its position, or the list as a whole when an entry writes the list.
+LevelSet levels_written(const SetPlan& plan, std::size_t levels);
 
-// The plan as it writes a candidate that holds stand-ins: an item edit's
-// whole list becomes the one level it changed.
-SetPlan level_plan(const SetPlan& plan);
+// The level at `position` (from 0) in its stored form, read without making
+// the project's list of levels its own.
+core::Map stored_level(const core::Project& project, std::size_t position);
 
-// The candidate's levels: blank stand-ins, and the project's own levels at
-// the positions written.
-core::List stand_in_levels(const core::project::SharedList<core::LoadTestLevel>& levels,
-                           const std::vector<std::size_t>& positions);
+// The change as judged on the levels of `set` alone (neither whole nor
+// none): the project's map holding only those levels, and the plan's
+// entries addressing each level by its place among them.
+struct LevelCandidate {
+    core::Value project;
+    SetPlan plan;
+};
+LevelCandidate level_candidate(const core::Project& project, const SetPlan& plan, const LevelSet& set);
 
-// The list an item edit of the load test writes back when its levels were
-// judged valid: blank stand-ins around the project's level at `position`,
-// which the edit then changes, so that neither the edit nor its check
-// costs the other levels. nullopt for another collection (`key` as the
-// command language names it) or levels not judged.
-std::optional<core::List> levels_for_edit(const core::Project& project, std::string_view key, std::size_t position);
+// A refusal of the candidate with the levels it names at their places in
+// the project ("load_test.points[1]" of a candidate holding levels 4 and 9,
+// from 0, becomes "load_test.points[9]").
+std::string at_project_places(const std::string& message, const LevelSet& set);
 
 // Puts the project's levels back in the judged candidate, with the levels
-// the plan wrote as the candidate now holds them.
+// of the set as the candidate now holds them.
 void restore_levels(core::Project& candidate, const core::project::SharedList<core::LoadTestLevel>& levels,
-                    const std::vector<std::size_t>& positions);
+                    const LevelSet& set);
 
 }  // namespace kelvara::api

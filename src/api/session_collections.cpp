@@ -151,11 +151,19 @@ Map Session::edit(std::string_view collection, const Value& n, const FieldPairs&
     if (values.empty()) throw CommandError("Nothing to change: give field=value pairs.");
     // The pairs go to a copy: a pair that fails leaves the project as it was.
     const auto position = static_cast<std::size_t>(number - 1);
-    std::optional<List> levels = levels_for_edit(std::as_const(*this).project(), key, position);
-    List changed = levels ? std::move(*levels) : items.stored();
-    Map& item = changed[position].as_map();
-    std::vector<std::string> defaults = apply_fields(project(), key, item, values);
-    apply_set({item_entry(*this, key, std::move(changed), position, values)});
+    std::vector<std::string> defaults;
+    if (key == "loadtest") {
+        // A level is written at its place, so that the change names the one
+        // level it writes (level_writes.h) and the list stays the project's.
+        Map level = stored_level(std::as_const(*this).project(), position);
+        defaults = apply_fields(project(), key, level, values);
+        apply_set({resolve_set(path_of(key) + "[" + std::to_string(number) + "]", Value(std::move(level)))});
+    } else {
+        List changed = items.stored();
+        Map& item = changed[position].as_map();
+        defaults = apply_fields(project(), key, item, values);
+        apply_set({item_entry(*this, key, std::move(changed), position, values)});
+    }
     if (reset) *reset = std::move(defaults);
     // The reply shows the one item, not the whole list around it.
     const core::Project& p = std::as_const(*this).project();

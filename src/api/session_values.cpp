@@ -366,16 +366,12 @@ void Session::apply_set(const SetPlan& plan) {
     // they hold no value another field's rule looks at, and they are the
     // bulk of a large project, which would otherwise cost every edit its
     // whole size.
-    const LevelWrites writes = level_writes(plan, levels.size());
-    const bool keep_levels = !levels.empty() && levels.checked() && !writes.whole;
-    Value candidate(core::project::to_dict(keep_levels ? core::project::without_levels(current) : current));
-    SetPlan level_entries;
-    if (keep_levels && !writes.positions.empty()) {
-        if (Value* load_test = candidate.as_map().get("load_test"); load_test && load_test->is_map())
-            load_test->as_map().set("points", Value(stand_in_levels(levels, writes.positions)));
-        level_entries = level_plan(plan);
-    }
-    const SetPlan& written = level_entries.empty() ? plan : level_entries;
+    const LevelSet writes = levels_written(plan, levels.size());
+    const bool keep_levels = !levels.empty() && levels.checked() && !writes.whole();
+    std::optional<LevelCandidate> judged_alone;
+    if (keep_levels) judged_alone = level_candidate(current, plan, writes);
+    Value candidate = judged_alone ? std::move(judged_alone->project) : Value(core::project::to_dict(current));
+    const SetPlan& written = judged_alone ? judged_alone->plan : plan;
     for (const SetEntry& e : written) {
         bool lost = false;
         for (const SetEntry& other : written) lost = lost || (&other != &e && inside(e, other));
@@ -386,11 +382,11 @@ void Session::apply_set(const SetPlan& plan) {
     try {
         typed = core::input_validation::from_dict(candidate, true);
     } catch (const core::ValueError& e) {
-        throw CommandError(counted_from_one(e.message()));
+        throw CommandError(counted_from_one(keep_levels ? at_project_places(e.message(), writes) : e.message()));
     } catch (const core::TypeError& e) {
         throw CommandError(e.message());
     }
-    if (keep_levels) restore_levels(typed, levels, writes.positions);
+    if (keep_levels) restore_levels(typed, levels, writes);
     else core::project::share_unchanged(typed, current);
     check_soil_references(current, typed);
     // The rules that judge one value against the others (an analysis

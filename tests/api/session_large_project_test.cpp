@@ -3,11 +3,14 @@
 // steps, and undoing gives back the project the file would give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "api/session.h"
+#include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/heap_in_use.h"
 #include "support/load_test_levels.h"
@@ -100,6 +103,10 @@ TEST(SessionLargeProject, AChangeOfSomeLevelsEndsAsAWholeCheckWouldEndIt) {
         "set load_test.points[2].moment[3].y=-7",
         "set load_test.points[2].moment[3].y=inf",
         "set load_test.points[2].x=1 load_test.points[5].y=2",
+        "set load_test.points[5].y=2 load_test.points[2].x=nan load_test.points[9].moment[1].x=inf",
+        "set load_test.points[3].x=1 options.n_increments=12",
+        "edit loadtest 3 x=12.25 y=0.5",
+        "edit loadtest 3 x=12.25 y=inf",
         "set load_test.points[41].x=1",
         "set load_test.points[0].x=1",
         "set load_test.enabled=false",
@@ -139,6 +146,39 @@ TEST(SessionLargeProject, AnEditOfOneLevelLeavesTheOthersUnjudged) {
         ASSERT_TRUE(s.command("undo").ok);
         ASSERT_TRUE(s.command("undo").ok);
         EXPECT_EQ(s.project().load_test.points[2], kelvara::testing::load_test_level(2)) << command;
+    }
+}
+
+// A change of two levels, or of two fields of one, or of a level and
+// another field, writes what it names and leaves every other level as it
+// was, byte for byte in the file, a level that would be refused included:
+// the levels it does not write are neither written nor judged.
+TEST(SessionLargeProject, AChangeOfSomeLevelsLeavesEveryOtherLevelAsItWas) {
+    const struct {
+        const char* command;
+        std::vector<std::size_t> written;
+    } cases[] = {
+        {"edit loadtest 3 x=12.25 y=0.5", {2}},
+        {"set load_test.points[3].x=12.25 load_test.points[7].moment[2].y=-7", {2, 6}},
+        {"set load_test.points[3].x=12.25 options.n_increments=12", {2}},
+    };
+    for (const auto& c : cases) {
+        Session s;
+        kelvara::testing::add_load_test_levels(s.project(), 40);
+        s.project().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
+        s.project().load_test.points.mark_checked();
+        const core::Project before = s.project();
+
+        const Reply r = s.command(c.command);
+        ASSERT_TRUE(r.ok) << c.command << ": " << r.text;
+        const auto& levels = s.project().load_test.points;
+        ASSERT_EQ(levels.size(), 40u) << c.command;
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            const bool written = std::find(c.written.begin(), c.written.end(), k) != c.written.end();
+            const std::string saved = core::to_json(core::project::detail::to_jsonable(levels[k]), {});
+            const std::string was = core::to_json(core::project::detail::to_jsonable(before.load_test.points[k]), {});
+            EXPECT_EQ(saved == was, !written) << c.command << ", level " << k + 1;
+        }
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -79,12 +78,7 @@ CurveTableDialog::CurveTableDialog(const QString& title, std::vector<form_kit::C
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    refusal_line_ = new QLabel(this);
-    refusal_line_->setObjectName(QStringLiteral("RefusalLine"));
-    refusal_line_->setTextFormat(Qt::PlainText);
-    refusal_line_->setWordWrap(true);
-    refusal_line_->setStyleSheet(QStringLiteral("color: #B3261E;"));
-    refusal_line_->hide();
+    refusal_line_ = new form_kit::RefusalLine(this);
     layout->addWidget(refusal_line_);
     // After the table's own handler, which marks a refused cell.
     connect(table_->table(), &QTableWidget::itemChanged, this, [this] { update_refusal_line(); });
@@ -159,20 +153,11 @@ QStringList CurveTableDialog::refused_cells() const {
 
 void CurveTableDialog::update_refusal_line() {
     if (refusal_line_ == nullptr) return;
+    // The red cell alone says nothing to a screen reader: the line does.
     const QStringList refused = refused_cells();
-    if (refused.isEmpty()) {
-        refusal_line_->clear();
-        refusal_line_->hide();
-        return;
-    }
-    QString text = refused.front();
+    QString text = refused.isEmpty() ? QString() : refused.front();
     if (refused.size() > 1) text += QStringLiteral(" (%1 cells refused in all.)").arg(refused.size());
-    if (text == refusal_line_->text() && !refusal_line_->isHidden()) return;
-    refusal_line_->setText(text);
-    refusal_line_->show();
-    // Read out by a screen reader: the red cell alone says nothing to it.
-    QAccessibleEvent alert(refusal_line_, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    refusal_line_->say(text);
 }
 
 void CurveTableDialog::done(int result) {

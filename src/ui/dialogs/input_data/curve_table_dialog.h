@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include "ui/dialogs/input_data/table_rows.h"
+#include "ui/form_kit/refusal_line.h"
 #include "ui/form_kit/table_columns.h"
 
 class QLabel;
@@ -65,7 +66,7 @@ public:
     QPushButton* copy_button() const { return copy_button_; }
     // The line above Close that says which typed value was refused and
     // what the row keeps; hidden while no cell is refused.
-    QLabel* refusal_line() const { return refusal_line_; }
+    form_kit::RefusalLine* refusal_line() const { return refusal_line_; }
 
     // The buttons' actions: the clipboard's text replaces every row, or
     // the warning "Paste" says why nothing changed; the rows go to the
@@ -106,7 +107,7 @@ private:
     drawing::plots::PlotWidget* chart_ = nullptr;
     QPushButton* paste_button_ = nullptr;
     QPushButton* copy_button_ = nullptr;
-    QLabel* refusal_line_ = nullptr;
+    form_kit::RefusalLine* refusal_line_ = nullptr;
 };
 
 }  // namespace kelvara::ui::dialogs::input_data

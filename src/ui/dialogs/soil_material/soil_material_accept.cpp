@@ -1,6 +1,5 @@
 // How the soil material dialog ends with OK, what it hands back, the
 // colour button and the preview chart.
-#include <QAccessible>
 #include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,28 +96,20 @@ std::vector<SoilMaterialDialog::Refusal> SoilMaterialDialog::refusals(bool only_
 
 void SoilMaterialDialog::show_refusals() {
     if (lbl_refusal_ == nullptr) return;
+    // Said also to a screen reader, which would otherwise hear nothing of a
+    // press of OK that did nothing.
     const std::vector<Refusal> refused = refusals();
-    if (refused.empty()) {
-        lbl_refusal_->clear();
-        lbl_refusal_->hide();
-        return;
+    QString text;
+    if (!refused.empty()) {
+        text = QStringLiteral("Not saved. ") + refused.front().text;
+        if (!text.endsWith(u'.')) text += u'.';
     }
-    QString text = QStringLiteral("Not saved. ") + refused.front().text;
-    if (!text.endsWith(u'.')) text += u'.';
     if (refused.size() > 1) {
         const qsizetype more = static_cast<qsizetype>(refused.size()) - 1;
         text += more == 1 ? QStringLiteral(" One more field is marked.")
                           : QStringLiteral(" %1 more fields are marked.").arg(more);
     }
-    const bool news = lbl_refusal_->isHidden() || lbl_refusal_->text() != text;
-    lbl_refusal_->setText(text);
-    lbl_refusal_->show();
-    if (news) {
-        // Read out by a screen reader, which would otherwise hear nothing of
-        // a press of OK that did nothing.
-        QAccessibleEvent alert(lbl_refusal_, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
-    }
+    lbl_refusal_->say(text);
 }
 
 void SoilMaterialDialog::update_refusals() {

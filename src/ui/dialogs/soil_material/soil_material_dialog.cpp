@@ -181,12 +181,7 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     auto* foot = new QHBoxLayout;
     foot->setSpacing(10);
     // Beside OK, where a person looks when it does nothing.
-    lbl_refusal_ = new QLabel;
-    lbl_refusal_->setObjectName(QStringLiteral("RefusalLine"));
-    lbl_refusal_->setTextFormat(Qt::PlainText);
-    lbl_refusal_->setWordWrap(true);
-    lbl_refusal_->setStyleSheet(QStringLiteral("color: #B3261E;"));
-    lbl_refusal_->hide();
+    lbl_refusal_ = new form_kit::RefusalLine;
     foot->addWidget(lbl_refusal_, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);

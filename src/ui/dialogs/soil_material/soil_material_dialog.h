@@ -25,6 +25,7 @@
 #include "core/base/value.h"
 #include "core/project/records.h"
 #include "ui/dialogs/soil_material/user_points.h"
+#include "ui/form_kit/refusal_line.h"
 #include "ui/plots/py_preview_plot.h"
 
 class QComboBox;
@@ -115,7 +116,7 @@ public:
     QLabel* preview_note() const { return lbl_preview_state_; }
     // The line beside the buttons that says why OK was refused; hidden
     // while nothing is.
-    QLabel* refusal_line() const { return lbl_refusal_; }
+    form_kit::RefusalLine* refusal_line() const { return lbl_refusal_; }
     QTimer* preview_timer() const { return preview_timer_; }
     const QColor& colour() const { return colour_; }
 
@@ -191,7 +192,7 @@ private:
     QVBoxLayout* par_lay_ = nullptr;
     PyPreviewPlot* preview_plot_ = nullptr;
     QLabel* lbl_preview_state_ = nullptr;
-    QLabel* lbl_refusal_ = nullptr;
+    form_kit::RefusalLine* lbl_refusal_ = nullptr;
     QTimer* preview_timer_ = nullptr;
     std::map<const common::NumericLineEdit*, NumberOrigin> origins_;
 
