@@ -75,19 +75,25 @@ public:
             const char32_t c = read.value;
             if (c < 0x80 || is_invisible(c) || !seen_.insert(c).second) continue;
             if (!shown(c, font_)) missing_ += c;
+            else if (c > 0xFFFF) beyond_ += c;
         }
     }
-    std::u32string take() { return std::move(missing_); }
+    Coverage take() { return {std::move(missing_), std::move(beyond_)}; }
 
 private:
     const QFont& font_;
     std::set<char32_t> seen_;
     std::u32string missing_;
+    std::u32string beyond_;
 };
 
 }  // namespace
 
 std::u32string uncovered_characters(const Report& report, const std::string& title, const QFont& font) {
+    return coverage(report, title, font).missing;
+}
+
+Coverage coverage(const Report& report, const std::string& title, const QFont& font) {
     Collector found(font);
     found.add(title);
     for (const Section& section : report) {

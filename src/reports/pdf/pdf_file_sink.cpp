@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/base/log.h"
 #include "core/base/os_error.h"
@@ -47,6 +48,21 @@ std::optional<std::pair<std::size_t, std::size_t>> stream_length_before(std::str
     while (digits > 0 && head[digits - 1] >= '0' && head[digits - 1] <= '9') --digits;
     if (digits == head.size() || !head.substr(0, digits).ends_with("/Length ")) return std::nullopt;
     return std::pair{digits, head.size() - digits};
+}
+
+// The map with a mapping for each glyph of the font file that it leaves
+// out and that is the glyph of one drawn character.
+std::string with_drawn_glyphs(const std::string& map, const std::string& font, const DrawnOutlines& drawn) {
+    const auto keys = outline_keys(font);
+    const auto mapped = mapped_glyphs(map);
+    if (!keys || !mapped) return map;
+    std::vector<std::pair<unsigned, char32_t>> entries;
+    for (unsigned g = 1; g < keys->size(); ++g) {
+        if (mapped->count(g) > 0 || (*keys)[g].empty()) continue;
+        if (const auto it = drawn.find((*keys)[g]); it != drawn.end() && it->second != 0)
+            entries.emplace_back(g, it->second);
+    }
+    return with_unicode_entries(map, entries);
 }
 
 std::string padded(std::size_t value, std::size_t width) {
@@ -96,10 +112,9 @@ void PdfFileSink::hand_on(std::size_t n) {
     held_at_ += n;
 }
 
-bool PdfFileSink::grow_map(std::size_t stop) {
+bool PdfFileSink::grow_map(std::size_t stop, const std::string& grown) {
     const std::string_view held(held_);
-    const std::optional<std::string> grown = grown_unicode_map(held.substr(map_at_, stop - map_at_), stand_ins_);
-    if (!grown || unicode_map_needs_mending(*grown, stand_ins_)) return false;
+    if (unicode_map_needs_mending(grown, stand_ins_)) return false;
     const auto length = stream_length_before(held, map_at_);
     if (!length) return false;
     const std::size_t old_length = std::stoull(held_.substr(length->first, length->second));
@@ -109,8 +124,8 @@ bool PdfFileSink::grow_map(std::size_t stop) {
         rest_at_ = held_at_;
     }
     edits_.push_back({held_at_ + length->first, length->second,
-                      std::to_string(old_length - (stop - map_at_) + grown->size())});
-    edits_.push_back({held_at_ + map_at_, stop - map_at_, *grown});
+                      std::to_string(old_length - (stop - map_at_) + grown.size())});
+    edits_.push_back({held_at_ + map_at_, stop - map_at_, grown});
     ++grown_;
     return true;
 }
@@ -118,8 +133,18 @@ bool PdfFileSink::grow_map(std::size_t stop) {
 void PdfFileSink::take_map(std::size_t stop) {
     std::string map = held_.substr(map_at_, stop - map_at_);
     ++maps_;
-    if (mend_unicode_map(map, stand_ins_)) held_.replace(map_at_, map.size(), map);
-    else if (unicode_map_needs_mending(map, stand_ins_) && grow_map(stop)) return;
+    // The font's file came by just before its map: the glyphs it has of
+    // characters above U+FFFF join the map.
+    if (const std::optional<std::string> font = drawn_.empty() ? std::nullopt : font_files_.take()) {
+        const std::string gained = with_drawn_glyphs(map, *font, drawn_);
+        if (gained != map && grow_map(stop, grown_unicode_map(gained, stand_ins_).value_or(gained))) return;
+    }
+    if (mend_unicode_map(map, stand_ins_)) {
+        held_.replace(map_at_, map.size(), map);
+    } else if (unicode_map_needs_mending(map, stand_ins_)) {
+        const std::optional<std::string> grown = grown_unicode_map(map, stand_ins_);
+        if (grown && grow_map(stop, *grown)) return;
+    }
     if (unicode_map_needs_mending(map, stand_ins_)) ++unmended_;
 }
 
@@ -229,6 +254,7 @@ void PdfFileSink::settle_rest() {
 
 qint64 PdfFileSink::writeData(const char* data, qint64 len) {
     if (fd_ < 0) return -1;
+    if (!drawn_.empty()) font_files_.feed(std::string_view(data, static_cast<std::size_t>(len)));
     held_.append(data, static_cast<std::size_t>(len));
     pass_on();
     return len;

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "reports/pdf/pdf_font_files.h"
 #include "reports/pdf/pdf_text_map.h"
 
 namespace kelvara::reports::pdf::detail {
@@ -44,6 +45,9 @@ public:
 
     // The box font's stand-in codes that the maps turn into characters.
     void set_stand_ins(StandIns stand_ins) { stand_ins_ = std::move(stand_ins); }
+    // The glyphs of characters above U+FFFF that the machine's fonts draw
+    // in the report, which a font's map gains where its file has them.
+    void set_drawn_outlines(DrawnOutlines drawn) { drawn_ = std::move(drawn); }
 
     // Closes the file; raises the operating-system error of the first
     // refused write, or of the close, naming the path.
@@ -74,8 +78,8 @@ private:
     void hand_on(std::size_t n);
     // Mends the held map from map_at_ to `stop`.
     void take_map(std::size_t stop);
-    // Plans the map from map_at_ to `stop` longer: whether it can be.
-    bool grow_map(std::size_t stop);
+    // Plans the map from map_at_ to `stop` as `grown`: whether it can be.
+    bool grow_map(std::size_t stop, const std::string& grown);
     // Writes the held rest, its edits made and its offsets moved.
     void settle_rest();
     void write_out(const char* data, std::size_t len);
@@ -84,6 +88,8 @@ private:
 
     std::string path_;
     StandIns stand_ins_;
+    DrawnOutlines drawn_;
+    FontFileWatch font_files_;
     std::string held_;         // bytes not handed on yet
     std::size_t held_at_ = 0;  // where they begin in the file as the engine counts it
     bool in_map_ = false;      // held_ holds a map not ended yet, from map_at_

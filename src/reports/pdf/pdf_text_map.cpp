@@ -1,5 +1,6 @@
 #include "reports/pdf/pdf_text_map.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -274,6 +275,48 @@ std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandI
     auto mended = mended_lines(cmap, stand_ins);
     if (!mended) return std::nullopt;
     return rendered(cmap, mended->lines);
+}
+
+std::optional<std::set<unsigned>> mapped_glyphs(std::string_view cmap) {
+    std::set<unsigned> out;
+    enum class Block { None, Range, Char } block = Block::None;
+    for (std::size_t at = 0; at < cmap.size();) {
+        std::size_t eol = cmap.find('\n', at);
+        if (eol == std::string_view::npos) eol = cmap.size();
+        const std::string_view text = cmap.substr(at, eol - at);
+        at = eol + 1;
+        if (text.ends_with("beginbfrange")) {
+            block = Block::Range;
+        } else if (text.ends_with("beginbfchar")) {
+            block = Block::Char;
+        } else if (text == "endbfrange" || text == "endbfchar") {
+            block = Block::None;
+        } else if (block != Block::None) {
+            const auto tokens = tokens_of(text);
+            if (!tokens || tokens->empty()) return std::nullopt;
+            const auto first = code_of((*tokens)[0]);
+            if (!first) return std::nullopt;
+            const unsigned n = block == Block::Range ? range_size(*tokens) : 1;
+            if (n == 0) return std::nullopt;
+            for (unsigned k = 0; k < n; ++k) out.insert(*first + k);
+        }
+    }
+    return out;
+}
+
+std::string with_unicode_entries(std::string_view cmap, const std::vector<std::pair<unsigned, char32_t>>& entries) {
+    const std::size_t end = cmap.find(UNICODE_MAP_END);
+    if (entries.empty() || end == std::string_view::npos) return std::string(cmap);
+    std::string blocks;
+    // A block holds at most a hundred mappings.
+    for (std::size_t from = 0; from < entries.size(); from += 100) {
+        const std::size_t to = std::min(entries.size(), from + 100);
+        blocks += std::to_string(to - from) + " beginbfchar\n";
+        for (std::size_t i = from; i < to; ++i)
+            blocks += "<" + utf16_hex(entries[i].first) + "> <" + utf16_hex(entries[i].second) + ">\n";
+        blocks += "endbfchar\n";
+    }
+    return std::string(cmap.substr(0, end)) + blocks + std::string(cmap.substr(end));
 }
 
 }  // namespace kelvara::reports::pdf::detail

@@ -17,8 +17,11 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kelvara::reports::pdf::detail {
 
@@ -51,5 +54,13 @@ bool mend_unicode_map(std::string& cmap, const StandIns& stand_ins = {});
 // longer than needed); nullopt for a map with nothing to mend or one in a
 // form not understood.
 std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandIns& stand_ins);
+
+// The glyphs the map names, whatever their targets; nullopt for a map in a
+// form not understood.
+std::optional<std::set<unsigned>> mapped_glyphs(std::string_view cmap);
+
+// The map with a single mapping added for each (glyph, character), before
+// its end.
+std::string with_unicode_entries(std::string_view cmap, const std::vector<std::pair<unsigned, char32_t>>& entries);
 
 }  // namespace kelvara::reports::pdf::detail

@@ -25,6 +25,7 @@
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_box_faces.h"
 #include "reports/pdf/pdf_coverage.h"
+#include "reports/pdf/pdf_drawn_outlines.h"
 #include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_items_detail.h"
 #include "reports/pdf/pdf_module.h"
@@ -189,10 +190,12 @@ std::u32string write_pdf(const Report& original, const std::string& path, const 
     // that a full disk fails the export instead of leaving a cut-off file.
     // A character that no font draws gets a box of its own, which the
     // text layer maps to it; the reply still names it.
-    std::u32string missing = detail::uncovered_characters(report, title, flow::detail::report_font(9));
-    detail::give_boxes(missing);
+    detail::Coverage covered = detail::coverage(report, title, flow::detail::report_font(9));
+    detail::give_boxes(covered.missing);
     detail::PdfFileSink sink(path);
     sink.set_stand_ins(detail::box_stand_ins());
+    // And one that a font draws above U+FFFF is named by its glyph's outline.
+    sink.set_drawn_outlines(detail::drawn_outlines(covered.shown_beyond_bmp));
     auto writer = make_pdf_writer(&sink);
     writer->setTitle(QString::fromStdString(title));
     writer->setCreator(QString::fromUtf8(kelvara::app_name));
@@ -228,7 +231,7 @@ std::u32string write_pdf(const Report& original, const std::string& path, const 
     writer.reset();
     sink.finish();
     detail::check_written(path);
-    return missing;
+    return covered.missing;
 }
 
 }  // namespace kelvara::reports::pdf

@@ -10,9 +10,12 @@
 #include <QRawFont>
 #include <QString>
 
+#include <zlib.h>
+
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "pdf_readback.h"
 #include "reports/pdf/pdf_box_font.h"
 #include "reports/pdf/pdf_file_sink.h"
+#include "reports/pdf/pdf_font_files.h"
 #include "reports/pdf/pdf_text_map.h"
 #include "support/temp_dir.h"
 
@@ -112,16 +116,13 @@ std::string written_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A file of objects in the engine's shape: a catalogue, a map's stream, a
-// font naming it, another object after them, then the cross-reference
+std::string stream_object(const std::string& cmap) {
+    return "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream";
+}
+
+// A file of the objects, in the engine's shape, then the cross-reference
 // table and its trailer.
-std::string pdf_around(const std::string& cmap) {
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog >>",
-        "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
-        "<< /Type /Font /Subtype /Type0 /ToUnicode 2 0 R >>",
-        "<< /Producer (test) >>",
-    };
+std::string pdf_of(const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -134,7 +135,31 @@ std::string pdf_around(const std::string& cmap) {
         const std::string digits = std::to_string(o);
         pdf += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
     }
-    return pdf + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+    return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n";
+}
+
+// A catalogue, a map's stream, a font naming it, another object after them.
+std::string pdf_around(const std::string& cmap) {
+    return pdf_of({"<< /Type /Catalog >>", stream_object(cmap), "<< /Type /Font /Subtype /Type0 /ToUnicode 2 0 R >>",
+                   "<< /Producer (test) >>"});
+}
+
+struct Sunk {
+    std::string bytes;
+    std::size_t unmended = 0;
+};
+
+Sunk sunk_through(const std::string& bytes, std::size_t piece, const std::string& path,
+                  const detail::DrawnOutlines& drawn = {}) {
+    detail::PdfFileSink sink(path);
+    sink.set_stand_ins(STAND_INS);
+    sink.set_drawn_outlines(drawn);
+    EXPECT_EQ(sink.open_file(), 0);
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
+    sink.finish();
+    return {written_file(path), sink.unmended_maps()};
 }
 
 TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
@@ -144,27 +169,61 @@ TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
     const std::string original = pdf_around(cmap);
     ASSERT_TRUE(pdf_is_whole(original));
     for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-        detail::PdfFileSink sink(path);
-        sink.set_stand_ins(STAND_INS);
-        ASSERT_EQ(sink.open_file(), 0);
-        for (std::size_t at = 0; at < original.size(); at += piece)
-            sink.write(original.data() + at, static_cast<qint64>(std::min(piece, original.size() - at)));
-        sink.finish();
-        EXPECT_EQ(sink.unmended_maps(), 0u) << "pieces of " << piece;
-        const std::string written = written_file(path);
-        EXPECT_GT(written.size(), original.size()) << "pieces of " << piece;
-        EXPECT_NE(written.find("[<D83EDDEA> <D840DC00>]"), std::string::npos) << written;
-        EXPECT_TRUE(pdf_is_whole(written)) << "pieces of " << piece << "\n" << written;
+        const Sunk out = sunk_through(original, piece, path);
+        EXPECT_EQ(out.unmended, 0u) << "pieces of " << piece;
+        EXPECT_GT(out.bytes.size(), original.size()) << "pieces of " << piece;
+        EXPECT_NE(out.bytes.find("[<D83EDDEA> <D840DC00>]"), std::string::npos) << out.bytes;
+        EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece << "\n" << out.bytes;
     }
     // A file whose table is not found keeps its map as it came, counted.
     const std::string no_table = original.substr(0, original.find("xref\n"));
-    detail::PdfFileSink sink(path);
-    sink.set_stand_ins(STAND_INS);
-    ASSERT_EQ(sink.open_file(), 0);
-    sink.write(no_table.data(), static_cast<qint64>(no_table.size()));
-    sink.finish();
-    EXPECT_EQ(sink.unmended_maps(), 1u);
-    EXPECT_EQ(written_file(path), no_table);
+    const Sunk out = sunk_through(no_table, no_table.size(), path);
+    EXPECT_EQ(out.unmended, 1u);
+    EXPECT_EQ(out.bytes, no_table);
+}
+
+TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
+    const kelvara::testing::TempDir dir;
+    const std::string path = (dir.path() / "out.pdf").string();
+    // A font file of three glyphs whose contours begin at the same places,
+    // as the engine writes a subset, and the map it writes for it: glyph 1
+    // reached from a letter, glyph 2 from nothing below U+FFFF.
+    const std::string font = detail::box_font("Subset", {{U'A', 0}, {U'\U0001F600', 0}});
+    const std::vector<detail::OutlineKey> keys = detail::outline_keys(font).value_or(std::vector<detail::OutlineKey>{});
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[2], (detail::OutlineKey{{50, 0}, {100, 50}}));
+    const std::string cmap = cmap_of("1 beginbfrange\n<0001> <0001> <0041>\nendbfrange\n");
+    uLongf packed_size = compressBound(static_cast<uLong>(font.size()));
+    std::string packed(packed_size, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                       reinterpret_cast<const Bytef*>(font.data()), static_cast<uLong>(font.size())),
+              Z_OK);
+    packed.resize(packed_size);
+    for (const bool compressed : {true, false}) {
+        const std::string data = compressed ? packed : font;
+        const std::string original = pdf_of({
+            "<< /Type /Catalog >>",
+            "<<\n/Length1 " + std::to_string(font.size()) + "\n/Length 3 0 R\n" +
+                (compressed ? "/Filter /FlateDecode\n" : "") + ">>\nstream\n" + data + "\nendstream",
+            std::to_string(data.size()),
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Subset >>",
+            stream_object(cmap),
+            "<< /Type /Font /Subtype /Type0 /ToUnicode 5 0 R >>",
+        });
+        ASSERT_TRUE(pdf_is_whole(original));
+        // The glyph of the drawn character is told by its outline: the one
+        // whose key is glyph 2's. Where two characters share it, neither.
+        for (const auto& [drawn, expected] :
+             std::vector<std::pair<detail::DrawnOutlines, std::string>>{
+                 {{{keys[2], U'\U0001F600'}}, "1 beginbfchar\n<0002> <D83DDE00>\nendbfchar\nendcmap"},
+                 {{{keys[2], 0}}, "endbfrange\nendcmap"}})
+            for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{100}}) {
+                const Sunk out = sunk_through(original, piece, path, drawn);
+                EXPECT_NE(out.bytes.find(expected), std::string::npos) << "pieces of " << piece << "\n" << out.bytes;
+                EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece;
+                EXPECT_EQ(out.unmended, 0u);
+            }
+    }
 }
 
 }  // namespace
