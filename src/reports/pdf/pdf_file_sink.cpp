@@ -116,7 +116,7 @@ bool PdfFileSink::grow_map(std::size_t stop, const std::string& grown) {
     const std::string_view held(held_);
     if (unicode_map_needs_mending(grown, stand_ins_)) return false;
     const auto length = stream_length_before(held, map_at_);
-    if (!length) return false;
+    if (!length || length->second > 15) return false;
     const std::size_t old_length = std::stoull(held_.substr(length->first, length->second));
     if (old_length < stop - map_at_) return false;
     if (!growing_) {
@@ -182,11 +182,12 @@ void PdfFileSink::pass_on() {
 }
 
 void PdfFileSink::settle_rest() {
-    const auto shift = [&](std::size_t offset) {
-        std::size_t gained = 0;
+    // Where a byte at `offset` of the engine's count lands.
+    const auto moved_to = [&](std::size_t offset) {
+        long long to = static_cast<long long>(offset);
         for (const Edit& e : edits_)
-            if (e.at < offset) gained += e.text.size() - e.length;  // maps only grow
-        return gained;
+            if (e.at < offset) to += static_cast<long long>(e.text.size()) - static_cast<long long>(e.length);
+        return static_cast<std::size_t>(std::max(to, 0LL));
     };
     // The table the trailer's "startxref" names, and every object offset
     // in it that lies after a grown map.
@@ -225,13 +226,13 @@ void PdfFileSink::settle_rest() {
                     return false;
                 if (entry[17] != 'n') continue;
                 const std::size_t offset = std::stoull(std::string(entry.substr(0, 10)));
-                const std::string new_offset = padded(offset + shift(offset), 10);
+                const std::string new_offset = padded(moved_to(offset), 10);
                 if (new_offset.size() != 10) return false;
                 moved.replace(at, 10, new_offset);
             }
             skip_line_end();
         }
-        edits_.push_back({rest_at_ + from, to - from, std::to_string(table + shift(table))});
+        edits_.push_back({rest_at_ + from, to - from, std::to_string(moved_to(table))});
         std::string out;
         std::size_t copied = 0;
         for (const Edit& e : edits_) {

@@ -8,11 +8,13 @@
 // "fl", ...) reads back as the one ligature character, so that "Profile"
 // is never found. And the engine maps no glyph to a character above U+FFFF:
 // the glyphs of the program's own box font (see pdf_box_font.h) come by
-// with the stand-in code that reaches them. The map is mended here, in the
-// bytes the engine hands to the file: at the same length where it fits, as
-// the engine has already counted the offsets of everything that follows
-// it; a map that must grow is handed back longer, and the file sink moves
-// those offsets.
+// with the stand-in code that reaches them, and a glyph of a machine's font
+// that only such a character reaches does not come by at all (the file
+// sink adds it, known by its outline: see pdf_font_files.h). The map is
+// mended here, in the bytes the engine hands to the file: at the same
+// length where it fits, as the engine has already counted the offsets of
+// everything that follows it; a map that must grow is handed back longer,
+// and the file sink moves those offsets.
 #pragma once
 
 #include <map>
@@ -50,9 +52,9 @@ bool unicode_map_needs_mending(std::string_view cmap, const StandIns& stand_ins 
 // made to fit.
 bool mend_unicode_map(std::string& cmap, const StandIns& stand_ins = {});
 
-// The map mended as by mend_unicode_map, at whatever length it takes (no
-// longer than needed); nullopt for a map with nothing to mend or one in a
-// form not understood.
+// The map mended as by mend_unicode_map, at whatever length it takes (its
+// other lines as they came); nullopt for a map with nothing to mend or one
+// in a form not understood.
 std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandIns& stand_ins);
 
 // The glyphs the map names, whatever their targets; nullopt for a map in a
