@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/base/utf8.h"
+#include "reports/pdf/pdf_box_faces.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {
@@ -29,7 +30,8 @@ bool is_invisible(char32_t c) {
 }
 
 // Laid out on its own, the character takes glyphs of the font or of a
-// fallback; a glyph numbered 0 is the font's empty box.
+// fallback; a glyph numbered 0 is the font's empty box, and so is any
+// glyph of the program's own box fonts.
 bool shown_by(char32_t c, const QFont& font) {
     const char32_t one[1] = {c};
     QTextLayout layout(QString::fromUcs4(one, 1), font);
@@ -38,9 +40,11 @@ bool shown_by(char32_t c, const QFont& font) {
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.isEmpty()) return false;
-    for (const QGlyphRun& run : runs)
+    for (const QGlyphRun& run : runs) {
+        if (is_box_font(run.rawFont())) return false;
         for (const quint32 glyph : run.glyphIndexes())
             if (glyph == 0) return false;
+    }
     return true;
 }
 
@@ -71,19 +75,25 @@ public:
             const char32_t c = read.value;
             if (c < 0x80 || is_invisible(c) || !seen_.insert(c).second) continue;
             if (!shown(c, font_)) missing_ += c;
+            else if (c > 0xFFFF) beyond_ += c;
         }
     }
-    std::u32string take() { return std::move(missing_); }
+    Coverage take() { return {std::move(missing_), std::move(beyond_)}; }
 
 private:
     const QFont& font_;
     std::set<char32_t> seen_;
     std::u32string missing_;
+    std::u32string beyond_;
 };
 
 }  // namespace
 
 std::u32string uncovered_characters(const Report& report, const std::string& title, const QFont& font) {
+    return coverage(report, title, font).missing;
+}
+
+Coverage coverage(const Report& report, const std::string& title, const QFont& font) {
     Collector found(font);
     found.add(title);
     for (const Section& section : report) {

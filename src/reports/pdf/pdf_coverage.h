@@ -16,4 +16,12 @@ namespace kelvara::reports::pdf::detail {
 // control characters are never counted.
 std::u32string uncovered_characters(const Report& report, const std::string& title, const QFont& font);
 
+// Those characters, and the ones above U+FFFF that a font does show (each
+// once, in the order they first appear).
+struct Coverage {
+    std::u32string missing;
+    std::u32string shown_beyond_bmp;
+};
+Coverage coverage(const Report& report, const std::string& title, const QFont& font);
+
 }  // namespace kelvara::reports::pdf::detail

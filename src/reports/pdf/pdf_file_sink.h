@@ -5,7 +5,12 @@
 //
 // On their way it mends the fonts' glyph-to-character maps (see
 // pdf_text_map.h), in whatever pieces the engine writes them: a map is held
-// from its first line to its end. A map it cannot mend, or a font whose map
+// from its first line to its end. A map mended longer than it came (one
+// with stand-ins for characters above U+FFFF, say) moves everything after
+// it: from the first such map on, the rest of the file is held, and at the
+// end its stream lengths and the offsets of its cross-reference table are
+// moved to match; a file whose table is not found is written as it came,
+// its grown maps counted unmended. A map it cannot mend, or a font whose map
 // it never saw whole (written compressed, or in a form it does not know),
 // is counted and logged as a warning, so that a Qt that writes its maps
 // otherwise cannot bring back tabs for spaces unnoticed.
@@ -16,6 +21,11 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "reports/pdf/pdf_font_files.h"
+#include "reports/pdf/pdf_text_map.h"
 
 namespace kelvara::reports::pdf::detail {
 
@@ -33,6 +43,12 @@ public:
 
     bool isSequential() const override { return true; }
 
+    // The box font's stand-in codes that the maps turn into characters.
+    void set_stand_ins(StandIns stand_ins) { stand_ins_ = std::move(stand_ins); }
+    // The glyphs of characters above U+FFFF that the machine's fonts draw
+    // in the report, which a font's map gains where its file has them.
+    void set_drawn_outlines(DrawnOutlines drawn) { drawn_ = std::move(drawn); }
+
     // Closes the file; raises the operating-system error of the first
     // refused write, or of the close, naming the path.
     void finish();
@@ -47,16 +63,42 @@ protected:
     qint64 writeData(const char* data, qint64 len) override;
 
 private:
+    // A change of the file's bytes from `at` (an offset of the file as the
+    // engine counts it), `length` of them, that the end of the file makes.
+    struct Edit {
+        std::size_t at = 0;
+        std::size_t length = 0;
+        std::string text;
+    };
+
     // Hands the held bytes on as far as no map or reference can begin in
     // what stays held.
     void pass_on();
+    // Hands on the first `n` held bytes: to the file, or to the held rest.
+    void hand_on(std::size_t n);
+    // Mends the held map from map_at_ to `stop`.
+    void take_map(std::size_t stop);
+    // Plans the map from map_at_ to `stop` as `grown`: whether it can be.
+    bool grow_map(std::size_t stop, const std::string& grown);
+    // Writes the held rest, its edits made and its offsets moved.
+    void settle_rest();
     void write_out(const char* data, std::size_t len);
     // Counts the map references that begin in `bytes` before `before`.
     void count_references(std::string_view bytes, std::size_t before);
 
     std::string path_;
-    std::string held_;       // bytes not handed on yet
-    bool in_map_ = false;    // held_ begins with a map not ended yet
+    StandIns stand_ins_;
+    DrawnOutlines drawn_;
+    FontFileWatch font_files_;
+    std::string held_;         // bytes not handed on yet
+    std::size_t held_at_ = 0;  // where they begin in the file as the engine counts it
+    bool in_map_ = false;      // held_ holds a map not ended yet, from map_at_
+    std::size_t map_at_ = 0;
+    bool growing_ = false;     // a map grew: the rest is held
+    std::string rest_;
+    std::size_t rest_at_ = 0;
+    std::vector<Edit> edits_;
+    std::size_t grown_ = 0;    // maps planned longer
     std::size_t maps_ = 0;   // maps seen whole
     std::size_t references_ = 0;
     std::size_t unmended_ = 0;

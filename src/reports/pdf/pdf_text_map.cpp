@@ -1,5 +1,6 @@
 #include "reports/pdf/pdf_text_map.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -18,8 +19,37 @@ bool same_hex(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string utf16_hex(char32_t c) {
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string out;
+    const auto unit = [&](unsigned u) {
+        for (int shift = 12; shift >= 0; shift -= 4) out += DIGITS[(u >> shift) & 0xF];
+    };
+    if (c > 0xFFFF) {
+        unit(0xD800 + ((static_cast<unsigned>(c) - 0x10000) >> 10));
+        unit(0xDC00 + ((static_cast<unsigned>(c) - 0x10000) & 0x3FF));
+    } else {
+        unit(static_cast<unsigned>(c));
+    }
+    return out;
+}
+
+// The code of a target of one UTF-16 unit.
+std::optional<unsigned> code_of(std::string_view hex) {
+    if (hex.size() != 4) return std::nullopt;
+    unsigned code = 0;
+    for (const char c : hex) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c))    ? c - '0'
+                          : std::isxdigit(static_cast<unsigned char>(c)) ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
+                                                                          : -1;
+        if (digit < 0) return std::nullopt;
+        code = code * 16 + static_cast<unsigned>(digit);
+    }
+    return code;
+}
+
 // What a glyph's target becomes: the characters the reader should see.
-std::optional<std::string_view> mended_target(std::string_view hex) {
+std::optional<std::string> mended_target(std::string_view hex, const StandIns& stand_ins) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> TABLE{{
         {"0009", "0020"},                  // tab: Qt's name for the space glyph
         {"FB00", "00660066"},              // ff
@@ -31,8 +61,21 @@ std::optional<std::string_view> mended_target(std::string_view hex) {
         {"FB06", "00730074"},              // st
     }};
     for (const auto& [from, to] : TABLE)
-        if (same_hex(hex, from)) return to;
+        if (same_hex(hex, from)) return std::string(to);
+    if (!stand_ins.empty())
+        if (const auto code = code_of(hex))
+            if (const auto it = stand_ins.find(static_cast<char16_t>(*code)); it != stand_ins.end())
+                return utf16_hex(it->second);
     return std::nullopt;
+}
+
+// The number of glyphs of a range line `<first> <last> ...`, 0 where the
+// two are not plain codes.
+unsigned range_size(const std::vector<std::string>& tokens) {
+    if (tokens.size() < 2) return 0;
+    const auto first = code_of(tokens[0]), last = code_of(tokens[1]);
+    if (!first || !last || *last < *first) return 0;
+    return *last - *first + 1;
 }
 
 // One line of a bfrange or bfchar block, as its tokens: hexadecimal
@@ -68,17 +111,34 @@ std::optional<std::vector<std::string>> tokens_of(std::string_view line) {
 }
 
 // Replaces the line's targets; whether any changed. In a range the targets
-// follow the two source codes: one code for a range of one glyph (a longer
-// range with one target counts on from it and is left), or a list.
-bool mend_targets(MapLine& line, bool is_range) {
+// follow the two source codes: one code for a range of one glyph, or a
+// list. A longer range with one target counts on from it: left as it is,
+// unless it counts through stand-ins, when it becomes a list.
+bool mend_targets(MapLine& line, bool is_range, const StandIns& stand_ins) {
     std::size_t first = is_range ? 2 : 1;
     if (is_range && !line.hex_at(first) && !(first < line.tokens.size() && line.tokens[first] == "[")) return false;
-    if (is_range && line.hex_at(first) && !same_hex(line.tokens[0], line.tokens[1])) return false;
+    if (is_range && line.hex_at(first) && !same_hex(line.tokens[0], line.tokens[1])) {
+        const unsigned n = range_size(line.tokens);
+        const auto start = code_of(line.tokens[first]);
+        if (n == 0 || !start || line.tokens.size() != 3) return false;
+        std::vector<std::string> list{line.tokens[0], line.tokens[1], "["};
+        bool any = false;
+        for (unsigned i = 0; i < n; ++i) {
+            const std::string code = utf16_hex(*start + i);
+            const auto to = mended_target(code, stand_ins);
+            any = any || (to && stand_ins.count(static_cast<char16_t>(*start + i)) > 0);
+            list.push_back(to ? *to : code);
+        }
+        if (!any) return false;
+        list.emplace_back("]");
+        line.tokens = std::move(list);
+        return true;
+    }
     bool changed = false;
     for (std::size_t i = first; i < line.tokens.size(); ++i) {
         if (!line.hex_at(i)) continue;
-        if (const auto to = mended_target(line.tokens[i])) {
-            line.tokens[i] = std::string(*to);
+        if (auto to = mended_target(line.tokens[i], stand_ins)) {
+            line.tokens[i] = std::move(*to);
             changed = true;
         }
     }
@@ -104,7 +164,7 @@ bool is_unicode_map(std::string_view bytes) {
     return bytes.starts_with(UNICODE_MAP_START) && bytes.find(UNICODE_MAP_END) != std::string_view::npos;
 }
 
-bool unicode_map_needs_mending(std::string_view cmap) {
+bool unicode_map_needs_mending(std::string_view cmap, const StandIns& stand_ins) {
     bool range = false, inside = false;
     for (std::size_t at = 0; at < cmap.size();) {
         std::size_t eol = cmap.find('\n', at);
@@ -120,21 +180,33 @@ bool unicode_map_needs_mending(std::string_view cmap) {
             const auto tokens = tokens_of(text);
             if (!tokens) return true;  // a line not understood may hide one
             for (std::size_t i = range ? 2 : 1; i < tokens->size(); ++i)
-                if ((*tokens)[i] != "[" && (*tokens)[i] != "]" && mended_target((*tokens)[i])) return true;
+                if ((*tokens)[i] != "[" && (*tokens)[i] != "]" && mended_target((*tokens)[i], stand_ins)) return true;
+            // A range counting on from its one target may count through
+            // stand-ins.
+            if (const unsigned n = range ? range_size(*tokens) : 0; n > 1 && tokens->size() == 3 && !stand_ins.empty())
+                if (const auto start = code_of((*tokens)[2]))
+                    for (unsigned k = 0; k < n; ++k)
+                        if (stand_ins.count(static_cast<char16_t>(*start + k)) > 0) return true;
         }
     }
     return false;
 }
 
-bool mend_unicode_map(std::string& cmap) {
-    if (!is_unicode_map(cmap)) return false;
+namespace {
+
+struct MendedLines {
     std::vector<MapLine> lines;
-    enum class Block { None, Range, Char } block = Block::None;
     bool any = false;
+};
+
+std::optional<MendedLines> mended_lines(std::string_view cmap, const StandIns& stand_ins) {
+    if (!is_unicode_map(cmap)) return std::nullopt;
+    MendedLines out;
+    enum class Block { None, Range, Char } block = Block::None;
     for (std::size_t at = 0; at < cmap.size();) {
         std::size_t eol = cmap.find('\n', at);
-        if (eol == std::string::npos) eol = cmap.size();
-        const std::string_view text(cmap.data() + at, eol - at);
+        if (eol == std::string_view::npos) eol = cmap.size();
+        const std::string_view text = cmap.substr(at, eol - at);
         if (text.ends_with("beginbfrange")) {
             block = Block::Range;
         } else if (text.ends_with("beginbfchar")) {
@@ -143,45 +215,108 @@ bool mend_unicode_map(std::string& cmap) {
             block = Block::None;
         } else if (block != Block::None) {
             auto tokens = tokens_of(text);
-            if (!tokens) return false;
+            if (!tokens) return std::nullopt;
             MapLine line{at, eol, std::move(*tokens)};
-            line.changed = mend_targets(line, block == Block::Range);
-            any = any || line.changed;
-            lines.push_back(std::move(line));
+            line.changed = mend_targets(line, block == Block::Range, stand_ins);
+            out.any = out.any || line.changed;
+            out.lines.push_back(std::move(line));
         }
         at = eol + 1;
     }
-    if (!any) return false;
-    const auto total = [&] {
-        std::size_t size = cmap.size();
-        for (const MapLine& line : lines)
-            if (line.changed || line.compact) size = size - (line.end - line.begin) + render(line).size();
-        return size;
-    };
-    // Room is made by writing lines without their spaces: the changed ones
-    // first, then the others.
-    for (int pass = 0; pass < 2 && total() > cmap.size(); ++pass)
-        for (MapLine& line : lines) {
-            if (total() <= cmap.size()) break;
-            if ((pass == 0) == line.changed && !line.compact) line.compact = true;
-        }
-    if (total() > cmap.size()) return false;
+    if (!out.any) return std::nullopt;
+    return out;
+}
+
+std::size_t rendered_size(std::string_view cmap, const std::vector<MapLine>& lines) {
+    std::size_t size = cmap.size();
+    for (const MapLine& line : lines)
+        if (line.changed || line.compact) size = size - (line.end - line.begin) + render(line).size();
+    return size;
+}
+
+std::string rendered(std::string_view cmap, const std::vector<MapLine>& lines) {
     std::string out;
     out.reserve(cmap.size());
     std::size_t copied = 0;
     for (const MapLine& line : lines) {
         if (!line.changed && !line.compact) continue;
-        out.append(cmap, copied, line.begin - copied);
+        out.append(cmap.substr(copied, line.begin - copied));
         out += render(line);
         copied = line.end;
     }
-    out.append(cmap, copied, std::string::npos);
+    out.append(cmap.substr(copied));
+    return out;
+}
+
+}  // namespace
+
+bool mend_unicode_map(std::string& cmap, const StandIns& stand_ins) {
+    auto mended = mended_lines(cmap, stand_ins);
+    if (!mended) return false;
+    std::vector<MapLine>& lines = mended->lines;
+    // Room is made by writing lines without their spaces: the changed ones
+    // first, then the others.
+    for (int pass = 0; pass < 2 && rendered_size(cmap, lines) > cmap.size(); ++pass)
+        for (MapLine& line : lines) {
+            if (rendered_size(cmap, lines) <= cmap.size()) break;
+            if ((pass == 0) == line.changed && !line.compact) line.compact = true;
+        }
+    if (rendered_size(cmap, lines) > cmap.size()) return false;
+    std::string out = rendered(cmap, lines);
     // What the mending saved is given back as blanks at the end of the last
     // mapping line, where a reader skips them.
     const std::size_t pad = cmap.size() - out.size();
     out.insert(out.size() - (cmap.size() - lines.back().end), pad, ' ');
     cmap = std::move(out);
     return true;
+}
+
+std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandIns& stand_ins) {
+    auto mended = mended_lines(cmap, stand_ins);
+    if (!mended) return std::nullopt;
+    return rendered(cmap, mended->lines);
+}
+
+std::optional<std::set<unsigned>> mapped_glyphs(std::string_view cmap) {
+    std::set<unsigned> out;
+    enum class Block { None, Range, Char } block = Block::None;
+    for (std::size_t at = 0; at < cmap.size();) {
+        std::size_t eol = cmap.find('\n', at);
+        if (eol == std::string_view::npos) eol = cmap.size();
+        const std::string_view text = cmap.substr(at, eol - at);
+        at = eol + 1;
+        if (text.ends_with("beginbfrange")) {
+            block = Block::Range;
+        } else if (text.ends_with("beginbfchar")) {
+            block = Block::Char;
+        } else if (text == "endbfrange" || text == "endbfchar") {
+            block = Block::None;
+        } else if (block != Block::None) {
+            const auto tokens = tokens_of(text);
+            if (!tokens || tokens->empty()) return std::nullopt;
+            const auto first = code_of((*tokens)[0]);
+            if (!first) return std::nullopt;
+            const unsigned n = block == Block::Range ? range_size(*tokens) : 1;
+            if (n == 0) return std::nullopt;
+            for (unsigned k = 0; k < n; ++k) out.insert(*first + k);
+        }
+    }
+    return out;
+}
+
+std::string with_unicode_entries(std::string_view cmap, const std::vector<std::pair<unsigned, char32_t>>& entries) {
+    const std::size_t end = cmap.find(UNICODE_MAP_END);
+    if (entries.empty() || end == std::string_view::npos) return std::string(cmap);
+    std::string blocks;
+    // A block holds at most a hundred mappings.
+    for (std::size_t from = 0; from < entries.size(); from += 100) {
+        const std::size_t to = std::min(entries.size(), from + 100);
+        blocks += std::to_string(to - from) + " beginbfchar\n";
+        for (std::size_t i = from; i < to; ++i)
+            blocks += "<" + utf16_hex(entries[i].first) + "> <" + utf16_hex(entries[i].second) + ">\n";
+        blocks += "endbfchar\n";
+    }
+    return std::string(cmap.substr(0, end)) + blocks + std::string(cmap.substr(end));
 }
 
 }  // namespace kelvara::reports::pdf::detail

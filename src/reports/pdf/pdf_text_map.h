@@ -6,13 +6,24 @@
 // maps to it. Qt draws a tab with the space glyph, and the tab's code comes
 // first, so every space reads back as a tab; and a ligature glyph ("fi",
 // "fl", ...) reads back as the one ligature character, so that "Profile"
-// is never found. The map is mended here, in the bytes the engine hands to
-// the file, at the same length: the engine has already counted the offsets
-// of everything that follows it.
+// is never found. And the engine maps no glyph to a character above U+FFFF:
+// the glyphs of the program's own box font (see pdf_box_font.h) come by
+// with the stand-in code that reaches them, and a glyph of a machine's font
+// that only such a character reaches does not come by at all (the file
+// sink adds it, known by its outline: see pdf_font_files.h). The map is
+// mended here, in the bytes the engine hands to the file: at the same
+// length where it fits, as the engine has already counted the offsets of
+// everything that follows it; a map that must grow is handed back longer,
+// and the file sink moves those offsets.
 #pragma once
 
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kelvara::reports::pdf::detail {
 
@@ -21,19 +32,37 @@ namespace kelvara::reports::pdf::detail {
 inline constexpr std::string_view UNICODE_MAP_START = "/CIDInit /ProcSet findresource begin";
 inline constexpr std::string_view UNICODE_MAP_END = "endcmap";
 
+// The stand-in codes of the box font's glyphs, each with the character
+// above U+FFFF that it stands for.
+using StandIns = std::map<char16_t, char32_t>;
+
 // Whether `bytes` is one of the engine's glyph-to-character maps (a
 // ToUnicode CMap, whole).
 bool is_unicode_map(std::string_view bytes);
 
 // Whether the map has a target that the mending rewrites (a tab, a Latin
-// ligature): a map that still has one after mend_unicode_map was left
-// unmended.
-bool unicode_map_needs_mending(std::string_view cmap);
+// ligature, one of `stand_ins`): a map that still has one after
+// mend_unicode_map was left unmended.
+bool unicode_map_needs_mending(std::string_view cmap, const StandIns& stand_ins = {});
 
 // Rewrites the map's targets in place: the tab as a space, each Latin
-// ligature as its letters. The result has exactly the length of the input;
-// the map stays as it was (and false is answered) where the mended form
-// cannot be made to fit.
-bool mend_unicode_map(std::string& cmap);
+// ligature as its letters, each stand-in as its character (in UTF-16, a
+// surrogate pair). The result has exactly the length of the input; the map
+// stays as it was (and false is answered) where the mended form cannot be
+// made to fit.
+bool mend_unicode_map(std::string& cmap, const StandIns& stand_ins = {});
+
+// The map mended as by mend_unicode_map, at whatever length it takes (its
+// other lines as they came); nullopt for a map with nothing to mend or one
+// in a form not understood.
+std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandIns& stand_ins);
+
+// The glyphs the map names, whatever their targets; nullopt for a map in a
+// form not understood.
+std::optional<std::set<unsigned>> mapped_glyphs(std::string_view cmap);
+
+// The map with a single mapping added for each (glyph, character), before
+// its end.
+std::string with_unicode_entries(std::string_view cmap, const std::vector<std::pair<unsigned, char32_t>>& entries);
 
 }  // namespace kelvara::reports::pdf::detail

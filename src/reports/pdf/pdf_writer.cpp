@@ -23,7 +23,9 @@
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
 #include "reports/export_common.h"
+#include "reports/pdf/pdf_box_faces.h"
 #include "reports/pdf/pdf_coverage.h"
+#include "reports/pdf/pdf_drawn_outlines.h"
 #include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_items_detail.h"
 #include "reports/pdf/pdf_module.h"
@@ -167,6 +169,7 @@ PageCount count_pages(const Report& original, const std::string& original_title)
     const CleanReport clean(original, original_title);
     const Report& report = *clean.shown;
     const std::string& title = clean.shown_title;
+    give_boxes(uncovered_characters(report, title, flow::detail::report_font(9)));
     const auto writer = make_pdf_writer(std::string());
     const std::vector<flow::Item> items =
         flow::report_items(report, title, *writer, writer->width(), std::make_shared<std::vector<int>>());
@@ -185,7 +188,14 @@ std::u32string write_pdf(const Report& original, const std::string& path, const 
     const std::string& title = clean.shown_title;
     // Every byte goes through a device that sees the system's answers, so
     // that a full disk fails the export instead of leaving a cut-off file.
+    // A character that no font draws gets a box of its own, which the
+    // text layer maps to it; the reply still names it.
+    detail::Coverage covered = detail::coverage(report, title, flow::detail::report_font(9));
+    detail::give_boxes(covered.missing);
     detail::PdfFileSink sink(path);
+    sink.set_stand_ins(detail::box_stand_ins());
+    // And one that a font draws above U+FFFF is named by its glyph's outline.
+    sink.set_drawn_outlines(detail::drawn_outlines(covered.shown_beyond_bmp));
     auto writer = make_pdf_writer(&sink);
     writer->setTitle(QString::fromStdString(title));
     writer->setCreator(QString::fromUtf8(kelvara::app_name));
@@ -221,7 +231,7 @@ std::u32string write_pdf(const Report& original, const std::string& path, const 
     writer.reset();
     sink.finish();
     detail::check_written(path);
-    return detail::uncovered_characters(report, title, flow::detail::report_font(9));
+    return covered.missing;
 }
 
 }  // namespace kelvara::reports::pdf

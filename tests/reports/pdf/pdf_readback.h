@@ -1,6 +1,9 @@
 // Reading a written PDF back with poppler's tools: a command's output, the
-// text of a page as lines, the page count.
+// text of a page as lines, the page count; and whether the file's own
+// offsets and stream lengths hold.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
@@ -59,6 +62,31 @@ inline bool have_poppler() {
     for (const char* program : {"pdfinfo", "pdftotext", "pdffonts", "pdftoppm"})
         if (!have(program)) return false;
     return true;
+}
+
+// Whether every object the table names begins where it says, the trailer
+// names the table, and each stream is as long as its dictionary says.
+inline ::testing::AssertionResult pdf_is_whole(const std::string& pdf) {
+    std::smatch m;
+    if (!std::regex_search(pdf, m, std::regex("startxref\\s+(\\d+)\\s+%%EOF\\s*$")))
+        return ::testing::AssertionFailure() << "no startxref";
+    const std::size_t table = std::stoull(m[1]);
+    if (pdf.compare(table, 5, "xref\n") != 0) return ::testing::AssertionFailure() << "startxref misses the table";
+    const std::regex entry("(\\d{10}) 00000 n \n");
+    int object = 1;
+    for (std::sregex_iterator it(pdf.begin() + static_cast<std::ptrdiff_t>(table), pdf.end(), entry), end; it != end;
+         ++it, ++object) {
+        const std::string head = std::to_string(object) + " 0 obj\n";
+        if (pdf.compare(std::stoull((*it)[1]), head.size(), head) != 0)
+            return ::testing::AssertionFailure() << "object " << object << " is not where the table says";
+    }
+    const std::regex stream("/Length (\\d+) >>\nstream\n");
+    for (std::sregex_iterator it(pdf.begin(), pdf.end(), stream), end; it != end; ++it) {
+        const std::size_t data = static_cast<std::size_t>(it->position() + it->length());
+        if (pdf.compare(data + std::stoull((*it)[1]), 10, "\nendstream") != 0)
+            return ::testing::AssertionFailure() << "a stream's length is not its own";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace kelvara::reports::pdf

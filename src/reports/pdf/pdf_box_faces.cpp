@@ -1,0 +1,79 @@
+#include "reports/pdf/pdf_box_faces.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QFontDatabase>
+#include <QString>
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/base/log.h"
+#include "reports/export_common.h"
+#include "reports/pdf/pdf_box_font.h"
+
+namespace kelvara::reports::pdf::detail {
+namespace {
+
+constexpr std::string_view BOX_FAMILY = "Kelvara Missing Glyphs";
+
+// The surrogate code points, which no text holds as characters: a stand-in
+// code for each box of a character above U+FFFF. Past them, a box has no
+// stand-in and its character stays unmapped.
+constexpr char16_t FIRST_STAND_IN = 0xD800, LAST_STAND_IN = 0xDFFF;
+
+struct Boxes {
+    std::mutex guard;
+    std::set<char32_t> given;
+    StandIns stand_ins;
+    char16_t next_stand_in = FIRST_STAND_IN;
+    int fonts = 0;
+};
+
+Boxes& boxes() {
+    static Boxes all;
+    return all;
+}
+
+}  // namespace
+
+void give_boxes(const std::u32string& characters) {
+    Boxes& all = boxes();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    std::vector<BoxGlyph> glyphs;
+    for (const char32_t c : characters) {
+        if (!all.given.insert(c).second) continue;
+        BoxGlyph glyph{c, 0};
+        if (c > 0xFFFF && all.next_stand_in <= LAST_STAND_IN && all.next_stand_in >= FIRST_STAND_IN) {
+            glyph.stand_in = all.next_stand_in++;
+            all.stand_ins.emplace(glyph.stand_in, c);
+        }
+        glyphs.push_back(glyph);
+    }
+    if (glyphs.empty()) return;
+    // A font of its own for each new set, under a family of its own: the
+    // fonts before it, which pages may already be drawn with, stay.
+    const std::string family = std::string(BOX_FAMILY) + " " + std::to_string(++all.fonts);
+    const std::string bytes = box_font(family, glyphs);
+    if (QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) <
+        0) {
+        core::log::get("kelvara.reports.pdf")->warn("the PDF's box font {} was refused", family);
+        return;
+    }
+    QFont::insertSubstitution(QString::fromUtf8(palette::FONT.data(), static_cast<qsizetype>(palette::FONT.size())),
+                              QString::fromStdString(family));
+}
+
+bool is_box_font(const QRawFont& font) {
+    return font.familyName().startsWith(QString::fromUtf8(BOX_FAMILY.data(), static_cast<qsizetype>(BOX_FAMILY.size())));
+}
+
+StandIns box_stand_ins() {
+    Boxes& all = boxes();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    return all.stand_ins;
+}
+
+}  // namespace kelvara::reports::pdf::detail

@@ -1,0 +1,17 @@
+// The glyphs that the machine's fonts draw for a report's characters above
+// U+FFFF, told by their outlines (see pdf_font_files.h), so that the maps
+// of the fonts the PDF embeds can name them.
+#pragma once
+
+#include <string>
+
+#include "reports/pdf/pdf_font_files.h"
+
+namespace kelvara::reports::pdf::detail {
+
+// The glyph of each character in each weight and slant of the report font
+// (the box fonts' glyphs left out). A key that two characters' glyphs
+// share names neither.
+DrawnOutlines drawn_outlines(const std::u32string& characters);
+
+}  // namespace kelvara::reports::pdf::detail

@@ -1,0 +1,219 @@
+#include "reports/pdf/pdf_font_files.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace kelvara::reports::pdf::detail {
+namespace {
+
+// A font file larger than this is not read: no subset of a report is.
+constexpr std::size_t FONT_FILE_LIMIT = std::size_t{64} << 20;
+constexpr std::string_view FONT_FILE_KEY = "/Length1 ";
+
+unsigned be16(std::string_view b, std::size_t at) {
+    return (static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]);
+}
+
+std::uint32_t be32(std::string_view b, std::size_t at) {
+    return (std::uint32_t{be16(b, at)} << 16) | be16(b, at + 2);
+}
+
+// One table of the font: its bytes, empty where it is missing or cut off.
+std::string_view sfnt_table(std::string_view ttf, std::string_view tag) {
+    if (ttf.size() < 12) return {};
+    const unsigned tables = be16(ttf, 4);
+    for (unsigned i = 0; i < tables; ++i) {
+        const std::size_t record = 12 + 16 * std::size_t{i};
+        if (record + 16 > ttf.size()) return {};
+        if (ttf.substr(record, 4) != tag) continue;
+        const std::size_t offset = be32(ttf, record + 8), length = be32(ttf, record + 12);
+        if (offset > ttf.size() || length > ttf.size() - offset) return {};
+        return ttf.substr(offset, length);
+    }
+    return {};
+}
+
+// The starts of a simple glyph's contours; nullopt for a glyph not read.
+std::optional<OutlineKey> glyph_key(std::string_view glyph) {
+    OutlineKey key;
+    if (glyph.empty()) return key;
+    if (glyph.size() < 10) return std::nullopt;
+    const int contours = static_cast<std::int16_t>(be16(glyph, 0));
+    if (contours < 0) return std::nullopt;  // a composite: the engine writes none
+    std::size_t at = 10;
+    if (at + 2 * static_cast<std::size_t>(contours) + 2 > glyph.size()) return std::nullopt;
+    std::vector<unsigned> ends;
+    for (int c = 0; c < contours; ++c, at += 2) ends.push_back(be16(glyph, at));
+    at += 2 + be16(glyph, at);  // instructions
+    const std::size_t points = ends.empty() ? 0 : ends.back() + 1;
+    std::vector<unsigned char> flags;
+    while (flags.size() < points) {
+        if (at >= glyph.size()) return std::nullopt;
+        const unsigned char f = static_cast<unsigned char>(glyph[at++]);
+        std::size_t repeat = 1;
+        if (f & 0x08) {
+            if (at >= glyph.size()) return std::nullopt;
+            repeat += static_cast<unsigned char>(glyph[at++]);
+        }
+        flags.insert(flags.end(), std::min(repeat, points - flags.size()), f);
+    }
+    const auto coordinates = [&](unsigned char short_bit, unsigned char same_bit) -> std::optional<std::vector<int>> {
+        std::vector<int> out;
+        int value = 0;
+        for (const unsigned char f : flags) {
+            if (f & short_bit) {
+                if (at >= glyph.size()) return std::nullopt;
+                const int d = static_cast<unsigned char>(glyph[at++]);
+                value += (f & same_bit) ? d : -d;
+            } else if (!(f & same_bit)) {
+                if (at + 2 > glyph.size()) return std::nullopt;
+                value += static_cast<std::int16_t>(be16(glyph, at));
+                at += 2;
+            }
+            out.push_back(value);
+        }
+        return out;
+    };
+    const auto xs = coordinates(0x02, 0x10);
+    if (!xs) return std::nullopt;
+    const auto ys = coordinates(0x04, 0x20);
+    if (!ys) return std::nullopt;
+    std::size_t first = 0;
+    for (const unsigned end : ends) {
+        if (first >= points) return std::nullopt;
+        key.emplace_back((*xs)[first], (*ys)[first]);
+        first = end + 1;
+    }
+    return key;
+}
+
+}  // namespace
+
+std::optional<std::vector<OutlineKey>> outline_keys(std::string_view ttf) {
+    const std::string_view head = sfnt_table(ttf, "head"), maxp = sfnt_table(ttf, "maxp");
+    const std::string_view loca = sfnt_table(ttf, "loca"), glyf = sfnt_table(ttf, "glyf");
+    if (head.size() < 54 || maxp.size() < 6) return std::nullopt;
+    const bool long_offsets = be16(head, 50) != 0;
+    const unsigned glyphs = be16(maxp, 4);
+    if (loca.size() < (std::size_t{glyphs} + 1) * (long_offsets ? 4 : 2)) return std::nullopt;
+    const auto offset = [&](unsigned g) -> std::size_t {
+        return long_offsets ? be32(loca, 4 * std::size_t{g}) : 2 * std::size_t{be16(loca, 2 * std::size_t{g})};
+    };
+    std::vector<OutlineKey> keys;
+    for (unsigned g = 0; g < glyphs; ++g) {
+        const std::size_t from = offset(g), to = offset(g + 1);
+        if (to < from || to > glyf.size()) return std::nullopt;
+        std::optional<OutlineKey> key = glyph_key(glyf.substr(from, to - from));
+        keys.push_back(key ? std::move(*key) : OutlineKey{});
+    }
+    return keys;
+}
+
+struct FontFileWatch::Inflater {
+    z_stream z{};
+    bool ok = false;
+    Inflater() { ok = inflateInit(&z) == Z_OK; }
+    ~Inflater() {
+        if (ok) inflateEnd(&z);
+    }
+};
+
+FontFileWatch::FontFileWatch() = default;
+FontFileWatch::~FontFileWatch() = default;
+
+std::optional<std::string> FontFileWatch::take() { return std::exchange(last_, std::nullopt); }
+
+void FontFileWatch::start_reading(std::string_view header) {
+    reading_ = true;
+    out_.clear();
+    compressed_ = header.find("/FlateDecode") != std::string_view::npos;
+    left_ = 0;
+    std::size_t at = FONT_FILE_KEY.size();
+    while (at < header.size() && header[at] >= '0' && header[at] <= '9' && left_ < FONT_FILE_LIMIT)
+        left_ = left_ * 10 + static_cast<std::size_t>(header[at++] - '0');
+    if (compressed_) inflater_ = std::make_unique<Inflater>();
+    // A filter other than Flate, or a length beyond reason: not read.
+    if ((compressed_ && !inflater_->ok) || (!compressed_ && header.find("/Filter") != std::string_view::npos) ||
+        left_ > FONT_FILE_LIMIT)
+        reading_ = false;
+}
+
+std::size_t FontFileWatch::read(std::string_view bytes) {
+    if (!compressed_) {
+        const std::size_t n = std::min(left_, bytes.size());
+        out_.append(bytes.substr(0, n));
+        left_ -= n;
+        if (left_ == 0) {
+            last_ = std::move(out_);
+            reading_ = false;
+        }
+        return n;
+    }
+    z_stream& z = inflater_->z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    char buffer[16384];
+    int result = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        result = inflate(&z, Z_NO_FLUSH);
+        out_.append(buffer, sizeof buffer - z.avail_out);
+        if (out_.size() > FONT_FILE_LIMIT) result = Z_DATA_ERROR;
+    } while (result == Z_OK && (z.avail_in > 0 || z.avail_out == 0));
+    if (result == Z_BUF_ERROR) result = Z_OK;  // it waits for more
+    const std::size_t used = bytes.size() - z.avail_in;
+    if (result == Z_STREAM_END) last_ = std::move(out_);
+    if (result != Z_OK) {
+        reading_ = false;
+        inflater_.reset();
+    }
+    return used;
+}
+
+void FontFileWatch::feed(std::string_view bytes) {
+    for (;;) {
+        if (reading_) {
+            if (bytes.empty()) return;
+            bytes.remove_prefix(read(bytes));
+            continue;
+        }
+        scan_.append(bytes);
+        bytes = {};
+        const std::size_t key = scan_.find(FONT_FILE_KEY);
+        if (key == std::string::npos) {
+            // What may begin the key stays.
+            if (scan_.size() >= FONT_FILE_KEY.size()) scan_.erase(0, scan_.size() - (FONT_FILE_KEY.size() - 1));
+            return;
+        }
+        // A font file's dictionary is short: a key far from any stream is
+        // no font file's.
+        const std::size_t word = scan_.find("stream", key);
+        if (word == std::string::npos || word - key > 512) {
+            if (scan_.size() - key <= 512) return;
+            scan_.erase(0, key + 1);
+            continue;
+        }
+        std::size_t data = word + 6;
+        if (data < scan_.size() && scan_[data] == '\r') ++data;
+        if (data >= scan_.size()) return;
+        if (scan_[data] != '\n') {
+            scan_.erase(0, key + 1);
+            continue;
+        }
+        const std::string header = scan_.substr(key, word - key);
+        std::string rest = scan_.substr(data + 1);
+        scan_.clear();
+        start_reading(header);
+        if (reading_) {
+            const std::size_t used = read(rest);
+            rest.erase(0, used);
+        }
+        scan_ = std::move(rest);
+    }
+}
+
+}  // namespace kelvara::reports::pdf::detail

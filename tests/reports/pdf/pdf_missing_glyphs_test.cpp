@@ -1,0 +1,62 @@
+// Every character of a PDF report reads back from the text layer as the
+// character it is, above U+FFFF too: one that no font of the machine draws
+// keeps a box of its own, and one that a font draws keeps that font's
+// glyph. A name holding emoji, characters beyond U+FFFF or letters of a
+// script no font has is found whole by a search, in order, once; the reply
+// still names the characters missing from the fonts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "session_pdf_fixture.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+using PdfMissingGlyphs = testing::SessionPdf;
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
+    struct Case {
+        std::string name;
+        std::string missing;  // as the reply names them
+    };
+    // No font here has the test tube, the CJK ideograph of extension B, the
+    // cuneiform signs or the Javanese letter; DejaVu Sans has the two faces
+    // and DejaVu Serif the bold A. The second name is drawn with boxes the
+    // first made.
+    const std::vector<Case> cases = {
+        {"Clay \U0001F9EA\U00020000\U00012000\uA984",
+         "\U0001F9EA (U+1F9EA), \U00020000 (U+20000), \U00012000 (U+12000), \uA984 (U+A984)."},
+        {"Sand \U00012000\U0001F9EA\U0001F9EA \U00012001", "\U00012000 (U+12000), \U0001F9EA (U+1F9EA), \U00012001 (U+12001)."},
+        {"Silt \U0001F600\U0001F601 \U0001D400\U0001F9EA", ": \U0001F9EA (U+1F9EA)."},
+    };
+    for (const Case& c : cases) {
+        const std::string file = path("names.pdf");
+        command("set info.engineer \"" + c.name + "\"");
+        const api::Reply reply = command("export " + file);
+        EXPECT_NE(reply.text.find("Warning: no font on this machine has th"), std::string::npos) << reply.text;
+        EXPECT_NE(reply.text.find(c.missing + " The Word report shows them."), std::string::npos) << reply.text;
+        const std::string text = run("pdftotext '" + file + "' -").value_or("");
+        EXPECT_EQ(occurrences(text, c.name), 1u) << c.name << "\n" << text;
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_TRUE(pdf_is_whole({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()})) << c.name;
+        // Every font is embedded, the boxes' one too.
+        const std::string fonts = run("pdffonts '" + file + "'").value_or("");
+        EXPECT_TRUE(std::regex_search(fonts, std::regex("KelvaraMissingGlyphs\\d+ +CID TrueType +Identity-H +yes")))
+            << fonts;
+        EXPECT_FALSE(std::regex_search(fonts, std::regex(" no +(yes|no) +(yes|no) +\\d+ +0\n"))) << fonts;
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf

@@ -1,0 +1,230 @@
+// The characters above U+FFFF of the box font: their glyphs reach the map
+// under stand-in codes, which the mending writes as the characters
+// themselves, in UTF-16; a map that grows with them moves the offsets of
+// everything after it, so that the file's cross-reference table still
+// points at every object.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QString>
+
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "cmap_fixture.h"
+#include "layout_fixture.h"
+#include "pdf_readback.h"
+#include "reports/pdf/pdf_box_font.h"
+#include "reports/pdf/pdf_file_sink.h"
+#include "reports/pdf/pdf_font_files.h"
+#include "reports/pdf/pdf_text_map.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+using testing::cmap_of;
+
+const detail::StandIns STAND_INS = {{0xD800, U'\U0001F9EA'}, {0xD801, U'\U00020000'}, {0xD802, U'\U00012000'}};
+
+// The mapping lines of a map, between its first and last block.
+std::string mappings_of(const std::string& cmap) {
+    const std::size_t from = cmap.find("endcodespacerange\n") + 18;
+    return cmap.substr(from, cmap.find("endcmap") - from);
+}
+
+TEST(StandInMending, StandInsBecomeTheirCharactersInUtf16) {
+    struct Case {
+        const char* what;
+        std::string ranges;
+        std::string mended;  // the mapping lines as the grown map has them
+    };
+    const std::vector<Case> cases = {
+        {"a range of one glyph", "1 beginbfrange\n<0001> <0001> <D800>\nendbfrange\n",
+         "1 beginbfrange\n<0001> <0001> <D83EDDEA>\nendbfrange\n"},
+        {"a list, beside a letter and a ligature",
+         "1 beginbfrange\n<0001> <0004> [<0041> <D801> <FB01> <D802> ]\nendbfrange\n",
+         "1 beginbfrange\n<0001> <0004> [<0041> <D840DC00> <00660069> <D808DC00>]\nendbfrange\n"},
+        // Glyphs whose codes follow each other (ten or more, as the engine
+        // writes them) count on from one target: the range becomes a list.
+        {"a counted range through stand-ins", "1 beginbfrange\n<0005> <0007> <D800>\nendbfrange\n",
+         "1 beginbfrange\n<0005> <0007> [<D83EDDEA> <D840DC00> <D808DC00>]\nendbfrange\n"},
+        {"single characters", "2 beginbfchar\n<0003> <D802>\n<0004> <0041>\nendbfchar\n",
+         "2 beginbfchar\n<0003> <D808DC00>\n<0004> <0041>\nendbfchar\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string cmap = cmap_of(c.ranges);
+        EXPECT_TRUE(detail::unicode_map_needs_mending(cmap, STAND_INS)) << c.what;
+        // None of them fits in place: each target doubles.
+        std::string in_place = cmap;
+        EXPECT_FALSE(detail::mend_unicode_map(in_place, STAND_INS)) << c.what;
+        EXPECT_EQ(in_place, cmap) << c.what;
+        const auto grown = detail::grown_unicode_map(cmap, STAND_INS);
+        ASSERT_TRUE(grown) << c.what;
+        EXPECT_EQ(mappings_of(*grown), c.mended) << c.what;
+        EXPECT_FALSE(detail::unicode_map_needs_mending(*grown, STAND_INS)) << c.what;
+        // Without the stand-ins the surrogates are no concern of the map.
+        EXPECT_EQ(detail::unicode_map_needs_mending(cmap), c.ranges.find("FB01") != std::string::npos) << c.what;
+    }
+    // A map with room to spare is mended in place.
+    const std::string more = "<0010> <0019> [<0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> ]\n";
+    std::string roomy = cmap_of("2 beginbfrange\n<0001> <0001> <D800>\n" + more + "endbfrange\n");
+    const std::size_t size = roomy.size();
+    ASSERT_TRUE(detail::mend_unicode_map(roomy, STAND_INS));
+    EXPECT_EQ(roomy.size(), size);
+    EXPECT_NE(roomy.find("<0001><0001><D83EDDEA>"), std::string::npos) << roomy;
+}
+
+TEST(BoxFont, EachCharacterHasABoxOfItsOwnNoTallerThanTheReportFont) {
+    testing::ensure_gui_application();
+    const std::u32string characters = U"\U0001F9EA\U00020000\uA984\U00012000";
+    std::vector<detail::BoxGlyph> glyphs;
+    for (std::size_t i = 0; i < characters.size(); ++i)
+        glyphs.push_back({characters[i], characters[i] > 0xFFFF ? static_cast<char16_t>(0xD800 + i) : char16_t{0}});
+    const std::string bytes = detail::box_font("Box Test", glyphs);
+    QRawFont font(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), 100);
+    ASSERT_TRUE(font.isValid());
+    EXPECT_EQ(font.familyName(), "Box Test");
+    std::set<quint32> seen;
+    for (const char32_t c : characters) {
+        EXPECT_TRUE(font.supportsCharacter(c)) << static_cast<unsigned>(c);
+        const QList<quint32> ids = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+        ASSERT_EQ(ids.size(), 1);
+        EXPECT_NE(ids[0], 0u);
+        EXPECT_TRUE(seen.insert(ids[0]).second) << "a box shared by two characters";
+        // A box drawn, not an empty glyph.
+        EXPECT_FALSE(font.pathForGlyph(ids[0]).isEmpty());
+    }
+    EXPECT_FALSE(font.supportsCharacter(U'A'));
+    QRawFont report(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 100);
+    if (report.isValid()) {
+        EXPECT_LE(font.ascent(), report.ascent());
+        EXPECT_LE(font.descent(), report.descent());
+    }
+}
+
+std::string written_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string stream_object(const std::string& cmap) {
+    return "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream";
+}
+
+// A file of the objects, in the engine's shape, then the cross-reference
+// table and its trailer.
+std::string pdf_of(const std::vector<std::string>& objects) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t o : offsets) {
+        const std::string digits = std::to_string(o);
+        pdf += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+    }
+    return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n";
+}
+
+// A catalogue, a map's stream, a font naming it, another object after them.
+std::string pdf_around(const std::string& cmap) {
+    return pdf_of({"<< /Type /Catalog >>", stream_object(cmap), "<< /Type /Font /Subtype /Type0 /ToUnicode 2 0 R >>",
+                   "<< /Producer (test) >>"});
+}
+
+struct Sunk {
+    std::string bytes;
+    std::size_t unmended = 0;
+};
+
+Sunk sunk_through(const std::string& bytes, std::size_t piece, const std::string& path,
+                  const detail::DrawnOutlines& drawn = {}) {
+    detail::PdfFileSink sink(path);
+    sink.set_stand_ins(STAND_INS);
+    sink.set_drawn_outlines(drawn);
+    EXPECT_EQ(sink.open_file(), 0);
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
+    sink.finish();
+    return {written_file(path), sink.unmended_maps()};
+}
+
+TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
+    const kelvara::testing::TempDir dir;
+    const std::string path = (dir.path() / "out.pdf").string();
+    const std::string cmap = cmap_of("1 beginbfrange\n<0001> <0002> [<D800> <D801> ]\nendbfrange\n");
+    const std::string original = pdf_around(cmap);
+    ASSERT_TRUE(pdf_is_whole(original));
+    for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        const Sunk out = sunk_through(original, piece, path);
+        EXPECT_EQ(out.unmended, 0u) << "pieces of " << piece;
+        EXPECT_GT(out.bytes.size(), original.size()) << "pieces of " << piece;
+        EXPECT_NE(out.bytes.find("[<D83EDDEA> <D840DC00>]"), std::string::npos) << out.bytes;
+        EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece << "\n" << out.bytes;
+    }
+    // A file whose table is not found keeps its map as it came, counted.
+    const std::string no_table = original.substr(0, original.find("xref\n"));
+    const Sunk out = sunk_through(no_table, no_table.size(), path);
+    EXPECT_EQ(out.unmended, 1u);
+    EXPECT_EQ(out.bytes, no_table);
+}
+
+TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
+    const kelvara::testing::TempDir dir;
+    const std::string path = (dir.path() / "out.pdf").string();
+    // A font file of three glyphs whose contours begin at the same places,
+    // as the engine writes a subset, and the map it writes for it: glyph 1
+    // reached from a letter, glyph 2 from nothing below U+FFFF.
+    const std::string font = detail::box_font("Subset", {{U'A', 0}, {U'\U0001F600', 0}});
+    const std::vector<detail::OutlineKey> keys = detail::outline_keys(font).value_or(std::vector<detail::OutlineKey>{});
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[2], (detail::OutlineKey{{50, 0}, {100, 50}}));
+    const std::string cmap = cmap_of("1 beginbfrange\n<0001> <0001> <0041>\nendbfrange\n");
+    uLongf packed_size = compressBound(static_cast<uLong>(font.size()));
+    std::string packed(packed_size, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                       reinterpret_cast<const Bytef*>(font.data()), static_cast<uLong>(font.size())),
+              Z_OK);
+    packed.resize(packed_size);
+    for (const bool compressed : {true, false}) {
+        const std::string data = compressed ? packed : font;
+        const std::string original = pdf_of({
+            "<< /Type /Catalog >>",
+            "<<\n/Length1 " + std::to_string(font.size()) + "\n/Length 3 0 R\n" +
+                (compressed ? "/Filter /FlateDecode\n" : "") + ">>\nstream\n" + data + "\nendstream",
+            std::to_string(data.size()),
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Subset >>",
+            stream_object(cmap),
+            "<< /Type /Font /Subtype /Type0 /ToUnicode 5 0 R >>",
+        });
+        ASSERT_TRUE(pdf_is_whole(original));
+        // The glyph of the drawn character is told by its outline: the one
+        // whose key is glyph 2's. Where two characters share it, neither.
+        for (const auto& [drawn, expected] :
+             std::vector<std::pair<detail::DrawnOutlines, std::string>>{
+                 {{{keys[2], U'\U0001F600'}}, "1 beginbfchar\n<0002> <D83DDE00>\nendbfchar\nendcmap"},
+                 {{{keys[2], 0}}, "endbfrange\nendcmap"}})
+            for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{100}}) {
+                const Sunk out = sunk_through(original, piece, path, drawn);
+                EXPECT_NE(out.bytes.find(expected), std::string::npos) << "pieces of " << piece << "\n" << out.bytes;
+                EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece;
+                EXPECT_EQ(out.unmended, 0u);
+            }
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
