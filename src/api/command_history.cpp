@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "api/vocabulary.h"
@@ -146,7 +147,25 @@ bool is_recordable(std::string_view command) {
     return !is_unrecorded_command(ascii_lower(first_word(text)));
 }
 
+namespace {
+thread_local Hold* t_hold = nullptr;
+}  // namespace
+
+Hold::Hold() : outer_(t_hold) { t_hold = this; }
+
+Hold::~Hold() { t_hold = outer_; }
+
+std::vector<HeldRecord> Hold::take() { return std::exchange(held_, {}); }
+
+Unheld::Unheld() : hold_(std::exchange(t_hold, nullptr)) {}
+
+Unheld::~Unheld() { t_hold = hold_; }
+
 void record(std::string_view command, std::string_view source, bool ok, std::string_view output) {
+    if (t_hold != nullptr) {
+        t_hold->keep({std::string(command), std::string(source), ok, std::string(output)});
+        return;
+    }
     detail::record(command, source, ok, output, detail::Limits{});
 }
 

@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/base/value.h"
 
@@ -56,6 +58,50 @@ std::string path();
 // first, so that this record is never glued onto it. Creates the folder
 // when missing; never throws for a file-system failure.
 void record(std::string_view command, std::string_view source, bool ok = true, std::string_view output = {});
+
+// One record as record() takes it.
+struct HeldRecord {
+    std::string command;
+    std::string source;
+    bool ok = true;
+    std::string output;
+    bool operator==(const HeldRecord&) const = default;
+};
+
+// While a Hold lives, the records this thread makes are kept in it, in
+// order, instead of written: the window answers an assistant's call at once
+// and writes the call's record after those of the edits made before the
+// call, whose commands may still be being worked out. Holds nest; the
+// innermost keeps.
+class Hold {
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    // The records kept so far, oldest first; the hold keeps none after.
+    std::vector<HeldRecord> take();
+    // Keeps one more (record() does, while this is the innermost hold).
+    void keep(HeldRecord record) { held_.push_back(std::move(record)); }
+
+private:
+    std::vector<HeldRecord> held_;
+    Hold* outer_;
+};
+
+// While an Unheld lives, this thread's records are written under any hold:
+// the window writes its own records, which have their place in its queue,
+// also from within a call it runs.
+class Unheld {
+public:
+    Unheld();
+    ~Unheld();
+    Unheld(const Unheld&) = delete;
+    Unheld& operator=(const Unheld&) = delete;
+
+private:
+    Hold* hold_;
+};
 
 // Whether a stored command is only the start of a longer one: such a
 // command cannot be run again.

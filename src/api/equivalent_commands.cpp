@@ -1,8 +1,11 @@
 #include "api/equivalent_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <utility>
 
 #include "api/form_check.h"
@@ -10,7 +13,9 @@
 #include "api/vocabulary.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::api {
 
@@ -23,7 +28,7 @@ using core::Value;
 using Commands = std::vector<std::string>;
 
 // Lists of more commands than this are kept as formed: trying to drop each
-// one would replay the whole list once per command on the window's thread.
+// one would replay the whole list once per command.
 constexpr std::size_t MAX_SHORTENED = 40;
 
 // The command name of the collection stored at exactly `path`; empty for
@@ -108,6 +113,134 @@ private:
     const Commands& pre_;
     const Value& target_;
 };
+
+// The outcome of each list of commands tried, kept: the try without add
+// and insert often forms the list the first try formed, and a list proved
+// once is never replayed again.
+class Trials {
+public:
+    explicit Trials(std::function<bool(const Commands&)> replay) : replay_(std::move(replay)) {}
+
+    bool passes(const Commands& commands) {
+        if (const auto found = outcomes_.find(commands); found != outcomes_.end()) return found->second;
+        const bool passed = replay_(commands);
+        outcomes_.emplace(commands, passed);
+        return passed;
+    }
+
+private:
+    std::function<bool(const Commands&)> replay_;
+    std::map<Commands, bool> outcomes_;
+};
+
+// The commands of each changed value from `base` to `goal`, with add and
+// insert where they serve and then without, each command left out that the
+// rest do without; none when neither list reproduces the goal.
+std::optional<Commands> proved_commands(const Map& base, const Map& goal, Trials& trials) {
+    Commands commands;
+    bool verified = false;
+    for (const bool use_add : {true, false}) {
+        commands.clear();
+        for (const auto& [key, value] : goal) diff_commands(member(base, key), value, key, commands, use_add);
+        verified = trials.passes(commands);
+        if (verified) break;
+    }
+    if (!verified) return std::nullopt;
+    if (commands.size() <= MAX_SHORTENED) {
+        for (std::size_t i = commands.size(); i-- > 0;) {
+            Commands shorter = commands;
+            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
+            if (trials.passes(shorter)) commands = std::move(shorter);
+        }
+    }
+    return commands;
+}
+
+std::atomic<std::uint64_t> g_whole_maps{0};
+
+// Whether a load test's levels were judged valid as they stand, so that a
+// trial that does not write them takes them as they are. Levels never
+// judged are judged here, once, with their whole project: the judgement
+// stays with the list for the edits that follow.
+bool levels_judged(const core::Project& p) {
+    const auto& levels = p.load_test.points;
+    if (levels.checked()) return true;
+    ++g_whole_maps;
+    try {
+        (void)core::input_validation::from_dict(Value(core::project::to_dict(p)), true);
+    } catch (const std::exception&) {
+        return false;
+    }
+    levels.mark_checked();
+    return true;
+}
+
+// The map of a project without its levels, its levels put back as blank
+// maps except at the positions changed: levels that neither side changed
+// give no command, and writing them out would cost the project's size.
+Map placed_levels(Map rest, const core::project::SharedList<core::LoadTestLevel>& levels,
+                  const std::vector<std::size_t>& changed) {
+    List points(levels.size(), Value(Map()));
+    for (std::size_t k : changed) points[k] = core::project::detail::to_jsonable(levels[k]);
+    if (Value* load_test = rest.get("load_test"); load_test != nullptr && load_test->is_map())
+        load_test->as_map().set("points", Value(std::move(points)));
+    return rest;
+}
+
+bool same_levels(const core::project::SharedList<core::LoadTestLevel>& a,
+                 const core::project::SharedList<core::LoadTestLevel>& b) {
+    if (a.shares_with(b)) return true;
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!core::project::same_saved(core::project::ConstRecordRef(a[k]), core::project::ConstRecordRef(b[k]))) return false;
+    return true;
+}
+
+// The commands of an edit that kept the unit system and the number of
+// levels, found and proved on the parts it changed: the rest of the project
+// is small, and the levels (its bulk) take part only where they differ, as
+// the session judges a change of some levels on those alone. Judged levels
+// hold finite values only, so comparing them record by record tells what
+// comparing their maps would. None when the edit does not fit or no fine
+// list of commands reproduces it: the whole maps then decide as before.
+std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_project,
+                                                      const core::Project& new_project) {
+    const auto& old_levels = old_project.load_test.points;
+    const auto& new_levels = new_project.load_test.points;
+    if (old_levels.size() != new_levels.size()) return std::nullopt;
+    // Rebuilt as loading builds them, as the whole maps are; the levels are
+    // typed records, which the rebuilding takes over as they are.
+    core::Project start =
+        core::project::from_dict(Value(core::project::to_dict(core::project::without_levels(old_project))));
+    const Value target_rest(core::project::to_dict(
+        core::project::from_dict(Value(core::project::to_dict(core::project::without_levels(new_project))))));
+    if (start.options.units != target_rest["options"]["units"].as_text() || !levels_judged(old_project))
+        return std::nullopt;
+    start.load_test.points = old_levels;
+
+    std::vector<std::size_t> changed;
+    if (!old_levels.shares_with(new_levels))
+        for (std::size_t k = 0; k < old_levels.size(); ++k)
+            if (!core::project::same_saved(core::project::ConstRecordRef(old_levels[k]), core::project::ConstRecordRef(new_levels[k])))
+                changed.push_back(k);
+    const Map base = placed_levels(core::project::to_dict(core::project::without_levels(start)), old_levels, changed);
+    const Map goal = placed_levels(target_rest.as_map(), new_levels, changed);
+
+    Trials trials([&start, &target_rest, &new_levels](const Commands& commands) {
+        Session s{core::Project(start)};
+        for (const std::string& line : commands) {
+            if (line.starts_with("#")) continue;
+            if (!s.command(line).ok) return false;
+        }
+        return same_value(Value(core::project::to_dict(core::project::without_levels(s.project()))), target_rest) &&
+               same_levels(s.project().load_test.points, new_levels);
+    });
+    std::optional<Commands> proved = proved_commands(base, goal, trials);
+    if (!proved) return std::nullopt;
+    // The target's levels are the scratch session's, which judged them.
+    new_levels.mark_checked();
+    return EquivalentCommands{std::move(*proved), true};
+}
 
 }  // namespace
 
@@ -229,6 +362,7 @@ void diff_commands(const Value& a, const Value& b, const std::string& path, Comm
 }
 
 EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& new_snapshot) {
+    ++g_whole_maps;
     // Rebuilt so that the target has exactly the shape loading produces.
     const Value target(core::project::to_dict(core::project::from_dict(new_snapshot)));
     const core::Project start = core::project::from_dict(old_snapshot);
@@ -241,26 +375,14 @@ EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& n
     const Map base = trial.base();
     const Map& goal = target.as_map();
 
-    Commands commands;
-    bool verified = false;
-    for (const bool use_add : {true, false}) {
-        commands.clear();
-        for (const auto& [key, value] : goal) diff_commands(member(base, key), value, key, commands, use_add);
-        verified = trial.passes(commands);
-        if (verified) break;
-    }
+    Trials trials([&trial](const Commands& commands) { return trial.passes(commands); });
+    std::optional<Commands> proved = proved_commands(base, goal, trials);
+    const bool fine = proved.has_value();
+    Commands commands = fine ? std::move(*proved) : Commands();
+    bool verified = fine;
 
-    if (verified && commands.size() <= MAX_SHORTENED) {
-        for (std::size_t i = commands.size(); i-- > 0;) {
-            Commands shorter = commands;
-            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
-            if (trial.passes(shorter)) commands = std::move(shorter);
-        }
-    }
-
-    if (!verified) {
+    if (!fine) {
         // Coarse: one set of each changed top-level value as a whole.
-        commands.clear();
         for (const auto& [key, value] : goal) {
             if (same_value(member(base, key), value) || is_derived_path(key)) continue;
             if (const std::optional<std::string> token = value_token(value))
@@ -268,11 +390,18 @@ EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& n
             else
                 commands.push_back("# set " + key + " (value cannot be written)");
         }
-        verified = trial.passes(commands);
+        verified = trials.passes(commands);
     }
 
     pre.insert(pre.end(), commands.begin(), commands.end());
     return EquivalentCommands{std::move(pre), verified};
 }
+
+EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project) {
+    if (std::optional<EquivalentCommands> edit = level_wise_commands(old_project, new_project)) return *edit;
+    return equivalent_commands(Value(core::project::to_dict(old_project)), Value(core::project::to_dict(new_project)));
+}
+
+std::uint64_t whole_project_maps() { return g_whole_maps.load(); }
 
 }  // namespace kelvara::api

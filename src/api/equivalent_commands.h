@@ -2,16 +2,17 @@
 // change, so that the command history reads as one script whatever the
 // front end. The commands are proved by replaying them on a scratch session
 // started from the old snapshot; nothing here touches an open session or
-// the history file. The window calls this on its own thread from the
-// history timer, so every call does all its work on the caller's thread.
+// the history file. Every call does all its work on the caller's thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/base/value.h"
+#include "core/project/records.h"
 
 namespace kelvara::api {
 
@@ -28,6 +29,20 @@ struct EquivalentCommands {
 // stored as `new_snapshot` (both as the project's to_dict map). Errors of
 // the project model or of a scratch session propagate.
 EquivalentCommands equivalent_commands(const core::Value& old_snapshot, const core::Value& new_snapshot);
+
+// The same for two projects, as the window's undo steps hold them. An edit
+// that keeps the unit system and the number of load-test levels is worked
+// out on what it changed: the project without its levels, and the levels
+// that differ (the levels, once judged valid, are judged again only where
+// written). Any other edit, or one that no fine list of commands
+// reproduces, is worked out on the whole maps as above.
+EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project);
+
+// How many times, in this process, finding equivalent commands took or
+// judged the map of a whole project (the cost that grows with a large
+// load test): the map form above, and the first judgement of levels never
+// judged.
+std::uint64_t whole_project_maps();
 
 // The one command-line token of a value that the command reader turns back
 // into the same value: yes/no, none, whole numbers, reals in shortest form,

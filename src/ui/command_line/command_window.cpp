@@ -53,6 +53,8 @@ CommandWindow::CommandWindow(WindowLink& window) : QDialog(window.window()), win
     hide();
     document::HistoryChannel& history = window_.document().history();
     connect(&history, &document::HistoryChannel::sync_requested, this, &CommandWindow::sync_history);
+    connect(&history, &document::HistoryChannel::hand_off_requested, this, &CommandWindow::hand_off_history);
+    connect(&history, &document::HistoryChannel::held_records_requested, this, &CommandWindow::record_held);
     connect(&history, &document::HistoryChannel::record_requested, this, &CommandWindow::record_action);
     connect(&history, &document::HistoryChannel::show_new_requested, this, &CommandWindow::show_new_history);
     connect(&history, &document::HistoryChannel::renew_base_requested, this, [this] {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QDialog>
 #include <QString>
@@ -102,6 +103,14 @@ public:
     // commands are worked out and recorded at once, after those of an edit
     // still being worked out, so that the history keeps the order of events.
     void sync_history(bool force);
+    // The change since the baseline, settled or not, handed to the worker
+    // behind those already there, without waiting: an assistant's call
+    // that does not read the history goes on at once, and its records
+    // follow (record_held).
+    void hand_off_history();
+    // Records made elsewhere (an assistant's call), written once every edit
+    // handed on before them is; at once when none waits.
+    void record_held(const std::vector<api::command_history::HeldRecord>& records);
     // Records the commands of the edits still being worked out, in order,
     // waiting for them; nothing when there are none.
     void finish_history_job();
@@ -119,6 +128,9 @@ public:
     bool history_started() const { return history_base_ != nullptr; }
     // How many snapshots of the whole project the recording has taken.
     std::uint64_t history_snapshots() const { return history_snapshots_; }
+    // How many edits' commands the window's thread worked out or waited
+    // for (a forced sync, an action recorded after the pending edits).
+    std::uint64_t history_waits() const { return history_waits_; }
 
     // Whether the input line is locked: while any run of the window lasts
     // (a typed "run", an assistant's call, F9) it takes no typing and shows
@@ -157,7 +169,11 @@ private:
     // those being worked out; otherwise behind them on the worker), and
     // target becomes the baseline.
     void queue_history_edit(std::shared_ptr<const core::Project> target, bool now);
-    // Starts the worker on the first waiting edit when it is idle.
+    // The change since the baseline recorded (force: whether it settled or
+    // not) at once or behind the worker.
+    void take_history_edit(bool force, bool now);
+    // Starts the worker on the first waiting edit when it is idle, writing
+    // the records that wait ahead of it.
     void start_history_job();
     // Records the edits the worker has finished, in order.
     void record_finished_history_jobs();
@@ -178,9 +194,16 @@ private:
     std::uint64_t history_candidate_changes_ = 0;
     mutable std::uint64_t history_snapshots_ = 0;
     std::uint64_t history_pos_ = 0;
+    std::uint64_t history_waits_ = 0;
     std::future<api::EquivalentCommands> history_job_;
-    // Edits waiting for the worker: (baseline, target), oldest first.
-    std::deque<std::pair<std::shared_ptr<const core::Project>, std::shared_ptr<const core::Project>>> history_queue_;
+    // What waits to be written behind the worker, oldest first: an edit
+    // (baseline and target) or the records of a call made after it.
+    struct HistoryEntry {
+        std::shared_ptr<const core::Project> base;
+        std::shared_ptr<const core::Project> target;
+        std::vector<api::command_history::HeldRecord> records;
+    };
+    std::deque<HistoryEntry> history_queue_;
     QTimer* history_timer_ = nullptr;
     bool input_locked_ = false;
     QString input_placeholder_;

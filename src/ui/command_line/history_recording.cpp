@@ -12,6 +12,9 @@
 // replays them on a scratch copy of the project, which for a large edit
 // takes far longer than a frame; the tick therefore leaves it to a worker
 // thread and records the result on the window's thread when it is ready.
+// An assistant's call hands the pending edit to the worker too, and the
+// call's own records wait behind it in the same queue, so that a call
+// answers at once and the history keeps the order of events.
 #include <chrono>
 #include <deque>
 #include <exception>
@@ -19,6 +22,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <QMetaObject>
 
@@ -53,34 +57,47 @@ namespace {
 
 api::EquivalentCommands commands_for(const core::Project& base, const core::Project& current) {
     try {
-        return api::equivalent_commands(core::Value(core::project::to_dict(base)),
-                                        core::Value(core::project::to_dict(current)));
+        return api::equivalent_commands(base, current);
     } catch (...) {
         return api::EquivalentCommands{{HISTORY_UNWRITABLE_EDIT}, false};
     }
 }
 
 void record_edit(const api::EquivalentCommands& edit) {
+    const history::Unheld written;
     const std::string output = edit.verified ? std::string() : std::string(HISTORY_NOT_EXACT);
     for (const std::string& command : edit.commands) history::record(command, "gui", true, output);
+}
+
+void write_held(const std::vector<history::HeldRecord>& records) {
+    const history::Unheld written;
+    for (const history::HeldRecord& r : records) history::record(r.command, r.source, r.ok, r.output);
 }
 
 }  // namespace
 
 void CommandWindow::start_history_job() {
-    if (history_job_.valid() || history_queue_.empty()) return;
-    auto [base, target] = std::move(history_queue_.front());
+    if (history_job_.valid()) return;
+    while (!history_queue_.empty() && !history_queue_.front().base) {
+        write_held(history_queue_.front().records);
+        history_queue_.pop_front();
+    }
+    if (history_queue_.empty()) return;
+    std::shared_ptr<const core::Project> base = std::move(history_queue_.front().base);
+    std::shared_ptr<const core::Project> target = std::move(history_queue_.front().target);
     history_queue_.pop_front();
     try {
         // The worker only computes, and hands the recording back to this
         // thread.
-        history_job_ = std::async(std::launch::async, [this, base = std::move(base), target = std::move(target)] {
+        history_job_ = std::async(std::launch::async, [this, base, target] {
             api::EquivalentCommands edit = commands_for(*base, *target);
             QMetaObject::invokeMethod(this, [this] { record_finished_history_jobs(); }, Qt::QueuedConnection);
             return edit;
         });
     } catch (const std::system_error&) {
+        ++history_waits_;
         record_edit(commands_for(*base, *target));  // no thread to be had: here, now
+        start_history_job();
     }
 }
 
@@ -92,21 +109,38 @@ void CommandWindow::record_finished_history_jobs() {
 }
 
 void CommandWindow::finish_history_job() {
-    if (history_job_.valid()) record_edit(history_job_.get());
+    if (history_job_.valid()) {
+        ++history_waits_;
+        record_edit(history_job_.get());
+    }
     // What waits behind it is worked out here, in order: each is one step.
     while (!history_queue_.empty()) {
-        const auto [base, target] = std::move(history_queue_.front());
+        const HistoryEntry entry = std::move(history_queue_.front());
         history_queue_.pop_front();
-        record_edit(commands_for(*base, *target));
+        if (!entry.base) {
+            write_held(entry.records);
+            continue;
+        }
+        ++history_waits_;
+        record_edit(commands_for(*entry.base, *entry.target));
     }
+}
+
+void CommandWindow::record_held(const std::vector<history::HeldRecord>& records) {
+    if (!history_job_.valid() && history_queue_.empty()) {
+        write_held(records);
+        return;
+    }
+    history_queue_.push_back({nullptr, nullptr, records});
 }
 
 void CommandWindow::queue_history_edit(std::shared_ptr<const core::Project> target, bool now) {
     if (now) {
         finish_history_job();
+        ++history_waits_;
         record_edit(commands_for(*history_base_, *target));
     } else {
-        history_queue_.emplace_back(history_base_, target);
+        history_queue_.push_back({history_base_, target, {}});
         start_history_job();
     }
     history_base_ = std::move(target);
@@ -130,8 +164,12 @@ void CommandWindow::close_history_step() {
     queue_history_edit(std::move(step), false);
 }
 
-void CommandWindow::sync_history(bool force) {
-    if (force)
+void CommandWindow::sync_history(bool force) { take_history_edit(force, force); }
+
+void CommandWindow::hand_off_history() { take_history_edit(true, false); }
+
+void CommandWindow::take_history_edit(bool force, bool now) {
+    if (now)
         finish_history_job();
     else
         record_finished_history_jobs();
@@ -168,7 +206,7 @@ void CommandWindow::sync_history(bool force) {
     }
     // The new baseline is shared with the worker, not copied: neither
     // changes a snapshot once taken.
-    queue_history_edit(std::make_shared<const core::Project>(std::move(current)), force);
+    queue_history_edit(std::make_shared<const core::Project>(std::move(current)), now);
     history_base_changes_ = changes;
 }
 

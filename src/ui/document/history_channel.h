@@ -5,8 +5,12 @@
 // one, listens and does it. Without a listener every request is dropped.
 #pragma once
 
+#include <vector>
+
 #include <QObject>
 #include <QString>
+
+#include "api/command_history.h"
 
 namespace kelvara::ui::document {
 
@@ -20,6 +24,15 @@ public:
     // are written as their commands (force: now; otherwise once they stayed
     // the same for a tick). Nothing while a command runs.
     void sync(bool force = true);
+    // The same, but the edits are handed on rather than waited for: their
+    // commands are worked out behind the window and written in their
+    // place, before whatever is recorded after them. A call that reads no
+    // history need not wait for them. Nothing while a command runs.
+    void hand_off();
+    // Records kept while a call ran (an assistant's call, see
+    // api::command_history::Hold), written after the edits handed on before
+    // it; at once when no window listens.
+    void record_after(const std::vector<api::command_history::HeldRecord>& records);
     // One window action recorded as its command, after the pending edits
     // when sync_first; nothing while a command runs.
     void record(const QString& command, bool ok = true, const QString& output = {}, bool sync_first = true);
@@ -57,6 +70,8 @@ public:
 
 signals:
     void sync_requested(bool force);
+    void hand_off_requested();
+    void held_records_requested(const std::vector<api::command_history::HeldRecord>& records);
     void record_requested(const QString& command, bool ok, const QString& output, bool sync_first);
     void show_new_requested();
     void renew_base_requested();

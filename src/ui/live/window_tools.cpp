@@ -1,14 +1,20 @@
 #include "ui/live/window_tools.h"
 
+#include <cctype>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
 
+#include "api/command_history.h"
 #include "api/mcp_equivalent.h"
 #include "api/mcp_tools.h"
 #include "api/path_confinement.h"
 #include "api/window_pipe.h"
+#include "core/project/same_saved.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
 #include "drawing/common/qt_text.h"
@@ -40,6 +46,16 @@ QString failure_entry(const core::Map& reply, const std::string& text) {
     return entry;
 }
 
+// Whether the call shows or replays the history, which then has to hold the
+// edits made before it: a command line that names either anywhere.
+bool reads_history(const std::string& tool, const core::Map& args) {
+    const core::Value* command = args.get("command");
+    if (!tool.ends_with("_command") || command == nullptr || !command->is_text()) return false;
+    std::string text = command->as_text();
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find("history") != std::string::npos || text.find("replay") != std::string::npos;
+}
+
 }  // namespace
 
 QStringList detail::log_entries(int number, const std::string& command, const core::Value& reply) {
@@ -64,10 +80,21 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
         return core::Value(core::Map{{"ok", core::Value(false)}, {"error", core::Value("Unknown tool '" + tool + "'.")}});
 
     // The user's pending edits go to the history before the call's own
-    // record, and what other processes did meanwhile shows first.
+    // record, and what other processes did meanwhile shows first. Their
+    // commands take long to work out on a large project: only a call that
+    // reads the history waits for them before it runs; any other runs at
+    // once while they are worked out, its record held and written after
+    // them.
     document::HistoryChannel& history = window.document().history();
-    history.sync(true);
+    if (reads_history(tool, args))
+        history.sync(true);
+    else
+        history.hand_off();
     history.show_new();
+    // A copy that shares the bulk (the load test's levels) with the
+    // project, to tell after the call whether it changed anything.
+    const std::uint64_t changes = window.document().changes();
+    const core::Project before = document::as_snapshot(std::as_const(window.document()).project());
 
     command_line::GuiSession session(window);
     // The guard records the call once, as the assistant's equivalent command,
@@ -84,15 +111,29 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
     const std::string command = api::mcp::equivalent_command(tool, api::bound_args(params_of(*info), args));
 
     core::Value reply;
+    std::vector<api::command_history::HeldRecord> records;
     {
         const document::HistoryChannel::CommandScope running(history);
         const api::mcp::SessionSwap swap(session);
+        api::command_history::Hold hold;
         AutomaticAnswers answers;
-        reply = answers.add_to(api::mcp::call_tool(tool, args));
+        try {
+            reply = answers.add_to(api::mcp::call_tool(tool, args));
+        } catch (...) {
+            history.record_after(hold.take());
+            throw;
+        }
+        records = hold.take();
     }
+    history.record_after(records);
     // The call's changes are recorded as the assistant's, not again as
     // edits made in the window.
     history.renew_base();
+    // A call that changed the project returns once the history holds it,
+    // after the edits before it, as one that wrote the history itself
+    // would; a call that changed nothing answers without waiting.
+    const document::ProjectDocument& doc = window.document();
+    if (doc.changes() != changes && !core::project::same_saved(before, doc.project())) history.sync(true);
 
     const int number = history.next_command_number();
     for (const QString& entry : detail::log_entries(number, command, reply)) history.log(entry);

@@ -1,0 +1,143 @@
+// The commands of a window edit found from its two projects: the same as
+// from the two maps for every kind of edit, and for an edit that keeps the
+// unit system and the number of load-test levels, found without the map of
+// the whole project, however many levels it holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "api/equivalent_commands.h"
+#include "api/session.h"
+#include "core/base/json.h"
+#include "core/input_validation/validated_read.h"
+#include "core/project/project_file.h"
+#include "support/load_test_levels.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Value;
+
+// The example project with a load test of `levels` levels, as the window
+// holds it after opening its file.
+core::Project example_with_levels(int levels) {
+    const std::string text =
+        testing::read_file(std::filesystem::path(KELVARA_TEST_DATA) / ".." / ".." / "examples" / "soft_clay_pile.kelv");
+    core::Project p = core::project::from_dict(core::from_json(text));
+    testing::add_load_test_levels(p, levels);
+    return core::input_validation::from_dict(Value(core::project::to_dict(p)), true);
+}
+
+Value project_map(const core::Project& p) { return Value(core::project::to_dict(p)); }
+
+std::string shown(const EquivalentCommands& r) {
+    std::string out = r.verified ? "verified" : "not verified";
+    for (const std::string& c : r.commands) out += "\n  " + c;
+    return out;
+}
+
+struct Edit {
+    const char* what;
+    std::function<void(core::Project&)> change;
+    bool verified;
+};
+
+const std::vector<Edit>& edits() {
+    static const std::vector<Edit> all = {
+        {"one level's x", [](core::Project& p) { p.load_test.points.edit()[3].x = 99.5; }, true},
+        {"a point of a level's profile", [](core::Project& p) { p.load_test.points.edit()[7].moment.edit()[5].y = 4.25; },
+         true},
+        {"two levels", [](core::Project& p) {
+             auto& levels = p.load_test.points.edit();
+             levels[0].y = 0.5;
+             levels[12].x = 70.0;
+         },
+         true},
+        {"a level and a soil",
+         [](core::Project& p) {
+             p.load_test.points.edit()[2].y = 0.25;
+             p.soils.front().gamma_unsat += 1.0;
+         },
+         true},
+        {"a soil's unit weight", [](core::Project& p) { p.soils.front().gamma_unsat += 0.5; }, true},
+        {"the title", [](core::Project& p) { p.info.title = "Pile \"A\""; }, true},
+        {"a level with no finite x",
+         [](core::Project& p) { p.load_test.points.edit()[4].x = std::numeric_limits<double>::infinity(); }, false},
+        {"a level appended", [](core::Project& p) { p.load_test.points.edit().push_back(testing::load_test_level(80)); },
+         true},
+        {"a level deleted",
+         [](core::Project& p) {
+             auto& levels = p.load_test.points.edit();
+             levels.erase(levels.begin() + 5);
+         },
+         true},
+        {"the unit system",
+         [](core::Project& p) {
+             Session s{core::Project(p)};
+             s.convert_units(Value("US"));
+             p = s.project();
+         },
+         true},
+    };
+    return all;
+}
+
+TEST(EquivalentProjectCommands, SameAsFromTheMaps) {
+    for (const Edit& e : edits()) {
+        const core::Project before = example_with_levels(20);
+        core::Project after = before;
+        e.change(after);
+        const EquivalentCommands from_maps = equivalent_commands(project_map(before), project_map(after));
+        const EquivalentCommands from_projects = equivalent_commands(before, after);
+        EXPECT_EQ(shown(from_projects), shown(from_maps)) << e.what;
+        EXPECT_EQ(from_projects.verified, e.verified) << e.what << ": " << shown(from_projects);
+    }
+}
+
+// An edit of some levels or of a soil takes no map of the whole project,
+// whatever the number of levels: the levels, judged when the project was
+// read, are looked at where they differ.
+TEST(EquivalentProjectCommands, EditOfSomeLevelsTakesNoWholeMap) {
+    for (const int levels : {20, 400}) {
+        const core::Project before = example_with_levels(levels);
+        for (const Edit& e : edits()) {
+            core::Project after = before;
+            e.change(after);
+            if (!e.verified || after.load_test.points.size() != before.load_test.points.size() ||
+                after.options.units != before.options.units)
+                continue;
+            const std::uint64_t maps = whole_project_maps();
+            const EquivalentCommands r = equivalent_commands(before, after);
+            EXPECT_TRUE(r.verified) << e.what << ": " << shown(r);
+            EXPECT_EQ(whole_project_maps(), maps) << e.what << ", " << levels << " levels";
+        }
+    }
+}
+
+// Levels never judged are judged once, with their project; an edit proved
+// leaves its own levels judged, so the edits typed after it take no whole
+// map either.
+TEST(EquivalentProjectCommands, LevelsAreJudgedOnceForTheEditsThatFollow) {
+    core::Project step = core::project::from_dict(project_map(example_with_levels(50)));
+    ASSERT_FALSE(step.load_test.points.checked());
+    std::vector<std::uint64_t> maps;
+    for (int k = 0; k < 3; ++k) {
+        core::Project next = step;
+        next.load_test.points.edit()[static_cast<std::size_t>(10 * k)].x += 0.5;
+        const std::uint64_t before = whole_project_maps();
+        EXPECT_TRUE(equivalent_commands(step, next).verified);
+        maps.push_back(whole_project_maps() - before);
+        step = std::move(next);
+    }
+    EXPECT_EQ(maps, (std::vector<std::uint64_t>{1, 0, 0}));
+}
+
+}  // namespace
+}  // namespace kelvara::api

@@ -1,0 +1,149 @@
+// A call through the window's pipe right after typed edits of a project
+// with a load test: a call that does not read the history is answered
+// without the window's thread working out, or waiting for, the commands of
+// the edits typed before it, and the history then holds what it held when
+// every call waited for them: the edits, in order, and the call after them.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "api/command_history.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/project/project_file.h"
+#include "support/load_test_levels.h"
+#include "support/temp_dir.h"
+#include "ui/command_line/command_window.h"
+#include "ui/live/window_tools.h"
+#include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
+
+namespace kelvara::ui::command_line {
+namespace {
+
+namespace history = api::command_history;
+using core::Map;
+using core::Value;
+using Entry = ui::test::HistoryEntry;
+
+struct Call {
+    const char* what;
+    std::string tool;
+    Map args;
+    bool reads_history;
+    // Whether the window's thread waits for the edits' commands: before a
+    // call that reads the history, after one that changed the project.
+    bool waits;
+};
+
+// A window on the example project with a load test of 300 levels, its
+// history in a folder of its own.
+class TypedWindow {
+public:
+    TypedWindow() {
+        const std::string text = testing::read_file(std::filesystem::path(KELVARA_TEST_DATA) / ".." / ".." /
+                                                    "examples" / "soft_clay_pile.kelv");
+        core::Project p = core::project::from_dict(core::from_json(text));
+        testing::add_load_test_levels(p, 300);
+        win->document().replace(std::move(p));
+        cw = win->command_window();
+        cw->history_timer()->stop();
+        win->document().history().renew_base();
+    }
+
+    // Three typed cells, each its own undo step: two levels and a soil.
+    void type_cells() {
+        document::ProjectDocument& doc = win->document();
+        doc.edit([](core::Project& p) { p.load_test.points.edit()[3].x += 0.5; });
+        doc.edit([](core::Project& p) { p.load_test.points.edit()[207].y += 0.25; });
+        doc.edit([](core::Project& p) { p.soils.front().gamma_unsat += 0.5; });
+    }
+
+    Value call(const Call& c) { return live::run_window_tool(win->services(), c.tool, c.args, 0); }
+
+    std::vector<Entry> entries() {
+        cw->finish_history_job();
+        std::vector<Entry> out;
+        for (const Value& v : history::read().records) {
+            const Map& m = v.as_map();
+            out.push_back({m.at("src").as_text(), m.at("cmd").as_text(), m.at("out").as_text(), m.at("ok").as_bool()});
+        }
+        return out;
+    }
+
+    testing::TempDir folder;
+    testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    std::unique_ptr<main_window::MainWindow> win = std::make_unique<main_window::MainWindow>();
+    CommandWindow* cw = nullptr;
+};
+
+const std::vector<Call>& calls() {
+    static const std::vector<Call> all = {
+        {"a get", "kelvara_model", Map{{"action", Value("get")}, {"target", Value("options.units")}}, false, false},
+        {"a list", "kelvara_model", Map{{"action", Value("list")}, {"target", Value("soils")}}, false, false},
+        {"a show", "kelvara_command", Map{{"command", Value("show options.units")}}, false, false},
+        {"a check", "kelvara_check", Map{}, false, false},
+        {"a set", "kelvara_model",
+         Map{{"action", Value("set")}, {"values", Value(Map{{"options.n_increments", Value(20)}})}}, false, true},
+        {"an undo", "kelvara_command", Map{{"command", Value("undo")}}, false, true},
+        {"the history", "kelvara_command", Map{{"command", Value("history")}}, true, true},
+    };
+    return all;
+}
+
+TEST(HistoryCatchUp, CallThatChangesNothingAnswersWithoutWaitingForTheEdits) {
+    for (const Call& c : calls()) {
+        TypedWindow w;
+        w.type_cells();
+        const std::uint64_t waits = w.cw->history_waits();
+        const Value reply = w.call(c);
+        ASSERT_TRUE(reply.is_map()) << c.what;
+        EXPECT_EQ(reply.get("error"), nullptr) << c.what << ": " << core::repr(reply);
+        EXPECT_EQ(w.cw->history_waits() > waits, c.waits) << c.what;
+        if (c.reads_history) {
+            // The edits typed before it are in what it shows.
+            const Value* text = reply.get("text");
+            ASSERT_NE(text, nullptr) << c.what;
+            EXPECT_NE(text->as_text().find("set soils[1].gamma_unsat"), std::string::npos) << text->as_text();
+        }
+    }
+}
+
+// Against the call made after a forced catch-up, as every call once was.
+TEST(HistoryCatchUp, HistoryHoldsTheEditsBeforeTheCall) {
+    for (const Call& c : calls()) {
+        std::vector<Entry> got;
+        {
+            TypedWindow handed_on;
+            handed_on.type_cells();
+            handed_on.call(c);
+            handed_on.type_cells();
+            handed_on.call(c);
+            got = handed_on.entries();
+        }
+
+        TypedWindow waited;
+        waited.type_cells();
+        waited.win->document().history().sync(true);
+        waited.call(c);
+        waited.type_cells();
+        waited.win->document().history().sync(true);
+        waited.call(c);
+        const std::vector<Entry> want = waited.entries();
+
+        EXPECT_EQ(got, want) << c.what;
+        ASSERT_GE(got.size(), 6u) << c.what;
+        EXPECT_EQ(got[0].cmd, "set load_test.points[4].x 12.0") << c.what;
+        EXPECT_EQ(got[2].cmd.rfind("set soils[1].gamma_unsat ", 0), 0u) << got[2].cmd;
+        if (!c.reads_history) {
+            EXPECT_EQ(got[3].src, "mcp") << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::command_line
