@@ -3,6 +3,7 @@
 // few levels, drawn and drawn again, and every measured point is in them.
 #include <map>
 
+#include <QGraphicsScene>
 #include <gtest/gtest.h>
 
 #include "core/runs/runs.h"

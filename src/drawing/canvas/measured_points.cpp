@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
@@ -128,20 +129,19 @@ void MeasuredPoints::draw_thinned(QPainter& painter) {
     // THINNING_STEPS-th of a pixel.
     std::vector<QPoint>& cell = cells_;
     cell.resize(shown.size());
-    int left = 0, top = 0, right = -1, bottom = -1;
+    int left = std::numeric_limits<int>::max(), top = left;
+    int right = std::numeric_limits<int>::min(), bottom = right;
+    const double m = zoom * THINNING_STEPS, dx = t.dx() * THINNING_STEPS, dy = t.dy() * THINNING_STEPS;
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const QPointF c = centre(shown[k]);
-        const QPointF d =
-            (zoom > 0 ? QPointF(c.x() * zoom + t.dx(), c.y() * zoom + t.dy()) : t.map(c)) * THINNING_STEPS;
-        cell[k] = QPoint(floor_int(d.x()), floor_int(d.y()));
-        if (k == 0) {
-            left = right = cell[k].x();
-            top = bottom = cell[k].y();
-        }
-        left = std::min(left, cell[k].x());
-        right = std::max(right, cell[k].x());
-        top = std::min(top, cell[k].y());
-        bottom = std::max(bottom, cell[k].y());
+        const QPointF d = zoom > 0 ? QPointF(c.x() * m + dx, c.y() * m + dy) : t.map(c) * THINNING_STEPS;
+        const int x = floor_int(d.x());
+        const int y = floor_int(d.y());
+        cell[k] = QPoint(x, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
     }
     const double cells = (static_cast<double>(right) - left + 1) * (static_cast<double>(bottom) - top + 1);
     if (!(cells <= MOST_THINNING_CELLS)) {
