@@ -29,6 +29,9 @@ constexpr int THINNING_STEPS = 8;
 // The most cells over which the dots are thinned at once (a bit each); a
 // larger picture gets every dot.
 constexpr double MOST_THINNING_CELLS = 268435456.0;
+// Cells are counted in int: a device position beyond this (a picture of
+// another scale than any screen's) gets every dot.
+constexpr double MOST_CELL_COORDINATE = 1.0e9;
 
 QPen dot_pen() { return QPen(colour("#1A1A1A"), DOT_OUTLINE); }
 QBrush dot_brush() { return QBrush(colour("#E8B23A")); }
@@ -132,9 +135,14 @@ void MeasuredPoints::draw_thinned(QPainter& painter) {
     int left = std::numeric_limits<int>::max(), top = left;
     int right = std::numeric_limits<int>::min(), bottom = right;
     const double m = zoom * THINNING_STEPS, dx = t.dx() * THINNING_STEPS, dy = t.dy() * THINNING_STEPS;
+    bool within = true;
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const QPointF c = centre(shown[k]);
         const QPointF d = zoom > 0 ? QPointF(c.x() * m + dx, c.y() * m + dy) : t.map(c) * THINNING_STEPS;
+        if (!(std::fabs(d.x()) < MOST_CELL_COORDINATE && std::fabs(d.y()) < MOST_CELL_COORDINATE)) {
+            within = false;
+            break;
+        }
         const int x = floor_int(d.x());
         const int y = floor_int(d.y());
         cell[k] = QPoint(x, y);
@@ -144,7 +152,7 @@ void MeasuredPoints::draw_thinned(QPainter& painter) {
         bottom = std::max(bottom, y);
     }
     const double cells = (static_cast<double>(right) - left + 1) * (static_cast<double>(bottom) - top + 1);
-    if (!(cells <= MOST_THINNING_CELLS)) {
+    if (!within || !(cells <= MOST_THINNING_CELLS)) {
         for (const std::size_t i : shown) painter.drawEllipse(dot_rect(centre(i)));
         return;
     }
