@@ -2,7 +2,6 @@
 // the kinds drawn, value ranges and axes, curves of every load case
 // (without the values that are no numbers), the load-test points, the
 // depth axis, the legend and the fit.
-#include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
 #include "drawing/canvas/canvas_text.h"
 
@@ -10,6 +9,7 @@
 #include "canvas_test_support.h"
 #include "drawing/canvas/axis_ticks.h"
 #include "drawing/canvas/curve_item.h"
+#include "drawing/canvas/measured_points.h"
 #include "drawing/canvas/result_panels.h"
 #include "drawing/common/number_text.h"
 
@@ -329,11 +329,9 @@ TEST(CanvasResultPanels, MeasuredProfilesWidenTheirPanelAndNameThemselvesInTheLe
     for (const Case& k : cases) {
         QGraphicsScene scene;
         draw_result_panels(scene, {.project = &p, .results = &rs}, k.kinds);
-        const auto dots = test::items_of<QGraphicsEllipseItem>(scene);
-        std::vector<QGraphicsEllipseItem*> measured;
-        for (auto* d : dots)
-            if (d->brush().color() == QColor("#E8B23A")) measured.push_back(d);
-        EXPECT_EQ(measured.size(), k.points) << k.kinds.front();
+        std::size_t measured = 0;
+        for (const MeasuredPoints* m : test::items_of<MeasuredPoints>(scene)) measured += m->size();
+        EXPECT_EQ(measured, k.points) << k.kinds.front();
         EXPECT_TRUE(has_text(scene, QString::fromUtf8(k.entry))) << k.entry;
         EXPECT_TRUE(test::all_finite(scene));
         if (k.kinds.front() == "y") {
@@ -343,8 +341,8 @@ TEST(CanvasResultPanels, MeasuredProfilesWidenTheirPanelAndNameThemselvesInTheLe
     QGraphicsScene scene;
     draw_result_panels(scene, {.project = &p, .results = &rs}, {"y"});
     std::vector<QString> tips;
-    for (auto* d : test::items_of<QGraphicsEllipseItem>(scene))
-        if (!d->toolTip().isEmpty()) tips.push_back(d->toolTip());
+    for (const MeasuredPoints* m : test::items_of<MeasuredPoints>(scene))
+        for (std::size_t i = 0; i < m->size(); ++i) tips.push_back(m->tip_of(i));
     std::sort(tips.begin(), tips.end());
     EXPECT_EQ(tips, (std::vector<QString>{"Load test level 1: depth 1, value 40", "Load test level 3: depth 2, value 1"}));
     p.options.use_load_test_data = false;

@@ -4,6 +4,7 @@
 // or point reaches the scene for them, so the fit rectangle stays finite.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <QGraphicsScene>
 
@@ -14,6 +15,7 @@
 #include "drawing/canvas/force_series.h"
 #include "drawing/canvas/glyphs.h"
 #include "drawing/canvas/materials.h"
+#include "drawing/canvas/measured_points.h"
 #include "drawing/canvas/result_panels.h"
 #include "drawing/canvas/result_panels_frame.h"
 #include "drawing/common/number_text.h"
@@ -30,6 +32,20 @@ CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font,
     sc.addItem(t);
     return t;
 }
+
+// The tool tip of a measured dot, read from the profile it names when the
+// pointer comes to it.
+struct MeasuredTip {
+    std::shared_ptr<const MeasuredProfile> profile;
+    double fz = 1.0;
+
+    QString operator()(std::size_t dot) const {
+        const int level = static_cast<int>(profile->origin[dot].first);
+        const core::CurvePoint& cp = profile->row_of(dot);
+        return QStringLiteral("Load test level %1: depth ").arg(level + 1) + common::fmt_num(cp.x * fz) +
+               QStringLiteral(", value ") + common::fmt_num(cp.y);
+    }
+};
 
 }  // namespace
 
@@ -72,18 +88,10 @@ void draw_curves(const PanelsFrame& f, const Panel& pn) {
 void draw_load_test_points(const PanelsFrame& f, const Panel& pn) {
     const auto it = f.lt.find(pn.key);
     if (it == f.lt.end()) return;
-    const QPen mpen(colour("#1A1A1A"), 1.0);
-    const QBrush mbr(colour("#E8B23A"));
-    for (const auto& [level, points] : it->second) {
-        for (const core::CurvePoint& cp : *points) {
-            const double x = pn.cx + cp.y * pn.sx;
-            const double y = cp.x * f.sy;
-            if (!std::isfinite(x) || !std::isfinite(y)) continue;
-            auto* dot = f.sc.addEllipse(QRectF(x - 2.6, y - 2.6, 5.2, 5.2), mpen, mbr);
-            dot->setToolTip(QStringLiteral("Load test level %1: depth ").arg(level + 1) + common::fmt_num(cp.x * f.fz) +
-                            QStringLiteral(", value ") + common::fmt_num(cp.y));
-        }
-    }
+    const std::shared_ptr<const MeasuredProfile>& profile = it->second;
+    // The rows are shared with the profile, which the item keeps alive.
+    add_measured_points(f.sc, std::shared_ptr<const DotRows>(profile, &profile->rows), {pn.cx, pn.sx, f.sy},
+                        MeasuredTip{profile, f.fz});
 }
 
 void draw_depth_axis(const PanelsFrame& f, const Panel& pn) {

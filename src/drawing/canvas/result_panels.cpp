@@ -48,15 +48,10 @@ LoadTestProfiles load_test_profiles(const core::Project& p) {
     LoadTestProfiles out;
     const core::LoadTest& lt = p.load_test;
     if (!lt.enabled || !p.options.use_load_test_data) return out;
-    using Profile = core::project::SharedList<core::CurvePoint>;
-    const auto collect = [&](const char* kind, Profile core::LoadTestLevel::*field, bool on) {
+    const auto collect = [&](const char* kind, MeasuredProfile::Field field, bool on) {
         if (!on) return;
-        std::vector<std::pair<int, const std::vector<core::CurvePoint>*>> pairs;
-        for (std::size_t i = 0; i < lt.points.size(); ++i) {
-            const auto& profile = (lt.points[i].*field).get();
-            if (!profile.empty()) pairs.emplace_back(static_cast<int>(i), &profile);
-        }
-        if (!pairs.empty()) out[kind] = std::move(pairs);
+        std::shared_ptr<const MeasuredProfile> profile = measured_profile(lt.points, field);
+        if (profile->has_rows) out[kind] = std::move(profile);
     };
     collect("moment", &core::LoadTestLevel::moment, lt.has_bending);
     collect("y", &core::LoadTestLevel::deflection, lt.has_deflection);
@@ -132,11 +127,7 @@ void draw_panel(const PanelsFrame& f, Panel& pn) {
     pn.px0 = pn.ci * (f.pw + PANEL_GAP);
     std::vector<double> buffer;
     for (const auto& lc : f.results) pn.vmax = std::max(pn.vmax, finite_extent(result_values(lc, pn.kind->key, buffer)));
-    if (const auto it = f.lt.find(pn.key); it != f.lt.end()) {
-        for (const auto& [level, points] : it->second)
-            for (const core::CurvePoint& cp : *points)
-                if (std::isfinite(cp.y)) pn.vmax = std::max(pn.vmax, std::fabs(cp.y));
-    }
+    if (const auto it = f.lt.find(pn.key); it != f.lt.end()) pn.vmax = std::max(pn.vmax, it->second->extent);
     // The largest value stands a little inside the frame, so a curve or
     // marker at it is seen rather than drawn on the frame line.
     if (pn.vmax > 1e-30) pn.vmax *= 1.0 + VALUE_MARGIN;

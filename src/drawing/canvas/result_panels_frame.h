@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,14 +11,15 @@
 #include <QFont>
 
 #include "drawing/canvas/draw_input.h"
+#include "drawing/canvas/measured_profiles.h"
 #include "drawing/canvas/result_kinds.h"
 
 class QGraphicsScene;
 
 namespace kelvara::drawing::canvas::detail {
 
-// Measured profiles by kind ("y", "moment"): (level position, points).
-using LoadTestProfiles = std::map<std::string, std::vector<std::pair<int, const std::vector<core::CurvePoint>*>>>;
+// Measured profiles by kind ("y", "moment"): those with a row in some level.
+using LoadTestProfiles = std::map<std::string, std::shared_ptr<const MeasuredProfile>>;
 
 struct PanelsFrame {
     QGraphicsScene& sc;
