@@ -221,7 +221,7 @@ TEST(CurveTableDialog, TypedEditsAndNewRowsLandInTheListHandedBack) {
 
     // Escape over the refused cell asks first: No keeps the dialog open,
     // Yes closes it, and what was accepted stays in the list it hands back.
-    test::RecordingHost host;
+    ui::test::RecordingHost host;
     common::ScopedDialogHost scoped(host);
     QTest::keyClick(d.get(), Qt::Key_Escape);
     ASSERT_EQ(host.requests.size(), 1u);
@@ -285,7 +285,7 @@ TEST(CurveTableDialog, ARefusedPasteSaysWhyAndChangesNothing) {
     };
     for (const Case& c : cases) {
         auto d = curve_table({{1.0, 1.0}});
-        test::RecordingHost host;
+        ui::test::RecordingHost host;
         common::ScopedDialogHost scoped(host);
         QGuiApplication::clipboard()->setText(c.clipboard);
         QTest::mouseClick(d->paste_button(), Qt::LeftButton);

@@ -178,7 +178,7 @@ class SectionEditorCommands : public ::testing::TestWithParam<const char*> {};
 TEST_P(SectionEditorCommands, EveryTypeEnteredByHandEqualsTheCommandLanguageSection) {
     const std::string units = GetParam();
     const bool si = units == "SI";
-    test::RecordingHost host;
+    ui::test::RecordingHost host;
     host.answer = QMessageBox::Save;
     const common::ScopedDialogHost scoped(host);
     for (const TypeCase& c : cases(si)) {

@@ -188,7 +188,7 @@ TEST(SectionEditorCommit, TheCurveKindRebuildsTheBendingTableOnce) {
 
 class SectionEditorOk : public ::testing::Test {
 protected:
-    test::RecordingHost host;
+    ui::test::RecordingHost host;
     common::ScopedDialogHost scoped{host};
 
     void press_ok(SectionEditorDialog& d) {
@@ -275,7 +275,7 @@ TEST_F(SectionEditorOk, InvalidFieldsAndDiameterKeepTheDialogOpenWithoutAMessage
 }
 
 TEST(SectionEditorExtras, ButtonsAndPanelsBelowTheGroups) {
-    test::RecordingHost host;
+    ui::test::RecordingHost host;
     const common::ScopedDialogHost scoped(host);
     auto names = [](QWidget& w) {
         QStringList out;

@@ -153,7 +153,7 @@ std::vector<double> top_deflections(api::Session& s) {
 }
 
 TEST(SectionEditorDerived, OneChangeGivesTheSameFileAndRunInTheEditorAndThroughCommands) {
-    test::RecordingHost host;
+    ui::test::RecordingHost host;
     const common::ScopedDialogHost scoped(host);
     kelvara::testing::TempDir dir;
     for (const DerivedCase& c : section_editor_derived_cases()) {

@@ -264,7 +264,7 @@ public:
 };
 
 // Rejects every dialog it is asked to run and keeps their titles.
-class ToolTitles : public test::RecordingHost {
+class ToolTitles : public ui::test::RecordingHost {
 public:
     int exec_dialog(QDialog& dialog) override {
         titles << dialog.windowTitle();
@@ -311,7 +311,7 @@ TEST(SectionEditorRebarTools, CalculatorMatrixAndTheToolDialogs) {
 }
 
 TEST(SectionEditorRebarTools, SwitchToManualCopiesTheAutomaticLayoutOnce) {
-    test::RecordingHost host;
+    ui::test::RecordingHost host;
     const common::ScopedDialogHost scoped(host);
     auto d = dialog_for("round_concrete", {{"num_bars", 8}});
     pick(d->field("pattern"), QStringLiteral("manual"));
@@ -354,7 +354,7 @@ class SectionEditorCustomBars : public ::testing::Test {
 protected:
     testing::TempDir folder;
     testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
-    test::RecordingHost host;
+    ui::test::RecordingHost host;
     common::ScopedDialogHost scoped{host};
 
     void save(std::vector<std::string> names) {

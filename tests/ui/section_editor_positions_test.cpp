@@ -190,7 +190,7 @@ TEST_F(SectionEditorPositionFile, ReadsOnlySmallRegularUtf8Files) {
 }
 
 // Records the dialogs run and the messages shown; runs nothing.
-class Host : public test::RecordingHost {
+class Host : public ui::test::RecordingHost {
 public:
     int exec_dialog(QDialog& dialog) override {
         dialogs.push_back(dialog.windowTitle());
