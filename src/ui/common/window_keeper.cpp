@@ -89,6 +89,15 @@ void scroll_content(QWidget& window) {
     }
 }
 
+// A window of the program a person works in: a top-level window that the
+// window manager activates, not a menu, a tooltip or a list popping up.
+bool takes_activation(const QWidget& w) {
+    if (!w.isWindow()) return false;
+    const Qt::WindowType type = w.windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop &&
+           !w.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
 class WindowKeeper final : public QObject {
 public:
     using QObject::QObject;
@@ -104,8 +113,16 @@ private:
     void shown(QDialog& dialog);
     void hidden(QDialog& dialog);
     Opened* find(const QDialog& dialog);
+    // Keeps the order in which the program's windows came to the front.
+    void to_front(QWidget& window);
+    void drop(const QWidget& window);
+    // The window most recently brought to the front that is still on show.
+    QWidget* frontmost() const;
 
     std::vector<Opened> opened_;
+    // Oldest first: each window activated or shown, as it came to the
+    // front, whether or not the window manager has yet said so.
+    std::vector<QPointer<QWidget>> fronts_;
     std::uint64_t shows_ = 0;
 };
 
@@ -116,17 +133,45 @@ WindowKeeper::Opened* WindowKeeper::find(const QDialog& dialog) {
     return nullptr;
 }
 
+void WindowKeeper::to_front(QWidget& window) {
+    drop(window);
+    fronts_.emplace_back(&window);
+}
+
+void WindowKeeper::drop(const QWidget& window) {
+    std::erase_if(fronts_, [&window](const QPointer<QWidget>& w) { return w == nullptr || w == &window; });
+}
+
+QWidget* WindowKeeper::frontmost() const {
+    for (auto it = fronts_.rbegin(); it != fronts_.rend(); ++it) {
+        if (*it != nullptr && (*it)->isVisible()) return *it;
+    }
+    return nullptr;
+}
+
 bool WindowKeeper::eventFilter(QObject* obj, QEvent* ev) {
     const QEvent::Type type = ev->type();
     const bool placed = type == QEvent::Move || type == QEvent::Resize;
     if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate && !placed) return false;
-    auto* dialog = qobject_cast<QDialog*>(obj);
-    if (dialog == nullptr || !dialog->isWindow()) return false;
+    if (!obj->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(obj);
     // Activation comes from the platform; a spontaneous showing or hiding
-    // is the desktop's (a window restored from the task bar), not a dialog
+    // is the desktop's (a window restored from the task bar), not a window
     // opened or closed. A spontaneous move or resize is the window manager
     // placing the window, framed by then.
-    if (type != QEvent::WindowActivate && !placed && ev->spontaneous()) return false;
+    const bool ours = type == QEvent::WindowActivate || !ev->spontaneous();
+    if (ours && !placed && takes_activation(*widget)) {
+        // A window shown comes to the front before the window manager,
+        // in its own time, activates it.
+        if (type == QEvent::Hide) {
+            drop(*widget);
+        } else if (type == QEvent::WindowActivate || qobject_cast<QDialog*>(widget) == nullptr) {
+            to_front(*widget);
+        }
+    }
+    auto* dialog = qobject_cast<QDialog*>(obj);
+    if (dialog == nullptr || !dialog->isWindow()) return false;
+    if (!ours && !placed) return false;
     if (type == QEvent::Show) {
         shown(*dialog);
     } else if (type == QEvent::Hide) {
@@ -147,13 +192,21 @@ void WindowKeeper::shown(QDialog& dialog) {
     ++shows_;
     std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
     // The control that has the focus as the dialog comes up opened it (a
-    // button, a menu's window, a shortcut's field).
+    // button, a menu's window, a shortcut's field), unless the program
+    // brought another window to the front meanwhile, whose activation has
+    // not come yet (the Results pop-up a run opens before its message):
+    // that window's own focus then.
     QWidget* opener = QApplication::focusWidget();
+    QWidget* front = frontmost();
+    if (front != nullptr && front != &dialog && (opener == nullptr || opener->window() != front)) {
+        opener = front->focusWidget() != nullptr ? front->focusWidget() : front;
+    }
     if (opener == nullptr || dialog.isAncestorOf(opener)) {
         opener = QApplication::activeWindow();
         if (opener == &dialog) opener = nullptr;
     }
     opened_.push_back({&dialog, opener});
+    if (takes_activation(dialog)) to_front(dialog);
     keep_on_screen(dialog);
 }
 
@@ -161,20 +214,26 @@ void WindowKeeper::hidden(QDialog& dialog) {
     QPointer<QWidget> opener;
     if (Opened* o = find(dialog)) opener = o->opener;
     std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
-    if (opener == nullptr || opener->window() == &dialog) return;
+    // The window that was in front before the dialog: where the person was
+    // working, or what the program brought up while the dialog was open
+    // (the Results pop-up of a run typed in the Command Line). The window
+    // manager would hand the activation to the dialog's parent window.
+    QPointer<QWidget> back = frontmost();
+    if (back == nullptr && opener != nullptr) back = opener->window();
+    if (back == nullptr || back == &dialog) return;
+    if (opener != nullptr && opener->window() != back) opener = nullptr;
     // After the platform and the window manager have handed the activation
-    // on (to the dialog's parent window), unless another dialog came up
-    // meanwhile, which then keeps it.
-    QTimer::singleShot(0, opener, [this, opener, shows = shows_] {
-        if (opener == nullptr || shows != shows_) return;
-        QWidget* window = opener->window();
-        if (!window->isVisible() || !opener->isVisible()) return;
-        if (QApplication::activeWindow() != window) window->activateWindow();
+    // on, unless another dialog came up meanwhile, which then keeps it.
+    QTimer::singleShot(0, back, [this, back, opener, shows = shows_] {
+        if (back == nullptr || shows != shows_ || !back->isVisible()) return;
+        if (QApplication::activeWindow() != back) back->activateWindow();
         // The window's own focus stays where it is: a field the dialog's
         // caller put the focus on, or else the opener.
-        QWidget* kept = window->focusWidget();
+        QWidget* kept = back->focusWidget();
         if (kept == nullptr || !kept->isVisible() || !kept->isEnabled()) kept = opener;
-        if (QApplication::focusWidget() != kept) kept->setFocus(Qt::OtherFocusReason);
+        if (kept != nullptr && kept->isVisible() && QApplication::focusWidget() != kept) {
+            kept->setFocus(Qt::OtherFocusReason);
+        }
     });
 }
 
