@@ -11,8 +11,10 @@
 //  - makes a dialog that is larger than its screen's free area the largest
 //    size that fits, its content scrolling where it no longer fits, and puts
 //    its frame, title bar included, on that screen: when it is shown, and
-//    again once the window manager has framed it (with the frame it really
-//    drew) or activated it.
+//    again each time the window manager reports a placement (with the frame
+//    it really drew) or activates it while the dialog opens, and once more
+//    when the manager has left it where it is for a while; the opening ends
+//    there, or when the person types or clicks in it.
 #pragma once
 
 #include <QMargins>
