@@ -1,8 +1,9 @@
 // Looking at a dialog on the desktop as a person sees it: its frame from the
 // window manager on the screen's free area, and what of it is cut (a button
 // cut by an edge or too narrow for its text, a layout given less than its
-// least size). The host runs each dialog the window opens until it is
-// framed, keeps what it saw and a screen of it, and closes it again.
+// least size); and which buttons of a pop-up open one. The host runs each
+// dialog the window opens until it is framed, keeps what it saw and a
+// screen of it, and closes it again.
 #pragma once
 
 #include <functional>
@@ -84,6 +85,24 @@ inline QStringList cut_parts(const QWidget& d) {
         }
     }
     return cut;
+}
+
+// The buttons of a pop-up that open a dialog of the program: those whose
+// text ends in an ellipsis (also on a page of the pop-up not on show) and
+// the section editor's, but for those that ask for a file.
+inline std::vector<QPushButton*> dialog_buttons(QWidget& popup) {
+    std::vector<QPushButton*> out;
+    for (QPushButton* b : popup.findChildren<QPushButton*>()) {
+        const QString t = b->text().trimmed();
+        if (b->isHidden() || !b->isEnabled()) continue;
+        if (!t.endsWith(QChar(0x2026)) && t != QStringLiteral("Edit Section")) continue;
+        bool file = false;
+        for (const char* word : {"Import", "Export Word", "Export PDF", "Export Excel", "Browse", "File"}) {
+            file = file || t.contains(QLatin1String(word));
+        }
+        if (!file) out.push_back(b);
+    }
+    return out;
 }
 
 struct Seen {

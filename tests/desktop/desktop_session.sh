@@ -3,6 +3,8 @@
 # desktop has them, and points the settings, logs and history of the
 # programs started afterwards into a scratch folder. Sets DISPLAY and
 # scratch; the display and the manager end with the calling shell.
+# KELVARA_SESSION_PIN, when set, is a command (taskset -c ...) that the
+# display and the manager are started under.
 # Outside CI a missing tool skips the test (status 77); in CI (CI=true) it
 # fails.
 skip_or_fail() {
@@ -17,21 +19,25 @@ done
 scratch="$(mktemp -d)"
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  # A window manager a test held back (stopped) ends only once let go.
+  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 # The server picks a free display and writes its number once it listens.
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+${KELVARA_SESSION_PIN:-} Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
-HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+HOME="$scratch" ${KELVARA_SESSION_PIN:-} openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
+# A test may hold the window manager back for a moment, as a busy machine
+# does.
+export KELVARA_WM_PID=$!
 # A window mapped before the window manager manages the screen keeps the
 # maximised state Qt wrote on it but never gets the screen's size, so the
 # program starts only once the manager has announced itself on the root.

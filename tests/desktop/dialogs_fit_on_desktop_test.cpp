@@ -55,30 +55,13 @@
 namespace kelvara::ui::main_window {
 namespace {
 
+using desktop::dialog_buttons;
 using desktop::FramingHost;
 using desktop::framed;
 using desktop::free_area;
 using desktop::Seen;
 using desktop::settle;
 using desktop::wait_for;
-
-// The buttons of a pop-up that open a dialog of the program: those whose
-// text ends in an ellipsis (also on a page of the pop-up not on show) and
-// the section editor's, but for those that ask for a file.
-std::vector<QPushButton*> dialog_buttons(QWidget& popup) {
-    std::vector<QPushButton*> out;
-    for (QPushButton* b : popup.findChildren<QPushButton*>()) {
-        const QString t = b->text().trimmed();
-        if (b->isHidden() || !b->isEnabled()) continue;
-        if (!t.endsWith(QChar(0x2026)) && t != QStringLiteral("Edit Section")) continue;
-        bool file = false;
-        for (const char* word : {"Import", "Export Word", "Export PDF", "Export Excel", "Browse", "File"}) {
-            file = file || t.contains(QLatin1String(word));
-        }
-        if (!file) out.push_back(b);
-    }
-    return out;
-}
 
 QString example(const char* name) {
     return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));

@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -24,6 +25,14 @@ namespace {
 
 // A title bar's worth, for a desktop whose manager has framed no window yet.
 constexpr QMargins UNKNOWN_FRAME{4, 30, 4, 4};
+// How long the window manager must have left an opening dialog where it is
+// before the dialog counts as placed, in milliseconds.
+constexpr int OPENING_QUIET_MS = 1500;
+// How long after a dialog closed, and how often, the window given the
+// activation back asks for it again when the window manager hands it on
+// elsewhere.
+constexpr int RETURN_MS = 2000;
+constexpr int MAX_RETURN_ASKS = 2;
 // Marks a window whose content has been put in a scroll area.
 constexpr const char* SCROLLED_PROPERTY = "_kelvara_scrolled";
 
@@ -89,6 +98,15 @@ void scroll_content(QWidget& window) {
     }
 }
 
+// A window of the program a person works in: a top-level window that the
+// window manager activates, not a menu, a tooltip or a list popping up.
+bool takes_activation(const QWidget& w) {
+    if (!w.isWindow()) return false;
+    const Qt::WindowType type = w.windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop &&
+           !w.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
 class WindowKeeper final : public QObject {
 public:
     using QObject::QObject;
@@ -98,15 +116,39 @@ private:
     struct Opened {
         QPointer<QDialog> dialog;
         QPointer<QWidget> opener;
-        // Fitted again once framed, with the manager's own margins.
-        bool refit = true;
+        // While the window opens, each placement the window manager
+        // reports is checked (the frame on the free area, by the manager's
+        // own margins); the opening ends once it has been framed and left
+        // where it is for a while, or the person works in it.
+        bool opening = true;
+        std::uint64_t placements = 0;
     };
     void shown(QDialog& dialog);
     void hidden(QDialog& dialog);
+    // A placement of an opening dialog: fitted again when framed, and the
+    // end of the opening put off.
+    void check_placement(QDialog& dialog, Opened& opened);
     Opened* find(const QDialog& dialog);
+    // The opened dialog widget lies in.
+    Opened* find_window(const QWidget& widget);
+    // Keeps the order in which the program's windows came to the front.
+    void to_front(QWidget& window);
+    void drop(const QWidget& window);
+    // The window most recently brought to the front that is still on show.
+    QWidget* frontmost() const;
 
     std::vector<Opened> opened_;
+    // Oldest first: each window activated or shown, as it came to the
+    // front, whether or not the window manager has yet said so.
+    std::vector<QPointer<QWidget>> fronts_;
     std::uint64_t shows_ = 0;
+    // The window the activation is being given back to after a dialog
+    // closed, since when, at which showing, and how often it was asked
+    // for again.
+    QPointer<QWidget> returning_;
+    QElapsedTimer returning_since_;
+    std::uint64_t returning_shows_ = 0;
+    int returning_asks_ = 0;
 };
 
 WindowKeeper::Opened* WindowKeeper::find(const QDialog& dialog) {
@@ -116,65 +158,169 @@ WindowKeeper::Opened* WindowKeeper::find(const QDialog& dialog) {
     return nullptr;
 }
 
+void WindowKeeper::to_front(QWidget& window) {
+    drop(window);
+    fronts_.emplace_back(&window);
+}
+
+void WindowKeeper::drop(const QWidget& window) {
+    std::erase_if(fronts_, [&window](const QPointer<QWidget>& w) { return w == nullptr || w == &window; });
+}
+
+QWidget* WindowKeeper::frontmost() const {
+    for (auto it = fronts_.rbegin(); it != fronts_.rend(); ++it) {
+        if (*it != nullptr && (*it)->isVisible()) return *it;
+    }
+    return nullptr;
+}
+
 bool WindowKeeper::eventFilter(QObject* obj, QEvent* ev) {
     const QEvent::Type type = ev->type();
     const bool placed = type == QEvent::Move || type == QEvent::Resize;
-    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate && !placed) return false;
-    auto* dialog = qobject_cast<QDialog*>(obj);
-    if (dialog == nullptr || !dialog->isWindow()) return false;
+    const bool input = type == QEvent::KeyPress || type == QEvent::MouseButtonPress;
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate && !placed && !input) return false;
+    if (!obj->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(obj);
+    if (input) {
+        // The person works in the window: where it is is theirs from now
+        // on, and so is which window is active.
+        returning_ = nullptr;
+        if (!opened_.empty()) {
+            if (Opened* o = find_window(*widget)) o->opening = false;
+        }
+        return false;
+    }
     // Activation comes from the platform; a spontaneous showing or hiding
-    // is the desktop's (a window restored from the task bar), not a dialog
+    // is the desktop's (a window restored from the task bar), not a window
     // opened or closed. A spontaneous move or resize is the window manager
     // placing the window, framed by then.
-    if (type != QEvent::WindowActivate && !placed && ev->spontaneous()) return false;
+    const bool ours = type == QEvent::WindowActivate || !ev->spontaneous();
+    if (type == QEvent::WindowActivate && widget->isWindow() && returning_ != nullptr && widget != returning_) {
+        // The window manager hands the activation of a closed dialog to its
+        // parent window in its own time, on a busy desktop after the window
+        // the activation was given back to took it: that window asks again.
+        if (returning_shows_ == shows_ && returning_->isVisible() && returning_asks_ < MAX_RETURN_ASKS &&
+            returning_since_.elapsed() < RETURN_MS) {
+            ++returning_asks_;
+            QTimer::singleShot(0, returning_, [w = returning_] {
+                if (w != nullptr && QApplication::activeWindow() != w) w->activateWindow();
+            });
+            return false;
+        }
+        returning_ = nullptr;
+    } else if (type == QEvent::WindowActivate && widget == returning_) {
+        returning_ = nullptr;
+    }
+    if (ours && !placed && takes_activation(*widget)) {
+        // A window shown comes to the front before the window manager,
+        // in its own time, activates it.
+        if (type == QEvent::Hide) {
+            drop(*widget);
+        } else if (type == QEvent::WindowActivate || qobject_cast<QDialog*>(widget) == nullptr) {
+            to_front(*widget);
+        }
+    }
+    auto* dialog = qobject_cast<QDialog*>(obj);
+    if (dialog == nullptr || !dialog->isWindow()) return false;
+    if (!ours && !placed) return false;
     if (type == QEvent::Show) {
         shown(*dialog);
     } else if (type == QEvent::Hide) {
         hidden(*dialog);
-    } else if (Opened* o = find(*dialog); o != nullptr && o->refit) {
-        const QMargins own = own_frame(*dialog);
-        // Placed but not framed yet: the frame is still to come. (Activation
-        // refits in any case; a manager that activates a window frames it.)
-        if (placed && (!ev->spontaneous() || own.isNull())) return false;
-        o->refit = false;
-        if (!own.isNull()) last_dialog_frame() = own;
-        keep_on_screen(*dialog);
+    } else if (Opened* o = find(*dialog); o != nullptr && o->opening) {
+        // The program's own moves are not the window manager's placement.
+        if (placed && !ev->spontaneous()) return false;
+        check_placement(*dialog, *o);
     }
     return false;
+}
+
+WindowKeeper::Opened* WindowKeeper::find_window(const QWidget& widget) {
+    const auto* dialog = qobject_cast<const QDialog*>(widget.window());
+    return dialog != nullptr ? find(*dialog) : nullptr;
+}
+
+void WindowKeeper::check_placement(QDialog& dialog, Opened& opened) {
+    // The manager frames and places a window in its own time, and on a busy
+    // machine after the program has placed, sized and grown it: a request
+    // of the program's made with a place the manager had not yet reported
+    // can land after the manager's placement and put the title bar above
+    // the screen. So every placement it reports while the window opens is
+    // checked, not just the first framed one.
+    const QMargins own = own_frame(dialog);
+    const std::uint64_t placement = ++opened.placements;
+    if (!own.isNull()) {
+        last_dialog_frame() = own;
+        keep_on_screen(dialog);
+    }
+    // Once the manager has said nothing more for a while, one last look, by
+    // then at the place it really gave; a window not framed yet is looked
+    // at again later.
+    QTimer::singleShot(OPENING_QUIET_MS, &dialog, [this, d = QPointer<QDialog>(&dialog), placement] {
+        Opened* o = d != nullptr ? find(*d) : nullptr;
+        if (o == nullptr || !o->opening || o->placements != placement || !d->isVisible()) return;
+        if (own_frame(*d).isNull()) {
+            check_placement(*d, *o);
+            return;
+        }
+        keep_on_screen(*d);
+        o->opening = false;
+    });
 }
 
 void WindowKeeper::shown(QDialog& dialog) {
     ++shows_;
     std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
     // The control that has the focus as the dialog comes up opened it (a
-    // button, a menu's window, a shortcut's field).
+    // button, a menu's window, a shortcut's field), unless the program
+    // brought another window to the front meanwhile, whose activation has
+    // not come yet (the Results pop-up a run opens before its message):
+    // that window's own focus then.
     QWidget* opener = QApplication::focusWidget();
+    QWidget* front = frontmost();
+    if (front != nullptr && front != &dialog && (opener == nullptr || opener->window() != front)) {
+        opener = front->focusWidget() != nullptr ? front->focusWidget() : front;
+    }
     if (opener == nullptr || dialog.isAncestorOf(opener)) {
         opener = QApplication::activeWindow();
         if (opener == &dialog) opener = nullptr;
     }
     opened_.push_back({&dialog, opener});
+    if (takes_activation(dialog)) to_front(dialog);
     keep_on_screen(dialog);
+    check_placement(dialog, opened_.back());
 }
 
 void WindowKeeper::hidden(QDialog& dialog) {
     QPointer<QWidget> opener;
     if (Opened* o = find(dialog)) opener = o->opener;
     std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
-    if (opener == nullptr || opener->window() == &dialog) return;
+    // The window that was in front before the dialog: where the person was
+    // working, or what the program brought up while the dialog was open
+    // (the Results pop-up of a run typed in the Command Line). The window
+    // manager would hand the activation to the dialog's parent window.
+    QPointer<QWidget> back = frontmost();
+    if (back == nullptr && opener != nullptr) back = opener->window();
+    if (back == nullptr || back == &dialog) return;
+    if (opener != nullptr && opener->window() != back) opener = nullptr;
     // After the platform and the window manager have handed the activation
-    // on (to the dialog's parent window), unless another dialog came up
-    // meanwhile, which then keeps it.
-    QTimer::singleShot(0, opener, [this, opener, shows = shows_] {
-        if (opener == nullptr || shows != shows_) return;
-        QWidget* window = opener->window();
-        if (!window->isVisible() || !opener->isVisible()) return;
-        if (QApplication::activeWindow() != window) window->activateWindow();
+    // on, unless another dialog came up meanwhile, which then keeps it.
+    QTimer::singleShot(0, back, [this, back, opener, shows = shows_] {
+        if (back == nullptr || shows != shows_ || !back->isVisible()) return;
+        if (QApplication::activeWindow() != back) {
+            returning_ = back;
+            returning_since_.start();
+            returning_shows_ = shows_;
+            returning_asks_ = 0;
+            back->activateWindow();
+        }
         // The window's own focus stays where it is: a field the dialog's
         // caller put the focus on, or else the opener.
-        QWidget* kept = window->focusWidget();
+        QWidget* kept = back->focusWidget();
         if (kept == nullptr || !kept->isVisible() || !kept->isEnabled()) kept = opener;
-        if (QApplication::focusWidget() != kept) kept->setFocus(Qt::OtherFocusReason);
+        if (kept != nullptr && kept->isVisible() && QApplication::focusWidget() != kept) {
+            kept->setFocus(Qt::OtherFocusReason);
+        }
     });
 }
 

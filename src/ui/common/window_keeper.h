@@ -1,14 +1,20 @@
 // Every dialog and pop-up of the program, wherever it is opened: one
 // application-wide event filter that
-//  - gives the keyboard focus back to the control that opened a dialog once
-//    the dialog closes, also when the dialog's parent is another window than
-//    the opener's (a dialog opened from a step pop-up has the main window as
-//    its parent, to which the window manager would otherwise hand the focus);
+//  - gives the activation back, once a dialog closes, to the window that was
+//    in front before it: where the user was working, or the window the
+//    program brought up meanwhile (the Results pop-up of a run, opened just
+//    before the run's message), and the keyboard focus to the control that
+//    opened the dialog there; also when the dialog's parent is another
+//    window (a dialog opened from a step pop-up, or a run's message, has the
+//    main window as its parent, to which the window manager would otherwise
+//    hand the activation);
 //  - makes a dialog that is larger than its screen's free area the largest
 //    size that fits, its content scrolling where it no longer fits, and puts
 //    its frame, title bar included, on that screen: when it is shown, and
-//    again once the window manager has framed it (with the frame it really
-//    drew) or activated it.
+//    again each time the window manager reports a placement (with the frame
+//    it really drew) or activates it while the dialog opens, and once more
+//    when the manager has left it where it is for a while; the opening ends
+//    there, or when the person types or clicks in it.
 #pragma once
 
 #include <QMargins>

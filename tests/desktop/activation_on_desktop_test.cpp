@@ -1,0 +1,212 @@
+// Which window has the keyboard after a window of the program closes, on a
+// desktop with a window manager (started by on_desktop.sh), which hands the
+// activation of a closed window to the window it belongs to (the main
+// window) unless the program says otherwise: after F9, once the run's
+// message is closed, the Results pop-up the run opened is the active
+// window, for Qt and for the window manager (_NET_ACTIVE_WINDOW); and
+// closing the Command Line window gives the activation back to the window
+// the user was in before it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "desktop_events.h"
+#include "desktop_framing.h"
+#include "x_server.h"
+
+#include "ui/command_line/command_window.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/startup.h"
+#include "ui/main_window/step_popup.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using desktop::framed;
+using desktop::hex_id;
+using desktop::settle;
+using desktop::wait_for;
+using desktop::x_active_window;
+
+// The soft clay example with its clay made stronger than a soft clay
+// usually is: its run ends with "The analysis finished with a warning".
+QString warning_project(const QTemporaryDir& scratch) {
+    QFile in(QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv")));
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
+    QJsonArray soils = root.value(QStringLiteral("soils")).toArray();
+    QJsonObject clay = soils.at(0).toObject();
+    QJsonObject params = clay.value(QStringLiteral("params")).toObject();
+    params.insert(QStringLiteral("cu"), 80.0);
+    clay.insert(QStringLiteral("params"), params);
+    soils.replace(0, clay);
+    root.insert(QStringLiteral("soils"), soils);
+    const QString path = scratch.filePath(QStringLiteral("strong_soft_clay.kelv"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.write(QJsonDocument(root).toJson());
+    return path;
+}
+
+std::string name_of(const QWidget* w) {
+    if (w == nullptr) return "no window";
+    return "\"" + w->windowTitle().toStdString() + "\" (" + w->metaObject()->className() + ")";
+}
+
+// The window Qt and the window manager hold active, for the record.
+std::string active_windows() {
+    const QString x = x_active_window();
+    std::string held = "none";
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && hex_id(*w) == x) held = name_of(w);
+    }
+    return "Qt: " + name_of(QApplication::activeWindow()) + ", window manager: " + held;
+}
+
+// Whether window is active for Qt and for the window manager, and stays so
+// a moment later (the manager hands activation on in its own time).
+::testing::AssertionResult is_active(const QWidget& window) {
+    const auto both = [&window] {
+        return QApplication::activeWindow() == &window && x_active_window() == hex_id(window);
+    };
+    if (wait_for(both, 8000)) {
+        settle(1000);
+        if (both()) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << name_of(&window) << " is not active; " << active_windows();
+}
+
+// Closes each message box the run shows as a person does, with Return once
+// the window manager has framed it, and keeps its text.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !framed(*box) || QApplication::activeWindow() != box || box == closing_) return;
+            closing_ = box;
+            texts.push_back(box->text());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll_.start(100);
+    }
+    std::vector<QString> texts;
+
+private:
+    QTimer poll_;
+    QMessageBox* closing_ = nullptr;
+};
+
+class Activation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<MainWindow>();
+        win->showMaximized();
+        ASSERT_TRUE(wait_for([this] { return win->isVisible() && win->isMaximized(); }));
+        ASSERT_TRUE(scratch.isValid());
+        ASSERT_TRUE(win->file_actions().open(warning_project(scratch)));
+        settle(500);
+        results = win->step_popups().popup(Step::results);
+        ASSERT_NE(results, nullptr);
+    }
+    void TearDown() override {
+        win->step_popups().close_all(true);
+        win.reset();
+    }
+    // Presses F9 in window, whose focused control has the key, and waits for
+    // the run's end.
+    void press_f9(QWidget& window) {
+        window.activateWindow();
+        ASSERT_TRUE(wait_for([&window] { return QApplication::activeWindow() == &window; }, 8000)) << active_windows();
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window;
+        QTest::keyClick(target, Qt::Key_F9);
+        ASSERT_TRUE(wait_for([this] { return win->document().has_results() && results->isVisible(); }, 120000));
+    }
+    static bool warned(const BoxCloser& boxes) {
+        for (const QString& t : boxes.texts) {
+            if (t.startsWith(QStringLiteral("The analysis finished with a warning"))) return true;
+        }
+        return false;
+    }
+    QTemporaryDir scratch;
+    std::unique_ptr<MainWindow> win;
+    QDialog* results = nullptr;
+};
+
+// F9 pressed in the main window, run after run (the Results pop-up of the
+// last left open or closed): each run ends on the Results pop-up, which has
+// the keyboard once the run's message is closed.
+TEST_F(Activation, TheResultsPopupIsActiveOnceTheRunsMessageIsClosed) {
+    for (int run = 1; run <= 4; ++run) {
+        if (run == 3) dynamic_cast<StepPanelPopup&>(*results).accept_edits();
+        BoxCloser boxes;
+        press_f9(*win);
+        ASSERT_TRUE(warned(boxes)) << "run " << run << " showed " << boxes.texts.size() << " message(s)";
+        EXPECT_TRUE(is_active(*results)) << "run " << run;
+    }
+}
+
+// The Command Line window opened from the main window's menu, a run typed
+// in it that ends on the Results pop-up; the user goes back to the Command
+// Line and closes it with Esc: the Results pop-up, where the user was before
+// the Command Line, is active again.
+TEST_F(Activation, ClosingTheCommandLineGivesTheActivationBackToTheWindowBeforeIt) {
+    command_line::CommandWindow* command = win->command_window();
+    ASSERT_NE(command, nullptr);
+    win->activateWindow();
+    ASSERT_TRUE(wait_for([this] { return QApplication::activeWindow() == win.get(); }, 8000));
+    win->frame().command_line_action->trigger();
+    ASSERT_TRUE(wait_for([command] { return framed(*command); }));
+    command->activateWindow();
+    ASSERT_TRUE(is_active(*command));
+    {
+        BoxCloser boxes;
+        QTest::keyClicks(command->input(), QStringLiteral("run"));
+        QTest::keyClick(command->input(), Qt::Key_Return);
+        ASSERT_TRUE(wait_for([this] { return win->document().has_results() && results->isVisible(); }, 120000));
+        ASSERT_TRUE(warned(boxes));
+    }
+    EXPECT_TRUE(is_active(*results)) << "after the run typed in the Command Line";
+    command->activateWindow();
+    ASSERT_TRUE(is_active(*command));
+    ASSERT_TRUE(wait_for([command] { return !command->input_locked(); }, 8000));
+    QTest::keyClick(command->input(), Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([command] { return !command->isVisible(); }));
+    EXPECT_TRUE(is_active(*results)) << "after the Command Line closed";
+
+    // Opened again from the main window and closed: the main window.
+    dynamic_cast<StepPanelPopup&>(*results).accept_edits();
+    win->activateWindow();
+    ASSERT_TRUE(is_active(*win));
+    win->frame().command_line_action->trigger();
+    ASSERT_TRUE(wait_for([command] { return framed(*command); }));
+    command->activateWindow();
+    ASSERT_TRUE(is_active(*command));
+    QTest::keyClick(command->input(), Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([command] { return !command->isVisible(); }));
+    EXPECT_TRUE(is_active(*win)) << "after the Command Line opened from the main window closed";
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    kelvara::ui::main_window::prepare_application(app);
+    return RUN_ALL_TESTS();
+}
