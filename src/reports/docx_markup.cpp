@@ -7,6 +7,7 @@
 #include "core/base/numtext.h"
 #include "reports/docx_parts.h"
 #include "reports/export_common.h"
+#include "reports/ooxml_parts.h"
 
 namespace kelvara::reports::detail::docx {
 
@@ -17,28 +18,7 @@ long long round_even(double v) {
     return static_cast<long long>(std::nearbyint(v));
 }
 
-// Markup text escapes "&", "<" and ">"; an attribute value the double
-// quotation mark as well.
-void append_escaped(std::string& out, std::string_view text, bool in_attribute = false) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string_view entity;
-        switch (text[i]) {
-            case '&': entity = "&amp;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            case '"':
-                if (!in_attribute) continue;
-                entity = "&quot;";
-                break;
-            default: continue;
-        }
-        out.append(text.substr(start, i - start));
-        out += entity;
-        start = i + 1;
-    }
-    out.append(text.substr(start));
-}
+using ooxml::append_escaped;
 
 void close_piece(std::string& out, std::string_view piece) {
     if (piece.empty()) return;

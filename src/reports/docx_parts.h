@@ -1,7 +1,7 @@
 // The pieces of the Word report writer: measures in the units WordprocessingML
 // wants, the markup of runs, paragraphs, pictures and tables, the fixed
-// parts of the package, and the zip packing. Internal to the writer; the
-// tests reach the markup through these functions.
+// parts of the package, and its packing into the zip container. Internal to
+// the writer; the tests reach the markup through these functions.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/block_deflate.h"
 #include "reports/report_model.h"
 
 namespace kelvara::reports::detail::docx {
@@ -185,6 +186,11 @@ private:
 // cores, at most eight, and none beyond the body's tables.
 unsigned markup_workers(const Body& body);
 
+// word/document.xml of a body, deflated on several threads as it is made
+// (nearly all of a large report's export is making and compressing it); a
+// cancel is seen at the next table.
+DeflatedStream deflate_document(const Body& body);
+
 // --- package ------------------------------------------------------------------
 
 struct MediaFile {
@@ -196,7 +202,7 @@ struct MediaFile {
 struct PackageContent {
     std::string title;
     std::string created_utc;  // "YYYY-MM-DDTHH:MM:SSZ"
-    Body body;                // the body's blocks, before the section properties
+    DeflatedStream document;  // word/document.xml, deflated
     std::vector<MediaFile> media;
 };
 
@@ -214,7 +220,11 @@ std::string header_xml();
 std::string footer_xml();
 std::string core_xml(std::string_view title, std::string_view created_utc);
 
-// The whole .docx file.
-std::vector<std::uint8_t> pack(const PackageContent& content);
+// How the writer's refusals name the package.
+inline constexpr std::string_view PACKAGE_NAME = "Word document";
+
+// Writes the whole .docx file into the open file descriptor `fd`; errors of
+// the file name `shown`.
+void pack(const PackageContent& content, int fd, const std::string& shown);
 
 }  // namespace kelvara::reports::detail::docx

@@ -2,9 +2,6 @@
 // assembled as WordprocessingML in memory and written in one step.
 #include "reports/docx_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -13,9 +10,9 @@
 #include <string>
 
 #include "core/base/os_error.h"
-#include "core/file_safety/target_file.h"
 #include "reports/docx_parts.h"
 #include "reports/export_common.h"
+#include "reports/ooxml_zip.h"
 #include "reports/report_plan.h"
 
 namespace kelvara::reports {
@@ -150,28 +147,6 @@ private:
     }
 };
 
-void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) core::raise_os_error(errno, path);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            core::raise_os_error(err, path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // The finished document is on the disk before the writer is done with it.
-    if (const int err = core::file_safety::flush_to_disk(fd); err != 0) {
-        ::close(fd);
-        core::raise_os_error(err, path);
-    }
-    if (::close(fd) != 0) core::raise_os_error(errno, path);
-}
-
 }  // namespace
 
 namespace detail::docx {
@@ -192,26 +167,35 @@ BuiltDocument build_document(const Report& clean, const std::string& clean_title
 
 namespace {
 
-// The whole package of the report; the body names the tables of the cleaned
-// report, which outlives the packing.
-std::vector<std::uint8_t> docx_bytes(const Report& report, const std::string& title) {
+// The parts of the report's package, made before any file is opened, as
+// a cancel or a fault of the report is seen while they are; the body names
+// the tables of the cleaned report only until its document is deflated.
+PackageContent package_content(const Report& report, const std::string& title) {
     const Report clean = xml_safe(report);
     const std::string clean_title = xml_safe(title);
     const std::string created = utc_now();
     BuiltDocument doc = build_document(clean, clean_title);
-    PackageContent content{clean_title, created, std::move(doc.body), std::move(doc.media)};
-    return pack(content);
+    return {clean_title, created, deflate_document(doc.body), std::move(doc.media)};
+}
+
+// Writes the package into `file` and forces it to disk.
+void write_package(const PackageContent& content, const std::string& file) {
+    detail::ooxml::PackageFile out(file, file);
+    pack(content, out.fd(), file);
+    // The finished document is on the disk before the writer is done with it.
+    out.flush_to_disk();
+    out.close();
 }
 
 }  // namespace
 
 void export_docx(const Report& report, const std::string& path, const std::string& title) {
-    const std::vector<std::uint8_t> bytes = docx_bytes(report, title);
-    write_replacing(path, [&](const std::string& temp_path) { write_bytes(temp_path, bytes); });
+    const PackageContent content = package_content(report, title);
+    write_replacing(path, [&](const std::string& temp_path) { write_package(content, temp_path); });
 }
 
 void write_docx_file(const Report& report, const std::string& file, const std::string& title) {
-    write_bytes(file, docx_bytes(report, title));
+    write_package(package_content(report, title), file);
 }
 
 }  // namespace kelvara::reports

@@ -1,7 +1,8 @@
 // The Word report: an Office Open XML word-processing package with a page
 // header and footer, a cover, a contents field that Word fills on opening,
 // and the numbered body of headings, paragraphs, tables and figures. The
-// WordprocessingML is our own, packed with libzip.
+// WordprocessingML is our own, packed in the zip container the workbook
+// shares.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "config/version.h"
 #include "reports/export_common.h"
+#include "reports/ooxml_parts.h"
 #include "reports/xlsx_parts.h"
 
 namespace kelvara::reports::detail::xlsx {
@@ -12,8 +13,7 @@ namespace kelvara::reports::detail::xlsx {
 namespace {
 
 constexpr std::string_view MAIN_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view OFFICE_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+using ooxml::OFFICE_REL;
 
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -84,21 +84,6 @@ std::vector<DefinedName> defined_names(const WorkbookPlan& plan) {
 }
 
 }  // namespace
-
-void append_escaped(std::string& out, std::string_view text, bool attribute) {
-    for (char ch : text) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"':
-                if (attribute) out += "&quot;";
-                else out += ch;
-                break;
-            default: out += ch;
-        }
-    }
-}
 
 std::string quoted_sheet_name(std::string_view name) {
     const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
@@ -186,7 +171,7 @@ std::string styles_xml(int last_style) {
 
 std::string workbook_xml(const WorkbookPlan& plan) {
     std::string out(XML_HEAD);
-    out += "<workbook xmlns=\"" + std::string(MAIN_NS) + "\" xmlns:r=\"" + std::string(REL_NS) +
+    out += "<workbook xmlns=\"" + std::string(MAIN_NS) + "\" xmlns:r=\"" + std::string(ooxml::RELATIONSHIPS_NS) +
            "\">";
     // The one window the sheets' views name (workbookViewId 0); its size and
     // place are the reader's own.
@@ -215,8 +200,7 @@ std::string workbook_xml(const WorkbookPlan& plan) {
 // them, and Office repairs a file whose lists disagree with its workbook.
 std::string app_xml() {
     std::string out(XML_HEAD);
-    out += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
-           "<Application>";
+    out += "<Properties xmlns=\"" + std::string(ooxml::EXTENDED_PROPERTIES_NS) + "\"><Application>";
     append_escaped(out, std::string(app_name) + " " + app_version);
     return out + "</Application></Properties>";
 }
@@ -226,11 +210,7 @@ std::string core_xml(std::string_view title, std::string_view author, std::time_
     ::gmtime_r(&when, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::string out(XML_HEAD);
-    out += "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-           "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-           "<dc:title>";
+    std::string out = ooxml::core_properties_head() + "<dc:title>";
     append_escaped(out, title);
     out += "</dc:title><dc:creator>";
     append_escaped(out, author);
@@ -244,12 +224,9 @@ std::string core_xml(std::string_view title, std::string_view author, std::time_
 
 std::string content_types_xml(std::size_t sheets, bool shared_strings) {
     const std::string office = "application/vnd.openxmlformats-officedocument.";
-    std::string out(XML_HEAD);
-    out += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-           "ContentType=\"application/xml\"/>";
+    std::string out = ooxml::content_types_head();
     const auto override_part = [&out](std::string_view name, std::string_view type) {
-        out += "<Override PartName=\"" + std::string(name) + "\" ContentType=\"" + std::string(type) + "\"/>";
+        out += ooxml::override_part(name, type);
     };
     override_part("/docProps/app.xml", office + "extended-properties+xml");
     override_part("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
@@ -262,26 +239,12 @@ std::string content_types_xml(std::size_t sheets, bool shared_strings) {
     return out + "</Types>";
 }
 
-std::string package_rels_xml() {
-    std::string out(XML_HEAD);
-    out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-           "Id=\"rId1\" Type=\"";
-    out += OFFICE_REL;
-    out += "officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
-           "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
-           "Target=\"docProps/core.xml\"/><Relationship Id=\"rId3\" Type=\"";
-    out += OFFICE_REL;
-    out += "extended-properties\" Target=\"docProps/app.xml\"/></Relationships>";
-    return out;
-}
-
 std::string workbook_rels_xml(std::size_t sheets, bool shared_strings) {
     std::string out(XML_HEAD);
-    out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    out += "<Relationships xmlns=\"" + std::string(ooxml::PACKAGE_RELATIONSHIPS_NS) + "\">";
     std::size_t id = 0;
     const auto rel = [&](std::string_view type, const std::string& target) {
-        out += "<Relationship Id=\"rId" + std::to_string(++id) + "\" Type=\"" + std::string(OFFICE_REL) +
-               std::string(type) + "\" Target=\"" + target + "\"/>";
+        out += ooxml::relationship("rId" + std::to_string(++id), std::string(OFFICE_REL) + std::string(type), target);
     };
     for (std::size_t i = 1; i <= sheets; ++i) rel("worksheet", "worksheets/sheet" + std::to_string(i) + ".xml");
     rel("theme", "theme/theme1.xml");

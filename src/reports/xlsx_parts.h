@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "reports/ooxml_parts.h"
 #include "reports/report_model.h"
 
 namespace kelvara::reports::detail::xlsx {
@@ -79,7 +80,10 @@ std::size_t sheet_columns(const SheetPlan& sheet);
 std::size_t offset_of(const SheetPlan& sheet, std::size_t c);
 
 // The declaration that opens every part.
-inline constexpr std::string_view XML_HEAD = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+inline constexpr std::string_view XML_HEAD = ooxml::XML_DECLARATION;
+
+// How the writer's refusals name the package.
+inline constexpr std::string_view PACKAGE_NAME = "workbook";
 
 // The text of the placeholder sheet of a workbook without tables.
 inline constexpr std::string_view NO_TABLES = "(no tables in the selected sections)";
@@ -107,12 +111,10 @@ std::string workbook_xml(const WorkbookPlan& plan);
 std::string app_xml();
 std::string core_xml(std::string_view title, std::string_view author, std::time_t when);
 std::string content_types_xml(std::size_t sheets, bool shared_strings);
-std::string package_rels_xml();
 std::string workbook_rels_xml(std::size_t sheets, bool shared_strings);
 extern const std::string_view THEME_XML;
 
-// Text in element content (attribute: also the double quote).
-void append_escaped(std::string& out, std::string_view text, bool attribute = false);
+using ooxml::append_escaped;
 // A sheet's name as formulas write it: in apostrophes, inner ones doubled,
 // unless it holds only letters, digits, "_" and ".".
 std::string quoted_sheet_name(std::string_view name);

@@ -32,9 +32,9 @@ SheetMaker::~SheetMaker() {
     for (std::thread& t : workers_) t.join();
 }
 
-DeflatedPart SheetMaker::make(std::size_t i) const {
+DeflatedStream SheetMaker::make(std::size_t i) const {
     const SheetPlan& sheet = plan_.sheets[i];
-    return deflate_part(sheet.table ? sheet_xml(sheet, i == 0) : placeholder_sheet_xml());
+    return ooxml::deflate_part(sheet.table ? sheet_xml(sheet, i == 0) : placeholder_sheet_xml(), PACKAGE_NAME);
 }
 
 void SheetMaker::run_worker() {
@@ -56,7 +56,7 @@ void SheetMaker::run_worker() {
     }
 }
 
-DeflatedPart SheetMaker::take(std::size_t i) {
+DeflatedStream SheetMaker::take(std::size_t i) {
     std::unique_lock lock(mutex_);
     taken_ = i + 1;
     work_.notify_all();

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "reports/ooxml_zip.h"
 #include "reports/xlsx_parts.h"
-#include "reports/xlsx_zip.h"
 
 namespace kelvara::reports::detail::xlsx {
 
@@ -27,15 +27,15 @@ public:
 
     // The deflated text of sheet i; sheets are taken in order, each once.
     // An error of making it (a cancel among them) is raised here.
-    DeflatedPart take(std::size_t i);
+    DeflatedStream take(std::size_t i);
 
 private:
     struct Slot {
-        std::optional<DeflatedPart> part;
+        std::optional<DeflatedStream> part;
         std::exception_ptr error;
     };
     void run_worker();
-    DeflatedPart make(std::size_t i) const;
+    DeflatedStream make(std::size_t i) const;
 
     const WorkbookPlan& plan_;
     std::mutex mutex_;

@@ -1,23 +1,20 @@
 #include "reports/xlsx_writer.h"
 
-#include <fcntl.h>
 #include <locale.h>
-#include <unistd.h>
 #include <wctype.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <unordered_map>
 
 #include "config/version.h"
 #include "core/base/errors.h"
-#include "core/base/os_error.h"
 #include "core/base/utf8.h"
 #include "reports/export_common.h"
+#include "reports/ooxml_parts.h"
+#include "reports/ooxml_zip.h"
 #include "reports/xlsx_parts.h"
 #include "reports/xlsx_sheet_maker.h"
-#include "reports/xlsx_zip.h"
 
 namespace kelvara::reports {
 namespace {
@@ -138,29 +135,6 @@ xlsx::WorkbookPlan plan_workbook(const Report& report) {
     return plan;
 }
 
-class OutputFile {
-public:
-    OutputFile(const std::string& file, const std::string& shown)
-        : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666)), shown_(shown) {
-        if (fd_ < 0) core::raise_os_error(errno, shown_);
-    }
-    ~OutputFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    int fd() const { return fd_; }
-    void close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) core::raise_os_error(errno, shown_);
-    }
-
-private:
-    int fd_;
-    const std::string& shown_;
-};
-
 // Writes the workbook into `file`; errors of the file name `target`. The
 // cancel request is looked at before each table is planned and each sheet
 // is packed (a long table's sheet looks every few thousand rows), and once
@@ -172,10 +146,10 @@ int write_workbook(const Report& report, const std::string& file, const std::str
     const std::size_t count = plan.sheets.size();
     const bool shared = !plan.shared.empty();
 
-    OutputFile out(file, target);
-    xlsx::ZipWriter zip(out.fd(), target);
+    detail::ooxml::PackageFile out(file, target);
+    detail::ooxml::ZipWriter zip(out.fd(), target, std::string(xlsx::PACKAGE_NAME));
     zip.add("[Content_Types].xml", xlsx::content_types_xml(count, shared));
-    zip.add("_rels/.rels", xlsx::package_rels_xml());
+    zip.add("_rels/.rels", detail::ooxml::package_rels_xml("xl/workbook.xml"));
     zip.add("xl/_rels/workbook.xml.rels", xlsx::workbook_rels_xml(count, shared));
     {
         xlsx::SheetMaker maker(plan, xlsx::sheet_workers(count));

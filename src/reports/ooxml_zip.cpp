@@ -1,5 +1,6 @@
-#include "reports/xlsx_zip.h"
+#include "reports/ooxml_zip.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -8,8 +9,9 @@
 
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
+#include "core/file_safety/target_file.h"
 
-namespace kelvara::reports::detail::xlsx {
+namespace kelvara::reports::detail::ooxml {
 
 namespace {
 
@@ -29,15 +31,15 @@ void le64(std::string& out, std::uint64_t v) {
 
 }  // namespace
 
-DeflatedPart deflate_part(std::string_view text) {
+DeflatedStream deflate_part(std::string_view text, std::string_view document) {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw core::ValueError("The workbook cannot be packed: the compressor did not start.");
+        throw core::ValueError("The " + std::string(document) + " cannot be packed: the compressor did not start.");
     struct End {
         z_stream& z;
         ~End() { deflateEnd(&z); }
     } end{z};
-    DeflatedPart out;
+    DeflatedStream out;
     out.size = text.size();
     out.crc32 = static_cast<std::uint32_t>(
         crc32_z(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<z_size_t>(text.size())));
@@ -57,12 +59,35 @@ DeflatedPart deflate_part(std::string_view text) {
         in_left -= in_step - z.avail_in;
         out_left -= out_step - z.avail_out;
     }
-    if (rc != Z_STREAM_END) throw core::ValueError("The workbook cannot be packed: the compressor failed.");
+    if (rc != Z_STREAM_END)
+        throw core::ValueError("The " + std::string(document) + " cannot be packed: the compressor failed.");
     out.bytes.resize(out.bytes.size() - out_left);
     return out;
 }
 
-ZipWriter::ZipWriter(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) { buffer_.reserve(BUFFER); }
+PackageFile::PackageFile(const std::string& file, std::string shown)
+    : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666)), shown_(std::move(shown)) {
+    if (fd_ < 0) core::raise_os_error(errno, shown_);
+}
+
+PackageFile::~PackageFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void PackageFile::flush_to_disk() {
+    if (const int err = core::file_safety::flush_to_disk(fd_); err != 0) core::raise_os_error(err, shown_);
+}
+
+void PackageFile::close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) core::raise_os_error(errno, shown_);
+}
+
+ZipWriter::ZipWriter(int fd, std::string shown, std::string document)
+    : fd_(fd), shown_(std::move(shown)), document_(std::move(document)) {
+    buffer_.reserve(BUFFER);
+}
 
 void ZipWriter::put(std::string_view bytes) {
     offset_ += bytes.size();
@@ -86,26 +111,36 @@ void ZipWriter::flush() {
     buffer_.clear();
 }
 
-void ZipWriter::add(std::string_view name, const DeflatedPart& part) {
-    if (part.size >= MAX32 || part.bytes.size() >= MAX32)
-        throw core::ValueError("The workbook cannot be written: its part " + std::string(name) +
+void ZipWriter::add(std::string_view name, const DeflatedStream& part) {
+    entry(name, true, part.crc32, part.size, part.bytes);
+}
+
+void ZipWriter::store(std::string_view name, std::span<const std::uint8_t> bytes) {
+    const auto crc = static_cast<std::uint32_t>(crc32_z(0, bytes.data(), static_cast<z_size_t>(bytes.size())));
+    entry(name, false, crc, bytes.size(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+void ZipWriter::entry(std::string_view name, bool deflated, std::uint32_t crc32, std::uint64_t size,
+                      std::string_view packed) {
+    if (size >= MAX32 || packed.size() >= MAX32)
+        throw core::ValueError("The " + document_ + " cannot be written: its part " + std::string(name) +
                                " is larger than 4 GiB.");
-    entries_.push_back({std::string(name), part.crc32, part.bytes.size(), part.size, offset_});
+    entries_.push_back({std::string(name), deflated, crc32, packed.size(), size, offset_});
     std::string head;
     le32(head, 0x04034b50);
-    le16(head, 20);  // version needed: deflate
-    le16(head, 0);   // flags
-    le16(head, 8);   // deflate
-    le16(head, 0);   // 00:00
+    le16(head, deflated ? 20 : 10);  // version needed
+    le16(head, 0);                   // flags
+    le16(head, deflated ? 8 : 0);    // deflate, or stored
+    le16(head, 0);                   // 00:00
     le16(head, DOS_DATE_1980);
-    le32(head, part.crc32);
-    le32(head, part.bytes.size());
-    le32(head, part.size);
+    le32(head, crc32);
+    le32(head, packed.size());
+    le32(head, size);
     le16(head, name.size());
     le16(head, 0);
     head += name;
     put(head);
-    put(part.bytes);
+    put(packed);
 }
 
 void ZipWriter::finish() {
@@ -114,10 +149,10 @@ void ZipWriter::finish() {
         const bool far = e.offset >= MAX32;
         std::string rec;
         le32(rec, 0x02014b50);
-        le16(rec, far ? 45 : 0);   // made by (MS-DOS)
-        le16(rec, far ? 45 : 20);  // needed
+        le16(rec, far ? 45 : 0);                     // made by (MS-DOS)
+        le16(rec, far ? 45 : e.deflated ? 20 : 10);  // needed
         le16(rec, 0);
-        le16(rec, 8);
+        le16(rec, e.deflated ? 8 : 0);
         le16(rec, 0);
         le16(rec, DOS_DATE_1980);
         le32(rec, e.crc32);
@@ -127,7 +162,7 @@ void ZipWriter::finish() {
         le16(rec, far ? 12 : 0);  // extra
         le16(rec, 0);             // comment
         le16(rec, 0);             // disk
-        le16(rec, 1);             // internal attributes: text
+        le16(rec, e.deflated ? 1 : 0);  // internal attributes: text, or a picture
         le32(rec, 0);             // external attributes
         le32(rec, far ? MAX32 : e.offset);
         rec += e.name;
@@ -171,4 +206,4 @@ void ZipWriter::finish() {
     flush();
 }
 
-}  // namespace kelvara::reports::detail::xlsx
+}  // namespace kelvara::reports::detail::ooxml
