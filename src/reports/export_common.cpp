@@ -115,6 +115,16 @@ bool blank_or_dash(const Cell& cell) {
 
 }  // namespace
 
+namespace detail {
+
+std::string_view table_font_size(std::size_t header_count, std::size_t row_count) {
+    if (header_count >= 8) return "6.8pt";
+    if (row_count > 30) return "7.6pt";
+    return "8.2pt";
+}
+
+}  // namespace detail
+
 std::string logo_path() {
     LogoState& s = logo_state();
     {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "reports/base64.h"
 #include "reports/export_common.h"
 #include "reports/report_html.h"
-#include "reports/report_snapshot_detail.h"
 
 namespace kelvara::reports {
 
@@ -37,12 +37,6 @@ std::string img_tag(std::string_view source, std::span<const std::uint8_t> png, 
     out += source;
     out += "'/>";
     return out;
-}
-
-std::string_view table_font_size(std::size_t header_count, std::size_t row_count) {
-    if (header_count >= 8) return "6.8pt";
-    if (row_count > 30) return "7.6pt";
-    return "8.2pt";
 }
 
 void add_data_table(const Table& table, const std::function<void(std::string)>& add) {

@@ -23,10 +23,6 @@ std::string data_source(std::span<const std::uint8_t> png);
 // the PNG's size was readable; the source is written as it is.
 std::string img_tag(std::string_view source, std::span<const std::uint8_t> png, double max_w, double max_h);
 
-// The font size of a data table: small for wide tables, a little larger
-// for long ones, else the normal size.
-std::string_view table_font_size(std::size_t header_count, std::size_t row_count);
-
 // The data table's fragments: the opening with its header row, one
 // fragment per row, the closing.
 void add_data_table(const Table& table, const std::function<void(std::string)>& add);

@@ -2,8 +2,6 @@
 // cover, every other section is numbered, and so are its sub-headings.
 #include "reports/report_plan.h"
 
-#include "reports/export_common.h"
-
 namespace kelvara::reports {
 
 namespace {

@@ -14,6 +14,10 @@
 
 namespace kelvara::reports {
 
+// The most numbered sub-headings a section may have and still list them in
+// the contents.
+inline constexpr std::size_t TOC_SUB_MAX = 14;
+
 struct SubHeading {
     std::size_t position = 0;  // the block's place in its section, from 0
     std::string number;        // "N.M"

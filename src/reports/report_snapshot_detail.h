@@ -1,5 +1,5 @@
-// The pieces of the report snapshot shared by its writer and its readers,
-// and the general-value form of a report that the writer's text must match.
+// The pieces of the report snapshot shared by its writer and its readers
+// (Base64, for the bytes of its pictures), and the general-value form of a report that the writer's text must match.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "core/base/value.h"
+#include "reports/base64.h"
 #include "reports/report_model.h"
 
 namespace kelvara::reports::detail {
-
-// Standard alphabet, padded, no line breaks.
-void append_base64(std::string& out, std::span<const std::uint8_t> bytes);
-// The same as a text of its own (the report HTML's embedded pictures).
-std::string base64(std::span<const std::uint8_t> bytes);
-// The bytes of strict Base64 text, or nullopt when the text is none: its
-// length a multiple of four, alphabet characters only, "=" only as the last
-// one or two, and no bits left over in the last group.
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text);
 
 // The report and title as the general value whose one-line ASCII JSON is
 // the snapshot text: tuples as {"$t": [...]}, number cells as

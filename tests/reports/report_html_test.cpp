@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "api/session.h"
+#include "reports/base64.h"
 #include "reports/build_report.h"
 #include "reports/export_common.h"
 #include "reports/report_html_parts.h"
-#include "reports/report_snapshot_detail.h"
 #include "reports/report_plan.h"
 #include "support/temp_dir.h"
 

@@ -1,5 +1,5 @@
-// Base64 of the image bytes in a report snapshot.
-#include "reports/report_snapshot_detail.h"
+// Base64 of the pictures of a report snapshot and of the report HTML.
+#include "reports/base64.h"
 
 namespace kelvara::reports::detail {
 
