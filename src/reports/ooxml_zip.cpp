@@ -120,12 +120,12 @@ void ZipWriter::store(std::string_view name, std::span<const std::uint8_t> bytes
     entry(name, false, crc, bytes.size(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
-void ZipWriter::entry(std::string_view name, bool deflated, std::uint32_t crc32, std::uint64_t size,
+void ZipWriter::entry(std::string_view name, bool deflated, std::uint32_t crc, std::uint64_t size,
                       std::string_view packed) {
     if (size >= MAX32 || packed.size() >= MAX32)
         throw core::ValueError("The " + document_ + " cannot be written: its part " + std::string(name) +
                                " is larger than 4 GiB.");
-    entries_.push_back({std::string(name), deflated, crc32, packed.size(), size, offset_});
+    entries_.push_back({std::string(name), deflated, crc, packed.size(), size, offset_});
     std::string head;
     le32(head, 0x04034b50);
     le16(head, deflated ? 20 : 10);  // version needed
@@ -133,7 +133,7 @@ void ZipWriter::entry(std::string_view name, bool deflated, std::uint32_t crc32,
     le16(head, deflated ? 8 : 0);    // deflate, or stored
     le16(head, 0);                   // 00:00
     le16(head, DOS_DATE_1980);
-    le32(head, crc32);
+    le32(head, crc);
     le32(head, packed.size());
     le32(head, size);
     le16(head, name.size());

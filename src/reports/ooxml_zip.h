@@ -60,8 +60,7 @@ private:
         std::uint32_t crc32;
         std::uint64_t packed, size, offset;
     };
-    void entry(std::string_view name, bool deflated, std::uint32_t crc32, std::uint64_t size,
-               std::string_view packed);
+    void entry(std::string_view name, bool deflated, std::uint32_t crc, std::uint64_t size, std::string_view packed);
     void put(std::string_view bytes);
     void flush();
 

@@ -36,8 +36,15 @@ Report pictured_report() {
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+// No logo, here and in the parts the test makes to compare, and the setting
+// back as it was afterwards.
+struct NoLogo {
+    NoLogo() { set_logo_path("/nonexistent/logo.png"); }
+    ~NoLogo() { set_logo_path(""); }
+};
+
 TEST(DocxPackage, PassesLibzipsConsistencyCheckAndReadsBackPartByPart) {
-    set_logo_path("/nonexistent/logo.png");
+    const NoLogo no_logo;
     const Report report = pictured_report();
     ScratchFolder dir;
     const std::string path = dir.file("report.docx");
@@ -51,7 +58,6 @@ TEST(DocxPackage, PassesLibzipsConsistencyCheckAndReadsBackPartByPart) {
     const Report clean = xml_safe(report);
     const std::string title = xml_safe(std::string("Pier <7>"));
     const std::string document = document_xml(build_document(clean, title).body);
-    set_logo_path("");
     struct Part {
         std::string name;
         std::string text;  // empty: a fixed part whose text these tests read elsewhere
