@@ -21,7 +21,7 @@ using core::fieldspec::TypeSpec;
 
 const Value NONE;
 
-const Value& entry(const Map& params, std::string_view key) {
+const Value& param_value(const Map& params, std::string_view key) {
     const Value* v = params.get(key);
     return v ? *v : NONE;
 }
@@ -85,14 +85,14 @@ FieldCell field_value(const FieldSpec& field, const Value& value, const ReportUn
 std::string shape_label(const TypeSpec& spec, const FieldSpec& field, const Map& params) {
     const std::string& type = spec.key;
     if (type == "elastic" || type == "elastic_mcap") {
-        const std::string shape = text_form(entry(params, "structural_shape"));
+        const std::string shape = text_form(param_value(params, "structural_shape"));
         if (field.key == "width" &&
             (shape == "h_strong" || shape == "h_weak" || shape == "aisc_strong" || shape == "aisc_weak"))
             return "Flange Width";
         if (field.key == "diameter" && shape == "general") return "Equivalent Diameter";
     }
     if ((type == "aisc_strong" || type == "aisc_weak") && field.key == "depth" &&
-        lower(text_form(entry(params, "aisc_family"))) == "pipe")
+        lower(text_form(param_value(params, "aisc_family"))) == "pipe")
         return "Outside Diameter";
     return field.label;
 }
@@ -100,10 +100,10 @@ std::string shape_label(const TypeSpec& spec, const FieldSpec& field, const Map&
 std::vector<PropertyRow> spec_rows(const TypeSpec& spec, const Map& params, const ReportUnits& units) {
     std::vector<PropertyRow> rows;
     for (const FieldSpec& field : spec.fields) {
-        FieldCell top = field_value(field, entry(params, field.key), units);
+        FieldCell top = field_value(field, param_value(params, field.key), units);
         std::string label = shape_label(spec, field, params) + unit_suffix(units.system(), field.unit);
         if (field.top_bottom) {
-            const FieldCell bottom = field_value(field, entry(params, field.key + "_bottom"), units);
+            const FieldCell bottom = field_value(field, param_value(params, field.key + "_bottom"), units);
             const std::string top_text = cell_text(top.cell);
             const std::string bottom_text = cell_text(bottom.cell);
             // A zero top beside a real bottom is still a taper.
@@ -123,7 +123,7 @@ std::vector<Table> spec_tables(const TypeSpec& spec, const Map& params, const Re
     for (const TableSpec& sub : spec.tables) {
         // The project file stores sub-tables as lists of rows; any other
         // entry holds no rows.
-        const Value& stored = entry(params, sub.key);
+        const Value& stored = param_value(params, sub.key);
         if (!stored.is_list() || stored.as_list().empty()) continue;
         Table table;
         table.title = std::string(prefix) + " \u2014 " + sub.title;
