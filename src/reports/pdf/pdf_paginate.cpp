@@ -1,7 +1,7 @@
 // The page breaks of the report, found in one forward pass over its items.
 #include <algorithm>
 
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_pages.h"
 
 namespace kelvara::reports::pdf::flow {

@@ -11,7 +11,7 @@
 #include <numeric>
 #include <string>
 
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
 
 namespace kelvara::reports::pdf::flow::detail {

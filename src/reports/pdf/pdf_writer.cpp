@@ -22,14 +22,14 @@
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_coverage.h"
 #include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_items_detail.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_pages.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "reports/report_plan.h"
+#include "reports/content/report_plan.h"
 
 namespace kelvara::reports::pdf {
 namespace {
