@@ -10,7 +10,7 @@
 #include <string>
 
 #include "api/session.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 #include "support/report_fixtures.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "reports/docx_writer.h"
+#include "reports/docx/docx_writer.h"
 #include "support/report_fixtures.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "api/session.h"
-#include "reports/docx_writer.h"
+#include "reports/docx/docx_writer.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "reports/pdf_export.h"
-#include "reports/xlsx_writer.h"
+#include "reports/export/pdf_export.h"
+#include "reports/xlsx/xlsx_writer.h"
 #include "support/offscreen_app.h"
 #include "support/report_fixtures.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "reports/report_html.h"
+#include "reports/html/report_html.h"
 #include "support/report_fixtures.h"
 
 namespace {

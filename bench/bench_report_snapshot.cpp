@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "reports/report_snapshot.h"
+#include "reports/snapshot/report_snapshot.h"
 #include "support/report_fixtures.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "reports/build_report.h"
-#include "reports/xlsx_writer.h"
+#include "reports/content/build_report.h"
+#include "reports/xlsx/xlsx_writer.h"
 #include "api/session.h"
 #include "support/load_test_levels.h"
 #include "support/report_fixtures.h"

@@ -294,27 +294,31 @@ def ui_order(root):
 
 # The folders of the layers above the engine, from the bottom up, as
 # UI_LEVELS orders the window layer's; "" stands for the files of the
-# layer's own folder. The modules loaded at run time (the off-screen
-# application, the figures, the PDF writer) stand above what loads them.
+# layer's own folder. The off-screen application, loaded at run time,
+# stands above what loads it.
 #   api      the scripting layer; offscreen/ the off-screen application
 #   drawing  the drawing kit: common/ the palette and number texts;
 #            canvas/ the scene builders, plots/ the plot kit, which
 #            include none of each other
-#   reports  the reports; figures/ and pdf/ the figure module and the PDF
-#            writer, each drawn from the report model below them
+#   reports  content/ the report model, its builder and sections, the plan
+#            and the figures a report offers; common/ what every writer
+#            shares, ooxml/ what the Word and Excel packages share; the
+#            writers, each on the content and those two alone, never on
+#            another writer: docx/, xlsx/, html/, snapshot/ (the PDF
+#            child's file), text/, and the PDF writer (pdf/) and the figure
+#            module (figures/), loaded at run time; export/ the exports
+#            that run the writers and load the modules
 #   app      program entry and argument dispatch
 LAYER_LEVELS = {
     "api": [("",), ("offscreen",)],
     "drawing": [("common",), ("canvas", "plots")],
-    "reports": [("",), ("figures", "pdf")],
+    "reports": [("content",), ("common", "ooxml"),
+                ("docx", "xlsx", "html", "snapshot", "text", "pdf", "figures"), ("export",)],
     "app": [("",)],
 }
 # Includes against a layer's order that stand for a while, as
 # UI_KNOWN_CROSSINGS: (layer, folder, included folder) -> what would mend it.
-LAYER_KNOWN_CROSSINGS = {
-    ("reports", "", "pdf"): "the PDF module's face (pdf/pdf_module.h), which pdf_export_detail.h loads, moves "
-                            "beside the loader",
-}
+LAYER_KNOWN_CROSSINGS = {}
 
 
 def layer_level(levels, folder):

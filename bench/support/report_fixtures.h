@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "api/session.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 #include "five_layer_project.h"
 
 namespace kelvara::bench {

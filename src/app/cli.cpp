@@ -18,7 +18,7 @@
 #include "app/command_file.h"
 #include "core/log_setup/log_setup.h"
 #include "core/base/numtext.h"
-#include "reports/session_report.h"
+#include "reports/export/session_report.h"
 
 namespace kelvara::app {
 

@@ -13,7 +13,7 @@
 #include "config/version.h"
 #include "core/base/module_loader.h"
 #include "core/section_services/warmup.h"
-#include "reports/pdf_export.h"
+#include "reports/export/pdf_export.h"
 
 namespace kelvara::app {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "program_runner.h"
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {

@@ -19,9 +19,9 @@
 #include "api/session.h"
 #include "core/base/json.h"
 #include "program_runner.h"
-#include "reports/pdf_export_detail.h"
-#include "reports/report_plan.h"
-#include "reports/session_report.h"
+#include "reports/export/pdf_export_detail.h"
+#include "reports/content/report_plan.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {

@@ -14,8 +14,8 @@
 #include "api/session.h"
 #include "app/console_commands.h"
 #include "core/base/cancel.h"
-#include "reports/export_common.h"
-#include "reports/session_report.h"
+#include "reports/common/export_common.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 #include "load_test_project.h"
 

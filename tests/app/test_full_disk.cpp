@@ -28,9 +28,9 @@
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 #include "program_runner.h"
-#include "reports/pdf_export.h"
-#include "reports/pdf_export_detail.h"
-#include "reports/session_report.h"
+#include "reports/export/pdf_export.h"
+#include "reports/export/pdf_export_detail.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {

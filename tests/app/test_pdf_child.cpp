@@ -11,9 +11,9 @@
 #include <string>
 
 #include "api/session.h"
-#include "reports/pdf_export.h"
-#include "reports/pdf_export_detail.h"
-#include "reports/session_report.h"
+#include "reports/export/pdf_export.h"
+#include "reports/export/pdf_export_detail.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::testing {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "reports/block_deflate.h"
+#include "reports/ooxml/block_deflate.h"
 
 namespace kelvara::reports::detail {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/base/value.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 
 namespace kelvara::reports {
 namespace {

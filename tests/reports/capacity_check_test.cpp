@@ -1,4 +1,4 @@
-#include "reports/capacity_check.h"
+#include "reports/content/capacity_check.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/base/errors.h"
-#include "reports/docx_parts.h"
-#include "reports/export_common.h"
+#include "reports/docx/docx_parts.h"
+#include "reports/common/export_common.h"
 #include "docx_test_util.h"
 
 namespace kelvara::reports::detail::docx {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "api/session.h"
-#include "reports/build_report.h"
-#include "reports/docx_parts.h"
-#include "reports/docx_writer.h"
-#include "reports/export_common.h"
+#include "reports/content/build_report.h"
+#include "reports/docx/docx_parts.h"
+#include "reports/docx/docx_writer.h"
+#include "reports/common/export_common.h"
 #include "docx_test_util.h"
 
 namespace kelvara::reports {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/docx_writer.h"
+#include "reports/docx/docx_writer.h"
 #include "docx_test_util.h"
 
 namespace kelvara::reports {

@@ -9,9 +9,9 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
-#include "reports/docx_parts.h"
-#include "reports/docx_writer.h"
-#include "reports/export_common.h"
+#include "reports/docx/docx_parts.h"
+#include "reports/docx/docx_writer.h"
+#include "reports/common/export_common.h"
 #include "docx_test_util.h"
 
 namespace kelvara::reports::detail::docx {

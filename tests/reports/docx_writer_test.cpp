@@ -14,8 +14,8 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
-#include "reports/docx_writer.h"
-#include "reports/export_common.h"
+#include "reports/docx/docx_writer.h"
+#include "reports/common/export_common.h"
 #include "docx_test_util.h"
 #include "support/read_only_folder.h"
 

@@ -1,6 +1,6 @@
 // The writers' shared pieces: text cleaning, number test and alignment,
 // picture sizes, the logo file, the cancel test and the replacing write.
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

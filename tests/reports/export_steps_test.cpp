@@ -12,7 +12,7 @@
 #include "api/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
-#include "reports/session_report.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {

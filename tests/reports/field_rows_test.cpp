@@ -1,7 +1,7 @@
 // Registry-described input as report rows: unit suffixes, the printed cell
 // of one stored value and whether it is listed, shape-dependent labels,
 // tapered rows and sub-table tables.
-#include "reports/field_rows.h"
+#include "reports/content/field_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "api/session.h"
-#include "reports/build_report.h"
-#include "reports/plain_text.h"
+#include "reports/content/build_report.h"
+#include "reports/text/plain_text.h"
 
 namespace kelvara::reports {
 namespace {

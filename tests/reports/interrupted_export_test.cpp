@@ -23,9 +23,9 @@
 #include "api/offscreen/offscreen_loader.h"
 #include "api/session.h"
 #include "core/file_safety/fsync_seam.h"
-#include "reports/pdf_export.h"
-#include "reports/pdf_export_detail.h"
-#include "reports/session_report.h"
+#include "reports/export/pdf_export.h"
+#include "reports/export/pdf_export_detail.h"
+#include "reports/export/session_report.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"
-#include "reports/session_report.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 #include "xlsx_readers.h"
 

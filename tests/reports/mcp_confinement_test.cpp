@@ -21,7 +21,7 @@
 #include "api/mcp_test_support.h"
 #include "api/path_confinement.h"
 #include "core/base/json.h"
-#include "reports/session_report.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::api::mcp {

@@ -1,4 +1,4 @@
-#include "reports/pdf_export.h"
+#include "reports/export/pdf_export.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include "api/offscreen/offscreen_loader.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
-#include "reports/pdf_export_detail.h"
+#include "reports/export/pdf_export_detail.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 

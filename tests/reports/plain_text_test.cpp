@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/plain_text.h"
+#include "reports/text/plain_text.h"
 
 namespace kelvara::reports {
 namespace {

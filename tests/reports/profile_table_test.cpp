@@ -10,7 +10,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"
-#include "reports/profile_table.h"
+#include "reports/content/profile_table.h"
 
 namespace kelvara::reports {
 namespace {

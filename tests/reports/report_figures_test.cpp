@@ -8,7 +8,7 @@
 
 #include "api/command_error.h"
 #include "core/runs/load_case_result.h"
-#include "reports/report_figures.h"
+#include "reports/content/report_figures.h"
 
 namespace kelvara::reports {
 namespace {

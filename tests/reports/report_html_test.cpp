@@ -1,6 +1,6 @@
 // The report HTML: cover, contents, numbered body, data tables, figures,
 // escaping, page breaks and the picture boxes, as fragments of the text.
-#include "reports/report_html.h"
+#include "reports/html/report_html.h"
 
 #include <gtest/gtest.h>
 #include <link.h>
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "api/session.h"
-#include "reports/build_report.h"
-#include "reports/export_common.h"
-#include "reports/report_html_parts.h"
-#include "reports/report_snapshot_detail.h"
-#include "reports/report_plan.h"
+#include "reports/common/base64.h"
+#include "reports/content/build_report.h"
+#include "reports/common/export_common.h"
+#include "reports/html/report_html_parts.h"
+#include "reports/content/report_plan.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {

@@ -10,7 +10,7 @@
 #include "core/base/display_number.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"
-#include "reports/report_model.h"
+#include "reports/content/report_model.h"
 
 namespace kelvara::reports {
 namespace {

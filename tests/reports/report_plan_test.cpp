@@ -1,13 +1,13 @@
 // The report plan: the cover rows and notes from the project section, the
 // numbering of sections and sub-headings, and the contents entries.
-#include "reports/report_plan.h"
+#include "reports/content/report_plan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 
 namespace kelvara::reports {
 namespace {

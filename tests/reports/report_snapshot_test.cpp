@@ -1,4 +1,4 @@
-#include "reports/report_snapshot.h"
+#include "reports/snapshot/report_snapshot.h"
 
 #include <gtest/gtest.h>
 

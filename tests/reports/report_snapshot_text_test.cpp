@@ -10,8 +10,8 @@
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
-#include "reports/report_snapshot.h"
-#include "reports/report_snapshot_detail.h"
+#include "reports/snapshot/report_snapshot.h"
+#include "reports/snapshot/report_snapshot_detail.h"
 
 namespace kelvara::reports {
 namespace {

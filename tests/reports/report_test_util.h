@@ -11,7 +11,7 @@
 
 #include "core/base/json.h"
 #include "core/project/project_file.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 
 namespace kelvara::reports::testing {
 

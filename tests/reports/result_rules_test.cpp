@@ -12,7 +12,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/value.h"
-#include "reports/result_rules.h"
+#include "reports/content/result_rules.h"
 
 namespace kelvara::reports {
 namespace {

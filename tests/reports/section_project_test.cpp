@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/session.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 
 namespace kelvara::reports {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "api/session.h"
 #include "core/base/value.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 
 namespace kelvara::reports {
 namespace {

@@ -1,6 +1,6 @@
 // The option rows of a pile section and the bending tables of a
 // user-defined nonlinear section.
-#include "reports/section_rows.h"
+#include "reports/content/section_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "api/session.h"
 #include "core/base/errors.h"
 #include "core/sections/registry.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 
 namespace kelvara::reports {
 namespace {

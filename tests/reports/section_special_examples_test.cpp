@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/session.h"
-#include "reports/section_special_parts.h"
+#include "reports/content/section_special_parts.h"
 #include "special_part_test_util.h"
 
 namespace kelvara::reports {

@@ -11,7 +11,7 @@
 
 #include "api/session.h"
 #include "core/base/errors.h"
-#include "reports/section_special_parts.h"
+#include "reports/content/section_special_parts.h"
 #include "report_test_util.h"
 
 namespace kelvara::reports {

@@ -10,7 +10,7 @@
 
 #include "api/session_types.h"
 #include "core/base/errors.h"
-#include "reports/section_special_parts.h"
+#include "reports/content/section_special_parts.h"
 #include "special_part_test_util.h"
 
 namespace kelvara::reports {

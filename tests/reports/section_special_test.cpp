@@ -8,7 +8,7 @@
 
 #include "api/session.h"
 #include "core/special/lrfd_run.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 #include "report_test_util.h"
 
 namespace kelvara::reports {

@@ -9,7 +9,7 @@
 
 #include "api/session_types.h"
 #include "core/base/errors.h"
-#include "reports/section_validation.h"
+#include "reports/content/section_validation.h"
 
 namespace kelvara::reports {
 namespace {

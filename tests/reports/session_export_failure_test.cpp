@@ -11,7 +11,7 @@
 #include "api/session.h"
 #include "core/base/errors.h"
 #include "core/file_safety/fsync_seam.h"
-#include "reports/session_report.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {

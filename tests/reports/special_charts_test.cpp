@@ -10,7 +10,7 @@
 #include "core/special/lrfd_run.h"
 #include "core/special/rows.h"
 #include "core/special/shear_demand.h"
-#include "reports/special_charts.h"
+#include "reports/content/special_charts.h"
 
 namespace kelvara::reports {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "report_test_util.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 
 namespace kelvara::reports::testing {
 

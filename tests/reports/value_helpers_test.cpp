@@ -10,7 +10,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"
-#include "reports/value_helpers.h"
+#include "reports/content/value_helpers.h"
 
 namespace kelvara::reports {
 namespace {

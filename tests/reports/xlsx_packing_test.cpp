@@ -13,7 +13,7 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
-#include "reports/xlsx_writer.h"
+#include "reports/xlsx/xlsx_writer.h"
 #include "support/temp_dir.h"
 
 namespace {

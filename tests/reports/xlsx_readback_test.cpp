@@ -14,7 +14,7 @@
 #include "config/version.h"
 #include "core/base/json.h"
 #include "core/base/value.h"
-#include "reports/xlsx_writer.h"
+#include "reports/xlsx/xlsx_writer.h"
 #include "support/temp_dir.h"
 #include "xlsx_readers.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/session.h"
-#include "reports/session_report.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {

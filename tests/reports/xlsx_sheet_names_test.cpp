@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/xlsx_writer.h"
+#include "reports/xlsx/xlsx_writer.h"
 
 namespace {
 

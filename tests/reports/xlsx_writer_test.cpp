@@ -14,7 +14,7 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
-#include "reports/xlsx_writer.h"
+#include "reports/xlsx/xlsx_writer.h"
 #include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 #include "xlsx_readers.h"

@@ -198,18 +198,29 @@ class LayerTest(unittest.TestCase):
 
     CASES = [
         # (what, files, expected pieces of the faults)
-        ("a module on the files of its layer, and the layer's own files among themselves",
-         {"reports/figures/f.cpp": '#include "reports/report_model.h"\n#include "api/session.h"\n',
-          "reports/report_model.cpp": '#include "reports/report_plan.h"\n',
+        ("a module on the folders below it, and a folder's own files among themselves",
+         {"reports/figures/f.cpp": '#include "reports/content/report_model.h"\n#include "api/session.h"\n',
+          "reports/content/report_model.cpp": '#include "reports/content/report_plan.h"\n',
           "api/offscreen/o.cpp": '#include "api/command_error.h"\n'},
          []),
-        ("the layer's files on a module above them, two modules on one level",
-         {"reports/pdf_export.cpp": '#include "reports/pdf/pdf_module.h"\n',
+        ("a folder on a module above it, two modules on one level",
+         {"reports/content/c.cpp": '#include "reports/pdf/pdf_module.h"\n',
           "reports/figures/f.cpp": '// the writer\n#include "reports/pdf/w.h"\n',
           "api/session.cpp": '#include "api/offscreen/offscreen_loader.h"\n'},
          ["src/api/session.cpp:1: api includes api/offscreen, on a level above it",
           "src/reports/figures/f.cpp:2: reports/figures includes reports/pdf, on its own level",
-          "src/reports/pdf_export.cpp:1: reports includes reports/pdf, on a level above it"]),
+          "src/reports/content/c.cpp:1: reports/content includes reports/pdf, on a level above it"]),
+        ("the report writers on the content and the shared parts, never on each other",
+         {"reports/docx/d.cpp": '#include "reports/content/report_plan.h"\n#include "reports/common/export_common.h"\n'
+                                '#include "reports/ooxml/ooxml_zip.h"\n#include "reports/xlsx/xlsx_parts.h"\n',
+          "reports/html/h.cpp": '#include "reports/snapshot/report_snapshot_detail.h"\n',
+          "reports/ooxml/z.cpp": '#include "reports/docx/docx_parts.h"\n',
+          "reports/export/e.cpp": '#include "reports/docx/docx_writer.h"\n#include "reports/pdf/pdf_module.h"\n',
+          "reports/r.cpp": ""},
+         ["src/reports/docx/d.cpp:4: reports/docx includes reports/xlsx, on its own level",
+          "src/reports/html/h.cpp:1: reports/html includes reports/snapshot, on its own level",
+          "src/reports/ooxml/z.cpp:1: reports/ooxml includes reports/docx, on a level above it",
+          "src/reports stands on no level"]),
         ("the drawing kit's scene builders and plot kit on its common parts, not on each other",
          {"drawing/canvas/c.cpp": '#include "drawing/common/palette.h"\n#include "drawing/plots/p.h"\n',
           "drawing/plots/p.cpp": '#include "drawing/common/number_text.h"\n',
@@ -233,9 +244,9 @@ class LayerTest(unittest.TestCase):
                     self.assertEqual(check_module_order.main(["--root", root]), 1 if expected else 0)
 
     def test_a_known_crossing_passes_by_name_and_one_gone_must_leave_the_list(self):
-        known = {("reports", "", "pdf"): "mend it", ("api", "", "offscreen"): "mended already"}
+        known = {("reports", "content", "pdf"): "mend it", ("api", "", "offscreen"): "mended already"}
         with tempfile.TemporaryDirectory() as root:
-            make_files(root, {"reports/pdf_export.cpp": '#include "reports/pdf/pdf_module.h"\n',
+            make_files(root, {"reports/content/c.cpp": '#include "reports/pdf/pdf_module.h"\n',
                               "api/session.cpp": '#include "api/reply.h"\n'})
             faults = check_module_order.layer_problems(root, known=known)
             self.assertEqual(faults, ["api no longer includes api/offscreen: remove it from LAYER_KNOWN_CROSSINGS"])
@@ -263,12 +274,12 @@ class SourceLayerTest(unittest.TestCase):
          {"core/base/b.cpp": '#include "config/c.h"\n#include "core/base/b.h"\n',
           "drawing/canvas/c.cpp": '#include "core/project/records.h"\n#include <qcustomplot.h>\n',
           "reports/figures/f.cpp": '#include "drawing/canvas/schematic.h"\n#include "api/session.h"\n',
-          "ui/canvas/v.cpp": '#include "drawing/canvas/draw_input.h"\n#include "reports/report_model.h"\n',
-          "app/entry.cpp": '#include "reports/report_commands.h"\n#include "qcustomplot/x.h"\n'},
+          "ui/canvas/v.cpp": '#include "drawing/canvas/draw_input.h"\n#include "reports/content/report_model.h"\n',
+          "app/entry.cpp": '#include "reports/export/report_commands.h"\n#include "qcustomplot/x.h"\n'},
          []),
         ("the reports on the window, the drawing kit on the reports and on its neighbour",
          {"reports/figures/f.cpp": '// a figure\n#include "ui/canvas/schematic.h"\n',
-          "drawing/plots/p.cpp": '#include "reports/report_model.h"\n#include "api/reply.h"\n',
+          "drawing/plots/p.cpp": '#include "reports/content/report_model.h"\n#include "api/reply.h"\n',
           "core/base/b.h": '#include "api/session.h"\n'},
          ["src/reports/figures/f.cpp:2: src/reports includes ui/, on a level above it",
           "src/drawing/plots/p.cpp:1: src/drawing includes reports/, on a level above it",

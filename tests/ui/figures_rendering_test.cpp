@@ -19,7 +19,7 @@
 #include "api/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/figures/picture_rendering.h"
 #include "drawing/canvas/result_kinds.h"

@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "core/special/rows.h"
-#include "reports/pdf_export_detail.h"
+#include "reports/export/pdf_export_detail.h"
 #include "support/load_test_levels.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"

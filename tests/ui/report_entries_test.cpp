@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "api/run_notes.h"
-#include "reports/plain_text.h"
+#include "reports/text/plain_text.h"
 #include "report_builder_test_host.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"

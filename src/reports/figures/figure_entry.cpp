@@ -1,6 +1,6 @@
 // The module's one entry, through which the report library reaches the
 // figures in a process that links no Qt.
-#include "reports/figure_module.h"
+#include "reports/content/figure_module.h"
 #include "reports/figures/figure_rendering.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/figure_module.h"
+#include "reports/content/figure_module.h"
 
 namespace kelvara::reports::figures {
 

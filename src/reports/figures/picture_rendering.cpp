@@ -13,7 +13,7 @@
 #include <QGraphicsTextItem>
 #include <QPainter>
 
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 
 #include "drawing/plots/plot_style.h"
 

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "reports/report_figures.h"
+#include "reports/content/report_figures.h"
 
 class QGraphicsScene;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/base/log.h"
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_box_font.h"
 
 namespace kelvara::reports::pdf::detail {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "reports/report_model.h"
+#include "reports/content/report_model.h"
 
 namespace kelvara::reports::pdf::detail {
 

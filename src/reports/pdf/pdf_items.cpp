@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "drawing/common/qt_text.h"
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
-#include "reports/report_plan.h"
+#include "reports/content/report_plan.h"
 
 namespace kelvara::reports::pdf::flow {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/session_types.h"
-#include "reports/report_model.h"
+#include "reports/content/report_model.h"
 
 namespace kelvara::reports::pdf {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_pages.h"
 
 namespace kelvara::reports::pdf::flow {

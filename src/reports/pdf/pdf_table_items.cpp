@@ -12,9 +12,8 @@
 #include <numeric>
 #include <string>
 
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
-#include "reports/report_html_parts.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 namespace {

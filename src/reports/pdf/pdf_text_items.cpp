@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
 
 namespace kelvara::reports::pdf::flow::detail {

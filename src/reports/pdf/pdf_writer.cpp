@@ -22,7 +22,7 @@
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
-#include "reports/export_common.h"
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_box_faces.h"
 #include "reports/pdf/pdf_coverage.h"
 #include "reports/pdf/pdf_drawn_outlines.h"
@@ -31,7 +31,7 @@
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_pages.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "reports/report_plan.h"
+#include "reports/content/report_plan.h"
 
 namespace kelvara::reports::pdf {
 namespace {

@@ -17,7 +17,7 @@
 #include "api/words.h"
 #include "config/constants.h"
 #include "core/base/numtext.h"
-#include "reports/session_report.h"
+#include "reports/export/session_report.h"
 #include "drawing/common/qt_text.h"
 
 namespace kelvara::ui::command_line {

@@ -6,7 +6,7 @@
 
 #include "api/custom_bars.h"
 #include "api/run_notes.h"
-#include "reports/plain_text.h"
+#include "reports/text/plain_text.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 #include "ui/dialogs/batch_run/batch_run_dialog.h"

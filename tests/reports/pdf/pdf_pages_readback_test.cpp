@@ -22,9 +22,9 @@
 #include "api/session.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 #include "reports/pdf/pdf_module.h"
-#include "reports/report_plan.h"
+#include "reports/content/report_plan.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {

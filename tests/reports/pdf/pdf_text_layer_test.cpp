@@ -17,7 +17,7 @@
 #include "cmap_fixture.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_text_map.h"
 #include "support/temp_dir.h"

@@ -20,10 +20,10 @@
 #include "core/base/errors.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
-#include "reports/build_report.h"
+#include "reports/content/build_report.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "reports/report_plan.h"
+#include "reports/content/report_plan.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {

@@ -9,7 +9,7 @@
 #include "api/session.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
-#include "reports/session_report.h"
+#include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf::testing {

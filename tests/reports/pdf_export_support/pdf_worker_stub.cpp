@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "reports/pdf_export.h"
-#include "reports/pdf_export_detail.h"
+#include "reports/export/pdf_export.h"
+#include "reports/export/pdf_export_detail.h"
 
 int main(int argc, char** argv) {
     kelvara::reports::detail::set_pdf_module_path(KELVARA_FAKE_PDF_MODULE);

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/report_model.h"
+#include "reports/content/report_model.h"
 
 namespace kelvara::ui::dialogs::report_builder {
 

@@ -27,8 +27,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "reports/report_figures.h"
-#include "reports/report_model.h"
+#include "reports/content/report_figures.h"
+#include "reports/content/report_model.h"
 #include "ui/dialogs/report_builder/report_builder_host.h"
 
 class QCheckBox;

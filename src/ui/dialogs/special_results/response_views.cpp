@@ -4,7 +4,7 @@
 
 #include "core/base/numtext.h"
 #include "core/units/units.h"
-#include "reports/capacity_check.h"
+#include "reports/content/capacity_check.h"
 #include "drawing/common/number_text.h"
 #include "ui/dialogs/special_results/result_views.h"
 #include "ui/dialogs/special_results/view_cells.h"

@@ -1,0 +1,193 @@
+// The result sections: the load case summary with its diagnostics, the
+// response profile of every case, and the p-y curves generated at the
+// requested depths.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/model_check/convergence_diagnosis.h"
+#include "core/model_check/run_gate.h"
+#include "core/runs/py_report.h"
+#include "reports/content/build_report.h"
+#include "reports/content/profile_table.h"
+#include "reports/content/result_rules.h"
+
+namespace kelvara::reports {
+
+namespace {
+
+using core::runs::LoadCaseResult;
+using core::solver::SolveResult;
+
+std::string status_text(const SolveResult& sv) {
+    const std::string& reason = sv.abort_reason;
+    if (reason.empty()) return sv.converged ? "converged" : "no solution — did not converge";
+    if (reason == "excessive_deflection") return "no solution — deflection limit exceeded";
+    if (reason == "singular") return "no solution — near-zero pivot";
+    if (reason == "ei_nol") return "no solution — zero bending stiffness";
+    if (reason == "unstable") return "no solution — the pile buckled";
+    if (reason == "not_run") return "not analysed (Run Analysis = No)";
+    return "no solution";
+}
+
+// An info entry that is there and not none.
+const core::Value* info_entry(const SolveResult& sv, std::string_view key) {
+    const core::Value* v = sv.info.get(key);
+    return v != nullptr && !v->is_none() ? v : nullptr;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? " " : "") + lines[i];
+    return out;
+}
+
+// Every run of white space as one blank, none at either end.
+std::string collapse_space(const std::string& text) {
+    std::string out;
+    bool gap = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += ' ';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
+// Why a case found no solution, in one line; none for a case that has
+// nothing to explain.
+std::optional<std::string> diagnostic_line(const BuildContext& ctx, const LoadCaseResult& lc,
+                                           const std::string& name) {
+    namespace mc = core::model_check;
+    const SolveResult& sv = lc.solve;
+    const std::string length = ctx.uu("length");
+    if (sv.abort_reason == "excessive_deflection") {
+        std::string line = name + ": the pile-head deflection " + mc::e_vorda(lc.top_deflection) + length +
+                           " exceeded the deflection limit";
+        if (const core::Value* limit = info_entry(sv, "deflection_limit"))
+            line += " " + mc::e_vorda(core::py_float(*limit)) + length;
+        return line + ".";
+    }
+    if (sv.abort_reason == "singular") {
+        std::string line = name + ": the system of equations has a near-zero pivot";
+        if (const core::Value* node = info_entry(sv, "singular_node")) line += " at node " + core::str(*node);
+        if (const core::Value* pivot = info_entry(sv, "singular_pivot")) {
+            const double p = core::py_float(*pivot);
+            if (p == p) line += " (pivot " + mc::e_vorda(p, 5) + ")";
+        }
+        return line + ".";
+    }
+    if (!sv.converged && sv.abort_reason != "not_run") {
+        const mc::DataRuntime10 d = mc::data_runtime10(sv);
+        const auto [head, advice] = mc::runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, ctx.units.suffix("length"));
+        return name + ": " + collapse_space(joined(head)) + " " + joined(advice);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<Block>> summary_section(const BuildContext& ctx) {
+    if (!ctx.has_results()) return std::nullopt;
+    const std::vector<LoadCaseResult>& results = *ctx.results;
+    const double stick_up = ctx.project.pile_head_above_ground;
+    const bool above_ground = stick_up > 0.0;
+
+    Table table;
+    table.title = "Load Case Summary";
+    table.headers = {"Case / Combination",
+                     "Status",
+                     "Iter",
+                     "y top" + ctx.uu("length"),
+                     "Slope top (rad)",
+                     "M max" + ctx.uu("moment"),
+                     "Depth Mmax" + ctx.uu("depth"),
+                     "V max" + ctx.uu("force"),
+                     "Depth Vmax" + ctx.uu("depth"),
+                     "Zero-defl. points"};
+    if (above_ground) table.headers.push_back("y at ground" + ctx.uu("length"));
+
+    std::vector<std::string> diagnostics;
+    for (const LoadCaseResult& lc : results) {
+        const SolveResult& sv = lc.solve;
+        const bool not_run = sv.abort_reason == "not_run";
+        // A combination of an LRFD run goes by its name, a load case by its number.
+        Row row{lc.display_name.empty() ? Cell(lc.index) : Cell(lc.display_name),
+                status_text(sv),
+                sv.iterations,
+                ctx.units.number(lc.top_deflection),
+                ctx.units.number(lc.top_slope),
+                ctx.units.number(lc.max_moment),
+                ctx.fd(core::Value(lc.depth_max_moment)),
+                ctx.units.number(lc.max_shear),
+                ctx.fd(core::Value(lc.depth_max_shear))};
+        if (not_run)
+            row.emplace_back(std::string("—"));
+        else
+            row.emplace_back(zero_deflection_points(sv.y));
+        if (above_ground) row.push_back(ctx.units.number(deflection_at_depth(sv, stick_up)));
+        table.rows.push_back(std::move(row));
+        const std::string case_name = lc.display_name.empty() ? std::to_string(lc.index) : lc.display_name;
+        if (auto line = diagnostic_line(ctx, lc, case_name)) diagnostics.push_back(std::move(*line));
+    }
+
+    std::vector<Block> blocks{std::move(table)};
+    if (!diagnostics.empty()) {
+        std::string text = "Analysis diagnostics:";
+        for (const std::string& line : diagnostics) text += "\n" + line;
+        blocks.emplace_back(Paragraph{std::move(text)});
+    }
+    if (any_load_case_failed(results)) blocks.emplace_back(Paragraph{"One or more load cases have no solution."});
+    return blocks;
+}
+
+std::optional<std::vector<Block>> profiles_section(const BuildContext& ctx) {
+    if (!ctx.has_results()) return std::nullopt;
+    std::vector<Block> blocks;
+    for (const LoadCaseResult& lc : *ctx.results) {
+        const std::string name =
+            lc.display_name.empty() ? "Load Case " + std::to_string(lc.index) : lc.display_name;
+        if (lc.solve.abort_reason == "not_run")
+            blocks.emplace_back(Paragraph{name + " was not analysed (Run Analysis = No)."});
+        else
+            blocks.emplace_back(profile_table(lc.solve, name + " — response profile", ctx.print_increment, ctx.narrow,
+                                              ctx.units, ctx.units.depth_factor()));
+    }
+    return blocks;
+}
+
+std::optional<std::vector<Block>> pycurves_section(const BuildContext& ctx) {
+    if (ctx.model == nullptr || ctx.model->curves.empty()) return std::nullopt;
+    // The printed curves keep their memo in the model they are given; the
+    // run's model stays as the run left it.
+    core::model::PileModel model = *ctx.model;
+    const std::vector<LoadCaseResult> none;
+    const core::runs::PrintedCurves curves =
+        core::runs::py_curves_for_report(ctx.project, model, ctx.has_results() ? ctx.results : &none);
+
+    std::vector<Block> blocks;
+    if (!ctx.project.output_depths.empty()) {
+        Table depths{"Requested p-y Curve Depths", {"No.", "Depth below pile head" + ctx.uu("depth")}, {}};
+        for (std::size_t i = 0; i < curves.size(); ++i)
+            depths.rows.push_back(Row{static_cast<std::int64_t>(i + 1), ctx.fd(core::Value(curves[i].first))});
+        blocks.emplace_back(std::move(depths));
+    }
+    for (const auto& [z, points] : curves) {
+        if (points.empty()) continue;
+        Table table{"p-y curve at depth " + cell_text(ctx.fd(core::Value(z))) + " " + ctx.units.suffix("depth"),
+                    {"y" + ctx.uu("length"), "p" + ctx.uu("p")},
+                    {}};
+        for (const auto& [y, p] : points) table.rows.push_back(Row{ctx.units.number(y), ctx.units.number(p)});
+        blocks.emplace_back(std::move(table));
+    }
+    if (blocks.empty()) return std::nullopt;
+    return blocks;
+}
+
+}  // namespace kelvara::reports

@@ -1,0 +1,452 @@
+#include "reports/export/pdf_export.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "api/offscreen/offscreen_loader.h"
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "core/base/module_loader.h"
+#include "core/base/numtext.h"
+#include "core/base/os_error.h"
+#include "core/base/utf8.h"
+#include "core/file_safety/leftovers.h"
+#include "core/file_safety/live_temporaries.h"
+#include "reports/common/export_common.h"
+#include "reports/export/pdf_export_detail.h"
+#include "reports/snapshot/report_snapshot.h"
+
+extern char** environ;
+
+namespace kelvara::reports {
+
+namespace {
+
+constexpr const char* MODULE_FILE = "libkelvara_report_pdf.so";
+constexpr const char* MODULE_ENTRY = "kelvara_report_pdf_writer";
+constexpr const char* OWN_EXECUTABLE = "/proc/self/exe";
+constexpr const char* NOT_WRITTEN = "The PDF report was not written.";
+constexpr std::size_t STDERR_TAIL = 600;
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(100);
+// The descriptor by which the child reaches the PDF's temporary file.
+constexpr int CHILD_OUTPUT_FD = 3;
+
+std::mutex g_settings;
+std::string g_module_path;      // empty: the default
+std::string g_worker_executable;  // empty: this executable
+
+std::string module_path() {
+    const std::lock_guard<std::mutex> lock(g_settings);
+    return g_module_path.empty() ? detail::default_pdf_module_path() : g_module_path;
+}
+
+// The program to start and the name it gets as its first argument. The
+// running executable is started through its /proc entry, so the child is
+// the same file even when the installed one has been replaced since.
+std::pair<std::string, std::string> worker_program() {
+    {
+        const std::lock_guard<std::mutex> lock(g_settings);
+        if (!g_worker_executable.empty()) return {g_worker_executable, g_worker_executable};
+    }
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink(OWN_EXECUTABLE, ec);
+    return {OWN_EXECUTABLE, ec ? std::string(OWN_EXECUTABLE) : self.string()};
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string data;
+    std::array<char, 4096> buf;
+    ssize_t n;
+    while ((n = ::read(fd, buf.data(), buf.size())) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        data.append(buf.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+// The characters the child found no font for, from the UTF-8 it wrote.
+std::u32string missing_of(const std::optional<std::string>& text) {
+    std::u32string out;
+    if (!text) return out;
+    for (std::size_t at = 0; at < text->size();) {
+        const core::Utf8Char read = core::decode_utf8(*text, at, {.replace = true});
+        at += read.size;
+        out += read.value;
+    }
+    return out;
+}
+
+// The export's own folder in the temporary folder, removed with what it
+// holds on every way out, also when the snapshot or the child's start
+// failed. Failures to remove are ignored: the export has its result.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const std::filesystem::path temp = std::filesystem::temp_directory_path();
+        // Locked for this export's life, so that the next export knows the
+        // folders of exports ended outright (SIGKILL, a crash) and removes
+        // them with the report's text they hold.
+        const int temp_fd = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (temp_fd >= 0) core::file_safety::remove_unlocked_folders(temp_fd, is_scratch_name);
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            std::string name = (temp / "kelvara-pdf-XXXXXX").string();
+            // Gone with its files when the process is interrupted; only the
+            // three names below are ever made in it.
+            const core::file_safety::SignalsHeld held;
+            if (::mkdtemp(name.data()) == nullptr) {
+                const int err = errno;
+                if (temp_fd >= 0) ::close(temp_fd);
+                core::raise_os_error(err, name);
+            }
+            lock_fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (lock_fd_ < 0) {
+                const int err = errno;
+                ::rmdir(name.c_str());
+                if (temp_fd >= 0) ::close(temp_fd);
+                core::raise_os_error(err, name);
+            }
+            const std::string base = std::filesystem::path(name).filename().string();
+            if (temp_fd < 0) {
+                // A temporary folder this user cannot list: no remover
+                // lists it either.
+                (void)::flock(lock_fd_, LOCK_EX);
+            } else if (!core::file_safety::lock_new_temporary(temp_fd, base, lock_fd_)) {
+                // A remover took the new folder before its lock: not ours.
+                ::close(lock_fd_);
+                lock_fd_ = -1;
+                continue;
+            }
+            path_ = name;
+            live_folder_.emplace(AT_FDCWD, path_, true);
+            live_snapshot_.emplace(AT_FDCWD, file(SNAPSHOT));
+            live_errors_.emplace(AT_FDCWD, file(SNAPSHOT) + ".err");
+            live_characters_.emplace(AT_FDCWD, file(SNAPSHOT) + ".chars");
+        }
+        if (temp_fd >= 0) ::close(temp_fd);
+        if (path_.empty()) core::raise_os_error(EEXIST, (temp / "kelvara-pdf-XXXXXX").string());
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+        ::rmdir(path_.c_str());
+        if (lock_fd_ >= 0) ::close(lock_fd_);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string file(const char* name) const { return path_ + "/" + name; }
+    static constexpr const char* SNAPSHOT = "report.json";
+
+private:
+    // "kelvara-pdf-" and the six letters or digits mkdtemp puts there.
+    static bool is_scratch_name(std::string_view name) {
+        constexpr std::string_view PREFIX = "kelvara-pdf-";
+        if (name.size() != PREFIX.size() + 6 || !name.starts_with(PREFIX)) return false;
+        for (char c : name.substr(PREFIX.size()))
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+        return true;
+    }
+
+    std::string path_;
+    int lock_fd_ = -1;
+    std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_, live_errors_, live_characters_;
+};
+
+// The error of a child that cannot be started, of the kind its error
+// number names. It carries no file detail, so that the replacing write
+// passes it on as it is instead of blaming the PDF's own file.
+[[noreturn]] void start_failure(int err, const std::string& program) {
+    std::string message;
+    try {
+        core::raise_os_error(err, program);
+    } catch (const core::Error& e) {
+        message = e.message();
+    }
+    if (err == ENOENT) throw core::FileNotFoundError(message);
+    if (err == EACCES || err == EPERM) throw core::PermissionError(message);
+    throw core::OSError(message);
+}
+
+// A close-on-exec copy of a descriptor numbered above every descriptor a
+// child's start sets, closed when this ends; -1 for none (or a failed copy,
+// errno telling why).
+class HandedOn {
+public:
+    explicit HandedOn(int fd) : fd_(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, CHILD_OUTPUT_FD + 1)) {}
+    ~HandedOn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HandedOn(const HandedOn&) = delete;
+    HandedOn& operator=(const HandedOn&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A started child and the read end of its standard error. A child still
+// running when this ends (an error while waiting) is killed and reaped.
+class Child {
+public:
+    // `output`, when not negative, reaches the child as its descriptor
+    // CHILD_OUTPUT_FD.
+    Child(const std::string& program, std::vector<std::string> args, int output = -1) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) core::raise_os_error(errno);
+        // A process started with its standard descriptors closed has its
+        // own files at those numbers: handed on from there, the actions
+        // below would replace them with /dev/null before the child gets
+        // them. Copies above CHILD_OUTPUT_FD are handed on instead.
+        const HandedOn error_end(fds[1]);
+        const HandedOn output_copy(output);
+        const int copy_err = errno;
+        ::close(fds[1]);
+        if (error_end.fd() < 0 || (output >= 0 && output_copy.fd() < 0)) {
+            ::close(fds[0]);
+            core::raise_os_error(copy_err);
+        }
+        // The write end reaches the child as its standard error; dup2 drops
+        // the close-on-exec flag there only.
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn_file_actions_adddup2(&actions, error_end.fd(), STDERR_FILENO);
+        if (output >= 0) ::posix_spawn_file_actions_adddup2(&actions, output_copy.fd(), CHILD_OUTPUT_FD);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int err = 0;
+        {
+            // Registered as it starts, so that an interruption of this
+            // process ends the child too; the child starts with the signal
+            // mask this thread had.
+            const core::file_safety::SignalsHeld held;
+            posix_spawnattr_t attributes;
+            ::posix_spawnattr_init(&attributes);
+            ::posix_spawnattr_setsigmask(&attributes, &held.previous_mask());
+            ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+            err = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+            ::posix_spawnattr_destroy(&attributes);
+            if (err == 0) live_.emplace(pid_);
+        }
+        ::posix_spawn_file_actions_destroy(&actions);
+        if (err != 0) {
+            ::close(fds[0]);
+            start_failure(err, program);
+        }
+        err_fd_ = fds[0];
+        ::fcntl(err_fd_, F_SETFL, ::fcntl(err_fd_, F_GETFL) | O_NONBLOCK);
+    }
+    ~Child() {
+        if (running_) {
+            ::kill(pid_, SIGKILL);
+            int status;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(err_fd_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Waits for the end, reading standard error as it comes so that a
+    // child that writes more than the pipe holds never stalls; tests the
+    // cancel request once per interval. The exit code, or -1 for a child
+    // ended by a signal.
+    int wait() {
+        bool open = true;
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_ || (done < 0 && errno != EINTR)) {
+                running_ = false;
+                drain();
+                if (done < 0) return -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (core::CANCEL_EVENT.is_set()) {
+                ::kill(pid_, SIGKILL);
+                while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+                }
+                running_ = false;
+                throw core::ExportCancelled("The export was cancelled.");
+            }
+            if (open) {
+                pollfd p{err_fd_, POLLIN, 0};
+                if (::poll(&p, 1, static_cast<int>(POLL_INTERVAL.count())) > 0) open = drain();
+            } else {
+                std::this_thread::sleep_for(POLL_INTERVAL);
+            }
+        }
+    }
+
+    const std::string& error_stream() const { return err_; }
+
+private:
+    // Reads what the pipe holds now; false once the pipe is closed.
+    bool drain() {
+        std::array<char, 65536> buf;
+        for (;;) {
+            const ssize_t n = ::read(err_fd_, buf.data(), buf.size());
+            if (n > 0) {
+                err_.append(buf.data(), static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return n < 0;  // EAGAIN: open and empty; 0 or another fault: closed
+        }
+    }
+
+    pid_t pid_ = -1;
+    int err_fd_ = -1;
+    bool running_ = true;
+    std::string err_;
+    std::optional<core::file_safety::LiveChild> live_;
+};
+
+bool is_written(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+}  // namespace
+
+std::string detail::default_pdf_module_path() {
+    return core::file_beside_binary_of(reinterpret_cast<const void*>(&detail::default_pdf_module_path), MODULE_FILE);
+}
+
+void detail::set_pdf_module_path(std::string path) {
+    const std::lock_guard<std::mutex> lock(g_settings);
+    g_module_path = std::move(path);
+}
+
+void detail::set_worker_executable(std::string path) {
+    const std::lock_guard<std::mutex> lock(g_settings);
+    g_worker_executable = std::move(path);
+}
+
+pdf::WritePdf detail::load_pdf_writer() {
+    using Entry = pdf::WritePdf (*)();
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    // Never closed: loading a loaded module again only finds it.
+    const core::ModuleEntry loaded = core::load_module_entry(module_path(), MODULE_ENTRY);
+    if (loaded.entry == nullptr)
+        throw core::RuntimeError("Cannot load the PDF module (are the Qt libraries installed?): " + loaded.error);
+    auto entry = reinterpret_cast<Entry>(loaded.entry);
+    pdf::WritePdf writer = entry();
+    if (writer == nullptr) throw core::RuntimeError("The PDF module offers no writer.");
+    return writer;
+}
+
+std::string detail::child_failure_message(const std::optional<std::string>& error_file,
+                                          const std::string& error_stream) {
+    if (error_file) {
+        const std::string text = core::utf8_replacing(*error_file);
+        const std::string_view trimmed = core::strip(text);
+        if (!trimmed.empty()) return std::string(trimmed);
+    }
+    const std::string text = core::utf8_replacing(error_stream);
+    const std::string_view trimmed = core::strip(text);
+    if (!trimmed.empty()) return std::string(core::last_chars(trimmed, STDERR_TAIL));
+    return NOT_WRITTEN;
+}
+
+std::optional<int> detail::output_write_errno(const std::string& message, const std::string& output) {
+    const std::size_t colon = message.find(": [Errno ");
+    if (colon == std::string::npos || !std::string_view(message).substr(0, colon).ends_with("Error")) return std::nullopt;
+    const std::size_t digits = colon + std::string_view(": [Errno ").size();
+    std::size_t end = digits;
+    while (end < message.size() && end - digits < 6 && message[end] >= '0' && message[end] <= '9') ++end;
+    if (end == digits || message.compare(end, 2, "] ") != 0) return std::nullopt;
+    if (!message.ends_with(": " + core::repr_text(output))) return std::nullopt;
+    const int err = std::stoi(message.substr(digits, end - digits));
+    return err > 0 ? std::optional<int>(err) : std::nullopt;
+}
+
+std::u32string export_pdf(const Report& report, const std::string& path, const std::string& title) {
+    api::ensure_offscreen_application();
+    const pdf::WritePdf write_pdf = detail::load_pdf_writer();
+    std::u32string missing;
+    write_replacing(path, [&](const std::string& temp_path) { missing = write_pdf(report, temp_path, title, {}); });
+    return missing;
+}
+
+std::u32string write_pdf_file(const Report& report, const std::string& file, const std::string& title,
+                              const api::ProgressSteps& steps) {
+    api::ensure_offscreen_application();
+    return detail::load_pdf_writer()(report, file, title, steps);
+}
+
+std::string missing_characters_warning(const std::u32string& missing) {
+    // A report in a script no font has could name thousands.
+    constexpr std::size_t SHOWN = 20;
+    std::string text = "Warning: no font on this machine has ";
+    text += missing.size() == 1 ? "this character" : "these characters";
+    text += ", which the PDF shows as empty boxes: ";
+    for (std::size_t i = 0; i < missing.size() && i < SHOWN; ++i) {
+        if (i > 0) text += ", ";
+        core::append_utf8(text, missing[i]);
+        char code[16];
+        std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(missing[i]));
+        text += code;
+    }
+    if (missing.size() > SHOWN) text += " and " + std::to_string(missing.size() - SHOWN) + " more";
+    text += ". The Word report shows them.";
+    return text;
+}
+
+std::u32string export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
+    const ScratchFolder scratch;
+    const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);
+    write_snapshot(snapshot, report, title);
+    std::u32string missing;
+    // The child writes a temporary file beside the target, which it gets as
+    // an open descriptor; only a child that succeeded puts it in the
+    // target's place, so a failed or cancelled export leaves an older file
+    // whole.
+    write_replacing_through(path, [&](int temp_fd, const std::string& temp_path) {
+        const auto [program, name] = worker_program();
+        const std::string output = "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD);
+        Child child(program, {name, "--export-worker", snapshot, output}, temp_fd);
+        const int code = child.wait();
+        if (code == 0 && is_written(temp_path)) {
+            missing = missing_of(read_whole_file(snapshot + ".chars"));
+            return;
+        }
+        const std::string message =
+            detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream());
+        // A refused write of the PDF itself (a full disk) is told as the
+        // target's, in the words of every other writer.
+        if (const std::optional<int> err = detail::output_write_errno(message, output))
+            core::raise_os_error(*err, temp_path);
+        throw core::OSError(message);
+    });
+    return missing;
+}
+
+}  // namespace kelvara::reports

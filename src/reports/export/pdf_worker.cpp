@@ -1,0 +1,88 @@
+// The PDF child's side: started as "<program> --export-worker <snapshot>
+// <pdf>", it reads the snapshot, makes a Qt application without a window
+// and writes the PDF through the PDF module.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "api/offscreen/offscreen_loader.h"
+#include "api/reply.h"
+#include "core/base/errors.h"
+#include "core/base/utf8.h"
+#include "reports/export/pdf_export.h"
+#include "reports/export/pdf_export_detail.h"
+#include "reports/snapshot/report_snapshot.h"
+
+namespace kelvara::reports {
+
+namespace {
+
+void write_side_file(const std::string& path, const std::string& message);
+
+void export_worker(std::span<const std::string> args) {
+    if (args.size() != 2)
+        throw core::ValueError("The export worker takes two arguments, the report snapshot and the PDF path; it got " +
+                               std::to_string(args.size()) + ".");
+    const auto [report, title] = read_snapshot(args[0]);
+    api::ensure_offscreen_application();
+    const std::u32string missing = detail::load_pdf_writer()(report, args[1], title, {});
+    if (!missing.empty() && detail::in_export_scratch_folder(args[0])) {
+        std::string text;
+        for (const char32_t c : missing) core::append_utf8(text, c);
+        write_side_file(args[0] + ".chars", text);
+    }
+}
+
+// Writes a file beside the snapshot, never following a link at its name; a
+// file that cannot be written is left out (an error's message still goes
+// to standard error).
+void write_side_file(const std::string& path, const std::string& message) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    std::size_t done = 0;
+    while (done < message.size()) {
+        const ssize_t n = ::write(fd, message.data() + done, message.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+bool detail::in_export_scratch_folder(const std::string& snapshot_path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(snapshot_path, ec).parent_path();
+    if (ec || !folder.filename().string().starts_with("kelvara-pdf-")) return false;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return false;
+    const fs::path temp_real = fs::canonical(temp, ec);
+    if (ec) return false;
+    const fs::path parent_real = fs::canonical(folder.parent_path(), ec);
+    if (ec || parent_real != temp_real) return false;
+    // The folder itself, not a link to one: this user's and closed to
+    // others, as the export makes it.
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+int run_export_worker(std::span<const std::string> args) {
+    try {
+        export_worker(args);
+        return 0;
+    } catch (const std::exception& e) {
+        const std::string message = api::error_kind_name(e) + ": " + e.what();
+        // Only beside a snapshot in the export's own scratch folder: a
+        // hand-started worker must not create or overwrite files elsewhere.
+        if (!args.empty() && detail::in_export_scratch_folder(args[0])) write_side_file(args[0] + ".err", message);
+        std::cerr << message << std::endl;
+        return 1;
+    }
+}
+
+}  // namespace kelvara::reports

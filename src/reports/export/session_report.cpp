@@ -1,0 +1,80 @@
+#include "reports/export/session_report.h"
+
+#include <cctype>
+
+#include "core/base/errors.h"
+#include "reports/content/build_report.h"
+#include "reports/docx/docx_writer.h"
+#include "reports/common/export_common.h"
+#include "reports/export/figure_loader.h"
+#include "reports/export/pdf_export.h"
+#include "reports/export/report_commands.h"
+#include "reports/xlsx/xlsx_writer.h"
+
+namespace kelvara::reports {
+
+Report session_report(const api::Session& session, const api::ReportRequest& request) {
+    const api::SessionResults& stored = session.results();
+    // The validation section runs the model check of the project itself.
+    return build_report(session.project(), stored.load_cases ? &*stored.load_cases : nullptr,
+                        stored.model ? &*stored.model : nullptr, request.sections, request.print_increment,
+                        request.narrow, stored.special.empty() ? nullptr : &stored.special, nullptr);
+}
+
+std::string session_report_title(const api::Session& session) {
+    const std::string& title = session.project().info.title;
+    return title.empty() ? std::string(DEFAULT_REPORT_TITLE) : title;
+}
+
+std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view) {
+    return figure_module().picture(figures::FigureSource{session.project(), session.results()}, view);
+}
+
+void write_session_report(api::Session& session, const api::ReportRequest& request) {
+    // The steps read as the window's progress dialog of an export does.
+    api::ProgressSteps steps;
+    if (request.progress) {
+        std::string label = "Export ";
+        for (std::size_t i = request.format.empty() ? 0 : 1; i < request.format.size(); ++i)
+            label += static_cast<char>(std::toupper(static_cast<unsigned char>(request.format[i])));
+        label += " \u2014 computing\u2026 ";
+        steps = [label, &request](const std::string& step) { request.progress(label + step); };
+        steps("report sections");
+    }
+    Report report;
+    try {
+        report = session_report(session, request);
+    } catch (const core::Cancelled&) {
+        // The model check of the validation section saw the export's cancel.
+        check_cancel();
+        throw;
+    }
+    check_cancel();
+    if (!request.figures.empty())
+        figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
+                                         request.figures, steps);
+    const std::string title = session_report_title(session);
+    if (steps && request.format != ".pdf") steps("writing");
+    // The session's export has made the temporary file the report goes to.
+    if (request.format == ".xlsx") {
+        SheetProgress sheets;
+        if (steps)
+            sheets = [&steps](std::size_t written, std::size_t total) {
+                steps("writing sheet " + std::to_string(written) + " of " + std::to_string(total));
+            };
+        write_xlsx_file(report, request.writer_path, request.path, "Kelvara Report", sheets, request.warn);
+    } else if (request.format == ".docx") {
+        write_docx_file(report, request.writer_path, title);
+    } else if (const std::u32string missing = write_pdf_file(report, request.writer_path, title, steps);
+               !missing.empty() && request.warn) {
+        request.warn(missing_characters_warning(missing));
+    }
+}
+
+void attach_report_layer(api::Session& session) {
+    session.set_extra_handlers(report_handlers());
+    session.set_report_writer(write_session_report);
+    session.set_picture_maker(session_picture);
+}
+
+}  // namespace kelvara::reports

@@ -1,0 +1,38 @@
+// The report layer's services to a scripting session: the report commands
+// and the writer of report files that the session's export hands its
+// .xlsx, .docx and .pdf targets to.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/session.h"
+#include "reports/content/report_model.h"
+
+namespace kelvara::reports {
+
+// The report of the session's project and last results with the request's
+// sections, print increment and layout.
+Report session_report(const api::Session& session, const api::ReportRequest& request);
+
+// The title a Word or PDF report of the session gets: the project's title,
+// else "Kelvara Report".
+std::string session_report_title(const api::Session& session);
+
+// Builds the report of the session's project and last results with the
+// request's sections, print increment and layout and the figures its
+// figure words pick (drawn by the figure module), and writes it to the
+// request's path in its format: Word and PDF titled by the project's title
+// (else "Kelvara Report"), Excel always by the writer's default title.
+void write_session_report(api::Session& session, const api::ReportRequest& request);
+
+// One picture of the session's project and results for a view word
+// (none: the 2D model), drawn by the figure module.
+std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view);
+
+// Gives a session the report commands, the report writer and the pictures.
+void attach_report_layer(api::Session& session);
+
+}  // namespace kelvara::reports
