@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "api/form_check.h"
 #include "api/session.h"
 #include "api/vocabulary.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::api {
 
@@ -19,6 +19,8 @@ namespace {
 using core::List;
 using core::Map;
 using core::Value;
+using core::project::Alike;
+using core::project::same_saved;
 
 using Commands = std::vector<std::string>;
 
@@ -42,7 +44,7 @@ List without(const List& items, std::size_t i) {
     return out;
 }
 
-bool same_list(const List& a, const List& b) { return same_value(Value(a), Value(b)); }
+bool same_list(const List& a, const List& b) { return same_saved(Value(a), Value(b), Alike::by_value); }
 
 bool all_maps(const List& items) {
     for (const Value& v : items)
@@ -92,7 +94,7 @@ public:
                 if (line.starts_with("#")) continue;
                 if (!s.command(line).ok) return false;
             }
-        return same_value(Value(core::project::to_dict(s.project())), target_);
+        return same_saved(Value(core::project::to_dict(s.project())), target_, Alike::by_value);
     }
 
     // The snapshot the commands are compared against: the start after the
@@ -185,7 +187,7 @@ std::optional<std::string> item_words(std::string_view collection, const Map& it
 }
 
 void diff_commands(const Value& a, const Value& b, const std::string& path, Commands& out, bool use_add) {
-    if (same_value(a, b) || is_derived_path(path)) return;
+    if (same_saved(a, b, Alike::by_value) || is_derived_path(path)) return;
     if (a.is_map() && b.is_map() && !path.empty() && same_keys(a.as_map(), b.as_map())) {
         const Map& old_map = a.as_map();
         for (const auto& [key, value] : b.as_map()) diff_commands(old_map.at(key), value, path + "." + key, out, use_add);
@@ -262,7 +264,7 @@ EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& n
         // Coarse: one set of each changed top-level value as a whole.
         commands.clear();
         for (const auto& [key, value] : goal) {
-            if (same_value(member(base, key), value) || is_derived_path(key)) continue;
+            if (same_saved(member(base, key), value, Alike::by_value) || is_derived_path(key)) continue;
             if (const std::optional<std::string> token = value_token(value))
                 commands.push_back("set " + key + " " + *token);
             else

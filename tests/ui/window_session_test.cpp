@@ -105,7 +105,7 @@ TEST_F(WindowSessionTest, UndoAndRedoGoThroughTheWindowStacks) {
 
     // A change made in a panel is undone by a command as well.
     win.push_undo();
-    win.document().project().options.n_increments = 55;
+    win.document().project_for_change().options.n_increments = 55;
     EXPECT_TRUE(session.command("undo").ok);
     EXPECT_EQ(win.document().project().options.n_increments, 40);
 }
@@ -149,7 +149,7 @@ TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {
 
 TEST_F(WindowSessionTest, NewCancelledAtTheUnsavedChangesQuestionKeepsTheProject) {
     win.push_undo();
-    win.document().project().options.n_increments = 77;
+    win.document().project_for_change().options.n_increments = 77;
     host.answer = QMessageBox::Cancel;
     EXPECT_EQ(session.command("new SI").text, "New project was cancelled.");
     EXPECT_EQ(win.document().project().options.n_increments, 77);
@@ -181,7 +181,7 @@ TEST_F(WindowSessionTest, OpenAndSaveGoThroughTheWindow) {
     }
     QDir::setCurrent(old_dir);
 
-    win.document().project().options.n_increments = 12;
+    win.document().project_for_change().options.n_increments = 12;
     ASSERT_TRUE(session.command("save").ok) << "the current file is written again";
     session.command("set options.n_increments 99");
     const api::Reply opened = session.command("open \"" + path_of("again.kelv") + "\"");
