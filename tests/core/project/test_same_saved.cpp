@@ -81,7 +81,7 @@ TEST(SameSaved, ValuesSavedAlikeAreWrittenAlike) {
     JsonWriteOptions file;
     file.indent = 2;
     for (const ValueCase& c : value_cases())
-        EXPECT_EQ(to_json(c.a, file) == to_json(c.b, file), c.saved_alike) << c.what;
+        EXPECT_EQ(same_saved(c.a, c.b), to_json(c.a, file) == to_json(c.b, file)) << c.what;
 }
 
 // A number field keeps the kind it was read as and its sign: the typed
