@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "api/command_error.h"
 #include "api/session.h"
 #include "core/runs/load_case_result.h"
 #include "main_window_hook_counters.h"
@@ -135,6 +137,21 @@ TEST_F(WindowSessionTest, StateIsReadFromTheWindow) {
     session.set_modified(true);
     EXPECT_TRUE(win.document().modified());
     EXPECT_EQ(win.document().load_cases(), nullptr) << "marking the project modified drops the results";
+}
+
+// Listing a collection, and an item command refused before it changes
+// anything, read the window's project and leave its change count alone: a
+// count that moved would make the history take and compare a snapshot.
+TEST_F(WindowSessionTest, CollectionReadsAndRefusedItemCommandsLeaveTheChangeCount) {
+    const std::uint64_t before = win.document().changes();
+    const std::size_t sections = win.document().project().sections.size();
+    EXPECT_EQ(session.list("sections").size(), sections);
+    const api::FieldPairs name{{"name", core::Value("S")}};
+    const core::Value beyond(static_cast<std::int64_t>(sections + 5));
+    EXPECT_THROW(session.edit("sections", beyond, name), api::CommandError);
+    EXPECT_THROW(session.insert("sections", beyond, name), api::CommandError);
+    EXPECT_THROW(session.remove("sections", beyond), api::CommandError);
+    EXPECT_EQ(win.document().changes(), before);
 }
 
 TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {
