@@ -53,10 +53,10 @@ kelvara::core::Project large_project() {
 // A window on the large project with one undo step taken.
 struct Fixture {
     Fixture() {
-        window.document().project() = large_project();
+        window.document().project_for_change() = large_project();
         window.refresh_all_from_project(true);
         window.push_undo();
-        window.document().project().pile_head_loads[50].v1 = 1.0;
+        window.document().project_for_change().pile_head_loads[50].v1 = 1.0;
     }
     QApplication& app = application();  // before the window
     MainWindow window;
@@ -85,7 +85,7 @@ void BM_record_step(benchmark::State& st) {
     double value = 0.0;
     for (auto _ : st) {
         f.window.push_undo();
-        f.window.document().project().pile_head_loads[50].v1 = (value += 1.0);
+        f.window.document().project_for_change().pile_head_loads[50].v1 = (value += 1.0);
     }
 }
 BENCHMARK(BM_record_step)->Unit(benchmark::kMicrosecond);

@@ -69,7 +69,7 @@ kelvara::core::Project example_project(bool grown) {
 
 struct Window {
     explicit Window(bool grown) {
-        win.document().project() = example_project(grown);
+        win.document().project_for_change() = example_project(grown);
         cw = win.command_window();
         cw->history_timer()->stop();
         win.document().history().renew_base();
@@ -91,9 +91,9 @@ BENCHMARK(BM_history_tick_unchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void edit(MainWindow& win, std::int64_t kind, double& value) {
     value += 0.25;
     if (kind == 0) {
-        win.document().project().pile_head_above_ground = value;
+        win.document().project_for_change().pile_head_above_ground = value;
     } else {
-        for (auto& load : win.document().project().pile_head_loads) load.v1 = value;
+        for (auto& load : win.document().project_for_change().pile_head_loads) load.v1 = value;
     }
 }
 

@@ -84,7 +84,7 @@ namespace {
 void BM_LoadingRefillChangedCases(benchmark::State& state) {
     Window w;
     for (auto _ : state) {
-        w.win.document().project().pile_head_loads[0].v1 += 1.0;
+        w.win.document().project_for_change().pile_head_loads[0].v1 += 1.0;
         w.panel().fill();
         QCoreApplication::processEvents();
     }

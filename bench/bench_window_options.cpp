@@ -88,11 +88,11 @@ BENCHMARK(BM_open_options_new_project)->Unit(benchmark::kMillisecond);
 void BM_open_options_large_project_full_history(benchmark::State& st) {
     application();
     MainWindow window;
-    window.document().project() = large_project();
+    window.document().project_for_change() = large_project();
     window.refresh_all_from_project(true);
     for (std::size_t i = 0; i < window.document().undo_cap(); ++i) {
         window.push_undo();
-        window.document().project().pile_head_loads[50].v1 = 1.0 + static_cast<double>(i);
+        window.document().project_for_change().pile_head_loads[50].v1 = 1.0 + static_cast<double>(i);
     }
     window.show();
     QCoreApplication::processEvents();

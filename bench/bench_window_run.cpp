@@ -49,7 +49,7 @@ void BM_window_run(benchmark::State& st, const char* file) {
     AnswerOk host;
     kelvara::ui::common::ScopedDialogHost scope(host);
     MainWindow win;
-    win.document().project() = kelvara::core::batch::load_project((EXAMPLES / file).string());
+    win.document().project_for_change() = kelvara::core::batch::load_project((EXAMPLES / file).string());
     for (auto _ : st) {
         kelvara::ui::runs::run_analysis(win.services());
         if (!win.document().load_cases()) st.SkipWithError("the window run stored no results");

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/command_error.h"
-#include "api/form_check.h"
 #include "api/model_paths.h"
 #include "core/base/numtext.h"
+#include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
 #include "core/units/units.h"
 
@@ -49,7 +49,7 @@ bool names_item_field(const SetPlan& plan, std::string_view list, std::size_t i,
         if (e.value.is_list() && i < e.value.as_list().size()) {
             const Value& item = e.value.as_list()[i];
             const Value* given = item.is_map() ? item.as_map().get(name) : nullptr;
-            if (given && !(held && same_value(*given, *held))) return true;
+            if (given && !(held && core::project::same_saved(*given, *held, core::project::Alike::by_value))) return true;
         }
     }
     return false;

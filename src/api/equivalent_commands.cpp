@@ -8,12 +8,12 @@
 #include <map>
 #include <utility>
 
-#include "api/form_check.h"
 #include "api/session.h"
 #include "api/vocabulary.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/input_validation/validated_read.h"
+#include "core/project/project_copies.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 
@@ -24,6 +24,8 @@ namespace {
 using core::List;
 using core::Map;
 using core::Value;
+using core::project::Alike;
+using core::project::same_saved;
 
 using Commands = std::vector<std::string>;
 
@@ -47,7 +49,7 @@ List without(const List& items, std::size_t i) {
     return out;
 }
 
-bool same_list(const List& a, const List& b) { return same_value(Value(a), Value(b)); }
+bool same_list(const List& a, const List& b) { return same_saved(Value(a), Value(b), Alike::by_value); }
 
 bool all_maps(const List& items) {
     for (const Value& v : items)
@@ -97,7 +99,7 @@ public:
                 if (line.starts_with("#")) continue;
                 if (!s.command(line).ok) return false;
             }
-        return same_value(Value(core::project::to_dict(s.project())), target_);
+        return same_saved(Value(core::project::to_dict(s.project())), target_, Alike::by_value);
     }
 
     // The snapshot the commands are compared against: the start after the
@@ -232,7 +234,7 @@ std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_p
             if (line.starts_with("#")) continue;
             if (!s.command(line).ok) return false;
         }
-        return same_value(Value(core::project::to_dict(core::project::without_levels(s.project()))), target_rest) &&
+        return same_saved(Value(core::project::to_dict(core::project::without_levels(s.project()))), target_rest, Alike::by_value) &&
                same_levels(s.project().load_test.points, new_levels);
     });
     std::optional<Commands> proved = proved_commands(base, goal, trials);
@@ -318,7 +320,7 @@ std::optional<std::string> item_words(std::string_view collection, const Map& it
 }
 
 void diff_commands(const Value& a, const Value& b, const std::string& path, Commands& out, bool use_add) {
-    if (same_value(a, b) || is_derived_path(path)) return;
+    if (same_saved(a, b, Alike::by_value) || is_derived_path(path)) return;
     if (a.is_map() && b.is_map() && !path.empty() && same_keys(a.as_map(), b.as_map())) {
         const Map& old_map = a.as_map();
         for (const auto& [key, value] : b.as_map()) diff_commands(old_map.at(key), value, path + "." + key, out, use_add);
@@ -384,7 +386,7 @@ EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& n
     if (!fine) {
         // Coarse: one set of each changed top-level value as a whole.
         for (const auto& [key, value] : goal) {
-            if (same_value(member(base, key), value) || is_derived_path(key)) continue;
+            if (same_saved(member(base, key), value, Alike::by_value) || is_derived_path(key)) continue;
             if (const std::optional<std::string> token = value_token(value))
                 commands.push_back("set " + key + " " + *token);
             else

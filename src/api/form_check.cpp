@@ -16,6 +16,7 @@
 #include "core/catalog/custom_rebar.h"
 #include "core/model_check/dialog_guards.h"
 #include "core/project/reflect.h"
+#include "core/project/same_saved.h"
 #include "core/sections/derived_values.h"
 #include "core/sections/elastic_props.h"
 #include "core/sections/eq_diameter.h"
@@ -29,8 +30,10 @@ namespace {
 
 using core::Map;
 using core::Value;
+using core::project::Alike;
 using core::project::ConstRecordRef;
 using core::project::FieldType;
+using core::project::same_saved;
 
 // Numbers in these messages: at most six significant digits, no trailing
 // zeros (-60.0 is -60, 1e-07 stays short).
@@ -76,7 +79,7 @@ std::vector<const T*> pair_items(const std::vector<T>& now, const std::vector<T>
         const Value content(core::project::record_to_map(ConstRecordRef(item)));
         const T* match = nullptr;
         for (std::size_t i = 0; i < before.size() && !match; ++i)
-            if (same_value(content, old_content[i])) match = &before[i];
+            if (same_saved(content, old_content[i], Alike::by_value)) match = &before[i];
         out.push_back(match);
     }
     return out;
@@ -91,7 +94,7 @@ const Value& entry(const Map& m, std::string_view key) {
 void check_ranges(const core::Project& current, const core::Project& candidate) {
     for (const auto& [path, limit] : form_limits()) {
         const Value now = value_at(ConstRecordRef(candidate), path);
-        if (same_value(now, value_at(ConstRecordRef(current), path))) continue;
+        if (same_saved(now, value_at(ConstRecordRef(current), path), Alike::by_value)) continue;
         if (!as_number(now))
             throw core::TypeError(std::string("'<=' not supported between instances of '") +
                                   limit.lowest.type_name() + "' and '" + now.type_name() + "'");
@@ -143,7 +146,7 @@ bool group_changed(const core::SpecialAnalyses& now, const core::SpecialAnalyses
     const auto& info = core::project::Reflect<core::SpecialAnalyses>::info();
     for (const auto& f : info.fields)
         if (std::string_view(f.name).starts_with(prefix) &&
-            !same_value(f.get(ConstRecordRef(now)), f.get(ConstRecordRef(before))))
+            !same_saved(f.get(ConstRecordRef(now)), f.get(ConstRecordRef(before)), Alike::by_value))
             return true;
     return false;
 }
@@ -213,7 +216,7 @@ std::vector<std::string> typed_keys(const Map& params, const Map& before, const 
     std::vector<std::string> out;
     for (const auto& [key, value] : params) {
         const bool given = named && std::find(named->begin(), named->end(), key) != named->end();
-        if (given || !same_value(value, entry(before, key))) out.push_back(key);
+        if (given || !same_saved(value, entry(before, key), Alike::by_value)) out.push_back(key);
     }
     return out;
 }
@@ -232,7 +235,7 @@ void derive_sections(const core::Project& current, core::Project& candidate, con
     for (std::size_t i = 0; i < candidate.sections.size(); ++i) {
         core::Section& sec = candidate.sections[i];
         const core::Section* s0 = old[i];
-        const bool unchanged = s0 && s0->type_key == sec.type_key && same_value(Value(sec.params), Value(s0->params));
+        const bool unchanged = s0 && s0->type_key == sec.type_key && same_saved(sec.params, s0->params, Alike::by_value);
         if (unchanged && !named.contains(i)) continue;
         const Map before = s0 && s0->type_key == sec.type_key ? s0->params
                                                               : core::sections::default_params(sec.type_key, units);
@@ -249,7 +252,7 @@ void derive_sections(const core::Project& current, core::Project& candidate, con
         core::sections::apply_elastic_properties(settled);
         for (const std::string& key : typed) {
             const Value* now = settled.params.get(key);
-            if (!now || !same_value(*now, as_typed.at(key)))
+            if (!now || !same_saved(*now, as_typed.at(key), Alike::by_value))
                 throw CommandError(core::sections::follows_refusal(settled, key, units));
         }
     }
@@ -272,7 +275,7 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
 
         for (const char* key : {"eq_diameter_py", "eq_diameter_py_bottom"}) {
             const Value& v = entry(p, key);
-            if (!s0 || v.is_none() || same_value(v, entry(p0, key))) continue;
+            if (!s0 || v.is_none() || same_saved(v, entry(p0, key), Alike::by_value)) continue;
             const double d = core::py_float(v);
             if (d <= 0.0)
                 throw CommandError("sections[" + n + "].params." + key + " must be greater than 0 (got " + number(d) +
@@ -280,7 +283,7 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
         }
 
         if (s0 && sec.type_key == s0->type_key && p.contains("num_bars") &&
-            !same_value(entry(p, "num_bars"), entry(p0, "num_bars"))) {
+            !same_saved(entry(p, "num_bars"), entry(p0, "num_bars"), Alike::by_value)) {
             const Value& pattern = entry(p, "pattern");
             const std::string pattern_text = p.contains("pattern") ? core::str(pattern) : "circle";
             if (!core::truthy(entry(p, "plain_no_rebars")) && pattern_text == "circle") {
@@ -304,8 +307,8 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
         const std::string bundle = core::catalog::key_text(entry(p, "bundle"));
         const std::string bar_size = core::catalog::key_text(entry(p, "bar_size"));
         if (bundle == "b3" && core::catalog::bar_refuses_bundle3(bar_size) &&
-            (!same_value(entry(p, "bundle"), entry(p0, "bundle")) ||
-             !same_value(entry(p, "bar_size"), entry(p0, "bar_size"))))
+            (!same_saved(entry(p, "bundle"), entry(p0, "bundle"), Alike::by_value) ||
+             !same_saved(entry(p, "bar_size"), entry(p0, "bar_size"), Alike::by_value)))
             throw CommandError("Section " + n +
                                ": bars of this size cannot be grouped in 3-bar bundles (use bundle=b2).");
 
@@ -314,67 +317,15 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
                 throw CommandError("sections[" + n +
                                    "].params.use_eq_diameter_py: an equivalent p-y diameter is not available for this "
                                    "section type (the Section dialog locks it); leave use_eq_diameter_py=false.");
-            if (same_value(entry(p, "eq_diameter_py"), entry(p0, "eq_diameter_py")))
+            if (same_saved(entry(p, "eq_diameter_py"), entry(p0, "eq_diameter_py"), Alike::by_value))
                 core::sections::store_eqd_proposals(sec);
         }
     }
     derive_sections(current, candidate, named);
 }
 
-bool numeric(const Value& v) { return v.is_bool() || v.is_number(); }
 
 }  // namespace
-
-bool same_value(const Value& a, const Value& b) {
-    if (numeric(a) && numeric(b)) {
-        if (a.is_bigint() || b.is_bigint()) {
-            if (a.is_bigint() && b.is_bigint()) return a.as_bigint() == b.as_bigint();
-            // A whole number beyond 64 bits equals no 64-bit number.
-            const Value& other = a.is_bigint() ? b : a;
-            if (!other.is_real()) return false;
-            try {
-                return a.to_double() == b.to_double();
-            } catch (const core::Error&) {
-                return false;
-            }
-        }
-        if (a.is_real() || b.is_real()) {
-            const double x = a.to_double();
-            const double y = b.to_double();
-            if (x != y) return false;
-            // An integer equals a real only when the real is exactly it.
-            const Value& i = a.is_real() ? b : a;
-            if (i.is_real()) return true;
-            const std::int64_t whole = i.is_bool() ? (i.as_bool() ? 1 : 0) : i.as_int();
-            return x >= -9223372036854775808.0 && x < 9223372036854775808.0 && static_cast<std::int64_t>(x) == whole;
-        }
-        const std::int64_t x = a.is_bool() ? (a.as_bool() ? 1 : 0) : a.as_int();
-        const std::int64_t y = b.is_bool() ? (b.as_bool() ? 1 : 0) : b.as_int();
-        return x == y;
-    }
-    if (a.kind() != b.kind()) return false;
-    switch (a.kind()) {
-        case Value::Kind::List: {
-            const auto& x = a.as_list();
-            const auto& y = b.as_list();
-            if (x.size() != y.size()) return false;
-            for (std::size_t i = 0; i < x.size(); ++i)
-                if (!same_value(x[i], y[i])) return false;
-            return true;
-        }
-        case Value::Kind::Map: {
-            const Map& x = a.as_map();
-            const Map& y = b.as_map();
-            if (x.size() != y.size()) return false;
-            for (const auto& [key, value] : x) {
-                const Value* other = y.get(key);
-                if (!other || !same_value(value, *other)) return false;
-            }
-            return true;
-        }
-        default: return a == b;
-    }
-}
 
 void check_form(const core::Project& current, core::Project& candidate, const NamedParams& named) {
     check_ranges(current, candidate);

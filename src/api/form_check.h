@@ -30,9 +30,4 @@ namespace kelvara::api {
 using NamedParams = std::map<std::size_t, std::vector<std::string>>;
 void check_form(const core::Project& current, core::Project& candidate, const NamedParams& named = {});
 
-// Equality of stored values as the project data compares them: numbers by
-// value whatever their kind (1, 1.0 and true are equal), maps by their
-// entries whatever their order, lists element by element.
-bool same_value(const core::Value& a, const core::Value& b);
-
 }  // namespace kelvara::api

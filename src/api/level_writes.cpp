@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/project/project_copies.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 

@@ -90,9 +90,9 @@ Map item_row(const core::Project& p, const std::string& key, const ItemList& ite
 
 List Session::list(std::string_view collection) {
     const std::string key = collection_key(collection);
-    // Read through the const project, as get reads; the items are only read.
+    // Read through the const project, as get reads: reading is no change.
     const core::Project& p = std::as_const(*this).project();
-    const ItemList items = collection_items(const_cast<core::Project&>(p), key);
+    const ItemList items = collection_items(p, key);
     List rows;
     rows.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) rows.push_back(Value(item_row(p, key, items, i)));
@@ -101,10 +101,11 @@ List Session::list(std::string_view collection) {
 
 std::int64_t Session::add(std::string_view collection, const FieldPairs& values) {
     const std::string key = collection_key(collection);
-    const ItemList items = collection_items(project(), key);
+    const core::Project& p = std::as_const(*this).project();
+    const ItemList items = collection_items(p, key);
     const std::size_t count = items.size();
     check_section_room(key, count);
-    Map item = new_item(project(), key, values, count);
+    Map item = new_item(p, key, values, count);
     List changed = items.stored();
     changed.push_back(Value(std::move(item)));
     apply_set({item_entry(*this, key, std::move(changed), count, values)});
@@ -113,14 +114,15 @@ std::int64_t Session::add(std::string_view collection, const FieldPairs& values)
 
 std::int64_t Session::insert(std::string_view collection, const Value& n, const FieldPairs& values) {
     const std::string key = collection_key(collection);
-    const ItemList items = collection_items(project(), key);
+    const core::Project& p = std::as_const(*this).project();
+    const ItemList items = collection_items(p, key);
     const std::size_t count = items.size();
     const std::int64_t number = read_int(n);
     if (number < 1 || static_cast<std::size_t>(number) > count + 1)
         throw CommandError("Position " + std::to_string(number) + " is out of range (1.." + std::to_string(count + 1) +
                            ").");
     check_section_room(key, count);
-    Map item = new_item(project(), key, values, count);
+    Map item = new_item(p, key, values, count);
     List changed = items.stored();
     changed.insert(changed.begin() + (number - 1), Value(std::move(item)));
 
@@ -128,7 +130,7 @@ std::int64_t Session::insert(std::string_view collection, const Value& n, const 
     if (key == "soils") {
         // Layers keep their soil material: references at or after the new
         // soil move up by one, in the same undo step.
-        const auto& layers = project().layers;
+        const auto& layers = p.layers;
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const auto& soil = layers[i].soil_idx;
             // A reference that names no soil names none after the insertion either.
@@ -144,7 +146,8 @@ std::int64_t Session::insert(std::string_view collection, const Value& n, const 
 Map Session::edit(std::string_view collection, const Value& n, const FieldPairs& values,
                   std::vector<std::string>* reset) {
     const std::string key = collection_key(collection);
-    const ItemList items = collection_items(project(), key);
+    const core::Project& current = std::as_const(*this).project();
+    const ItemList items = collection_items(current, key);
     const std::size_t count = items.size();
     const std::int64_t number = read_int(n);
     if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
@@ -155,32 +158,31 @@ Map Session::edit(std::string_view collection, const Value& n, const FieldPairs&
     if (key == "loadtest") {
         // A level is written at its place, so that the change names the one
         // level it writes (level_writes.h) and the list stays the project's.
-        Map level = stored_level(std::as_const(*this).project(), position);
-        defaults = apply_fields(project(), key, level, values);
+        Map level = stored_level(current, position);
+        defaults = apply_fields(current, key, level, values);
         apply_set({resolve_set(path_of(key) + "[" + std::to_string(number) + "]", Value(std::move(level)))});
     } else {
         List changed = items.stored();
         Map& item = changed[position].as_map();
-        defaults = apply_fields(project(), key, item, values);
+        defaults = apply_fields(current, key, item, values);
         apply_set({item_entry(*this, key, std::move(changed), position, values)});
     }
     if (reset) *reset = std::move(defaults);
     // The reply shows the one item, not the whole list around it.
     const core::Project& p = std::as_const(*this).project();
-    return item_row(p, key, collection_items(const_cast<core::Project&>(p), key), position);
+    return item_row(p, key, collection_items(p, key), position);
 }
 
 std::int64_t Session::remove(std::string_view collection, const Value& n) {
     const std::string key = collection_key(collection);
-    ItemList items = collection_items(project(), key);
-    const std::size_t count = items.size();
+    const std::size_t count = collection_items(std::as_const(*this).project(), key).size();
     const std::int64_t number = read_int(n);
     if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
     if (key == "sections" && count == 1) throw CommandError("A pile needs at least one section.");
 
     before_change();
     // The hook may not move the project, but take the list afresh anyway.
-    items = collection_items(project(), key);
+    const ItemListToChange items = collection_items_to_change(project(), key);
     List kept = items.stored();
     kept.erase(kept.begin() + (number - 1));
     items.field->set(items.owner, Value(std::move(kept)));

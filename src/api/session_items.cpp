@@ -6,12 +6,12 @@
 
 #include "api/command_error.h"
 #include "api/field_values.h"
-#include "api/form_check.h"
 #include "api/model_paths.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
 #include "api/words.h"
 #include "core/base/numtext.h"
+#include "core/project/same_saved.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
 
@@ -167,21 +167,34 @@ std::optional<std::string> soil_model_spelled(std::string_view typed) {
     return spelled(core::soil_models::SOIL_MODELS(), typed);
 }
 
-ItemList collection_items(core::Project& project, std::string_view key) {
+namespace {
+
+template <class Owner, class P>
+BasicItemList<Owner> items_of(P& project, std::string_view key) {
     const CollectionInfo* collection = find_collection(key);
     if (!collection) throw CommandError("Unknown collection '" + std::string(key) + "'.");
-    RecordRef owner(project);
+    Owner owner(project);
     std::string_view rest = collection->attribute_path;
     for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
         owner = owner.info().field(rest.substr(0, dot))->sub(owner);
         rest.remove_prefix(dot + 1);
     }
-    return ItemList{owner, owner.info().field(rest)};
+    return BasicItemList<Owner>{owner, owner.info().field(rest)};
+}
+
+}  // namespace
+
+ItemList collection_items(const core::Project& project, std::string_view key) {
+    return items_of<ConstRecordRef>(project, key);
+}
+
+ItemListToChange collection_items_to_change(core::Project& project, std::string_view key) {
+    return items_of<RecordRef>(project, key);
 }
 
 Map default_item(std::string_view key) {
     core::Project scratch;
-    const ItemList list = collection_items(scratch, key);
+    const ItemListToChange list = collection_items_to_change(scratch, key);
     return core::project::record_to_map(list.field->append(list.owner));
 }
 
@@ -239,7 +252,7 @@ std::vector<std::string> apply_fields(const core::Project& project, std::string_
     if (!kind_changed || !params_before.is_map() || !params_reset.is_map()) return reset;
     for (const auto& [name, value] : params_reset.as_map()) {
         const Value* old = params_before.as_map().get(name);
-        if (!old || same_value(*old, value)) continue;
+        if (!old || core::project::same_saved(*old, value, core::project::Alike::by_value)) continue;
         const std::string& key_name = name;  // clang 14 lets no lambda capture a structured binding
         const bool given =
             std::any_of(values.begin(), values.end(), [&](const auto& p) { return p.first == key_name; });

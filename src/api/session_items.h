@@ -21,9 +21,12 @@
 namespace kelvara::api {
 
 // The list of one collection inside a project: the record that holds it and
-// its field. It stands for the project's own list, not a copy.
-struct ItemList {
-    core::project::RecordRef owner;
+// its field. It stands for the project's own list, not a copy. `Owner` is
+// ConstRecordRef for reading (ItemList) and RecordRef for a change
+// (ItemListToChange), so that a reader cannot write through it.
+template <class Owner>
+struct BasicItemList {
+    Owner owner;
     const core::project::FieldInfo* field;
 
     std::size_t size() const { return field->count(owner); }
@@ -37,8 +40,13 @@ struct ItemList {
     core::List stored() const { return field->get(owner).as_list(); }
 };
 
-// The list behind a canonical collection key.
-ItemList collection_items(core::Project& project, std::string_view key);
+using ItemList = BasicItemList<core::project::ConstRecordRef>;
+using ItemListToChange = BasicItemList<core::project::RecordRef>;
+
+// The list behind a canonical collection key: for reading, or inside a
+// change of the project.
+ItemList collection_items(const core::Project& project, std::string_view key);
+ItemListToChange collection_items_to_change(core::Project& project, std::string_view key);
 
 // A record of the collection's item type with all its defaults, stored form.
 core::Map default_item(std::string_view key);

@@ -6,7 +6,7 @@
 #include "api/command_error.h"
 #include "api/model_paths.h"
 #include "api/session.h"
-#include "core/project/same_saved.h"
+#include "core/project/project_copies.h"
 #include "api/vocabulary.h"
 #include "api/words.h"
 #include "config/constants.h"

@@ -22,6 +22,7 @@
 #include "core/base/numtext.h"
 #include "core/input_validation/tables.h"
 #include "core/input_validation/validated_read.h"
+#include "core/project/project_copies.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 #include "core/sections/elastic_props.h"
@@ -409,7 +410,7 @@ void Session::apply_set(const SetPlan& plan) {
     for (core::Section& sec : typed.sections) {
         bool unchanged = false;
         for (const core::Section& old : current.sections)
-            unchanged = unchanged || (old.type_key == sec.type_key && same_value(Value(old.params), Value(sec.params)));
+            unchanged = unchanged || (old.type_key == sec.type_key && core::project::same_saved(old.params, sec.params, core::project::Alike::by_value));
         if (!unchanged) core::sections::apply_elastic_properties(sec);
     }
     keep_derived_in_step(typed);

@@ -10,6 +10,7 @@
 #include "api/session.h"
 #include "core/base/numtext.h"
 #include "core/model_check/dialog_guards.h"
+#include "core/project/same_saved.h"
 #include "core/sections/registry.h"
 
 namespace kelvara::api {
@@ -172,6 +173,7 @@ TEST(FormCheck, SwitchingTheEquivalentDiameterOnFillsItsDefault) {
     EXPECT_EQ(candidate.sections[0].params.at("eq_diameter_py"), Value(800.0));
 }
 
+// The form check tells a changed value from one typed as it stood by value.
 TEST(FormCheck, StoredValuesCompareByContent) {
     const struct {
         Value a, b;
@@ -188,8 +190,9 @@ TEST(FormCheck, StoredValuesCompareByContent) {
         {Value(core::List{1, 2}), Value(core::List{2, 1}), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(same_value(c.a, c.b), c.same) << core::repr(c.a) << " vs " << core::repr(c.b);
-        EXPECT_EQ(same_value(c.b, c.a), c.same) << core::repr(c.b) << " vs " << core::repr(c.a);
+        using core::project::Alike;
+        EXPECT_EQ(core::project::same_saved(c.a, c.b, Alike::by_value), c.same) << core::repr(c.a) << " vs " << core::repr(c.b);
+        EXPECT_EQ(core::project::same_saved(c.b, c.a, Alike::by_value), c.same) << core::repr(c.b) << " vs " << core::repr(c.a);
     }
 }
 

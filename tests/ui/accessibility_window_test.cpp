@@ -59,7 +59,7 @@ class AccessibleWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->document().project() = example("soft_clay_pile.kelv");
+        win->document().project_for_change() = example("soft_clay_pile.kelv");
         win->refresh_all_from_project(true);
     }
     void TearDown() override {

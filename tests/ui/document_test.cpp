@@ -112,7 +112,7 @@ TEST(ProjectDocument, TheTwoHalvesOfAnEditFrameAChangeTheCallerMakes) {
     QSignalSpy changed(&doc, &ProjectDocument::changed);
     ASSERT_TRUE(doc.begin_edit());
     EXPECT_EQ(doc.undo_stack().size(), 1u);
-    doc.project().output_depths.push_back(core::CurvePoint{2.0, 0.0});
+    doc.project_for_change().output_depths.push_back(core::CurvePoint{2.0, 0.0});
     EXPECT_EQ(changed.count(), 0);
     ASSERT_TRUE(doc.finish_edit());
     EXPECT_TRUE(doc.modified());
@@ -159,7 +159,7 @@ TEST(ProjectDocument, AReplacementIsCountedAndToldAndTheSavedStateIsTheFilesCont
     EXPECT_TRUE(doc.at_saved_state());
     EXPECT_EQ(doc.saved_states_taken(), 2u);
     // The blank mark is no part of what the file holds.
-    doc.project().is_blank_project = !doc.project().is_blank_project;
+    doc.project_for_change().is_blank_project = !doc.project().is_blank_project;
     EXPECT_TRUE(doc.at_saved_state());
 }
 

@@ -38,7 +38,7 @@ protected:
     // A recorded undo step, so that Undo has something to go back to.
     void undoable_edit() {
         win->push_undo();
-        win->document().project().pile_head_above_ground = 0.5;
+        win->document().project_for_change().pile_head_above_ground = 0.5;
         win->document().history().sync(true);
     }
 };
@@ -87,7 +87,7 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
          "combos load \"" + in_dir("set.lrfdc") + "\"", true},
         {"combinations save",
          [&] {
-             win->document().project().lrfd_cases = {core::LRFDCase{}};
+             win->document().project_for_change().lrfd_cases = {core::LRFDCase{}};
              win->document().history().sync(true);
          },
          [&] {
@@ -102,7 +102,7 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
         ASSERT_TRUE(win->file_actions().open(base));
         c.prepare();
         const std::size_t first = entry_count();
-        win->document().project().pile_head_above_ground = 1.5;  // a pending window edit
+        win->document().project_for_change().pile_head_above_ground = 1.5;  // a pending window edit
         c.act();
         for (const common::MessageRequest& box : host.asked) {
             EXPECT_NE(box.kind, common::MessageKind::Warning) << box.text.toStdString();

@@ -225,7 +225,7 @@ TEST_F(SaveTest, AProjectTooLargeToOpenAgainIsNotSavedAndTheOldFileStays) {
     const QString path = write_file("kept.kelv", project_text(8.0));
     ASSERT_TRUE(win->file_actions().open(path));
     edit(9.0);
-    win->document().project().info.notes = std::string(std::size_t{64} << 20, 'x');
+    win->document().project_for_change().info.notes = std::string(std::size_t{64} << 20, 'x');
     EXPECT_FALSE(win->file_actions().save());
     ASSERT_EQ(host.titles(), QStringList{"Save failed"});
     EXPECT_EQ(host.asked[0].kind, common::MessageKind::Warning);

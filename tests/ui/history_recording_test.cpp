@@ -38,7 +38,7 @@ protected:
         // An example project, as opening it leaves the window.
         const std::string text = testing::read_file(std::filesystem::path(KELVARA_TEST_DATA) / ".." / ".." / "examples" /
                                                     "soft_clay_pile.kelv");
-        win->document().project() = core::project::from_dict(core::from_json(text));
+        win->document().project_for_change() = core::project::from_dict(core::from_json(text));
         win->document().history().renew_base();
     }
     std::vector<Entry> entries() const {
@@ -65,7 +65,7 @@ TEST_F(HistoryRecordingTest, UnchangedProjectRecordsNothing) {
 }
 
 TEST_F(HistoryRecordingTest, EditIsRecordedOnceItSettledOverOneTick) {
-    win->document().project().pile_head_above_ground = 1.5;
+    win->document().project_for_change().pile_head_above_ground = 1.5;
     cw->history_tick();
     cw->finish_history_job();
     EXPECT_TRUE(entries().empty());
@@ -83,16 +83,16 @@ TEST_F(HistoryRecordingTest, EditIsRecordedOnceItSettledOverOneTick) {
 }
 
 TEST_F(HistoryRecordingTest, EditBeingWorkedOutIsRecordedBeforeLaterEventsAndOnClosing) {
-    win->document().project().pile_head_above_ground = 1.5;
+    win->document().project_for_change().pile_head_above_ground = 1.5;
     cw->history_tick();
     cw->history_tick();  // settled: its commands are being worked out
-    win->document().project().pile_head_above_ground = 2.5;
+    win->document().project_for_change().pile_head_above_ground = 2.5;
     win->document().history().record(QStringLiteral("save \"/tmp/a.kelv\""));
     EXPECT_EQ(entries(), (std::vector<Entry>{edit,
                                              {"gui", "set pile_head_above_ground 2.5", ""},
                                              {"gui", "save \"/tmp/a.kelv\"", ""}}));
 
-    win->document().project().pile_head_above_ground = 3.5;
+    win->document().project_for_change().pile_head_above_ground = 3.5;
     cw->history_tick();
     cw->history_tick();
     win.reset();
@@ -102,7 +102,7 @@ TEST_F(HistoryRecordingTest, EditBeingWorkedOutIsRecordedBeforeLaterEventsAndOnC
 
 TEST_F(HistoryRecordingTest, EditStillChangingAtEveryTickWaits) {
     for (int i = 1; i <= 4; ++i) {
-        win->document().project().pile_head_above_ground = i;
+        win->document().project_for_change().pile_head_above_ground = i;
         cw->history_tick();
     }
     cw->finish_history_job();
@@ -114,9 +114,9 @@ TEST_F(HistoryRecordingTest, EditStillChangingAtEveryTickWaits) {
 }
 
 TEST_F(HistoryRecordingTest, EditRevertedBeforeItSettledRecordsNothing) {
-    win->document().project().pile_head_above_ground = 1.5;
+    win->document().project_for_change().pile_head_above_ground = 1.5;
     cw->history_tick();
-    win->document().project().pile_head_above_ground = 0.0;
+    win->document().project_for_change().pile_head_above_ground = 0.0;
     cw->history_tick();
     cw->history_tick();
     cw->finish_history_job();
@@ -124,13 +124,13 @@ TEST_F(HistoryRecordingTest, EditRevertedBeforeItSettledRecordsNothing) {
 }
 
 TEST_F(HistoryRecordingTest, ForcedSyncRecordsAtOnce) {
-    win->document().project().pile_head_above_ground = 1.5;
+    win->document().project_for_change().pile_head_above_ground = 1.5;
     win->document().history().sync(true);
     EXPECT_EQ(entries(), std::vector<Entry>{edit});
 }
 
 TEST_F(HistoryRecordingTest, NothingIsRecordedWhileFillingOrRestoring) {
-    win->document().project().pile_head_above_ground = 1.5;
+    win->document().project_for_change().pile_head_above_ground = 1.5;
     using Guard = document::ProjectDocument::Guard;
     for (const Guard::Kind guard : {Guard::filling, Guard::restoring}) {
         const Guard up(win->document(), guard);
@@ -143,7 +143,7 @@ TEST_F(HistoryRecordingTest, NothingIsRecordedWhileFillingOrRestoring) {
 }
 
 TEST_F(HistoryRecordingTest, ActionRecordsPendingEditsFirst) {
-    win->document().project().pile_head_above_ground = 1.5;
+    win->document().project_for_change().pile_head_above_ground = 1.5;
     win->document().history().record(QStringLiteral("save \"/tmp/a.kelv\""));
     EXPECT_EQ(entries(), (std::vector<Entry>{edit, {"gui", "save \"/tmp/a.kelv\"", ""}}));
     EXPECT_TRUE(cw->log()->toPlainText().endsWith(QStringLiteral("] save \"/tmp/a.kelv\"")));
@@ -153,7 +153,7 @@ TEST_F(HistoryRecordingTest, ActionRecordsPendingEditsFirst) {
 }
 
 TEST_F(HistoryRecordingTest, ActionWithoutSyncLeavesTheEditOut) {
-    win->document().project().pile_head_above_ground = 1.5;
+    win->document().project_for_change().pile_head_above_ground = 1.5;
     win->document().history().record(QStringLiteral("undo"), true, {}, false);
     win->document().history().sync(true);
     EXPECT_EQ(entries(), (std::vector<Entry>{{"gui", "undo", ""}}));
@@ -165,7 +165,7 @@ TEST_F(HistoryRecordingTest, ActionKeepsItsOutcomeAndOutput) {
 }
 
 TEST_F(HistoryRecordingTest, RenewedBaseIsNotRecordedAsAnEdit) {
-    win->document().project().pile_head_above_ground = 1.5;
+    win->document().project_for_change().pile_head_above_ground = 1.5;
     win->document().history().renew_base();
     win->document().history().sync(true);
     EXPECT_TRUE(entries().empty());
@@ -173,7 +173,7 @@ TEST_F(HistoryRecordingTest, RenewedBaseIsNotRecordedAsAnEdit) {
 
 TEST_F(HistoryRecordingTest, EditThatCannotBeReplayedExactlyIsMarked) {
     // No command spells an infinite number.
-    win->document().project().options.convergence_tol = std::numeric_limits<double>::infinity();
+    win->document().project_for_change().options.convergence_tol = std::numeric_limits<double>::infinity();
     win->document().history().sync(true);
     const std::vector<Entry> got = entries();
     ASSERT_FALSE(got.empty());
@@ -184,7 +184,7 @@ TEST_F(HistoryRecordingTest, EditThatCannotBeReplayedExactlyIsMarked) {
 }
 
 TEST_F(HistoryRecordingTest, UnchangedNaNValueIsNotAnEdit) {
-    win->document().project().extra.set("ratio", core::Value(std::numeric_limits<double>::quiet_NaN()));
+    win->document().project_for_change().extra.set("ratio", core::Value(std::numeric_limits<double>::quiet_NaN()));
     win->document().history().renew_base();
     cw->history_tick();
     cw->history_tick();
@@ -210,7 +210,7 @@ TEST_F(HistoryRecordingTest, UnchangedProjectTakesNoSnapshot) {
 // the modified mark that follows every change makes seen.
 TEST_F(HistoryRecordingTest, EveryWayOfChangingIsRecordedOnce) {
     document::ProjectDocument& doc = win->document();
-    core::Project& held = doc.project();
+    core::Project& held = doc.project_for_change();
     cw->history_tick();
     cw->history_tick();
     held.pile_head_above_ground = 1.5;

@@ -17,11 +17,11 @@
 #include <gtest/gtest.h>
 
 #include "api/command_history.h"
-#include "api/form_check.h"
 #include "api/session.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/steps.h"
@@ -69,7 +69,7 @@ void differences(const Value& a, const Value& b, const std::string& path, std::v
             differences(a.as_list()[i], b.as_list()[i], path + "[" + std::to_string(i + 1) + "]", out);
         return;
     }
-    if (!api::same_value(a, b)) out.push_back(path + ": replay " + core::repr(a) + ", save " + core::repr(b));
+    if (!core::project::same_saved(a, b, core::project::Alike::by_value)) out.push_back(path + ": replay " + core::repr(a) + ", save " + core::repr(b));
 }
 
 class HistoryReplayTest : public ::testing::Test {

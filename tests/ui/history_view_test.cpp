@@ -121,7 +121,7 @@ TEST_F(HistoryViewTest, TypedCommandIsLoggedOnceAndNotAsAnEdit) {
 
 TEST_F(HistoryViewTest, TypedLineFirstRecordsPendingEditsAndShowsNewEntries) {
     open_window();
-    win->document().project().pile_head_above_ground = 1.0;  // an edit not yet settled
+    win->document().project_for_change().pile_head_above_ground = 1.0;  // an edit not yet settled
     append(record_line(::getpid() + 1, "cli", "status"));
     cw->input()->setText(QStringLiteral("fit"));
     QTest::keyClick(cw->input(), Qt::Key_Return);

@@ -130,7 +130,7 @@ class TabOrder : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->document().project() = panels::test::example(GetParam());
+        win->document().project_for_change() = panels::test::example(GetParam());
         win->refresh_all_from_project(true);
         win->show();
         test::settle();

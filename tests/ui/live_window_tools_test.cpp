@@ -139,7 +139,7 @@ TEST_F(WindowToolsTest, ReadingCallsTakeNoSnapshotOfTheProjectAndChangesAreStill
     EXPECT_EQ(call("kelvara_model", {{"action", "get"}, {"target", "options.units"}}).get("value")->as_text(), "SI");
 
     call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
-    win.document().project().options.n_increments = 41;
+    win.document().project_for_change().options.n_increments = 41;
     call("kelvara_model", {{"action", "get"}, {"target", "options.n_increments"}});
     window->history_tick();
     window->history_tick();

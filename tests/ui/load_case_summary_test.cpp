@@ -161,7 +161,7 @@ TEST(LoadCaseSummaryFromTheResultsStep, ViewTableAfterF9ShowsEveryCaseOfTheRun) 
     const common::ScopedDialogHost scope(host);
     main_window::MainWindow win;
     const std::filesystem::path dir = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
-    win.document().project() = core::batch::load_project((dir / "soft_clay_pile.kelv").string());
+    win.document().project_for_change() = core::batch::load_project((dir / "soft_clay_pile.kelv").string());
     win.refresh_all_from_project(true);
     auto& panel = dynamic_cast<panels::ResultsPanel&>(win.panel(main_window::Step::results));
     EXPECT_FALSE(panel.summary_button()->isEnabled());

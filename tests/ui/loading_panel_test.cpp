@@ -169,7 +169,7 @@ TEST_F(LoadingPanelTest, TheLrfdModeGatesTheFamilyTabsAndCardsWithoutTouchingDat
     const SpecialCard& pushover = panel().cards()[1];
     EXPECT_TRUE(pushover.box->isChecked());
     EXPECT_TRUE(pushover.button->isEnabled());
-    win.document().project().options.mode = "lrfd";
+    win.document().project_for_change().options.mode = "lrfd";
     panel().apply_mode_gates();
     QTabWidget* tabs = panel().tabs();
     for (int i = 1; i <= 3; ++i) EXPECT_FALSE(tabs->isTabEnabled(i)) << i;
@@ -179,7 +179,7 @@ TEST_F(LoadingPanelTest, TheLrfdModeGatesTheFamilyTabsAndCardsWithoutTouchingDat
     EXPECT_TRUE(pushover.box->isChecked());
     EXPECT_FALSE(pushover.button->isEnabled());
     EXPECT_TRUE(win.document().project().special.pushover_enabled);
-    win.document().project().options.mode = "conventional";
+    win.document().project_for_change().options.mode = "conventional";
     panel().apply_mode_gates();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(tabs->isTabEnabled(i)) << i;
     EXPECT_TRUE(pushover.button->isEnabled());

@@ -310,7 +310,7 @@ TEST(LrfdCheck, ARunWhoseProjectChangedMeanwhileIsDiscarded) {
         // An edit that arrives through the window pipe while the worker
         // runs, made on the window thread as the pipe makes it.
         QMetaObject::invokeMethod(
-            &host.parent, [&host] { host.doc.project().lrfd_cases[0].name = "Edited"; },
+            &host.parent, [&host] { host.doc.project_for_change().lrfd_cases[0].name = "Edited"; },
             Qt::BlockingQueuedConnection);
         return std::vector<CombinationRecord>{record("A", true, true)};
     };

@@ -96,7 +96,7 @@ core::LRFDCase combination(const std::string& name, double factor, std::vector<d
 class LrfdCombinationsTest : public ::testing::Test {
 protected:
     LrfdCombinationsTest() : scoped(host) {
-        win.document().project().lrfd_cases = {combination("Strength I", 1.25, std::vector<double>(13, 1.5)),
+        win.document().project_for_change().lrfd_cases = {combination("Strength I", 1.25, std::vector<double>(13, 1.5)),
                                combination("Service \xC3\xA4", 1.0)};
         win.document().restore_modified(false);
     }
@@ -182,7 +182,7 @@ TEST_F(LrfdCombinationsTest, ReplacingAFileOfTheCompletedNameIsAskedFirst) {
 }
 
 TEST_F(LrfdCombinationsTest, NothingToSaveIsSaidBeforeAnyDialog) {
-    win.document().project().lrfd_cases.clear();
+    win.document().project_for_change().lrfd_cases.clear();
     host.pick = path("empty");
     file_menu_entry(win, "Save LRFD Combos…")->trigger();
     EXPECT_TRUE(host.file_dialogs.empty());
@@ -393,8 +393,8 @@ TEST_F(LrfdCombinationsTest, ValuesACombinationHoldsLoadUnchangedInTheWindowAndT
 }
 
 TEST_F(LrfdCombinationsTest, ASaveNeverWritesAProjectThatOpeningRefuses) {
-    win.document().project().lrfd_cases[1].factor = std::numeric_limits<double>::quiet_NaN();
-    win.document().project().lrfd_cases[0].phi_shear = std::numeric_limits<double>::infinity();
+    win.document().project_for_change().lrfd_cases[1].factor = std::numeric_limits<double>::quiet_NaN();
+    win.document().project_for_change().lrfd_cases[0].phi_shear = std::numeric_limits<double>::infinity();
     const QString refused = QStringLiteral(
         "The project was not saved: Kelvara would refuse to open the file.\n"
         "lrfd_cases[0].phi_shear: a finite number is required\n"
@@ -454,7 +454,7 @@ TEST_F(LrfdCombinationsTest, AnOverLongFileLoadsTheCombinationsTheAnalysisTakes)
 // More combinations than loading keeps are never written: the window says
 // why, naming the limit, and the former file stays.
 TEST_F(LrfdCombinationsTest, MoreCombinationsThanLoadingKeepsAreNotSaved) {
-    auto& cases = win.document().project().lrfd_cases;
+    auto& cases = win.document().project_for_change().lrfd_cases;
     cases.clear();
     for (int i = 0; i < 150; ++i) cases.push_back(combination("C" + std::to_string(i + 1), 1.0));
     write_file(path("many.lrfdc"), "former");

@@ -241,7 +241,7 @@ TEST_F(Panel, RefillComputesOrEmptiesTheSummaryAndTheCheckButtonStartsTheCheck) 
     p.lrfd_cases = {lrfd::new_combination()};
     open(p);
     EXPECT_EQ(panel.summary_table()->rowCount(), 1);
-    host.doc.project().lrfd_cases.clear();
+    host.doc.project_for_change().lrfd_cases.clear();
     host.refill(false);
     EXPECT_EQ(panel.summary_table()->rowCount(), 0);
     click(panel.check_button());

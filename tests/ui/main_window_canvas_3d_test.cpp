@@ -26,15 +26,15 @@ protected:
         WindowParts parts = hook_counters::counting_parts(calls);
         parts.drawings.model_3d = ModelDrawings{}.model_3d;
         win = std::make_unique<MainWindow>(std::move(parts));
-        win->document().project().is_blank_project = false;
-        win->document().project().pile_total_length = 20.0;
-        win->document().project().sections.resize(2);
+        win->document().project_for_change().is_blank_project = false;
+        win->document().project_for_change().pile_total_length = 20.0;
+        win->document().project_for_change().sections.resize(2);
         for (std::size_t i = 0; i < 2; ++i) {
-            win->document().project().sections[i].type_key = "round_concrete";
-            win->document().project().sections[i].top = 10.0 * static_cast<double>(i);
-            win->document().project().sections[i].bottom = 10.0 * static_cast<double>(i + 1);
-            win->document().project().sections[i].params.set("diameter", 1500.0);
-            win->document().project().sections[i].params.set("length", 10.0);
+            win->document().project_for_change().sections[i].type_key = "round_concrete";
+            win->document().project_for_change().sections[i].top = 10.0 * static_cast<double>(i);
+            win->document().project_for_change().sections[i].bottom = 10.0 * static_cast<double>(i + 1);
+            win->document().project_for_change().sections[i].params.set("diameter", 1500.0);
+            win->document().project_for_change().sections[i].params.set("length", 10.0);
         }
         win->refresh_all_from_project();
         win->resize(1200, 800);

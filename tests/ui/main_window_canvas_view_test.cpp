@@ -254,7 +254,7 @@ TEST_F(PngExportTest, ANameWithQuotesIsRecordedAsTheCommandThatWritesIt) {
 TEST_F(PngExportTest, ADrawingNoPictureCanHoldIsAnErrorAndNeverAnEmptyFile) {
     open_example();
     // A water table far below the tip: the picture is made, smaller.
-    win->document().project().water_table_depth = 1.0e6;
+    win->document().project_for_change().water_table_depth = 1.0e6;
     win->view().draw();
     host.file_answers = {in_dir("deep.png")};
     export_png(*win);

@@ -108,7 +108,7 @@ TEST(MainWindowAccessors, PaletteIconTintAndUnitsFollowTheProject) {
         {"SI", "no_such_quantity", ""},
     };
     for (const Case& c : cases) {
-        win.document().project().options.units = c.system;
+        win.document().project_for_change().options.units = c.system;
         EXPECT_EQ(units(win.document(), c.quantity), QString::fromUtf8(c.suffix)) << c.system << " " << c.quantity;
     }
 }

@@ -45,7 +45,7 @@ TEST_F(DocumentsTest, UnreadableProjectsShowOpenFailedAndKeepTheProject) {
 
 TEST_F(DocumentsTest, ASavedProjectOpensAgainWithItsNameInTheTitle) {
     win.push_undo();
-    win.document().project().pile_total_length = 17.5;
+    win.document().project_for_change().pile_total_length = 17.5;
     const QString path = dir.filePath("pile.kelv");
     ASSERT_TRUE(win.file_actions().save(path));
     EXPECT_FALSE(win.document().modified());
@@ -65,7 +65,7 @@ TEST_F(DocumentsTest, ASavedProjectOpensAgainWithItsNameInTheTitle) {
 TEST_F(DocumentsTest, AProjectReadByTheCallerIsOpenedWithoutReadingItAgain) {
     const QString path = dir.filePath("given.kelv");
     win.push_undo();
-    win.document().project().pile_total_length = 12.5;
+    win.document().project_for_change().pile_total_length = 12.5;
     ASSERT_TRUE(win.file_actions().save(path));
     core::Value content(core::project::to_dict(win.document().project()));
     content.as_map().at("pile_head_above_ground") = core::Value(0.75);
@@ -93,7 +93,7 @@ TEST_F(DocumentsTest, UndoStepsSkipRepeatsKeepTheCapAndRestoreInOrder) {
     for (int i = 1; i <= 5; ++i) {
         win.push_undo();
         win.push_undo();  // nothing changed in between: one step only
-        win.document().project().pile_total_length = start + i;
+        win.document().project_for_change().pile_total_length = start + i;
     }
     EXPECT_EQ(win.document().undo_stack().size(), 3u);
     EXPECT_TRUE(win.document().modified());

@@ -141,24 +141,24 @@ TEST_F(DrawTest, ZoomInThenOutGivesBackTheScale) {
 }
 
 TEST_F(DrawTest, LoadFlagsFollowTheTablesWithoutAnUndoStepOrModifiedMark) {
-    auto& o = win.document().project().options;
+    auto& o = win.document().project_for_change().options;
     o.use_dist_load_single = o.use_soil_move_separate = o.use_conc_load_single = true;
-    win.document().project().distributed_loads.clear();
-    win.document().project().soil_movements.clear();
-    win.document().project().concentrated_loads.clear();
-    for (auto& load : win.document().project().pile_head_loads) {
+    win.document().project_for_change().distributed_loads.clear();
+    win.document().project_for_change().soil_movements.clear();
+    win.document().project_for_change().concentrated_loads.clear();
+    for (auto& load : win.document().project_for_change().pile_head_loads) {
         load.dist_segments.clear();
         load.soil_move_points.clear();
         load.conc_loads.clear();
     }
-    core::runs::sync_load_flags(win.document().project());
+    core::runs::sync_load_flags(win.document().project_for_change());
     EXPECT_FALSE(o.use_dist_load_single || o.use_dist_load_separate || o.use_soil_move_single ||
                  o.use_soil_move_separate || o.use_conc_load_single || o.use_conc_load_separate);
 
-    win.document().project().distributed_loads.emplace_back();
+    win.document().project_for_change().distributed_loads.emplace_back();
     ASSERT_FALSE(win.document().project().pile_head_loads.empty());
-    win.document().project().pile_head_loads[0].dist_segments.emplace_back();
-    core::runs::sync_load_flags(win.document().project());
+    win.document().project_for_change().pile_head_loads[0].dist_segments.emplace_back();
+    core::runs::sync_load_flags(win.document().project_for_change());
     EXPECT_TRUE(o.use_dist_load_separate);
     EXPECT_FALSE(o.use_dist_load_single);
     EXPECT_FALSE(win.document().modified());

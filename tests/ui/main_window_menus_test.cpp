@@ -115,9 +115,9 @@ TEST_F(MainWindowMenus, CommandLineEntryGoesThroughTheStatusBarToggle) {
 }
 
 TEST_F(MainWindowMenus, PfShowsStoredValuesForFields) {
-    win->document().project().is_blank_project = true;
+    win->document().project_for_change().is_blank_project = true;
     EXPECT_EQ(number_text(win->document(), 2.5), QString());
-    win->document().project().is_blank_project = false;
+    win->document().project_for_change().is_blank_project = false;
     EXPECT_EQ(number_text(win->document(), std::numeric_limits<double>::quiet_NaN()), QString());
     EXPECT_FALSE(number_text(win->document(), 2.5).isEmpty());
 }

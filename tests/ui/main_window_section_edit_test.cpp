@@ -21,10 +21,10 @@ namespace {
 class SectionEditTest : public ::testing::Test {
 protected:
     SectionEditTest() : calls(std::make_shared<hook_counters::HookCalls>()), win(hook_counters::counting_parts(calls)) {
-        win.document().project().sections.resize(5);
+        win.document().project_for_change().sections.resize(5);
         for (std::size_t i = 0; i < 5; ++i) {
-            win.document().project().sections[i].top = 10.0 * static_cast<double>(i);
-            win.document().project().sections[i].bottom = 10.0 * static_cast<double>(i + 1);
+            win.document().project_for_change().sections[i].top = 10.0 * static_cast<double>(i);
+            win.document().project_for_change().sections[i].bottom = 10.0 * static_cast<double>(i + 1);
         }
         win.refresh_all_from_project();
         win.view().scene().clear();
@@ -109,11 +109,11 @@ TEST(SectionEditFromDrawing, TheStandardDrawingMarksEachSectionBarWithItsIndex) 
     };
     MainWindow win(std::move(parts));
     // Edited, so no longer the blank project, which the schematic leaves empty.
-    win.document().project().is_blank_project = false;
-    win.document().project().sections.resize(3);
+    win.document().project_for_change().is_blank_project = false;
+    win.document().project_for_change().sections.resize(3);
     for (std::size_t i = 0; i < 3; ++i) {
-        win.document().project().sections[i].top = 4.0 * static_cast<double>(i);
-        win.document().project().sections[i].bottom = 4.0 * static_cast<double>(i + 1);
+        win.document().project_for_change().sections[i].top = 4.0 * static_cast<double>(i);
+        win.document().project_for_change().sections[i].bottom = 4.0 * static_cast<double>(i + 1);
     }
     win.refresh_all_from_project(true);
     EXPECT_FALSE(win.view().fit_pending());

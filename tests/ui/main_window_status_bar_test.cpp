@@ -128,20 +128,20 @@ TEST_F(MainWindowStatusBar, ElevationUnderThePointerInEitherView) {
     win->view().set_3d(true);
     win->status_bar().show_elevation(QPointF(0.0, 60.0));
     EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = -5.00 m"));
-    win->document().project().options.units = "US";
+    win->document().project_for_change().options.units = "US";
     win->status_bar().show_elevation(QPointF(0.0, -36.576));
     EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = +10.00 ft"));
 }
 
 TEST_F(MainWindowStatusBar, ModeAndUnitsFollowTheOptions) {
-    win->document().project().options.units = "US";
-    win->document().project().options.mode = "lrfd";
+    win->document().project_for_change().options.units = "US";
+    win->document().project_for_change().options.mode = "lrfd";
     win->status_bar().update_mode();
     EXPECT_EQ(win->frame().units_readout->text(), QStringLiteral("US · lbs, in, ft, psi"));
     EXPECT_EQ(win->frame().mode_readout->text(), QStringLiteral("Mode: LRFD Analysis"));
     EXPECT_EQ(win->view().canvas()->ruler_unit, QStringLiteral("ft"));
-    win->document().project().options.mode = "unknown";
-    win->document().project().options.units = "metric";
+    win->document().project_for_change().options.mode = "unknown";
+    win->document().project_for_change().options.units = "metric";
     win->status_bar().update_mode();
     EXPECT_EQ(win->frame().mode_readout->text(), QStringLiteral("Mode: "));
     EXPECT_EQ(win->frame().units_readout->text(), QStringLiteral("SI · kN, m, kPa"));

@@ -49,7 +49,7 @@ QLineEdit* bound_field(MainWindow& win, const char* name, core::project::Real co
         const double v = le->text().toDouble();
         if (v == win.document().project().*member) return;
         win.push_undo();
-        win.document().project().*member = v;
+        win.document().project_for_change().*member = v;
         win.mark_modified(true);
     });
     return le;
@@ -404,7 +404,7 @@ protected:
     template <class F>
     void outside(F change) {
         const document::ProjectDocument::OutsideChange guard(win.document());
-        change(win.document().project());
+        change(win.document().project_for_change());
         win.push_undo();
         win.mark_modified(true);
     }

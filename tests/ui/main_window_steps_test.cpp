@@ -70,8 +70,8 @@ TEST_F(StepsTest, GateMapFollowsModeAndSwitches) {
          {T, T, T, T, T, T, F, T, F, T, F, F, F, T, T}},
     };
     for (const GateCase& c : cases) {
-        win.document().project().options = core::ProgramOptions{};
-        c.set(win.document().project().options);
+        win.document().project_for_change().options = core::ProgramOptions{};
+        c.set(win.document().project_for_change().options);
         const GateMap gate = step_gates(win.document().project());
         for (std::size_t i = 0; i < gate.size(); ++i) EXPECT_EQ(gate[i], c.on[i]) << c.name << ", step " << i;
         win.apply_gating();
@@ -86,7 +86,7 @@ TEST_F(StepsTest, GateMapFollowsModeAndSwitches) {
 TEST_F(StepsTest, WhenTheActiveStepGoesOffStepZeroBecomesActiveAndOpenPopUpsStay) {
     win.set_active(Step::loading);
     ASSERT_TRUE(popup_open(Step::loading));
-    win.document().project().options.mode = "lrfd";
+    win.document().project_for_change().options.mode = "lrfd";
     win.apply_gating();
     EXPECT_EQ(win.current_step(), Step::project);
     EXPECT_TRUE(win.frame().step_buttons[0]->isChecked());
@@ -136,7 +136,7 @@ TEST_F(StepsTest, AnotherStepsOpenPopUpFencesTheSwitch) {
 
 TEST_F(StepsTest, ReselectingTheOpenStepKeepsItsPopUpAndRunsTheHookAgain) {
     win.set_active(Step::sections);
-    win.document().project().pile_total_length = 42.0;  // an edit after opening
+    win.document().project_for_change().pile_total_length = 42.0;  // an edit after opening
     win.set_active(Step::sections);
     EXPECT_EQ(calls->on_show[2], 2);
     ASSERT_EQ(win.step_popups().registry().size(), 1u);
@@ -183,13 +183,13 @@ TEST(StepSwitching, AThrowingShowHookIsLoggedAndTheSwitchGoesOn) {
 TEST_F(StepsTest, ClosingPopUpsAcceptsOrDiscardsEveryOpenOne) {
     const double before = win.document().project().pile_total_length;
     win.set_active(Step::sections);
-    win.document().project().pile_total_length = before + 1.0;
+    win.document().project_for_change().pile_total_length = before + 1.0;
     win.step_popups().close_all(true);
     EXPECT_FALSE(popup_open(Step::sections));
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before);
 
     win.set_active(Step::sections);
-    win.document().project().pile_total_length = before + 2.0;
+    win.document().project_for_change().pile_total_length = before + 2.0;
     win.step_popups().close_all();
     EXPECT_FALSE(popup_open(Step::sections));
     EXPECT_EQ(static_cast<double>(win.document().project().pile_total_length), before + 2.0);

@@ -60,7 +60,7 @@ TEST_F(MainWindowToolbar, NineActionsThreeSeparatorsWithoutShortcuts) {
 TEST_F(MainWindowToolbar, RebuildsGiveTheSameContentsAndLeaveNothingBehind) {
     const std::size_t themed = win->frame().themed_actions.size();
     for (const char* mode : {"lrfd", "nonlinear_ei", "conventional"}) {
-        win->document().project().options.mode = mode;
+        win->document().project_for_change().options.mode = mode;
         win->rebuild_toolbar();
         EXPECT_EQ(toolbar_listing(*win), EXPECTED) << mode;
         EXPECT_FALSE(has_step_action(*win));

@@ -98,7 +98,7 @@ public:
         test::settle();
     }
 
-    core::Project& project() { return win->document().project(); }
+    core::Project& project() { return win->document().project_for_change(); }
 
     // The project as the file saved now holds it.
     core::Project saved() {

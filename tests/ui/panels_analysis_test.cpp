@@ -95,7 +95,7 @@ TEST(AnalysisSummary, FollowsTheProjectWhenTheStepOpensAndRunsThroughTheWindow) 
     host.doc.replace(counted("SI", "conventional"));
     panel.show();
     EXPECT_TRUE(panel.summary_label()->text().contains(QStringLiteral("<b>Sections:</b> 2 &nbsp;")));
-    host.doc.project().sections.resize(3);
+    host.doc.project_for_change().sections.resize(3);
     panel.show();
     EXPECT_TRUE(panel.summary_label()->text().contains(QStringLiteral("<b>Sections:</b> 3 &nbsp;")));
     EXPECT_EQ(panel.run_button()->text(), QStringLiteral("  Run Analysis"));

@@ -80,7 +80,7 @@ public:
         columns[0].unit = "depth";
         table_ = new form_kit::DataTable(
             std::move(columns),
-            std::make_unique<DepthRows>(document().project().output_depths),
+            std::make_unique<DepthRows>(document().project_for_change().output_depths),
             table_options());
         return table_;
     }
@@ -154,11 +154,11 @@ TEST_F(PanelsBaseTest, APlaceholderShowsItsStepsTitleAndDrawsTheModelOnlyWhenIts
 }
 
 TEST_F(PanelsBaseTest, TheSectionsTableShowsEverySectionAndSelectsTheOneToEdit) {
-    host.doc.project().is_blank_project = false;
-    host.doc.project().sections.resize(3);
+    host.doc.project_for_change().is_blank_project = false;
+    host.doc.project_for_change().sections.resize(3);
     for (std::size_t i = 0; i < 3; ++i) {
-        host.doc.project().sections[i].name = "S" + std::to_string(i + 1);
-        host.doc.project().sections[i].params.set("length", 4.0);
+        host.doc.project_for_change().sections[i].name = "S" + std::to_string(i + 1);
+        host.doc.project_for_change().sections[i].params.set("length", 4.0);
     }
     SectionsPanel panel(host);
     std::unique_ptr<QWidget> widget(panel.build());
@@ -175,7 +175,7 @@ TEST_F(PanelsBaseTest, TheSectionsTableShowsEverySectionAndSelectsTheOneToEdit) 
     EXPECT_TRUE(panel.has_drawing());
 
     // A blank project shows no numbers.
-    host.doc.project().is_blank_project = true;
+    host.doc.project_for_change().is_blank_project = true;
     panel.fill();
     EXPECT_EQ(table->item(0, 2)->text(), QString());
 }

@@ -120,7 +120,7 @@ TEST(PanelsEndToEnd, AWaterTableRefusalLeavesNoMessageOnceCorrected) {
     const common::ScopedDialogHost scoped(dialogs);
     MainWindow win;
     win.document().replace(panels::test::example("soft_clay_pile.kelv"));
-    win.document().project().water_table_depth.reset();
+    win.document().project_for_change().water_table_depth.reset();
     win.refresh_all_from_project();
     win.set_active(Step::geometry);
     auto* popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::geometry));

@@ -118,7 +118,7 @@ TEST_F(BindingsTest, AUsDepthCellStoresInchesAndTheHeaderFollowsTheUnits) {
     EXPECT_EQ(host.undo_steps(), 1u);
     EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("10"));
 
-    host.doc.project().options.units = "SI";
+    host.doc.project_for_change().options.units = "SI";
     host.refill(false);
     EXPECT_EQ(built.panel.table->header_labels(), QStringList{QStringLiteral("Depth (m)")});
 }
@@ -151,7 +151,7 @@ public:
 
 TEST(ChoiceBinding, AStoredValueOutsideTheChoicesShowsTheFirstAndWritesNothingUntilPicked) {
     PanelTestHost host;
-    host.doc.project().options.loading_type = "odd";
+    host.doc.project_for_change().options.loading_type = "odd";
     test::Built<ChoicePanel> built(host);
     EXPECT_EQ(built.panel.box->currentText(), QStringLiteral("Static"));
     EXPECT_EQ(host.doc.project().options.loading_type, "odd");

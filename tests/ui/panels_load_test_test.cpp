@@ -161,31 +161,31 @@ TEST_F(LoadTestPanelTest, TheTableIsWrittenAgainOnlyWhereItsLevelsOrUnitsChanged
     const auto marked = [t] { return t->item(1, 1)->text() == QStringLiteral("as shown"); };
 
     mark();
-    host.doc.project().options.n_increments = 7;
-    host.doc.project().load_test.enabled = true;
+    host.doc.project_for_change().options.n_increments = 7;
+    host.doc.project_for_change().load_test.enabled = true;
     built.panel.fill();
     EXPECT_TRUE(marked()) << "nothing the table shows changed";
 
     // A change of one level rewrites its row only.
-    host.doc.project().load_test.points.edit()[0].y = 0.5;
+    host.doc.project_for_change().load_test.points.edit()[0].y = 0.5;
     built.panel.fill();
     EXPECT_TRUE(marked());
     EXPECT_NE(t->item(0, 0)->text(), shown);
-    host.doc.project().load_test.points.edit()[1].x = 25.0;
+    host.doc.project_for_change().load_test.points.edit()[1].x = 25.0;
     built.panel.fill();
     EXPECT_FALSE(marked());
 
     mark();
-    host.doc.project().load_test.points.edit().push_back(level(40.0, 0.04));
+    host.doc.project_for_change().load_test.points.edit().push_back(level(40.0, 0.04));
     built.panel.fill();
     EXPECT_FALSE(marked()) << "a level more rewrites the table";
     EXPECT_EQ(t->rowCount(), 3);
-    host.doc.project().load_test.points.edit().pop_back();
+    host.doc.project_for_change().load_test.points.edit().pop_back();
     built.panel.fill();
     EXPECT_EQ(t->rowCount(), 2);
 
     mark();
-    host.doc.project().options.units = "US";
+    host.doc.project_for_change().options.units = "US";
     built.panel.fill();
     EXPECT_FALSE(marked());
 
@@ -477,7 +477,7 @@ TEST_F(LoadTestPanelTest, AFailedWriteIsToldAndKeepsTheLastName) {
     EXPECT_FALSE(host.doc.modified());
 
     dialogs.messages.clear();
-    host.doc.project().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
+    host.doc.project_for_change().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(built.panel.save_file(qfile("inf.LTData")));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The file could not be saved:\n")));

@@ -155,7 +155,7 @@ protected:
     void load(const std::string& name) {
         QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
         win = std::make_unique<MainWindow>();
-        win->document().project() = example(name);
+        win->document().project_for_change() = example(name);
         win->refresh_all_from_project(true);
     }
     void open(const std::string& name) {
@@ -309,7 +309,7 @@ TEST_F(BrowserFromResults, TheLrfdRecordsOpenTheirViewsAndTheLrfdDiagram) {
 
 TEST_F(BrowserFromResults, SectionOnlyModeOpensTheSectionToolsAndAThrustChangeIsOneUndoStep) {
     load("rc_pile_nonlinear");
-    win->document().project().options.mode = "nonlinear_ei";
+    win->document().project_for_change().options.mode = "nonlinear_ei";
     const core::NonlinearEI before = win->document().project().nonlinear_ei;
     const std::size_t steps = win->document().undo_stack().size();
     const std::vector<Opened> opened = pick_every_entry({}, [](QDialog& d) -> int {
@@ -356,7 +356,7 @@ TEST_F(BrowserFromResults, ASpecialResultIsReadWhenPickedAndTheGeometryClosesThe
 
 TEST_F(BrowserFromResults, ASweepWithLengthsWithoutASolutionIsAnErrorBoxBeforeItsTableEveryTime) {
     load("special_analyses");
-    core::SpecialAnalyses& sp = win->document().project().special;
+    core::SpecialAnalyses& sp = win->document().project_for_change().special;
     sp.var_len_enabled = true;
     sp.var_len_distribution = 2;
     sp.var_len_lengths = core::List{core::Value(20.0), core::Value(0.3), core::Value(0.05)};

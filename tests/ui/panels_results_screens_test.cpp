@@ -39,7 +39,7 @@ TEST(ResultsScreens, TheAnalysisAndResultsStepsAfterARun) {
     const common::ScopedDialogHost scope(host);
     main_window::MainWindow win;
     const std::filesystem::path dir = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
-    win.document().project() = core::batch::load_project((dir / "layered_sand_clay.kelv").string());
+    win.document().project_for_change() = core::batch::load_project((dir / "layered_sand_clay.kelv").string());
     win.refresh_all_from_project(true);
     QAction* f9 = kelvara::ui::test::f9_action(win);
     ASSERT_NE(f9, nullptr);

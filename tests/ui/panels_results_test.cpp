@@ -45,7 +45,7 @@ class ResultsStep : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->document().project() = panels_results_example("soft_clay_pile.kelv");
+        win->document().project_for_change() = panels_results_example("soft_clay_pile.kelv");
         win->refresh_all_from_project(true);
     }
     ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }

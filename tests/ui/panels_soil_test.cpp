@@ -309,7 +309,7 @@ TEST_F(SoilParamsTest, AChangeWhileTheDialogIsOpenIsNeverOverwritten) {
     table()->setCurrentCell(0, 0);
     dialogs.on_dialog = [this](QDialog& d) {
         // A command run in the window meanwhile removes the first material.
-        host.doc.project().soils.erase(host.doc.project().soils.begin());
+        host.doc.project_for_change().soils.erase(host.doc.project().soils.begin());
         static_cast<dialogs::soil_material::SoilMaterialDialog&>(d).name_edit()->setText(QStringLiteral("Edited"));
         return test::press_ok(d);
     };
@@ -321,7 +321,7 @@ TEST_F(SoilParamsTest, AChangeWhileTheDialogIsOpenIsNeverOverwritten) {
     host.open(p);
     table()->setCurrentCell(0, 0);
     dialogs.on_message = [this] {
-        host.doc.project().soils.insert(host.doc.project().soils.begin(), material("Rock"));
+        host.doc.project_for_change().soils.insert(host.doc.project().soils.begin(), material("Rock"));
     };
     panel().delete_material();
     ASSERT_EQ(host.doc.project().soils.size(), 3u) << "nothing removed";
@@ -385,7 +385,7 @@ TEST_F(AssignTest, RowsShowTheDepthRangesAndTheMaterialChosen) {
     EXPECT_EQ(host.undo_steps(), 2u);
     EXPECT_EQ(host.redraws, 2);
 
-    host.doc.project().soils[2].name = "C renamed";
+    host.doc.project_for_change().soils[2].name = "C renamed";
     host.refill(false);
     EXPECT_EQ(panel().material_box(1)->currentText(), QStringLiteral("C renamed")) << "a refill shows the names anew";
     EXPECT_EQ(host.undo_steps(), 2u) << "and records nothing";

@@ -128,7 +128,7 @@ TEST_F(RefillTest, UnitHeadersAndLabelsFollowTheProjectsUnitSystem) {
         const char* force;
     };
     for (const Case& c : {Case{"US", "ft", "lbs"}, Case{"SI", "m", "kN"}}) {
-        win->document().project().options.units = c.units;
+        win->document().project_for_change().options.units = c.units;
         win->refresh_all_from_project();
         const QString d = QString::fromUtf8(c.depth);
         EXPECT_EQ(headers(sections), QStringList({"No", "Section Type", "Top (" + d + ")", "Bottom (" + d + ")",

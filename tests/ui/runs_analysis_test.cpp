@@ -51,7 +51,7 @@ class AnalysisRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->document().project() = example();
+        win->document().project_for_change() = example();
         engine = engine_run();
     }
     QString status() const { return win->frame().status_message != nullptr ? win->frame().status_message->text() : QString(); }
@@ -127,7 +127,7 @@ TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWo
     edit.setInterval(5);
     QObject::connect(&edit, &QTimer::timeout, [&] {
         if (!started || edited) return;
-        win->document().project().pile_total_length = length + 1.0;
+        win->document().project_for_change().pile_total_length = length + 1.0;
         edited = true;
     });
     edit.start();
@@ -178,7 +178,7 @@ TEST_F(AnalysisRunTest, AReplacedProjectDiscardsTheRunAndASaveUnderANewNameKeeps
 }
 
 TEST_F(AnalysisRunTest, AProjectHoldingANaNKeepsTheOutcomeOfAnUndisturbedRun) {
-    win->document().project().extra.set("note_value", core::Value(std::nan("")));
+    win->document().project_for_change().extra.set("note_value", core::Value(std::nan("")));
     engine.run_all = [](core::Project& p) { return core::runs::RunAllResult{{}, core::runs::pile_model(p)}; };
     run_analysis(win->services(), engine);
     EXPECT_TRUE(win->document().load_cases());
@@ -218,7 +218,7 @@ struct RefusedCase {
 class AnalysisRunRefused : public AnalysisRunTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(AnalysisRunRefused, NothingIsComputed) {
-    GetParam().prepare(win->document().project());
+    GetParam().prepare(win->document().project_for_change());
     bool ran = false;
     engine.run_all = [&](core::Project&) {
         ran = true;
@@ -287,8 +287,8 @@ class SafetyQuestionGate : public AnalysisRunTest {
 protected:
     void SetUp() override {
         AnalysisRunTest::SetUp();
-        win->document().project().layers[0].soil_idx = 99;
-        win->document().project().soils[0].model_key = "zz_future";
+        win->document().project_for_change().layers[0].soil_idx = 99;
+        win->document().project_for_change().soils[0].model_key = "zz_future";
         engine.check = [](const core::Project&) { return Findings{}; };
     }
 };

@@ -63,7 +63,7 @@ class SpecialChainRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win = std::make_unique<MainWindow>();
-        win->document().project() = runs_special_chain_example();
+        win->document().project_for_change() = runs_special_chain_example();
         engine = engine_run();
     }
     QString status() const { return win->frame().status_message != nullptr ? win->frame().status_message->text() : QString(); }
@@ -163,7 +163,7 @@ TEST_F(SpecialChainRunTest, AnEditDuringTheChainDiscardsItsOutcomes) {
             if (c.drops_results) {
                 doc.edit([](core::Project& p) { p.pile_total_length = p.pile_total_length.value() + 1.0; });
             } else {
-                doc.project().pile_total_length = doc.project().pile_total_length.value() + 1.0;
+                doc.project_for_change().pile_total_length = doc.project().pile_total_length.value() + 1.0;
             }
             edited = true;
         });

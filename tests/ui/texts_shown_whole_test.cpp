@@ -89,7 +89,7 @@ TEST(TextsShownWhole, AProjectTitleLongerThanItsFieldShowsItsStart) {
     win.show();
     const std::string title =
         "Bridge 12 abutment pile, north approach embankment, design check with the revised soil investigation";
-    win.document().project().info.title = title;
+    win.document().project_for_change().info.title = title;
     win.refresh_all_from_project(false);
     win.set_active(main_window::Step::project);
     QCoreApplication::processEvents();

@@ -224,7 +224,7 @@ TEST_F(LaunchersTest, ASavedRebarCatalogueDropsResultsWhoseSectionsUseCustomBars
     save_catalogue();
     EXPECT_TRUE(win->document().has_results());  // standard bars only
 
-    win->document().project().sections.front().params.set("bar_size", core::Value("My Bar"));
+    win->document().project_for_change().sections.front().params.set("bar_size", core::Value("My Bar"));
     save_catalogue();
     EXPECT_FALSE(win->document().has_results());
     EXPECT_EQ(win->frame().status_message->text(), QString::fromUtf8(dialogs::custom_rebar::STALE_RESULTS_TEXT));

@@ -41,7 +41,7 @@ protected:
     // One recorded edit: the step, then the change.
     void edit_length(double value) {
         win->push_undo();
-        win->document().project().pile_total_length = value;
+        win->document().project_for_change().pile_total_length = value;
     }
     void give_results() { test::set_load_cases(win->document(), 0); }
     double length() const { return win->document().project().pile_total_length; }

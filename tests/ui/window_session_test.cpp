@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "api/command_error.h"
 #include "api/session.h"
 #include "core/runs/load_case_result.h"
 #include "main_window_hook_counters.h"
@@ -105,7 +107,7 @@ TEST_F(WindowSessionTest, UndoAndRedoGoThroughTheWindowStacks) {
 
     // A change made in a panel is undone by a command as well.
     win.push_undo();
-    win.document().project().options.n_increments = 55;
+    win.document().project_for_change().options.n_increments = 55;
     EXPECT_TRUE(session.command("undo").ok);
     EXPECT_EQ(win.document().project().options.n_increments, 40);
 }
@@ -137,6 +139,21 @@ TEST_F(WindowSessionTest, StateIsReadFromTheWindow) {
     EXPECT_EQ(win.document().load_cases(), nullptr) << "marking the project modified drops the results";
 }
 
+// Listing a collection, and an item command refused before it changes
+// anything, read the window's project and leave its change count alone: a
+// count that moved would make the history take and compare a snapshot.
+TEST_F(WindowSessionTest, CollectionReadsAndRefusedItemCommandsLeaveTheChangeCount) {
+    const std::uint64_t before = win.document().changes();
+    const std::size_t sections = win.document().project().sections.size();
+    EXPECT_EQ(session.list("sections").size(), sections);
+    const api::FieldPairs name{{"name", core::Value("S")}};
+    const core::Value beyond(static_cast<std::int64_t>(sections + 5));
+    EXPECT_THROW(session.edit("sections", beyond, name), api::CommandError);
+    EXPECT_THROW(session.insert("sections", beyond, name), api::CommandError);
+    EXPECT_THROW(session.remove("sections", beyond), api::CommandError);
+    EXPECT_EQ(win.document().changes(), before);
+}
+
 TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {
     ASSERT_TRUE(session.command("new us").ok);
     EXPECT_EQ(win.document().project().options.units, "US");
@@ -149,7 +166,7 @@ TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {
 
 TEST_F(WindowSessionTest, NewCancelledAtTheUnsavedChangesQuestionKeepsTheProject) {
     win.push_undo();
-    win.document().project().options.n_increments = 77;
+    win.document().project_for_change().options.n_increments = 77;
     host.answer = QMessageBox::Cancel;
     EXPECT_EQ(session.command("new SI").text, "New project was cancelled.");
     EXPECT_EQ(win.document().project().options.n_increments, 77);
@@ -181,7 +198,7 @@ TEST_F(WindowSessionTest, OpenAndSaveGoThroughTheWindow) {
     }
     QDir::setCurrent(old_dir);
 
-    win.document().project().options.n_increments = 12;
+    win.document().project_for_change().options.n_increments = 12;
     ASSERT_TRUE(session.command("save").ok) << "the current file is written again";
     session.command("set options.n_increments 99");
     const api::Reply opened = session.command("open \"" + path_of("again.kelv") + "\"");

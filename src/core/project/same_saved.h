@@ -1,18 +1,46 @@
-// Whether two projects would be saved alike, told without writing either:
-// the window's history and its runs ask this of whole projects many times,
-// and a large project's map takes seconds to make and several times its
-// file's size to hold.
+// The one comparison of project values: whether two values, records or
+// projects would be saved alike, told without writing either. The window's
+// history and its runs ask it of whole projects many times, and a large
+// project's map takes seconds to make and several times its file's size to
+// hold; an edit's checks and the edit dialogs ask it of single values.
 #pragma once
 
 #include "core/base/value.h"
+#include "core/project/real.h"
 #include "core/project/records.h"
 #include "core/project/reflect.h"
 
 namespace kelvara::core::project {
 
-// Values as the file holds them: reals by value, a NaN alike to a NaN (it
-// is written the same), maps with the same keys in any order.
-bool same_saved(const Value& a, const Value& b);
+// What counts as alike.
+enum class Alike {
+    // As the file holds values: a whole number, a real and a truth value
+    // are written apart (1, 1.0, true), and so are 0.0 and -0.0; a map's
+    // keys are written in their order. Every NaN is written as NaN, so any
+    // two NaNs are alike (a file read back holds no other kind of NaN).
+    as_saved,
+    // As the values stand, for telling whether an edit changed a value
+    // rather than its spelling: numbers by value whatever their kind (1, 1.0
+    // and true are alike, so are 0.0 and -0.0, and any two NaNs), maps by
+    // their entries whatever their order. A whole number beyond 64 bits is
+    // alike only to the same digits or a real of its value.
+    by_value,
+};
+
+// Texts exactly, lists element by element, numbers and maps as `alike`
+// says; values of other kinds are never alike.
+bool same_saved(const Value& a, const Value& b, Alike alike = Alike::as_saved);
+
+// Maps as same_saved compares them inside values.
+bool same_saved(const Map& a, const Map& b, Alike alike = Alike::as_saved);
+
+// A real field as it is saved: the same bits (any NaN alike to any NaN),
+// and given as the same whole number or as no whole number.
+bool same_saved(const Real& a, const Real& b);
+
+// A load test's level field by field, as to_dict writes it: cheap enough
+// for a refill that compares thousands of levels each time.
+bool same_saved(const LoadTestLevel& a, const LoadTestLevel& b);
 
 // Two records of one type, field by field as to_dict writes them: the
 // public fields, lists of records element by element. Records of two types
@@ -22,17 +50,6 @@ bool same_saved(ConstRecordRef a, ConstRecordRef b);
 // Two projects: to_dict(a) and to_dict(b) are alike. The blank mark of a
 // new project is no part of the file.
 bool same_saved(const Project& a, const Project& b);
-
-// Lets `fresh` hold the storage of `from`'s shared lists where the two
-// would be saved alike, so that a project rebuilt from its map (a checked
-// command's change, an undo) shares its bulk with the copies of the project
-// it replaces instead of holding it once more.
-void share_unchanged(Project& fresh, const Project& from);
-
-// A copy of p without its load test's levels, for work on the rest of a
-// large project (writing it out, reading it back, judging it) that the
-// levels, which no other field's value depends on, take no part in.
-Project without_levels(const Project& p);
 
 // same_saved as a comparison object (an undo history's repeat test).
 struct SavedAlike {

@@ -41,9 +41,9 @@ GuiSession::GuiSession(WindowLink& window) : api::Session(NoState{}), window_(wi
 
 GuiSession::~GuiSession() = default;
 
-core::Project& GuiSession::project() { return doc().project(); }
+core::Project& GuiSession::project() { return doc().project_for_change(); }
 // Read through the document's const side: reading is no change.
-const core::Project& GuiSession::project() const { return std::as_const(doc()).project(); }
+const core::Project& GuiSession::project() const { return doc().project(); }
 
 void GuiSession::replace_project(core::Project project) { doc().replace(std::move(project)); }
 
@@ -86,7 +86,7 @@ void GuiSession::after_change() {
     // The sections panel recomputes the depths when it refills; until it
     // exists, and in any case before anything reads them, they are
     // recomputed here so that no command leaves stale depths behind.
-    api::recompute_sections(doc().project());
+    api::recompute_sections(doc().project_for_change());
     window_.mark_modified(true);
     // The modified mark drops the results only when load-case results
     // exist; special results and findings of the old project go as well.

@@ -74,12 +74,14 @@ public:
     ~ProjectDocument() override;
 
     // ---- The project -------------------------------------------------------
+    // The project for reading: whoever holds the document reads through
+    // this one, as taking the project for a change counts as a change.
     const core::Project& project() const { return project_; }
-    // The project for a change in place. A change goes through edit(), or
-    // between push_undo() and set_modified() for a caller that makes it in
-    // steps of its own (the command session). Taking it counts as a change
-    // (see changes()), so a reader takes the const one.
-    core::Project& project() {
+    // The project for a change in place, inside an edit: edit() hands it to
+    // its change; a form-kit table or form writes it between begin_edit()
+    // and finish_edit(), the command session between push_undo() and
+    // set_modified(). Taking it counts as a change (see changes()).
+    core::Project& project_for_change() {
         ++changes_;
         return project_;
     }

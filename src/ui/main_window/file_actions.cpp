@@ -226,7 +226,7 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         target = *named;
     }
     if (!may_overwrite(target)) return false;
-    core::runs::sync_load_flags(win_.document().project());
+    core::runs::sync_load_flags(win_.document().project_for_change());
     try {
         // What the reader would refuse is never written: the file could not
         // be opened again.

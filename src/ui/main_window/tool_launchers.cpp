@@ -59,7 +59,7 @@ void take_tool_change(MainWindow& win, Change change, bool refill) {
     change(next);
     if (next == doc.project()) return;
     win.push_undo();
-    change(doc.project());
+    change(doc.project_for_change());
     win.mark_modified(true);
     if (refill) {
         win.refresh_all_from_project(false);

@@ -34,18 +34,18 @@ bool is_nonconverged(const LoadCaseResult& r) { return !r.solve.converged && r.s
 
 }  // namespace
 
-// A stored NaN never equals itself, so an unequal pair is compared once
-// more as the file would hold them, or a project holding a NaN would throw
-// away every run; field by field, since writing a large project's text
-// twice would hold the window for seconds.
+// As the file would hold them: the projects' own comparison takes 0.0 for
+// -0.0 and 12 for 12.0, which the file tells apart, and a stored NaN never
+// equals itself, which would throw away every run of a project holding one.
+// Field by field, since writing a large project's text twice would hold the
+// window for seconds.
 bool project_changed(const core::Project& now, const core::Project& snapshot) {
-    if (now == snapshot) return false;
     return !core::project::same_saved(now, snapshot);
 }
 
 bool pre_run_gate(RunHost& host, const RunEngine& engine) {
     if (!host.validate_open_drafts()) return false;
-    core::Project& proj = host.document().project();
+    core::Project& proj = host.document().project_for_change();
     if (!pass_model_check(host, proj, engine)) return false;
     for (const QString& text : {layers_without_soil_text(proj), unimplemented_models_text(proj)}) {
         if (text.isEmpty()) continue;
@@ -80,7 +80,7 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
                                            "running."));
         return;
     }
-    core::runs::sync_load_flags(doc.project());
+    core::runs::sync_load_flags(doc.project_for_change());
     if (!pre_run_gate(host, engine)) return;
 
     // The worker runs its own copy; the window thread keeps serving the

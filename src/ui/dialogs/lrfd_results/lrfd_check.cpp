@@ -37,7 +37,7 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
         common::warning(parent, title(), QString::fromUtf8(NO_COMBINATIONS_TEXT));
         return;
     }
-    core::runs::sync_load_flags(doc.project());
+    core::runs::sync_load_flags(doc.project_for_change());
     if (!runs::pre_run_gate(host, engine.gate != nullptr ? *engine.gate : runs::engine_run())) return;
 
     const core::Project snapshot = doc.project();

@@ -74,15 +74,15 @@ bool OptionsDialog::apply() {
         show_rejected(rows_[*bad]);
         return false;
     }
-    core::Project& live = host_.document().project();
+    const core::Project& live = host_.document().project();
     if (!(o_ == live.options)) {
         const std::string old_units = live.options.units;
         host_.push_undo();
         if (o_.units != old_units && relabel_) {
-            core::convert::relabel_project(host_.document().project(), o_.units);
+            core::convert::relabel_project(host_.document().project_for_change(), o_.units);
             relabel_ = false;
         }
-        host_.document().project().options = o_;
+        host_.document().project_for_change().options = o_;
         host_.mark_modified(true);
         host_.options_changed();
         if (o_.units != old_units) host_.refill(false);

@@ -46,7 +46,7 @@ void OptionsDialog::set_units(const std::string& target) {
     if (visible && host_.document().project().is_blank_project) {
         // A new project takes the new system's own defaults without a question.
         convert_units(target);
-        core::Project& live = host_.document().project();
+        core::Project& live = host_.document().project_for_change();
         if (live.options.units == target) {
             const auto [tol, limit] = config::default_analysis_limits(target);
             o_.convergence_tol = tol;
@@ -105,7 +105,7 @@ void OptionsDialog::put_unit_buttons(const std::string& units) {
 }
 
 void OptionsDialog::convert_units(const std::string& target) {
-    core::Project& live = host_.document().project();
+    const core::Project& live = host_.document().project();
     const std::vector<std::string> refused =
         blocking_entries(core::convert::convert_project_copy(live, target).unclassified);
     if (!refused.empty()) {
@@ -119,7 +119,7 @@ void OptionsDialog::convert_units(const std::string& target) {
     host_.push_undo();
     converted_ = true;
     const std::vector<std::string> left =
-        blocking_entries(core::convert::convert_project(host_.document().project(), target));
+        blocking_entries(core::convert::convert_project(host_.document().project_for_change(), target));
     const core::ProgramOptions& now = host_.document().project().options;
     o_.units = now.units;
     o_.convergence_tol = now.convergence_tol;

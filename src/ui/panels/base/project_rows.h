@@ -1,7 +1,8 @@
 // A table's rows that are a list of the window's project, reached afresh
 // through the document at every access: the project object is replaced by
 // New, Open, undo and redo, and a row list holding the old list's address
-// would write into a project that is gone.
+// would write into a project that is gone. Rows are read through the
+// document's read-only project and written through the one for a change.
 #pragma once
 
 #include <functional>
@@ -24,9 +25,9 @@ public:
     ProjectRows(document::ProjectDocument& doc, List list, std::function<Record()> factory)
         : doc_(&doc), list_(list), factory_(std::move(factory)) {}
 
-    std::size_t size() const override { return rows().size(); }
+    std::size_t size() const override { return shown().size(); }
     std::optional<core::Value> field(std::size_t i, std::string_view attr) const override {
-        return dialogs::input_data::record_field(rows().at(i), attr);
+        return dialogs::input_data::record_field(shown().at(i), attr);
     }
     void set_field(std::size_t i, std::string_view attr, const core::Value& v) override {
         dialogs::input_data::set_record_field(rows().at(i), attr, v);
@@ -41,7 +42,8 @@ public:
     }
 
 private:
-    std::vector<Record>& rows() const { return doc_->project().*list_; }
+    const std::vector<Record>& shown() const { return doc_->project().*list_; }
+    std::vector<Record>& rows() const { return doc_->project_for_change().*list_; }
 
     document::ProjectDocument* doc_;
     List list_;

@@ -122,7 +122,7 @@ bool LoadTestPanel::save_file(const std::optional<QString>& given) {
         // closed unmarked would lose that name. Writing a file changes no
         // input of the analysis, so the results stay and no undo step is
         // taken.
-        doc.project().load_test.file_name = name;
+        doc.project_for_change().load_test.file_name = name;
         doc.restore_modified(true);
     }
     update_columns();

@@ -1,8 +1,6 @@
 #include "ui/panels/load_test/load_test_panel.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/project/same_saved.h"
 #include "core/units/units.h"
 #include "ui/dialogs/input_data/table_rows.h"
 #include "ui/document/project_document.h"
@@ -63,9 +62,9 @@ private:
     // Reading leaves the levels shared with the undo steps; writing makes
     // them the project's own.
     const std::vector<core::LoadTestLevel>& shown() const {
-        return std::as_const(*doc_).project().load_test.points.get();
+        return doc_->project().load_test.points.get();
     }
-    std::vector<core::LoadTestLevel>& levels() const { return doc_->project().load_test.points.edit(); }
+    std::vector<core::LoadTestLevel>& levels() const { return doc_->project_for_change().load_test.points.edit(); }
 
     document::ProjectDocument* doc_;
 };
@@ -227,42 +226,13 @@ void LoadTestPanel::update_columns() {
 
 namespace {
 
-using core::project::CurvePoint;
-using core::project::LoadTestLevel;
-using core::project::Real;
-
-// Whether a number shows alike: the same bits, given alike as a whole
-// number or not. Faster than comparing the saved forms, which a refill of
-// thousands of levels would otherwise spend its frame on.
-bool shows_alike(const Real& a, const Real& b) {
-    return std::bit_cast<std::uint64_t>(a.value()) == std::bit_cast<std::uint64_t>(b.value()) &&
-           a.holds_int() == b.holds_int();
-}
-
-bool shows_alike(const core::project::SharedList<CurvePoint>& a, const core::project::SharedList<CurvePoint>& b) {
-    if (a.shares_with(b)) return true;
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!shows_alike(a[i].x, b[i].x) || !shows_alike(a[i].y, b[i].y)) return false;
-    return true;
-}
-
-// A field added to a level must be compared below too.
-static_assert(sizeof(CurvePoint) == 2 * sizeof(Real) &&
-              sizeof(LoadTestLevel) == sizeof(CurvePoint) + 2 * sizeof(core::project::SharedList<CurvePoint>));
-
-bool shows_alike(const LoadTestLevel& a, const LoadTestLevel& b) {
-    return shows_alike(a.x, b.x) && shows_alike(a.y, b.y) && shows_alike(a.moment, b.moment) &&
-           shows_alike(a.deflection, b.deflection);
-}
-
 // The rows of the levels that differ between two lists of one length.
-std::vector<int> changed_rows(const core::project::SharedList<LoadTestLevel>& before,
-                              const core::project::SharedList<LoadTestLevel>& now) {
+std::vector<int> changed_rows(const core::project::SharedList<core::LoadTestLevel>& before,
+                              const core::project::SharedList<core::LoadTestLevel>& now) {
     std::vector<int> rows;
     if (before.shares_with(now)) return rows;
     for (std::size_t i = 0; i < now.size(); ++i)
-        if (!shows_alike(before[i], now[i])) rows.push_back(static_cast<int>(i));
+        if (!core::project::same_saved(before[i], now[i])) rows.push_back(static_cast<int>(i));
     return rows;
 }
 
@@ -281,7 +251,7 @@ void LoadTestPanel::fill() {
     // of levels is written again only when the unit system it shows them in
     // or their number changed since it was filled, and otherwise only in the
     // rows whose level changed.
-    const core::Project& p = std::as_const(document()).project();
+    const core::Project& p = document().project();
     const auto& levels = p.load_test.points;
     if (shown_units_ != p.options.units || shown_levels_.size() != levels.size())
         table_->set_rows(std::make_unique<LevelRows>(document()));

@@ -18,6 +18,7 @@
 #include "core/runs/load_scope.h"
 #include "core/units/units.h"
 #include "drawing/common/palette.h"
+#include "drawing/canvas/loads.h"
 #include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/row_widgets.h"
@@ -71,14 +72,29 @@ LoadingPanel::LoadingPanel(PanelHost& host) : StepPanel(Step::loading, host) {}
 
 LoadingPanel::~LoadingPanel() = default;
 
-std::vector<core::DistLoadSegment>& LoadingPanel::dist_target() {
-    return dist_list(document().project(), scopes_[Family::dist]);
+const std::vector<core::DistLoadSegment>& LoadingPanel::dist_target() const {
+    return drawing::canvas::dist_target(document().project(), scopes_[Family::dist]);
 }
-std::vector<core::SoilMovementPoint>& LoadingPanel::move_target() {
-    return move_list(document().project(), scopes_[Family::move]);
+const std::vector<core::SoilMovementPoint>& LoadingPanel::move_target() const {
+    return drawing::canvas::move_target(document().project(), scopes_[Family::move]);
 }
-std::vector<core::ConcentratedLoad>& LoadingPanel::conc_target() {
-    return conc_list(document().project(), scopes_[Family::conc]);
+const std::vector<core::ConcentratedLoad>& LoadingPanel::conc_target() const {
+    return drawing::canvas::conc_target(document().project(), scopes_[Family::conc]);
+}
+std::vector<core::DistLoadSegment>& LoadingPanel::dist_to_change() {
+    return dist_list(document().project_for_change(), scopes_[Family::dist]);
+}
+std::vector<core::SoilMovementPoint>& LoadingPanel::move_to_change() {
+    return move_list(document().project_for_change(), scopes_[Family::move]);
+}
+std::vector<core::ConcentratedLoad>& LoadingPanel::conc_to_change() {
+    return conc_list(document().project_for_change(), scopes_[Family::conc]);
+}
+
+void LoadingPanel::keep_load_flags_in_step() {
+    // Taken for a change only when the flags lag the tables: a refill that
+    // finds them in step changes nothing.
+    if (!core::runs::load_flags_in_step(document().project())) core::runs::sync_load_flags(document().project_for_change());
 }
 
 // ---- edits -----------------------------------------------------------------
@@ -152,14 +168,14 @@ void LoadingPanel::wire_paste(QTableWidget* table, std::optional<Family> family)
 }
 
 void LoadingPanel::store_dist_points() {
-    dist_target() = core::project::dist_segments_from_points(dist_points_);
+    dist_to_change() = core::project::dist_segments_from_points(dist_points_);
 }
 
 void LoadingPanel::commit_table(std::optional<Family> family) {
     if (family == Family::dist) store_dist_points();
     if (!family) shown_loads_ = document().project().pile_head_loads;
     if (!document().finish_edit()) return;
-    core::runs::sync_load_flags(document().project());
+    keep_load_flags_in_step();
     host().redraw();
     refresh_plots();
 }
@@ -173,7 +189,7 @@ void LoadingPanel::scope_changed(Family f) {
     if (family_tables_[0] == nullptr) return;
     scopes_[f] = std::max(0, scope_boxes_[index(f)]->currentIndex());
     reload_family(f);
-    core::runs::sync_load_flags(document().project());
+    keep_load_flags_in_step();
     refresh_plots();
     host().redraw();
 }
@@ -206,7 +222,7 @@ void LoadingPanel::refresh_scopes_after_commit() {
     if (family_tables_[0] == nullptr) return;
     const std::vector<Family> moved = refresh_scope_boxes();
     for (const Family f : moved) reload_family(f);
-    if (!moved.empty()) core::runs::sync_load_flags(document().project());
+    if (!moved.empty()) keep_load_flags_in_step();
 }
 
 void LoadingPanel::refresh_plots() {

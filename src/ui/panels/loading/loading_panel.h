@@ -90,10 +90,13 @@ public:
     CanvasShift* canvas_shift() const { return shift_.get(); }
 
     // The list a family's table edits now (the project-wide one or a load
-    // case's own).
-    std::vector<core::DistLoadSegment>& dist_target();
-    std::vector<core::SoilMovementPoint>& move_target();
-    std::vector<core::ConcentratedLoad>& conc_target();
+    // case's own): for reading, and inside an edit for the change.
+    const std::vector<core::DistLoadSegment>& dist_target() const;
+    const std::vector<core::SoilMovementPoint>& move_target() const;
+    const std::vector<core::ConcentratedLoad>& conc_target() const;
+    std::vector<core::DistLoadSegment>& dist_to_change();
+    std::vector<core::SoilMovementPoint>& move_to_change();
+    std::vector<core::ConcentratedLoad>& conc_to_change();
 
     // Redraws the three profile plots after refreshing the scope boxes, the
     // guide and the canvas shift; runs after every commit of a table.
@@ -119,6 +122,8 @@ private:
     void commit_table(std::optional<Family> family);
     void wire_paste(QTableWidget* table, std::optional<Family> family);
     void store_dist_points();
+    // The load flags follow the tables that hold rows.
+    void keep_load_flags_in_step();
     void scope_changed(Family f);
     void reload_family(Family f);
     std::vector<Family> refresh_scope_boxes();

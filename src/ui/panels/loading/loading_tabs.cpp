@@ -112,7 +112,8 @@ QWidget* LoadingPanel::build_head_tab() {
     head_ = new form_kit::DataTable(
         head_columns(units),
         std::make_unique<TargetRows<core::PileHeadLoad>>(
-            [this]() -> std::vector<core::PileHeadLoad>& { return document().project().pile_head_loads; },
+            [this]() -> const std::vector<core::PileHeadLoad>& { return document().project().pile_head_loads; },
+            [this]() -> std::vector<core::PileHeadLoad>& { return document().project_for_change().pile_head_loads; },
             [] { return core::PileHeadLoad{}; }, [this](std::size_t row) { scopes_.case_inserted(row); },
             [this](std::size_t row) { scopes_.case_erased(row); }),
         options_for(std::nullopt, page));
@@ -183,6 +184,7 @@ QWidget* LoadingPanel::build_family_tab(Family f) {
         dist_points_ = core::project::dist_points_from_segments(dist_target());
         table = new form_kit::DataTable(
             dist_columns(), std::make_unique<TargetRows<core::DistLoadPoint>>(
+                                [this]() -> const std::vector<core::DistLoadPoint>& { return dist_points_; },
                                 [this]() -> std::vector<core::DistLoadPoint>& { return dist_points_; },
                                 [] { return core::DistLoadPoint{}; }),
             options);
@@ -190,14 +192,16 @@ QWidget* LoadingPanel::build_family_tab(Family f) {
     case Family::move:
         table = new form_kit::DataTable(
             move_columns(), std::make_unique<TargetRows<core::SoilMovementPoint>>(
-                                [this]() -> std::vector<core::SoilMovementPoint>& { return move_target(); },
+                                [this]() -> const std::vector<core::SoilMovementPoint>& { return move_target(); },
+                                [this]() -> std::vector<core::SoilMovementPoint>& { return move_to_change(); },
                                 [] { return core::SoilMovementPoint{}; }),
             options);
         break;
     case Family::conc:
         table = new form_kit::DataTable(
             conc_columns(), std::make_unique<TargetRows<core::ConcentratedLoad>>(
-                                [this]() -> std::vector<core::ConcentratedLoad>& { return conc_target(); },
+                                [this]() -> const std::vector<core::ConcentratedLoad>& { return conc_target(); },
+                                [this]() -> std::vector<core::ConcentratedLoad>& { return conc_to_change(); },
                                 [] { return core::ConcentratedLoad{}; }),
             options);
         break;

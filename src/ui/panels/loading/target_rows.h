@@ -1,8 +1,9 @@
 // The row lists of the Loading tables: the project's own vectors, found
 // anew through a function at every access, so that a table never holds on
 // to a list that a reallocated load-case vector or a replaced project has
-// moved. The pile-head list also reports its inserted and deleted rows,
-// which the scope choices follow.
+// moved: one function for reading, one for a change, as taking the
+// project for a change counts as a change. The pile-head list also reports
+// its inserted and deleted rows, which the scope choices follow.
 #pragma once
 
 #include <algorithm>
@@ -23,17 +24,19 @@ namespace kelvara::ui::panels::loading {
 template <class Record>
 class TargetRows final : public form_kit::RowList {
 public:
+    using Shown = std::function<const std::vector<Record>&()>;
     using Target = std::function<std::vector<Record>&()>;
     // Told the row of an insertion or a deletion before it happens.
     using RowHook = std::function<void(std::size_t row)>;
 
-    TargetRows(Target target, std::function<Record()> factory, RowHook inserted = {}, RowHook erased = {})
-        : target_(std::move(target)), factory_(std::move(factory)), inserted_(std::move(inserted)),
-          erased_(std::move(erased)) {}
+    TargetRows(Shown shown, Target target, std::function<Record()> factory, RowHook inserted = {},
+               RowHook erased = {})
+        : shown_(std::move(shown)), target_(std::move(target)), factory_(std::move(factory)),
+          inserted_(std::move(inserted)), erased_(std::move(erased)) {}
 
-    std::size_t size() const override { return target_().size(); }
+    std::size_t size() const override { return shown_().size(); }
     std::optional<core::Value> field(std::size_t i, std::string_view attr) const override {
-        return dialogs::input_data::record_field(target_().at(i), attr);
+        return dialogs::input_data::record_field(shown_().at(i), attr);
     }
     void set_field(std::size_t i, std::string_view attr, const core::Value& v) override {
         dialogs::input_data::set_record_field(target_().at(i), attr, v);
@@ -51,6 +54,7 @@ public:
     }
 
 private:
+    Shown shown_;
     Target target_;
     std::function<Record()> factory_;
     RowHook inserted_;

@@ -116,7 +116,7 @@ void ResultsPanel::open_py_curves() {
     // marks the project modified, but the results stay.
     const core::Project before = doc.project();
     doc.record_undo(before);
-    doc.project().output_depths = *dialog->new_output_depths();
+    doc.project_for_change().output_depths = *dialog->new_output_depths();
     doc.restore_modified(true);
 }
 

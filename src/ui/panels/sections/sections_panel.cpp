@@ -1,5 +1,8 @@
 #include "ui/panels/sections/sections_panel.h"
 
+#include <optional>
+#include <vector>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +14,7 @@
 #include <QWidget>
 
 #include "core/base/lenient.h"
+#include "core/project/same_saved.h"
 #include "core/sections/registry.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
@@ -42,21 +46,53 @@ double section_length(const core::Section& sec) {
     return core::py_float(*v);
 }
 
-void recompute_section_depths(core::Project& project) {
-    // A pile none of whose sections gives a length has nothing to derive
-    // its depths from; they stay as they are (every file read carries the
-    // lengths, filled in from the bounds where they were missing).
+namespace {
+
+// The depths the sections' lengths give: each section's top and bottom in
+// turn, then the pile's length. None for a pile none of whose sections
+// gives a length, which has nothing to derive its depths from (every file
+// read carries the lengths, filled in from the bounds where they were
+// missing).
+std::optional<std::vector<double>> depths_from_lengths(const core::Project& project) {
     bool any_length = false;
     for (const core::Section& sec : project.sections) any_length = any_length || section_length(sec) != 0.0;
-    if (!any_length && !project.sections.empty()) return;
+    if (!any_length && !project.sections.empty()) return std::nullopt;
+    std::vector<double> depths;
+    depths.reserve(2 * project.sections.size() + 1);
     double z = 0.0;
-    for (core::Section& sec : project.sections) {
+    for (const core::Section& sec : project.sections) {
         const double len = section_length(sec);
-        sec.top = z;
-        sec.bottom = z + len;
+        depths.push_back(z);
+        depths.push_back(z + len);
         z = z + len;
     }
-    project.pile_total_length = z;
+    depths.push_back(z);
+    return depths;
+}
+
+}  // namespace
+
+bool section_depths_stale(const core::Project& project) {
+    const auto depths = depths_from_lengths(project);
+    if (!depths) return false;
+    using core::project::Real;
+    using core::project::same_saved;
+    for (std::size_t i = 0; i < project.sections.size(); ++i) {
+        const core::Section& sec = project.sections[i];
+        if (!same_saved(sec.top, Real((*depths)[2 * i])) || !same_saved(sec.bottom, Real((*depths)[2 * i + 1])))
+            return true;
+    }
+    return !same_saved(project.pile_total_length, Real(depths->back()));
+}
+
+void recompute_section_depths(core::Project& project) {
+    const auto depths = depths_from_lengths(project);
+    if (!depths) return;
+    for (std::size_t i = 0; i < project.sections.size(); ++i) {
+        project.sections[i].top = (*depths)[2 * i];
+        project.sections[i].bottom = (*depths)[2 * i + 1];
+    }
+    project.pile_total_length = depths->back();
 }
 
 bool section_unchanged(const core::Section* edited, const core::Section* stored, std::string_view units) {
@@ -69,7 +105,8 @@ bool section_unchanged(const core::Section* edited, const core::Section* stored,
         defaults = core::Map();
     }
     return edited->name == stored->name && edited->top == stored->top && edited->bottom == stored->bottom &&
-           same_map(without_added_defaults(edited->params, stored->params, defaults), stored->params);
+           core::project::same_saved(without_added_defaults(edited->params, stored->params, defaults), stored->params,
+                                     core::project::Alike::by_value);
 }
 
 SectionsPanel::SectionsPanel(PanelHost& host) : StepPanel(Step::sections, host) {}
@@ -172,9 +209,11 @@ void SectionsPanel::show_free_length() {
 
 void SectionsPanel::fill_table() {
     // The depths go into the project itself, so that the next save writes
-    // what the table shows; they are a cache of the lengths, no edit.
-    core::Project& project = document().project();
-    recompute_section_depths(project);
+    // what the table shows; they are a cache of the lengths, no edit, and
+    // are written only where they differ, so that a refill that finds them
+    // as the lengths give them changes nothing.
+    if (section_depths_stale(document().project())) recompute_section_depths(document().project_for_change());
+    const core::Project& project = document().project();
     const auto& secs = project.sections;
     table_->setRowCount(static_cast<int>(secs.size()));
     for (std::size_t i = 0; i < secs.size(); ++i) {

@@ -35,6 +35,9 @@ double section_length(const core::Section& sec);
 // and the pile's total length as their sum (0 without sections). A pile
 // none of whose sections gives a length keeps its depths.
 void recompute_section_depths(core::Project& project);
+// Whether recompute_section_depths would change the project as it is
+// saved.
+bool section_depths_stale(const core::Project& project);
 // Whether an edited section is the stored one: the same type, and equal
 // in every field once the params the editor only added with their
 // defaults are left out.

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include "core/project/same_saved.h"
 #include "core/soil_models/registry.h"
 #include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
@@ -60,7 +61,8 @@ bool soil_material_unchanged(const SoilMaterial* edited, const SoilMaterial* sto
     return edited->name == stored->name && edited->gamma_unsat == stored->gamma_unsat &&
            edited->gamma_sat == stored->gamma_sat && edited->color == stored->color &&
            edited->split_continuation == stored->split_continuation &&
-           same_map(without_added_defaults(edited->params, stored->params, defaults), stored->params);
+           core::project::same_saved(without_added_defaults(edited->params, stored->params, defaults), stored->params,
+                                     core::project::Alike::by_value);
 }
 
 QString delete_soil_question(const core::Project& project, std::size_t index) {

@@ -1,0 +1,21 @@
+// Copies of a project that leave out its bulk or share it: a large
+// project's load test holds most of its size, and most work on the project
+// neither reads it nor changes it.
+#pragma once
+
+#include "core/project/records.h"
+
+namespace kelvara::core::project {
+
+// Lets `fresh` hold the storage of `from`'s shared lists where the two
+// would be saved alike, so that a project rebuilt from its map (a checked
+// command's change, an undo) shares its bulk with the copies of the project
+// it replaces instead of holding it once more.
+void share_unchanged(Project& fresh, const Project& from);
+
+// A copy of p without its load test's levels, for work on the rest of a
+// large project (writing it out, reading it back, judging it) that the
+// levels, which no other field's value depends on, take no part in.
+Project without_levels(const Project& p);
+
+}  // namespace kelvara::core::project
