@@ -4,32 +4,20 @@
 // Counters: pages and the time of measuring and breaking into pages alone.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "reports/pdf/pdf_writer_detail.h"
+#include "support/offscreen_gui.h"
 #include "support/report_fixtures.h"
 
 namespace {
 
 using namespace kelvara;
 
-void ensure_gui_application() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_report_pdf";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
-
 void write_pdf(benchmark::State& st, const reports::Report& report) {
-    ensure_gui_application();
+    bench::ensure_gui_application();
     const std::string path = (std::filesystem::temp_directory_path() / "kelvara_bench_report.pdf").string();
     for (auto _ : st) reports::pdf::write_pdf(report, path, "Bench");
     // Measuring and breaking into pages alone, untimed: the rest is drawing
@@ -59,7 +47,7 @@ const char* const EXAMPLES[] = {"layered_sand_clay", "lrfd_pipe", "rc_pile_nonli
                                 "special_analyses"};
 
 void BM_report_pdf_example(benchmark::State& st) {
-    ensure_gui_application();
+    bench::ensure_gui_application();
     const std::string name = EXAMPLES[st.range(0)];
     st.SetLabel(name);
     const reports::Report report = [&] {

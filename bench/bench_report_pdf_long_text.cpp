@@ -8,31 +8,19 @@
 // characters and pages.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "reports/pdf/pdf_writer_detail.h"
+#include "support/offscreen_gui.h"
 #include "support/large_project.h"
 #include "support/report_fixtures.h"
 
 namespace {
 
 using namespace kelvara;
-
-void ensure_gui_application() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_report_pdf_long_text";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
 
 // `count` characters (code points) of words taken in turn from `words`,
 // each followed by a blank.
@@ -68,7 +56,7 @@ const std::vector<std::string> PLAIN = {"Soft", "grey", "silty", "clay", "with",
 // The large project's report, its first soil named by `count` characters
 // of `words` (none: its own name).
 void write_pdf(benchmark::State& st, const std::vector<std::string>& words, std::int64_t count) {
-    ensure_gui_application();
+    bench::ensure_gui_application();
     core::Project project = bench::large_project();
     if (count > 0) project.soils.front().name = long_text(words, count);
     const reports::Report report = bench::run_and_build_report(std::move(project));
@@ -82,22 +70,16 @@ void write_pdf(benchmark::State& st, const std::vector<std::string>& words, std:
 void BM_report_pdf_large_project(benchmark::State& st) { write_pdf(st, {}, 0); }
 BENCHMARK(BM_report_pdf_large_project)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The lengths of the name, each run once.
+void name_lengths(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t count : {12500, 25000, 50000, 100000}) b->Arg(count);
+    b->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
 void BM_report_pdf_long_soil_name_mixed(benchmark::State& st) { write_pdf(st, MIXED, st.range(0)); }
-BENCHMARK(BM_report_pdf_long_soil_name_mixed)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_report_pdf_long_soil_name_mixed)->Apply(name_lengths);
 
 void BM_report_pdf_long_soil_name_plain(benchmark::State& st) { write_pdf(st, PLAIN, st.range(0)); }
-BENCHMARK(BM_report_pdf_long_soil_name_plain)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_report_pdf_long_soil_name_plain)->Apply(name_lengths);
 
 }  // namespace

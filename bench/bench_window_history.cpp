@@ -17,49 +17,24 @@
 // (e), (f) and (g): below.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
-#include <QApplication>
-#include <QTimer>
-
-#include "core/base/json.h"
-#include "core/project/project_file.h"
-#include "ui/command_line/command_window.h"
+#include "support/history_window.h"
 #include "support/load_test_levels.h"
-#include "support/offscreen_app.h"
+#include "ui/command_line/command_window.h"
+#include "ui/document/project_document.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
 
-using kelvara::ui::command_line::CommandWindow;
+using kelvara::bench::history_folder;
 using kelvara::ui::main_window::MainWindow;
 namespace fs = std::filesystem;
 
-QApplication& application() { return kelvara::bench::offscreen_application(); }
-
-// The history goes to a folder of its own, never the user's.
-const fs::path& history_folder() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("kelvara-bench-history-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        setenv("KELVARA_SETTINGS_DIR", p.c_str(), 1);
-        return p;
-    }();
-    return folder;
-}
-
 kelvara::core::Project example_project(bool grown) {
-    std::ifstream in(fs::path(KELVARA_TEST_DATA) / ".." / ".." / "examples" / "layered_sand_clay.kelv");
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    kelvara::core::Project p = kelvara::core::project::from_dict(kelvara::core::from_json(text));
+    kelvara::core::Project p = kelvara::bench::layered_sand_clay();
     if (grown) {
         while (p.sections.size() < 20) p.sections.push_back(p.sections.back());
         while (p.pile_head_loads.size() < 100) p.pile_head_loads.push_back(p.pile_head_loads.back());
@@ -67,18 +42,9 @@ kelvara::core::Project example_project(bool grown) {
     return p;
 }
 
-struct Window {
-    explicit Window(bool grown) {
-        win.document().project_for_change() = example_project(grown);
-        cw = win.command_window();
-        cw->history_timer()->stop();
-        win.document().history().renew_base();
-    }
-    // The application and the history folder come before the window.
-    QApplication& app = application();
-    const fs::path& folder = history_folder();
-    MainWindow win;
-    CommandWindow* cw = nullptr;
+struct Window : kelvara::bench::HistoryWindow {
+    explicit Window(bool grown)
+        : HistoryWindow([grown](kelvara::ui::document::ProjectDocument& doc) { doc.project_for_change() = example_project(grown); }) {}
 };
 
 void BM_history_tick_unchanged(benchmark::State& st) {
@@ -127,13 +93,9 @@ void BM_window_tool_get_one_value(benchmark::State& st) {
         w.win.document().replace(with_load_test(w.win.document().project(), 2000));
         w.win.document().history().renew_base();
     }
-    const kelvara::core::Map args{{"action", kelvara::core::Value("get")},
-                                  {"target", kelvara::core::Value("options.units")}};
-    for (auto _ : st) {
-        const kelvara::core::Value reply =
-            kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_model", args, 0);
-        if (!reply.is_map() || reply.get("value") == nullptr) st.SkipWithError("the call did not answer");
-    }
+    // The call's arguments are made before the timing.
+    kelvara::bench::get_units_args();
+    for (auto _ : st) kelvara::bench::call_get_units(st, w.win);
 }
 BENCHMARK(BM_window_tool_get_one_value)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

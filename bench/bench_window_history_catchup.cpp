@@ -13,74 +13,40 @@
 //     finds them from the two undo steps.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-
-#include <QApplication>
-#include <QTimer>
 
 #include "api/equivalent_commands.h"
-#include "core/base/json.h"
-#include "core/project/project_file.h"
+#include "support/history_window.h"
 #include "support/load_test_levels.h"
-#include "support/offscreen_app.h"
 #include "ui/command_line/command_window.h"
 #include "ui/document/project_document.h"
-#include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
 
-using kelvara::core::Map;
+using kelvara::bench::HistoryWindow;
 using kelvara::core::Project;
-using kelvara::core::Value;
-using kelvara::ui::command_line::CommandWindow;
 using kelvara::ui::main_window::MainWindow;
 namespace fs = std::filesystem;
 
 constexpr int LEVELS = 8500;
 
-// The history goes to a folder of its own, never the user's.
-const fs::path& catchup_history_folder() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("kelvara-bench-catchup-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        setenv("KELVARA_SETTINGS_DIR", p.c_str(), 1);
-        return p;
-    }();
-    return folder;
-}
-
 const Project& large_project() {
     static const Project p = [] {
-        std::ifstream in(fs::path(KELVARA_TEST_DATA) / ".." / ".." / "examples" / "layered_sand_clay.kelv");
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        Project out = kelvara::core::project::from_dict(kelvara::core::from_json(text));
+        Project out = kelvara::bench::layered_sand_clay();
         kelvara::testing::add_load_test_levels(out, LEVELS);
         return out;
     }();
     return p;
 }
 
-struct LargeWindow {
-    LargeWindow() {
-        win.document().replace(large_project());
-        win.document().set_undo_cap(12);
-        cw = win.command_window();
-        cw->history_timer()->stop();
-        win.document().history().renew_base();
-    }
-    // The application and the history folder come before the window.
-    QApplication& app = kelvara::bench::offscreen_application();
-    const fs::path& folder = catchup_history_folder();
-    MainWindow win;
-    CommandWindow* cw = nullptr;
+struct LargeWindow : HistoryWindow {
+    LargeWindow()
+        : HistoryWindow([](kelvara::ui::document::ProjectDocument& doc) {
+              doc.replace(large_project());
+              doc.set_undo_cap(12);
+          }) {}
 };
 
 // One typed cell: an undo step, then the value written in place.
@@ -93,42 +59,29 @@ void type_cell(MainWindow& win, std::int64_t kind, int n) {
     });
 }
 
-const Map& get_units() {
-    static const Map args{{"action", Value("get")}, {"target", Value("options.units")}};
-    return args;
-}
-
-void call_get(benchmark::State& st, LargeWindow& w) {
-    const Value reply = kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_model", get_units(), 0);
-    if (!reply.is_map() || reply.get("value") == nullptr) st.SkipWithError("the call did not answer");
-}
-
-void BM_pipe_get_after_typed_edits(benchmark::State& st) {
+// The edits pending, typed outside the timing, then the call that reads
+// one value; the catch-up of the edits' records timed too where
+// `catch_up_timed`, else outside the timing.
+void get_after_typed_edits(benchmark::State& st, bool catch_up_timed) {
     LargeWindow w;
     int n = 0;
     for (auto _ : st) {
         st.PauseTiming();
         for (std::int64_t k = 0; k < st.range(1); ++k) type_cell(w.win, st.range(0), ++n);
         st.ResumeTiming();
-        call_get(st, w);
-        st.PauseTiming();
+        kelvara::bench::call_get_units(st, w.win);
+        if (!catch_up_timed) st.PauseTiming();
         w.cw->finish_history_job();
-        st.ResumeTiming();
+        if (!catch_up_timed) st.ResumeTiming();
     }
 }
+
+void BM_pipe_get_after_typed_edits(benchmark::State& st) { get_after_typed_edits(st, false); }
 
 void BM_catch_up_of_typed_edits(benchmark::State& st) {
-    LargeWindow w;
-    int n = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        for (std::int64_t k = 0; k < st.range(1); ++k) type_cell(w.win, st.range(0), ++n);
-        st.ResumeTiming();
-        call_get(st, w);
-        w.cw->finish_history_job();
-    }
+    get_after_typed_edits(st, true);
     std::error_code ec;
-    fs::remove_all(catchup_history_folder(), ec);
+    fs::remove_all(kelvara::bench::history_folder(), ec);
 }
 
 void catchup_args(benchmark::internal::Benchmark* b) {

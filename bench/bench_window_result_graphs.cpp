@@ -25,33 +25,13 @@
 #include "support/large_project.h"
 #include "support/load_test_levels.h"
 #include "support/offscreen_app.h"
+#include "support/results_panel_host.h"
 #include "ui/dialogs/input_data/plot_view.h"
-#include "ui/document/project_document.h"
-#include "ui/panels/base/panel_host.h"
-#include "ui/panels/base/unit_labels.h"
 #include "ui/panels/results/results_panel.h"
 
 namespace {
 
 namespace ui = kelvara::ui;
-
-class GraphsHost final : public ui::panels::PanelHost {
-public:
-    ui::document::ProjectDocument& document() override { return doc; }
-    const ui::document::ProjectDocument& document() const override { return doc; }
-    void refill(bool) override {}
-    void redraw() override {}
-    kelvara::drawing::canvas::DrawOutput draw_model(QGraphicsScene&, const kelvara::drawing::canvas::DrawInput&) override {
-        return {};
-    }
-    void set_status(const QString&) override {}
-    void withdraw_status(const QString&) override {}
-    ui::panels::UnitLabels& unit_labels() override { return labels; }
-    QWidget* dialog_parent() override { return nullptr; }
-
-    ui::document::ProjectDocument doc;
-    ui::panels::UnitLabels labels;
-};
 
 // The large project cut to five load cases, run, with `levels` load-test
 // levels shown in the graphs; the panel built, laid out and hidden (a
@@ -62,21 +42,14 @@ struct Chart {
         project.pile_head_loads.resize(5);
         kelvara::core::runs::RunAllResult ran = kelvara::core::runs::run_all(project);
         kelvara::testing::add_load_test_levels(project, levels);
-        host.doc.replace(project);
-        host.doc.update_results([&](ui::document::Results& r) {
-            r.run.load_cases = std::move(ran.results);
-            r.run.model = std::move(ran.model);
-        });
-        widget.reset(panel.build());
-        widget->setAttribute(Qt::WA_DontShowOnScreen);
-        widget->resize(960, 700);
-        widget->show();
+        host.hold_run(project, std::move(ran));
+        widget = kelvara::bench::shown_off_screen(panel);
         panel.refresh_results();
         app.processEvents();
         widget->hide();
     }
     QApplication& app = kelvara::bench::offscreen_application();
-    GraphsHost host;
+    kelvara::bench::ResultsPanelHost host;
     ui::panels::ResultsPanel panel{host};
     std::unique_ptr<QWidget> widget;
 };
@@ -85,25 +58,20 @@ void count_items(benchmark::State& st, const Chart& chart) {
     st.counters["items"] = static_cast<double>(chart.panel.plot_scene()->items().size());
 }
 
-void BM_result_graphs_redraw(benchmark::State& st) {
+// `redraws` redraws of the chart in one turn of the event loop.
+void redraw_in_one_turn(benchmark::State& st, int redraws) {
     Chart chart(static_cast<int>(st.range(0)));
     for (auto _ : st) {
-        chart.panel.redraw_plot();
+        for (int k = 0; k < redraws; ++k) chart.panel.redraw_plot();
         chart.app.processEvents();
     }
     count_items(st, chart);
 }
+
+void BM_result_graphs_redraw(benchmark::State& st) { redraw_in_one_turn(st, 1); }
 BENCHMARK(BM_result_graphs_redraw)->Arg(1000)->Arg(8500)->Unit(benchmark::kMillisecond);
 
-void BM_result_graphs_redraw_x2(benchmark::State& st) {
-    Chart chart(static_cast<int>(st.range(0)));
-    for (auto _ : st) {
-        chart.panel.redraw_plot();
-        chart.panel.redraw_plot();
-        chart.app.processEvents();
-    }
-    count_items(st, chart);
-}
+void BM_result_graphs_redraw_x2(benchmark::State& st) { redraw_in_one_turn(st, 2); }
 BENCHMARK(BM_result_graphs_redraw_x2)->Arg(1000)->Arg(8500)->Unit(benchmark::kMillisecond);
 
 void BM_result_graphs_paint(benchmark::State& st) {

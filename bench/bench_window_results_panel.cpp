@@ -21,38 +21,18 @@
 #include "core/runs/runs.h"
 #include "support/large_project.h"
 #include "support/offscreen_app.h"
-#include "ui/document/project_document.h"
-#include "ui/panels/base/panel_host.h"
-#include "ui/panels/base/unit_labels.h"
+#include "support/results_panel_host.h"
 #include "ui/panels/results/results_panel.h"
 
 namespace {
 
 namespace ui = kelvara::ui;
 
-class BenchHost final : public ui::panels::PanelHost {
-public:
-    ui::document::ProjectDocument& document() override { return doc; }
-    const ui::document::ProjectDocument& document() const override { return doc; }
-    void refill(bool) override {}
-    void redraw() override {}
-    kelvara::drawing::canvas::DrawOutput draw_model(QGraphicsScene&, const kelvara::drawing::canvas::DrawInput&) override {
-        return {};
-    }
-    void set_status(const QString&) override {}
-    void withdraw_status(const QString&) override {}
-    ui::panels::UnitLabels& unit_labels() override { return labels; }
-    QWidget* dialog_parent() override { return nullptr; }
-
-    ui::document::ProjectDocument doc;
-    ui::panels::UnitLabels labels;
-};
-
 // 100 load cases of a run of project: its own, repeated under indices of
 // their own.
 void refill_100_load_cases(benchmark::State& st, const kelvara::core::Project& project) {
     QApplication& app = kelvara::bench::offscreen_application();
-    BenchHost host;
+    kelvara::bench::ResultsPanelHost host;
     kelvara::core::Project work = project;
     kelvara::core::runs::RunAllResult ran = kelvara::core::runs::run_all(work);
     std::vector<kelvara::core::runs::LoadCaseResult> hundred;
@@ -60,16 +40,10 @@ void refill_100_load_cases(benchmark::State& st, const kelvara::core::Project& p
         hundred.push_back(ran.results[static_cast<std::size_t>(i) % ran.results.size()]);
         hundred.back().index = i + 1;
     }
-    host.doc.replace(project);
-    host.doc.update_results([&](ui::document::Results& r) {
-        r.run.load_cases = std::move(hundred);
-        r.run.model = std::move(ran.model);
-    });
+    ran.results = std::move(hundred);
+    host.hold_run(project, std::move(ran));
     ui::panels::ResultsPanel panel(host);
-    std::unique_ptr<QWidget> widget(panel.build());
-    widget->setAttribute(Qt::WA_DontShowOnScreen);
-    widget->resize(960, 700);
-    widget->show();
+    const std::unique_ptr<QWidget> widget = kelvara::bench::shown_off_screen(panel);
     app.processEvents();
     // Hidden after its first layout, the view keeps its size but is not
     // repainted: the repaint is the paint's cost, not the refill's.

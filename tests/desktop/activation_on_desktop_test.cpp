@@ -36,8 +36,11 @@
 namespace kelvara::ui::main_window {
 namespace {
 
+using desktop::close_window;
+using desktop::example;
 using desktop::framed;
 using desktop::hex_id;
+using desktop::open_maximised;
 using desktop::settle;
 using desktop::wait_for;
 using desktop::x_active_window;
@@ -45,7 +48,7 @@ using desktop::x_active_window;
 // The soft clay example with its clay made stronger than a soft clay
 // usually is: its run ends with "The analysis finished with a warning".
 QString warning_project(const QTemporaryDir& scratch) {
-    QFile in(QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv")));
+    QFile in(example("soft_clay_pile.kelv"));
     if (!in.open(QIODevice::ReadOnly)) return {};
     QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
     QJsonArray soils = root.value(QStringLiteral("soils")).toArray();
@@ -114,19 +117,14 @@ private:
 class Activation : public ::testing::Test {
 protected:
     void SetUp() override {
-        win = std::make_unique<MainWindow>();
-        win->showMaximized();
-        ASSERT_TRUE(wait_for([this] { return win->isVisible() && win->isMaximized(); }));
+        ASSERT_TRUE(open_maximised(win));
         ASSERT_TRUE(scratch.isValid());
         ASSERT_TRUE(win->file_actions().open(warning_project(scratch)));
         settle(500);
         results = win->step_popups().popup(Step::results);
         ASSERT_NE(results, nullptr);
     }
-    void TearDown() override {
-        win->step_popups().close_all(true);
-        win.reset();
-    }
+    void TearDown() override { close_window(win); }
     // Presses F9 in window, whose focused control has the key, and waits for
     // the run's end.
     void press_f9(QWidget& window) {
@@ -204,9 +202,4 @@ TEST_F(Activation, ClosingTheCommandLineGivesTheActivationBackToTheWindowBeforeI
 }  // namespace
 }  // namespace kelvara::ui::main_window
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    kelvara::ui::main_window::prepare_application(app);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return kelvara::ui::main_window::desktop::run_desktop_tests(argc, argv); }

@@ -1,10 +1,21 @@
 // Serving the event loop in the desktop tests, which wait for what a window
-// manager does in its own time.
+// manager does in its own time; the main window as they open and close it,
+// the examples they load, and their main().
 #pragma once
 
+#include <memory>
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/startup.h"
+#include "ui/main_window/step_popup.h"
 
 namespace kelvara::ui::main_window::desktop {
 
@@ -24,6 +35,34 @@ bool wait_for(Done done, int ms = 20000) {
 
 inline void settle(int ms = 300) {
     wait_for([] { return false; }, ms);
+}
+
+// The path of one of the program's examples.
+inline QString example(const char* name) {
+    return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));
+}
+
+// Opens the main window maximised, as a person starts the program, and
+// waits until the window manager has it so.
+inline ::testing::AssertionResult open_maximised(std::unique_ptr<MainWindow>& win) {
+    win = std::make_unique<MainWindow>();
+    win->showMaximized();
+    if (wait_for([&win] { return win->isVisible() && win->isMaximized(); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the main window is not shown maximised";
+}
+
+// Closes the window's pop-ups, then the window.
+inline void close_window(std::unique_ptr<MainWindow>& win) {
+    win->step_popups().close_all(true);
+    win.reset();
+}
+
+// A desktop test program's main(): its tests in the program's application.
+inline int run_desktop_tests(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    prepare_application(app);
+    return RUN_ALL_TESTS();
 }
 
 }  // namespace kelvara::ui::main_window::desktop

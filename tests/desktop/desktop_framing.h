@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <QAbstractButton>
@@ -25,16 +27,42 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "support/button_text.h"
 #include "desktop_events.h"
 #include "ui/common/dialogs.h"
+#include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window::desktop {
 
 inline QRect free_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 inline bool framed(const QWidget& w) { return w.isVisible() && w.geometry().top() > w.frameGeometry().top(); }
+
+// Where a window's frame lay beside the free area, for a failure's message.
+inline std::string frame_beside_free_area(const std::string& what, const QRect& frame) {
+    return what + ": frame at (" + std::to_string(frame.x()) + ", " + std::to_string(frame.y()) + "), " +
+           std::to_string(frame.width()) + " x " + std::to_string(frame.height()) + " on a free area of " +
+           std::to_string(free_area().width()) + " x " + std::to_string(free_area().height());
+}
+
+// A test of the main window on the desktop: the window opened maximised,
+// as a person starts the program, before each test and closed after it;
+// where WIDEST is not 0, on a desktop whose free area is at most that wide.
+template <int WIDEST = 0, class Base = ::testing::Test>
+class MainWindowTest : public Base {
+protected:
+    void SetUp() override {
+        if constexpr (WIDEST > 0) {
+            ASSERT_LE(free_area().width(), WIDEST);
+        }
+        ASSERT_TRUE(open_maximised(win));
+        settle(500);
+    }
+    void TearDown() override { close_window(win); }
+    std::unique_ptr<MainWindow> win;
+};
 
 // Whether a push button shows its text, and the icon beside it, whole.
 inline bool shows_its_text(const QPushButton& b) { return kelvara::testing::shows_its_text(b); }

@@ -56,41 +56,25 @@ namespace kelvara::ui::main_window {
 namespace {
 
 using desktop::dialog_buttons;
-using desktop::FramingHost;
+using desktop::example;
+using desktop::frame_beside_free_area;
 using desktop::framed;
+using desktop::FramingHost;
 using desktop::free_area;
 using desktop::Seen;
 using desktop::settle;
 using desktop::wait_for;
 
-QString example(const char* name) {
-    return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));
-}
-
-class SmallDesktop : public ::testing::Test {
+class SmallDesktop : public desktop::MainWindowTest<1280> {
 protected:
-    void SetUp() override {
-        ASSERT_LE(free_area().width(), 1280);
-        win = std::make_unique<MainWindow>();
-        win->showMaximized();
-        ASSERT_TRUE(wait_for([this] { return win->isVisible() && win->isMaximized(); }));
-        settle(500);
-    }
-    void TearDown() override {
-        win->step_popups().close_all(true);
-        win.reset();
-    }
     // Its frame wholly on the free area and nothing of it cut.
     static ::testing::AssertionResult fits(const Seen& s) {
         if (free_area().contains(s.frame) && s.cut.isEmpty()) return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure();
-        failure << s.title.toStdString() << ": frame at (" << s.frame.x() << ", " << s.frame.y() << "), "
-                << s.frame.width() << " x " << s.frame.height() << " on a free area of " << free_area().width()
-                << " x " << free_area().height();
+        failure << frame_beside_free_area(s.title.toStdString(), s.frame);
         for (const QString& part : s.cut) failure << "; cut: " << part.toStdString();
         return failure;
     }
-    std::unique_ptr<MainWindow> win;
     FramingHost host;
 };
 
@@ -530,9 +514,4 @@ TEST_F(SmallDesktop, APopupReopenedByItsSidebarButtonsActionLiesOnTheScreen) {
 }  // namespace
 }  // namespace kelvara::ui::main_window
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    kelvara::ui::main_window::prepare_application(app);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return kelvara::ui::main_window::desktop::run_desktop_tests(argc, argv); }

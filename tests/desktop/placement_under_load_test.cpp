@@ -39,6 +39,8 @@
 namespace kelvara::ui::main_window {
 namespace {
 
+using desktop::example;
+using desktop::frame_beside_free_area;
 using desktop::free_area;
 using desktop::settle;
 using desktop::wait_for;
@@ -47,10 +49,6 @@ using desktop::x_frame;
 // Rounds of openings of each step's pop-up, and of each dialog.
 constexpr int POPUP_ROUNDS = 6;
 constexpr int DIALOG_ROUNDS = 2;
-
-QString example(const char* name) {
-    return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));
-}
 
 // How a person opens it: the accessible action (a screen reader's press)
 // or a click.
@@ -127,9 +125,7 @@ std::optional<QRect> settled_frame(const QWidget& w) {
 
 ::testing::AssertionResult on_free_area(const Placed& p) {
     if (free_area().contains(*p.frame)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << p.what << ": frame at (" << p.frame->x() << ", " << p.frame->y() << "), " << p.frame->width() << " x "
-                   << p.frame->height() << " on a free area of " << free_area().width() << " x "
-                   << free_area().height();
+    return ::testing::AssertionFailure() << frame_beside_free_area(p.what, *p.frame);
 }
 
 // Runs each dialog the pop-ups open modally, looks at its frame once the
@@ -166,19 +162,8 @@ QPushButton* sidebar_button(MainWindow& win, Step step) {
     return nullptr;
 }
 
-class BusyDesktop : public ::testing::TestWithParam<const char*> {
+class BusyDesktop : public desktop::MainWindowTest<1280, ::testing::TestWithParam<const char*>> {
 protected:
-    void SetUp() override {
-        ASSERT_LE(free_area().width(), 1280);
-        win = std::make_unique<MainWindow>();
-        win->showMaximized();
-        ASSERT_TRUE(wait_for([this] { return win->isVisible() && win->isMaximized(); }));
-        settle(500);
-    }
-    void TearDown() override {
-        win->step_popups().close_all(true);
-        win.reset();
-    }
     // Opens the step's pop-up through its sidebar button; false when the
     // project leaves the step closed.
     bool open_step(Step step, Opening how) {
@@ -198,7 +183,6 @@ protected:
         if (popup.isVisible()) popup.hide();
         wait_for([&popup] { return !popup.isVisible(); });
     }
-    std::unique_ptr<MainWindow> win;
     PlacingHost host;
     int holds_ = 0;
 };
@@ -297,9 +281,4 @@ INSTANTIATE_TEST_SUITE_P(Examples, BusyDesktop,
 }  // namespace
 }  // namespace kelvara::ui::main_window
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    kelvara::ui::main_window::prepare_application(app);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return kelvara::ui::main_window::desktop::run_desktop_tests(argc, argv); }

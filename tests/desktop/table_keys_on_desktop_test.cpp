@@ -33,8 +33,7 @@ TEST(TableKeysOnDesktop, AMaterialIsChosenByKeysAndTheTableKeepsTheFocus) {
     MainWindow win;
     win.showMaximized();
     ASSERT_TRUE(wait_for([&win] { return win.isVisible(); }));
-    ASSERT_TRUE(win.file_actions().open(
-        QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/layered_sand_clay.kelv"))));
+    ASSERT_TRUE(win.file_actions().open(desktop::example("layered_sand_clay.kelv")));
     win.set_active(Step::assign);
     auto& assign = dynamic_cast<panels::AssignPanel&>(win.panel(Step::assign));
     QTableWidget* t = assign.table();

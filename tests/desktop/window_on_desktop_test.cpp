@@ -26,6 +26,7 @@
 
 #include "support/button_text.h"
 #include "desktop_events.h"
+#include "desktop_framing.h"
 
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
@@ -35,6 +36,7 @@
 namespace kelvara::ui::main_window {
 namespace {
 
+using desktop::example;
 using desktop::settle;
 using desktop::wait_for;
 
@@ -96,20 +98,7 @@ int painted_title_marks(const QWidget& w) {
                                          << b.width() << " px wide";
 }
 
-class OnDesktop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        win = std::make_unique<MainWindow>();
-        win->showMaximized();
-        ASSERT_TRUE(wait_for([this] { return win->isVisible() && win->isMaximized(); }));
-        settle(500);
-    }
-    void TearDown() override {
-        win->step_popups().close_all(true);
-        win.reset();
-    }
-    std::unique_ptr<MainWindow> win;
-};
+using OnDesktop = desktop::MainWindowTest<>;
 
 // Every opening of a step's pop-up, the first and the next: the title bar
 // shows the whole title, the buttons show their text and icon, and the
@@ -163,10 +152,6 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
     }
 }
 
-QString example(const char* name) {
-    return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));
-}
-
 // The drawing's box inside the canvas' viewport, clear of its edges.
 ::testing::AssertionResult whole_model_shown(MainWindow& win) {
     const QRect shown = win.view().canvas()->mapFromScene(win.view().scene().itemsBoundingRect()).boundingRect();
@@ -203,9 +188,4 @@ TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
 }  // namespace
 }  // namespace kelvara::ui::main_window
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    kelvara::ui::main_window::prepare_application(app);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return kelvara::ui::main_window::desktop::run_desktop_tests(argc, argv); }

@@ -158,6 +158,30 @@ std::string render(const MapLine& line) {
     return out;
 }
 
+// Calls visit(text, begin, end, range) for each mapping line of the map's
+// bfrange and bfchar blocks, begin and end bounding the line in the map;
+// stops at the first visit that answers false, and says whether none did.
+template <class Visit>
+bool for_each_mapping_line(std::string_view cmap, Visit visit) {
+    enum class Block { None, Range, Char } block = Block::None;
+    for (std::size_t at = 0; at < cmap.size();) {
+        std::size_t eol = cmap.find('\n', at);
+        if (eol == std::string_view::npos) eol = cmap.size();
+        const std::string_view text = cmap.substr(at, eol - at);
+        if (text.ends_with("beginbfrange")) {
+            block = Block::Range;
+        } else if (text.ends_with("beginbfchar")) {
+            block = Block::Char;
+        } else if (text == "endbfrange" || text == "endbfchar") {
+            block = Block::None;
+        } else if (block != Block::None && !visit(text, at, eol, block == Block::Range)) {
+            return false;
+        }
+        at = eol + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool is_unicode_map(std::string_view bytes) {
@@ -165,31 +189,20 @@ bool is_unicode_map(std::string_view bytes) {
 }
 
 bool unicode_map_needs_mending(std::string_view cmap, const StandIns& stand_ins) {
-    bool range = false, inside = false;
-    for (std::size_t at = 0; at < cmap.size();) {
-        std::size_t eol = cmap.find('\n', at);
-        if (eol == std::string_view::npos) eol = cmap.size();
-        const std::string_view text = cmap.substr(at, eol - at);
-        at = eol + 1;
-        if (text.ends_with("beginbfrange") || text.ends_with("beginbfchar")) {
-            inside = true;
-            range = text.ends_with("beginbfrange");
-        } else if (text == "endbfrange" || text == "endbfchar") {
-            inside = false;
-        } else if (inside) {
-            const auto tokens = tokens_of(text);
-            if (!tokens) return true;  // a line not understood may hide one
-            for (std::size_t i = range ? 2 : 1; i < tokens->size(); ++i)
-                if ((*tokens)[i] != "[" && (*tokens)[i] != "]" && mended_target((*tokens)[i], stand_ins)) return true;
-            // A range counting on from its one target may count through
-            // stand-ins.
-            if (const unsigned n = range ? range_size(*tokens) : 0; n > 1 && tokens->size() == 3 && !stand_ins.empty())
-                if (const auto start = code_of((*tokens)[2]))
-                    for (unsigned k = 0; k < n; ++k)
-                        if (stand_ins.count(static_cast<char16_t>(*start + k)) > 0) return true;
-        }
-    }
-    return false;
+    const auto clean = [&stand_ins](std::string_view text, std::size_t, std::size_t, bool range) {
+        const auto tokens = tokens_of(text);
+        if (!tokens) return false;  // a line not understood may hide one
+        for (std::size_t i = range ? 2 : 1; i < tokens->size(); ++i)
+            if ((*tokens)[i] != "[" && (*tokens)[i] != "]" && mended_target((*tokens)[i], stand_ins)) return false;
+        // A range counting on from its one target may count through
+        // stand-ins.
+        if (const unsigned n = range ? range_size(*tokens) : 0; n > 1 && tokens->size() == 3 && !stand_ins.empty())
+            if (const auto start = code_of((*tokens)[2]))
+                for (unsigned k = 0; k < n; ++k)
+                    if (stand_ins.count(static_cast<char16_t>(*start + k)) > 0) return false;
+        return true;
+    };
+    return !for_each_mapping_line(cmap, clean);
 }
 
 namespace {
@@ -202,28 +215,16 @@ struct MendedLines {
 std::optional<MendedLines> mended_lines(std::string_view cmap, const StandIns& stand_ins) {
     if (!is_unicode_map(cmap)) return std::nullopt;
     MendedLines out;
-    enum class Block { None, Range, Char } block = Block::None;
-    for (std::size_t at = 0; at < cmap.size();) {
-        std::size_t eol = cmap.find('\n', at);
-        if (eol == std::string_view::npos) eol = cmap.size();
-        const std::string_view text = cmap.substr(at, eol - at);
-        if (text.ends_with("beginbfrange")) {
-            block = Block::Range;
-        } else if (text.ends_with("beginbfchar")) {
-            block = Block::Char;
-        } else if (text == "endbfrange" || text == "endbfchar") {
-            block = Block::None;
-        } else if (block != Block::None) {
-            auto tokens = tokens_of(text);
-            if (!tokens) return std::nullopt;
-            MapLine line{at, eol, std::move(*tokens)};
-            line.changed = mend_targets(line, block == Block::Range, stand_ins);
-            out.any = out.any || line.changed;
-            out.lines.push_back(std::move(line));
-        }
-        at = eol + 1;
-    }
-    if (!out.any) return std::nullopt;
+    const auto mend = [&](std::string_view text, std::size_t begin, std::size_t end, bool range) {
+        auto tokens = tokens_of(text);
+        if (!tokens) return false;
+        MapLine line{begin, end, std::move(*tokens)};
+        line.changed = mend_targets(line, range, stand_ins);
+        out.any = out.any || line.changed;
+        out.lines.push_back(std::move(line));
+        return true;
+    };
+    if (!for_each_mapping_line(cmap, mend) || !out.any) return std::nullopt;
     return out;
 }
 
@@ -279,28 +280,17 @@ std::optional<std::string> grown_unicode_map(std::string_view cmap, const StandI
 
 std::optional<std::set<unsigned>> mapped_glyphs(std::string_view cmap) {
     std::set<unsigned> out;
-    enum class Block { None, Range, Char } block = Block::None;
-    for (std::size_t at = 0; at < cmap.size();) {
-        std::size_t eol = cmap.find('\n', at);
-        if (eol == std::string_view::npos) eol = cmap.size();
-        const std::string_view text = cmap.substr(at, eol - at);
-        at = eol + 1;
-        if (text.ends_with("beginbfrange")) {
-            block = Block::Range;
-        } else if (text.ends_with("beginbfchar")) {
-            block = Block::Char;
-        } else if (text == "endbfrange" || text == "endbfchar") {
-            block = Block::None;
-        } else if (block != Block::None) {
-            const auto tokens = tokens_of(text);
-            if (!tokens || tokens->empty()) return std::nullopt;
-            const auto first = code_of((*tokens)[0]);
-            if (!first) return std::nullopt;
-            const unsigned n = block == Block::Range ? range_size(*tokens) : 1;
-            if (n == 0) return std::nullopt;
-            for (unsigned k = 0; k < n; ++k) out.insert(*first + k);
-        }
-    }
+    const auto add = [&out](std::string_view text, std::size_t, std::size_t, bool range) {
+        const auto tokens = tokens_of(text);
+        if (!tokens || tokens->empty()) return false;
+        const auto first = code_of((*tokens)[0]);
+        if (!first) return false;
+        const unsigned n = range ? range_size(*tokens) : 1;
+        if (n == 0) return false;
+        for (unsigned k = 0; k < n; ++k) out.insert(*first + k);
+        return true;
+    };
+    if (!for_each_mapping_line(cmap, add)) return std::nullopt;
     return out;
 }
 
