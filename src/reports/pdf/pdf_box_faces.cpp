@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QString>
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
@@ -49,6 +50,10 @@ void give_boxes(const std::u32string& characters) {
         if (c > 0xFFFF && all.next_stand_in <= LAST_STAND_IN && all.next_stand_in >= FIRST_STAND_IN) {
             glyph.stand_in = all.next_stand_in++;
             all.stand_ins.emplace(glyph.stand_in, c);
+        } else if (c > 0xFFFF) {
+            core::log::get("kelvara.reports.pdf")
+                ->warn("no stand-in code is left for U+{:X}: its box in the PDF is not mapped to the character",
+                       static_cast<std::uint32_t>(c));
         }
         glyphs.push_back(glyph);
     }
