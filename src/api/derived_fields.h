@@ -20,8 +20,9 @@ void refuse_typed_derived(const core::Project& current, const core::Project& can
 
 // Brings the load-scope flags of `changed` in step with its tables after
 // an edit, as part of that edit. (A layer's bottom depth is not touched: a
-// file's value that no longer agrees is left as read, and ignored as
-// before, so that the window and the commands store the same.)
+// file's value that disagrees with the thicknesses is left as read, and
+// the analysis does not use it, so that the window and the commands store
+// the same.)
 void keep_derived_in_step(core::Project& changed);
 
 }  // namespace kelvara::api

@@ -11,6 +11,7 @@
 #include "api/session.h"
 #include "api/vocabulary.h"
 #include "core/base/json.h"
+#include "core/base/lookup.h"
 #include "core/base/numtext.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_copies.h"
@@ -77,12 +78,6 @@ std::optional<Value> soil_number(const Value& index) {
     }
 }
 
-const Value& member(const Map& m, std::string_view key) {
-    static const Value none;
-    const Value* v = m.get(key);
-    return v ? *v : none;
-}
-
 // A scratch session: the start project copied, the unit switch applied.
 // It has no history source, so it records nothing.
 class Trial {
@@ -143,7 +138,7 @@ std::optional<Commands> proved_commands(const Map& base, const Map& goal, Trials
     bool verified = false;
     for (const bool use_add : {true, false}) {
         commands.clear();
-        for (const auto& [key, value] : goal) diff_commands(member(base, key), value, key, commands, use_add);
+        for (const auto& [key, value] : goal) diff_commands(entry_or_none(base, key), value, key, commands, use_add);
         verified = trials.passes(commands);
         if (verified) break;
     }
@@ -204,7 +199,8 @@ bool same_levels(const core::project::SharedList<core::LoadTestLevel>& a,
 // the session judges a change of some levels on those alone. Judged levels
 // hold finite values only, so comparing them record by record tells what
 // comparing their maps would. None when the edit does not fit or no fine
-// list of commands reproduces it: the whole maps then decide as before.
+// list of commands reproduces it: the caller then judges the edit on the
+// whole projects' maps.
 std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_project,
                                                       const core::Project& new_project) {
     const auto& old_levels = old_project.load_test.points;
@@ -386,7 +382,7 @@ EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& n
     if (!fine) {
         // Coarse: one set of each changed top-level value as a whole.
         for (const auto& [key, value] : goal) {
-            if (same_saved(member(base, key), value, Alike::by_value) || is_derived_path(key)) continue;
+            if (same_saved(entry_or_none(base, key), value, Alike::by_value) || is_derived_path(key)) continue;
             if (const std::optional<std::string> token = value_token(value))
                 commands.push_back("set " + key + " " + *token);
             else

@@ -11,6 +11,7 @@
 #include "api/vocabulary.h"
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/base/lookup.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
 #include "core/catalog/custom_rebar.h"
@@ -83,12 +84,6 @@ std::vector<const T*> pair_items(const std::vector<T>& now, const std::vector<T>
         out.push_back(match);
     }
     return out;
-}
-
-const Value& entry(const Map& m, std::string_view key) {
-    static const Value none;
-    const Value* v = m.get(key);
-    return v ? *v : none;
 }
 
 void check_ranges(const core::Project& current, const core::Project& candidate) {
@@ -216,7 +211,7 @@ std::vector<std::string> typed_keys(const Map& params, const Map& before, const 
     std::vector<std::string> out;
     for (const auto& [key, value] : params) {
         const bool given = named && std::find(named->begin(), named->end(), key) != named->end();
-        if (given || !same_saved(value, entry(before, key), Alike::by_value)) out.push_back(key);
+        if (given || !same_saved(value, entry_or_none(before, key), Alike::by_value)) out.push_back(key);
     }
     return out;
 }
@@ -274,8 +269,8 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
         const std::string n = std::to_string(i + 1);
 
         for (const char* key : {"eq_diameter_py", "eq_diameter_py_bottom"}) {
-            const Value& v = entry(p, key);
-            if (!s0 || v.is_none() || same_saved(v, entry(p0, key), Alike::by_value)) continue;
+            const Value& v = entry_or_none(p, key);
+            if (!s0 || v.is_none() || same_saved(v, entry_or_none(p0, key), Alike::by_value)) continue;
             const double d = core::py_float(v);
             if (d <= 0.0)
                 throw CommandError("sections[" + n + "].params." + key + " must be greater than 0 (got " + number(d) +
@@ -283,11 +278,11 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
         }
 
         if (s0 && sec.type_key == s0->type_key && p.contains("num_bars") &&
-            !same_saved(entry(p, "num_bars"), entry(p0, "num_bars"), Alike::by_value)) {
-            const Value& pattern = entry(p, "pattern");
+            !same_saved(entry_or_none(p, "num_bars"), entry_or_none(p0, "num_bars"), Alike::by_value)) {
+            const Value& pattern = entry_or_none(p, "pattern");
             const std::string pattern_text = p.contains("pattern") ? core::str(pattern) : "circle";
-            if (!core::truthy(entry(p, "plain_no_rebars")) && pattern_text == "circle") {
-                const Value& bars = entry(p, "num_bars");
+            if (!core::truthy(entry_or_none(p, "plain_no_rebars")) && pattern_text == "circle") {
+                const Value& bars = entry_or_none(p, "num_bars");
                 bool bad = true;  // missing or empty counts 0
                 if (core::truthy(bars)) {
                     try {
@@ -304,20 +299,21 @@ void check_sections(const core::Project& current, core::Project& candidate, cons
             }
         }
 
-        const std::string bundle = core::catalog::key_text(entry(p, "bundle"));
-        const std::string bar_size = core::catalog::key_text(entry(p, "bar_size"));
+        const std::string bundle = core::catalog::key_text(entry_or_none(p, "bundle"));
+        const std::string bar_size = core::catalog::key_text(entry_or_none(p, "bar_size"));
         if (bundle == "b3" && core::catalog::bar_refuses_bundle3(bar_size) &&
-            (!same_saved(entry(p, "bundle"), entry(p0, "bundle"), Alike::by_value) ||
-             !same_saved(entry(p, "bar_size"), entry(p0, "bar_size"), Alike::by_value)))
+            (!same_saved(entry_or_none(p, "bundle"), entry_or_none(p0, "bundle"), Alike::by_value) ||
+             !same_saved(entry_or_none(p, "bar_size"), entry_or_none(p0, "bar_size"), Alike::by_value)))
             throw CommandError("Section " + n +
                                ": bars of this size cannot be grouped in 3-bar bundles (use bundle=b2).");
 
-        if (core::truthy(entry(p, "use_eq_diameter_py")) && !core::truthy(entry(p0, "use_eq_diameter_py"))) {
+        if (core::truthy(entry_or_none(p, "use_eq_diameter_py")) &&
+            !core::truthy(entry_or_none(p0, "use_eq_diameter_py"))) {
             if (!core::sections::eqd_allowed(sec))
                 throw CommandError("sections[" + n +
                                    "].params.use_eq_diameter_py: an equivalent p-y diameter is not available for this "
                                    "section type (the Section dialog locks it); leave use_eq_diameter_py=false.");
-            if (same_saved(entry(p, "eq_diameter_py"), entry(p0, "eq_diameter_py"), Alike::by_value))
+            if (same_saved(entry_or_none(p, "eq_diameter_py"), entry_or_none(p0, "eq_diameter_py"), Alike::by_value))
                 core::sections::store_eqd_proposals(sec);
         }
     }

@@ -30,7 +30,6 @@ public:
 
     bool whole() const { return whole_; }
     const std::vector<std::size_t>& positions() const { return positions_; }
-    bool none() const { return !whole_ && positions_.empty(); }
     // The place (from 0) of the level at `position` among the levels of
     // the set, which a candidate holding only those levels gives it.
     std::optional<std::size_t> place_of(std::size_t position) const;

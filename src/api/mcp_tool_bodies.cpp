@@ -12,6 +12,7 @@
 #include "api/session.h"
 #include "api/session_analysis.h"
 #include "api/words.h"
+#include "core/base/lookup.h"
 #include "core/base/numtext.h"
 
 namespace kelvara::api::mcp::detail {
@@ -22,14 +23,8 @@ using core::List;
 using core::Map;
 using core::Value;
 
-const Value& arg(const Map& a, std::string_view name) {
-    static const Value none;
-    const Value* v = a.get(name);
-    return v != nullptr ? *v : none;
-}
-
 std::string text_arg(const Map& a, std::string_view name) {
-    const Value& v = arg(a, name);
+    const Value& v = entry_or_none(a, name);
     return v.is_text() ? v.as_text() : core::str(v);
 }
 
@@ -154,12 +149,12 @@ Value project_tool(Session& s, const Map& a) {
 Value model_tool(Session& s, const Map& a) {
     const std::string action = selector(a, "action");
     const std::string target = text_arg(a, "target");
-    const Value& index = arg(a, "index");
-    const FieldPairs fields = field_pairs(arg(a, "values"));
+    const Value& index = entry_or_none(a, "index");
+    const FieldPairs fields = field_pairs(entry_or_none(a, "values"));
     if (action == "get") return ok_reply({{"path", Value(target)}, {"value", s.get(target)}});
     if (action == "set") {
         if (fields.empty()) throw CommandError("values = {path: value, ...}");
-        return ok_reply({{"values", Value(set_paths(s, arg(a, "values").as_map()))}});
+        return ok_reply({{"values", Value(set_paths(s, entry_or_none(a, "values").as_map()))}});
     }
     if (action == "list") return ok_reply({{"collection", Value(target)}, {"items", Value(s.list(target))}});
     if (action == "add" || action == "insert") {
@@ -202,7 +197,7 @@ Value check_tool(Session& s, const Map&) {
 Value run_tool(Session& s, const Map& a) {
     const std::string kind = selector(a, "kind");
     if (kind == "analysis" || kind == "run" || kind == "all" || kind.empty()) {
-        List summary = s.run(core::truthy(arg(a, "force")));
+        List summary = s.run(core::truthy(entry_or_none(a, "force")));
         return ok_reply({{"summary", Value(std::move(summary))},
                          {"units", Value(s.result_units())},
                          {"special", Value(special_kinds(s))},
@@ -219,18 +214,18 @@ Value results_tool(Session& s, const Map& a) {
         return ok_reply({{"summary", Value(std::move(summary))}, {"units", Value(s.result_units())}});
     }
     if (what == "profile") {
-        Map profile = thin_profile(s.profile(arg(a, "lc")), step_of(arg(a, "every")));
+        Map profile = thin_profile(s.profile(entry_or_none(a, "lc")), step_of(entry_or_none(a, "every")));
         return ok_reply({{"profile", Value(std::move(profile))}, {"units", Value(s.result_units())}});
     }
     if (what == "py") {
-        Map curve = s.py_curve(arg(a, "depth"));
+        Map curve = s.py_curve(entry_or_none(a, "depth"));
         return ok_reply({{"py", Value(std::move(curve))}, {"units", Value(s.result_units())}});
     }
     if (what == "mphi")
-        return ok_reply({{"points", Value(s.mphi(arg(a, "section"), arg(a, "axial")))},
+        return ok_reply({{"points", Value(s.mphi(entry_or_none(a, "section"), entry_or_none(a, "axial")))},
                          {"columns", Value(List{Value("phi"), Value("M"), Value("EI")})}});
     if (what == "interaction")
-        return ok_reply({{"points", Value(s.interaction(arg(a, "section")))},
+        return ok_reply({{"points", Value(s.interaction(entry_or_none(a, "section")))},
                          {"columns", Value(List{Value("axial"), Value("Mn")})}});
     if (what == "special") return ok_reply({{"special", api::detail::special_results_json(s.results().special)}});
     if (what == "findings") return ok_reply({{"findings", Value(finding_list(s.results().findings))}});
@@ -238,8 +233,9 @@ Value results_tool(Session& s, const Map& a) {
 }
 
 Value export_tool(Session& s, const Map& a) {
-    const std::string file = s.export_file(text_arg(a, "path"), key_list(arg(a, "sections")),
-                                           key_list(arg(a, "figures")), arg(a, "print_increment"), arg(a, "narrow"));
+    const std::string file = s.export_file(text_arg(a, "path"), key_list(entry_or_none(a, "sections")),
+                                           key_list(entry_or_none(a, "figures")), entry_or_none(a, "print_increment"),
+                                           entry_or_none(a, "narrow"));
     if (s.export_warnings().empty()) return ok_reply({{"file", Value(file)}});
     List warnings;
     for (const std::string& line : s.export_warnings()) warnings.push_back(Value(line));

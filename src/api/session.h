@@ -244,7 +244,7 @@ protected:
     // A snapshot is a copy of the project, which shares the bulk of a large
     // one (its load test) with the project until either is written; a step
     // repeats the newest when the two would be saved alike.
-    using UndoSteps = core::UndoHistory<core::Project, core::project::SavedAlike>;
+    using UndoSteps = core::project::ProjectUndoHistory;
     UndoSteps& undo_history() { return history_; }
 
 private:

@@ -87,8 +87,8 @@ core::Map Session::open(std::string_view given) {
     const double version = claimed_format_version(data);
     core::Project opened = build_project(data);
     // Derived values are read in step, as every edit keeps them: a file
-    // whose load-scope flags lag behind its tables is analysed as before,
-    // and shows what the analysis uses.
+    // whose load-scope flags lag behind its tables is analysed with the
+    // flags its tables call for, and shows what the analysis uses.
     recompute_sections(opened);
     core::runs::sync_load_flags(opened);
 

@@ -44,9 +44,8 @@ void detail::refuse_input_errors(const std::vector<CheckFinding>& findings) {
 }
 
 core::Project& detail::analysed_project(core::Project& proj, std::optional<core::Project>& copy) {
-    if (core::runs::load_flags_in_step(proj)) return proj;
-    copy.emplace(proj);
-    return core::runs::sync_load_flags(*copy);
+    core::runs::with_flags_in_step(proj, copy);
+    return copy ? *copy : proj;
 }
 
 void Session::sync_load_flags() { core::runs::sync_load_flags(project()); }

@@ -11,6 +11,7 @@
 #include "api/project_run.h"
 #include "api/session.h"
 #include "core/base/errors.h"
+#include "core/project/same_saved.h"
 #include "core/runs/runs.h"
 #include "api_test_support.h"
 
@@ -42,7 +43,7 @@ TEST(ProjectRun, GivesWhatTheSessionsRunStoresAndLeavesTheCallersProjectAlone) {
     Session session(proj);
     session.run();
     const RunOutcome out = run_project(proj, check_before_run(proj));
-    EXPECT_EQ(proj, before);
+    EXPECT_TRUE(core::project::same_saved(proj, before));
 
     const SessionResults& stored = session.results();
     ASSERT_TRUE(out.results.load_cases && stored.load_cases);

@@ -7,6 +7,7 @@
 #include "api/command_error.h"
 #include "api/session.h"
 #include "core/base/numtext.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::api {
 namespace {
@@ -176,7 +177,7 @@ TEST(SessionCollections, EditRefusalsLeaveTheProjectAlone) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(session_collections_error_of([&] { s.edit(c.collection, c.n, c.pairs); }), c.message) << c.collection;
-    EXPECT_EQ(s.project(), before);
+    EXPECT_TRUE(core::project::same_saved(s.project(), before));
     EXPECT_EQ(s.undo_count(), 0u);
     EXPECT_FALSE(s.modified());
 }
@@ -224,7 +225,7 @@ TEST(SessionCollections, LoadTablesStopAtTheRowsTheAnalysisTakes) {
         const core::Project before = s.project();
         EXPECT_EQ(session_collections_error_of([&] { s.add(c.key, {}); }), c.message) << c.key;
         EXPECT_EQ(session_collections_error_of([&] { s.insert(c.key, Value("1"), {}); }), c.message) << c.key;
-        EXPECT_EQ(s.project(), before) << c.key;
+        EXPECT_TRUE(core::project::same_saved(s.project(), before)) << c.key;
         EXPECT_EQ(s.undo_count(), 0u) << c.key;
         s.remove(c.key, Value("100"));
         EXPECT_EQ(s.add(c.key, {}), 100) << c.key;

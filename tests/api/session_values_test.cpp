@@ -10,6 +10,7 @@
 #include "api/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "core/sections/registry.h"
 
 namespace kelvara::api {
@@ -180,7 +181,7 @@ TEST(SessionValues, OneSetIsOneUndoStepThatDropsTheResults) {
     EXPECT_EQ(s.redo_count(), 0u);
     EXPECT_FALSE(s.results().load_cases);
     s.undo();
-    EXPECT_EQ(s.project(), two_of_each());
+    EXPECT_TRUE(core::project::same_saved(s.project(), two_of_each()));
 }
 
 TEST(SessionValues, SpecialAnalysisSwitchesMoveWithTheirOptions) {
@@ -251,7 +252,7 @@ TEST(SessionValues, ResolvingChangesNothing) {
     EXPECT_TRUE(e.parent_is_map);
     EXPECT_EQ(e.name, "cu");
     EXPECT_EQ(e.value, Value(25.0));
-    EXPECT_EQ(s.project(), two_of_each());
+    EXPECT_TRUE(core::project::same_saved(s.project(), two_of_each()));
     EXPECT_EQ(session_values_message_of([&] { s.resolve_set("sections[1].params.diameter[2]", Value(1)); }),
               "Index a parameter list with set <path>[n] only for list values.");
 }

@@ -23,6 +23,7 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
 #include "support/field_vocabulary.h"
 
@@ -269,19 +270,14 @@ inline bool contains_word(const std::string& text, const std::string& word) {
     return lower(text).find(lower(word)) != std::string::npos;
 }
 
-// The value the typed text means, compared with what was stored: numbers by
-// value whatever their kind.
-inline bool same_number_or_value(const core::Value& a, const core::Value& b) {
-    if (a.is_number() && b.is_number()) return a.to_double() == b.to_double();
-    return a == b;
-}
-
 }  // namespace detail
 
 // The faults of one attempt by the sound rule; empty when it held. `s` is
 // the session after the attempt, `item` the item it wrote.
 inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Session& s, const Before& before,
                                       std::size_t item) {
+    using core::project::Alike;
+    using core::project::same_saved;
     const Field& f = *c.field;
     std::vector<std::string> faults;
     const std::vector<std::string> paths = read_paths(f, item);
@@ -323,8 +319,10 @@ inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Se
         return faults;
     }
     const core::Value stored = s.get(paths.front());
-    if (!detail::same_number_or_value(stored, *c.stores) &&
-        !(c.or_stores && detail::same_number_or_value(stored, *c.or_stores)))
+    // The value the typed text means, compared with what was stored:
+    // numbers by value whatever their kind.
+    if (!same_saved(stored, *c.stores, Alike::by_value) &&
+        !(c.or_stores && same_saved(stored, *c.or_stores, Alike::by_value)))
         faults.push_back("stored " + detail::shown(stored) + " where the typed text means " + detail::shown(*c.stores));
     if (out.replied && !(*out.replied == stored))
         faults.push_back("the reply's data gives " + detail::shown(*out.replied) + ", get shows " + detail::shown(stored));
@@ -350,7 +348,7 @@ inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Se
             const core::Map& new_params = section ? s.project().sections.front().params : s.project().soils.front().params;
             for (const auto& [key, value] : old_params) {
                 const core::Value* now = new_params.get(key);
-                if (now && !detail::same_number_or_value(*now, value) && out.text.find(key) == std::string::npos)
+                if (now && !same_saved(*now, value, Alike::by_value) && out.text.find(key) == std::string::npos)
                     faults.push_back("the reply does not name " + key + ", which the change reset from " +
                                      detail::shown(value) + " to " + detail::shown(*now));
             }

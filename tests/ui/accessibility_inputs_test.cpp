@@ -253,7 +253,8 @@ TEST_F(AccessibleInputs, TheCurrentMatrixCellIsPickedOnItsAccessibleActionAsOnAC
         EXPECT_EQ(acted.caption()->text(), clicked.caption()->text());
         EXPECT_EQ(acted.table()->currentItem(), acted.table()->item(2, 3));
         EXPECT_TRUE(acted.table()->item(2, 3)->isSelected());
-        // The cell is announced as before: its ratio, as a cell, in its place.
+        // The cell is announced as a clicked one is: its ratio, as a cell, in
+        // its place.
         QAccessibleInterface* cell = accessible_cell(acted.table(), 2, 3);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->text(QAccessible::Name), acted.table()->item(2, 3)->text());

@@ -1,11 +1,13 @@
 // The project document on its own: the one edit entry and its halves, the
 // echo guards, the undo history, the results it drops and keeps, the
 // signals it gives, and the bracket of an outside change.
+#include <cmath>
 #include <vector>
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "core/project/same_saved.h"
 #include "ui/document/project_document.h"
 #include "ui_test_support.h"
 
@@ -91,7 +93,7 @@ TEST(ProjectDocument, WhileFillingOrRestoringAnEditDoesNothingAtAll) {
         }
         EXPECT_FALSE(doc.filling());
         EXPECT_FALSE(doc.restoring());
-        EXPECT_EQ(doc.project(), before) << "a widget's echo never reaches the project";
+        EXPECT_TRUE(core::project::same_saved(doc.project(), before)) << "a widget's echo never reaches the project";
         EXPECT_TRUE(doc.undo_stack().empty());
         EXPECT_EQ(changed.count(), 0);
     }
@@ -161,6 +163,48 @@ TEST(ProjectDocument, AReplacementIsCountedAndToldAndTheSavedStateIsTheFilesCont
     // The blank mark is no part of what the file holds.
     doc.project_for_change().is_blank_project = !doc.project().is_blank_project;
     EXPECT_TRUE(doc.at_saved_state());
+}
+
+// The window's undo steps and its saved state go by what the file holds, as
+// the console session's steps do: 0.0 and -0.0 are written apart and so are
+// 12 and 12.0, while a NaN is written as NaN whatever its bits.
+TEST(ProjectDocument, UndoStepsAndTheSavedStateGoByWhatTheFileWouldHold) {
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        core::Real saved, now;
+        bool alike;
+    } cases[] = {
+        {"0.0 then -0.0", core::Real(0.0), core::Real(-0.0), false},
+        {"12 then 12.0", core::Real::from_int(12), core::Real(12.0), false},
+        {"NaN then NaN", core::Real(nan), core::Real(-nan), true},
+        {"12.5 twice", core::Real(12.5), core::Real(12.5), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectDocument doc;
+        doc.project_for_change().pile_total_length = c.saved;
+        doc.remember_saved_state();
+        doc.push_undo();
+        doc.project_for_change().pile_total_length = c.now;
+        EXPECT_EQ(doc.at_saved_state(), c.alike);
+        doc.push_undo();
+        EXPECT_EQ(doc.undo_stack().size(), c.alike ? 1u : 2u);
+    }
+}
+
+// An edit from the state of the newest undo step adds no step, yet it ends
+// the redo steps, as in the console session.
+TEST(ProjectDocument, AnEditFromTheNewestStepsStateStillEndsTheRedoSteps) {
+    ProjectDocument doc;
+    doc.project_for_change().is_blank_project = false;
+    core::Project redo = doc.project();
+    redo.pile_total_length = 44.0;
+    doc.set_history({doc.project()}, {redo});
+    ASSERT_TRUE(doc.edit([](core::Project& p) { p.pile_total_length = 31.0; }));
+    EXPECT_EQ(doc.undo_stack().size(), 1u);
+    EXPECT_TRUE(doc.redo_stack().empty());
+    EXPECT_FALSE(doc.take_redo_step());
 }
 
 TEST(ProjectDocument, TheModifiedFlagPutBackDropsNothing) {

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "core/project/same_saved.h"
 #include "core/runs/load_case_result.h"
+#include "core/runs/load_scope.h"
 #include "documents_test_host.h"
 #include "support/read_only_folder.h"
 #include "ui/main_window/settings_store.h"
@@ -39,6 +41,24 @@ TEST_F(SaveTest, ASaveWritesTheProjectTextAndKeepsHistoryAndResults) {
     EXPECT_EQ(recent_files_from(*open_settings()), QStringList{path});
     EXPECT_TRUE(host.asked.empty());
     EXPECT_EQ(host.dialogs_run, 0);
+}
+
+// A save reads the project: the file holds the load-scope flags its tables
+// call for, while a project whose flags lag them (read from an older file)
+// stays as it is, with no undo step.
+TEST_F(SaveTest, ASaveWritesTheFlagsTheTablesCallForAndLeavesTheProjectAsItWas) {
+    core::ProgramOptions& o = win->document().project_for_change().options;
+    o.use_conc_load_single = !o.use_conc_load_single;
+    const core::Project before = win->document().project();
+    ASSERT_FALSE(core::runs::load_flags_in_step(before));
+    const QString path = in_dir("pile.kelv");
+    ASSERT_TRUE(win->file_actions().save(path));
+    core::Project in_step = before;
+    core::runs::sync_load_flags(in_step);
+    EXPECT_EQ(read_bytes(path), core::project::project_to_text(in_step));
+    EXPECT_TRUE(core::project::same_saved(win->document().project(), before));
+    EXPECT_FALSE(win->document().modified());
+    EXPECT_TRUE(win->document().undo_stack().empty());
 }
 
 TEST_F(SaveTest, TheSaveDialogProposesAProjectNameAndCompletesTheTypedOne) {

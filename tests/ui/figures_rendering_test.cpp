@@ -149,7 +149,8 @@ TEST(FigurePictures, ScreenSizeLabelsPrintAtLeastSixPointsHigh) {
     ASSERT_EQ(detail::screen_size_ratio(scene, 1500, 500), 1.0);
     const int big = ink_height(scene_image(scene));
     EXPECT_NEAR(grown, big * ratio * 8.0 / 20.0, 0.15 * big) << "the 8 pt label drawn " << ratio << " times its size";
-    // A scene without screen-size text is drawn as before, byte for byte.
+    // A scene without screen-size text is drawn at its own size, byte for
+    // byte as the plain render.
     QGraphicsScene plain;
     plain.addRect(QRectF(0, 0, 3000, 1000), QPen(Qt::black), QBrush(Qt::gray));
     EXPECT_EQ(detail::screen_size_ratio(plain, 1500, 500), 1.0);

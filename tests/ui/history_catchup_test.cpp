@@ -1,8 +1,8 @@
 // A call through the window's pipe right after typed edits of a project
 // with a load test: a call that does not read the history is answered
 // without the window's thread working out, or waiting for, the commands of
-// the edits typed before it, and the history then holds what it held when
-// every call waited for them: the edits, in order, and the call after them.
+// the edits typed before it, and the history then holds what a call that
+// waits for them leaves: the edits, in order, and the call after them.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -113,7 +113,8 @@ TEST(HistoryCatchUp, CallThatChangesNothingAnswersWithoutWaitingForTheEdits) {
     }
 }
 
-// Against the call made after a forced catch-up, as every call once was.
+// Against the same calls each made after a forced catch-up, which leaves
+// the history complete by construction.
 TEST(HistoryCatchUp, HistoryHoldsTheEditsBeforeTheCall) {
     for (const Call& c : calls()) {
         std::vector<Entry> got;

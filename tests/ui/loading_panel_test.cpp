@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "core/new_project/blank_project.h"
+#include "core/project/same_saved.h"
 #include "drawing/common/palette.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/previews/loading_guide.h"
@@ -125,10 +126,10 @@ TEST_F(LoadingPanelTest, RefusedEntriesMarkTheCellAndKeepTheProject) {
         type(grid(Family::conc), 0, 1, QString::fromLatin1(text));
         QTableWidgetItem* item = grid(Family::conc)->item(0, 1);
         EXPECT_FALSE(item->data(drawing::common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
-        EXPECT_EQ(win.document().project(), before) << text;
+        EXPECT_TRUE(core::project::same_saved(win.document().project(), before)) << text;
         type(head(), 0, 1, QString::fromLatin1(text));
         EXPECT_FALSE(head()->item(0, 1)->data(drawing::common::CELL_ERROR_ROLE).toString().isEmpty()) << text;
-        EXPECT_EQ(win.document().project(), before) << text;
+        EXPECT_TRUE(core::project::same_saved(win.document().project(), before)) << text;
     }
     EXPECT_EQ(undo_steps(), 0U);
     EXPECT_EQ(grid(Family::conc)->item(0, 1)->data(drawing::common::CELL_ERROR_ROLE).toString(),
@@ -257,7 +258,7 @@ TEST_F(LoadingPanelTest, PastedRowsGoInWholeOrNotAtAll) {
     const core::Project before = win.document().project();
     for (const char* text : {"5\tabc\t1", "5\t1", "5\t1\t2\t3", "5\t1\t2\n6\tnan\t2", "5\t1\t1e999", "5\t1\t1e16"}) {
         EXPECT_FALSE(panel().paste_rows(Family::conc, QString::fromLatin1(text))) << text;
-        EXPECT_EQ(win.document().project(), before) << text;
+        EXPECT_TRUE(core::project::same_saved(win.document().project(), before)) << text;
     }
     EXPECT_EQ(undo_steps(), 0U);
     EXPECT_TRUE(panel().paste_rows(Family::conc, QStringLiteral("5\t1\t2\n6\t-3\t4\n")));

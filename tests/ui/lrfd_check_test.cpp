@@ -8,6 +8,8 @@
 
 #include "core/model_check/special_findings.h"
 #include "core/model_check/tables.h"
+#include "core/project/same_saved.h"
+#include "core/runs/load_scope.h"
 #include "panels_test_support.h"
 #include "results_dialogs_support.h"
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
@@ -154,6 +156,31 @@ TEST(LrfdCheck, TheExampleRunsStoresItsCombinationsAsTheResultsAndShowsThem) {
     EXPECT_TRUE(verdict.contains(QStringLiteral(
         "Moment: checked for every combination.\nShear: not checked \u2014 no shear capacity is available.")))
         << shown.host.asked();
+}
+
+// The check reads the project: one whose load-scope flags lag its tables
+// (read from an older file) stays as it is and counts no change, while the
+// combinations run with the flags the tables call for.
+TEST(LrfdCheck, TheCheckCountsNoChangeAndRunsWithTheFlagsTheTablesCallFor) {
+    CheckHost host;
+    core::Project p = lrfd_project();
+    p.options.use_conc_load_single = !p.options.use_conc_load_single;
+    ASSERT_FALSE(core::runs::load_flags_in_step(p));
+    host.doc.replace(p);
+    const std::uint64_t changes = host.doc.changes();
+    Shown shown;
+    bool run_in_step = false;
+    LrfdCheckEngine e = engine_with({});
+    e.run = [&run_in_step](core::Project& q) {
+        run_in_step = core::runs::load_flags_in_step(q);
+        return std::vector<CombinationRecord>{record("A", true, true)};
+    };
+    lrfd_check(host, e);
+    ASSERT_TRUE(has_lrfd_entry(host.doc)) << shown.host.asked();
+    EXPECT_TRUE(run_in_step);
+    EXPECT_EQ(host.doc.changes(), changes);
+    EXPECT_TRUE(core::project::same_saved(host.doc.project(), p));
+    EXPECT_FALSE(host.doc.modified());
 }
 
 // The verdict box over the outcomes of the checks, below the widgets.

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/project/same_saved.h"
 #include "core/runs/load_case_result.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/window_session.h"
@@ -232,7 +233,7 @@ TEST_F(StepPopupTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     // canvas has fitted a model by the time a Cancel comes.
     win.view().set_fit_pending(false);
     dlg->reject();
-    EXPECT_EQ(win.document().project(), opened);
+    EXPECT_TRUE(core::project::same_saved(win.document().project(), opened));
     EXPECT_EQ(length->text(), "10");
     EXPECT_EQ(test::load_cases_mark(win.document()), results);
     EXPECT_EQ(win.document().results().kinds, (std::vector<std::string>{"y", "moment"}));
@@ -244,7 +245,7 @@ TEST_F(StepPopupTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     EXPECT_FALSE(win.windowTitle().contains('*'));
     EXPECT_EQ(win.document().undo_stack().size(), undo_size);
     ASSERT_EQ(win.document().redo_stack().size(), 1u);
-    EXPECT_EQ(win.document().redo_stack()[0], redo);
+    EXPECT_TRUE(core::project::same_saved(win.document().redo_stack()[0], redo));
     EXPECT_FALSE(win.view().fit_pending()) << "Cancel never refits the canvas";
 }
 
@@ -272,7 +273,7 @@ TEST_F(StepPopupTest, EscAndTheCloseButtonCancelLikeTheButton) {
             dlg->close();
         }
         EXPECT_FALSE(dlg->isVisible());
-        EXPECT_EQ(win.document().project(), opened);
+        EXPECT_TRUE(core::project::same_saved(win.document().project(), opened));
         EXPECT_FALSE(win.document().modified());
     }
 }

@@ -3,6 +3,8 @@
 // Cancel as one transaction checked on the saved project file.
 #include "options_dialog_support.h"
 
+#include "core/project/same_saved.h"
+
 namespace kelvara::ui::main_window {
 namespace {
 
@@ -109,7 +111,7 @@ TEST_F(OptionsTest, CancelDropsEditsThatWereNeverApplied) {
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     EXPECT_FALSE(accepted);
-    EXPECT_EQ(project(), before);
+    EXPECT_TRUE(core::project::same_saved(project(), before));
     EXPECT_TRUE(win->document().undo_stack().empty());
 }
 
@@ -165,7 +167,7 @@ TEST_F(OptionsTest, RowsAcceptTheirLimitsAndRefuseTextAndNumbersOutside) {
             if (c.valid) continue;
             // Apply refuses, names what to enter and hands the row the focus.
             click_apply(d);
-            EXPECT_EQ(project(), before) << c.key << " " << c.text;
+            EXPECT_TRUE(core::project::same_saved(project(), before)) << c.key << " " << c.text;
             EXPECT_TRUE(d.numeric_field(c.key)->hasFocus()) << c.key;
             EXPECT_TRUE(d.numeric_field(c.key)->toolTip().startsWith(QStringLiteral("Enter "))) << c.key;
             type_row(d, c.key, drawing::common::fmt_num(c.key == std::string("n_cycles") ? 100.0 : 500.0));

@@ -2,9 +2,12 @@
 // of a new project, "Convert values" after a trial on a copy, "Relabel
 // only" at Apply, the refusal of values that cannot be classified, and
 // Cancel putting the window back whole, its undo and redo history too.
+#include <algorithm>
+
 #include "options_dialog_support.h"
 
 #include "core/convert/convert_project.h"
+#include "core/project/same_saved.h"
 #include "drawing/common/number_text.h"
 
 namespace kelvara::ui::main_window {
@@ -98,9 +101,9 @@ TEST_F(OptionsTest, CancelAfterAConversionPutsBackTheWindowWithAFullHistory) {
         ASSERT_TRUE(d.converted());
         click_cancel(d);
     });
-    EXPECT_EQ(project(), before);
+    EXPECT_TRUE(core::project::same_saved(project(), before));
     EXPECT_FALSE(win->document().modified());
-    EXPECT_EQ(win->document().undo_stack(), full_undo);
+    EXPECT_TRUE(std::ranges::equal(win->document().undo_stack(), full_undo, core::project::SavedAlike{}));
     EXPECT_TRUE(win->document().redo_stack().empty());
     // Once more with a redo history standing at the opening.
     win->undo();
@@ -112,8 +115,8 @@ TEST_F(OptionsTest, CancelAfterAConversionPutsBackTheWindowWithAFullHistory) {
         pick(d, d.us_button());
         click_cancel(d);
     });
-    EXPECT_EQ(win->document().undo_stack(), undo_now);
-    EXPECT_EQ(win->document().redo_stack(), redo_now);
+    EXPECT_TRUE(std::ranges::equal(win->document().undo_stack(), undo_now, core::project::SavedAlike{}));
+    EXPECT_TRUE(std::ranges::equal(win->document().redo_stack(), redo_now, core::project::SavedAlike{}));
 }
 
 TEST_F(OptionsTest, CancelAfterAConversionBringsBackTheResultsOfTheLastRun) {
@@ -181,7 +184,7 @@ TEST_F(OptionsTest, CancelInTheQuestionChangesNothing) {
         EXPECT_EQ(d.working().units, "SI");
         click_ok(d);
     });
-    EXPECT_EQ(project(), before);
+    EXPECT_TRUE(core::project::same_saved(project(), before));
 }
 
 // Sixteen numbers the conversion cannot classify: nothing converts, the
@@ -209,7 +212,7 @@ TEST_F(OptionsTest, ValuesThatCannotBeClassifiedBlockTheConversion) {
         EXPECT_FALSE(d.converted());
         click_ok(d);
     });
-    EXPECT_EQ(project(), before);
+    EXPECT_TRUE(core::project::same_saved(project(), before));
     EXPECT_EQ(win->document().undo_stack().size(), depth);
 }
 

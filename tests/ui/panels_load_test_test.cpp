@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/load_test_file/ltdata.h"
+#include "core/project/same_saved.h"
 #include "panels_test_support.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
@@ -375,7 +376,7 @@ TEST_F(LoadTestPanelTest, AFaultyFileIsToldAndChangesNothing) {
         EXPECT_EQ(dialogs.messages[0].kind, common::MessageKind::Warning);
         EXPECT_EQ(dialogs.messages[0].title.toStdString(), "Read Load Test Data");
         EXPECT_EQ(dialogs.messages[0].text.toStdString(), c.want) << c.name;
-        EXPECT_EQ(host.doc.project(), before) << c.name;
+        EXPECT_TRUE(core::project::same_saved(host.doc.project(), before)) << c.name;
         EXPECT_EQ(host.undo_steps(), 0u) << c.name;
         EXPECT_FALSE(host.doc.modified()) << c.name;
         EXPECT_TRUE(host.doc.has_results()) << c.name;

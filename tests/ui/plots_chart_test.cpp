@@ -386,7 +386,7 @@ TEST(PlotChart, AConstantSeriesIsShownOnASpanOfItsOwnSize) {
         const QCPRange x = pw->xAxis->range();
         EXPECT_NEAR(x.center(), c.value, 1e-12 * std::max(1.0, std::abs(c.value)));
         EXPECT_NEAR(x.size(), 2.0 * c.half * 1.1, 1e-9 * c.half);
-        EXPECT_LE(pw->yAxis->range().lower, 0.0);  // the other axis fits its data as before
+        EXPECT_LE(pw->yAxis->range().lower, 0.0);  // the other axis still fits its data
         EXPECT_GE(pw->yAxis->range().upper, 9.0);
         EXPECT_LT(pw->yAxis->range().size(), 9.0 * 1.11);
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/cancel.h"
+#include "core/project/same_saved.h"
 #include "results_dialogs_support.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 #include "ui/runs/background_worker.h"
@@ -28,7 +29,7 @@ TEST(LrfdCheckRun, RunsOverACopyAndKeepsThePileSolutions) {
     ASSERT_EQ(out.records.size(), 10u);
     for (const auto& r : out.records) EXPECT_NE(r.case_result, nullptr);
     EXPECT_EQ(record_maps(out.records), test::lrfd_example_records());
-    EXPECT_EQ(p, test::example("lrfd_pipe")) << "the project handed in is not touched";
+    EXPECT_TRUE(core::project::same_saved(p, test::example("lrfd_pipe"))) << "the project handed in is not touched";
 }
 
 TEST(LrfdCheckRun, ARunWhoseProjectChangedIsDiscarded) {

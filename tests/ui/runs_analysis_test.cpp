@@ -20,7 +20,10 @@
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/batch/batch.h"
+#include "core/model_check/check_model.h"
 #include "core/model_check/tables.h"
+#include "core/project/same_saved.h"
+#include "core/runs/load_scope.h"
 #include "core/soil_models/registry.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/analysis_run.h"
@@ -72,7 +75,43 @@ TEST_F(AnalysisRunTest, F9OnAnExampleRunsEveryLoadCaseAndShowsTheResultsStep) {
     EXPECT_TRUE(win->document().model());
     EXPECT_EQ(win->current_step(), main_window::Step::results);
     EXPECT_EQ(status(), QStringLiteral("Analysis complete \u2014 5 load case(s), 5 converged"));
-    EXPECT_EQ(win->document().project(), example());  // the run works on a copy; flags were already in line
+    // The run works on a copy; flags were already in line.
+    EXPECT_TRUE(core::project::same_saved(win->document().project(), example()));
+}
+
+// A run reads the project: whether its load-scope flags follow its tables
+// (as every edit leaves them) or lag them (as in a project read from an
+// older file), it counts no change and the project stays as it was, while
+// the run itself has the flags its tables call for.
+TEST_F(AnalysisRunTest, ARunCountsNoChangeAndLeavesTheProjectAsItWas) {
+    for (const bool lagging : {false, true}) {
+        SCOPED_TRACE(lagging ? "flags lagging" : "flags in step");
+        if (lagging) {
+            core::ProgramOptions& o = win->document().project_for_change().options;
+            o.use_conc_load_single = !o.use_conc_load_single;
+        }
+        ASSERT_EQ(core::runs::load_flags_in_step(win->document().project()), !lagging);
+        const core::Project before = win->document().project();
+        const std::uint64_t changes = win->document().changes();
+        bool checked_in_step = false;
+        bool run_in_step = false;
+        engine.check = [&checked_in_step](const core::Project& p) {
+            checked_in_step = core::runs::load_flags_in_step(p);
+            return core::model_check::check_model(p);
+        };
+        engine.run_all = [&run_in_step](core::Project& p) {
+            run_in_step = core::runs::load_flags_in_step(p);
+            return core::runs::run_all(p);
+        };
+        run_analysis(win->services(), engine);
+        ASSERT_TRUE(win->document().load_cases()) << status().toStdString();
+        EXPECT_TRUE(checked_in_step);
+        EXPECT_TRUE(run_in_step);
+        EXPECT_EQ(win->document().changes(), changes);
+        EXPECT_TRUE(core::project::same_saved(win->document().project(), before));
+        EXPECT_FALSE(win->document().modified());
+        EXPECT_TRUE(win->document().undo_stack().empty());
+    }
 }
 
 // F9 and a typed run take one road: the scripting layer's run, whose

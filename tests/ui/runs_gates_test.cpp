@@ -71,7 +71,7 @@ class GateCases : public GateTest, public ::testing::WithParamInterface<CheckCas
 TEST_P(GateCases, TheCheckDecidesTheRunAndTheBox) {
     const CheckCase& c = GetParam();
     script = {c.findings};
-    EXPECT_EQ(pass_model_check(win->services(), win->document().project_for_change(), engine), c.passes);
+    EXPECT_EQ(pass_model_check(win->services(), win->document().project(), engine), c.passes);
     if (c.box_text.isEmpty()) {
         EXPECT_TRUE(host.boxes.empty());
     } else {
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GateTest, TheBoxListsTheShownFindingsWithTheirHintsAndDefersTheRest) {
     script = {{PLAIN, DEFERRED, NOTE, SECTION_ERROR}};
-    EXPECT_FALSE(pass_model_check(win->services(), win->document().project_for_change(), engine));
+    EXPECT_FALSE(pass_model_check(win->services(), win->document().project(), engine));
     ASSERT_EQ(host.boxes.size(), 1U);
     EXPECT_EQ(host.boxes[0].informative, QStringLiteral("\u26A0  Check the layer.\n     \u2192 Use a smaller step.\n\n"
                                                          "\u2716  Section 1 has no width."));
@@ -116,7 +116,7 @@ TEST_F(GateTest, InvalidDataGoesToItsOwnBoxAndNotToTheModelCheckBox) {
                                    "Correct the indicated field before analysis."),
                SECTION_ERROR}};
     host.answers = {QMessageBox::Close};
-    EXPECT_FALSE(pass_model_check(win->services(), win->document().project_for_change(), engine));
+    EXPECT_FALSE(pass_model_check(win->services(), win->document().project(), engine));
     ASSERT_EQ(host.boxes.size(), 1U);
     EXPECT_EQ(host.boxes[0].title, QStringLiteral("Invalid project data"));
 }
@@ -125,7 +125,7 @@ TEST_F(GateTest, ExtendingTheLowestLayerIsUndoableAndTheCheckRunsAgain) {
     script = {{PROFILE}, {}};
     host.click = QStringLiteral("Extend Lowest Layer to Pile Tip");
     const std::size_t undo_before = win->document().undo_stack().size();
-    EXPECT_TRUE(pass_model_check(win->services(), win->document().project_for_change(), engine));
+    EXPECT_TRUE(pass_model_check(win->services(), win->document().project(), engine));
     EXPECT_EQ(checked_thickness, (std::vector<double>{10.0, 14.0}));  // the second check saw the extension
     EXPECT_DOUBLE_EQ(win->document().project().layers[1].thickness.value(), 14.0);
     EXPECT_DOUBLE_EQ(win->document().project().layers[0].thickness.value(), 5.0);
@@ -143,7 +143,7 @@ TEST_F(GateTest, TheExtensionIsReportedInDisplayDepthUnits) {
     win->document().project_for_change().pile_head_above_ground = 12.0;
     win->document().project_for_change().layers[0].thickness = 60.0;
     win->document().project_for_change().layers[1].thickness = 120.0;
-    EXPECT_TRUE(extend_lowest_layer(win->services(), win->document().project_for_change()));
+    EXPECT_TRUE(extend_lowest_layer(win->services(), win->document().project()));
     EXPECT_DOUBLE_EQ(win->document().project().layers[1].thickness.value(), 168.0);
     EXPECT_EQ(status(), QStringLiteral("Lowest soil layer extended by 4 ft to the pile tip (19 ft)."));
 }
@@ -152,7 +152,7 @@ TEST_F(GateTest, AnExtensionThatChangesNothingEndsTheGateWithoutMessage) {
     win->document().project_for_change().layers[1].thickness = 14.0;  // already at the tip
     script = {{PROFILE}};
     host.click = QStringLiteral("Extend Lowest Layer to Pile Tip");
-    EXPECT_FALSE(pass_model_check(win->services(), win->document().project_for_change(), engine));
+    EXPECT_FALSE(pass_model_check(win->services(), win->document().project(), engine));
     EXPECT_EQ(host.boxes.size(), 1U);
     EXPECT_TRUE(win->document().undo_stack().empty());
     EXPECT_EQ(checked_thickness.size(), 1U);
@@ -163,7 +163,7 @@ TEST_F(GateTest, OnlyTheWindowsOwnProjectWithLayersIsExtended) {
     EXPECT_FALSE(extend_lowest_layer(win->services(), other));
     EXPECT_DOUBLE_EQ(other.layers[1].thickness.value(), 10.0);
     win->document().project_for_change().layers.clear();
-    EXPECT_FALSE(extend_lowest_layer(win->services(), win->document().project_for_change()));
+    EXPECT_FALSE(extend_lowest_layer(win->services(), win->document().project()));
     EXPECT_TRUE(win->document().undo_stack().empty());
 }
 
@@ -177,7 +177,7 @@ TEST_F(GateTest, ACancelledCheckKeepsThePreviousFindingsAndSaysSo) {
         core::CANCEL_EVENT.set();
         return Findings{SECTION_ERROR};
     };
-    EXPECT_FALSE(pass_model_check(win->services(), win->document().project_for_change(), engine));
+    EXPECT_FALSE(pass_model_check(win->services(), win->document().project(), engine));
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(win->document().results().before_run, Findings{PLAIN});
     EXPECT_EQ(win->document().results().after_run, Findings{DEFERRED});
@@ -191,7 +191,7 @@ TEST_F(GateTest, ACheckRequestedDuringAnotherRunIsRefusedWithAStatusText) {
                       [&](QProgressDialog*) {
         if (asked) return;
         asked = true;
-        gate = pass_model_check(win->services(), win->document().project_for_change(), engine);
+        gate = pass_model_check(win->services(), win->document().project(), engine);
     });
     ASSERT_TRUE(asked);
     EXPECT_FALSE(gate);

@@ -35,7 +35,9 @@ TEST(SpecialEndToEnd, TypedSettingsGiveTheConsoleSessionsResults) {
     std::vector<std::pair<std::string, core::Value>> changes;
     for (const core::project::FieldInfo& f : info.fields) {
         const core::Value now = special_settings::setting_value(typed.project.special, f.name);
-        if (special_settings::loosely_equal(now, special_settings::setting_value(original.special, f.name))) continue;
+        if (core::project::same_saved(now, special_settings::setting_value(original.special, f.name),
+                                      core::project::Alike::by_value))
+            continue;
         changes.emplace_back("special." + f.name, now);
     }
     EXPECT_GT(changes.size(), 15u);

@@ -11,6 +11,7 @@
 #include "special_test_support.h"
 #include "ui/dialogs/special_results/result_views.h"
 #include "ui/dialogs/special_results/special_runs.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::ui::dialogs::special_results {
 namespace {
@@ -169,7 +170,7 @@ TEST(SpecialRuns, TheLengthSweepNeverWritesTrialLengthsIntoTheCallersProject) {
     ASSERT_EQ(r.state, RunState::done);
     EXPECT_EQ(std::get<LengthRows>(*r.value).size(), 6u);
     for (double L : seen) ASSERT_EQ(L, 20.0);
-    EXPECT_EQ(p, before);
+    EXPECT_TRUE(core::project::same_saved(p, before));
 }
 
 TEST(SpecialRuns, TheWindowsWorkerRunsAnEntry) {

@@ -35,7 +35,7 @@ TEST(SpecialSettingsValues, NumbersCompareByValueListsElementByElement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(core::repr(c.a) + " vs " + core::repr(c.b));
-        EXPECT_EQ(loosely_equal(c.a, c.b), c.equal);
+        EXPECT_EQ(core::project::same_saved(c.a, c.b, core::project::Alike::by_value), c.equal);
     }
 }
 

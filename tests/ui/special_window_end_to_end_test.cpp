@@ -47,7 +47,7 @@ std::string set_command(api::Session& now, api::Session& before, const std::stri
     const core::Map original = before.get(record).as_map();
     for (const auto& [name, value] : changed) {
         const core::Value* was = original.get(name);
-        if (was != nullptr && special_settings::loosely_equal(*was, value)) continue;
+        if (was != nullptr && core::project::same_saved(*was, value, core::project::Alike::by_value)) continue;
         command += " " + record + "." + name + " " + core::to_json(value);
     }
     return command;

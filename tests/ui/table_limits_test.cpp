@@ -15,6 +15,7 @@
 #include "core/base/json.h"
 #include "core/load_test_file/ltdata.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "loading_panel_fixture.h"
 #include "ui/common/row_widgets.h"
 #include "ui/panels/assign/assign_panel.h"
@@ -95,7 +96,7 @@ TEST_F(TableLimits, APasteIntoAFullTableIsRefusedAndChangesNothing) {
     with_cases(100);
     const core::Project before = win.document().project();
     EXPECT_FALSE(panel().paste_rows(std::nullopt, head_rows(3, 1)));
-    EXPECT_EQ(win.document().project(), before);
+    EXPECT_TRUE(core::project::same_saved(win.document().project(), before));
     EXPECT_EQ(undo_steps(), 0U);
     EXPECT_EQ(status(), QStringLiteral("Paste refused: up to 100 pile-head load cases are allowed, and the table holds 100."));
 }

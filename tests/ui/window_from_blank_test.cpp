@@ -13,6 +13,7 @@
 
 #include "core/base/numtext.h"
 #include "core/batch/batch.h"
+#include "core/project/same_saved.h"
 #include "core/runs/runs.h"
 #include "core/sections/registry.h"
 #include "options_dialog_support.h"
@@ -261,7 +262,7 @@ TEST(WindowFromBlank, TheSoftClayExampleEnteredByHandRunsToItsResults) {
     EXPECT_EQ(saved.pile_head_loads, example.pile_head_loads);
     core::Project rest = saved;
     rest.sections = example.sections;
-    EXPECT_TRUE(rest == example) << "the saved project differs from the example beyond the parts above";
+    EXPECT_TRUE(core::project::same_saved(rest, example)) << "the saved project differs from the example beyond the parts above";
 
     core::Project reference = example;
     core::Project entered = saved;

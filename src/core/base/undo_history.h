@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,8 +13,10 @@ namespace kelvara::core {
 // The steps an undo history keeps unless told otherwise.
 inline constexpr std::size_t UNDO_STEPS = 50;
 
-// Same tells a snapshot that repeats the newest step.
-template <class Snapshot, class Same = std::equal_to<Snapshot>>
+// Same tells a snapshot that repeats the newest step; it is named by each
+// history, since a snapshot's own == may tell apart less or more than the
+// state it stands for (a project's history takes core::project::SavedAlike).
+template <class Snapshot, class Same>
 class UndoHistory {
 public:
     // The undo steps, oldest first; the redo steps, the next one last.

@@ -14,7 +14,6 @@ Project::Project(Project&&) noexcept = default;
 Project& Project::operator=(const Project&) = default;
 Project& Project::operator=(Project&&) noexcept = default;
 Project::~Project() = default;
-bool Project::operator==(const Project&) const = default;
 
 #define F(name) .field(#name, &T::name)
 

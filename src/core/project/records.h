@@ -309,8 +309,10 @@ struct Project {
     // Marker of a new blank project; never written to the file.
     bool is_blank_project = false;
 
-    // Defaulted in records.cpp, for the same reason as the copies.
-    bool operator==(const Project&) const;
+    // Projects are compared by core::project::same_saved alone: field by
+    // field the file tells apart what this would take as equal (0.0 and
+    // -0.0, 12 and 12.0) and holds a NaN equal to itself.
+    bool operator==(const Project&) const = delete;
 };
 
 #define KELVARA_REFLECT(T)                  \

@@ -5,6 +5,7 @@
 // hold; an edit's checks and the edit dialogs ask it of single values.
 #pragma once
 
+#include "core/base/undo_history.h"
 #include "core/base/value.h"
 #include "core/project/real.h"
 #include "core/project/records.h"
@@ -55,5 +56,9 @@ bool same_saved(const Project& a, const Project& b);
 struct SavedAlike {
     bool operator()(const Project& a, const Project& b) const { return same_saved(a, b); }
 };
+
+// The undo history of a project, the console session's and the window's
+// alike: a step repeats the newest when the two would be saved alike.
+using ProjectUndoHistory = UndoHistory<Project, SavedAlike>;
 
 }  // namespace kelvara::core::project

@@ -34,4 +34,9 @@ bool load_flags_in_step(const Project& proj) {
     return o == proj.options;
 }
 
+const Project& with_flags_in_step(const Project& proj, std::optional<Project>& copy) {
+    if (load_flags_in_step(proj)) return proj;
+    return sync_load_flags(copy.emplace(proj));
+}
+
 }  // namespace kelvara::core::runs

@@ -3,6 +3,8 @@
 // that hold rows, so that no run, check or save drops a table with data.
 #pragma once
 
+#include <optional>
+
 #include "core/project/records.h"
 
 namespace kelvara::core::runs {
@@ -18,5 +20,11 @@ Project& sync_load_flags(Project& proj);
 
 // Whether proj.options already holds the flags its tables call for.
 bool load_flags_in_step(const Project& proj);
+
+// What a run, a check or a save reads: proj itself when its flags follow
+// its tables, as every edit leaves them; else (a project read from an older
+// file) a copy with them in step, held in `copy`. proj never changes, so
+// reading it counts as no change.
+const Project& with_flags_in_step(const Project& proj, std::optional<Project>& copy);
 
 }  // namespace kelvara::core::runs

@@ -1,11 +1,11 @@
 #include "core/sections/section_list.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/base/lenient.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/project/same_saved.h"
 #include "core/sections/param_read.h"
 
 namespace kelvara::core::sections {
@@ -14,41 +14,6 @@ namespace {
 
 bool is_one_of(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
-}
-
-// Equality as the snapshot comparison needs it: numbers compare by value
-// whatever their kind (8 equals 8.0, true equals 1), maps ignore key order.
-bool identical(const Value& a, const Value& b) {
-    const bool an = a.is_number() || a.is_bool(), bn = b.is_number() || b.is_bool();
-    if (an && bn) {
-        if (a.is_bigint() || b.is_bigint()) return a == b;
-        if (a.is_real() || b.is_real()) {
-            // An unchanged not-a-number is the same value, not a change.
-            const double x = a.to_double(), y = b.to_double();
-            return x == y || (std::isnan(x) && std::isnan(y));
-        }
-        const auto ai = a.is_bool() ? (a.as_bool() ? 1 : 0) : a.as_int();
-        const auto bi = b.is_bool() ? (b.as_bool() ? 1 : 0) : b.as_int();
-        return ai == bi;
-    }
-    if (a.kind() != b.kind()) return false;
-    if (a.is_list()) {
-        const List &x = a.as_list(), &y = b.as_list();
-        if (x.size() != y.size()) return false;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (!identical(x[i], y[i])) return false;
-        return true;
-    }
-    if (a.is_map()) {
-        const Map &x = a.as_map(), &y = b.as_map();
-        if (x.size() != y.size()) return false;
-        for (const auto& [k, v] : x) {
-            const Value* o = y.get(k);
-            if (!o || !identical(v, *o)) return false;
-        }
-        return true;
-    }
-    return a == b;
 }
 
 // The entries of a section's thrust list; an absent or empty value is empty.
@@ -124,12 +89,14 @@ std::vector<long long> continue_reinforcement(std::vector<Section>& sections) {
         if (!is_one_of(REINFORCED_TYPES(), sec.type_key) || !truthy_at(sec.params, "continue_above")) continue;
         const Map* above = reinforcement_above(sections, static_cast<long long>(j));
         if (!above) continue;
+        // A section differs when a value changes, not its spelling (8 and
+        // 8.0, keys in another order).
         bool differs = false;
         for (const auto& key : CONTINUED_REINFORCEMENT_KEYS()) {
             const Value* src = above->get(key);
             if (!src) continue;
             const Value* old = sec.params.get(key);
-            differs = differs || !identical(old ? *old : Value(), *src);
+            differs = differs || !project::same_saved(old ? *old : Value(), *src, project::Alike::by_value);
             sec.params.set(key, *src);  // a deep copy: rows are never shared
         }
         if (differs) changed.push_back(static_cast<long long>(j) + 1);

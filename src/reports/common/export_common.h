@@ -1,9 +1,8 @@
 // What every report document writer shares: the palette and font of every
-// report, the PDF page margin, the thresholds of the PDF layout corrections,
-// the font size of a data table, the forced page-break paragraph, the logo
-// file, the cancel test, the cleaning of text for XML, the number test and
-// column alignment of report tables, the fitting of a picture into a box,
-// and the one road by which a writer's file takes the place of an older one.
+// report, the font size of a data table, the logo file, the cancel test,
+// the cleaning of text for XML, the number test and column alignment of
+// report tables, the fitting of a picture into a box, and the one road by
+// which a writer's file takes the place of an older one.
 //
 // Stateless apart from the logo path, which a program sets once at start;
 // any thread may call these.
@@ -37,19 +36,11 @@ inline constexpr std::string_view CELL_EDGE = "B5C1CA";
 inline constexpr std::string_view FONT = "Segoe UI";
 }  // namespace palette
 
-// PDF page margin on all four sides of A4, millimetres.
-inline constexpr double PAGE_MARGIN_MM = 16.0;
-// Height of the page-foot band, as a fraction of the page height, in which
-// a section heading counts as stranded.
-inline constexpr double ORPHAN_BAND = 0.12;
 // The font size of a data table in the HTML and the PDF: small for wide
 // tables, a little larger for long ones, else the normal size.
 namespace detail {
 std::string_view table_font_size(std::size_t header_count, std::size_t row_count);
 }  // namespace detail
-// The forced page-break paragraph of the report HTML.
-inline constexpr std::string_view PAGE_BREAK_HTML =
-    "<p style='page-break-before:always;margin:0;font-size:1pt'>&nbsp;</p>";
 
 // The report logo: resources/images/logo.png beside the folder of the
 // running program (as the steel-shape table is found), unless set. Whether

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/lookup.h"
+
 namespace kelvara::reports {
 
 namespace {
@@ -12,13 +14,7 @@ namespace {
 using core::Map;
 using core::Value;
 
-const Value& entry(const Map& m, std::string_view key) {
-    static const Value none;
-    const Value* v = m.get(key);
-    return v != nullptr ? *v : none;
-}
-
-bool present(const Map& m, std::string_view key) { return !entry(m, key).is_none(); }
+bool present(const Map& m, std::string_view key) { return !entry_or_none(m, key).is_none(); }
 
 bool converged(const Map& result) {
     const Value* c = result.get("converged");
@@ -27,20 +23,20 @@ bool converged(const Map& result) {
 
 // The section rows of a result; none when absent, none or empty.
 const core::List* section_rows(const Map& result) {
-    const Value& rows = entry(result, "per_section");
+    const Value& rows = entry_or_none(result, "per_section");
     if (rows.is_none() || !rows.is_list() || rows.as_list().empty()) return nullptr;
     return &rows.as_list();
 }
 
 double demand_of(const Map& row, const std::string& demand_key) {
-    const Value& d = entry(row, demand_key);
+    const Value& d = entry_or_none(row, demand_key);
     if (d.is_none()) return 0.0;
     return std::fabs(d.to_double());
 }
 
 double ratio_of(const Map& row, const std::string& demand_key, const std::string& cap_key) {
     const double demand = demand_of(row, demand_key);
-    const double cap = entry(row, cap_key).to_double();
+    const double cap = entry_or_none(row, cap_key).to_double();
     if (cap > 0) return demand / cap;
     if (demand > 0) return std::numeric_limits<double>::infinity();
     return 0.0;
@@ -73,10 +69,10 @@ CapacityCheck capacity_check(const Map& result, std::string_view kind) {
     CapacityCheck out;
     out.demand = demand_of(*source, demand_key);
     if (!(rows != nullptr && !any_available) && present(*source, cap_key))
-        out.capacity = entry(*source, cap_key).to_double();
+        out.capacity = entry_or_none(*source, cap_key).to_double();
     const bool conv = converged(result);
     if (conv && out.capacity) out.ratio = ratio_of(*source, demand_key, cap_key);
-    out.section = entry(*source, "section");
+    out.section = entry_or_none(*source, "section");
     if (!conv) {
         out.status = "n/c";
     } else if (!out.capacity) {
@@ -106,7 +102,7 @@ Value governing_phi(const Map& result, const CapacityCheck& check, std::string_v
     if (const core::List* rows = section_rows(result)) {
         for (const Value& row : *rows) {
             const Map& r = row.as_map();
-            if (entry(r, "section") == check.section && present(r, key)) return entry(r, key);
+            if (entry_or_none(r, "section") == check.section && present(r, key)) return entry_or_none(r, key);
         }
     }
     return fallback;
@@ -114,7 +110,7 @@ Value governing_phi(const Map& result, const CapacityCheck& check, std::string_v
 
 Value flexure_phi_fallback(const Map& result) {
     if (const Value* v = result.get("phi_moment")) return *v;
-    return entry(result, "phi_flexure");
+    return entry_or_none(result, "phi_flexure");
 }
 
 }  // namespace kelvara::reports

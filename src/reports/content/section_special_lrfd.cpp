@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/lookup.h"
 #include "core/base/numtext.h"
 #include "core/special/lrfd_run.h"
 #include "reports/content/capacity_check.h"
@@ -15,12 +16,6 @@ namespace {
 using core::Map;
 using core::Value;
 
-const Value& entry(const Map& m, std::string_view key) {
-    static const Value none;
-    const Value* v = m.get(key);
-    return v != nullptr ? *v : none;
-}
-
 // A stored name or label: its text, or the empty text when absent.
 Cell text_cell(const Value& v) {
     if (v.is_none()) return std::string();
@@ -31,8 +26,8 @@ Cell text_cell(const Value& v) {
 // A section without a capacity of the kind was never checked for it: its
 // stored pass flag (true then) must not read as a pass.
 std::string section_mark(const Map& s, std::string_view capacity_key, std::string_view pass_key) {
-    if (entry(s, capacity_key).is_none()) return "n/a";
-    return core::truthy(entry(s, pass_key)) ? "OK" : "FAIL";
+    if (entry_or_none(s, capacity_key).is_none()) return "n/a";
+    return core::truthy(entry_or_none(s, pass_key)) ? "OK" : "FAIL";
 }
 
 // The LRFD records of the last run; the latest entry wins.
@@ -81,33 +76,34 @@ void lrfd_capacity_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
         const bool conv = converged == nullptr || core::truthy(*converged);
         const CapacityCheck cm = capacity_check(result, "moment");
         const CapacityCheck cv = capacity_check(result, "shear");
-        const Value& name = entry(result, "name");
-        const std::string m_mark = verdict(conv, entry(result, "phiMn"), entry(result, "moment_pass"));
-        const std::string v_mark = verdict(conv, entry(result, "phiVn"), entry(result, "shear_pass"));
+        const Value& name = entry_or_none(result, "name");
+        const std::string m_mark = verdict(conv, entry_or_none(result, "phiMn"), entry_or_none(result, "moment_pass"));
+        const std::string v_mark = verdict(conv, entry_or_none(result, "phiVn"), entry_or_none(result, "shear_pass"));
         const auto ratio_cell = [&u](const CapacityCheck& c) { return c.ratio ? u.number(*c.ratio) : Cell{}; };
 
         results.rows.push_back({text_cell(name),
                                 u.number(governing_phi(result, cm, "phi_moment", flexure_phi_fallback(result))),
-                                u.number(entry(result, "dev_moment")), u.number(entry(result, "phiMn")),
+                                u.number(entry_or_none(result, "dev_moment")), u.number(entry_or_none(result, "phiMn")),
                                 ratio_cell(cm), m_mark,
-                                u.number(governing_phi(result, cv, "phi_shear", entry(result, "phi_shear"))),
-                                u.number(entry(result, "dev_shear")), u.number(entry(result, "phiVn")),
-                                ratio_cell(cv), v_mark, u.number(entry(result, "top_deflection")),
-                                u.number(entry(result, "top_slope")), std::string(conv ? "yes" : "NO")});
+                                u.number(governing_phi(result, cv, "phi_shear", entry_or_none(result, "phi_shear"))),
+                                u.number(entry_or_none(result, "dev_shear")), u.number(entry_or_none(result, "phiVn")),
+                                ratio_cell(cv), v_mark, u.number(entry_or_none(result, "top_deflection")),
+                                u.number(entry_or_none(result, "top_slope")), std::string(conv ? "yes" : "NO")});
         if (verdict_disagrees(m_mark, cm.ratio))
             disagreements.push_back(disagreement_text(ctx, name, "flexure", m_mark, cm));
         if (verdict_disagrees(v_mark, cv.ratio))
             disagreements.push_back(disagreement_text(ctx, name, "shear", v_mark, cv));
 
-        const Value& rows = entry(result, "per_section");
+        const Value& rows = entry_or_none(result, "per_section");
         if (!rows.is_list()) continue;
         for (const Value& row : rows.as_list()) {
             const Map& s = row.as_map();
-            sections.rows.push_back({text_cell(name), text_cell(entry(s, "section")), u.number(entry(s, "phi_moment")),
-                                     u.number(entry(s, "dev_moment")), u.number(entry(s, "phiMn")),
-                                     u.number(entry(s, "util_moment")), u.number(entry(s, "phi_shear")),
-                                     u.number(entry(s, "dev_shear")), u.number(entry(s, "phiVn")),
-                                     u.number(entry(s, "util_shear")), section_mark(s, "phiMn", "moment_pass"),
+            sections.rows.push_back({text_cell(name), text_cell(entry_or_none(s, "section")),
+                                     u.number(entry_or_none(s, "phi_moment")),
+                                     u.number(entry_or_none(s, "dev_moment")), u.number(entry_or_none(s, "phiMn")),
+                                     u.number(entry_or_none(s, "util_moment")), u.number(entry_or_none(s, "phi_shear")),
+                                     u.number(entry_or_none(s, "dev_shear")), u.number(entry_or_none(s, "phiVn")),
+                                     u.number(entry_or_none(s, "util_shear")), section_mark(s, "phiMn", "moment_pass"),
                                      section_mark(s, "phiVn", "shear_pass")});
         }
     }

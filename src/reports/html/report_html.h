@@ -20,6 +20,11 @@ struct HtmlOptions {
     bool unbreakable_numbers = false;
 };
 
+// The forced page-break paragraph between the cover, the contents and the
+// body.
+inline constexpr std::string_view PAGE_BREAK_HTML =
+    "<p style='page-break-before:always;margin:0;font-size:1pt'>&nbsp;</p>";
+
 std::string report_html(const Report& report, const std::string& title, const HtmlOptions& options = {});
 
 // The style sheet, as it stands between <style> and </style>.

@@ -13,7 +13,7 @@ namespace {
 
 // Font units: the box is 0.6 em wide like DejaVu Sans's own missing-glyph
 // box, and its ascent and descent stay inside that font's, so that a line
-// is laid out as before.
+// holding a box is laid out as one holding DejaVu Sans's glyphs.
 constexpr int UNITS_PER_EM = 1000;
 constexpr int ADVANCE = 600;
 constexpr int BOX_LEFT = 50, BOX_RIGHT = 550, BOX_TOP = 700, BOX_BOTTOM = 0, STROKE = 50;

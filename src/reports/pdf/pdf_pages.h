@@ -17,7 +17,8 @@
 //
 // Units are the PDF writer's pixels (150 per inch); the fonts are those of
 // the report HTML as Qt's text document lays them out (a point is 96/72
-// pixels), so that a report takes the pages it took before.
+// pixels), so that a line measures in the PDF as it does in the preview of
+// the same report.
 #pragma once
 
 #include <functional>

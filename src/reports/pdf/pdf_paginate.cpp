@@ -10,6 +10,9 @@ namespace {
 
 // Below a pixel, lengths are the same: sums of measured heights.
 constexpr double SLACK = 0.01;
+// Height of the page-foot band, as a fraction of the page height, in which
+// a section heading counts as stranded.
+constexpr double ORPHAN_BAND = 0.12;
 
 // What of an item must fit for it to begin on a page: all of an item kept
 // whole that a page holds, else its first line when it may be cut, else

@@ -37,6 +37,8 @@ namespace kelvara::reports::pdf {
 namespace {
 
 constexpr int RESOLUTION_DPI = 150;
+// The page margin on all four sides of A4, millimetres.
+constexpr double PAGE_MARGIN_MM = 16.0;
 
 // The report's font family is named as Windows has it; where it is missing,
 // DejaVu Sans stands in on every machine, so that page breaks (and with
@@ -211,7 +213,8 @@ std::u32string write_pdf(const Report& original, const std::string& path, const 
     check_cancel();
     if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
     if (const int err = sink.open_file(); err != 0) {
-        // A full disk is told as such; every other refusal as before.
+        // A full disk is told as such; every other refusal as a report not
+        // written.
         if (err == ENOSPC || err == EDQUOT) core::raise_os_error(err, path);
         detail::raise_not_written(path);
     }

@@ -69,11 +69,14 @@ ProjectDocument::ModifiedChange ProjectDocument::push_undo() {
 }
 
 bool ProjectDocument::record_undo(const core::Project& snapshot) {
-    if (!undo_history_.record(as_snapshot(snapshot))) return false;
+    const bool taken = undo_history_.record(as_snapshot(snapshot));
+    // Even a change from the state of the newest step ends the redo steps,
+    // as in the console session.
+    const bool redo_dropped = !undo_history_.redo_steps().empty();
     undo_history_.clear_redo();
-    emit undo_step_taken();
-    emit undo_history_changed();
-    return true;
+    if (taken) emit undo_step_taken();
+    if (taken || redo_dropped) emit undo_history_changed();
+    return taken;
 }
 
 ProjectDocument::ModifiedChange ProjectDocument::set_modified(bool flag) {
@@ -104,7 +107,9 @@ void ProjectDocument::remember_saved_state() {
     ++saved_states_taken_;
 }
 
-bool ProjectDocument::at_saved_state() const { return saved_state_ && as_snapshot(project_) == *saved_state_; }
+bool ProjectDocument::at_saved_state() const {
+    return saved_state_ && core::project::same_saved(project_, *saved_state_);
+}
 
 std::optional<core::Project> ProjectDocument::take_undo_step() {
     if (undo_history_.undo_steps().empty()) return std::nullopt;

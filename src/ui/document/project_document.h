@@ -27,6 +27,7 @@
 #include "core/base/undo_history.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
+#include "core/project/same_saved.h"
 #include "ui/document/history_channel.h"
 
 namespace kelvara::ui::document {
@@ -118,7 +119,7 @@ public:
     // Nothing while filling or restoring.
     ModifiedChange push_undo();
     // True when the snapshot became a new undo step (not a repeat of the
-    // top); the redo history is emptied then.
+    // top); the redo history is emptied either way.
     bool record_undo(const core::Project& snapshot);
     // The modified mark: true drops the results first (unless filling or
     // restoring).
@@ -249,7 +250,7 @@ private:
     bool modified_ = false;
     std::optional<core::Project> saved_state_;
     std::uint64_t saved_states_taken_ = 0;
-    core::UndoHistory<core::Project> undo_history_;
+    core::project::ProjectUndoHistory undo_history_;
     Results results_;
     bool filling_ = false;
     bool restoring_ = false;

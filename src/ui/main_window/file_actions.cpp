@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -226,11 +227,14 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         target = *named;
     }
     if (!may_overwrite(target)) return false;
-    core::runs::sync_load_flags(win_.document().project_for_change());
     try {
+        // The file holds the flags its tables call for; the project, read
+        // for the save, stays as it is.
+        std::optional<core::Project> in_step;
+        const core::Value data(
+            core::project::to_dict(core::runs::with_flags_in_step(win_.document().project(), in_step)));
         // What the reader would refuse is never written: the file could not
         // be opened again.
-        const core::Value data(core::project::to_dict(std::as_const(win_.document()).project()));
         core::input_validation::require_reopenable(data);
         // The project is turned into text before the file is touched, so a
         // failure there, or a text too large to be opened again, leaves the

@@ -6,6 +6,7 @@
 
 #include "api/custom_bars.h"
 #include "api/run_notes.h"
+#include "core/project/same_saved.h"
 #include "reports/text/plain_text.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
@@ -57,7 +58,7 @@ void take_tool_change(MainWindow& win, Change change, bool refill) {
     document::ProjectDocument& doc = win.document();
     core::Project next = doc.project();
     change(next);
-    if (next == doc.project()) return;
+    if (core::project::same_saved(next, doc.project())) return;
     win.push_undo();
     change(doc.project_for_change());
     win.mark_modified(true);

@@ -45,7 +45,7 @@ bool project_changed(const core::Project& now, const core::Project& snapshot) {
 
 bool pre_run_gate(RunHost& host, const RunEngine& engine) {
     if (!host.validate_open_drafts()) return false;
-    core::Project& proj = host.document().project_for_change();
+    const core::Project& proj = host.document().project();
     if (!pass_model_check(host, proj, engine)) return false;
     for (const QString& text : {layers_without_soil_text(proj), unimplemented_models_text(proj)}) {
         if (text.isEmpty()) continue;
@@ -80,19 +80,22 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
                                            "running."));
         return;
     }
-    core::runs::sync_load_flags(doc.project_for_change());
     if (!pre_run_gate(host, engine)) return;
 
     // The worker runs its own copy; the window thread keeps serving the
     // pipe, whose edits are judged against this snapshot afterwards.
     const core::Project snapshot = doc.project();
+    // Run with the load-scope flags its tables call for, the snapshot
+    // itself unless they lag (see with_flags_in_step).
+    std::optional<core::Project> in_step;
+    const core::Project& analysed = core::runs::with_flags_in_step(snapshot, in_step);
     const std::uint64_t replacements_at_start = doc.replacements();
     const Findings checked = doc.results().before_run;
     const api::RunOptions options = window_run_options(engine);
     api::RunOutcome ran;
     try {
         ran = run_in_background(host.dialog_parent(), RUN_TITLE, [&] {
-            return api::run_project(snapshot, api::gate_of_check(snapshot, checked), options);
+            return api::run_project(analysed, api::gate_of_check(analysed, checked), options);
         });
     } catch (const RunInProgress&) {
         host.set_status(QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it."));

@@ -10,6 +10,7 @@
 #include "core/model_check/check_model.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/tables.h"
+#include "core/runs/load_scope.h"
 #include "core/units/units.h"
 #include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
@@ -41,8 +42,11 @@ const RunEngine& engine_run() {
 std::optional<Findings> check_model_in_background(RunHost& host, const core::Project& proj,
                                                   const RunEngine& engine) {
     // The worker reads its own copy: the window thread keeps serving the
-    // pipe, whose edits must not reach a check under way.
-    const core::Project copy = proj;
+    // pipe, whose edits must not reach a check under way. The copy's flags
+    // follow its tables, as the run's copy has them (a project read from an
+    // older file may lag); the project itself stays as it is.
+    core::Project copy = proj;
+    core::runs::sync_load_flags(copy);
     try {
         return run_in_background(host.dialog_parent(), QStringLiteral("Model check"), [&] { return engine.check(copy); });
     } catch (const RunInProgress&) {
@@ -60,7 +64,7 @@ QString model_check_entry(const CheckFinding& f) {
     return entry;
 }
 
-bool pass_model_check(RunHost& host, core::Project& proj, const RunEngine& engine) {
+bool pass_model_check(RunHost& host, const core::Project& proj, const RunEngine& engine) {
     const std::optional<Findings> found = check_model_in_background(host, proj, engine);
     if (!found) return false;
     document::ProjectDocument& doc = host.document();
@@ -152,7 +156,7 @@ bool refuse_invalid_data(RunHost& host, const std::vector<std::string>& messages
     return false;
 }
 
-bool extend_lowest_layer(RunHost& host, core::Project& proj) {
+bool extend_lowest_layer(RunHost& host, const core::Project& proj) {
     document::ProjectDocument& doc = host.document();
     if (&proj != &doc.project() || proj.layers.empty()) return false;
     const double tip = proj.pile_total_length.value() - proj.pile_head_above_ground.value();

@@ -20,7 +20,8 @@
 
 namespace kelvara::ui::runs {
 
-// The check of proj on the background worker (over its own copy), or
+// The check of proj on the background worker (over its own copy, its
+// load-scope flags in step with its tables as the run has them), or
 // nothing when the user cancelled it or another run is active; the status
 // bar then says which. Other failures of the check reach the caller.
 std::optional<Findings> check_model_in_background(RunHost& host, const core::Project& proj,
@@ -28,8 +29,9 @@ std::optional<Findings> check_model_in_background(RunHost& host, const core::Pro
 
 // The gate: true when the run may start. Shows its own boxes, stores the
 // check's findings in the document, and may extend the lowest layer of
-// proj (always the document's project) and check again.
-bool pass_model_check(RunHost& host, core::Project& proj, const RunEngine& engine = engine_run());
+// proj (always the document's project) as an edit and check again; proj is
+// read, never written otherwise.
+bool pass_model_check(RunHost& host, const core::Project& proj, const RunEngine& engine = engine_run());
 
 // The text of the invalid-data box and the step its Open goes to (the step
 // of the first listed value whose field has one).
@@ -50,7 +52,7 @@ bool refuse_invalid_data(RunHost& host, const std::vector<std::string>& messages
 // refill, a status text. True when proj changed; false (and nothing done)
 // when proj is not the document's project, has no layer or already reaches
 // the tip.
-bool extend_lowest_layer(RunHost& host, core::Project& proj);
+bool extend_lowest_layer(RunHost& host, const core::Project& proj);
 
 // One entry of the model-check box: the level's mark, two spaces and the
 // message, then the hint on its own indented line when there is one.

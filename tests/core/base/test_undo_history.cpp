@@ -1,11 +1,13 @@
 #include "core/base/undo_history.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace kelvara::core {
 namespace {
 
-using History = UndoHistory<int>;
+using History = UndoHistory<int, std::equal_to<int>>;
 
 TEST(UndoHistory, ARepeatOfTheNewestStepIsNoStepAndTheOldestFallOffPastTheCap) {
     History h;

@@ -8,6 +8,7 @@
 #include "core/base/json.h"
 #include "core/batch/batch.h"
 #include "core/input_validation/validated_read.h"
+#include "core/project/same_saved.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::core::batch {
@@ -35,7 +36,7 @@ TEST(LoadProject, TheNameDecidesBeforeAnythingIsOpened) {
     for (const char* name : {"a.kelv", "B.KELV", "c.Kelv", "d.vdx", "e.Vdx", "f.json", "g.JSON", "h.tar.kelv",
                              "i.\xE2\x84\xAA" "ELV"}) {  // the Kelvin sign lowers to k
         write_file(dir / name, content);
-        EXPECT_EQ(load_project((dir / name).string()), expected) << name;
+        EXPECT_TRUE(core::project::same_saved(load_project((dir / name).string()), expected)) << name;
     }
     // Refused on the name alone, whether or not the file exists.
     write_file(dir / "real.kelv.bak", content);
@@ -53,7 +54,7 @@ TEST(LoadProject, AByteOrderMarkLoadsLikeNone) {
     TempDir dir;
     const std::string content = read_file(REFERENCE);
     write_file(dir / "bom.kelv", "\xEF\xBB\xBF" + content);
-    EXPECT_EQ(load_project((dir / "bom.kelv").string()), load_project(REFERENCE));
+    EXPECT_TRUE(core::project::same_saved(load_project((dir / "bom.kelv").string()), load_project(REFERENCE)));
 }
 
 TEST(LoadProject, EachFailureHasItsKind) {

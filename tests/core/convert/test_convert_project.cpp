@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
+#include "core/project/same_saved.h"
 #include "sample_project.h"
 
 namespace kelvara::core::convert {
@@ -18,9 +19,9 @@ TEST(ConvertProject, RoundTripRestoresEveryValue) {
     Project p = original;
     EXPECT_EQ(convert_project(p, "US"), EXTRA_NOTES);
     EXPECT_EQ(p.options.units, "US");
-    EXPECT_NE(p, original);
+    EXPECT_FALSE(core::project::same_saved(p, original));
     EXPECT_EQ(convert_project(p, "SI"), EXTRA_NOTES);
-    EXPECT_EQ(p, original);
+    EXPECT_TRUE(core::project::same_saved(p, original));
 }
 
 TEST(ConvertProject, ConvertsEachPlaceByItsQuantity) {
@@ -151,10 +152,10 @@ TEST(ConvertProject, SameSystemChangesNothing) {
     const Project original = sample_si_project();
     Project p = original;
     EXPECT_TRUE(convert_project(p, "SI").empty());
-    EXPECT_EQ(p, original);
+    EXPECT_TRUE(core::project::same_saved(p, original));
     const Converted c = convert_project_copy(original, "SI");
     EXPECT_TRUE(c.unclassified.empty());
-    EXPECT_EQ(c.project, original);
+    EXPECT_TRUE(core::project::same_saved(c.project, original));
 }
 
 TEST(ConvertProject, CopyFormLeavesTheProjectAlone) {
@@ -162,9 +163,9 @@ TEST(ConvertProject, CopyFormLeavesTheProjectAlone) {
     Project in_place = original;
     const Unclassified unc = convert_project(in_place, "US");
     const Converted c = convert_project_copy(original, "US");
-    EXPECT_EQ(original, sample_si_project());
+    EXPECT_TRUE(core::project::same_saved(original, sample_si_project()));
     EXPECT_EQ(original.options.units, "SI");
-    EXPECT_EQ(c.project, in_place);
+    EXPECT_TRUE(core::project::same_saved(c.project, in_place));
     EXPECT_EQ(c.unclassified, unc);
 }
 
@@ -192,7 +193,7 @@ TEST(ConvertProject, RefusesUnknownSystems) {
         } catch (const ValueError& e) {
             EXPECT_EQ(e.message(), c.message);
         }
-        EXPECT_EQ(p, before);
+        EXPECT_TRUE(core::project::same_saved(p, before));
         EXPECT_THROW(convert_project_copy(p, c.target), ValueError);
     }
 }
@@ -224,7 +225,7 @@ TEST(ConvertProject, FailedWalkLeavesProjectUnchanged) {
         } catch (const Error& e) {
             EXPECT_EQ(e.message(), c.message) << c.what;
         }
-        EXPECT_EQ(p, before) << c.what;
+        EXPECT_TRUE(core::project::same_saved(p, before)) << c.what;
         EXPECT_EQ(p.options.units, "SI");
     }
 }

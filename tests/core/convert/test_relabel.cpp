@@ -4,6 +4,7 @@
 
 #include "core/base/errors.h"
 #include "core/convert/convert_project.h"
+#include "core/project/same_saved.h"
 #include "sample_project.h"
 
 namespace kelvara::core::convert {
@@ -78,14 +79,14 @@ TEST(Relabel, ThereAndBackRestoresTheSample) {
     EXPECT_EQ(p.pile_total_length, 150.0);
     EXPECT_EQ(p.special.sd_movements, (List{Value(List{Value(18.0), Value(25.4)})}));
     relabel_project(p, "SI");
-    EXPECT_EQ(p, original);
+    EXPECT_TRUE(core::project::same_saved(p, original));
 }
 
 TEST(Relabel, SameSystemOnlyWritesTheLabel) {
     const Project original = testing::sample_si_project();
     Project p = original;
     relabel_project(p, "SI");
-    EXPECT_EQ(p, original);
+    EXPECT_TRUE(core::project::same_saved(p, original));
 }
 
 TEST(Relabel, RefusesUnknownSystemsAndStaysAtomic) {
@@ -110,14 +111,14 @@ TEST(Relabel, RefusesUnknownSystemsAndStaysAtomic) {
         } catch (const ValueError& e) {
             EXPECT_EQ(e.message(), c.message);
         }
-        EXPECT_EQ(p, before);
+        EXPECT_TRUE(core::project::same_saved(p, before));
     }
 
     Project p = testing::sample_si_project();
     p.special.sd_movements.emplace_back(3);
     const Project before = p;
     EXPECT_THROW(relabel_project(p, "US"), TypeError);
-    EXPECT_EQ(p, before);
+    EXPECT_TRUE(core::project::same_saved(p, before));
 }
 
 }  // namespace

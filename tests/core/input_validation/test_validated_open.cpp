@@ -10,6 +10,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/input_validation/validated_read.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::core::input_validation {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ValidatedOpen, AcceptedFilesOpenAgainAfterSaving) {
         const Project first = from_dict(from_json(json), true);
         const std::string saved = project_to_text(first);
         EXPECT_EQ(refusal(saved), "") << json << " saved as " << saved;
-        EXPECT_EQ(from_dict(from_json(saved), true), first) << json;
+        EXPECT_TRUE(core::project::same_saved(from_dict(from_json(saved), true), first)) << json;
     }
 }
 

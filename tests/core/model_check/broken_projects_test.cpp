@@ -9,6 +9,7 @@
 #include "core/model_check/soil_check_test_util.h"
 #include "core/new_project/blank_project.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::core::model_check {
 namespace {
@@ -51,7 +52,7 @@ TEST(BrokenProjects, TheCheckNeverChangesTheProject) {
         const Project p = read_input(file_name);
         Project duplicate = p;
         const auto a = model_check::detail::check_soil(duplicate, duplicate.options, false);
-        EXPECT_EQ(duplicate, p) << file_name;
+        EXPECT_TRUE(core::project::same_saved(duplicate, p)) << file_name;
         EXPECT_EQ(model_check::detail::check_soil(duplicate, duplicate.options, false), a) << file_name;
     }
 }

@@ -14,6 +14,7 @@
 #include "core/new_project/blank_project.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::core::model_check {
 
@@ -229,7 +230,7 @@ TEST(CheckModel, TheCheckLeavesTheProjectUnchanged) {
     const auto a = testkit::check_project(p);
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(to_json(Value(to_dict(p))), before);
-    EXPECT_EQ(p, duplicate);
+    EXPECT_TRUE(core::project::same_saved(p, duplicate));
     EXPECT_EQ(testkit::check_project(p), a);
 }
 

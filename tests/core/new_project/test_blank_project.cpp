@@ -4,6 +4,7 @@
 
 #include "core/base/json.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::core::new_project {
 namespace {
@@ -35,7 +36,7 @@ TEST(BlankProject, WrittenAndReadBackIsEqualButNotBlank) {
     Project back = project::from_dict(from_json(project_to_text(p)));
     EXPECT_FALSE(back.is_blank_project);
     back.is_blank_project = true;
-    EXPECT_EQ(back, p);
+    EXPECT_TRUE(core::project::same_saved(back, p));
 }
 
 TEST(BlankProject, CallsShareNothing) {

@@ -5,6 +5,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/log.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::core::project {
 namespace {
@@ -97,8 +98,8 @@ TEST(LengthFromBounds, Table) {
 
 TEST(FromDict, EmptyMapGivesDefaults) {
     Project p = from_dict(J("{}"));
-    EXPECT_EQ(p, Project{});
-    EXPECT_EQ(from_dict(J("{\"format_version\": 4}")), Project{});
+    EXPECT_TRUE(same_saved(p, Project{}));
+    EXPECT_TRUE(same_saved(from_dict(J("{\"format_version\": 4}")), Project{}));
 }
 
 TEST(FromDict, TolerantRecordShapes) {
@@ -231,7 +232,7 @@ TEST(FromDict, SaveAndReopenReproducesTheProject) {
     Project back = from_dict(from_json(text));
     EXPECT_FALSE(back.is_blank_project);
     back.is_blank_project = true;
-    EXPECT_EQ(back, p);
+    EXPECT_TRUE(core::project::same_saved(back, p));
     EXPECT_EQ(project_to_text(back), text);
     EXPECT_NE(text.find("\"pile_total_length\": 12,"), std::string::npos);
 }

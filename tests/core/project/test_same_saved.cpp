@@ -184,13 +184,12 @@ TEST(SameSaved, AZeroGivenItsSignIsAChangeOfTheFile) {
 }
 
 // A NaN is written as NaN each time: a project holding one is saved alike
-// to itself, where the projects' own comparison calls them unequal.
+// to its copy, though the NaN equals no number, itself included.
 TEST(SameSaved, AProjectHoldingANaNIsAlikeToItsCopy) {
     Project p = with_profiles();
     p.load_test.points.edit()[2].moment.edit()[1].y = nan;
     p.extra.set("ratio", Value(nan));
     const Project copy = p;
-    EXPECT_FALSE(p == copy);
     EXPECT_TRUE(same_saved(p, copy));
     Project other = copy;
     other.load_test.points.edit()[2].moment.edit()[1].y = 0.0;

@@ -11,6 +11,7 @@
 #include "core/project/project_file.h"
 #include "core/project/records.h"
 #include "core/project/reflect.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::core::project {
 namespace {
@@ -30,13 +31,13 @@ TEST(SharedList, CopiesShareUntilOneIsWrittenAndTheWriterAloneChanges) {
     const Project original = with_levels(3);
     Project copy = original;
     EXPECT_TRUE(copy.load_test.points.shares_with(original.load_test.points));
-    EXPECT_EQ(copy, original);
+    EXPECT_TRUE(same_saved(copy, original));
 
     copy.load_test.points.edit()[1].x = 9.0;
     EXPECT_FALSE(copy.load_test.points.shares_with(original.load_test.points));
     EXPECT_EQ(static_cast<double>(original.load_test.points[1].x), 2.0);
     EXPECT_EQ(static_cast<double>(copy.load_test.points[1].x), 9.0);
-    EXPECT_NE(copy, original);
+    EXPECT_FALSE(same_saved(copy, original));
 
     // A list nobody else holds is written where it is.
     const std::vector<LoadTestLevel>* before = &copy.load_test.points.get();

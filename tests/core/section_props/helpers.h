@@ -100,7 +100,7 @@ private:
 
 // For the test's scope the registry acts as a fresh process (so that the
 // 2022 calls are accepted); on leaving, every switch, the frozen state and
-// KELVARA_PERILAKU are as before.
+// KELVARA_PERILAKU are put back as the guard found them.
 class SwitchGuard {
 public:
     SwitchGuard() = default;

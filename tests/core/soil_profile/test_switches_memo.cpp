@@ -97,9 +97,9 @@ TEST(Switches, OverrideIsScopedAndShowsInTheFingerprint) {
 }
 
 TEST(Switches, TheLawsPuSwitchesKeepTheirNamesAndShowInTheFingerprint) {
-    // They live with the laws now, but the shared equivalent-depth memo must
-    // still tell their states apart, and files and the environment still
-    // name them as before.
+    // They live with the laws, yet the shared equivalent-depth memo tells
+    // their states apart, and files and the environment name them by the
+    // names they hold.
     const std::string initial = switches_fingerprint();
     EXPECT_EQ(soil_physics::API_PU_FAST.name(), "_API_PU_CEPAT");
     {

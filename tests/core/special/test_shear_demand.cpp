@@ -10,6 +10,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "core/special/shear_demand.h"
 
 namespace kelvara::core::special {
@@ -31,7 +32,7 @@ TEST(ShearDemand, LengthsAboveTheGroundAreSkippedAndTheProjectStaysAsItWas) {
     p.special.sd_v1 = 5.0;
     const Project before = p;
     const ShearDemandResult h = shear_demand(p);
-    EXPECT_TRUE(p == before);
+    EXPECT_TRUE(core::project::same_saved(p, before));
     ASSERT_EQ(h.rows.size(), 2u);  // 3.0 and, below the tip, 40.0
     EXPECT_EQ(h.rows[0][0], Value(3.0));
     EXPECT_EQ(h.rows[1][0], Value(40.0));

@@ -66,9 +66,10 @@ protected:
     kelvara::testing::TempDir dir_;
 };
 
-// Four times the text measures about four times the characters: breaking a
-// word without blanks measured the whole rest of it for each line, and a
-// cell many pages long was broken into lines again for each of its pages.
+// Four times the text measures about four times the characters: a word
+// without blanks is broken by measuring each line's part of it alone, never
+// the whole rest of it, and a cell many pages long is broken into lines once
+// for all its pages.
 TEST_F(LongCellText, MeasuringGrowsInProportionToTheLength) {
     const QFontMetricsF metrics(flow::detail::report_font(9));
     for (const bool blanks : {false, true}) {

@@ -7,8 +7,6 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,37 +17,21 @@
 #include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_text_map.h"
+#include "sink_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {
 namespace {
 
-std::string written_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 using testing::cmap_of;
+using testing::file_bytes;
+using testing::Sunk;
+using testing::through_sink;
 
 // A font's dictionary naming its map, and the map's stream.
 std::string font_objects(const std::string& cmap) {
     return "7 0 obj\n<< /Type /Font /Subtype /Type0 /ToUnicode 9 0 R >>\nendobj\n9 0 obj\n<< /Length " +
            std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
-}
-
-struct Written {
-    std::string bytes;
-    std::size_t unmended = 0;
-};
-
-// The bytes through a sink in pieces of `piece` bytes.
-Written through_sink(const std::string& bytes, std::size_t piece, const std::string& path) {
-    detail::PdfFileSink sink(path);
-    EXPECT_EQ(sink.open_file(), 0);
-    for (std::size_t at = 0; at < bytes.size(); at += piece)
-        sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
-    sink.finish();
-    return {written_bytes(path), sink.unmended_maps()};
 }
 
 TEST(PdfMapMending, AMapIsMendedInWhateverPiecesItArrives) {
@@ -67,7 +49,7 @@ TEST(PdfMapMending, AMapIsMendedInWhateverPiecesItArrives) {
     const std::string expected = head + font_objects(mended) + font_objects(mended) + tail;
     for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{36},
                                     std::size_t{100}, cmap.size() / 2}) {
-        const Written out = through_sink(original, piece, path);
+        const Sunk out = through_sink(original, piece, path);
         EXPECT_EQ(out.bytes, expected) << "pieces of " << piece;
         EXPECT_EQ(out.unmended, 0u) << "pieces of " << piece;
     }
@@ -103,7 +85,7 @@ TEST(PdfMapMending, AMapLeftUnmendedIsCounted) {
     for (const Case& c : cases)
         for (const std::size_t piece : {c.bytes.size(), std::size_t{5}}) {
             const std::size_t before = log->last_formatted().size();
-            const Written out = through_sink(c.bytes, piece, path);
+            const Sunk out = through_sink(c.bytes, piece, path);
             EXPECT_EQ(out.unmended, c.unmended) << c.what << ", pieces of " << piece;
             EXPECT_EQ(out.bytes.size(), c.bytes.size()) << c.what;
             const std::vector<std::string> lines = log->last_formatted();
@@ -126,7 +108,7 @@ TEST(PdfMapMending, EveryMapOfAWrittenReportIsMended) {
                                 {Paragraph{"The first fine profile, with tabs\tand spaces."},
                                  Table{"", {"Field", "Flow"}, {{Cell{std::string("fifty fluffy")}, Cell{std::string("x")}}}}}}};
     kelvara_report_pdf_writer()(report, path, "Fine files", {});
-    const std::string pdf = written_bytes(path);
+    const std::string pdf = file_bytes(path);
     std::size_t references = 0, maps = 0;
     for (std::size_t at = pdf.find("/ToUnicode"); at != std::string::npos; at = pdf.find("/ToUnicode", at + 1))
         ++references;

@@ -12,8 +12,6 @@
 
 #include <zlib.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <utility>
 #include <string>
@@ -26,12 +24,15 @@
 #include "reports/pdf/pdf_file_sink.h"
 #include "reports/pdf/pdf_font_files.h"
 #include "reports/pdf/pdf_text_map.h"
+#include "sink_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {
 namespace {
 
 using testing::cmap_of;
+using testing::Sunk;
+using testing::through_sink;
 
 const detail::StandIns STAND_INS = {{0xD800, U'\U0001F9EA'}, {0xD801, U'\U00020000'}, {0xD802, U'\U00012000'}};
 
@@ -111,11 +112,6 @@ TEST(BoxFont, EachCharacterHasABoxOfItsOwnNoTallerThanTheReportFont) {
     }
 }
 
-std::string written_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string stream_object(const std::string& cmap) {
     return "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream";
 }
@@ -145,23 +141,6 @@ std::string pdf_around(const std::string& cmap) {
                    "<< /Producer (test) >>"});
 }
 
-struct Sunk {
-    std::string bytes;
-    std::size_t unmended = 0;
-};
-
-Sunk sunk_through(const std::string& bytes, std::size_t piece, const std::string& path,
-                  const detail::DrawnOutlines& drawn = {}) {
-    detail::PdfFileSink sink(path);
-    sink.set_stand_ins(STAND_INS);
-    sink.set_drawn_outlines(drawn);
-    EXPECT_EQ(sink.open_file(), 0);
-    for (std::size_t at = 0; at < bytes.size(); at += piece)
-        sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
-    sink.finish();
-    return {written_file(path), sink.unmended_maps()};
-}
-
 TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
     const kelvara::testing::TempDir dir;
     const std::string path = (dir.path() / "out.pdf").string();
@@ -169,7 +148,7 @@ TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
     const std::string original = pdf_around(cmap);
     ASSERT_TRUE(pdf_is_whole(original));
     for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-        const Sunk out = sunk_through(original, piece, path);
+        const Sunk out = through_sink(original, piece, path, STAND_INS);
         EXPECT_EQ(out.unmended, 0u) << "pieces of " << piece;
         EXPECT_GT(out.bytes.size(), original.size()) << "pieces of " << piece;
         EXPECT_NE(out.bytes.find("[<D83EDDEA> <D840DC00>]"), std::string::npos) << out.bytes;
@@ -177,7 +156,7 @@ TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
     }
     // A file whose table is not found keeps its map as it came, counted.
     const std::string no_table = original.substr(0, original.find("xref\n"));
-    const Sunk out = sunk_through(no_table, no_table.size(), path);
+    const Sunk out = through_sink(no_table, no_table.size(), path, STAND_INS);
     EXPECT_EQ(out.unmended, 1u);
     EXPECT_EQ(out.bytes, no_table);
 }
@@ -218,7 +197,7 @@ TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
                  {{{keys[2], U'\U0001F600'}}, "1 beginbfchar\n<0002> <D83DDE00>\nendbfchar\nendcmap"},
                  {{{keys[2], 0}}, "endbfrange\nendcmap"}})
             for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{100}}) {
-                const Sunk out = sunk_through(original, piece, path, drawn);
+                const Sunk out = through_sink(original, piece, path, STAND_INS, drawn);
                 EXPECT_NE(out.bytes.find(expected), std::string::npos) << "pieces of " << piece << "\n" << out.bytes;
                 EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece;
                 EXPECT_EQ(out.unmended, 0u);

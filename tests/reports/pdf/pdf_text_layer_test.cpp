@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -20,6 +18,7 @@
 #include "reports/content/build_report.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_text_map.h"
+#include "sink_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {
@@ -28,6 +27,7 @@ namespace {
 using detail::mend_unicode_map;
 
 using testing::cmap_of;
+using testing::file_bytes;
 
 // The targets of every mapping line, in order, as the test reads them.
 std::vector<std::string> targets_of(const std::string& cmap) {
@@ -94,11 +94,6 @@ TEST(UnicodeMapMending, WhatNeedsNoMendingOrCannotFitStaysAsItWas) {
     }
     std::string other = "<< /Length 3 >>";
     EXPECT_FALSE(mend_unicode_map(other));
-}
-
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class PdfTextLayer : public ::testing::Test {

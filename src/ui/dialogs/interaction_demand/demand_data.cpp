@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/base/errors.h"
+#include "core/base/lookup.h"
 #include "core/base/numtext.h"
 #include "core/project/load_forms.h"
 #include "core/section_props/depth_queries.h"
@@ -49,21 +50,15 @@ void fill_curves(SectionDemand& out, const core::Section& s, const std::string& 
     }
 }
 
-const Value& entry(const Map& m, std::string_view key) {
-    static const Value none;
-    const Value* v = m.get(key);
-    return v != nullptr ? *v : none;
-}
-
 // none and zero read as 0.0, as the records' absent demands do.
 double number_or_zero(const Value& v) { return v.is_none() ? 0.0 : v.to_double(); }
 
 const Map* section_row(const Map& record, long long position) {
-    const Value& rows = entry(record, "per_section");
+    const Value& rows = entry_or_none(record, "per_section");
     if (!rows.is_list()) return nullptr;
     for (const Value& row : rows.as_list()) {
         if (!row.is_map()) continue;
-        const Value& sec = entry(row.as_map(), "section");
+        const Value& sec = entry_or_none(row.as_map(), "section");
         if (sec.is_number() && sec.to_double() == static_cast<double>(position)) return &row.as_map();
     }
     return nullptr;
@@ -167,14 +162,15 @@ DemandDiagram lrfd_demand(const core::Project& proj, const List& lrfd) {
             if (!item.is_map()) continue;
             const Map& r = item.as_map();
             const Map* row = section_row(r, position);
-            const Value& v = row != nullptr && row->contains("dev_moment") ? entry(*row, "dev_moment")
-                                                                            : entry(r, "dev_moment");
+            const Value& v = row != nullptr && row->contains("dev_moment") ? entry_or_none(*row, "dev_moment")
+                                                                            : entry_or_none(r, "dev_moment");
             DemandPoint p;
-            const Value& name = entry(r, "name");
+            const Value& name = entry_or_none(r, "name");
             p.label = name.is_text() ? name.as_text() : (name.is_none() ? std::string() : core::str(name));
             p.M = std::fabs(number_or_zero(v)) * f.M;
-            p.P = number_or_zero(entry(r, "axial")) * f.P;
-            if (row != nullptr && !entry(*row, "phiMn").is_none()) p.phi_Mn = entry(*row, "phiMn").to_double() * f.M;
+            p.P = number_or_zero(entry_or_none(r, "axial")) * f.P;
+            if (row != nullptr && !entry_or_none(*row, "phiMn").is_none())
+                p.phi_Mn = entry_or_none(*row, "phiMn").to_double() * f.M;
             entry_out.demand.push_back(std::move(p));
         }
         out.push_back(std::move(entry_out));

@@ -37,10 +37,13 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
         common::warning(parent, title(), QString::fromUtf8(NO_COMBINATIONS_TEXT));
         return;
     }
-    core::runs::sync_load_flags(doc.project_for_change());
     if (!runs::pre_run_gate(host, engine.gate != nullptr ? *engine.gate : runs::engine_run())) return;
 
     const core::Project snapshot = doc.project();
+    // Checked with the load-scope flags its tables call for, the snapshot
+    // itself unless they lag (see with_flags_in_step).
+    std::optional<core::Project> in_step;
+    const core::Project& analysed = core::runs::with_flags_in_step(snapshot, in_step);
     const std::uint64_t replacements_at_start = doc.replacements();
     LrfdCheckOptions options;
     options.run = engine.run;
@@ -50,9 +53,9 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
     LrfdCheckOutcome outcome;
     std::optional<AcceptedCheck> accepted;
     try {
-        outcome = run_lrfd_check(parent, snapshot, options);
+        outcome = run_lrfd_check(parent, analysed, options);
         if (outcome.state == LrfdCheckOutcome::State::done && !outcome.records.empty())
-            accepted = accept_check(snapshot, outcome.records, engine);
+            accepted = accept_check(analysed, outcome.records, engine);
     } catch (const std::exception& e) {
         // The failure box says all there is to say: nothing was stored.
         core::log::get("kelvara.ui.lrfd")->error("{} gagal: {}", LRFD_CHECK_TITLE, e.what());

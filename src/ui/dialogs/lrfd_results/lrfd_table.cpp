@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/lookup.h"
 #include "core/base/numtext.h"
 #include "core/file_safety/counted_nouns.h"
 #include "core/units/units.h"
@@ -15,12 +16,6 @@ namespace {
 using core::Map;
 using core::Value;
 
-const Value& entry(const Map& m, std::string_view key) {
-    static const Value none;
-    const Value* v = m.get(key);
-    return v != nullptr ? *v : none;
-}
-
 QString text_of(const Value& v) { return v.is_none() ? QString() : QString::fromStdString(core::str(v)); }
 
 std::optional<double> number_of(const Value& v) {
@@ -33,8 +28,8 @@ bool converged(const Map& record) {
     return c == nullptr || core::truthy(*c);
 }
 
-QString name_of(const Map& record) { return text_of(entry(record, "name")); }
-QString formula_of(const Map& record) { return text_of(entry(record, "formula")); }
+QString name_of(const Map& record) { return text_of(entry_or_none(record, "name")); }
+QString formula_of(const Map& record) { return text_of(entry_or_none(record, "formula")); }
 
 QString suffix(std::string_view units, std::string_view quantity) {
     return QStringLiteral("(") + QString::fromStdString(core::units::u(units, quantity)) + QStringLiteral(")");
@@ -42,7 +37,7 @@ QString suffix(std::string_view units, std::string_view quantity) {
 
 std::optional<double> phi_of(const Map& record, const reports::CapacityCheck& check, bool moment) {
     const Value v = moment ? reports::governing_phi(record, check, "phi_moment", reports::flexure_phi_fallback(record))
-                           : reports::governing_phi(record, check, "phi_shear", entry(record, "phi_shear"));
+                           : reports::governing_phi(record, check, "phi_shear", entry_or_none(record, "phi_shear"));
     return number_of(v);
 }
 
@@ -102,8 +97,8 @@ std::array<Cell, COLUMN_COUNT> row_cells(const Map& record, const CheckPair& che
         text(c + 4, QString::fromStdString(check->status));
         c += 5;
     }
-    number(12, number_of(entry(record, "top_deflection")), ".6g");
-    number(13, number_of(entry(record, "top_slope")), ".6g");
+    number(12, number_of(entry_or_none(record, "top_deflection")), ".6g");
+    number(13, number_of(entry_or_none(record, "top_slope")), ".6g");
     return cells;
 }
 
@@ -207,7 +202,7 @@ QString details_text(const Map& record, const CheckPair& checks, std::size_t i) 
     piece(QStringLiteral("Flexure"), checks.flexure);
     piece(QStringLiteral("Shear"), checks.shear);
     lines << pieces.join(SEP);
-    const QString reason = text_of(entry(record, "abort_reason"));
+    const QString reason = text_of(entry_or_none(record, "abort_reason"));
     if (!reason.isEmpty()) lines << abort_reason_text(reason);
     const QString disagreement = disagreement_text(checks);
     if (!disagreement.isEmpty()) lines << disagreement;

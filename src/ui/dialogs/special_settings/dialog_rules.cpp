@@ -81,7 +81,8 @@ std::optional<QString> varlen_check(const VarlenContext& c, const core::Map& val
 
 void varlen_derive(const VarlenContext& c, core::Map& values) {
     if (c.stored.var_len_use_total.is_none()) {
-        if (const core::Value* v = values.get("var_len_use_total"); v && loosely_equal(*v, core::Value(c.use_total)))
+        if (const core::Value* v = values.get("var_len_use_total");
+            v && core::project::same_saved(*v, core::Value(c.use_total), core::project::Alike::by_value))
             values.erase("var_len_use_total");
     }
     const std::int64_t distribution = as_integer(value_of(c.stored, values, "var_len_distribution"));

@@ -124,7 +124,8 @@ QWidget* SpecialSettingsDialog::make_field(const FieldSpec& spec) {
             auto* combo = new QComboBox;
             int current = -1;
             for (const auto& [value, text] : spec.choices) {
-                if (current < 0 && loosely_equal(core::Value(static_cast<long long>(value)), stored))
+                const core::Value choice(static_cast<long long>(value));
+                if (current < 0 && core::project::same_saved(choice, stored, core::project::Alike::by_value))
                     current = combo->count();
                 combo->addItem(text, QVariant::fromValue(static_cast<qlonglong>(value)));
             }
@@ -185,7 +186,8 @@ bool SpecialSettingsDialog::gate_holds(const FieldSpec& spec) const {
         if (w == nullptr) continue;
         const core::Value now = controlling_value(w);
         bool allowed = false;
-        for (const core::Value& v : c.allowed) allowed = allowed || (!now.is_none() && loosely_equal(v, now));
+        for (const core::Value& v : c.allowed)
+            allowed = allowed || (!now.is_none() && core::project::same_saved(v, now, core::project::Alike::by_value));
         if (!allowed) return false;
     }
     return true;

@@ -49,28 +49,9 @@ void set_setting(core::SpecialAnalyses& sp, std::string_view attr, const core::V
     field_of(attr).set(RecordRef(sp), v);
 }
 
-bool loosely_equal(const core::Value& a, const core::Value& b) {
-    const std::optional<double> x = number_of(a);
-    const std::optional<double> y = number_of(b);
-    if (x && y) {
-        if (a.is_bigint() || b.is_bigint()) return a == b;
-        return *x == *y || (std::isnan(*x) && std::isnan(*y));
-    }
-    if (x || y) return false;
-    if (a.is_list() && b.is_list()) {
-        const core::List& l = a.as_list();
-        const core::List& r = b.as_list();
-        if (l.size() != r.size()) return false;
-        for (std::size_t i = 0; i < l.size(); ++i)
-            if (!loosely_equal(l[i], r[i])) return false;
-        return true;
-    }
-    return a == b;
-}
-
 bool values_differ(const core::Map& values, const core::SpecialAnalyses& sp) {
     for (const auto& [attr, v] : values)
-        if (!loosely_equal(v, setting_value(sp, attr))) return true;
+        if (!core::project::same_saved(v, setting_value(sp, attr), core::project::Alike::by_value)) return true;
     return false;
 }
 
@@ -95,7 +76,8 @@ core::List list_normal_form(const core::Value& v) {
 }
 
 bool list_changed(const core::Value& stored, const core::Value& edited) {
-    return !loosely_equal(core::Value(list_normal_form(stored)), core::Value(list_normal_form(edited)));
+    return !core::project::same_saved(core::Value(list_normal_form(stored)), core::Value(list_normal_form(edited)),
+                                      core::project::Alike::by_value);
 }
 
 QString stored_text(const core::Value& v, std::string_view units, std::string_view dim, bool blank_project) {

@@ -12,6 +12,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "core/project/same_saved.h"
 
 namespace kelvara::ui::dialogs::special_settings {
 
@@ -22,10 +23,6 @@ bool has_setting(std::string_view attr);
 core::Value setting_value(const core::SpecialAnalyses& sp, std::string_view attr);
 // Writes one setting; KeyError for a name the record lacks.
 void set_setting(core::SpecialAnalyses& sp, std::string_view attr, const core::Value& v);
-
-// Numbers compare by value whatever their kind (1 == 1.0, true == 1), a NaN
-// equals a NaN, lists element by element, everything else as stored.
-bool loosely_equal(const core::Value& a, const core::Value& b);
 
 // Whether some entry of values differs from the setting of that name.
 bool values_differ(const core::Map& values, const core::SpecialAnalyses& sp);
@@ -40,7 +37,7 @@ std::int64_t round_half_even(double x);
 // item copied one level deep; none or a non-list reads as empty.
 core::List list_normal_form(const core::Value& v);
 // Whether storing edited over stored is a change (normal forms compared
-// loosely).
+// by value).
 bool list_changed(const core::Value& stored, const core::Value& edited);
 
 // The text a number field first shows for a stored value: empty for the

@@ -4,6 +4,7 @@
 #include <optional>
 #include <variant>
 
+#include "core/project/same_saved.h"
 #include "core/special/lrfd_run.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
@@ -32,7 +33,9 @@ void open_section_curves(PanelHost& host, const std::string& kind, QWidget* brow
     context.run = sr::background_runner(browser);
     // The curves belong to the project they were computed from; one that
     // changed meanwhile (a typed command, the window pipe) drops them.
-    context.still_current = [&doc, started = doc.project()] { return doc.project() == started; };
+    context.still_current = [&doc, started = doc.project()] {
+        return core::project::same_saved(doc.project(), started);
+    };
     context.report = sr::message_box_reporter(browser, [&host](const QString& text) { host.set_status(text); });
     sr::show_section_curves(kind, doc.project(), context, browser);
 }

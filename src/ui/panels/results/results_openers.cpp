@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "core/project/same_saved.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/window_keeper.h"
 #include "ui/dialogs/input_data/plot_view.h"
@@ -79,7 +80,9 @@ void ResultsPanel::open_results_browser() {
     }
     if (doc.model() != nullptr) inputs.model = std::make_shared<const core::model::PileModel>(*doc.model());
     inputs.special = browser_special(doc.results().run.special);
-    inputs.still_current = [&doc, started = doc.project()] { return doc.project() == started; };
+    inputs.still_current = [&doc, started = doc.project()] {
+        return core::project::same_saved(doc.project(), started);
+    };
     // What the browser asks for opens over it; it closes itself after a
     // result chart or the model's drawing is picked.
     rb::ResultsBrowser* browser = nullptr;
