@@ -58,5 +58,45 @@ TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
     }
 }
 
+// Texts longer than a text run of the layout engine: characters above
+// U+FFFF at every seam of 4,096 UTF-16 units, in the cover's title, a
+// cover row and the notes, in a font's glyphs and in boxes.
+TEST_F(PdfMissingGlyphs, LongTextsAboveU_FFFFReadBackWholeAtEverySeam) {
+    struct Case {
+        std::string field;
+        std::string text;
+        std::string read;  // as the text layer gives it, when not as typed
+    };
+    std::string faces, tubes;
+    for (int i = 0; i < 5000; ++i) faces += "\U0001F600";
+    for (int i = 0; i < 4500; ++i) tubes += "\U0001F9EA";
+    // A letter and its accent make one glyph, which reads back composed.
+    std::string marks = "xy", composed = "xy";
+    for (int i = 0; i < 2500; ++i) {
+        marks += "e\u0301";
+        composed += "\u00e9";
+    }
+    const std::vector<Case> cases = {
+        {"title", std::string(4095, 'a') + "\U0001F600"},
+        {"notes", faces},
+        {"client", "b" + faces},
+        {"notes", tubes},
+        {"notes", marks, composed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + " of " + std::to_string(c.text.size()) + " bytes");
+        const std::string file = path("seams.pdf");
+        command("set info." + c.field + " \"" + c.text + "\"");
+        command("export " + file + " sections=project");
+        const std::string text = run("pdftotext -raw '" + file + "' -").value_or("");
+        EXPECT_EQ(occurrences(text, "\uFFFD"), 0u);
+        std::string joined;
+        for (char ch : text)
+            if (ch != '\n' && ch != ' ' && ch != '\f') joined += ch;
+        EXPECT_EQ(occurrences(joined, c.read.empty() ? c.text : c.read), 1u);
+        command("set info." + c.field + " \"Short\"");
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::reports::pdf
