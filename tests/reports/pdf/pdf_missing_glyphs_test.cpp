@@ -25,12 +25,6 @@ namespace {
 
 using PdfMissingGlyphs = testing::SessionPdf;
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
     struct Case {
         std::string name;
@@ -53,7 +47,7 @@ TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
         EXPECT_NE(reply.text.find("Warning: no font on this machine has th"), std::string::npos) << reply.text;
         EXPECT_NE(reply.text.find(c.missing + " The Word report shows them."), std::string::npos) << reply.text;
         const std::string text = run("pdftotext '" + file + "' -").value_or("");
-        EXPECT_EQ(occurrences(text, c.name), 1u) << c.name << "\n" << text;
+        EXPECT_EQ(count_of(text, c.name), 1u) << c.name << "\n" << text;
         std::ifstream in(file, std::ios::binary);
         EXPECT_TRUE(pdf_is_whole({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()})) << c.name;
         // Every font is embedded, the boxes' one too.
@@ -95,11 +89,11 @@ TEST_F(PdfMissingGlyphs, LongTextsAboveU_FFFFReadBackWholeAtEverySeam) {
         command("set info." + c.field + " \"" + c.text + "\"");
         command("export " + file + " sections=project");
         const std::string text = run("pdftotext -raw '" + file + "' -").value_or("");
-        EXPECT_EQ(occurrences(text, "\uFFFD"), 0u);
+        EXPECT_EQ(count_of(text, "\uFFFD"), 0u);
         std::string joined;
         for (char ch : text)
             if (ch != '\n' && ch != ' ' && ch != '\f') joined += ch;
-        EXPECT_EQ(occurrences(joined, c.read.empty() ? c.text : c.read), 1u);
+        EXPECT_EQ(count_of(joined, c.read.empty() ? c.text : c.read), 1u);
         command("set info." + c.field + " \"Short\"");
     }
 }
