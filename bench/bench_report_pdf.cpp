@@ -1,10 +1,16 @@
 // The PDF report, measured, broken into pages and drawn, on (a) the
 // five-layer project's report with ten load cases, (b) reports of 5, 10 and
-// 100 load cases at 500 increments and (c) the report of each example.
+// 100 load cases at 500 increments, the 100 cases at 100 increments too, and
+// (c) the report of each example.
 // Counters: pages and the time of measuring and breaking into pages alone.
+// With KELVARA_BENCH_KEEP_PDF naming a folder, each benchmark's file is kept
+// there under the benchmark's name, to compare the text layers and pages of
+// two builds (byte for byte, the creation date aside, with QT_HASH_SEED=0
+// and both run within one minute: the "Generated" row holds the minute).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,7 +22,7 @@ namespace {
 
 using namespace kelvara;
 
-void write_pdf(benchmark::State& st, const reports::Report& report) {
+void write_pdf(benchmark::State& st, const reports::Report& report, const std::string& name) {
     bench::ensure_gui_application();
     const std::string path = (std::filesystem::temp_directory_path() / "kelvara_bench_report.pdf").string();
     for (auto _ : st) reports::pdf::write_pdf(report, path, "Bench");
@@ -26,12 +32,16 @@ void write_pdf(benchmark::State& st, const reports::Report& report) {
     st.counters["pages"] = static_cast<double>(reports::pdf::detail::count_pages(report, "Bench").pages);
     st.counters["paging_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     st.counters["cells"] = static_cast<double>(bench::table_cell_count(report));
+    if (const char* keep = std::getenv("KELVARA_BENCH_KEEP_PDF"); keep != nullptr && *keep != '\0') {
+        std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".pdf"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     std::filesystem::remove(path);
 }
 
 void BM_report_pdf_five_layer(benchmark::State& st) {
     static const reports::Report report = bench::run_and_build_report(bench::five_layer_project_with_cases(100));
-    write_pdf(st, report);
+    write_pdf(st, report, "five_layer");
 }
 BENCHMARK(BM_report_pdf_five_layer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -39,9 +49,21 @@ BENCHMARK(BM_report_pdf_five_layer)->Unit(benchmark::kMillisecond)->Iterations(1
 // times show how the export grows with the number of table rows.
 void BM_report_pdf_hundred_cases(benchmark::State& st) {
     const reports::Report report = bench::run_and_build_report(bench::many_case_project(static_cast<int>(st.range(0))));
-    write_pdf(st, report);
+    write_pdf(st, report, "hundred_cases_" + std::to_string(st.range(0)));
 }
 BENCHMARK(BM_report_pdf_hundred_cases)->Arg(5)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The hundred cases at 100 increments: the hundred-case report of about two
+// hundred pages.
+void BM_report_pdf_hundred_cases_100_increments(benchmark::State& st) {
+    static const reports::Report report = [] {
+        core::Project p = bench::many_case_project(100);
+        p.options.n_increments = 100;
+        return bench::run_and_build_report(std::move(p));
+    }();
+    write_pdf(st, report, "hundred_cases_100_increments");
+}
+BENCHMARK(BM_report_pdf_hundred_cases_100_increments)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const char* const EXAMPLES[] = {"layered_sand_clay", "lrfd_pipe", "rc_pile_nonlinear", "soft_clay_pile",
                                 "special_analyses"};
@@ -55,7 +77,7 @@ void BM_report_pdf_example(benchmark::State& st) {
         session->run(true);
         return bench::report_of_session(*session);
     }();
-    write_pdf(st, report);
+    write_pdf(st, report, name);
 }
 BENCHMARK(BM_report_pdf_example)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 

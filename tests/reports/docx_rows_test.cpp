@@ -3,6 +3,7 @@
 // whole that does not fit), and the header row repeats on every page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,56 @@ TEST(DocxRows, RowsThatFitAPageAreKeptWholeAndTheHeaderRepeats) {
     for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
         got.push_back(out.substr(at, end - at));
     EXPECT_EQ(got, want);
+}
+
+// Six information fields of some 1,900 characters each fill most of a page
+// apiece: each is kept whole, and LibreOffice prints each on one page; a
+// field longer than a page may break.
+TEST(DocxRows, CoverRowsThatFitAPageAreKeptWhole) {
+    const auto python = python_with_docx();
+    if (!python) GTEST_SKIP() << "python-docx is not installed";
+    std::vector<Row> info{{std::string("Project Title"), std::string("Cover")}};
+    for (int k = 1; k <= 6; ++k) {
+        std::string text = "Begin" + std::to_string(k);
+        while (text.size() < 1890) text += " boring clay layer " + std::to_string(text.size());
+        info.push_back({"Field " + std::to_string(k), text + " End" + std::to_string(k)});
+    }
+    std::string long_text;
+    while (long_text.size() < 20000) long_text += "a note that runs on and on ";
+    info.push_back({std::string("Remarks"), long_text});
+    const Report report{Section{"project", "Project", {Table{"", {"Item", "Value"}, info}}},
+                        Section{"soils", "Soil Materials", {Paragraph{"Soils follow."}}}};
+    const ScratchFolder folder;
+    const std::string path = folder.file("cover.docx");
+    export_docx(report, path, "Cover");
+    std::ofstream(folder.file("rows.py")) << R"PY(
+import sys, docx
+from docx.oxml.ns import qn
+for r in docx.Document(sys.argv[1]).tables[0].rows:
+    pr = r._tr.trPr
+    sys.stdout.write("whole\n" if pr is not None and pr.find(qn("w:cantSplit")) is not None else "split\n")
+)PY";
+    const auto [code, out] = run_command(*python + " " + folder.file("rows.py") + " " + path);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(out, "whole\nwhole\nwhole\nwhole\nwhole\nwhole\nsplit\n");
+    if (run_command("command -v soffice").first != 0) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    if (run_command("command -v pdftotext").first != 0) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const auto [status, output] =
+        run_command("timeout 300 soffice --headless -env:UserInstallation=file://" + folder.file("profile") +
+                    " --convert-to pdf --outdir '" + folder.path() + "' '" + path + "'");
+    ASSERT_EQ(status, 0) << output;
+    const auto [text_status, text] = run_command("pdftotext '" + folder.file("cover.pdf") + "' -");
+    ASSERT_EQ(text_status, 0) << text;
+    // The page each field begins and ends on, pages parted by form feeds.
+    const auto page_of = [&text = text](const std::string& word) {
+        const std::size_t at = text.find(word);
+        return at == std::string::npos ? -1 : static_cast<int>(std::count(text.begin(), text.begin() + at, '\f'));
+    };
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE("field " + std::to_string(k));
+        ASSERT_GE(page_of("Begin" + std::to_string(k)), 0);
+        EXPECT_EQ(page_of("Begin" + std::to_string(k)), page_of("End" + std::to_string(k)));
+    }
 }
 
 }  // namespace

@@ -53,6 +53,37 @@ std::string utf8_csv(const fs::path& xlsx) {
     return kelvara::testing::read_file(csv);
 }
 
+// The workbook as LibreOffice reads it, saved as OpenDocument: each sheet's
+// name and the texts of its cells.
+Value libreoffice_view(const fs::path& xlsx) {
+    TempDir dir;
+    const auto res = run_reader_command(
+        "timeout 180 soffice --headless " + shell_quote("-env:UserInstallation=file://" + (dir / "profile").string()) +
+        " --convert-to ods --outdir " + shell_quote((dir / "out").string()) + " " + shell_quote(xlsx.string()));
+    const fs::path ods = dir / "out" / (xlsx.stem().string() + ".ods");
+    EXPECT_TRUE(fs::exists(ods)) << res.out;
+    if (!fs::exists(ods)) return {};
+    return ask_python(R"PY(
+import json, sys, zipfile
+import xml.etree.ElementTree as ET
+T = "{urn:oasis:names:tc:opendocument:xmlns:table:1.0}"
+X = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
+def text(p):
+    out = p.text or ""
+    for e in p:
+        out += ("\t" if e.tag == X + "tab" else " " * int(e.get(X + "c", "1")) if e.tag == X + "s" else text(e))
+        out += e.tail or ""
+    return out
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("content.xml"))
+sheets = []
+for t in root.iter(T + "table"):
+    cells = ["\n".join(text(p) for p in c.iter(X + "p")) for c in t.iter(T + "table-cell") if c.find(X + "p") is not None]
+    sheets.append({"name": t.get(T + "name"), "cells": cells})
+print(json.dumps(sheets))
+)PY",
+                      ods);
+}
+
 // Writes the workbook and keeps what the writer tells of it.
 int export_telling(const Report& report, const fs::path& path, std::vector<std::string>& told) {
     return export_xlsx(report, path.string(), "Kelvara Report", {},
@@ -137,6 +168,57 @@ print(json.dumps({"titles": [ws.title for ws in wb.worksheets],
     ASSERT_EQ(got["names"].as_list().size(), 2 * titles.size());
     for (const Value& n : got["names"].as_list())
         EXPECT_EQ(n[2].as_text(), n[1].as_text()) << n[0].as_text() << " names a sheet that does not exist";
+}
+
+TEST(XlsxReadBack, ATextThatLooksLikeAnEscapeReadsBackAsTyped) {
+    if (!openpyxl_python()) GTEST_SKIP() << "openpyxl is not installed";
+    // Texts in the form of the workbook's own escapes, in either case, beside
+    // ones that only nearly have it.
+    const std::vector<std::string> texts{"a _x000D_ b", "_x0041__x0042_", "x_x00e9_y", "_x005F_", "_xGHIJ_ _x0041 _x0041",
+                                         "tab\tand _x0009_"};
+    std::vector<Row> rows;
+    for (const std::string& t : texts) rows.push_back({t});
+    const std::string caption = "Sec_x0043_ \u2014 Steel Pipe";
+    const TempDir dir;
+    const fs::path path = dir / "escapes.xlsx";
+    ASSERT_EQ(export_xlsx({Section{"s", "Sections", {Table{caption, {"Head_x0041_"}, rows}}}}, path.string()), 1);
+    std::vector<std::string> want{caption, "Head_x0041_"};
+    want.insert(want.end(), texts.begin(), texts.end());
+    // The cells as openpyxl reads them (it drops every "x005F_" it meets, so
+    // it reads a typed "_x005F_" as "_" however it is written: LibreOffice
+    // below reads that one), and the
+    // sheet's name and the sheets its defined names point at, decoded from
+    // the workbook's XML as the format says.
+    const Value got = ask_python(R"PY(
+import json, re, sys, zipfile, openpyxl
+import xml.etree.ElementTree as ET
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+def decode(s):
+    return re.sub("_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), s)
+ns = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("xl/workbook.xml"))
+names = []
+for d in root.find("m:definedNames", ns):
+    sheet = decode(d.text[:d.text.rindex("!")])
+    names.append(sheet[1:-1].replace("''", "'") if sheet.startswith("'") else sheet)
+print(json.dumps({"cells": [c.value for row in ws.iter_rows() for c in row if c.value is not None],
+                  "sheets": [decode(s.get("name")) for s in root.find("m:sheets", ns)], "names": names}))
+)PY",
+                                 path);
+    ASSERT_TRUE(got.is_map());
+    std::vector<std::string> cells;
+    for (const Value& c : got["cells"].as_list()) cells.push_back(c.as_text() == "_" ? "_x005F_" : c.as_text());
+    EXPECT_EQ(cells, want);
+    EXPECT_EQ(got["sheets"], Value(kelvara::core::List{Value(caption)}));
+    EXPECT_EQ(got["names"], Value(kelvara::core::List{Value(caption), Value(caption)}));
+    if (!have_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    const Value office = libreoffice_view(path);
+    ASSERT_TRUE(office.is_list());
+    ASSERT_EQ(office.as_list().size(), 1u);
+    EXPECT_EQ(office[0]["name"], Value(caption));
+    cells.clear();
+    for (const Value& c : office[0]["cells"].as_list()) cells.push_back(c.as_text());
+    EXPECT_EQ(cells, want);
 }
 
 TEST(XlsxReadBack, CellsKeepTheirBlanksInEveryReader) {

@@ -2,6 +2,8 @@
 // data rows, which in a large report number tens of thousands of cells, are
 // built as one run of markup per table with everything that repeats (run
 // properties, size, alignment words, widths) made once per table.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace kelvara::reports::detail::docx {
 namespace {
 
 constexpr std::string_view HEADER_INK = "1F3648";
+constexpr double COVER_SIZE_PT = 9.5;
 
 std::string width_element(long long twips) {
     return "<w:tcW w:type=\"dxa\" w:w=\"" + std::to_string(twips) + "\"/>";
@@ -42,11 +45,46 @@ constexpr long long ROW_ROOM_TWIPS =
     PAGE_HEIGHT_TWIPS - 1440 - (static_cast<long long>(MARGIN_TOP_CM * 1440 / 2.54) + 1) -
     (static_cast<long long>(MARGIN_BOTTOM_CM * 1440 / 2.54) + 1);
 
-// Whether a data row surely fits on a page: its tallest cell by lines of
-// the widest stand-in font, each line taller than the report font's. Only
+// The lines a paragraph takes in a column `room` twips wide, its words
+// put on a line while they fit, as Word and LibreOffice do; a word wider
+// than the column is broken wherever it reaches the edge.
+long long wrapped_lines(std::string_view paragraph, long long room, double size_pt, bool bold) {
+    constexpr long long margins = 2 * 108 + 20;
+    const long long blank = text_width_twips(" ", size_pt, bold) - margins;
+    long long lines = 1, used = 0;
+    while (true) {
+        const std::size_t end = paragraph.find(' ');
+        const std::string_view text = paragraph.substr(0, end);
+        // Characters beyond ASCII as wide as an ideograph, the widest of them.
+        const auto beyond = std::count_if(text.begin(), text.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) >= 0xC0;
+        });
+        const long long word = text_width_twips(text, size_pt, bold) - margins +
+                               static_cast<long long>(std::ceil(static_cast<double>(beyond) * 0.16 * size_pt * 20.0));
+        if (used > 0 && used + blank + word > room) {
+            ++lines;
+            used = 0;
+        }
+        if (used > 0) used += blank;
+        used += word;
+        // A word that runs over the edge goes on over the lines below.
+        if (used > room) {
+            lines += (used - 1) / room;
+            used -= (used - 1) / room * room;
+        }
+        if (end == std::string_view::npos) break;
+        paragraph.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// Whether a row surely fits on a page: its tallest cell by lines of the
+// widest stand-in font, each line taller than the report font's. Only
 // such a row is kept whole (a row kept whole that is taller than a page
 // is cut off by Word); short texts and numbers, which never wrap, fit.
-bool row_fits_page(const Row& row, std::size_t columns, double size_pt, const std::vector<long long>& column_twips) {
+// The columns marked in `bold` are measured in the bold face.
+bool row_fits_page(const Row& row, std::size_t columns, double size_pt, const std::vector<long long>& column_twips,
+                   const std::vector<bool>& bold = {}) {
     const double line_twips = size_pt * 20.0 * 1.4;
     constexpr long long margins = 2 * 108 + 20;
     long long tallest = 0;
@@ -58,9 +96,7 @@ bool row_fits_page(const Row& row, std::size_t columns, double size_pt, const st
         std::string_view rest(*text);
         for (;;) {
             const std::size_t end = rest.find_first_of("\r\n");
-            const long long width = text_width_twips(rest.substr(0, end), size_pt) - margins;
-            // A third more than the width asks: lines break at words, not anywhere.
-            lines += std::max<long long>(1, (width * 4 / 3 + room - 1) / room);
+            lines += wrapped_lines(rest.substr(0, end), room, size_pt, c < bold.size() && bold[c]);
             if (end == std::string_view::npos) break;
             rest.remove_prefix(end + 1);
         }
@@ -180,18 +216,23 @@ std::string cover_table(const std::vector<std::pair<std::string, std::string>>& 
     s += "</w:tblPr>" + grid({twips, twips});
     RunFormat label;
     label.font = true;
-    label.size_pt = 9.5;
+    label.size_pt = COVER_SIZE_PT;
     label.color = std::string(palette::MUTED);
     RunFormat value;
     value.font = true;
-    value.size_pt = 9.5;
+    value.size_pt = COVER_SIZE_PT;
     value.bold = true;
     ParagraphFormat right;
     right.align = Align::Right;
     const std::string tc_pr = "<w:tcPr>" + width_element(twips) + "</w:tcPr>";
-    for (const auto& [l, v] : rows)
-        s += "<w:tr><w:tc>" + tc_pr + paragraph(right, l, label) + "</w:tc><w:tc>" + tc_pr +
-             paragraph(ParagraphFormat{}, v, value) + "</w:tc></w:tr>";
+    const std::vector<long long> widths{twips, twips};
+    for (const auto& [l, v] : rows) {
+        // Kept whole as a data row is, when it fits on a page.
+        const bool whole = row_fits_page(Row{l, v}, 2, COVER_SIZE_PT, widths, {false, true});
+        s += whole ? "<w:tr><w:trPr><w:cantSplit/></w:trPr><w:tc>" : "<w:tr><w:tc>";
+        s += tc_pr + paragraph(right, l, label) + "</w:tc><w:tc>" + tc_pr + paragraph(ParagraphFormat{}, v, value) +
+             "</w:tc></w:tr>";
+    }
     return s + "</w:tbl>";
 }
 

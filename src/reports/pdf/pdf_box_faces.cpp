@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <mutex>
@@ -31,6 +32,7 @@ struct Boxes {
     StandIns stand_ins;
     char16_t next_stand_in = FIRST_STAND_IN;
     int fonts = 0;
+    std::vector<int> font_ids;  // the export's box fonts in the font database
 };
 
 Boxes& boxes() {
@@ -40,10 +42,31 @@ Boxes& boxes() {
 
 }  // namespace
 
+void begin_boxes() {
+    Boxes& all = boxes();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    all.given.clear();
+    all.stand_ins.clear();
+    all.next_stand_in = FIRST_STAND_IN;
+    if (all.font_ids.empty()) return;
+    // The fonts of the exports before are taken out of the font database,
+    // so that no fallback reaches their boxes, whose stand-in codes this
+    // export gives to other characters.
+    for (const int id : all.font_ids) QFontDatabase::removeApplicationFont(id);
+    all.font_ids.clear();
+    const QString report_family = QString::fromUtf8(palette::FONT.data(), static_cast<qsizetype>(palette::FONT.size()));
+    const QString box_family = QString::fromUtf8(BOX_FAMILY.data(), static_cast<qsizetype>(BOX_FAMILY.size()));
+    QStringList kept = QFont::substitutes(report_family);
+    kept.removeIf([&](const QString& family) { return family.startsWith(box_family); });
+    QFont::removeSubstitutions(report_family);
+    QFont::insertSubstitutions(report_family, kept);
+}
+
 void give_boxes(const std::u32string& characters) {
     Boxes& all = boxes();
     const std::lock_guard<std::mutex> lock(all.guard);
     std::vector<BoxGlyph> glyphs;
+    std::vector<char32_t> unmapped;
     for (const char32_t c : characters) {
         if (!all.given.insert(c).second) continue;
         BoxGlyph glyph{c, 0};
@@ -51,22 +74,30 @@ void give_boxes(const std::u32string& characters) {
             glyph.stand_in = all.next_stand_in++;
             all.stand_ins.emplace(glyph.stand_in, c);
         } else if (c > 0xFFFF) {
-            core::log::get("kelvara.reports.pdf")
-                ->warn("no stand-in code is left for U+{:X}: its box in the PDF is not mapped to the character",
-                       static_cast<std::uint32_t>(c));
+            unmapped.push_back(c);
         }
         glyphs.push_back(glyph);
+    }
+    if (!unmapped.empty()) {
+        std::string which;
+        for (const char32_t c : unmapped)
+            which += fmt::format("{}U+{:X}", which.empty() ? "" : ", ", static_cast<std::uint32_t>(c));
+        core::log::get("kelvara.reports.pdf")
+            ->warn("no stand-in code is left for {} characters above U+FFFF: their boxes in the PDF are not mapped to "
+                   "them: {}",
+                   unmapped.size(), which);
     }
     if (glyphs.empty()) return;
     // A font of its own for each new set, under a family of its own: the
     // fonts before it, which pages may already be drawn with, stay.
     const std::string family = std::string(BOX_FAMILY) + " " + std::to_string(++all.fonts);
     const std::string bytes = box_font(family, glyphs);
-    if (QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) <
-        0) {
+    const int id = QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (id < 0) {
         core::log::get("kelvara.reports.pdf")->warn("the PDF's box font {} was refused", family);
         return;
     }
+    all.font_ids.push_back(id);
     QFont::insertSubstitution(QString::fromUtf8(palette::FONT.data(), static_cast<qsizetype>(palette::FONT.size())),
                               QString::fromStdString(family));
 }

@@ -1,8 +1,9 @@
-// The box fonts of a process: each character that no font of the machine
+// The box fonts of an export: each character that no font of the machine
 // draws gets a box glyph of its own, in a font that the report font falls
 // back to last (after its stand-in fonts), so that the PDF's text layer
-// can map every one to its character. Fonts are only ever added: a font
-// the engine has drawn with stays valid for the life of the process.
+// can map every one to its character. The stand-in codes belong to one
+// export: each export begins with all of them free, and the box fonts of
+// the exports before it are taken out of the font database.
 #pragma once
 
 #include <QRawFont>
@@ -13,8 +14,13 @@
 
 namespace kelvara::reports::pdf::detail {
 
-// Gives each of `characters` (found drawn by no font) a box, from now on;
-// one given a box before keeps its own. Safe to call from any thread.
+// Begins the boxes of a new export: none given, every stand-in code free.
+void begin_boxes();
+
+// Gives each of `characters` (found drawn by no font) a box for the rest
+// of the export; one given a box before keeps its own. The characters
+// above U+FFFF left without a stand-in code are told in the log once, in
+// one line. Safe to call from any thread.
 void give_boxes(const std::u32string& characters);
 
 // Whether the font is one of the box fonts, whose glyphs stand for

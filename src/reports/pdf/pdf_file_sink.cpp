@@ -14,6 +14,7 @@
 #include "core/base/log.h"
 #include "core/base/os_error.h"
 #include "reports/pdf/pdf_text_map.h"
+#include "reports/pdf/pdf_xref.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {
@@ -26,10 +27,6 @@ constexpr std::size_t MAP_LIMIT = std::size_t{16} << 20;
 // How much is kept before a map: its stream's dictionary, whose length a
 // map that grows changes.
 constexpr std::size_t STREAM_HEAD = 64;
-
-bool all_digits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The number of a stream's "/Length N >>" that ends right before `at`,
 // where the stream's data begins: its place and digits, or nothing.
@@ -63,11 +60,6 @@ std::string with_drawn_glyphs(const std::string& map, const std::string& font, c
             entries.emplace_back(g, it->second);
     }
     return with_unicode_entries(map, entries);
-}
-
-std::string padded(std::size_t value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
 }
 
 }  // namespace
@@ -182,69 +174,20 @@ void PdfFileSink::pass_on() {
 }
 
 void PdfFileSink::settle_rest() {
-    // Where a byte at `offset` of the engine's count lands.
-    const auto moved_to = [&](std::size_t offset) {
-        long long to = static_cast<long long>(offset);
-        for (const Edit& e : edits_)
-            if (e.at < offset) to += static_cast<long long>(e.text.size()) - static_cast<long long>(e.length);
-        return static_cast<std::size_t>(std::max(to, 0LL));
-    };
-    // The table the trailer's "startxref" names, and every object offset
-    // in it that lies after a grown map.
-    const auto settled = [&]() -> bool {
-        const std::size_t key = rest_.rfind("startxref");
-        if (key == std::string::npos) return false;
-        std::size_t from = key + 9;
-        while (from < rest_.size() && (rest_[from] == '\r' || rest_[from] == '\n' || rest_[from] == ' ')) ++from;
-        std::size_t to = from;
-        while (to < rest_.size() && rest_[to] >= '0' && rest_[to] <= '9') ++to;
-        if (!all_digits(std::string_view(rest_).substr(from, to - from)) || to - from > 15) return false;
-        const std::size_t table = std::stoull(rest_.substr(from, to - from));
-        if (table < rest_at_ || table - rest_at_ + 4 > key || rest_.compare(table - rest_at_, 4, "xref") != 0)
-            return false;
+    // The table the trailer's "startxref" names, every in-use offset in it
+    // moved past the grown maps, the pointer moved too, and the edits made.
+    const auto settled = [&]() -> std::optional<std::string> {
+        const std::optional<XrefPointer> pointer = find_startxref(rest_);
+        if (!pointer || pointer->table < rest_at_) return std::nullopt;
         std::string moved = rest_;
-        std::size_t at = table - rest_at_ + 4;
-        const auto skip_line_end = [&] {
-            while (at < key && (moved[at] == '\r' || moved[at] == '\n')) ++at;
-        };
-        skip_line_end();
-        while (at < key && moved.compare(at, 7, "trailer") != 0) {
-            const std::size_t eol = moved.find('\n', at);
-            if (eol == std::string::npos || eol > key) return false;
-            const std::string_view header = std::string_view(moved).substr(at, eol - at);
-            const std::size_t space = header.find(' ');
-            if (space == std::string_view::npos) return false;
-            std::string_view count = header.substr(space + 1);
-            while (count.ends_with('\r') || count.ends_with(' ')) count.remove_suffix(1);
-            if (!all_digits(header.substr(0, space)) || !all_digits(count) || count.size() > 9) return false;
-            at = eol + 1;
-            for (std::size_t n = std::stoull(std::string(count)); n > 0; --n, at += 20) {
-                if (at + 20 > key) return false;
-                const std::string_view entry = std::string_view(moved).substr(at, 20);
-                if (!all_digits(entry.substr(0, 10)) || entry[10] != ' ' || !all_digits(entry.substr(11, 5)) ||
-                    entry[16] != ' ' || (entry[17] != 'n' && entry[17] != 'f'))
-                    return false;
-                if (entry[17] != 'n') continue;
-                const std::size_t offset = std::stoull(std::string(entry.substr(0, 10)));
-                const std::string new_offset = padded(moved_to(offset), 10);
-                if (new_offset.size() != 10) return false;
-                moved.replace(at, 10, new_offset);
-            }
-            skip_line_end();
-        }
-        edits_.push_back({rest_at_ + from, to - from, std::to_string(moved_to(table))});
-        std::string out;
-        std::size_t copied = 0;
-        for (const Edit& e : edits_) {
-            out.append(moved, copied, e.at - rest_at_ - copied);
-            out += e.text;
-            copied = e.at - rest_at_ + e.length;
-        }
-        out.append(moved, copied, std::string::npos);
-        write_out(out.data(), out.size());
-        return true;
+        const auto move = [&](std::size_t offset) { return moved_offset(offset, edits_); };
+        if (!move_xref_offsets(moved, pointer->table - rest_at_, pointer->key, move)) return std::nullopt;
+        edits_.push_back({rest_at_ + pointer->from, pointer->to - pointer->from, std::to_string(move(pointer->table))});
+        return with_edits(moved, rest_at_, edits_);
     }();
-    if (!settled) {
+    if (settled) {
+        write_out(settled->data(), settled->size());
+    } else {
         write_out(rest_.data(), rest_.size());
         unmended_ += grown_;
     }

@@ -26,6 +26,7 @@
 
 #include "reports/pdf/pdf_font_files.h"
 #include "reports/pdf/pdf_text_map.h"
+#include "reports/pdf/pdf_xref.h"
 
 namespace kelvara::reports::pdf::detail {
 
@@ -63,14 +64,6 @@ protected:
     qint64 writeData(const char* data, qint64 len) override;
 
 private:
-    // A change of the file's bytes from `at` (an offset of the file as the
-    // engine counts it), `length` of them, that the end of the file makes.
-    struct Edit {
-        std::size_t at = 0;
-        std::size_t length = 0;
-        std::string text;
-    };
-
     // Hands the held bytes on as far as no map or reference can begin in
     // what stays held.
     void pass_on();
@@ -97,7 +90,7 @@ private:
     bool growing_ = false;     // a map grew: the rest is held
     std::string rest_;
     std::size_t rest_at_ = 0;
-    std::vector<Edit> edits_;
+    std::vector<ByteEdit> edits_;  // the changes the end of the file makes, at offsets as the engine counts them
     std::size_t grown_ = 0;    // maps planned longer
     std::size_t maps_ = 0;   // maps seen whole
     std::size_t references_ = 0;

@@ -46,9 +46,12 @@ bool has_right_to_left(const QString& text);
 // reader of the text layer takes each of its letters for a word.
 void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin);
 
-// A text laid out in lines of one width, drawn line by line.
+// A text laid out in lines of one width, drawn line by line. A text longer
+// than the layout engine's longest run is laid out in several layouts,
+// each a run of whole lines.
 struct TextBox {
-    std::shared_ptr<QTextLayout> layout;
+    std::vector<std::shared_ptr<QTextLayout>> layouts;
+    std::vector<std::pair<int, int>> lines;  // each line's layout and its line there
     bool by_glyphs = false;  // drawn by draw_line_glyphs
     QColor ink;
     double x = 0.0;     // left of the lines' box on the page
@@ -78,6 +81,16 @@ struct TextStyle {
 
 TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& device, double x, double width,
                  const QList<QTextLayout::FormatRange>& formats = {});
+
+// The most UTF-16 units the layout engine shapes as one run: it cuts a
+// longer run of one script at this length wherever it falls, inside a
+// surrogate pair too, and draws each half as a replacement character.
+inline constexpr qsizetype LONGEST_RUN = 4096;
+
+// Where a piece of `text` from `start` that is at most `LONGEST_RUN` long
+// may end: the text's end when it is near, else the last boundary between
+// graphemes (a character with the marks that join it) within reach.
+qsizetype piece_end(const QString& text, qsizetype start);
 
 // Whether a line whose top is at `top` lies above `at`, by more than the
 // slack of summed heights.

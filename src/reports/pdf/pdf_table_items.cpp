@@ -119,6 +119,27 @@ double min_width(const QString& text, const QFontMetricsF& metrics, bool number)
     return widest;
 }
 
+// Each column's least width with the words that can be broken counted at
+// no more than a width shared by all such columns, so that the least
+// widths add up to no more than `total`: `fixed` is what a column cannot
+// give up (its numbers, which are never broken, and its frame).
+std::vector<double> broken_least(const std::vector<double>& least, const std::vector<double>& fixed, double total) {
+    const auto sum_at = [&](double cap) {
+        double sum = 0.0;
+        for (std::size_t c = 0; c < least.size(); ++c) sum += std::max(fixed[c], std::min(least[c], cap));
+        return sum;
+    };
+    if (sum_at(*std::max_element(least.begin(), least.end())) <= total) return least;
+    double lo = 0.0, hi = *std::max_element(least.begin(), least.end());
+    for (int step = 0; step < 60; ++step) {
+        const double mid = (lo + hi) / 2;
+        (sum_at(mid) <= total ? lo : hi) = mid;
+    }
+    std::vector<double> out(least.size());
+    for (std::size_t c = 0; c < least.size(); ++c) out[c] = std::max(fixed[c], std::min(least[c], lo));
+    return out;
+}
+
 // Widths that add up to `total`, as Qt's text document shares them out:
 // when the natural widths fit, each grown by as much; else each column its
 // widest word and the rest shared by need.
@@ -147,6 +168,7 @@ struct Geometry {
     std::vector<Qt::Alignment> align;
     std::vector<QStringList> header_lines;
     std::vector<float> natural;  // each body cell's width on one line, row by row
+    bool break_numbers = false;  // numbers are broken too: they do not fit side by side
     // Of the fonts on the PDF writer, which measures and draws.
     QFontMetricsF body_metrics{QFont()};
     QFontMetricsF head_metrics{QFont()};
@@ -229,6 +251,14 @@ Item row_item(std::size_t line_count, double line) {
     return item;
 }
 
+// Whether a body cell whose width on one line is `natural` is drawn on one
+// line in `inner`: a number, unless numbers are broken, or a text without
+// a line feed that fits.
+bool whole_line(const Geometry& g, const Cell& cell, double natural, double inner) {
+    if (is_number_cell(cell) && !g.break_numbers) return true;
+    return natural <= inner && !has_line_feed(cell);
+}
+
 // Breaks the cells of body row `r` into the lines it is drawn in (see
 // Geometry::drawn_lines), with each cell's width where it stands on one
 // line (else -1).
@@ -243,7 +273,7 @@ void break_row(Geometry& g, std::size_t r, double frame) {
     for (std::size_t c = 0; c < std::min(cells.size(), n); ++c) {
         const QString cell = QString::fromStdString(cell_text(cells[c]));
         const double natural = g.natural[r * n + c];
-        if (is_number_cell(cells[c]) || (natural <= g.widths[c] - frame && !cell.contains(QLatin1Char('\n')))) {
+        if (whole_line(g, cells[c], natural, g.widths[c] - frame)) {
             text.push_back(QStringList{cell});
             widths.push_back(natural);
         } else {
@@ -270,7 +300,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
 
     const std::size_t n = table.headers.size();
     const double frame = 2 * CELL_PADDING + CELL_BORDER;
-    std::vector<double> least, most;
+    std::vector<double> least, most, fixed;
     std::vector<float>& natural = g->natural;
     // Each cell measured once in the table's fonts: its width now, its
     // lines only where it is wider than its column.
@@ -279,6 +309,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         const QFontMetricsF head(g->head, &device);
         least.assign(n, frame);
         most.assign(n, frame);
+        fixed.assign(n, frame);
         for (std::size_t c = 0; c < n; ++c) {
             const QString text = QString::fromStdString(table.headers[c]);
             least[c] = std::max(least[c], frame + min_width(text, head, false));
@@ -298,28 +329,35 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
                 const double w = body.horizontalAdvance(text);
                 natural.push_back(static_cast<float>(w));
                 most[c] = std::max(most[c], frame + w);
+                const bool number = is_number_cell(row[c]);
+                if (number) fixed[c] = std::max(fixed[c], frame + w);
                 const bool plain = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
-                least[c] =
-                    std::max(least[c], frame + (plain || is_number_cell(row[c]) ? w : min_width(text, body, false)));
+                least[c] = std::max(least[c], frame + (plain || number ? w : min_width(text, body, false)));
             }
         }
     };
+    const auto sum = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
     measure();
-    // Columns whose widest words do not fit side by side: the table's
-    // fonts made smaller until they do, so that no text lies outside the
-    // page. Widths do not shrink in proportion to the font (its glyphs keep
+    // Columns whose numbers do not fit side by side (a number broken over
+    // two lines reads as two): the table's fonts made smaller until they
+    // do. Widths do not shrink in proportion to the font (its glyphs keep
     // to whole pixels), so the cells are measured again in each smaller
-    // font; what still does not fit is broken inside its cell.
-    for (int shrink = 0; shrink < 3; ++shrink) {
-        const double sum_least = std::accumulate(least.begin(), least.end(), 0.0);
-        const double text_least = sum_least - static_cast<double>(n) * frame;
-        if (!(sum_least > width && text_least > 0)) break;
-        const double factor = 0.98 * (width - static_cast<double>(n) * frame) / text_least;
+    // font. Words never make a table smaller: one wider than its share of
+    // the page is broken inside its cell at the table's own size.
+    for (int shrink = 0; shrink < 3 && sum(fixed) > width; ++shrink) {
+        const double frames = static_cast<double>(n) * frame;
+        if (!(width > frames)) break;
+        const double factor = 0.98 * (width - frames) / (sum(fixed) - frames);
         g->body.setPointSizeF(g->body.pointSizeF() * factor);
         g->head.setPointSizeF(g->head.pointSizeF() * factor);
         g->line = line_height(g->body, device, 1.35);
         measure();
     }
+    // Numbers too wide for the page even so are broken as words are, rather
+    // than drawn beyond its edge.
+    g->break_numbers = sum(fixed) > width;
+    if (g->break_numbers) fixed.assign(n, frame);
+    least = broken_least(least, fixed, width);
     g->widths = share_widths(least, most, width);
     const QFontMetricsF body(g->body, &device);
     const QFontMetricsF head(g->head, &device);
@@ -347,7 +385,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         const Row& row = table.rows[r];
         std::size_t lines = 1;
         for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
-            if (!is_number_cell(row[c]) && (natural[r * n + c] > g->widths[c] - frame || has_line_feed(row[c])))
+            if (!whole_line(*g, row[c], natural[r * n + c], g->widths[c] - frame))
                 lines = std::max<std::size_t>(
                     lines, wrap_cell(QString::fromStdString(cell_text(row[c])), body, g->widths[c] - frame, false).size());
         Item item = row_item(lines, g->line);

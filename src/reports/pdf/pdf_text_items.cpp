@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLine>
 #include <QTextOption>
 
@@ -149,6 +150,37 @@ double line_height(const QFont& font, QPaintDevice& device, double factor) {
     return QFontMetricsF(font, &device).height() * factor;
 }
 
+qsizetype piece_end(const QString& text, qsizetype start) {
+    if (text.size() - start <= LONGEST_RUN) return text.size();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(static_cast<int>(start + LONGEST_RUN));
+    const qsizetype end = graphemes.isAtBoundary() ? graphemes.position() : graphemes.toPreviousBoundary();
+    if (end > start) return end;
+    // One grapheme longer than a run (a letter with thousands of marks) is
+    // cut between characters.
+    const qsizetype cut = start + LONGEST_RUN;
+    return text.at(cut).isLowSurrogate() ? cut - 1 : cut;
+}
+
+namespace {
+
+// The ranges of `formats` that fall in [start, end), from `start`.
+QList<QTextLayout::FormatRange> formats_within(const QList<QTextLayout::FormatRange>& formats, qsizetype start,
+                                               qsizetype end) {
+    QList<QTextLayout::FormatRange> out;
+    for (QTextLayout::FormatRange range : formats) {
+        const qsizetype from = std::max<qsizetype>(range.start, start);
+        const qsizetype to = std::min<qsizetype>(range.start + range.length, end);
+        if (from >= to) continue;
+        range.start = static_cast<int>(from - start);
+        range.length = static_cast<int>(to - from);
+        out.push_back(range);
+    }
+    return out;
+}
+
+}  // namespace
+
 TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& device, double x, double width,
                  const QList<QTextLayout::FormatRange>& formats) {
     TextBox box;
@@ -157,28 +189,52 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     box.line = line_height(style.font, device, style.line_factor);
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    box.layout = std::make_shared<QTextLayout>(shown, style.font, &device);
+    box.by_glyphs = has_right_to_left(shown);
     QTextOption option(style.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    box.layout->setTextOption(option);
-    QList<QTextLayout::FormatRange> all = regular_fallback_ranges(shown, style.font);
-    all.append(formats);
-    if (!all.isEmpty()) box.layout->setFormats(all);
-    box.by_glyphs = has_right_to_left(shown);
-    box.layout->beginLayout();
+    // A text in pieces keeps the direction the whole of it has.
+    const bool pieces = shown.size() > LONGEST_RUN;
+    if (pieces) option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     double y = 0.0;
-    for (QTextLine line = box.layout->createLine(); line.isValid(); line = box.layout->createLine()) {
-        line.setLineWidth(width);
-        // The extra height of the line step lies below the text, as Qt's
-        // proportional line height has it.
-        line.setPosition(QPointF(0.0, y));
-        // Qt keeps a line's position in 1/64 of a unit, cut towards zero:
-        // which part a line belongs to is judged on the exact top here.
-        box.tops.push_back(y);
-        y += box.line;
-        box.cuts.push_back(y);
+    // Each piece is laid out as far as it reaches; its last line, which the
+    // piece's end may have cut short, begins the next piece.
+    for (qsizetype start = 0; start < shown.size() || box.layouts.empty();) {
+        const qsizetype end = piece_end(shown, start);
+        const QString piece = pieces ? shown.mid(start, end - start) : shown;
+        auto layout = std::make_shared<QTextLayout>(piece, style.font, &device);
+        layout->setTextOption(option);
+        QList<QTextLayout::FormatRange> all = regular_fallback_ranges(piece, style.font);
+        all.append(pieces ? formats_within(formats, start, end) : formats);
+        if (!all.isEmpty()) layout->setFormats(all);
+        layout->beginLayout();
+        std::size_t kept = 0;
+        double top = y;  // summed line by line, as the tops below are
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine(), ++kept) {
+            line.setLineWidth(width);
+            // The extra height of the line step lies below the text, as Qt's
+            // proportional line height has it.
+            line.setPosition(QPointF(0.0, top));
+            top += box.line;
+        }
+        layout->endLayout();
+        qsizetype next = end;
+        if (end < shown.size() && kept > 1) {
+            --kept;
+            next = start + layout->lineAt(static_cast<int>(kept)).textStart();
+        }
+        const int index = static_cast<int>(box.layouts.size());
+        box.layouts.push_back(std::move(layout));
+        for (std::size_t k = 0; k < kept; ++k) {
+            // Qt keeps a line's position in 1/64 of a unit, cut towards zero:
+            // which part a line belongs to is judged on the exact top here.
+            box.tops.push_back(y);
+            box.lines.emplace_back(index, static_cast<int>(k));
+            y += box.line;
+            box.cuts.push_back(y);
+        }
+        if (end >= shown.size()) break;
+        start = next;
     }
-    box.layout->endLayout();
     if (!box.cuts.empty()) box.cuts.pop_back();
     box.height = y;
     return box;
@@ -186,10 +242,11 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
 
 void draw_text(QPainter& painter, const TextBox& box, double y, double from, double to) {
     painter.setPen(box.ink);
-    const std::size_t count = std::min(static_cast<std::size_t>(box.layout->lineCount()), box.tops.size());
+    const std::size_t count = std::min(box.lines.size(), box.tops.size());
     const auto [first, last] = lines_in_part(count, [&box](std::size_t k) { return box.tops[k]; }, from, to);
     for (std::size_t i = first; i < last; ++i) {
-        const QTextLine line = box.layout->lineAt(static_cast<int>(i));
+        const auto [layout, at] = box.lines[i];
+        const QTextLine line = box.layouts[static_cast<std::size_t>(layout)]->lineAt(at);
         if (box.by_glyphs) draw_line_glyphs(painter, line, QPointF(box.x, y - from));
         else line.draw(&painter, QPointF(box.x, y - from));
     }

@@ -1,5 +1,8 @@
 #include "reports/pdf/pdf_text_map.h"
 
+#include <QChar>
+#include <QString>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -48,6 +51,26 @@ std::optional<unsigned> code_of(std::string_view hex) {
     return code;
 }
 
+// An Arabic letter's shaped form (initial, medial, final, isolated, or a
+// ligature of such letters), which the engine names the glyph by, as the
+// letters the user typed; nullopt for any other code.
+std::optional<std::string> arabic_letters(unsigned code) {
+    const bool presentation = (code >= 0xFB50 && code <= 0xFDFF) || (code >= 0xFE70 && code <= 0xFEFE);
+    if (!presentation) return std::nullopt;
+    switch (QChar::decompositionTag(code)) {
+        case QChar::Initial:
+        case QChar::Medial:
+        case QChar::Final:
+        case QChar::Isolated:
+            break;
+        default:
+            return std::nullopt;
+    }
+    std::string out;
+    for (const QChar unit : QChar::decomposition(code)) out += utf16_hex(unit.unicode());
+    return out.empty() ? std::nullopt : std::optional<std::string>(std::move(out));
+}
+
 // What a glyph's target becomes: the characters the reader should see.
 std::optional<std::string> mended_target(std::string_view hex, const StandIns& stand_ins) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> TABLE{{
@@ -62,10 +85,12 @@ std::optional<std::string> mended_target(std::string_view hex, const StandIns& s
     }};
     for (const auto& [from, to] : TABLE)
         if (same_hex(hex, from)) return std::string(to);
+    const auto code = code_of(hex);
+    if (!code) return std::nullopt;
     if (!stand_ins.empty())
-        if (const auto code = code_of(hex))
-            if (const auto it = stand_ins.find(static_cast<char16_t>(*code)); it != stand_ins.end())
-                return utf16_hex(it->second);
+        if (const auto it = stand_ins.find(static_cast<char16_t>(*code)); it != stand_ins.end())
+            return utf16_hex(it->second);
+    if (auto letters = arabic_letters(*code)) return letters;
     return std::nullopt;
 }
 

@@ -32,23 +32,39 @@ bool needs_preserve(std::string_view text) {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The shared string as the workbook carries it: control characters other
-// than tab and line feed as _xHHHH_ escapes.
-std::string escape_controls(std::string_view text) {
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// Whether the text at `at` has the form of an escape: "_x", four hex
+// digits in either case, "_".
+bool opens_escape(std::string_view text, std::size_t at) {
+    if (at + 7 > text.size() || text.compare(at, 2, "_x") != 0 || text[at + 6] != '_') return false;
+    for (std::size_t k = at + 2; k < at + 6; ++k)
+        if (!is_hex_digit(text[k])) return false;
+    return true;
+}
+
+void append_escape(std::string& out, unsigned code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "_x%04X_", code);
+    out += buf;
+}
+
+}  // namespace
+
+std::string escape_xstring(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 && ch != '\t' && ch != '\n') {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "_x%04X_", u);
-            out += buf;
-        } else {
-            out += ch;
-        }
+        if (u < 0x20 && ch != '\t' && ch != '\n') append_escape(out, u);
+        else if (ch == '_' && opens_escape(text, i)) append_escape(out, '_');
+        else out += ch;
     }
     return out;
 }
+
+namespace {
 
 std::string argb(std::string_view rgb) { return "FF" + std::string(rgb); }
 
@@ -71,12 +87,12 @@ std::vector<DefinedName> defined_names(const WorkbookPlan& plan) {
         const std::string id = std::to_string(i);
         if (sheet.rows > 0) {
             std::string xml = "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + id + "\" hidden=\"1\">";
-            append_escaped(xml, quoted + "!$A$2:$" + column_letters(table_columns(sheet) - 1) + "$" +
+            append_escaped(xml, escape_xstring(quoted) + "!$A$2:$" + column_letters(table_columns(sheet) - 1) + "$" +
                                     std::to_string(2 + sheet.rows));
             names.push_back({"0" + lower + "!_filterdatabase", xml + "</definedName>"});
         }
         std::string xml = "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + id + "\">";
-        append_escaped(xml, quoted + "!$1:$2");
+        append_escaped(xml, escape_xstring(quoted) + "!$1:$2");
         names.push_back({"1" + lower + "!print_titles", xml + "</definedName>"});
     }
     std::sort(names.begin(), names.end(), [](const DefinedName& a, const DefinedName& b) { return a.key < b.key; });
@@ -103,7 +119,7 @@ std::string shared_strings_xml(const WorkbookPlan& plan) {
     out += "<sst xmlns=\"" + std::string(MAIN_NS) + "\" count=\"" + std::to_string(plan.text_cells) +
            "\" uniqueCount=\"" + std::to_string(plan.shared.size()) + "\">";
     for (std::string_view text : plan.shared) {
-        const std::string carried = escape_controls(text);
+        const std::string carried = escape_xstring(text);
         const bool keep_space = needs_preserve(carried);
         out += keep_space ? "<si><t xml:space=\"preserve\">" : "<si><t>";
         append_escaped(out, carried);
@@ -178,7 +194,7 @@ std::string workbook_xml(const WorkbookPlan& plan) {
     out += "<bookViews><workbookView/></bookViews><sheets>";
     for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
         out += "<sheet name=\"";
-        append_escaped(out, plan.sheets[i].name, true);
+        append_escaped(out, escape_xstring(plan.sheets[i].name), true);
         const std::string id = std::to_string(i + 1);
         out += "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
     }

@@ -118,6 +118,11 @@ using ooxml::append_escaped;
 // A sheet's name as formulas write it: in apostrophes, inner ones doubled,
 // unless it holds only letters, digits, "_" and ".".
 std::string quoted_sheet_name(std::string_view name);
+// A text as a workbook's strings, sheet names and defined names carry it:
+// control characters other than tab and line feed as _xHHHH_ escapes, and
+// the underscore that opens a text a reader would take for one escaped in
+// turn, so that "_x000D_" reads back as typed.
+std::string escape_xstring(std::string_view text);
 std::string column_letters(std::size_t column);
 
 // ---- Implementation of walk_table -------------------------------------------

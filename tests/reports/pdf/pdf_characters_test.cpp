@@ -16,6 +16,7 @@ namespace {
 
 using PdfCharacters = testing::SessionPdf;
 
+
 TEST_F(PdfCharacters, CjkAndEuropeanNamesReadBackAsTyped) {
     command("set info.engineer \"\u676D \u8A2D\u8A08\u8005\"");
     command("edit layers 1 name=\"\u676D \u7C98\u571F\u5C64 \u03C6\u2032 \u00E4\u00FC \u00D8 \u2013 \u0394\"");
@@ -43,6 +44,28 @@ TEST_F(PdfCharacters, ACharacterNoFontHasIsNamedInTheReply) {
     // The next export that can show everything says nothing of the last.
     command("edit layers 1 name=\"Clay\"");
     EXPECT_EQ(command("export " + path("plain.pdf")).text, "Exported " + path("plain.pdf"));
+}
+
+// Right-to-left names read back with the letters typed: Arabic as its
+// letters, not as the shaped forms of them that the glyphs are named by;
+// in the cover's rows and in a table's cells.
+TEST_F(PdfCharacters, RightToLeftNamesReadBackWithTheLettersTyped) {
+    const std::string pile = "\u062E\u0627\u0632\u0648\u0642";     // Arabic
+    const std::string engineer = "\u05DE\u05E9\u05D4 \u05DB\u05D4\u05DF";  // Hebrew
+    command("set info.client \"" + pile + "\"");
+    command("set info.engineer \"" + engineer + "\"");
+    command("edit layers 1 name=\"" + pile + "\"");
+    command("export " + path("rtl.pdf"));
+    const std::string text = run("pdftotext '" + path("rtl.pdf") + "' -").value_or("");
+    EXPECT_GE(count_of(text, pile), 2u) << text.substr(0, 400);
+    EXPECT_NE(text.find(engineer), std::string::npos);
+    // No shaped form of the Arabic Presentation Forms blocks.
+    for (std::size_t at = 0; (at = text.find('\xEF', at)) != std::string::npos; ++at) {
+        const unsigned code = ((static_cast<unsigned char>(text[at]) & 0x0F) << 12) |
+                              ((static_cast<unsigned char>(text[at + 1]) & 0x3F) << 6) |
+                              (static_cast<unsigned char>(text[at + 2]) & 0x3F);
+        EXPECT_FALSE((code >= 0xFB50 && code <= 0xFDFF) || (code >= 0xFE70 && code <= 0xFEFE)) << std::hex << code;
+    }
 }
 
 TEST(UncoveredCharacters, OnlyCharactersWithoutAnyFontAreCounted) {

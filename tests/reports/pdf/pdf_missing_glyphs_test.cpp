@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include "core/base/log.h"
+#include "core/base/utf8.h"
+#include "reports/pdf/pdf_coverage.h"
+#include "reports/pdf/pdf_items_detail.h"
 #include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {
 namespace {
 
 using PdfMissingGlyphs = testing::SessionPdf;
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 // Whether Qt draws `c` in the report's regular text with a font of this
 // machine, itself or a fallback: which fonts a machine has decides which
@@ -89,7 +89,7 @@ TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
                 << reply.text;
         }
         const std::string text = run("pdftotext '" + file + "' -").value_or("");
-        EXPECT_EQ(occurrences(text, name), 1u) << name << "\n" << text;
+        EXPECT_EQ(count_of(text, name), 1u) << name << "\n" << text;
         std::ifstream in(file, std::ios::binary);
         EXPECT_TRUE(pdf_is_whole({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()})) << name;
         // Every font is embedded, the boxes' one too.
@@ -100,6 +100,99 @@ TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
         }
         EXPECT_FALSE(std::regex_search(fonts, std::regex(" no +(yes|no) +(yes|no) +\\d+ +0\n"))) << fonts;
     }
+}
+
+// Texts longer than a text run of the layout engine: characters above
+// U+FFFF at every seam of 4,096 UTF-16 units, in the cover's title, a
+// cover row and the notes, in a font's glyphs and in boxes.
+TEST_F(PdfMissingGlyphs, LongTextsAboveU_FFFFReadBackWholeAtEverySeam) {
+    struct Case {
+        std::string field;
+        std::string text;
+        std::string read;  // as the text layer gives it, when not as typed
+    };
+    std::string faces, tubes;
+    for (int i = 0; i < 5000; ++i) faces += "\U0001F600";
+    for (int i = 0; i < 4500; ++i) tubes += "\U0001F9EA";
+    // A letter and its accent make one glyph, which reads back composed.
+    std::string marks = "xy", composed = "xy";
+    for (int i = 0; i < 2500; ++i) {
+        marks += "e\u0301";
+        composed += "\u00e9";
+    }
+    const std::vector<Case> cases = {
+        {"title", std::string(4095, 'a') + "\U0001F600"},
+        {"notes", faces},
+        {"client", "b" + faces},
+        {"notes", tubes},
+        {"notes", marks, composed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + " of " + std::to_string(c.text.size()) + " bytes");
+        const std::string file = path("seams.pdf");
+        command("set info." + c.field + " \"" + c.text + "\"");
+        command("export " + file + " sections=project");
+        const std::string text = run("pdftotext -raw '" + file + "' -").value_or("");
+        EXPECT_EQ(count_of(text, "\uFFFD"), 0u);
+        std::string joined;
+        for (char ch : text)
+            if (ch != '\n' && ch != ' ' && ch != '\f') joined += ch;
+        EXPECT_EQ(count_of(joined, c.read.empty() ? c.text : c.read), 1u);
+        command("set info." + c.field + " \"Short\"");
+    }
+}
+
+// Characters above U+FFFF that no font of this machine has, from the
+// ideographs of extension B on: the first `count` of them after `skip`.
+std::u32string boxed_characters(std::size_t skip, std::size_t count) {
+    testing::ensure_gui_application();
+    std::string candidates;
+    for (char32_t c = 0x20000; c < 0x2A6E0; ++c) core::append_utf8(candidates, c);
+    const std::u32string boxed =
+        detail::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "", flow::detail::report_font(9));
+    return skip + count <= boxed.size() ? boxed.substr(skip, count) : std::u32string();
+}
+
+std::string utf8_of(const std::u32string& text) {
+    std::string out;
+    for (const char32_t c : text) core::append_utf8(out, c);
+    return out;
+}
+
+// The stand-in codes of the boxes belong to one export: a PDF that uses
+// up all of them leaves the next PDF of the same process every one, and
+// the characters left without one are told once in the log, in one line.
+TEST_F(PdfMissingGlyphs, EachExportHasEveryStandInCodeForItsOwnBoxes) {
+    const std::u32string first = boxed_characters(0, 2100);
+    const std::u32string second = boxed_characters(2100, 220);
+    ASSERT_EQ(first.size(), 2100u) << "too few characters without a font on this machine";
+    ASSERT_EQ(second.size(), 220u);
+    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    log->set_pattern("%l %n: %v");
+    const spdlog::level::level_enum threshold = core::log::threshold();
+    core::log::configure_root({log}, spdlog::level::info);
+    command("set info.notes \"" + utf8_of(first) + "\"");
+    command("export " + path("first.pdf") + " sections=project");
+    const std::vector<std::string> told = log->last_formatted();
+    command("set info.notes \"" + utf8_of(second) + "\"");
+    command("export " + path("second.pdf") + " sections=project");
+    const std::vector<std::string> told_after = log->last_formatted();
+    core::log::configure_root({}, threshold);
+    std::string unmapped;
+    for (const char32_t c : first.substr(2048)) unmapped += (unmapped.empty() ? "" : ", ") + fmt::format("U+{:X}", static_cast<std::uint32_t>(c));
+    EXPECT_EQ(told, (std::vector<std::string>{"warning kelvara.reports.pdf: no stand-in code is left for 52 characters "
+                                              "above U+FFFF: their boxes in the PDF are not mapped to them: " +
+                                              unmapped + "\n"}));
+    EXPECT_EQ(told_after, told);
+    // The first PDF maps the characters that had a code, the second all.
+    const auto joined_text = [&](const char* file) {
+        std::string text;
+        for (char ch : run("pdftotext -raw '" + path(file) + "' -").value_or(""))
+            if (ch != '\n' && ch != ' ' && ch != '\f') text += ch;
+        return text;
+    };
+    EXPECT_NE(joined_text("first.pdf").find(utf8_of(first.substr(0, 2048))), std::string::npos);
+    EXPECT_NE(joined_text("second.pdf").find(utf8_of(second)), std::string::npos);
 }
 
 }  // namespace

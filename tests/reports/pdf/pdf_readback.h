@@ -38,6 +38,12 @@ inline std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\f\r\n") - b + 1);
 }
 
+// How often `part` occurs in `text`, overlapping occurrences too.
+inline std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 // The page's non-blank lines, trimmed.
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;

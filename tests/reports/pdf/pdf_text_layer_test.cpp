@@ -68,6 +68,9 @@ TEST(UnicodeMapMending, TargetsAreMendedAtTheSameLength) {
          with_ten({"0050", "00660069", "0066006C", "0065"})},
         {"a range of one glyph", "1 beginbfrange\n<0007> <0007> <0009>\n<0008> <000A> [<0041> <0042> <0043> ]\nendbfrange\n",
          {"0020", "0041", "0042", "0043"}},
+        {"an Arabic letter's shaped forms become the letter, a ligature its letters",
+         "2 beginbfrange\n<0001> <0005> [<FEA7> <fe8e> <FEFB> <0627> <FEFF> ]\n" + more + "endbfrange\n",
+         with_ten({"062E", "0627", "06440627", "0627", "FEFF"})},
         {"a source code 0009 is a glyph, not a target", "2 beginbfrange\n<0009> <000B> [<0041> <FB00> <FB03> ]\n" + more + "endbfrange\n",
          with_ten({"0041", "00660066", "006600660069"})},
     };

@@ -32,11 +32,6 @@ std::vector<Box> words_of_page(const std::string& path, int page) {
     return out;
 }
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 Num num(double raw, const char* text) { return Num{raw, text}; }
 

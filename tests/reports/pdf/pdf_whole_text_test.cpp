@@ -4,6 +4,7 @@
 // column is broken inside its own cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -121,6 +122,64 @@ TEST_F(PdfWholeText, WordsWiderThanTheirColumnStayInTheirCells) {
     std::string drawn = run("pdftotext -raw '" + path("wide.pdf") + "' -").value_or("");
     std::erase(drawn, '\n');
     for (const std::string& name : {soil, layer}) EXPECT_NE(drawn.find(name), std::string::npos) << name;
+}
+
+// A name without blanks of any length: the soil tables keep their normal
+// size whatever the name's length, every other word of a short name's
+// export is there too, no word lies beyond the page's edge, and the name
+// reads back whole, broken inside its cells.
+TEST_F(PdfWholeText, ANameWithoutBlanksOfAnyLengthLeavesItsTablesLegibleAndWhole) {
+    struct Read {
+        std::map<std::string, double> heights;  // each word's tallest box
+        std::string name_pieces;                 // the name's pieces joined in reading order
+        double page_width = 0.0;
+        double rightmost = 0.0;
+    };
+    const auto export_named = [&](const std::string& named, const std::string& name, const char* file) {
+        command("edit " + named + " name=" + name);
+        command("export " + path(file) + " sections=soils");
+        Read read;
+        const std::string html = run("pdftotext -bbox '" + path(file) + "' -").value_or("");
+        std::smatch m;
+        if (std::regex_search(html, m, std::regex(R"re(<page width="([\d.]+)")re"))) read.page_width = std::stod(m[1]);
+        for (const std::vector<Word>& page : words_by_page(path(file)))
+            for (const Word& w : page) {
+                read.rightmost = std::max(read.rightmost, w.x1);
+                if (std::regex_match(w.text, std::regex("[Qqxz]+"))) read.name_pieces += w.text;
+                else read.heights[w.text] = std::max(read.heights[w.text], w.y1 - w.y0);
+            }
+        return read;
+    };
+    const auto name_of = [](std::size_t letters) {
+        std::string name = "Q";
+        while (name.size() < letters) name += "qxz"[name.size() % 3];
+        return name;
+    };
+    // A soil's name, then a layer's: each shown in cells of its own.
+    for (const std::string named : {"soils 1", "layers 1"}) {
+        SCOPED_TRACE(named);
+        const Read plain = export_named(named, name_of(8), "plain.pdf");
+        ASSERT_FALSE(plain.heights.empty());
+        ASSERT_GT(plain.page_width, 0.0);
+        ASSERT_NE(plain.heights.find("Thickness"), plain.heights.end());
+        const std::size_t shown = plain.name_pieces.size() / 8;  // the cells that show the name
+        ASSERT_GE(shown, 1u);
+        for (const std::size_t letters : {60, 250, 1500, 4000}) {
+            SCOPED_TRACE(std::to_string(letters) + " letters");
+            const std::string name = name_of(letters);
+            const Read got = export_named(named, name, "long.pdf");
+            for (const auto& [word, height] : plain.heights) {
+                const auto found = got.heights.find(word);
+                ASSERT_NE(found, got.heights.end()) << "'" << word << "' is lost";
+                EXPECT_NEAR(found->second, height, 0.05) << "'" << word << "' changes size";
+            }
+            std::string want;
+            for (std::size_t k = 0; k < shown; ++k) want += name;
+            EXPECT_EQ(got.name_pieces, want);
+            EXPECT_LE(got.rightmost, got.page_width);
+        }
+        export_named(named, "Short", "plain.pdf");
+    }
 }
 
 }  // namespace
