@@ -35,19 +35,19 @@ std::string package_title(const std::string& package) {
     return text.substr(open + 10, close - open - 10);
 }
 
-struct TitleCase {
+struct WorkbookTitleCase {
     const char* title;
     const char* project_name;
     const char* expected;
 };
 
 TEST(ReportBuilderWorkbookTitle, TheWindowAndTheConsoleGiveTheSameTitle) {
-    const TitleCase cases[] = {
+    const WorkbookTitleCase cases[] = {
         {"Pier P-3", "Harbour", "Pier P-3"},
         {"", "Pier P-3", "Pier P-3"},
         {"", "", "Kelvara Report"},
     };
-    for (const TitleCase& c : cases) {
+    for (const WorkbookTitleCase& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " / " + c.project_name);
         core::Project project = test::fixture("runs/soft_clay.json");
         project.info.title = c.title;
