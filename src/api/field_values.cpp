@@ -11,6 +11,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/catalog/prestress_force.h"
 #include "core/input_validation/rules.h"
 #include "core/input_validation/tables.h"
 #include "core/project/records.h"
@@ -114,6 +115,11 @@ Value spec_value(const FieldSpec& spec, const Value& v, std::string_view /*units
         case FieldKind::Text: break;
     }
     return text_form(v);
+}
+
+Value section_parameter_value(std::string_view key, const core::Map& params, const Value& v, std::string_view units) {
+    if (key != "ps_force" || !v.is_text() || core::strip(v.as_text()) != SEVENTY_PERCENT_WORD) return v;
+    return Value(core::catalog::seventy_percent_prestress_force(params, units));
 }
 
 Value like(const Value& old, const Value& v) {

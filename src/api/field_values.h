@@ -23,6 +23,16 @@ namespace kelvara::api {
 // change the result.
 core::Value spec_value(const core::fieldspec::FieldSpec& spec, const core::Value& v, std::string_view units);
 
+// The word a section's prestress force `ps_force` may be given as: the
+// force at 70 % of the breaking force of all the section's strands, the
+// one computation of the section editor's "Compute 70% Prestress Force and
+// Stress" button, worked out on the section's fields as they stand.
+inline constexpr std::string_view SEVENTY_PERCENT_WORD = "70%";
+// `v`, or for `ps_force` given as SEVENTY_PERCENT_WORD that force of the
+// section whose fields are `params`, in the project's `units`.
+core::Value section_parameter_value(std::string_view key, const core::Map& params, const core::Value& v,
+                                    std::string_view units);
+
 // A given value coerced to the kind of the value it replaces: a truth
 // value, an integer or a real as read_bool, read_int, read_float; a blank
 // slot takes none for an empty word, a number when one can be read, and

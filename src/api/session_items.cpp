@@ -145,7 +145,8 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
                                text_of(item, key == "sections" ? "type_key" : "model_key"));
         Value& params = item["params"];
         if (!params.is_map()) params = Value(Map{});
-        params.as_map()[name] = spec_value(*spec, v, units);
+        const Value given = key == "sections" ? section_parameter_value(name, params.as_map(), v, units) : v;
+        params.as_map()[name] = spec_value(*spec, given, units);
     } else {
         set_plain_field(key, item, name, v);
     }

@@ -340,8 +340,11 @@ SetEntry Session::resolve_set(std::string_view path, const Value& value) {
         const Value* old = map->get(last.name);
         if (!spec && !old)
             throw CommandError("'" + last.name + "' is not a parameter of " + where + ". Use 'fields' to list them.");
+        const std::string& units = project().options.units;
+        const bool of_section = owner && owner->info().name == "Section";
+        const Value given = of_section ? section_parameter_value(last.name, *map, value, units) : value;
         entry.value = naming_refusals(trimmed, last.name, [&] {
-            return spec ? spec_value(*spec, value, project().options.units) : like(old ? *old : Value(), value);
+            return spec ? spec_value(*spec, given, units) : like(old ? *old : Value(), given);
         });
         if (last.index) throw CommandError("Index a parameter list with set <path>[n] only for list values.");
         entry.parent_is_map = true;

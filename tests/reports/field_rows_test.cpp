@@ -72,7 +72,7 @@ TEST(FieldRows, FieldValueCellAndShow) {
         {"flag as number", flag, "SI", 2, "text:yes", true},
         {"flag as empty text", flag, "SI", "", "text:no", false},
         {"number zero", length, "SI", 0.0, "num:0", false},
-        {"negative zero", length, "SI", -0.0, "num:-0", false},
+        {"negative zero", length, "SI", -0.0, "num:0", false},
         {"number", length, "SI", 600.0, "num:600", true},
         {"number in a text", length, "SI", "2.5", "num:2.5", true},
         {"padded text number", length, "SI", " -3e2 ", "num:-300", true},

@@ -68,7 +68,8 @@ TEST(NumberCell, TurnsEveryValueIntoACellWithEitherSeparator) {
         {Value(0.000015), 6, 0.000015, "1.5e-05", "1,5e-05"},
         {Value(2.5e15), 6, 2.5e15, "2.5e+15", "2,5e+15"},
         {Value(1e20), 6, 1e20, "1e+20", "1e+20"},
-        {Value(-0.0), 6, -0.0, "-0", "-0"},
+        // A negative zero is the zero every other view shows.
+        {Value(-0.0), 6, 0.0, "0", "0"},
         {Value(1234.5678), 3, 1234.5678, "1235", "1235"},
         {Value(0.123456789), 3, 0.123456789, "0.123", "0,123"},
     };

@@ -77,10 +77,13 @@ TEST(SummarySection, RowsStatusesAndClosingParagraphs) {
                                 "Zero-defl. points"}));
     ASSERT_EQ(t.rows.size(), 5u);
     EXPECT_EQ(section_results_texts(t.rows[0]), (Texts{"1", "converged", "6", "3", "0", "0", "0", "0", "0", "2"}));
-    EXPECT_EQ(section_results_texts(t.rows[1]), (Texts{"2", "not analysed (Run Analysis = No)", "0", "—", "0", "0", "0", "0", "0",
-                                       "—"}));
+    // A case not run and the last iterate of a case without a solution are
+    // no results: their values are dashes, their status says why.
+    EXPECT_EQ(section_results_texts(t.rows[1]), (Texts{"2", "not analysed (Run Analysis = No)", "0", "—", "—", "—", "—", "—",
+                                                       "—", "—"}));
     EXPECT_EQ(cell_text(t.rows[2][1]), "no solution — near-zero pivot");
-    EXPECT_EQ(cell_text(t.rows[4][1]), "no solution — deflection limit exceeded");
+    EXPECT_EQ(section_results_texts(t.rows[4]), (Texts{"5", "no solution — deflection limit exceeded", "0", "—", "—", "—",
+                                                       "—", "—", "—", "—"}));
     EXPECT_TRUE(std::holds_alternative<std::int64_t>(t.rows[0][0]));
     EXPECT_TRUE(std::holds_alternative<std::int64_t>(t.rows[0][9]));
 
@@ -132,7 +135,7 @@ TEST(SummarySection, DeflectionAtTheGroundWhenTheHeadStandsAbove) {
     }
 }
 
-TEST(ProfilesSection, TablePerCaseAndASentenceForCasesNotRun) {
+TEST(ProfilesSection, TablePerSolvedCaseAndASentenceForEveryOther) {
     const std::vector<LoadCaseResult> results = {load_case(1, {3, 1, -1, -2, 4}),
                                                  load_case(2, {SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN, SectionResultsNaN}, "not_run", false),
                                                  load_case(3, {1, 1, 1, 1, 1}, "excessive_deflection", false)};
@@ -144,7 +147,9 @@ TEST(ProfilesSection, TablePerCaseAndASentenceForCasesNotRun) {
     EXPECT_EQ(first.title, "Load Case 1 — response profile");
     EXPECT_EQ(first.rows.size(), 3u);  // nodes 0, 2, 4 at print increment 2
     EXPECT_EQ(std::get<Paragraph>(report[0].blocks[1]).text, "Load Case 2 was not analysed (Run Analysis = No).");
-    EXPECT_EQ(std::get<Table>(report[0].blocks[2]).title, "Load Case 3 — response profile");
+    // The last iterate of a case without a solution is no response profile.
+    EXPECT_EQ(std::get<Paragraph>(report[0].blocks[2]).text,
+              "Load Case 3: no solution — deflection limit exceeded; no response profile is given.");
 }
 
 namespace fs = std::filesystem;

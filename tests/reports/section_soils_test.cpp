@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/soil_models/registry.h"
+#include "reports/html/report_html.h"
 #include "report_test_util.h"
 
 namespace kelvara::reports {
@@ -175,6 +176,55 @@ TEST(SoilsSection, UsDisplayUnits) {
     EXPECT_EQ(lt.headers[3], "Thickness (ft)");
     EXPECT_EQ(texts(lt), (Rows{{"Thick", "0", "10", "10", "Clay", "Soft Clay (Matlock)"}}));
     EXPECT_EQ(outline(blocks).back(), "p: Water table depth below ground (ft): 5");
+}
+
+// A zero that stands for the program default is printed with the value the
+// run uses beside it, one for each part of the profile where it differs (a
+// sand layer across the water table); a negative zero is printed as 0, and
+// every writer reads the same cells.
+TEST(SoilsSection, TypedZerosShowTheDefaultsTheRunUses) {
+    Project p;
+    p.options.units = "SI";
+    p.water_table_depth = 2.0;
+    SoilMaterial sand = material("Loose sand", "sand_reese");
+    sand.gamma_unsat = 17.0;
+    sand.gamma_sat = 19.0;
+    sand.params = Map{{"phi", 30.0}, {"k", 0.0}, {"enhanced", true}, {"alpha", -0.0}, {"K0", 0.5}};
+    SoilMaterial silt = material("Silt", "silt_cemented");
+    silt.gamma_unsat = 18.0;
+    silt.gamma_sat = 20.0;
+    silt.params = Map{{"cu", 50.0}, {"phi", 30.0}, {"k", 0.0}};
+    SoilMaterial typed = material("Dense sand", "sand_reese");
+    typed.gamma_unsat = 19.0;
+    typed.gamma_sat = 20.0;
+    typed.params = Map{{"phi", 38.0}, {"k", 40000.0}};
+    p.soils = {sand, silt, typed};
+    p.layers = {layer("Sand", 4.0, 0), layer("Silt", 3.0, 1), layer("Dense", 5.0, 2)};
+
+    const std::vector<Block> blocks = section_blocks(p, "soils");
+    const Table sands = table_titled(blocks, "Soil Materials — " + label_of("sand_reese"));
+    auto column = [](const Table& t, const std::string& start) {
+        for (std::size_t i = 0; i < t.headers.size(); ++i)
+            if (t.headers[i].rfind(start, 0) == 0) return i;
+        ADD_FAILURE() << "no column " << start;
+        return std::size_t{0};
+    };
+    const Rows sand_rows = texts(sands);
+    ASSERT_EQ(sand_rows.size(), 2u);
+    // φ 30° above the water table (γ′ 17) and below it (γ′ 9.19).
+    EXPECT_EQ(sand_rows[0][column(sands, "Subgrade modulus")], "0 (default 12946.4 / 9377.13)");
+    EXPECT_EQ(sand_rows[0][column(sands, "Wedge angle")], "0 (default 15)");
+    EXPECT_EQ(sand_rows[0][column(sands, "Earth pressure")], "0.5");
+    // A field the material leaves out is blank, with its default beside it.
+    EXPECT_EQ(sand_rows[0][column(sands, "Depth exponent")], "(default 0.6)");
+    EXPECT_EQ(sand_rows[1][column(sands, "Subgrade modulus")], "40000");
+    const Table silts = table_titled(blocks, "Soil Materials — " + label_of("silt_cemented"));
+    EXPECT_EQ(texts(silts)[0][column(silts, "Subgrade modulus")].rfind("0 (default ", 0), 0u);
+
+    const Report report = build_report(p, nullptr, nullptr, std::vector<std::string>{"soils"});
+    const std::string html = report_html(report, "Soils");
+    EXPECT_NE(html.find("0 (default 12946.4 / 9377.13)"), std::string::npos);
+    EXPECT_EQ(html.find(">-0<"), std::string::npos);
 }
 
 }  // namespace

@@ -75,10 +75,10 @@ TEST(LoadCaseSummaryRows, EachKindStatusAndNumberAsTheTableShowsIt) {
          {"LC9", "100", "50", "10", "0.0125", "-0.002", "312.5", "-120", "yes"}},
         {"not run: loads as its kind, dashes for the response", result(10, 4, "not_run", false),
          {"LC10", "", "50", "10", DASH, DASH, DASH, DASH, "not run"}},
-        {"another abort reason: values as stored, FAIL", stopped,
-         {"LC8", "100", "50", "10", "nan", "-0.002", "312.5", "-120", "FAIL"}},
-        {"no abort reason, not converged", result(11, 1, "", false),
-         {"LC11", "100", "50", "10", "0.0125", "-0.002", "312.5", "-120", "NO"}},
+        // The last iterate of a case without a solution is no result.
+        {"another abort reason: dashes, FAIL", stopped, {"LC8", "100", "50", "10", DASH, DASH, DASH, DASH, "FAIL"}},
+        {"no abort reason, not converged: dashes, NO", result(11, 1, "", false),
+         {"LC11", "100", "50", "10", DASH, DASH, DASH, DASH, "NO"}},
         {"six significant digits", big, {"LC7", "123457", "50", "10", "2.5e-05", "0", "1234567", "-120", "yes"}},
     };
     for (const Case& c : cases) {

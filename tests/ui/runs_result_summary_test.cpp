@@ -22,7 +22,18 @@ LoadCaseResult result(double y, double m, bool converged = true, std::string nam
 TEST(ResultSummary, Texts) {
     EXPECT_EQ(result_summary_text({result(0.0125, 250), result(-0.01, -100), result(0.002, 10, false)}, "SI"),
               QStringLiteral("<b>3 load cases</b> \u00b7 2 converged \u00b7 max |y_top| 0.0125 m \u00b7 max |M| 250 "
-                             "kN\u00b7m"));
+                             "kN\u00b7m \u00b7 no solution: LC0"));
+    // The maxima are the solved cases' only; a case not run is not named.
+    LoadCaseResult unsolved = result(8.199, 4917, false);
+    unsolved.index = 1;
+    LoadCaseResult not_run = result(0.0, 0.0, false);
+    not_run.solve.abort_reason = "not_run";
+    LoadCaseResult combination = result(9.0, 9000, false, "Strength I");
+    EXPECT_EQ(result_summary_text({unsolved, result(0.0125, 250), not_run}, "SI"),
+              QStringLiteral("<b>3 load cases</b> \u00b7 1 converged \u00b7 max |y_top| 0.0125 m \u00b7 max |M| 250 "
+                             "kN\u00b7m \u00b7 no solution: LC1"));
+    EXPECT_TRUE(result_summary_text({combination, unsolved}, "SI")
+                    .endsWith(QStringLiteral("max |M| 0 kN\u00b7m \u00b7 no solution: Strength I, LC1")));
     EXPECT_EQ(result_summary_text({}, "SI"),
               QStringLiteral("<b>0 load cases</b> \u00b7 0 converged \u00b7 max |y_top| 0 m \u00b7 max |M| 0 kN\u00b7m"));
     EXPECT_EQ(result_summary_text({result(-0.02, 1234567)}, "US"),

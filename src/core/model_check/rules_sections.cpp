@@ -9,6 +9,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
+#include "core/fiber_builders/readers.h"
 #include "core/model_check/bar_rules.h"
 #include "core/model_check/check_model_internal.h"
 #include "core/model_check/readers.h"
@@ -40,6 +41,9 @@ const std::vector<std::string> SOFTENING_TYPES = {
     "round_concrete", "rect_concrete", "round_casing", "round_casing_core", "round_ps",
     "round_ps_void",  "square_ps",     "square_ps_void", "oct_ps",          "oct_ps_void",
 };
+
+const std::vector<std::string> PRESTRESSED_TYPES = {"round_ps", "round_ps_void", "square_ps",
+                                                    "square_ps_void", "oct_ps", "oct_ps_void"};
 
 bool is_reinforced_round_or_rect(const std::string& t) { return t == "round_concrete" || t == "rect_concrete"; }
 
@@ -208,6 +212,27 @@ void section_data_rule(CheckContext& k) {
                            "elastoplastic moment curvature; the curve is computed with the softening adjustment, "
                            "which the section editor switches off for this combination.",
                        "Clear Adjust Softening of Moment Curvature, or open the section and press OK.");
+    }
+
+    // A prestressed section without prestress is analysed as plain
+    // concrete: the force is filled by the section editor's button alone, so
+    // a section built by commands or in a file keeps the default 0 unless
+    // told. The loss is read as the fibre builder reads it.
+    for (std::size_t i = 0; i < pile_section.size(); ++i) {
+        const Section& sec = pile_section[i];
+        if (!is_member(PRESTRESSED_TYPES, sec.type_key)) continue;
+        const double force = num_nonzero_or(sec.params, "ps_force", 0.0);
+        const double loss = fiber_builders::present_number_or(sec.params, "ps_loss_frac", 0.15);
+        if (force * (1.0 - loss) > 0.0) continue;
+        const std::string n = std::to_string(i + 1);
+        const std::string why = force > 0.0 ? "its Fraction of Loss of Prestress is 1 or more, which leaves no prestress"
+                                            : "its Prestress Force Before Losses is 0";
+        k.flag_warning("PS-FORCE-ZERO",
+                       section_label(i + 1) + " is a prestressed concrete section, but " + why +
+                           ": the analysis treats it as concrete without prestress.",
+                       "In the window, open the section and press \"Compute 70% Prestress Force and Stress\" under "
+                       "Prestressing, or type the force; in the console or through the assistant, give "
+                       "set sections[" + n + "].params.ps_force=70% (or the force).");
     }
 
     const std::string unit_info = units == "SI" ? "mm" : "in";

@@ -72,8 +72,12 @@ void draw_curves(const PanelsFrame& f, const Panel& pn) {
         halo.setAlpha(46);
         glow.setColor(halo);
         glow.setCapStyle(Qt::RoundCap);
-        const QPen pen(color, 1.8);
-        add_curve(f.sc, runs, glow);
+        QPen pen(color, 1.8);
+        // The last iterate of a case without a solution is drawn dashed and
+        // without its glow, so that it never reads as a result.
+        const bool solved = lc.solve.converged;
+        if (!solved) pen.setStyle(Qt::DashLine);
+        if (solved) add_curve(f.sc, runs, glow);
         add_curve(f.sc, runs, pen);
         // The markers of a curve are one item too.
         std::vector<QPointF> centres;
@@ -130,10 +134,14 @@ void draw_legend(const PanelsFrame& f) {
         const double lx = legend_x + 86.0 * (pos / rows);
         const double ly = 20.0 * (pos % rows);
         const QColor color = load_case_color(pos);
-        f.sc.addLine(QLineF(lx, ly + 10, lx + 24, ly + 10), QPen(color, 1.8));
+        const bool unsolved = !lc.solve.converged && lc.solve.abort_reason != "not_run";
+        QPen line(color, 1.8);
+        if (unsolved) line.setStyle(Qt::DashLine);
+        f.sc.addLine(QLineF(lx, ly + 10, lx + 24, ly + 10), line);
         add_marker(f.sc, pos, lx + 12, ly + 10, color);
-        const QString text = !lc.display_name.empty() ? QString::fromStdString(lc.display_name)
-                                                       : QStringLiteral("LC%1").arg(lc.index);
+        QString text = !lc.display_name.empty() ? QString::fromStdString(lc.display_name)
+                                                 : QStringLiteral("LC%1").arg(lc.index);
+        if (unsolved) text += QStringLiteral(" (no solution)");
         add_text(f.sc, text, f.font, ink, lx + 30, ly)->setToolTip(head_condition_label(lc.bc_type));
     }
     if (f.lt.empty()) return;

@@ -23,6 +23,11 @@ bool needs_load_cases(std::string_view key) { return key == "summary" || key == 
 
 }  // namespace
 
+std::string report_title(const core::project::ProjectInfo& info) {
+    if (!info.title.empty()) return info.title;
+    return info.project_name.empty() ? std::string("Kelvara Report") : info.project_name;
+}
+
 Report build_report(const core::Project& project, const std::vector<core::runs::LoadCaseResult>* results,
                     const core::model::PileModel* model, const std::optional<std::vector<std::string>>& selected,
                     std::int64_t print_increment, bool narrow, const SpecialResults* special_results,

@@ -79,6 +79,11 @@ Report build_report(const core::Project& project,
                     const std::vector<core::model_check::CheckFinding>* validation_findings = nullptr,
                     const ReportSeams& seams = {});
 
+// The title of every report document of the project, whichever door writes
+// it and in whichever format: the project's title, else its project name,
+// else "Kelvara Report".
+std::string report_title(const core::project::ProjectInfo& info);
+
 // The section functions, one per key, in report order.
 std::optional<std::vector<Block>> project_section(const BuildContext& ctx);
 std::optional<std::vector<Block>> options_section(const BuildContext& ctx);

@@ -65,6 +65,9 @@ std::string_view report_section_title(std::string_view key) {
 Cell number_cell(double v, int digits, std::string_view decimal_point) {
     if (std::isnan(v)) return std::string("\u2014");
     if (std::isinf(v)) return std::string(v > 0 ? "\u221E" : "\u2212\u221E");
+    // A negative zero (a value typed as -0, a reaction where the soil gives
+    // none) is the zero every other view shows, never "-0".
+    if (v == 0.0) v = 0.0;
     return Num{v, core::display_number(v, "." + std::to_string(digits) + "g", decimal_point)};
 }
 

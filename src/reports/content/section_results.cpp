@@ -116,22 +116,20 @@ std::optional<std::vector<Block>> summary_section(const BuildContext& ctx) {
     std::vector<std::string> diagnostics;
     for (const LoadCaseResult& lc : results) {
         const SolveResult& sv = lc.solve;
-        const bool not_run = sv.abort_reason == "not_run";
         // A combination of an LRFD run goes by its name, a load case by its number.
-        Row row{lc.display_name.empty() ? Cell(lc.index) : Cell(lc.display_name),
-                status_text(sv),
-                sv.iterations,
-                ctx.units.number(lc.top_deflection),
-                ctx.units.number(lc.top_slope),
-                ctx.units.number(lc.max_moment),
-                ctx.fd(core::Value(lc.depth_max_moment)),
-                ctx.units.number(lc.max_shear),
-                ctx.fd(core::Value(lc.depth_max_shear))};
-        if (not_run)
-            row.emplace_back(std::string("—"));
-        else
-            row.emplace_back(zero_deflection_points(sv.y));
-        if (above_ground) row.push_back(ctx.units.number(deflection_at_depth(sv, stick_up)));
+        Row row{lc.display_name.empty() ? Cell(lc.index) : Cell(lc.display_name), status_text(sv), sv.iterations};
+        if (!sv.converged) {
+            // The last iterate of a case without a solution is no result;
+            // its status says why.
+            const std::size_t values = above_ground ? 8 : 7;
+            for (std::size_t i = 0; i < values; ++i) row.emplace_back(std::string("—"));
+        } else {
+            row.insert(row.end(), {ctx.units.number(lc.top_deflection), ctx.units.number(lc.top_slope),
+                                   ctx.units.number(lc.max_moment), ctx.fd(core::Value(lc.depth_max_moment)),
+                                   ctx.units.number(lc.max_shear), ctx.fd(core::Value(lc.depth_max_shear)),
+                                   zero_deflection_points(sv.y)});
+            if (above_ground) row.push_back(ctx.units.number(deflection_at_depth(sv, stick_up)));
+        }
         table.rows.push_back(std::move(row));
         const std::string case_name = lc.display_name.empty() ? std::to_string(lc.index) : lc.display_name;
         if (auto line = diagnostic_line(ctx, lc, case_name)) diagnostics.push_back(std::move(*line));
@@ -155,6 +153,8 @@ std::optional<std::vector<Block>> profiles_section(const BuildContext& ctx) {
             lc.display_name.empty() ? "Load Case " + std::to_string(lc.index) : lc.display_name;
         if (lc.solve.abort_reason == "not_run")
             blocks.emplace_back(Paragraph{name + " was not analysed (Run Analysis = No)."});
+        else if (!lc.solve.converged)
+            blocks.emplace_back(Paragraph{name + ": " + status_text(lc.solve) + "; no response profile is given."});
         else
             blocks.emplace_back(profile_table(lc.solve, name + " — response profile", ctx.print_increment, ctx.narrow,
                                               ctx.units, ctx.units.depth_factor()));

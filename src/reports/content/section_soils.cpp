@@ -1,13 +1,21 @@
 // The Soil Materials & Layers section: one material table per p-y model in
 // order of first use, the user p-y points of user-curve materials, the layer
 // profile with depths accumulated from the thicknesses, and the water table.
+#include <algorithm>
+#include <cmath>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/base/lenient.h"
+#include "core/model/geometry.h"
+#include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_profile/layer_table.h"
+#include "core/soil_profile/stress.h"
 #include "reports/content/build_report.h"
 #include "reports/content/field_rows.h"
 
@@ -34,6 +42,76 @@ std::optional<std::pair<Value, Value>> point_values(const Value& point) {
     return std::nullopt;
 }
 
+// The pile width at soil depth z of the run's model: that of the node
+// nearest z; 0 without a model.
+double width_at(const core::model::PileModel* model, double z) {
+    if (model == nullptr || model->b.empty() || model->x_soil.size() != model->b.size()) return 0.0;
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < model->x_soil.size(); ++i)
+        if (std::fabs(model->x_soil[i] - z) < std::fabs(model->x_soil[best] - z)) best = i;
+    return model->b[best];
+}
+
+// The defaults the run takes for the fields a material leaves at zero, by
+// field key: the distinct values over the layers of the material, each part
+// of a layer above and below the water table at its middle depth, in depth
+// order. A default that needs the pile width is left out without a model.
+std::map<std::string, std::vector<double>, std::less<>> run_defaults(const BuildContext& ctx,
+                                                                     const SoilMaterial& material) {
+    std::map<std::string, std::vector<double>, std::less<>> out;
+    const core::Project& p = ctx.project;
+    const std::string& units = ctx.units.system();
+    const double gamma_w = core::model::detail::gamma_w_of(units);
+    const std::optional<double> wt =
+        p.water_table_depth ? std::optional<double>(p.water_table_depth->value()) : std::nullopt;
+    try {
+        const core::soil_profile::LayerTablePtr table = core::soil_profile::layer_table(p);
+        double top = 0.0;
+        for (const core::project::Layer& layer : p.layers) {
+            const double bottom = top + layer.thickness;
+            const bool mine = layer.soil_idx && *layer.soil_idx >= 0 &&
+                              static_cast<std::size_t>(*layer.soil_idx) < p.soils.size() &&
+                              &p.soils[static_cast<std::size_t>(*layer.soil_idx)] == &material;
+            std::vector<std::pair<double, double>> parts{{top, bottom}};
+            if (wt && *wt > top && *wt < bottom) parts = {{top, *wt}, {*wt, bottom}};
+            for (const auto& [from, to] : mine ? parts : std::vector<std::pair<double, double>>{}) {
+                const double z = (from + to) / 2.0;
+                core::soil_models::DefaultsGeom g;
+                g.b = width_at(ctx.model, z);
+                g.units = units;
+                g.loading = p.options.loading_type;
+                g.gamma_layer = core::soil_profile::gamma_eff_at(&material, z, wt, gamma_w);
+                g.gamma_eff_avg = z > 0.0 ? core::soil_profile::sigma_v_eff_at(*table, z, wt, gamma_w) / z : 0.0;
+                const core::Map defaults = core::soil_models::default_values(material.model_key, material.params, g);
+                for (const auto& [key, value] : defaults) {
+                    if (key == "z_rot" && g.b <= 0.0) continue;
+                    const std::optional<double> x = core::as_double(value);
+                    if (!x) continue;
+                    std::vector<double>& seen = out[key];
+                    if (std::find(seen.begin(), seen.end(), *x) == seen.end()) seen.push_back(*x);
+                }
+            }
+            top = bottom;
+        }
+    } catch (const std::exception&) {
+        // Values the run could not read either leave the typed values alone.
+        out.clear();
+    }
+    return out;
+}
+
+// A typed zero that means "default", with the value the run used beside it.
+Cell defaulted_cell(const BuildContext& ctx, const core::fieldspec::FieldSpec& field, const Cell& typed,
+                    const std::vector<double>& used) {
+    const std::string shown = cell_text(typed);
+    std::string text = shown.empty() ? std::string("(default ") : shown + " (default ";
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (i) text += " / ";
+        text += cell_text(field_value(field, Value(used[i]), ctx.units).cell);
+    }
+    return text + ")";
+}
+
 Table material_table(const BuildContext& ctx, const core::fieldspec::TypeSpec& spec,
                      const std::vector<const SoilMaterial*>& group) {
     const std::string& units = ctx.units.system();
@@ -44,9 +122,13 @@ Table material_table(const BuildContext& ctx, const core::fieldspec::TypeSpec& s
     for (const SoilMaterial* m : group) {
         Row row{m->name, ctx.units.display(m->gamma_unsat.to_value(), "unit_weight_soil"),
                 ctx.units.display(m->gamma_sat.to_value(), "unit_weight_soil")};
+        const auto defaults = run_defaults(ctx, *m);
         for (const auto& field : spec.fields) {
             const Value* v = m->params.get(field.key);
-            row.push_back(field_value(field, v != nullptr ? *v : Value(), ctx.units).cell);
+            Cell cell = field_value(field, v != nullptr ? *v : Value(), ctx.units).cell;
+            const auto used = defaults.find(field.key);
+            if (used != defaults.end() && !used->second.empty()) cell = defaulted_cell(ctx, field, cell, used->second);
+            row.push_back(std::move(cell));
         }
         t.rows.push_back(std::move(row));
     }

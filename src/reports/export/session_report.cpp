@@ -21,10 +21,7 @@ Report session_report(const api::Session& session, const api::ReportRequest& req
                         request.narrow, stored.special.empty() ? nullptr : &stored.special, nullptr);
 }
 
-std::string session_report_title(const api::Session& session) {
-    const std::string& title = session.project().info.title;
-    return title.empty() ? std::string(DEFAULT_REPORT_TITLE) : title;
-}
+std::string session_report_title(const api::Session& session) { return report_title(session.project().info); }
 
 std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view) {
     return figure_module().picture(figures::FigureSource{session.project(), session.results()}, view);
@@ -62,7 +59,7 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
             sheets = [&steps](std::size_t written, std::size_t total) {
                 steps("writing sheet " + std::to_string(written) + " of " + std::to_string(total));
             };
-        write_xlsx_file(report, request.writer_path, request.path, "Kelvara Report", sheets, request.warn);
+        write_xlsx_file(report, request.writer_path, request.path, title, sheets, request.warn);
     } else if (request.format == ".docx") {
         write_docx_file(report, request.writer_path, title);
     } else if (const std::u32string missing = write_pdf_file(report, request.writer_path, title, steps);

@@ -17,15 +17,14 @@ namespace kelvara::reports {
 // sections, print increment and layout.
 Report session_report(const api::Session& session, const api::ReportRequest& request);
 
-// The title a Word or PDF report of the session gets: the project's title,
-// else "Kelvara Report".
+// The title every report file of the session gets (report_title of the
+// project's information), the same as the window's report builder gives.
 std::string session_report_title(const api::Session& session);
 
 // Builds the report of the session's project and last results with the
 // request's sections, print increment and layout and the figures its
 // figure words pick (drawn by the figure module), and writes it to the
-// request's path in its format: Word and PDF titled by the project's title
-// (else "Kelvara Report"), Excel always by the writer's default title.
+// request's path in its format, titled by session_report_title.
 void write_session_report(api::Session& session, const api::ReportRequest& request);
 
 // One picture of the session's project and results for a view word

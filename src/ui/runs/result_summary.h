@@ -18,8 +18,10 @@ class QLabel;
 namespace kelvara::ui::runs {
 
 // "<b>3 load cases</b> · 2 converged · max |y_top| 0.0125 m · max |M| 250
-// kN·m": "combination" when any result carries a display name, the
-// numbers in the format .4g with the display decimal separator.
+// kN·m · no solution: LC1": "combination" when any result carries a
+// display name, the maxima over the converged cases only, in the format
+// .4g with the display decimal separator, and the cases that ran without
+// a solution named at the end.
 QString result_summary_text(const std::vector<core::runs::LoadCaseResult>& results, std::string_view units);
 
 // The widgets the summary reaches; any of them may be missing.

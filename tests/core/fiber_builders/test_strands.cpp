@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -152,6 +153,51 @@ TEST(PrestressedBuilder, SquarePatternAndVoid) {
     }
     p["void_diameter"] = 30;
     EXPECT_NO_THROW(fiber_builders::detail::ps_section_to_fiber(ps("square_ps", p), "US"));  // no void on this type
+}
+
+// A 450 mm square prestressed pile with the "Square" strand pattern: the
+// side strands of the right face fill upwards from its middle and those of
+// the left face downwards (the left face is the right one turned by 180°),
+// so the strands' depths are symmetric about mid-depth and the layout
+// itself puts the prestress at the centroid. What moves it is the rule
+// that every strand acts its nominal radius less its equal-area radius
+// nearer the compression face: the prestress then bends the section at
+// zero curvature by Pe times that shift, plus the slice ripple, which
+// averages out over the strands.
+TEST(PrestressedBuilder, SquarePatternIsSymmetricAndThePrestressActsAtTheStrandShift) {
+    for (const int n : {8, 12}) {
+        SCOPED_TRACE(n);
+        Map p{{"width", 450.0}, {"n_strands", n}, {"ps_pattern", "square"}, {"ps_force", 1715.0563},
+              {"strand_size", "1/2\" 7-wire A=0.153"}};
+        const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("square_ps", p), "SI");
+        const auto& sec = *m.sec;
+        ASSERT_EQ(sec.bars.size(), static_cast<std::size_t>(n));
+        ASSERT_EQ(sec.strand_quant.size(), sec.bars.size());
+        double area = 0.0, first_moment = 0.0, acting = 0.0, ripple_bound = 0.0;
+        std::vector<double> offsets;
+        for (std::size_t i = 0; i < sec.bars.size(); ++i) {
+            const double y = sec.h / 2.0 - sec.bars[i].d;
+            offsets.push_back(y);
+            area += sec.bars[i].area;
+            first_moment += sec.bars[i].area * y;
+            acting += sec.bars[i].area * (y + sec.strand_shift + sec.strand_quant[i]);
+            ripple_bound = std::max(ripple_bound, std::fabs(sec.strand_quant[i]));
+        }
+        std::vector<double> mirrored = offsets;
+        for (double& y : mirrored) y = -y;
+        std::sort(offsets.begin(), offsets.end());
+        std::sort(mirrored.begin(), mirrored.end());
+        for (std::size_t i = 0; i < offsets.size(); ++i) EXPECT_NEAR(offsets[i], mirrored[i], 1e-12) << i;
+        EXPECT_NEAR(first_moment / area, 0.0, 1e-15);
+        // A half-inch strand: 6.35 mm less the radius of 98.71 mm².
+        EXPECT_NEAR(sec.strand_shift, 0.00635 - std::sqrt(0.153 * 0.00064516 / std::numbers::pi), 1e-15);
+        EXPECT_NEAR(sec.strand_shift, 0.000745, 1e-6);
+        const double eccentricity = acting / area;
+        EXPECT_NEAR(eccentricity, sec.strand_shift, ripple_bound);
+        // The moment of the effective prestress (0.85 of the force) about
+        // the centroid at zero curvature, kN·m.
+        EXPECT_NEAR(1715.0563 * 0.85 * sec.strand_shift, 1.086, 0.001);
+    }
 }
 
 TEST(PrestressedBuilder, BarsTakeTheirStrengthBySize) {

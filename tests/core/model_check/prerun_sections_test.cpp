@@ -390,6 +390,45 @@ TEST(PrerunSections, SofteningWithCaltransIsReportedWhereTheSweepReadsIt) {
     }
 }
 
+// A prestressed section left without prestress is analysed as plain
+// concrete; the check names the section, the field and the way to set it
+// at each door. A force with loss, or without loss given, is prestress.
+TEST(PrerunSections, PrestressedSectionWithoutPrestressIsReported) {
+    struct Case {
+        const char* what;
+        const char* type;
+        Map params;
+        const char* why;  // nullptr: nothing reported
+    };
+    const char* no_force = "its Prestress Force Before Losses is 0";
+    const std::vector<Case> cases = {
+        {"force absent", "square_ps", Map{}, no_force},
+        {"force 0", "round_ps_void", Map{{"ps_force", 0.0}}, no_force},
+        {"all lost", "square_ps_void", Map{{"ps_force", 1715.0}, {"ps_loss_frac", 1.0}},
+         "its Fraction of Loss of Prestress is 1 or more, which leaves no prestress"},
+        {"force with the default loss", "square_ps", Map{{"ps_force", 1715.0}}, nullptr},
+        {"force without loss", "round_ps", Map{{"ps_force", 1715.0}, {"ps_loss_frac", 0.0}}, nullptr},
+        {"reinforced concrete has no prestress", "round_concrete", Map{}, nullptr},
+    };
+    for (const Case& c : cases) {
+        Project p = testkit::healthy_project();
+        Map params{{"diameter", 450.0}, {"width", 450.0}, {"n_strands", 12}};
+        for (const auto& [k, v] : c.params) params.set(k, v);
+        p.sections.push_back(testkit::pile_section(c.type, params));
+        const std::vector<CheckFinding> found = testkit::having(testkit::check_project(p), "PS-FORCE-ZERO");
+        ASSERT_EQ(found.size(), c.why ? 1u : 0u) << c.what;
+        if (!c.why) continue;
+        EXPECT_EQ(found[0], CheckFinding("warning", "PS-FORCE-ZERO",
+                                         std::string("Section 2 is a prestressed concrete section, but ") + c.why +
+                                             ": the analysis treats it as concrete without prestress.",
+                                         "In the window, open the section and press \"Compute 70% Prestress Force "
+                                         "and Stress\" under Prestressing, or type the force; in the console or "
+                                         "through the assistant, give set sections[2].params.ps_force=70% (or the "
+                                         "force)."))
+            << c.what;
+    }
+}
+
 TEST(PrerunReinforcement, ConfinedSectionsNeedATransverseSpacing) {
     const struct {
         Map params;
@@ -506,7 +545,8 @@ TEST(PrerunReinforcement, FindingsOfASectionComeInTestOrderAfterEverySpacingFind
     p.sections = {
         testkit::pile_section("rect_concrete", Map{{"width", 300.0}, {"depth", 300.0}, {"cover", 150.0}, {"bundle", "b5"},
                                         {"pattern", "circle"}, {"num_bars", 400}, {"confined", true}}),
-        testkit::pile_section("round_ps", Map{{"diameter", 600.0}, {"n_strands", 8}, {"ps_cover", 0}, {"confined", true}}),
+        testkit::pile_section("round_ps", Map{{"diameter", 600.0}, {"n_strands", 8}, {"ps_cover", 0}, {"ps_force", 1000.0},
+                                             {"confined", true}}),
     };
     CodeList k;
     for (const auto& t : testkit::check_project(p))

@@ -27,29 +27,6 @@ std::string text_or(const core::Map& p, std::string_view key, std::string_view d
 
 }  // namespace
 
-double strand_fpu_ksi_of(const core::Map& params) {
-    const core::Value* type = params.get("strand_type");
-    const std::string t = type ? core::catalog::key_text(*type) : std::string("g300");
-    const core::Value* size_value = params.get("strand_size");
-    const std::string size = size_value ? core::catalog::key_text(*size_value) : std::string();
-    if (t == "cfcc") return core::catalog::cfcc_row(strand_area_in2_of(params)).fpu_ksi;
-    double fallback = 270.0;
-    for (const auto& [key, fpu] : FPU_KSI_DEFAULTS)
-        if (key == t) fallback = fpu;
-    return core::catalog::strand_fpu_ksi(t, size, core::Value(), fallback).value_or(fallback);
-}
-
-double strand_area_in2_of(const core::Map& params) {
-    const core::Value* type = params.get("strand_type");
-    const core::Value* size = params.get("strand_size");
-    try {
-        return core::catalog::strand_area_in2(type ? core::catalog::key_text(*type) : std::string(),
-                                              size ? core::catalog::key_text(*size) : std::string());
-    } catch (const core::ValueError&) {
-        return 0.153;
-    }
-}
-
 std::string_view preview_shape(const core::Section& section) {
     const std::string_view type_key = section.type_key;
     const core::Map& p = section.params;

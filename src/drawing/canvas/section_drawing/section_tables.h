@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/base/value.h"
+#include "core/catalog/prestress_force.h"
 #include "core/project/records.h"
 #include "core/sections/derived_values.h"
 
@@ -23,27 +24,13 @@ namespace kelvara::drawing::canvas::section_drawing {
 
 // --- Strand strength and unit factors -----------------------------------------
 
-// fpu (ksi) of a strand type when the strand catalogue has no entry for its size.
-inline constexpr std::array<std::pair<std::string_view, double>, 6> FPU_KSI_DEFAULTS = {{
-    {"g250", 250.0},
-    {"g270", 270.0},
-    {"g300", 300.0},
-    {"smooth145", 145.0},
-    {"smooth160", 160.0},
-    {"deformed", 155.0},
-}};
-// The prestress box works in inches and ksi and shows SI results.
-inline constexpr double IN2_TO_MM2 = 645.16;
-inline constexpr double KSI_TO_MPA = 6.894757;
-
-// The fpu (ksi) the analysis uses for the strand of a section: the CFCC row
-// nearest by area for CFCC strands; otherwise the catalogue entry of type and
-// size, else the type's value above, else 270. A missing type is "g300".
-double strand_fpu_ksi_of(const core::Map& params);
-// Area (in²) of one strand of the section's type and size. A size whose "A="
-// holds no number counts as a size without an area (0.153 in²): the prestress
-// box reads it while the user types.
-double strand_area_in2_of(const core::Map& params);
+// The strand strength, area and unit factors of the prestress box are the
+// catalogue's, which the commands' 70 % force reads too.
+using core::catalog::FPU_KSI_DEFAULTS;
+using core::catalog::IN2_TO_MM2;
+using core::catalog::KSI_TO_MPA;
+inline double strand_fpu_ksi_of(const core::Map& params) { return core::catalog::section_strand_fpu_ksi(params); }
+inline double strand_area_in2_of(const core::Map& params) { return core::catalog::section_strand_area_in2(params); }
 
 // --- Drawing shapes ---------------------------------------------------------------
 

@@ -62,9 +62,10 @@ QStringList summary_row(const core::runs::LoadCaseResult& lc) {
     const AppliedHeadLoads applied = applied_head_loads(kind_of(lc));
     QStringList row{QStringLiteral("LC%1").arg(lc.index), applied.shear ? number(lc.v1) : QString(),
                     applied.moment ? number(lc.v2) : QString(), number(lc.axial)};
-    // A case that ran but failed or did not converge still shows what it
-    // stored; only one that never ran has nothing to show.
-    if (not_run(lc)) {
+    // The last iterate of a case that failed or did not converge is no
+    // result: like a case that never ran it has nothing to show, and its
+    // status says why.
+    if (!lc.solve.converged || !lc.solve.abort_reason.empty()) {
         const QString dash = QStringLiteral("\u2014");
         row << dash << dash << dash << dash;
     } else {

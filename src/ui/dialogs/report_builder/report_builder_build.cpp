@@ -217,8 +217,7 @@ std::optional<ReportBuilderDialog::Built> ReportBuilderDialog::build(bool quiet)
     // The figures come from the state the tables were built from, whatever
     // the window did meanwhile.
     add_figures(report, *state);
-    const core::project::ProjectInfo& info = state->project.info;
-    std::string title = !info.title.empty() ? info.title : !info.project_name.empty() ? info.project_name : "Kelvara Report";
+    std::string title = reports::report_title(state->project.info);
     return Built{std::move(report), std::move(title)};
 }
 

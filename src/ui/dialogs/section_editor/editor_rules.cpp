@@ -10,6 +10,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
+#include "core/catalog/prestress_force.h"
 #include "core/catalog/strands.h"
 #include "core/section_props/reinforcement.h"
 #include "core/sections/registry.h"
@@ -21,8 +22,6 @@ namespace kelvara::ui::dialogs::section_editor {
 using drawing::canvas::section_drawing::IN2_TO_MM2;
 using drawing::canvas::section_drawing::is_one_of;
 using drawing::canvas::section_drawing::KSI_TO_MPA;
-using drawing::canvas::section_drawing::strand_area_in2_of;
-using drawing::canvas::section_drawing::strand_fpu_ksi_of;
 using drawing::canvas::section_drawing::WARNED_CONCRETE_TYPES;
 using core::Map;
 using core::Value;
@@ -97,17 +96,11 @@ double concrete_area(const core::Section& section) {
 const PrestressUnits& prestress_units(std::string_view units) { return units == "US" ? US_PRESTRESS : SI_PRESTRESS; }
 
 double breaking_force_70(const core::Section& section, std::string_view units) {
-    const PrestressUnits& u = prestress_units(units);
-    const double fpu = strand_fpu_ksi_of(section.params) * u.fpu_factor;
-    const double area = strand_area_in2_of(section.params) * u.area_factor;
-    return 0.7 * fpu * area / u.force_divisor;
+    return core::catalog::strand_breaking_force_70(section.params, units);
 }
 
 double seventy_percent_force(const core::Section& section, std::string_view units) {
-    const double brk = breaking_force_70(section, units);
-    double n = std::trunc(number_or_zero(section.params, "n_strands"));
-    if (!std::isfinite(n)) n = 0.0;
-    return core::round_half_even(brk * n, 4);
+    return core::catalog::seventy_percent_prestress_force(section.params, units);
 }
 
 PrestressFigures prestress_figures(const core::Section& section, std::string_view units) {

@@ -94,7 +94,8 @@ std::vector<SummaryChart> summary_charts(const core::Project& proj, const std::v
     std::vector<double> seri[5];
     if (results != nullptr) {
         for (const LoadCaseResult& r : *results) {
-            if (r.solve.abort_reason == "not_run") continue;
+            // The last iterate of a case without a solution is no response.
+            if (!r.solve.converged) continue;
             xs.push_back(r.solve.shear.empty() ? 0.0 : std::fabs(r.solve.shear.front()));
             groups.emplace_back(r.bc_type, core::round_half_even(r.v2, 9), core::round_half_even(r.axial, 9));
             seri[0].push_back(std::fabs(r.top_deflection));

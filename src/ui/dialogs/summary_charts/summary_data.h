@@ -45,8 +45,8 @@ struct SummaryChart {
 };
 
 // The charts of the four-panel mode (no key) or of one single-chart key, in
-// grid order. results may be null (no run). A case that was not run is left
-// out.
+// grid order. results may be null (no run). A case that was not run, or
+// ran without a solution, is left out.
 std::vector<SummaryChart> summary_charts(const core::Project& proj,
                                          const std::vector<core::runs::LoadCaseResult>* results,
                                          std::optional<std::string_view> single = std::nullopt);
