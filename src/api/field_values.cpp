@@ -144,7 +144,11 @@ Value like(const Value& old, const Value& v) {
 
 Value field_value(ConstRecordRef obj, std::string_view name, const Value& old, const Value& value,
                   std::string_view path) {
-    const auto& record = obj.info();
+    return field_value(obj.info(), name, old, value, path);
+}
+
+Value field_value(const core::project::RecordInfo& record, std::string_view name, const Value& old,
+                  const Value& value, std::string_view path) {
     const core::project::FieldInfo* field = record.field(name);
     const bool three_state =
         core::input_validation::TRI_STATE_FIELDS().count({record.name, std::string(name)}) > 0;

@@ -35,6 +35,10 @@ core::Value like(const core::Value& old, const core::Value& v);
 // codes, counts and three-state fields; `path` names the field in messages.
 core::Value field_value(core::project::ConstRecordRef obj, std::string_view name, const core::Value& old,
                         const core::Value& value, std::string_view path);
+// The same for a field of a record of type `record` not yet made (an
+// element of a list given whole).
+core::Value field_value(const core::project::RecordInfo& record, std::string_view name, const core::Value& old,
+                        const core::Value& value, std::string_view path);
 
 // The registry field that describes the parameter `key` of a section (or
 // its global section option) or of a soil material; nullptr for any other

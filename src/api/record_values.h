@@ -6,7 +6,10 @@
 // have commands of their own and cannot change this way.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/base/value.h"
 #include "core/project/reflect.h"
@@ -23,6 +26,20 @@ namespace kelvara::api {
 // value that is no object, a name that is not a field, a value a field
 // refuses, and a changed section type, soil model or unit system.
 core::Map record_value(core::project::ConstRecordRef old, const core::Value& value, std::string_view path);
+
+// A whole list of records of type `element` given as a value (set layers
+// [...], or a list field inside a whole record): each element that is a map
+// names only the record's fields, and each plain value is read as that
+// field reads it; a section's or a soil's params are judged by the type or
+// model the element names and replace the defaults whole. A value a field
+// cannot read stays as given for the check of the rebuilt project. Elements not
+// named keep the record defaults when the project is rebuilt. `path` names
+// the list in messages (sections[2].name).
+// `held` gives the type or model key and the params of each item the list
+// holds now: a key one of them holds for the same type is taken as well.
+using HeldParams = std::vector<std::pair<std::string, const core::Map*>>;
+core::Value list_value(const core::project::RecordInfo& element, const core::List& given, const std::string& path,
+                       const HeldParams& held);
 
 // A record given directly, as a script may: of the old record's type it
 // replaces the old one whole (its copy, without further checks); a record
