@@ -6,6 +6,7 @@
 
 #include "api/command_error.h"
 #include "api/session.h"
+#include "api/session_items.h"
 #include "core/base/numtext.h"
 
 namespace kelvara::api {
@@ -181,6 +182,53 @@ TEST(SessionCollections, EditRefusalsLeaveTheProjectAlone) {
     EXPECT_FALSE(s.modified());
 }
 
+// A shorter word and a field it sets, in one edit, are one field given
+// twice: refused naming both, whichever comes first, the project alone.
+TEST(SessionCollections, TwoSpellingsOfOneFieldAreRefusedNamingBoth) {
+    const struct {
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"edit soils 1 gamma_sat=21 gamma=18",
+         "The same field is given more than once: gamma_sat and gamma both set gamma_sat. Give each field once."},
+        {"edit soils 1 gamma=18 gamma_unsat=17",
+         "The same field is given more than once: gamma and gamma_unsat both set gamma_unsat. Give each field once."},
+        {"edit layers 2 soil=1 soil_idx=2",
+         "The same field is given more than once: soil and soil_idx both set soil_idx. Give each field once."},
+        {"edit loads 1 type=vm load_type=2",
+         "The same field is given more than once: type and load_type both set load_type. Give each field once."},
+        {"edit sections 1 type_key=steel_pipe type=elastic",
+         "The same field is given more than once: type_key and type both set type_key. Give each field once."},
+        {"add soils model=sand model_key=soft_clay",
+         "The same field is given more than once: model and model_key both set model_key. Give each field once."},
+        {"insert loads 1 run=no run_analysis=yes",
+         "The same field is given more than once: run and run_analysis both set run_analysis. Give each field once."},
+    };
+    for (const auto& c : cases) {
+        Session s(layered());
+        const core::Project before = s.project();
+        const Reply reply = s.command(c.command);
+        EXPECT_FALSE(reply.ok) << c.command;
+        EXPECT_EQ(reply.text, c.message) << c.command;
+        EXPECT_EQ(s.project(), before) << c.command;
+        EXPECT_EQ(s.undo_count(), 0u) << c.command;
+    }
+    // Every word of the program's own table, against each field it sets.
+    for (const char* key : {"sections", "soils", "layers", "loads"})
+        for (const auto& [word, field] : shorthands(key)) {
+            Session s(layered());
+            const std::string command = "edit " + std::string(key) + " 1 " + std::string(field) + "=1 " +
+                                        std::string(word) + "=1";
+            const Reply reply = s.command(command);
+            EXPECT_FALSE(reply.ok) << command;
+            EXPECT_NE(reply.text.find(std::string(field) + " and " + std::string(word)), std::string::npos)
+                << command << ": " << reply.text;
+        }
+    // Fields a word does not set stay free beside it.
+    Session s(layered());
+    EXPECT_TRUE(s.command("edit soils 1 gamma_sat=21 gamma_unsat=18").ok);
+}
+
 TEST(SessionCollections, AddAndInsertRefusals) {
     core::Project p = Session::blank("SI");
     p.sections.resize(19, p.sections.front());
@@ -251,7 +299,10 @@ TEST(CollectionCommands, Replies) {
         {"insert loads 1 v1=10", true, "Inserted loads 1."},
         {"insert loads 4 v1=10", false, "Position 4 is out of range (1..3)."},
         {"insert loads", false, "insert <collection> <n> field=value ..."},
-        {"edit loads 01 v1=150 axial=800", true, "Changed loads 01: v1=150.0, axial=800.0"},
+        // The places typed in other forms are told as numbers.
+        {"edit loads 01 v1=150 axial=800", true, "Changed loads 1: v1=150.0, axial=800.0"},
+        {"edit loads 1e0 v1=150", true, "Changed loads 1: v1=150.0"},
+        {"delete loads 2.0", true, "Deleted loads 2 (1 left)."},
         {"edit loads 1", false, "Nothing to change: give field=value pairs."},
         {"edit loads", false, "edit <collection> <n> field=value ..."},
         {"edit sec 9", false, "sections 9 does not exist (1..1)."},
