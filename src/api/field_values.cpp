@@ -1,6 +1,7 @@
 #include "api/field_values.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -77,6 +78,19 @@ Value load_type_value(const Value& value, std::string_view path) {
         throw CommandError(std::string(path) + " must be one of: " + joined(numbers) + " (got " + core::repr(value) +
                            "); " + load_type_listing() + ".");
     }
+}
+
+// The counts of the program options and of the analyses: a number of
+// increments, cycles, iterations, lengths or thrusts. One that cannot be a
+// count (below 0, or past what a count is held in) is refused where it is
+// typed; 0 is kept, as the analyses read some zeros as their defaults, and
+// the model check holds each count to its own limits.
+constexpr std::int64_t LARGEST_COUNT = 2147483647;
+
+bool is_count_field(const core::project::RecordInfo& record, std::string_view name) {
+    if (record.name == "ProgramOptions")
+        return name == "n_cycles" || name == "n_increments" || name == "max_iterations";
+    return core::input_validation::COUNT_LIMITS().count({record.name, std::string(name)}) > 0;
 }
 
 }  // namespace
@@ -168,6 +182,10 @@ Value field_value(const core::project::RecordInfo& record, std::string_view name
     if (auto phrase = core::input_validation::code_error(record, name, result))
         throw CommandError(std::string(path) + " " + *phrase + " (got " + core::repr(value) + ")" +
                            load_type_detail(record.name, name) + ".");
+    if (result.is_small_int() && (result.as_int() < 0 || result.as_int() > LARGEST_COUNT) &&
+        is_count_field(record, name))
+        throw CommandError(std::string(path) + " must be a whole number from 0 to " + std::to_string(LARGEST_COUNT) +
+                           " (got " + core::repr(value) + ").");
     return result;
 }
 

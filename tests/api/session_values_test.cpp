@@ -123,6 +123,17 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
          "The same value is given more than once in one command; give each path once."},
         {"set options.loading_type cyclic options.n_cycles many", "options.n_cycles: Expected a number, got 'many'."},
         {"set options.n_cycles 1", "options.n_cycles must be between 2 and 5000 (got 1)."},
+        // Counts that cannot be one, and numbers a double cannot keep.
+        {"set options.n_increments -3", "options.n_increments must be a whole number from 0 to 2147483647 (got '-3')."},
+        {"set options.n_increments 2147483648",
+         "options.n_increments must be a whole number from 0 to 2147483647 (got '2147483648')."},
+        {"set options '{\"max_iterations\": -1}'",
+         "options.max_iterations must be a whole number from 0 to 2147483647 (got -1)."},
+        {"set special.pushover_increments 1e12",
+         "special.pushover_increments must be a whole number from 0 to 2147483647 (got '1e12')."},
+        {"set special.pushover_max_defl 4e-400",
+         "special.pushover_max_defl: '4e-400' cannot be kept: a number is kept when it is 0 or between 5e-324 and "
+         "1.7976931348623157e308 in size."},
         {"set ground_slope_angle 75", "ground_slope_angle must be between -60 and 60 (got 75)."},
     };
     for (const auto& c : cases) {
