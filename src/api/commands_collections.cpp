@@ -171,7 +171,7 @@ Reply fields_command(Session& s, const Words& pos, const NamedValues&) {
     const std::vector<std::string> columns = registry
                                                  ? std::vector<std::string>{"key", "label", "unit", "kind", "default",
                                                                             "lo", "hi"}
-                                                 : std::vector<std::string>{"key", "type", "default"};
+                                                 : std::vector<std::string>{"key", "type", "unit", "from", "default"};
     return Reply(true, text_table(maps_of(rows), columns), Value(rows));
 }
 

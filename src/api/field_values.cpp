@@ -12,6 +12,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/convert/record_maps.h"
 #include "core/input_validation/rules.h"
 #include "core/input_validation/tables.h"
 #include "core/project/records.h"
@@ -93,7 +94,80 @@ bool is_count_field(const core::project::RecordInfo& record, std::string_view na
     return core::input_validation::COUNT_LIMITS().count({record.name, std::string(name)}) > 0;
 }
 
+// The quantity of a plain record field as the unit conversion reads it.
+std::string_view field_quantity(const core::project::RecordInfo& record, std::string_view name) {
+    using namespace core::convert;
+    const std::pair<std::string_view, DimMap> maps[] = {
+        {"Project", DIM_PROJECT},           {"ProgramOptions", DIM_OPTIONS},  {"Layer", DIM_LAYER},
+        {"PyModifier", DIM_PYMOD},          {"DistLoadSegment", DIM_DISTLOAD}, {"SoilMovementPoint", DIM_SOILMOVE},
+        {"ConcentratedLoad", DIM_CONCLOAD}, {"SpecialAnalyses", DIM_SPECIAL}, {"LRFDLoad", DIM_LRFDLOAD},
+        {"LRFDCase", DIM_LRFDCASE},         {"NonlinearEI", DIM_NONLINEAR_EI},
+    };
+    for (const auto& [record_name, map] : maps) {
+        if (record.name != record_name) continue;
+        for (const DimEntry& e : map)
+            if (e.field == name) return e.dim.value_or("");
+    }
+    if (record.name == "Section" && (name == "top" || name == "bottom")) return "depth";
+    if (record.name == "SoilMaterial" && (name == "gamma_unsat" || name == "gamma_sat")) return "unit_weight_soil";
+    if (record.name == "PileHeadLoad" && name == "axial") return "force";
+    return "";
+}
+
+// The number before a unit typed after it ("5 kN", "50mm", "-1.5e3 m"): the
+// digits, point, comma and exponent from the start, when a letter follows.
+std::optional<std::string> number_before_unit(std::string_view text) {
+    text = core::strip(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == ',')) {
+        digits = digits || (text[i] >= '0' && text[i] <= '9');
+        ++i;
+    }
+    if (!digits) return std::nullopt;
+    if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-') ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+            i = j;
+        }
+    }
+    const std::string_view rest = core::strip(text.substr(i));
+    const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c & 0x80); };
+    if (rest.empty() || !is_letter(rest.front())) return std::nullopt;
+    return std::string(text.substr(0, i));
+}
+
 }  // namespace
+
+std::string field_unit(const core::project::RecordInfo& record, std::string_view name, std::string_view units,
+                       std::optional<std::int64_t> load_type) {
+    if (record.name == "PileHeadLoad" && load_type && *load_type >= 1 && *load_type <= 5) {
+        if (name == "v1") return base_unit(units, core::convert::head_v1_dim(*load_type));
+        if (name == "v2") {
+            const std::string_view quantity = core::convert::head_v2_dim(*load_type);
+            if (quantity.empty()) return "rad";
+            return base_unit(units, quantity) + (*load_type == 3 ? "/rad" : "");
+        }
+    }
+    if (record.name == "PileHeadLoad" && name == "v1")
+        return base_unit(units, "force") + " (load types 1-3) or " + base_unit(units, "length") + " (types 4, 5)";
+    if (record.name == "PileHeadLoad" && name == "v2")
+        return base_unit(units, "moment") + " (load types 1, 4), rad (types 2, 5) or " + base_unit(units, "moment") +
+               "/rad (type 3)";
+    const std::string_view quantity = field_quantity(record, name);
+    return quantity.empty() ? std::string() : base_unit(units, quantity);
+}
+
+std::optional<CommandError> unit_typed(std::string_view path, std::string_view unit, const Value& given) {
+    if (unit.empty() || !given.is_text()) return std::nullopt;
+    const std::optional<std::string> number = number_before_unit(given.as_text());
+    if (!number) return std::nullopt;
+    return CommandError(std::string(path) + " is in " + std::string(unit) + ": type the number alone, e.g. " +
+                        *number);
+}
 
 CommandError refusal_naming(std::string_view field, std::string_view key, const CommandError& e) {
     // "Soil 9 does not exist" names the soil field, "Load type must be"
@@ -117,12 +191,15 @@ CommandError refusal_naming(std::string_view field, std::string_view key, const 
     return CommandError(std::string(field) + ": " + e.what(), e.data());
 }
 
-Value spec_value(const FieldSpec& spec, const Value& v, std::string_view /*units*/) {
+Value spec_value(const FieldSpec& spec, const Value& v, std::string_view units) {
     switch (spec.kind) {
         case FieldKind::Bool: return naming_refusals(spec.key, spec.key, [&] { return read_bool(v); });
         case FieldKind::Int:
-            return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_int(v); }));
         case FieldKind::Float:
+            if (!units.empty() && !spec.unit.empty())
+                if (auto refusal = unit_typed(spec.key, base_unit(units, spec.unit), v)) throw *refusal;
+            if (spec.kind == FieldKind::Int)
+                return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_int(v); }));
             return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_float(v); }));
         case FieldKind::Choice: return choice_value(spec, v);
         case FieldKind::Text: break;

@@ -6,6 +6,8 @@
 // and the caller stores it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,8 @@ namespace kelvara::api {
 // number or a number held to the field's limits, or a choice matched by
 // value or label in any letter case (the registry's own value comes back).
 // Values are taken in the project's units as they stand; `units` does not
-// change the result.
+// change the result, and names the field's unit when a number is typed
+// with a unit after it (none when empty).
 core::Value spec_value(const core::fieldspec::FieldSpec& spec, const core::Value& v, std::string_view units);
 
 // A given value coerced to the kind of the value it replaces: a truth
@@ -60,6 +63,18 @@ auto naming_refusals(std::string_view field, std::string_view key, Make&& make) 
         throw refusal_naming(field, key, e);
     }
 }
+
+// The unit a plain field of a record is stored in, in the system `units`
+// ("kN", "m"); empty for a field without a unit. A pile-head load's two
+// values take the unit of `load_type`, or without one each type's.
+std::string field_unit(const core::project::RecordInfo& record, std::string_view name, std::string_view units,
+                       std::optional<std::int64_t> load_type = std::nullopt);
+
+// A number typed with a unit after it ("5 kN", "50mm") for a field stored
+// in `unit`: the refusal that names the unit and asks for the number alone
+// ("loads[1].v1 is in kN: type the number alone, e.g. 5"); none for any
+// other value and for an empty unit.
+std::optional<CommandError> unit_typed(std::string_view path, std::string_view unit, const core::Value& given);
 
 // The unit suffix in which values of `quantity` are reported: always the
 // stored unit, never the larger unit the windows show in the US system.

@@ -202,6 +202,10 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
         if (!params.is_map()) params = Value(Map{});
         params.as_map()[name] = spec_value(*spec, v, units);
     } else {
+        std::optional<std::int64_t> load_type;
+        if (const Value* type = key == "loads" ? item.get("load_type") : nullptr; type && type->is_small_int())
+            load_type = type->as_int();
+        if (auto refusal = unit_typed(name, field_unit(item_record(key), name, units, load_type), v)) throw *refusal;
         set_plain_field(key, item, name, v);
     }
 }

@@ -95,7 +95,7 @@ Value list_element_value(ConstRecordRef rec, const FieldInfo* f, const PathStep&
 }
 
 Value record_field_value(ConstRecordRef rec, const PathStep& last, const Value& value, const std::string& where,
-                         const std::string& path) {
+                         const std::string& path, const std::string& units) {
     const std::string& name = last.name;
     const std::vector<std::string> names = field_names(rec.info());
     if (std::find(names.begin(), names.end(), name) == names.end())
@@ -114,6 +114,10 @@ Value record_field_value(ConstRecordRef rec, const PathStep& last, const Value& 
     // A record list's old value only tells that the field holds a list: the
     // list itself (a large load test's thousands of levels) is not written
     // out for that.
+    std::optional<std::int64_t> load_type;
+    if (const FieldInfo* type = is<core::PileHeadLoad>(rec) ? rec.info().field("load_type") : nullptr)
+        if (const Value t = type->get(rec); t.is_small_int()) load_type = t.as_int();
+    if (auto refusal = unit_typed(path, field_unit(rec.info(), name, units, load_type), value)) throw *refusal;
     const Value old =
         f && f->type == FieldType::RecordList ? Value(List{}) : value_of(step(rec, name, std::nullopt, where));
     Value converted = field_value(rec, name, old, value, path);
@@ -347,7 +351,7 @@ SetEntry Session::resolve_set(std::string_view path, const Value& value) {
     }
     const auto* rec = std::get_if<ConstRecordRef>(&node);
     if (!rec) throw CommandError("Cannot set a value inside " + where + ".");
-    entry.value = record_field_value(*rec, last, value, where, trimmed);
+    entry.value = record_field_value(*rec, last, value, where, trimmed, project().options.units);
     return entry;
 }
 
