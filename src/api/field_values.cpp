@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "api/command_error.h"
 #include "api/value_words.h"
@@ -64,21 +66,6 @@ bool is_load_type_field(std::string_view record, std::string_view name) {
 // "; 1 = shear + moment (vm, shear-moment); 2 = ..." after a refused load type.
 std::string load_type_detail(std::string_view record, std::string_view name) {
     return is_load_type_field(record, name) ? "; " + load_type_listing() : "";
-}
-
-// A load type by its number or by one of its words, as an item edit takes
-// it; whatever is neither is refused naming both.
-Value load_type_value(const Value& value, std::string_view path) {
-    if (!value.is_bool())
-        if (const auto word = load_type_word(ascii_lower(core::strip(text_form(value))))) return Value(*word);
-    try {
-        return read_int(value);
-    } catch (const CommandError&) {
-        std::vector<std::string> numbers;
-        for (const auto& [number, label] : load_types()) numbers.push_back(std::to_string(number));
-        throw CommandError(std::string(path) + " must be one of: " + joined(numbers) + " (got " + core::repr(value) +
-                           "); " + load_type_listing() + ".");
-    }
 }
 
 // The counts of the program options and of the analyses: a number of
@@ -169,6 +156,25 @@ std::optional<CommandError> unit_typed(std::string_view path, std::string_view u
                         *number);
 }
 
+std::int64_t load_type_of(const Value& value, std::string_view path) {
+    if (!value.is_bool())
+        if (const auto word = load_type_word(ascii_lower(core::strip(text_form(value))))) return *word;
+    std::optional<std::int64_t> number;
+    if (!value.is_bool()) {
+        try {
+            number = read_int(value);
+        } catch (const CommandError&) {
+            // What is neither a load type's number nor its word is answered
+            // with both.
+        }
+    }
+    if (number && !load_type_name(*number).empty()) return *number;
+    std::vector<std::string> numbers;
+    for (const auto& [n, label] : load_types()) numbers.push_back(std::to_string(n));
+    throw CommandError(std::string(path) + " must be one of: " + joined(numbers) + " (got " + core::repr(value) +
+                       "); " + load_type_listing() + ".");
+}
+
 CommandError refusal_naming(std::string_view field, std::string_view key, const CommandError& e) {
     // "Soil 9 does not exist" names the soil field, "Load type must be"
     // load_type.
@@ -249,7 +255,7 @@ Value field_value(const core::project::RecordInfo& record, std::string_view name
     const FieldType type = field ? field->type : FieldType::Any;
     const Value result = naming_refusals(path, name, [&]() -> Value {
         if (three_state || type == FieldType::Bool) return read_bool(value);
-        if (is_load_type_field(record.name, name)) return load_type_value(value, path);
+        if (is_load_type_field(record.name, name)) return Value(load_type_of(value, path));
         if (type == FieldType::Int || type == FieldType::OptInt) return read_int(value);
         if (type == FieldType::Real || type == FieldType::OptReal) return read_float(value);
         if (type == FieldType::Text) return value.is_none() ? std::string() : text_form(value);

@@ -43,6 +43,11 @@ core::Value field_value(core::project::ConstRecordRef obj, std::string_view name
 core::Value field_value(const core::project::RecordInfo& record, std::string_view name, const core::Value& old,
                         const core::Value& value, std::string_view path);
 
+// A pile-head load type by its number (1 to 5, in any number form) or by
+// one of its words in any letter case, as every door reads it; refused
+// naming `path`, every number and every word.
+std::int64_t load_type_of(const core::Value& value, std::string_view path);
+
 // The registry field that describes the parameter `key` of a section (or
 // its global section option) or of a soil material; nullptr for any other
 // owner and for a key the type lacks.

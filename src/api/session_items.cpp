@@ -187,7 +187,7 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
         core::Layer layer;
         item["soil_idx"] = field_value(ConstRecordRef(layer), "soil_idx", item["soil_idx"], v, "soil_idx");
     } else if (key == "loads" && (name == "type" || name == "load_type")) {
-        item["load_type"] = Value(load_type_of(v));
+        item["load_type"] = Value(load_type_of(v, name));
     } else if (key == "loads" && name == "top_y_vs_l") {
         item["compute_top_y_vs_l"] = Value(read_bool(v));
     } else if (key == "loads" && (name == "run" || name == "run_analysis")) {
@@ -353,20 +353,6 @@ std::optional<std::int64_t> soil_index(const core::Project& project, const Value
     if (count == 0) throw CommandError("No soil named '" + t + "': the project has no soil yet.");
     throw CommandError("No soil named '" + t + "': give a soil by its number, 1.." + std::to_string(count) +
                        ", or by its name.");
-}
-
-std::int64_t load_type_of(const Value& v) {
-    if (const auto word = load_type_word(ascii_lower(core::strip(text_form(v))))) return *word;
-    std::optional<std::int64_t> n;
-    try {
-        n = read_int(v);
-    } catch (const CommandError&) {
-        // A word that is no load type is answered with the words that are.
-    }
-    if (!n || load_type_name(*n).empty())
-        throw CommandError("Load type must be 1-5 or one of its words (got '" + text_form(v) +
-                           "'): " + load_type_listing());
-    return *n;
 }
 
 std::optional<Value> stored_for(std::string_view key, const Map& item, std::string_view name) {

@@ -77,9 +77,6 @@ std::optional<std::string> soil_model_spelled(std::string_view typed);
 // in the project's soils, or none for an empty reference.
 std::optional<std::int64_t> soil_index(const core::Project& project, const core::Value& v);
 
-// A pile-head load type given by number or by word: 1 to 5; refused naming
-// every number and word.
-std::int64_t load_type_of(const core::Value& v);
 
 // The shorter words an item edit of the collection `key` takes, each with a
 // field it sets (gamma sets two, and comes twice): type, model, gamma,

@@ -8,6 +8,7 @@
 
 #include "api_test_support.h"
 #include "api/command_error.h"
+#include "api/field_values.h"
 #include "api/session.h"
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"
@@ -204,15 +205,16 @@ TEST(SessionItems, SoilReferences) {
 
 TEST(SessionItems, LoadTypes) {
     for (const Value& v : {Value("VS"), Value("vs"), Value("shear-slope"), Value("2"), Value("2.0"), Value(2)})
-        EXPECT_EQ(load_type_of(v), 2) << core::repr(v);
-    EXPECT_EQ(load_type_of(" Deflection-Moment "), 4);
-    // Whatever is refused is answered with every number and word.
-    const std::string all = "): 1 = shear + moment (vm, shear-moment); 2 = shear + slope (vs, shear-slope); "
+        EXPECT_EQ(load_type_of(v, "type"), 2) << core::repr(v);
+    EXPECT_EQ(load_type_of(" Deflection-Moment ", "type"), 4);
+    // Whatever is refused is answered with every number and word, in the
+    // one refusal every door gives.
+    const std::string all = "; 1 = shear + moment (vm, shear-moment); 2 = shear + slope (vs, shear-slope); "
                             "3 = shear + rotational stiffness (vk, shear-rotstiff); 4 = deflection + moment (ym, "
-                            "deflection-moment); 5 = deflection + slope (ys, deflection-slope)";
-    for (const Value& v : {Value("6"), Value(0), Value("2.5"), Value("shear"), Value("")})
-        EXPECT_EQ(refusal([&] { load_type_of(v); }),
-                  "Load type must be 1-5 or one of its words (got '" + core::str(v) + "'" + all)
+                            "deflection-moment); 5 = deflection + slope (ys, deflection-slope).";
+    for (const Value& v : {Value("6"), Value(0), Value("2.5"), Value("shear"), Value(""), Value(true)})
+        EXPECT_EQ(refusal([&] { load_type_of(v, "type"); }),
+                  "type must be one of: 1, 2, 3, 4, 5 (got " + core::repr(v) + ")" + all)
             << core::repr(v);
 }
 
