@@ -24,106 +24,14 @@
 #include "history_test_folder.h"
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
+#include "support/field_vocabulary_shapes.h"
 
 namespace kelvara::testing::vocabulary {
 namespace {
 
-using core::List;
 using core::Map;
 using core::Value;
-using core::project::FieldType;
 using core::project::RecordInfo;
-
-// One whole value given to a path, and what the sound rule expects.
-struct ShapeCase {
-    std::string path;
-    Value given;
-    // Accepted: the paths it must leave holding these values.
-    std::vector<std::pair<std::string, Value>> holds;
-    // Refused: words the refusal must hold.
-    std::vector<std::string> names;
-    bool valid() const { return names.empty(); }
-};
-
-// A record reached by a path, by the project's reflection: every record
-// field of the project at every depth, and item 1 of every collection.
-struct ShapePlace {
-    std::string path;
-    const RecordInfo* record;
-};
-
-void shape_nested_places(const std::string& path, const RecordInfo& info, std::vector<ShapePlace>& out) {
-    out.push_back({path, &info});
-    for (const auto& f : info.fields)
-        if (f.type == FieldType::Record && !f.is_private()) shape_nested_places(path + "." + f.name, *f.element, out);
-}
-
-std::vector<ShapePlace> shape_places() {
-    std::vector<ShapePlace> out;
-    for (const auto& f : core::project::Reflect<core::Project>::info().fields)
-        if (f.type == FieldType::Record && !f.is_private()) shape_nested_places(f.name, *f.element, out);
-    for (const api::CollectionInfo& c : api::collections()) out.push_back({std::string(c.key) + "[1]", c.item});
-    return out;
-}
-
-// A real written as a text, as a user types it.
-Value shape_text(const Value& v) { return Value(real_text(v.to_double())); }
-
-// The cases of one place of the project `p`: an unknown key refused naming
-// the record's fields; every real field given again as a text, kept; every
-// record list inside given again with its reals as texts, kept, and with an
-// element holding an unknown key, refused.
-std::vector<ShapeCase> shape_cases_of(const ShapePlace& at, api::Session& s, std::set<const RecordInfo*>& reached) {
-    reached.insert(at.record);
-    std::vector<ShapeCase> out;
-    const std::vector<std::string> names = api::field_names(*at.record);
-    out.push_back({at.path, Value(Map{{"no_such_field", 1}}), {}, {"no_such_field", names.front()}});
-    const Value current = s.get(at.path);
-    for (const auto& f : at.record->fields) {
-        if (f.is_private() || !current.get(f.name)) continue;
-        const Value& now = current[f.name];
-        const std::string path = at.path + "." + f.name;
-        if (f.type == FieldType::Real && now.is_number() && !api::is_derived_path(path))
-            out.push_back({at.path, Value(Map{{f.name, shape_text(now)}}), {{path, now}}, {}});
-        if (f.type != FieldType::RecordList || !now.is_list() || now.as_list().empty()) continue;
-        reached.insert(f.element);
-        List typed = now.as_list();
-        bool any_real = false;
-        for (Value& element : typed)
-            for (const auto& g : f.element->fields)
-                if (g.type == FieldType::Real && element.get(g.name) && element[g.name].is_number()) {
-                    element.as_map().set(g.name, shape_text(element[g.name]));
-                    any_real = true;
-                }
-        if (any_real) out.push_back({at.path, Value(Map{{f.name, typed}}), {{path, now}}, {}});
-        List foreign = now.as_list();
-        foreign.back().as_map().set("no_such_field", Value(1));
-        out.push_back({at.path, Value(Map{{f.name, foreign}}), {},
-                       {"no_such_field", f.name + "[" + std::to_string(foreign.size()) + "]"}});
-    }
-    return out;
-}
-
-// A section's or a soil's params given whole, for every type and model:
-// a key the type lacks refused naming the listing of its fields; a
-// parameter of the type given as a text of its current number, kept.
-std::vector<ShapeCase> shape_params_cases(const std::string& record, api::Session& s) {
-    const bool section = record.starts_with("sections:");
-    const std::string type = record.substr(record.find(':') + 1);
-    const std::string item = section ? "sections[1]" : "soils[1]";
-    std::vector<ShapeCase> out;
-    const std::string listing = std::string("fields ") + (section ? "section " : "soil ") + type;
-    out.push_back({item, Value(Map{{"params", Map{{"NoSuchParameter", 1}}}}), {}, {"NoSuchParameter", listing}});
-    const Value params = s.get(item + ".params");
-    const auto& spec = section ? core::sections::get(type) : core::soil_models::get(type);
-    for (const auto& f : spec.fields) {
-        const Value* now = params.get(f.key);
-        if (f.kind != core::fieldspec::FieldKind::Float || !now || !now->is_number()) continue;
-        out.push_back({item, Value(Map{{"params", Map{{f.key, shape_text(*now)}}}}), {{item + ".params." + f.key, *now}}, {}});
-        break;
-    }
-    return out;
-}
 
 // A door: gives the whole value to the path, answers ok and the text.
 using ShapeDoor = std::function<std::pair<bool, std::string>(api::Session&, const ShapeCase&)>;
@@ -148,20 +56,7 @@ std::vector<std::string> shape_tried(const core::Project& p, const ShapeCase& c,
     swap.emplace(s);
     const std::string before = saved_text(s.project());
     const auto [ok, text] = door(s, c);
-    std::vector<std::string> faults;
-    if (c.valid()) {
-        if (!ok) return {"refused a valid value: " + text};
-        for (const auto& [path, value] : c.holds)
-            if (!(s.get(path) == value))
-                faults.push_back(path + " holds " + core::to_json(s.get(path)) + ", given " + core::to_json(value));
-        return faults;
-    }
-    if (ok) return {"accepted: " + text};
-    if (saved_text(s.project()) != before) faults.push_back("the refusal changed the saved file");
-    if (s.undo_count() != 0) faults.push_back("the refusal added an undo step");
-    for (const std::string& name : c.names)
-        if (text.find(name) == std::string::npos) faults.push_back("the refusal '" + text + "' does not say " + name);
-    return faults;
+    return shape_faults(c, ok, text, s, before, 0);
 }
 
 class VocabularyShapes : public api::testing_support::HistoryFolderTest {
@@ -180,15 +75,6 @@ protected:
                     ADD_FAILURE() << name << " set " << c.path << " " << core::to_json(c.given) << ": " << fault;
     }
 };
-
-// Every record type the project's reflection reaches, through records and
-// lists of records at any depth.
-void shape_reachable(const RecordInfo& info, std::set<const RecordInfo*>& out) {
-    if (!out.insert(&info).second) return;
-    for (const auto& f : info.fields)
-        if ((f.type == FieldType::Record || f.type == FieldType::RecordList) && !f.is_private())
-            shape_reachable(*f.element, out);
-}
 
 TEST_F(VocabularyShapes, WholeRecordsAndListsAtEveryDepth) {
     const core::Project& p = base_project("");
