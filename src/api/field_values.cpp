@@ -156,6 +156,21 @@ std::optional<CommandError> unit_typed(std::string_view path, std::string_view u
                         *number);
 }
 
+Value list_items(std::string_view name, const Value& list, std::string_view path) {
+    const auto& items = core::input_validation::ITEMS();
+    const auto it = items.find(name);
+    if (!list.is_list() || it == items.end() || it->second.kind != core::input_validation::DeclType::Kind::Real)
+        return list;
+    core::List out = list.as_list();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i].is_text()) {
+            const Value& item = out[i];
+            out[i] = naming_refusals(std::string(path) + "[" + std::to_string(i + 1) + "]", name,
+                                     [&] { return Value(read_float(item)); });
+        }
+    return Value(std::move(out));
+}
+
 std::int64_t load_type_of(const Value& value, std::string_view path) {
     if (!value.is_bool())
         if (const auto word = load_type_word(ascii_lower(core::strip(text_form(value))))) return *word;
@@ -259,6 +274,7 @@ Value field_value(const core::project::RecordInfo& record, std::string_view name
         if (type == FieldType::Int || type == FieldType::OptInt) return read_int(value);
         if (type == FieldType::Real || type == FieldType::OptReal) return read_float(value);
         if (type == FieldType::Text) return value.is_none() ? std::string() : text_form(value);
+        if (type == FieldType::ValueList) return list_items(name, like(old, value), path);
         return like(old, value);
     });
 

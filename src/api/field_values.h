@@ -43,6 +43,12 @@ core::Value field_value(core::project::ConstRecordRef obj, std::string_view name
 core::Value field_value(const core::project::RecordInfo& record, std::string_view name, const core::Value& old,
                         const core::Value& value, std::string_view path);
 
+// A list of numbers given whole (var_len_lengths, pushover_disps, a
+// combination's factors, ...), its texts read as numbers as at every door;
+// `name` is the list field's name, `path` names it in refusals. Any other
+// list, or a value that is no list, comes back as it is.
+core::Value list_items(std::string_view name, const core::Value& list, std::string_view path);
+
 // A pile-head load type by its number (1 to 5, in any number form) or by
 // one of its words in any letter case, as every door reads it; refused
 // naming `path`, every number and every word.

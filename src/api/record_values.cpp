@@ -251,6 +251,7 @@ Map record_value(ConstRecordRef old, const Value& value, std::string_view path) 
         else if (held == Held::Record && v.is_map()) fresh.set(key, Value(record_value(f.sub(old), v, place)));
         else if (f.type == FieldType::RecordList && v.is_list())
             fresh.set(key, judged_elements(*f.element, v.as_list(), place, {}));
+        else if (f.type == FieldType::ValueList) fresh.set(key, list_items(key, core::project::copy_value(v), place));
         else if (held != Held::Plain) fresh.set(key, core::project::copy_value(v));
         else fresh.set(key, field_value(old, key, f.get(old), v, std::string(path) + "." + key));
     }

@@ -130,6 +130,7 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
          "special.sd_move_ground is in mm: type the number alone, e.g. 50"},
         {"set water_table_depth '2,5m'", "water_table_depth is in m: type the number alone, e.g. 2,5"},
         {"set sections[1].params.diameter '600 mm'", "diameter is in mm: type the number alone, e.g. 600"},
+        {"set special.var_len_lengths '[5, \"abc\"]'", "special.var_len_lengths[2]: Expected a number, got 'abc'."},
         // Counts that cannot be one, and numbers a double cannot keep.
         {"set options.n_increments -3", "options.n_increments must be a whole number from 0 to 2147483647 (got '-3')."},
         {"set options.n_increments 2147483648",
@@ -178,6 +179,10 @@ TEST(SessionValues, SetAnswersWithTheStoredValues) {
         {"set sections[1] '{\"params\": {\"diameter\": \"1600\"}}'", "", "sections[1].params.diameter",
          Value(1600.0)},
         {"set layers '[{\"thickness\": \"2,5\"}]'", "", "layers[1].thickness", Value(2.5)},
+        // A list of numbers given whole reads its texts as every door does.
+        {"set special.var_len_lengths '[5, \"6,5\"]'", "special.var_len_lengths = [5, 6.5]",
+         "special.var_len_lengths[2]", Value(6.5)},
+        {"set special '{\"pushover_disps\": [\"0,5\"]}'", "", "special.pushover_disps[1]", Value(0.5)},
         {"set options.n_cycles 10 options.loading_type=cyclic",
          "options.n_cycles = 10\noptions.loading_type = \"cyclic\"", "options.n_cycles", Value(10)},
     };
