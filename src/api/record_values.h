@@ -1,9 +1,12 @@
 // A whole record given as one value (set options {...}, set sections[1]
 // {...}): the new record made from the old one and the fields given. Fields
 // not named keep their current values, not the record's defaults; a map
-// field (params) is merged one level deep; lists, tables and nested records
-// are replaced whole. The section type, the soil model and the unit system
-// have commands of their own and cannot change this way.
+// field (params) is merged one level deep; lists and tables are replaced
+// whole; a record inside is made by the same rule. Every key is judged as
+// the single field or parameter of that name is, at every depth, so that
+// nothing reaches the project that the single fields would refuse. The
+// section type, the soil model and the unit system have commands of their
+// own and cannot change this way.
 #pragma once
 
 #include <string>
@@ -17,10 +20,13 @@
 namespace kelvara::api {
 
 // The new record in its stored form: the map of every public field that
-// record_to_map gives for a record of the old one's type. Values given for
-// list, map and record fields are kept as given, unconverted, so that the
-// whole project is rebuilt from its file form and checked when the change
-// is applied; every other field is already converted by its declared type.
+// record_to_map gives for a record of the old one's type. Plain fields are
+// converted by their declared types, a section's or a soil's params by the
+// type's field definitions (a key the type neither defines nor holds is
+// refused), the elements of a list of records and of a list of numbers as
+// their fields read them; anything else inside a list or table is kept as
+// given for the check of the whole project rebuilt when the change is
+// applied.
 // `value` is a map of field names to values or a JSON text of one; `path`
 // names the record in messages. CommandError for a text that is no JSON, a
 // value that is no object, a name that is not a field, a value a field
