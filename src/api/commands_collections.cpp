@@ -10,6 +10,7 @@
 #include "api/session.h"
 #include "api/session_items.h"
 #include "api/text_table.h"
+#include "api/value_words.h"
 #include "api/vocabulary.h"
 #include "api/words.h"
 #include "core/base/json.h"
@@ -127,7 +128,8 @@ Reply edit_command(Session& s, const Words& pos, const NamedValues& named) {
     const std::string key = collection_key(pos[0]);
     // The values as stored, which get reads back, never a spelling of them
     // that the project does not hold (0,5 for 0.5, a choice's label).
-    std::string text = "Changed " + key + " " + pos[1] + ": ";
+    // The place as a number, however it was typed (02, 1e0, 2.0).
+    std::string text = "Changed " + key + " " + std::to_string(read_int(Value(pos[1]))) + ": ";
     for (std::size_t i = 0; i < named.size(); ++i)
         text += (i ? ", " : "") + named_pair(s, key, row, named[i].first, named[i].second);
     if (!reset.empty())
@@ -141,7 +143,9 @@ Reply delete_command(Session& s, const Words& pos, const NamedValues&) {
     refuse_surplus(pos, 2, "delete " + pos[0] + " " + pos[1]);
     const std::int64_t left = s.remove(pos[0], Value(pos[1]));
     const std::string key = collection_key(pos[0]);
-    return Reply(true, "Deleted " + key + " " + pos[1] + " (" + std::to_string(left) + " left).",
+    return Reply(true,
+                 "Deleted " + key + " " + std::to_string(read_int(Value(pos[1]))) + " (" + std::to_string(left) +
+                     " left).",
                  Value(Map{{"left", left}}));
 }
 
@@ -167,7 +171,7 @@ Reply fields_command(Session& s, const Words& pos, const NamedValues&) {
     const std::vector<std::string> columns = registry
                                                  ? std::vector<std::string>{"key", "label", "unit", "kind", "default",
                                                                             "lo", "hi"}
-                                                 : std::vector<std::string>{"key", "type", "default"};
+                                                 : std::vector<std::string>{"key", "type", "unit", "from", "default"};
     return Reply(true, text_table(maps_of(rows), columns), Value(rows));
 }
 

@@ -40,8 +40,9 @@ Reply help_command(Session&, const Words& pos, const NamedValues&) {
     for (const CommandInfo& c : commands()) width = std::max(width, core::utf8_length(c.usage));
     width += 2;
     std::string text = std::string("Kelvara ") + kelvara::app_version +
-                       " commands (indices start at 1; values in project base units \u2014 m or in; US depths and "
-                       "lengths are in inches):";
+                       " commands (indices start at 1; values in project base units \u2014 m or in, soil "
+                       "movements mm or in; US depths and lengths are in inches; depths are measured down from the "
+                       "pile head; 'fields <collection>' gives each field's unit):";
     core::List data;
     for (const CommandInfo& c : commands()) {
         text += "\n  " + padded(c.usage, width) + std::string(c.help);

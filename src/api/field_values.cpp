@@ -1,8 +1,11 @@
 #include "api/field_values.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "api/command_error.h"
 #include "api/value_words.h"
@@ -12,6 +15,7 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/catalog/prestress_force.h"
+#include "core/convert/record_maps.h"
 #include "core/input_validation/rules.h"
 #include "core/input_validation/tables.h"
 #include "core/project/records.h"
@@ -65,22 +69,127 @@ std::string load_type_detail(std::string_view record, std::string_view name) {
     return is_load_type_field(record, name) ? "; " + load_type_listing() : "";
 }
 
-// A load type by its number or by one of its words, as an item edit takes
-// it; whatever is neither is refused naming both.
-Value load_type_value(const Value& value, std::string_view path) {
-    if (!value.is_bool())
-        if (const auto word = load_type_word(ascii_lower(core::strip(text_form(value))))) return Value(*word);
-    try {
-        return read_int(value);
-    } catch (const CommandError&) {
-        std::vector<std::string> numbers;
-        for (const auto& [number, label] : load_types()) numbers.push_back(std::to_string(number));
-        throw CommandError(std::string(path) + " must be one of: " + joined(numbers) + " (got " + core::repr(value) +
-                           "); " + load_type_listing() + ".");
+// The counts of the program options and of the analyses: a number of
+// increments, cycles, iterations, lengths or thrusts. One that cannot be a
+// count (below 0, or past what a count is held in) is refused where it is
+// typed; 0 is kept, as the analyses read some zeros as their defaults, and
+// the model check holds each count to its own limits.
+constexpr std::int64_t LARGEST_COUNT = 2147483647;
+
+bool is_count_field(const core::project::RecordInfo& record, std::string_view name) {
+    if (record.name == "ProgramOptions")
+        return name == "n_cycles" || name == "n_increments" || name == "max_iterations";
+    return core::input_validation::COUNT_LIMITS().count({record.name, std::string(name)}) > 0;
+}
+
+// The quantity of a plain record field as the unit conversion reads it.
+std::string_view field_quantity(const core::project::RecordInfo& record, std::string_view name) {
+    using namespace core::convert;
+    const std::pair<std::string_view, DimMap> maps[] = {
+        {"Project", DIM_PROJECT},           {"ProgramOptions", DIM_OPTIONS},  {"Layer", DIM_LAYER},
+        {"PyModifier", DIM_PYMOD},          {"DistLoadSegment", DIM_DISTLOAD}, {"SoilMovementPoint", DIM_SOILMOVE},
+        {"ConcentratedLoad", DIM_CONCLOAD}, {"SpecialAnalyses", DIM_SPECIAL}, {"LRFDLoad", DIM_LRFDLOAD},
+        {"LRFDCase", DIM_LRFDCASE},         {"NonlinearEI", DIM_NONLINEAR_EI},
+    };
+    for (const auto& [record_name, map] : maps) {
+        if (record.name != record_name) continue;
+        for (const DimEntry& e : map)
+            if (e.field == name) return e.dim.value_or("");
     }
+    if (record.name == "Section" && (name == "top" || name == "bottom")) return "depth";
+    if (record.name == "SoilMaterial" && (name == "gamma_unsat" || name == "gamma_sat")) return "unit_weight_soil";
+    if (record.name == "PileHeadLoad" && name == "axial") return "force";
+    return "";
+}
+
+// The number before a unit typed after it ("5 kN", "50mm", "-1.5e3 m"): the
+// digits, point, comma and exponent from the start, when a letter follows.
+std::optional<std::string> number_before_unit(std::string_view text) {
+    text = core::strip(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == ',')) {
+        digits = digits || (text[i] >= '0' && text[i] <= '9');
+        ++i;
+    }
+    if (!digits) return std::nullopt;
+    if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-') ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+            i = j;
+        }
+    }
+    const std::string_view rest = core::strip(text.substr(i));
+    const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c & 0x80); };
+    if (rest.empty() || !is_letter(rest.front())) return std::nullopt;
+    return std::string(text.substr(0, i));
 }
 
 }  // namespace
+
+std::string field_unit(const core::project::RecordInfo& record, std::string_view name, std::string_view units,
+                       std::optional<std::int64_t> load_type) {
+    if (record.name == "PileHeadLoad" && load_type && *load_type >= 1 && *load_type <= 5) {
+        if (name == "v1") return base_unit(units, core::convert::head_v1_dim(*load_type));
+        if (name == "v2") {
+            const std::string_view quantity = core::convert::head_v2_dim(*load_type);
+            if (quantity.empty()) return "rad";
+            return base_unit(units, quantity) + (*load_type == 3 ? "/rad" : "");
+        }
+    }
+    if (record.name == "PileHeadLoad" && name == "v1")
+        return base_unit(units, "force") + " (load types 1-3) or " + base_unit(units, "length") + " (types 4, 5)";
+    if (record.name == "PileHeadLoad" && name == "v2")
+        return base_unit(units, "moment") + " (load types 1, 4), rad (types 2, 5) or " + base_unit(units, "moment") +
+               "/rad (type 3)";
+    const std::string_view quantity = field_quantity(record, name);
+    return quantity.empty() ? std::string() : base_unit(units, quantity);
+}
+
+std::optional<CommandError> unit_typed(std::string_view path, std::string_view unit, const Value& given) {
+    if (unit.empty() || !given.is_text()) return std::nullopt;
+    const std::optional<std::string> number = number_before_unit(given.as_text());
+    if (!number) return std::nullopt;
+    return CommandError(std::string(path) + " is in " + std::string(unit) + ": type the number alone, e.g. " +
+                        *number);
+}
+
+Value list_items(std::string_view name, const Value& list, std::string_view path) {
+    const auto& items = core::input_validation::ITEMS();
+    const auto it = items.find(name);
+    if (!list.is_list() || it == items.end() || it->second.kind != core::input_validation::DeclType::Kind::Real)
+        return list;
+    core::List out = list.as_list();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i].is_text()) {
+            const Value& item = out[i];
+            out[i] = naming_refusals(std::string(path) + "[" + std::to_string(i + 1) + "]", name,
+                                     [&] { return Value(read_float(item)); });
+        }
+    return Value(std::move(out));
+}
+
+std::int64_t load_type_of(const Value& value, std::string_view path) {
+    if (!value.is_bool())
+        if (const auto word = load_type_word(ascii_lower(core::strip(text_form(value))))) return *word;
+    std::optional<std::int64_t> number;
+    if (!value.is_bool()) {
+        try {
+            number = read_int(value);
+        } catch (const CommandError&) {
+            // What is neither a load type's number nor its word is answered
+            // with both.
+        }
+    }
+    if (number && !load_type_name(*number).empty()) return *number;
+    std::vector<std::string> numbers;
+    for (const auto& [n, label] : load_types()) numbers.push_back(std::to_string(n));
+    throw CommandError(std::string(path) + " must be one of: " + joined(numbers) + " (got " + core::repr(value) +
+                       "); " + load_type_listing() + ".");
+}
 
 CommandError refusal_naming(std::string_view field, std::string_view key, const CommandError& e) {
     // "Soil 9 does not exist" names the soil field, "Load type must be"
@@ -104,12 +213,15 @@ CommandError refusal_naming(std::string_view field, std::string_view key, const 
     return CommandError(std::string(field) + ": " + e.what(), e.data());
 }
 
-Value spec_value(const FieldSpec& spec, const Value& v, std::string_view /*units*/) {
+Value spec_value(const FieldSpec& spec, const Value& v, std::string_view units) {
     switch (spec.kind) {
         case FieldKind::Bool: return naming_refusals(spec.key, spec.key, [&] { return read_bool(v); });
         case FieldKind::Int:
-            return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_int(v); }));
         case FieldKind::Float:
+            if (!units.empty() && !spec.unit.empty())
+                if (auto refusal = unit_typed(spec.key, base_unit(units, spec.unit), v)) throw *refusal;
+            if (spec.kind == FieldKind::Int)
+                return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_int(v); }));
             return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_float(v); }));
         case FieldKind::Choice: return choice_value(spec, v);
         case FieldKind::Text: break;
@@ -150,7 +262,11 @@ Value like(const Value& old, const Value& v) {
 
 Value field_value(ConstRecordRef obj, std::string_view name, const Value& old, const Value& value,
                   std::string_view path) {
-    const auto& record = obj.info();
+    return field_value(obj.info(), name, old, value, path);
+}
+
+Value field_value(const core::project::RecordInfo& record, std::string_view name, const Value& old,
+                  const Value& value, std::string_view path) {
     const core::project::FieldInfo* field = record.field(name);
     const bool three_state =
         core::input_validation::TRI_STATE_FIELDS().count({record.name, std::string(name)}) > 0;
@@ -160,16 +276,21 @@ Value field_value(ConstRecordRef obj, std::string_view name, const Value& old, c
     const FieldType type = field ? field->type : FieldType::Any;
     const Value result = naming_refusals(path, name, [&]() -> Value {
         if (three_state || type == FieldType::Bool) return read_bool(value);
-        if (is_load_type_field(record.name, name)) return load_type_value(value, path);
+        if (is_load_type_field(record.name, name)) return Value(load_type_of(value, path));
         if (type == FieldType::Int || type == FieldType::OptInt) return read_int(value);
         if (type == FieldType::Real || type == FieldType::OptReal) return read_float(value);
         if (type == FieldType::Text) return value.is_none() ? std::string() : text_form(value);
+        if (type == FieldType::ValueList) return list_items(name, like(old, value), path);
         return like(old, value);
     });
 
     if (auto phrase = core::input_validation::code_error(record, name, result))
         throw CommandError(std::string(path) + " " + *phrase + " (got " + core::repr(value) + ")" +
                            load_type_detail(record.name, name) + ".");
+    if (result.is_small_int() && (result.as_int() < 0 || result.as_int() > LARGEST_COUNT) &&
+        is_count_field(record, name))
+        throw CommandError(std::string(path) + " must be a whole number from 0 to " + std::to_string(LARGEST_COUNT) +
+                           " (got " + core::repr(value) + ").");
     return result;
 }
 

@@ -6,6 +6,8 @@
 // and the caller stores it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,8 @@ namespace kelvara::api {
 // number or a number held to the field's limits, or a choice matched by
 // value or label in any letter case (the registry's own value comes back).
 // Values are taken in the project's units as they stand; `units` does not
-// change the result.
+// change the result, and names the field's unit when a number is typed
+// with a unit after it (none when empty).
 core::Value spec_value(const core::fieldspec::FieldSpec& spec, const core::Value& v, std::string_view units);
 
 // The word a section's prestress force `ps_force` may be given as: the
@@ -45,6 +48,21 @@ core::Value like(const core::Value& old, const core::Value& v);
 // codes, counts and three-state fields; `path` names the field in messages.
 core::Value field_value(core::project::ConstRecordRef obj, std::string_view name, const core::Value& old,
                         const core::Value& value, std::string_view path);
+// The same for a field of a record of type `record` not yet made (an
+// element of a list given whole).
+core::Value field_value(const core::project::RecordInfo& record, std::string_view name, const core::Value& old,
+                        const core::Value& value, std::string_view path);
+
+// A list of numbers given whole (var_len_lengths, pushover_disps, a
+// combination's factors, ...), its texts read as numbers as at every door;
+// `name` is the list field's name, `path` names it in refusals. Any other
+// list, or a value that is no list, comes back as it is.
+core::Value list_items(std::string_view name, const core::Value& list, std::string_view path);
+
+// A pile-head load type by its number (1 to 5, in any number form) or by
+// one of its words in any letter case, as every door reads it; refused
+// naming `path`, every number and every word.
+std::int64_t load_type_of(const core::Value& value, std::string_view path);
 
 // The registry field that describes the parameter `key` of a section (or
 // its global section option) or of a soil material; nullptr for any other
@@ -66,6 +84,18 @@ auto naming_refusals(std::string_view field, std::string_view key, Make&& make) 
         throw refusal_naming(field, key, e);
     }
 }
+
+// The unit a plain field of a record is stored in, in the system `units`
+// ("kN", "m"); empty for a field without a unit. A pile-head load's two
+// values take the unit of `load_type`, or without one each type's.
+std::string field_unit(const core::project::RecordInfo& record, std::string_view name, std::string_view units,
+                       std::optional<std::int64_t> load_type = std::nullopt);
+
+// A number typed with a unit after it ("5 kN", "50mm") for a field stored
+// in `unit`: the refusal that names the unit and asks for the number alone
+// ("loads[1].v1 is in kN: type the number alone, e.g. 5"); none for any
+// other value and for an empty unit.
+std::optional<CommandError> unit_typed(std::string_view path, std::string_view unit, const core::Value& given);
 
 // The unit suffix in which values of `quantity` are reported: always the
 // stored unit, never the larger unit the windows show in the US system.

@@ -96,9 +96,15 @@ private:
         out_.push_back(std::move(analysis));
         out_.push_back(std::string("P-Delta        : ") + (opt_.use_pdelta ? "on" : "off") +
                        "   Layering (Georgiadis): " + (opt_.use_layering_correction ? "on" : "off"));
-        if (const core::model::PileModel* m = in_.model)
+        if (const core::model::PileModel* m = in_.model) {
             out_.push_back("Discretization : " + std::to_string(m->n_nodes) + " nodes over length " +
                            fmt(m->length * fD_) + " " + D_ + " (increment " + fmt(m->h * fD_) + " " + D_ + ")");
+            // A stored 0 is read as the default count, which the model
+            // check does not know: the notes say what the run used.
+            if (opt_.n_increments == 0)
+                out_.push_back("                 (the 0 increments stored mean the default: " +
+                               std::to_string(m->n_nodes - 1) + " increments used)");
+        }
         const double tol = opt_.convergence_tol;
         const std::string tol_text =
             tol > 0.0 ? fmt(tol) : fmt(config::default_analysis_limits(opt_.units).first) + " (default)";

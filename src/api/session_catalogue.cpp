@@ -2,6 +2,8 @@
 // collections there are, and the input fields of each with their units,
 // defaults, choices and limits.
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "api/command_error.h"
 #include "api/field_values.h"
@@ -98,13 +100,80 @@ Value shortcuts(std::string_view key) {
     return Value();
 }
 
-List collection_fields(const Value& what) {
+// The quantity of a numeric field of a collection's item, as the unit
+// conversion of a project reads it, and where a depth is measured from.
+struct FieldQuantity {
+    std::string_view collection;
+    std::string_view field;
+    std::string_view quantity;
+    std::string_view from;
+};
+
+constexpr std::string_view HEAD = "pile head";
+constexpr std::string_view GROUND = "ground surface";
+
+constexpr FieldQuantity FIELD_QUANTITIES[] = {
+    {"sections", "top", "depth", HEAD},
+    {"sections", "bottom", "depth", HEAD},
+    {"soils", "gamma_unsat", "unit_weight_soil", ""},
+    {"soils", "gamma_sat", "unit_weight_soil", ""},
+    {"layers", "thickness", "depth", ""},
+    {"layers", "z_bot", "depth", GROUND},
+    {"loads", "axial", "force", ""},
+    {"dist", "x_top", "depth", HEAD},
+    {"dist", "w_top", "p", ""},
+    {"dist", "x_bottom", "depth", HEAD},
+    {"dist", "w_bottom", "p", ""},
+    {"movements", "depth", "depth", HEAD},
+    {"movements", "movement", "length_small", ""},
+    {"conc", "depth", "depth", HEAD},
+    {"conc", "lateral", "force", ""},
+    {"conc", "moment", "moment", ""},
+    {"modifiers", "depth", "depth", HEAD},
+    {"outdepths", "x", "depth", HEAD},
+    {"tipshear", "x", "length", ""},
+    {"tipshear", "y", "force", ""},
+    {"tipmoment", "x", "", ""},
+    {"tipmoment", "y", "moment", ""},
+    {"sideres", "x", "depth", HEAD},
+    {"sideres", "y", "stress", ""},
+    {"lrfdloads", "value", "force", ""},
+    {"lrfdloads", "shear", "force", ""},
+    {"lrfdloads", "moment", "moment", ""},
+    {"lrfdloads", "axial", "force", ""},
+    {"thrusts", "x", "force", ""},
+    {"loadtest", "x", "force", ""},
+    {"loadtest", "y", "length", ""},
+};
+
+// The unit of a field in the project's stored units; a pile-head load's two
+// values change their quantity with the load type.
+std::pair<std::string, std::string> unit_of(std::string_view key, std::string_view field, const std::string& units) {
+    if (key == "loads" && field == "v1")
+        return {base_unit(units, "force") + " (types 1-3) or " + base_unit(units, "length") + " (types 4, 5)", ""};
+    if (key == "loads" && field == "v2")
+        return {base_unit(units, "moment") + " (types 1, 4), rad (types 2, 5) or " + base_unit(units, "moment") +
+                    "/rad (type 3)",
+                ""};
+    if (key == "tipmoment" && field == "x") return {"rad", ""};
+    for (const FieldQuantity& q : FIELD_QUANTITIES)
+        if (q.collection == key && q.field == field) return {base_unit(units, q.quantity), std::string(q.from)};
+    return {"", ""};
+}
+
+List collection_fields(const Value& what, const std::string& units) {
     const std::string key = collection_key(text_form(what));
     List rows;
-    for (const auto& [name, value] : default_item(key))
-        rows.push_back(Value(Map{{"key", name}, {"type", std::string(value.type_name())}, {"default", jsonable(value)}}));
+    for (const auto& [name, value] : default_item(key)) {
+        auto [unit, from] = unit_of(key, name, units);
+        rows.push_back(Value(Map{{"key", name},
+                                 {"type", std::string(value.type_name())},
+                                 {"unit", std::move(unit)},
+                                 {"from", std::move(from)},
+                                 {"default", jsonable(value)}}));
+    }
     if (Value words = shortcuts(key); !words.is_none())
-        rows.push_back(Value(Map{{"key", "(shortcuts)"}, {"type", ""}, {"default", std::move(words)}}));
+        rows.push_back(Value(Map{{"key", "(shortcuts)"}, {"type", ""}, {"unit", ""}, {"from", ""}, {"default", std::move(words)}}));
     return rows;
 }
 
@@ -144,7 +213,7 @@ List Session::fields(const Value& what, const Value& key) const {
     const std::string word = ascii_lower(text_form(what));
     if (word == "section" || word == "sections" || word == "soil" || word == "soils" || word == "model")
         return type_fields(word, key, units);
-    return collection_fields(what);
+    return collection_fields(what, units);
 }
 
 }  // namespace kelvara::api

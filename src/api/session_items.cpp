@@ -25,6 +25,51 @@ using core::project::ConstRecordRef;
 using core::project::RecordInfo;
 using core::project::RecordRef;
 
+// The shorter words an item edit takes for fields of a collection's item,
+// and the fields each sets.
+struct Shorthand {
+    std::string_view collection;
+    std::string_view word;
+    std::vector<std::string_view> fields;
+};
+
+const std::vector<Shorthand>& shorthand_table() {
+    static const std::vector<Shorthand> table = {
+        {"sections", "type", {"type_key"}},
+        {"soils", "model", {"model_key"}},
+        {"soils", "gamma", {"gamma_unsat", "gamma_sat"}},
+        {"layers", "soil", {"soil_idx"}},
+        {"loads", "type", {"load_type"}},
+        {"loads", "top_y_vs_l", {"compute_top_y_vs_l"}},
+        {"loads", "run", {"run_analysis"}},
+    };
+    return table;
+}
+
+// The fields a name of a pair sets: those of its shorthand, or itself.
+std::vector<std::string_view> fields_set_by(std::string_view key, std::string_view name) {
+    for (const Shorthand& s : shorthand_table())
+        if (s.collection == key && s.word == name) return s.fields;
+    return {name};
+}
+
+// Two names of one edit that set the same field (gamma_sat=21 gamma=18)
+// are refused as one name given twice is: the later would silently win.
+void refuse_two_spellings(std::string_view key, const FieldPairs& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = i + 1; j < values.size(); ++j) {
+            if (values[i].first == values[j].first) continue;
+            const auto a = fields_set_by(key, values[i].first);
+            const auto b = fields_set_by(key, values[j].first);
+            const bool shared =
+                std::any_of(a.begin(), a.end(), [&](std::string_view f) { return std::find(b.begin(), b.end(), f) != b.end(); });
+            if (shared)
+                throw CommandError("The same field is given more than once: " + values[i].first + " and " +
+                                   values[j].first + " both set " + std::string(a.size() == 1 ? a.front() : b.front()) +
+                                   ". Give each field once.");
+        }
+}
+
 const Value* pair_value(const FieldPairs& values, std::string_view name) {
     for (const auto& [key, value] : values)
         if (key == name) return &value;
@@ -87,8 +132,18 @@ const core::fieldspec::FieldSpec* parameter_spec(std::string_view key, const Map
 
 void set_plain_field(std::string_view key, Map& item, const std::string& name, const Value& v) {
     const RecordInfo& record = item_record(key);
-    const std::vector<std::string> names = field_names(record);
-    if (name == "params" || std::find(names.begin(), names.end(), name) == names.end())
+    std::vector<std::string> names = field_names(record);
+    // The parameters are given one by one, by their own names, and the
+    // listing offers only what an item edit takes.
+    const auto params = std::find(names.begin(), names.end(), "params");
+    if (params != names.end()) names.erase(params);
+    if (name == "params" && (key == "sections" || key == "soils")) {
+        const std::string kind(key.substr(0, key.size() - 1));
+        throw CommandError("'params' is not given whole: give each parameter by its own name (edit " +
+                           std::string(key) + " <n> <parameter>=<value>); 'fields " + kind + " " +
+                           text_of(item, key == "sections" ? "type_key" : "model_key") + "' lists them.");
+    }
+    if (std::find(names.begin(), names.end(), name) == names.end())
         throw CommandError("'" + name + "' is not a field of " + std::string(key) + ". Fields: " + joined(names) +
                            ".");
     if (const auto category = lrfd_factor_category(record, name)) {
@@ -132,7 +187,7 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
         core::Layer layer;
         item["soil_idx"] = field_value(ConstRecordRef(layer), "soil_idx", item["soil_idx"], v, "soil_idx");
     } else if (key == "loads" && (name == "type" || name == "load_type")) {
-        item["load_type"] = Value(load_type_of(v));
+        item["load_type"] = Value(load_type_of(v, name));
     } else if (key == "loads" && name == "top_y_vs_l") {
         item["compute_top_y_vs_l"] = Value(read_bool(v));
     } else if (key == "loads" && (name == "run" || name == "run_analysis")) {
@@ -148,6 +203,10 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
         const Value given = key == "sections" ? section_parameter_value(name, params.as_map(), v, units) : v;
         params.as_map()[name] = spec_value(*spec, given, units);
     } else {
+        std::optional<std::int64_t> load_type;
+        if (const Value* type = key == "loads" ? item.get("load_type") : nullptr; type && type->is_small_int())
+            load_type = type->as_int();
+        if (auto refusal = unit_typed(name, field_unit(item_record(key), name, units, load_type), v)) throw *refusal;
         set_plain_field(key, item, name, v);
     }
 }
@@ -159,6 +218,14 @@ void apply_named(const core::Project& project, std::string_view key, Map& item,
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string_view, std::string_view>> shorthands(std::string_view key) {
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    for (const Shorthand& s : shorthand_table())
+        if (s.collection == key)
+            for (std::string_view f : s.fields) out.emplace_back(s.word, f);
+    return out;
+}
 
 std::optional<std::string> section_type_spelled(std::string_view typed) {
     return spelled(core::sections::SECTION_TYPES(), typed);
@@ -202,6 +269,7 @@ Map default_item(std::string_view key) {
 Map new_item(const core::Project& project, std::string_view key, const FieldPairs& values, std::size_t count) {
     const std::string units = project.options.units;
     const std::string number = std::to_string(count + 1);
+    refuse_two_spellings(key, values);
     Map item = default_item(key);
     FieldPairs rest = values;
     if (key == "sections") {
@@ -227,6 +295,7 @@ Map new_item(const core::Project& project, std::string_view key, const FieldPair
 
 std::vector<std::string> apply_fields(const core::Project& project, std::string_view key, Map& item,
                                       const FieldPairs& values) {
+    refuse_two_spellings(key, values);
     const auto changes_kind = [key](const std::string& name) {
         return (key == "sections" && (name == "type" || name == "type_key")) ||
                (key == "soils" && (name == "model" || name == "model_key"));
@@ -282,32 +351,13 @@ std::optional<std::int64_t> soil_index(const core::Project& project, const Value
     }
     for (std::size_t i = 0; i < count; ++i)
         if (ascii_lower(project.soils[i].name) == lower) return static_cast<std::int64_t>(i);
-    throw CommandError("No soil named '" + t + "'.");
-}
-
-std::int64_t load_type_of(const Value& v) {
-    if (const auto word = load_type_word(ascii_lower(core::strip(text_form(v))))) return *word;
-    std::optional<std::int64_t> n;
-    try {
-        n = read_int(v);
-    } catch (const CommandError&) {
-        // A word that is no load type is answered with the words that are.
-    }
-    if (!n || load_type_name(*n).empty())
-        throw CommandError("Load type must be 1-5 or one of its words (got '" + text_form(v) +
-                           "'): " + load_type_listing());
-    return *n;
+    if (count == 0) throw CommandError("No soil named '" + t + "': the project has no soil yet.");
+    throw CommandError("No soil named '" + t + "': give a soil by its number, 1.." + std::to_string(count) +
+                       ", or by its name.");
 }
 
 std::optional<Value> stored_for(std::string_view key, const Map& item, std::string_view name) {
-    std::string_view field = name;
-    if (key == "sections" && name == "type") field = "type_key";
-    if (key == "soils" && name == "model") field = "model_key";
-    if (key == "soils" && name == "gamma") field = "gamma_unsat";
-    if (key == "layers" && name == "soil") field = "soil_idx";
-    if (key == "loads" && name == "type") field = "load_type";
-    if (key == "loads" && name == "top_y_vs_l") field = "compute_top_y_vs_l";
-    if (key == "loads" && name == "run") field = "run_analysis";
+    const std::string_view field = fields_set_by(key, name).front();
     if (const auto* collection = find_collection(key)) {
         if (const auto category = lrfd_factor_category(*collection->item, name)) {
             core::LRFDCase combination;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/session_types.h"
@@ -76,9 +77,12 @@ std::optional<std::string> soil_model_spelled(std::string_view typed);
 // in the project's soils, or none for an empty reference.
 std::optional<std::int64_t> soil_index(const core::Project& project, const core::Value& v);
 
-// A pile-head load type given by number or by word: 1 to 5; refused naming
-// every number and word.
-std::int64_t load_type_of(const core::Value& v);
+
+// The shorter words an item edit of the collection `key` takes, each with a
+// field it sets (gamma sets two, and comes twice): type, model, gamma,
+// soil, top_y_vs_l, run. A pair naming a word and another naming a field
+// it sets, in one edit, are refused as one name given twice.
+std::vector<std::pair<std::string_view, std::string_view>> shorthands(std::string_view key);
 
 // What an item in its stored form holds for a name a pair gave it (a
 // field, a parameter, or the field a shortcut word sets: type, model,

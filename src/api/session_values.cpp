@@ -74,19 +74,6 @@ Value option_code(std::string_view name, const Value& value) {
     throw CommandError("options." + std::string(name) + " must be one of: " + joined(texts) + ".");
 }
 
-// A map item of a whole collection list may name only the item's fields.
-void check_item_keys(const core::project::RecordInfo& item, const Value& list, const std::string& path) {
-    const std::vector<std::string> names = field_names(item);
-    const List& items = list.as_list();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].is_map()) continue;
-        for (const auto& [key, value] : items[i].as_map())
-            if (std::find(names.begin(), names.end(), key) == names.end())
-                throw CommandError("'" + key + "' is not a field of " + path + "[" + std::to_string(i + 1) +
-                                   "]. Fields: " + joined(names) + ".");
-    }
-}
-
 // One element of a list field replaced.
 Value list_element_value(ConstRecordRef rec, const FieldInfo* f, const PathStep& last, const Value& value,
                          const std::string& where, const std::string& path) {
@@ -108,7 +95,7 @@ Value list_element_value(ConstRecordRef rec, const FieldInfo* f, const PathStep&
 }
 
 Value record_field_value(ConstRecordRef rec, const PathStep& last, const Value& value, const std::string& where,
-                         const std::string& path) {
+                         const std::string& path, const std::string& units) {
     const std::string& name = last.name;
     const std::vector<std::string> names = field_names(rec.info());
     if (std::find(names.begin(), names.end(), name) == names.end())
@@ -127,11 +114,26 @@ Value record_field_value(ConstRecordRef rec, const PathStep& last, const Value& 
     // A record list's old value only tells that the field holds a list: the
     // list itself (a large load test's thousands of levels) is not written
     // out for that.
+    std::optional<std::int64_t> load_type;
+    if (const FieldInfo* type = is<core::PileHeadLoad>(rec) ? rec.info().field("load_type") : nullptr)
+        if (const Value t = type->get(rec); t.is_small_int()) load_type = t.as_int();
+    if (auto refusal = unit_typed(path, field_unit(rec.info(), name, units, load_type), value)) throw *refusal;
     const Value old =
         f && f->type == FieldType::RecordList ? Value(List{}) : value_of(step(rec, name, std::nullopt, where));
     Value converted = field_value(rec, name, old, value, path);
-    if (const auto* item = collection_item_record(name); item && converted.is_list())
-        check_item_keys(*item, converted, path);
+    if (const auto* item = collection_item_record(name); item && converted.is_list()) {
+        HeldParams held;
+        if (f && f->type == FieldType::RecordList && (item == &Reflect<core::Section>::info() ||
+                                                      item == &Reflect<core::SoilMaterial>::info())) {
+            const char* kind = item == &Reflect<core::Section>::info() ? "type_key" : "model_key";
+            for (std::size_t i = 0; i < f->count(rec); ++i) {
+                const ConstRecordRef held_item = f->at(rec, i);
+                held.emplace_back(held_item.info().field(kind)->get(held_item).as_text(),
+                                  held_item.info().field("params")->map_view(held_item));
+            }
+        }
+        return list_value(*item, converted.as_list(), path, held);
+    }
     return converted;
 }
 
@@ -352,7 +354,7 @@ SetEntry Session::resolve_set(std::string_view path, const Value& value) {
     }
     const auto* rec = std::get_if<ConstRecordRef>(&node);
     if (!rec) throw CommandError("Cannot set a value inside " + where + ".");
-    entry.value = record_field_value(*rec, last, value, where, trimmed);
+    entry.value = record_field_value(*rec, last, value, where, trimmed, project().options.units);
     return entry;
 }
 

@@ -67,6 +67,22 @@ std::optional<std::pair<std::string, std::string>> comma_readings(std::string_vi
     throw CommandError(std::string(before) + text_form(v) + std::string(after));
 }
 
+// A written number the nearest double cannot keep: past the largest one,
+// or so small that it would be kept as 0 (4e-400).
+[[noreturn]] void not_kept(const Value& v) {
+    refuse("'", v,
+           "' cannot be kept: a number is kept when it is 0 or between 5e-324 and 1.7976931348623157e308 in size.");
+}
+
+// Whether the digits before any exponent hold one that is not 0.
+bool has_nonzero_mantissa(std::string_view t) {
+    for (char c : t) {
+        if (c == 'e' || c == 'E') break;
+        if (c >= '1' && c <= '9') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool read_bool(const Value& v) {
@@ -86,9 +102,8 @@ double read_float(const Value& v) {
         try {
             x = v.to_double();
         } catch (const core::OverflowError&) {
-            // An integer beyond the range of a double is as unusable as an
-            // infinity, and the user should hear it in the same words.
-            x = HUGE_VAL;
+            // An integer beyond the range of a double.
+            not_kept(v);
         }
     } else {
         const std::string given = text_form(v);
@@ -104,6 +119,8 @@ double read_float(const Value& v) {
         const std::optional<double> read = core::parse_float(pointed);
         if (!read) refuse("Expected a number, got '", v, "'.");
         x = *read;
+        const bool written_out = std::any_of(pointed.begin(), pointed.end(), is_digit);
+        if (written_out && (std::isinf(x) || (x == 0.0 && has_nonzero_mantissa(pointed)))) not_kept(v);
     }
     if (!std::isfinite(x)) refuse("Expected a finite number, got '", v, "'.");
     return x;

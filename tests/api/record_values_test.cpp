@@ -5,8 +5,11 @@
 #include <string>
 
 #include "api/command_error.h"
+#include "api/model_paths.h"
+#include "api/words.h"
 #include "core/base/numtext.h"
 #include "core/project/records.h"
+#include "core/sections/registry.h"
 
 namespace kelvara::api {
 namespace {
@@ -68,14 +71,13 @@ TEST(RecordValues, ParamsMergeOneLevelAndOtherValuesReplaceWhole) {
         const char* params;
     } cases[] = {
         {Map{{"params", Map{{"diameter", 0.9}}}}, "{'length': 5.0, 'diameter': 0.9, 'table': {'a': 1, 'b': 2}}"},
-        {Map{{"params", Map{{"bars", 8}, {"length", 6}}}},
-         "{'length': 6, 'diameter': 0.6, 'table': {'a': 1, 'b': 2}, 'bars': 8}"},
+        {Map{{"params", Map{{"length", "6"}}}}, "{'length': 6.0, 'diameter': 0.6, 'table': {'a': 1, 'b': 2}}"},
         {Map{{"params", Map{{"table", Map{{"a", 3}}}}}}, "{'length': 5.0, 'diameter': 0.6, 'table': {'a': 3}}"},
         {Map{{"params", Map{}}}, "{'length': 5.0, 'diameter': 0.6, 'table': {'a': 1, 'b': 2}}"},
         {Map{{"params", List{1, 2}}}, "[1, 2]"},
         {Map{{"params", 5}}, "5"},
-        {Value("{\"params\": {\"diameter\": \"abc\"}}"),
-         "{'length': 5.0, 'diameter': 'abc', 'table': {'a': 1, 'b': 2}}"},
+        {Value("{\"params\": {\"diameter\": \"1600\"}}"),
+         "{'length': 5.0, 'diameter': 1600.0, 'table': {'a': 1, 'b': 2}}"},
     };
     for (const auto& c : cases) {
         const Map fresh = record_value(ConstRecordRef(old), c.given, "sections[1]");
@@ -84,14 +86,51 @@ TEST(RecordValues, ParamsMergeOneLevelAndOtherValuesReplaceWhole) {
     }
 }
 
-TEST(RecordValues, ListFieldsAreReplacedWholeAndKeptAsGiven) {
+TEST(RecordValues, ListFieldsAreReplacedWholeTheirElementsReadAsTheirFields) {
     core::PileHeadLoad old;
     old.dist_segments = {{0.0, 1.0, 2.0, 3.0}, {2.0, 3.0, 4.0, 5.0}};
-    const Value given("{\"dist_segments\": [{\"x_top\": 1, \"w_top\": \"abc\", \"extra\": 2}]}");
+    const Value given("{\"dist_segments\": [{\"x_top\": \"1\", \"w_top\": \"abc\"}, 7]}");
     const Map fresh = record_value(ConstRecordRef(old), given, "loads[1]");
-    // The check of the rebuilt project judges such values, not this rule.
-    EXPECT_EQ(core::repr(fresh.at("dist_segments")), "[{'x_top': 1, 'w_top': 'abc', 'extra': 2}]");
+    // A value its field cannot read, and an element that is no record, are
+    // judged by the check of the rebuilt project, which names the place.
+    EXPECT_EQ(core::repr(fresh.at("dist_segments")), "[{'x_top': 1.0, 'w_top': 'abc'}, 7]");
     EXPECT_EQ(fresh.at("load_type"), Value(1));
+}
+
+TEST(RecordValues, KeysThatAreNoFieldAreRefusedAtEveryDepth) {
+    core::Section pipe;
+    pipe.type_key = "steel_pipe";
+    pipe.params = core::sections::default_params("steel_pipe", "SI");
+    core::PileHeadLoad load;
+    core::SoilMaterial soil;
+    core::Project project;
+    const struct {
+        ConstRecordRef old;
+        Value given;
+        const char* path;
+        std::string message;
+    } cases[] = {
+        {ConstRecordRef(pipe), Value("{\"params\": {\"Diameter\": 30}}"), "sections[1]",
+         "'Diameter' is not a parameter of sections[1].params. Use: fields section steel_pipe"},
+        {ConstRecordRef(soil), Map{{"params", Map{{"Cu", 40}}}}, "soils[1]",
+         "'Cu' is not a parameter of soils[1].params. Use: fields soil soft_clay"},
+        {ConstRecordRef(pipe), Map{{"params", Map{{"diameter", "abc"}}}}, "sections[1]",
+         "diameter: Expected a number, got 'abc'."},
+        {ConstRecordRef(load), Value("{\"dist_segments\": [{\"x_top\": 1}, {\"extra\": 2}]}"), "loads[1]",
+         "'extra' is not a field of loads[1].dist_segments[2]. Fields: x_top, w_top, x_bottom, w_bottom."},
+        {ConstRecordRef(project), Map{{"options", Map{{"colour", 1}}}}, "project",
+         "'colour' is not a field of project.options. Fields: " +
+             joined(field_names(core::project::Reflect<core::ProgramOptions>::info())) + "."},
+        {ConstRecordRef(project), Map{{"options", Map{{"n_increments", "abc"}}}}, "project",
+         "project.options.n_increments: Expected a number, got 'abc'."},
+        {ConstRecordRef(project), Map{{"sections", List{Map{{"type_key", "steel_pipe"}, {"params", Map{{"Diameter", 1}}}}}}},
+         "project", "'Diameter' is not a parameter of project.sections[1].params. Use: fields section steel_pipe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(record_values_refusal(c.old, c.given, c.path), c.message) << core::repr(c.given);
+
+    // The parameters a type defines are read as the single fields are.
+    const Map fresh = record_value(ConstRecordRef(pipe), Map{{"params", Map{{"diameter", "1600"}}}}, "sections[1]");
+    EXPECT_EQ(fresh.at("params").as_map().at("diameter"), Value(1600.0));
 }
 
 TEST(RecordValues, FactorNamesOfACombinationActInTheOrderWritten) {

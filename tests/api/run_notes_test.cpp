@@ -210,6 +210,21 @@ TEST(RunNotes, UsProjectShowsLengthsAndDepthsInFeet) {
     EXPECT_NE(text.find("    V(max)  = -120.5 lbs at depth 0.6 ft\n"), std::string::npos);
 }
 
+// A stored 0 is read as the default count: the notes name the count the
+// run used, beside the model check's words about the 0.
+TEST(RunNotes, ACountReadAsTheDefaultIsNamedWithTheValueUsed) {
+    core::Project p = si_project();
+    p.options.n_increments = 0;
+    const core::model::PileModel m = model_of(30.0, 101);
+    const std::string text = notes(p, {converged_case(1)}, &m);
+    EXPECT_NE(text.find("Discretization : 101 nodes over length 30 m (increment 0.3 m)\n"
+                        "                 (the 0 increments stored mean the default: 100 increments used)\n"),
+              std::string::npos)
+        << text;
+    p.options.n_increments = 100;
+    EXPECT_EQ(notes(p, {converged_case(1)}, &m).find("increments stored"), std::string::npos);
+}
+
 TEST(RunNotes, FindingsListedOncePerCodeAndMessage) {
     const core::Project p = si_project();
     const std::vector<CheckFinding> prerun = {

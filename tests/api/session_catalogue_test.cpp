@@ -122,6 +122,53 @@ TEST(SessionCatalogue, FieldsRefusals) {
     for (const auto& c : cases) EXPECT_EQ(refusal([&] { s.fields(c.what, c.key); }), c.message) << core::str(c.what);
 }
 
+// Each numeric field of a collection says its unit in the project's
+// stored units, and each depth where it is measured from.
+TEST(SessionCatalogue, FieldsOfCollectionsSayTheirUnitsAndWhereDepthsStart) {
+    const struct {
+        const char* collection;
+        const char* field;
+        const char* si;
+        const char* us;
+        const char* from;
+    } cases[] = {
+        {"movements", "depth", "m", "in", "pile head"},
+        {"movements", "movement", "mm", "in", ""},
+        {"loads", "v1", "kN (types 1-3) or m (types 4, 5)", "lbs (types 1-3) or in (types 4, 5)", ""},
+        {"loads", "v2", "kN\u00b7m (types 1, 4), rad (types 2, 5) or kN\u00b7m/rad (type 3)",
+         "in\u00b7lbs (types 1, 4), rad (types 2, 5) or in\u00b7lbs/rad (type 3)", ""},
+        {"loads", "axial", "kN", "lbs", ""},
+        {"loads", "load_type", "", "", ""},
+        {"dist", "x_top", "m", "in", "pile head"},
+        {"dist", "w_bottom", "kN/m", "lbs/in", ""},
+        {"conc", "moment", "kN\u00b7m", "in\u00b7lbs", ""},
+        {"layers", "z_bot", "m", "in", "ground surface"},
+        {"layers", "thickness", "m", "in", ""},
+        {"material", "gamma_sat", "kN/m\u00b3", "pci", ""},
+        {"sec", "top", "m", "in", "pile head"},
+        {"tipmoment", "x", "rad", "rad", ""},
+        {"loadtest", "y", "m", "in", ""},
+    };
+    for (const char* units : {"SI", "US"}) {
+        const Session s(units);
+        for (const auto& c : cases) {
+            const List rows = s.fields(c.collection);
+            const Value* row = nullptr;
+            for (const Value& r : rows)
+                if (r["key"] == Value(c.field)) row = &r;
+            ASSERT_NE(row, nullptr) << c.collection << "." << c.field;
+            EXPECT_EQ((*row)["unit"], Value(std::string(units) == "SI" ? c.si : c.us)) << c.collection << "." << c.field;
+            EXPECT_EQ((*row)["from"], Value(c.from)) << c.collection << "." << c.field;
+        }
+    }
+    // The table shows them.
+    Session s("SI");
+    const std::string text = s.command("fields movements").text;
+    EXPECT_NE(text.find("movement"), std::string::npos);
+    EXPECT_NE(text.find("mm"), std::string::npos) << text;
+    EXPECT_NE(text.find("pile head"), std::string::npos) << text;
+}
+
 TEST(SessionCatalogue, FieldsOfCollections) {
     const Session s;
     const List sec = s.fields("sec");
@@ -138,6 +185,8 @@ TEST(SessionCatalogue, FieldsOfCollections) {
     EXPECT_EQ(s.fields("loads").back(),
               Value(Map{{"key", "(shortcuts)"},
                         {"type", ""},
+                        {"unit", ""},
+                        {"from", ""},
                         {"default", List{Value("type=1..5 (1 shear + moment; 2 shear + slope; 3 shear + rotational "
                                                "stiffness; 4 deflection + moment; 5 deflection + slope)")}}}));
     EXPECT_EQ(column(s.fields("dist"), "key"), (std::vector<std::string>{"x_top", "w_top", "x_bottom", "w_bottom"}));
@@ -179,8 +228,8 @@ TEST(CatalogueCommands, TableColumns) {
         {"types collections", 16, {"key", "description"}},
         {"fields soil soft_clay", 2, {"key", "label", "unit", "kind", "default", "lo", "hi"}},
         {"fields section elastic", 0, {"key", "label", "unit", "kind", "default", "lo", "hi"}},
-        {"fields sec", 6, {"key", "type", "default"}},
-        {"fields loads", 10, {"key", "type", "default"}},
+        {"fields sec", 6, {"key", "type", "unit", "from", "default"}},
+        {"fields loads", 10, {"key", "type", "unit", "from", "default"}},
     };
     for (const auto& c : cases) {
         const Reply r = s.command(c.line);

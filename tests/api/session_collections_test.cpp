@@ -6,6 +6,7 @@
 
 #include "api/command_error.h"
 #include "api/session.h"
+#include "api/session_items.h"
 #include "core/base/numtext.h"
 #include "core/project/same_saved.h"
 
@@ -174,12 +175,67 @@ TEST(SessionCollections, EditRefusalsLeaveTheProjectAlone) {
         {"loads", Value("1"), {{"v1", "5"}, {"v2", "x"}}, "v2: Expected a number, got 'x'."},
         {"layers", Value("1"), {{"soil", "9"}}, "Soil 9 does not exist (1..3)."},
         {"soils", Value("1"), {{"model", "foo"}}, "Unknown soil model 'foo'. Use 'types soils'."},
+        // A number typed with a unit: the field's unit in this project, by
+        // the load type the edit leaves.
+        {"loads", Value("1"), {{"v1", "5 kN"}}, "v1 is in kN: type the number alone, e.g. 5"},
+        {"loads", Value("1"), {{"type", "4"}, {"v1", "0.05m"}}, "v1 is in m: type the number alone, e.g. 0.05"},
+        {"loads", Value("1"), {{"v2", "-1e3 kN m"}}, "v2 is in kN\u00b7m: type the number alone, e.g. -1e3"},
+        {"layers", Value("1"), {{"thickness", "3 m"}}, "thickness is in m: type the number alone, e.g. 3"},
+        {"soils", Value("1"), {{"gamma_sat", "18 kN/m3"}},
+         "gamma_sat is in kN/m\u00b3: type the number alone, e.g. 18"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(session_collections_error_of([&] { s.edit(c.collection, c.n, c.pairs); }), c.message) << c.collection;
     EXPECT_TRUE(core::project::same_saved(s.project(), before));
     EXPECT_EQ(s.undo_count(), 0u);
     EXPECT_FALSE(s.modified());
+}
+
+// A shorter word and a field it sets, in one edit, are one field given
+// twice: refused naming both, whichever comes first, the project alone.
+TEST(SessionCollections, TwoSpellingsOfOneFieldAreRefusedNamingBoth) {
+    const struct {
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"edit soils 1 gamma_sat=21 gamma=18",
+         "The same field is given more than once: gamma_sat and gamma both set gamma_sat. Give each field once."},
+        {"edit soils 1 gamma=18 gamma_unsat=17",
+         "The same field is given more than once: gamma and gamma_unsat both set gamma_unsat. Give each field once."},
+        {"edit layers 2 soil=1 soil_idx=2",
+         "The same field is given more than once: soil and soil_idx both set soil_idx. Give each field once."},
+        {"edit loads 1 type=vm load_type=2",
+         "The same field is given more than once: type and load_type both set load_type. Give each field once."},
+        {"edit sections 1 type_key=steel_pipe type=elastic",
+         "The same field is given more than once: type_key and type both set type_key. Give each field once."},
+        {"add soils model=sand model_key=soft_clay",
+         "The same field is given more than once: model and model_key both set model_key. Give each field once."},
+        {"insert loads 1 run=no run_analysis=yes",
+         "The same field is given more than once: run and run_analysis both set run_analysis. Give each field once."},
+    };
+    for (const auto& c : cases) {
+        Session s(layered());
+        const core::Project before = s.project();
+        const Reply reply = s.command(c.command);
+        EXPECT_FALSE(reply.ok) << c.command;
+        EXPECT_EQ(reply.text, c.message) << c.command;
+        EXPECT_EQ(s.project(), before) << c.command;
+        EXPECT_EQ(s.undo_count(), 0u) << c.command;
+    }
+    // Every word of the program's own table, against each field it sets.
+    for (const char* key : {"sections", "soils", "layers", "loads"})
+        for (const auto& [word, field] : shorthands(key)) {
+            Session s(layered());
+            const std::string command = "edit " + std::string(key) + " 1 " + std::string(field) + "=1 " +
+                                        std::string(word) + "=1";
+            const Reply reply = s.command(command);
+            EXPECT_FALSE(reply.ok) << command;
+            EXPECT_NE(reply.text.find(std::string(field) + " and " + std::string(word)), std::string::npos)
+                << command << ": " << reply.text;
+        }
+    // Fields a word does not set stay free beside it.
+    Session s(layered());
+    EXPECT_TRUE(s.command("edit soils 1 gamma_sat=21 gamma_unsat=18").ok);
 }
 
 TEST(SessionCollections, AddAndInsertRefusals) {
@@ -252,7 +308,10 @@ TEST(CollectionCommands, Replies) {
         {"insert loads 1 v1=10", true, "Inserted loads 1."},
         {"insert loads 4 v1=10", false, "Position 4 is out of range (1..3)."},
         {"insert loads", false, "insert <collection> <n> field=value ..."},
-        {"edit loads 01 v1=150 axial=800", true, "Changed loads 01: v1=150.0, axial=800.0"},
+        // The places typed in other forms are told as numbers.
+        {"edit loads 01 v1=150 axial=800", true, "Changed loads 1: v1=150.0, axial=800.0"},
+        {"edit loads 1e0 v1=150", true, "Changed loads 1: v1=150.0"},
+        {"delete loads 2.0", true, "Deleted loads 2 (1 left)."},
         {"edit loads 1", false, "Nothing to change: give field=value pairs."},
         {"edit loads", false, "edit <collection> <n> field=value ..."},
         {"edit sec 9", false, "sections 9 does not exist (1..1)."},

@@ -8,6 +8,7 @@
 
 #include "api_test_support.h"
 #include "api/command_error.h"
+#include "api/field_values.h"
 #include "api/session.h"
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"
@@ -37,7 +38,12 @@ TEST(SessionItems, NewItemsTakeNamesTypesAndDefaults) {
         EXPECT_EQ(s["params"], Value(core::sections::default_params("elastic", units))) << units;
         EXPECT_EQ(s["top"], Value(0.0));
 
-        s = new_item(p, "sections", {{"type", "round_concrete"}, {"type_key", "steel_pipe"}, {"diameter", "900"}}, 0);
+        EXPECT_EQ(refusal([&] {
+                      new_item(p, "sections", {{"type", "round_concrete"}, {"type_key", "steel_pipe"}}, 0);
+                  }),
+                  "The same field is given more than once: type and type_key both set type_key. Give each field "
+                  "once.");
+        s = new_item(p, "sections", {{"type", "round_concrete"}, {"diameter", "900"}}, 0);
         EXPECT_EQ(s["type_key"], Value("round_concrete"));
         EXPECT_EQ(s["params"]["diameter"], Value(900.0));
         EXPECT_EQ(s["params"]["fc"], core::sections::default_params("round_concrete", units)["fc"]);
@@ -119,7 +125,13 @@ TEST(SessionItems, NamesThatAreNoFields) {
     } cases[] = {
         {"soils", {{"foo", "1"}}, "'foo' is not a field of this soil. Use: fields soil soft_clay"},
         {"sections", {{"type", "steel_pipe"}, {"fc", "30"}}, "'fc' is not a field of this section. Use: fields section steel_pipe"},
-        {"sections", {{"params", "{}"}}, "'params' is not a field of sections. Fields: name, type_key, top, bottom, params."},
+        {"sections", {{"params", "{}"}},
+         "'params' is not given whole: give each parameter by its own name (edit sections <n> "
+         "<parameter>=<value>); 'fields section elastic' lists them."},
+        {"soils", {{"params", "{}"}},
+         "'params' is not given whole: give each parameter by its own name (edit soils <n> "
+         "<parameter>=<value>); 'fields soil soft_clay' lists them."},
+        {"sections", {{"colour", "1"}}, "'colour' is not a field of this section. Use: fields section elastic"},
         {"layers", {{"foo", "1"}}, "'foo' is not a field of layers. Fields: name, thickness, soil_idx, z_bot."},
         {"loads", {{"foo", "1"}},
          "'foo' is not a field of loads. Fields: load_type, v1, v2, axial, dist_segments, soil_move_points, conc_loads, "
@@ -177,11 +189,12 @@ TEST(SessionItems, SoilReferences) {
     } refused[] = {{"00", "Soil 0 does not exist (1..2)."},
                    {"3", "Soil 3 does not exist (1..2)."},
                    {"99999999999999999999999", "Soil 99999999999999999999999 does not exist (1..2)."},
-                   {"2.0", "No soil named '2.0'."},
-                   {Value(2.0), "No soil named '2.0'."},
-                   {"-1", "No soil named '-1'."},
-                   {" loam ", "No soil named 'loam'."}};
+                   {"2.0", "No soil named '2.0': give a soil by its number, 1..2, or by its name."},
+                   {Value(2.0), "No soil named '2.0': give a soil by its number, 1..2, or by its name."},
+                   {"-1", "No soil named '-1': give a soil by its number, 1..2, or by its name."},
+                   {" loam ", "No soil named 'loam': give a soil by its number, 1..2, or by its name."}};
     for (const auto& c : refused) EXPECT_EQ(refusal([&] { soil_index(p, c.given); }), c.message);
+    EXPECT_EQ(refusal([&] { soil_index(core::Project{}, "loam"); }), "No soil named 'loam': the project has no soil yet.");
 
     // The first of two equal names wins; a name made of digits is a number.
     p.soils[1].name = "SAND";
@@ -192,15 +205,16 @@ TEST(SessionItems, SoilReferences) {
 
 TEST(SessionItems, LoadTypes) {
     for (const Value& v : {Value("VS"), Value("vs"), Value("shear-slope"), Value("2"), Value("2.0"), Value(2)})
-        EXPECT_EQ(load_type_of(v), 2) << core::repr(v);
-    EXPECT_EQ(load_type_of(" Deflection-Moment "), 4);
-    // Whatever is refused is answered with every number and word.
-    const std::string all = "): 1 = shear + moment (vm, shear-moment); 2 = shear + slope (vs, shear-slope); "
+        EXPECT_EQ(load_type_of(v, "type"), 2) << core::repr(v);
+    EXPECT_EQ(load_type_of(" Deflection-Moment ", "type"), 4);
+    // Whatever is refused is answered with every number and word, in the
+    // one refusal every door gives.
+    const std::string all = "; 1 = shear + moment (vm, shear-moment); 2 = shear + slope (vs, shear-slope); "
                             "3 = shear + rotational stiffness (vk, shear-rotstiff); 4 = deflection + moment (ym, "
-                            "deflection-moment); 5 = deflection + slope (ys, deflection-slope)";
-    for (const Value& v : {Value("6"), Value(0), Value("2.5"), Value("shear"), Value("")})
-        EXPECT_EQ(refusal([&] { load_type_of(v); }),
-                  "Load type must be 1-5 or one of its words (got '" + core::str(v) + "'" + all)
+                            "deflection-moment); 5 = deflection + slope (ys, deflection-slope).";
+    for (const Value& v : {Value("6"), Value(0), Value("2.5"), Value("shear"), Value(""), Value(true)})
+        EXPECT_EQ(refusal([&] { load_type_of(v, "type"); }),
+                  "type must be one of: 1, 2, 3, 4, 5 (got " + core::repr(v) + ")" + all)
             << core::repr(v);
 }
 

@@ -86,8 +86,11 @@ TEST(SessionRun, APileWithoutSectionsIsNotRun) {
 // A forced run goes past the model check's increment limit, but not past
 // the count the solver accepts.
 TEST(SessionRun, AForcedRunRefusesMoreIncrementsThanTheSolverTakes) {
-    Session s(session_run_clean_project());
-    ASSERT_TRUE(s.command("set options.n_increments 1000000000000000000").ok);
+    // The door refuses such a count; a project file may still hold one.
+    core::Project p = session_run_clean_project();
+    p.options.n_increments = 1000000000000000000;
+    Session s(std::move(p));
+    EXPECT_FALSE(s.command("set options.n_increments 1000000000000000000").ok);
     const Reply r = s.command("run force=yes");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.text.find("n_increments: the pile can be divided into at most 10000 increments (entered "

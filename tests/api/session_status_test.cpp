@@ -267,8 +267,9 @@ TEST(SessionStatus, HelpCommand) {
     const std::vector<std::string> lines = lines_of(all.text);
     ASSERT_EQ(lines.size(), 37u);
     EXPECT_EQ(lines.front(), std::string("Kelvara ") + kelvara::app_version +
-                                 " commands (indices start at 1; values in project base units \u2014 m or in; US "
-                                 "depths and lengths are in inches):");
+                                 " commands (indices start at 1; values in project base units \u2014 m or in, soil "
+                                 "movements mm or in; US depths and lengths are in inches; depths are measured down "
+                                 "from the pile head; 'fields <collection>' gives each field's unit):");
     EXPECT_EQ(lines.back(),
               "Collections: sections, soils, layers, loads, dist, movements, conc, modifiers, outdepths, tipshear, "
               "tipmoment, sideres, lrfdloads, lrfdcases, thrusts, loadtest");

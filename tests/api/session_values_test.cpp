@@ -105,6 +105,15 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
          "color, split_continuation."},
         {"set layers '[{\"thickness\": 2}, {\"thick\": 1}]'",
          "'thick' is not a field of layers[2]. Fields: name, thickness, soil_idx, z_bot."},
+        // A whole record or list is judged key by key, as its single fields are.
+        {"set sections[1] '{\"params\": {\"Diameter\": 30}}'",
+         "'Diameter' is not a parameter of sections[1].params. Use: fields section elastic"},
+        {"set soils[1] '{\"params\": {\"Cu\": 40}}'",
+         "'Cu' is not a parameter of soils[1].params. Use: fields soil soft_clay"},
+        {"set sections '[{\"type_key\": \"elastic\", \"params\": {\"length\": 3, \"Diameter\": 1}}]'",
+         "'Diameter' is not a parameter of sections[1].params. Use: fields section elastic"},
+        {"set loads[1] '{\"dist_segments\": [{\"x_top\": 0, \"colour\": 1}]}'",
+         "'colour' is not a field of loads[1].dist_segments[1]. Fields: x_top, w_top, x_bottom, w_bottom."},
         {"set layers '[{\"thickness\": \"two\"}]'",
          "Invalid project data:\nlayers[1].thickness: a finite number is required"},
         {"set sections[1].params.length 5 sections[2].bottom 99",
@@ -115,6 +124,25 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
          "The same value is given more than once in one command; give each path once."},
         {"set options.loading_type cyclic options.n_cycles many", "options.n_cycles: Expected a number, got 'many'."},
         {"set options.n_cycles 1", "options.n_cycles must be between 2 and 5000 (got 1)."},
+        // A number typed with a unit: the field's unit, and the number alone.
+        {"set loads[1].v1 '5 kN'", "loads[1].v1 is in kN: type the number alone, e.g. 5"},
+        {"set loads[1].v2 12kNm", "loads[1].v2 is in kN\u00b7m: type the number alone, e.g. 12"},
+        {"set soil_movements '[]' special.sd_move_ground '50 mm'",
+         "special.sd_move_ground is in mm: type the number alone, e.g. 50"},
+        {"set water_table_depth '2,5m'", "water_table_depth is in m: type the number alone, e.g. 2,5"},
+        {"set sections[1].params.diameter '600 mm'", "diameter is in mm: type the number alone, e.g. 600"},
+        {"set special.var_len_lengths '[5, \"abc\"]'", "special.var_len_lengths[2]: Expected a number, got 'abc'."},
+        // Counts that cannot be one, and numbers a double cannot keep.
+        {"set options.n_increments -3", "options.n_increments must be a whole number from 0 to 2147483647 (got '-3')."},
+        {"set options.n_increments 2147483648",
+         "options.n_increments must be a whole number from 0 to 2147483647 (got '2147483648')."},
+        {"set options '{\"max_iterations\": -1}'",
+         "options.max_iterations must be a whole number from 0 to 2147483647 (got -1)."},
+        {"set special.pushover_increments 1e12",
+         "special.pushover_increments must be a whole number from 0 to 2147483647 (got '1e12')."},
+        {"set special.pushover_max_defl 4e-400",
+         "special.pushover_max_defl: '4e-400' cannot be kept: a number is kept when it is 0 or between 5e-324 and "
+         "1.7976931348623157e308 in size."},
         {"set ground_slope_angle 75", "ground_slope_angle must be between -60 and 60 (got 75)."},
     };
     for (const auto& c : cases) {
@@ -149,6 +177,13 @@ TEST(SessionValues, SetAnswersWithTheStoredValues) {
          "sections[1].params.length = 5.0\nsections[2].bottom = 11.0", "pile_total_length", Value(11.0)},
         {"set loads[2].v1 30", "loads[2].v1 = 30.0", "pile_head_loads[2].v1", Value(30.0)},
         {"set sections[2] '{\"name\": \"Lower\"}'", "", "sections[2].name", Value("Lower")},
+        {"set sections[1] '{\"params\": {\"diameter\": \"1600\"}}'", "", "sections[1].params.diameter",
+         Value(1600.0)},
+        {"set layers '[{\"thickness\": \"2,5\"}]'", "", "layers[1].thickness", Value(2.5)},
+        // A list of numbers given whole reads its texts as every door does.
+        {"set special.var_len_lengths '[5, \"6,5\"]'", "special.var_len_lengths = [5, 6.5]",
+         "special.var_len_lengths[2]", Value(6.5)},
+        {"set special '{\"pushover_disps\": [\"0,5\"]}'", "", "special.pushover_disps[1]", Value(0.5)},
         {"set options.n_cycles 10 options.loading_type=cyclic",
          "options.n_cycles = 10\noptions.loading_type = \"cyclic\"", "options.n_cycles", Value(10)},
     };

@@ -125,9 +125,11 @@ TEST(TypedReferences, ARefusedLoadTypeNamesTheNumbersAndWords) {
                               "+ rotational stiffness (vk, shear-rotstiff); 4 = deflection + moment (ym, "
                               "deflection-moment); 5 = deflection + slope (ys, deflection-slope)";
     Session s("SI");
+    // One refusal at every door, naming what was typed.
     EXPECT_EQ(s.command("edit loads 1 type=shear").text,
-              "Load type must be 1-5 or one of its words (got 'shear'): " + words);
-    EXPECT_EQ(s.command("add loads load_type=7").text, "Load type must be 1-5 or one of its words (got '7'): " + words);
+              "type must be one of: 1, 2, 3, 4, 5 (got 'shear'); " + words + ".");
+    EXPECT_EQ(s.command("add loads load_type=7").text,
+              "load_type must be one of: 1, 2, 3, 4, 5 (got '7'); " + words + ".");
     EXPECT_EQ(s.command("set loads[1].load_type shear").text,
               "loads[1].load_type must be one of: 1, 2, 3, 4, 5 (got 'shear'); " + words + ".");
     EXPECT_EQ(s.command("set loads[1].load_type Deflection-Slope").text, "loads[1].load_type = 5");

@@ -36,6 +36,7 @@ const auto float_of = [](const Value& v) { return read_float(v); };
 const auto int_of = [](const Value& v) { return read_int(v); };
 
 const std::string HUGE_DIGITS = "1" + std::string(400, '0');
+const std::string KEPT = "a number is kept when it is 0 or between 5e-324 and 1.7976931348623157e308 in size.";
 
 TEST(ValueWords, YesAndNo) {
     const struct {
@@ -70,7 +71,9 @@ TEST(ValueWords, NumbersRead) {
     } cases[] = {{"2,5", 2.5},     {"1,23", 1.23}, {"1234,5", 1234.5}, {" 7 ", 7.0},      {"+.5e1", 5.0},
                  {"1_000", 1000.0}, {"5.", 5.0},     {",5", 0.5},        {3, 3.0},          {-0.0, -0.0},
                  {2.5, 2.5},        {"1e308", 1e308}, {BigInt{"100000000000000000000"}, 1e20},
-                 {std::int64_t{9007199254740993}, 9007199254740992.0}};
+                 {std::int64_t{9007199254740993}, 9007199254740992.0},
+                 // The smallest sizes a double keeps, and zeros however written.
+                 {"5e-324", 5e-324}, {"-1e-320", -1e-320}, {"0e-400", 0.0}, {"0.000e5", 0.0}};
     for (const auto& c : cases) EXPECT_EQ(read_float(c.v), c.expected) << core::repr(c.v);
 }
 
@@ -100,8 +103,12 @@ TEST(ValueWords, NumbersRefused) {
         {"inf", "Expected a finite number, got 'inf'."},
         {"-Infinity", "Expected a finite number, got '-Infinity'."},
         {"NaN", "Expected a finite number, got 'NaN'."},
-        {"1e999", "Expected a finite number, got '1e999'."},
-        {HUGE_DIGITS, "Expected a finite number, got '" + HUGE_DIGITS + "'."},
+        // Written numbers the nearest double cannot keep, named with the range.
+        {"1e999", "'1e999' cannot be kept: " + KEPT},
+        {"-1e400", "'-1e400' cannot be kept: " + KEPT},
+        {HUGE_DIGITS, "'" + HUGE_DIGITS + "' cannot be kept: " + KEPT},
+        {"4e-400", "'4e-400' cannot be kept: " + KEPT},
+        {"-0,1e-330", "'-0,1e-330' cannot be kept: " + KEPT},
         {std::nan(""), "Expected a finite number, got 'nan'."},
         {-HUGE_VAL, "Expected a finite number, got '-inf'."},
     };
@@ -111,12 +118,12 @@ TEST(ValueWords, NumbersRefused) {
     }
 }
 
-// An integer too large for a double is refused like any other number that
-// is not finite, not left to fail as an overflow.
-TEST(ValueWords, IntegerBeyondTheDoubleRangeIsNoFiniteNumber) {
+// An integer too large for a double is refused naming the range, not left
+// to fail as an overflow.
+TEST(ValueWords, IntegerBeyondTheDoubleRangeCannotBeKept) {
     for (const std::string& digits : {HUGE_DIGITS, "-" + HUGE_DIGITS}) {
         const Value v = BigInt{digits};
-        const std::string message = "Expected a finite number, got '" + digits + "'.";
+        const std::string message = "'" + digits + "' cannot be kept: " + KEPT;
         EXPECT_EQ(value_words_refusal(float_of, v), message);
         EXPECT_EQ(value_words_refusal(int_of, v), message);
     }

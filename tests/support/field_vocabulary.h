@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "api/session.h"
+#include "api/session_items.h"
 #include "api/vocabulary.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"
@@ -67,6 +68,9 @@ struct Field {
     bool derived = false;
     // Holds one code of a fixed list, which its refusals name.
     bool coded = false;
+    // For a shorthand: the stored fields it writes, from the program's own
+    // table of shorter words (gamma writes two).
+    std::vector<std::string> sets;
     bool is_param() const { return spec != nullptr; }
     bool is_shorthand() const { return path.empty(); }
 };
@@ -251,28 +255,8 @@ inline std::vector<Field> editable_fields(api::Session& s) {
         const std::string word = key == "sections" ? "sec" : key == "soils" ? "material" : key;
         for (const core::Value& row : s.fields(core::Value(word))) {
             const std::string name = row["key"].as_text();
-            if (name == "(shortcuts)") {
-                for (const core::Value& word : row["default"].as_list()) {
-                    const std::string text = word.as_text();
-                    const std::size_t equals = text.find('=');
-                    if (equals == std::string::npos) continue;  // a note, not a word to type
-                    const std::string shorthand = text.substr(0, equals);
-                    if (shorthand.starts_with("<")) continue;  // "<parameter>=<value>": the parameters above
-                    // A field of the record itself, listed here for its choices, is tried as a field.
-                    if (info->item->field(shorthand)) continue;
-                    Field f;
-                    f.record = key;
-                    f.collection = key;
-                    f.key = shorthand;
-                    if (text.find("section type") != std::string::npos) f.holds = Holds::SectionType;
-                    else if (text.find("soil model") != std::string::npos) f.holds = Holds::SoilModel;
-                    else if (text.find("soil number") != std::string::npos) f.holds = Holds::SoilRef;
-                    else if (text.starts_with("type=1..5")) f.holds = Holds::Int, f.lo = 1, f.hi = 5, f.coded = true;
-                    else f.holds = Holds::Real;
-                    out.push_back(std::move(f));
-                }
-                continue;
-            }
+            // The shorter words come from the program's own table, below.
+            if (name == "(shortcuts)") continue;
             const FieldInfo* fi = info->item->field(name);
             if (!fi || !detail::plain(fi->type)) continue;
             // The type and model keys have commands of their own (the shorthands above).
@@ -284,6 +268,30 @@ inline std::vector<Field> editable_fields(api::Session& s) {
             f.path = key + "[1]." + name;
             f.holds = name == "soil_idx" ? Holds::SoilRef : detail::holds_of(fi->type);
             detail::record_limits(f, info->item->name, name);
+            out.push_back(std::move(f));
+        }
+        // Each shorter word the item edits take, classified by the field it
+        // writes: a section type, a soil model, a soil, a load type, a yes/no
+        // or a number.
+        for (const auto& [word, sets] : api::shorthands(key)) {
+            const auto known = std::find_if(out.begin(), out.end(), [&, w = std::string(word)](const Field& g) {
+                return g.collection == key && g.is_shorthand() && g.key == w;
+            });
+            if (known != out.end()) {
+                known->sets.emplace_back(sets);
+                continue;
+            }
+            Field f;
+            f.record = key;
+            f.collection = key;
+            f.key = std::string(word);
+            f.sets = {std::string(sets)};
+            const core::project::FieldInfo* target = info->item->field(sets);
+            if (sets == "type_key") f.holds = Holds::SectionType;
+            else if (sets == "model_key") f.holds = Holds::SoilModel;
+            else if (sets == "soil_idx") f.holds = Holds::SoilRef;
+            else if (sets == "load_type") f.holds = Holds::Int, f.lo = 1, f.hi = 5, f.coded = true;
+            else f.holds = target ? detail::holds_of(target->type) : Holds::Real;
             out.push_back(std::move(f));
         }
     }

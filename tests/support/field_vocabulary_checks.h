@@ -161,12 +161,9 @@ inline std::vector<std::string> read_paths(const Field& f, std::size_t n) {
     const std::string item = f.collection + "[" + std::to_string(n) + "]";
     if (f.is_param()) return {item + ".params." + f.key};
     if (!f.is_shorthand()) return {item + "." + f.key};
-    if (f.holds == Holds::SectionType) return {item + ".type_key"};
-    if (f.holds == Holds::SoilModel) return {item + ".model_key"};
-    if (f.holds == Holds::SoilRef) return {item + ".soil_idx"};
-    if (f.collection == "loads") return {item + ".load_type"};
-    if (f.key == "gamma") return {item + ".gamma_unsat", item + ".gamma_sat"};
-    return {item + "." + f.key};
+    std::vector<std::string> out;
+    for (const std::string& field : f.sets) out.push_back(item + "." + field);
+    return out;
 }
 
 // How a reply names the value it stored: as data only (the MCP tools, add
@@ -193,11 +190,7 @@ inline std::optional<core::Value> row_value(const core::Value& row, const Field&
         const core::Value* v = params && params->is_map() ? params->get(f.key) : nullptr;
         return v ? std::optional<core::Value>(*v) : std::nullopt;
     }
-    if (f.holds == Holds::SectionType) name = "type_key";
-    else if (f.holds == Holds::SoilModel) name = "model_key";
-    else if (f.holds == Holds::SoilRef) name = "soil_idx";
-    else if (f.is_shorthand() && f.collection == "loads") name = "load_type";
-    else if (f.key == "gamma") name = "gamma_unsat";
+    if (f.is_shorthand()) name = f.sets.front();
     const core::Value* v = row.get(name);
     return v ? std::optional<core::Value>(*v) : std::nullopt;
 }

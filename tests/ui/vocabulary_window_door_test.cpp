@@ -13,6 +13,7 @@
 
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
+#include "support/field_vocabulary_shapes.h"
 #include "support/field_vocabulary_sweep.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
@@ -67,6 +68,44 @@ TEST_P(VocabularyWindowDoor, EveryFieldAtTheCommandLine) {
         });
         EXPECT_TRUE(reached) << record << door;
     }
+}
+
+// Whole records at every depth, lists of records and params given whole,
+// typed at the window's command line: each change a window undo step.
+class VocabularyWindowShapes : public ::testing::Test {
+protected:
+    TempDir folder;
+    ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    ui::test::RecordingHost host;
+    ui::common::ScopedDialogHost scoped{host};
+    ui::main_window::MainWindow win;
+    ui::command_line::GuiSession session{win.services()};
+
+    void sweep(const core::Project& p, const std::vector<ShapeCase>& cases) {
+        for (const ShapeCase& c : cases) {
+            win.document().replace(core::Project(p));
+            win.document().clear_history();
+            const std::string before = saved_text(session.project());
+            const std::size_t undo = session.undo_count();
+            const std::string line = "set " + c.path + " " + word_of(core::to_json(c.given));
+            const api::Reply r = session.dispatch(line);
+            for (const std::string& fault : shape_faults(c, r.ok, r.text, session, before, undo))
+                ADD_FAILURE() << "window " << line << ": " << fault;
+        }
+    }
+};
+
+TEST_F(VocabularyWindowShapes, WholeRecordsListsAndParamsAtTheCommandLine) {
+    const core::Project& p = base_project("");
+    api::Session reader{core::Project(p)};
+    std::set<const ShapeRecordInfo*> reached;
+    for (const ShapePlace& at : shape_places()) sweep(p, shape_cases_of(at, reader, reached));
+    for (const char* record : {"sections:steel_pipe", "soils:soft_clay"}) {
+        const core::Project& typed = base_project(record);
+        api::Session typed_reader{core::Project(typed)};
+        sweep(typed, shape_params_cases(record, typed_reader));
+    }
+    EXPECT_GT(reached.size(), 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Doors, VocabularyWindowDoor,

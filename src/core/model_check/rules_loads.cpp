@@ -64,9 +64,21 @@ void movement_above_head(CheckContext& k, const std::vector<SoilMovementPoint>& 
         shallowest = std::min(shallowest, static_cast<double>(r.depth));
         deepest = std::max(deepest, static_cast<double>(r.depth));
     }
+    const std::string length = units::u(k.o.units == "SI" ? "SI" : "US", "length");
+    // Depths count from the pile head: a profile that ends above the ground
+    // moves no soil the pile meets, however far it reaches below the head.
+    const double ground = k.proj.pile_head_above_ground;
+    if (!(shallowest < -1e-9) && deepest < ground - 1e-9) {
+        k.flag_warning("MOVE-ABOVE-GROUND",
+                       "Every point of the soil movement profile" + origin + " lies above the ground (deepest " +
+                           soil_rules::g(deepest) + " " + length + " below the pile head, the ground " +
+                           soil_rules::g(ground) + " " + length + " below it); the analysis applies no soil movement "
+                           "from it.",
+                       std::string(MOVE_DEPTH_ADVICE));
+        return;
+    }
     // The run's own tolerance on the depth range of a profile.
     if (!(shallowest < -1e-9)) return;
-    const std::string length = units::u(k.o.units == "SI" ? "SI" : "US", "length");
     const std::string at = " (depth " + soil_rules::g(shallowest) + " " + length + ")";
     if (deepest < -1e-9)
         k.flag_warning("MOVE-ABOVE-HEAD",

@@ -100,9 +100,25 @@ TEST(ReplacedValues, TheCheckNamesTheValueAndWhatTheAnalysisUses) {
          "the profile from the pile head down only, the movement at the head interpolated between the points around "
          "it."},
         {"movement starting at the head", [](Project& p) { p.soil_movements = profile({0.0, 5.0}); }, "", nullptr},
+        // Depths count from the pile head, and the ground lies below it.
+        {"movement wholly inside the free length",
+         [](Project& p) {
+             p.pile_head_above_ground = 12.0;
+             p.soil_movements = profile({0.0, 11.5});
+         },
+         "MOVE-ABOVE-GROUND",
+         "Every point of the soil movement profile lies above the ground (deepest 11.5 m below the pile head, the "
+         "ground 12 m below it); the analysis applies no soil movement from it."},
+        {"movement reaching the ground",
+         [](Project& p) {
+             p.pile_head_above_ground = 12.0;
+             p.soil_movements = profile({0.0, 12.0});
+         },
+         "", nullptr},
     };
-    const std::vector<std::string> replaced_codes = {"TOL-ZERO",        "KMAT-STEPS-ZERO", "BUCK-STEPS-ZERO",
-                                                     "PUSH-STEPS-ZERO", "PUSH-LC1-STEPS-ZERO", "MOVE-ABOVE-HEAD"};
+    const std::vector<std::string> replaced_codes = {"TOL-ZERO",        "KMAT-STEPS-ZERO",     "BUCK-STEPS-ZERO",
+                                                     "PUSH-STEPS-ZERO", "PUSH-LC1-STEPS-ZERO", "MOVE-ABOVE-HEAD",
+                                                     "MOVE-ABOVE-GROUND"};
     for (const ReplacedCase& c : cases) {
         SCOPED_TRACE(c.label);
         Project p = testkit::healthy_project();
