@@ -219,7 +219,7 @@ TEST(SessionCollections, TwoSpellingsOfOneFieldAreRefusedNamingBoth) {
         const Reply reply = s.command(c.command);
         EXPECT_FALSE(reply.ok) << c.command;
         EXPECT_EQ(reply.text, c.message) << c.command;
-        EXPECT_EQ(s.project(), before) << c.command;
+        EXPECT_TRUE(core::project::same_saved(s.project(), before)) << c.command;
         EXPECT_EQ(s.undo_count(), 0u) << c.command;
     }
     // Every word of the program's own table, against each field it sets.
