@@ -5,6 +5,8 @@
 // command's baseline.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,9 +15,12 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "api/command_history.h"
+#include "api/session.h"
 #include "core/base/json.h"
 #include "core/base/log.h"
+#include "core/base/numtext.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "support/temp_dir.h"
 #include "ui/document/history_recorder.h"
 #include "ui/document/project_document.h"
@@ -178,6 +183,115 @@ TEST_F(HistoryRecorderTest, APopupsCancelLeavesTheHistoryAsIfItHadNeverOpened) {
         doc.history().sync(false);
         recorder()->finish();
         EXPECT_EQ(entries(), c.expected);
+    }
+}
+
+// Random mixes, from several fixed seeds, of what reaches the document as
+// the window makes it: panel edits, ticks, undo and redo, step pop-ups
+// closed with OK or Cancel, calls that change the project and calls that
+// hold the window while a value is typed. Replaying the history from the
+// project as it started, in a headless session, gives the document's
+// project; a replayed undo takes back what the document's did.
+TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
+    for (const unsigned seed : {5u, 41u, 86u, 1999u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // Each seed starts as a project just opened: no undo steps.
+        std::filesystem::remove(history::path());
+        doc.clear_history();
+        const core::Project start = as_snapshot(doc.project());
+        std::mt19937 random(seed);
+        auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        auto value = [&pick] { return 0.5 * (1 + pick(40)); };
+        HistoryChannel& history = doc.history();
+        auto edit_load = [&] {
+            const double v = value();
+            doc.edit([&](core::Project& p) {
+                p.pile_head_loads[static_cast<std::size_t>(pick(static_cast<int>(p.pile_head_loads.size())))].v1 = v;
+            });
+        };
+        auto add_load = [&] { doc.edit([](core::Project& p) { p.pile_head_loads.push_back(p.pile_head_loads.back()); }); };
+        auto tick = [&] { history.sync(false); };
+        // As the window's Undo and Redo do it.
+        auto step = [&](bool back) {
+            if ((back ? doc.undo_stack() : doc.redo_stack()).empty()) return;
+            history.sync(true);
+            const core::Project to = back ? *doc.take_undo_step() : *doc.take_redo_step();
+            {
+                const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);
+                doc.replace(to);
+            }
+            doc.set_modified(true);
+            history.record(back ? QStringLiteral("undo") : QStringLiteral("redo"), true, {}, false);
+        };
+        // An assistant's call that sets a value, as the window runs it.
+        auto call_set = [&] {
+            const double v = value();
+            history.hand_off();
+            {
+                const HistoryChannel::CommandScope running(history);
+                const ProjectDocument::OutsideChange outside(doc);
+                doc.edit([v](core::Project& p) { p.pile_head_above_ground = v; });
+            }
+            history.record_after({{"set pile_head_above_ground " + core::repr(v), "mcp", true, ""}});
+            history.renew_base();
+        };
+        // A call that holds the window (a run, a question it asks) while the
+        // user types a value.
+        auto held_call = [&] {
+            history.hand_off();
+            {
+                const HistoryChannel::CommandScope running(history);
+                edit_load();
+                tick();
+            }
+            history.record_after({{"status", "mcp", true, ""}});
+            history.renew_base();
+        };
+        const std::vector<std::function<void()>> own = {edit_load, edit_load, add_load, tick, [&] {
+                                                            tick();
+                                                            tick();
+                                                        }};
+        auto popup = [&] {
+            const core::Project opened = doc.project();
+            const std::vector<core::Project> undo = doc.undo_stack();
+            const std::vector<core::Project> redo = doc.redo_stack();
+            history.popup_opened();
+            bool called = false;
+            for (int n = pick(4); n > 0; --n) {
+                if (pick(5) == 0) {
+                    held_call();
+                    called = true;
+                } else {
+                    own[static_cast<std::size_t>(pick(static_cast<int>(own.size())))]();
+                }
+            }
+            if (called || pick(2) == 0) {
+                history.popup_kept();
+                return;
+            }
+            {
+                const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);
+                doc.replace(opened);
+            }
+            doc.set_history(undo, redo);
+            history.popup_cancelled();
+        };
+        const std::vector<std::function<void()>> kinds = {
+            edit_load, edit_load, add_load, tick, [&] { step(true); }, [&] { step(false); }, call_set, held_call, popup};
+        for (int round = 0; round < 40; ++round) kinds[static_cast<std::size_t>(pick(static_cast<int>(kinds.size())))]();
+        history.sync(true);  // as a save does
+        recorder()->finish();
+
+        api::Session replay{core::Project(start)};
+        for (const core::Value& v : history::read().records) {
+            const std::string command = v["cmd"].as_text();
+            const api::Reply r = replay.command(command);
+            ASSERT_TRUE(r.ok) << command << ": " << r.text;
+            ASSERT_EQ(v["out"].as_text(), "") << command;
+        }
+        EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), as_snapshot(doc.project())));
+
+        EXPECT_EQ(replay.undo_count(), doc.undo_stack().size());
     }
 }
 
