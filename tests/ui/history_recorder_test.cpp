@@ -135,6 +135,26 @@ TEST_F(HistoryRecorderTest, TheCommandsOwnChangeIsNotRecordedAgain) {
     EXPECT_EQ(entries(), (std::vector<Entry>{{"mcp", "set pile_head_above_ground 2", ""}}));
 }
 
+// One undo step that sets values in several collections is one record, so
+// that a replayed undo takes back all of it, as the window's does.
+TEST_F(HistoryRecorderTest, AnUndoStepOfSeveralCollectionsReplaysAsOneUndoStep) {
+    const core::Project start = as_snapshot(doc.project());
+    doc.edit([](core::Project& p) {
+        p.pile_head_above_ground = 1.5;
+        p.pile_head_loads.front().v1 = 7.0;
+        p.soils.front().gamma_unsat += 1.0;
+    });
+    doc.history().sync(true);
+    const std::vector<Entry> recorded = entries();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].out, "");
+    api::Session replay{core::Project(start)};
+    ASSERT_TRUE(replay.command(recorded[0].cmd).ok) << recorded[0].cmd;
+    EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), as_snapshot(doc.project())));
+    ASSERT_TRUE(replay.command("undo").ok);
+    EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), start));
+}
+
 // A step pop-up's edits, each an undo step of its own, and how it closes.
 struct PopupCase {
     const char* what;

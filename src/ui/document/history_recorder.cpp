@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -18,10 +19,27 @@ namespace history = api::command_history;
 
 namespace {
 
+// The commands of one edit, sets of values in several places joined into one
+// set of all their pairs in order: a replay makes one undo step of it, as
+// the window made of the edit. Any other mix is kept as it is.
+std::vector<std::string> one_step(const std::vector<std::string>& commands) {
+    constexpr std::string_view set = "set ";
+    if (commands.size() < 2) return commands;
+    std::string joined(set);
+    for (const std::string& command : commands) {
+        if (!command.starts_with(set)) return commands;
+        if (joined.size() > set.size()) joined += ' ';
+        joined.append(command, set.size());
+    }
+    // A command the history would cut replays as none.
+    if (joined.size() > history::MAX_COMMAND_BYTES) return commands;
+    return {joined};
+}
+
 void record_edit(const api::EquivalentCommands& edit) {
     const history::Unheld written;
     const std::string output = edit.verified ? std::string() : std::string(history::NOT_EXACT_OUTPUT);
-    for (const std::string& command : edit.commands) history::record(command, "gui", true, output);
+    for (const std::string& command : one_step(edit.commands)) history::record(command, "gui", true, output);
 }
 
 void write_held(const std::vector<history::HeldRecord>& records) {
