@@ -184,28 +184,69 @@ Map placed_levels(Map rest, const core::project::SharedList<core::LoadTestLevel>
     return rest;
 }
 
+bool same_level(const core::LoadTestLevel& a, const core::LoadTestLevel& b) {
+    return core::project::same_saved(core::project::ConstRecordRef(a), core::project::ConstRecordRef(b));
+}
+
 bool same_levels(const core::project::SharedList<core::LoadTestLevel>& a,
                  const core::project::SharedList<core::LoadTestLevel>& b) {
     if (a.shares_with(b)) return true;
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (!core::project::same_saved(core::project::ConstRecordRef(a[k]), core::project::ConstRecordRef(b[k]))) return false;
+        if (!same_level(a[k], b[k])) return false;
     return true;
 }
 
-// The commands of an edit that kept the unit system and the number of
-// levels, found and proved on the parts it changed: the rest of the project
-// is small, and the levels (its bulk) take part only where they differ, as
-// the session judges a change of some levels on those alone. Judged levels
-// hold finite values only, so comparing them record by record tells what
-// comparing their maps would. None when the edit does not fit or no fine
-// list of commands reproduces it: the caller then judges the edit on the
-// whole projects' maps.
+// Where the one level that `longer` holds beyond `shorter` lies, the levels
+// before and after it being the same records; none when the two lists are
+// not so.
+std::optional<std::size_t> one_level_apart(const core::project::SharedList<core::LoadTestLevel>& shorter,
+                                           const core::project::SharedList<core::LoadTestLevel>& longer) {
+    if (longer.size() != shorter.size() + 1) return std::nullopt;
+    std::size_t at = 0;
+    while (at < shorter.size() && same_level(shorter[at], longer[at])) ++at;
+    for (std::size_t k = at; k < shorter.size(); ++k)
+        if (!same_level(shorter[k], longer[k + 1])) return std::nullopt;
+    return at;
+}
+
+// The command that adds, inserts or deletes the one level by which the new
+// levels differ from the old; none when they differ otherwise or the level
+// has no words.
+std::optional<std::string> level_count_command(const core::project::SharedList<core::LoadTestLevel>& old_levels,
+                                               const core::project::SharedList<core::LoadTestLevel>& new_levels) {
+    if (old_levels.size() > new_levels.size()) {
+        const std::optional<std::size_t> at = one_level_apart(new_levels, old_levels);
+        if (!at) return std::nullopt;
+        return "delete loadtest " + std::to_string(*at + 1);
+    }
+    const std::optional<std::size_t> at = one_level_apart(old_levels, new_levels);
+    if (!at) return std::nullopt;
+    const Value level = core::project::detail::to_jsonable(new_levels[*at]);
+    const std::optional<std::string> words = level.is_map() ? item_words("loadtest", level.as_map()) : std::nullopt;
+    if (!words) return std::nullopt;
+    if (*at == old_levels.size()) return "add loadtest " + *words;
+    return "insert loadtest " + std::to_string(*at + 1) + " " + *words;
+}
+
+// The commands of an edit that kept the unit system, found and proved on
+// the parts it changed: the rest of the project is small, and the levels
+// (its bulk) take part only where they differ, as the session judges a
+// change of some levels on those alone; an edit that added or deleted one
+// level ends with the command that does so. Judged levels hold finite
+// values only, so comparing them record by record tells what comparing
+// their maps would. None when the edit does not fit or no fine list of
+// commands reproduces it: the caller then judges the edit on the whole
+// projects' maps.
 std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_project,
                                                       const core::Project& new_project) {
     const auto& old_levels = old_project.load_test.points;
     const auto& new_levels = new_project.load_test.points;
-    if (old_levels.size() != new_levels.size()) return std::nullopt;
+    std::optional<std::string> level_command;
+    if (old_levels.size() != new_levels.size()) {
+        level_command = level_count_command(old_levels, new_levels);
+        if (!level_command) return std::nullopt;
+    }
     // Rebuilt as loading builds them, as the whole maps are; the levels are
     // typed records, which the rebuilding takes over as they are.
     core::Project start =
@@ -217,24 +258,27 @@ std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_p
     start.load_test.points = old_levels;
 
     std::vector<std::size_t> changed;
-    if (!old_levels.shares_with(new_levels))
+    if (!level_command && !old_levels.shares_with(new_levels))
         for (std::size_t k = 0; k < old_levels.size(); ++k)
-            if (!core::project::same_saved(core::project::ConstRecordRef(old_levels[k]), core::project::ConstRecordRef(new_levels[k])))
-                changed.push_back(k);
+            if (!same_level(old_levels[k], new_levels[k])) changed.push_back(k);
     const Map base = placed_levels(core::project::to_dict(core::project::without_levels(start)), old_levels, changed);
-    const Map goal = placed_levels(target_rest.as_map(), new_levels, changed);
+    // With a level added or deleted, the rest is compared beside the old
+    // levels' places, and the level's own command comes last.
+    const Map goal = placed_levels(target_rest.as_map(), level_command ? old_levels : new_levels, changed);
 
-    Trials trials([&start, &target_rest, &new_levels](const Commands& commands) {
+    Trials trials([&start, &target_rest, &new_levels, &level_command](const Commands& commands) {
         Session s{core::Project(start)};
         for (const std::string& line : commands) {
             if (line.starts_with("#")) continue;
             if (!s.command(line).ok) return false;
         }
+        if (level_command && !s.command(*level_command).ok) return false;
         return same_saved(Value(core::project::to_dict(core::project::without_levels(s.project()))), target_rest, Alike::by_value) &&
                same_levels(s.project().load_test.points, new_levels);
     });
     std::optional<Commands> proved = proved_commands(base, goal, trials);
     if (!proved) return std::nullopt;
+    if (level_command) proved->push_back(std::move(*level_command));
     // The target's levels are the scratch session's, which judged them.
     new_levels.mark_checked();
     return EquivalentCommands{std::move(*proved), true};

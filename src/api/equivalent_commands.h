@@ -31,11 +31,12 @@ struct EquivalentCommands {
 EquivalentCommands equivalent_commands(const core::Value& old_snapshot, const core::Value& new_snapshot);
 
 // The same for two projects, as the window's undo steps hold them. An edit
-// that keeps the unit system and the number of load-test levels is worked
-// out on what it changed: the project without its levels, and the levels
-// that differ (the levels, once judged valid, are judged again only where
-// written). Any other edit, or one that no fine list of commands
-// reproduces, is worked out on the whole maps as above.
+// that keeps the unit system and the number of load-test levels, or adds or
+// deletes one level, is worked out on what it changed: the project without
+// its levels, and the levels that differ or the one added or deleted (the
+// levels, once judged valid, are judged again only where written). Any
+// other edit, or one that no fine list of commands reproduces, is worked
+// out on the whole maps as above.
 EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project);
 
 // How many times, in this process, finding equivalent commands took or

@@ -24,9 +24,10 @@ namespace kelvara::api::detail {
 
 namespace {
 
-// Whether the lock table names pid as a holder of a whole-file lock on the
-// file st describes; nullopt when the table cannot be read.
-std::optional<bool> holds_file_lock(long pid, const struct stat& st) {
+// Whether the lock table names pid (any process when pid is none) as a
+// holder of a whole-file lock on the file st describes; nullopt when the
+// table cannot be read.
+std::optional<bool> holds_file_lock(std::optional<long> pid, const struct stat& st) {
     std::ifstream table("/proc/locks");
     if (!table) return std::nullopt;
     // "1: FLOCK  ADVISORY  WRITE 1180 fe:00:10953508 0 EOF"; a waiter's line
@@ -36,7 +37,7 @@ std::optional<bool> holds_file_lock(long pid, const struct stat& st) {
         std::istringstream words(line);
         std::string number, kind, mode, access, holder, place;
         if (!(words >> number >> kind >> mode >> access >> holder >> place) || kind != "FLOCK") continue;
-        if (holder != std::to_string(pid)) continue;
+        if (pid && holder != std::to_string(*pid)) continue;
         unsigned major_id = 0, minor_id = 0;
         unsigned long long inode = 0;
         if (std::sscanf(place.c_str(), "%x:%x:%llu", &major_id, &minor_id, &inode) != 3) continue;
@@ -66,13 +67,15 @@ std::optional<long> marker_pid(const std::string& marker) {
 
 bool marker_window_gone(const std::string& marker) {
     const std::optional<long> pid = marker_pid(marker);
-    if (!pid) return false;
     // Another user's process is no window of ours either.
-    if (::kill(static_cast<pid_t>(*pid), 0) != 0) return errno == ESRCH || errno == EPERM;
+    if (pid && ::kill(static_cast<pid_t>(*pid), 0) != 0) return errno == ESRCH || errno == EPERM;
     struct stat st {};
     // A window made its lock file before it wrote the marker.
     if (::lstat(lock_path().c_str(), &st) != 0) return errno == ENOENT;
-    const std::optional<bool> holds = holds_file_lock(*pid, st);
+    // A marker that names no process may be one a window is writing this
+    // moment, but that window holds the lock already: when nobody holds it,
+    // the text is what a window that has gone (or another program) left.
+    const std::optional<bool> holds = holds_file_lock(pid, st);
     return holds && !*holds;
 }
 

@@ -78,6 +78,16 @@ const std::vector<Edit>& edits() {
              levels.erase(levels.begin() + 5);
          },
          true},
+        {"a level inserted and a soil",
+         [](core::Project& p) {
+             auto& levels = p.load_test.points.edit();
+             levels.insert(levels.begin() + 2, testing::load_test_level(90));
+             p.soils.front().gamma_unsat += 1.0;
+         },
+         true},
+        {"the last level deleted",
+         [](core::Project& p) { p.load_test.points.edit().pop_back(); },
+         true},
         {"the unit system",
          [](core::Project& p) {
              Session s{core::Project(p)};
@@ -101,18 +111,17 @@ TEST(EquivalentProjectCommands, SameAsFromTheMaps) {
     }
 }
 
-// An edit of some levels or of a soil takes no map of the whole project,
-// whatever the number of levels: the levels, judged when the project was
-// read, are looked at where they differ.
+// An edit of some levels or of a soil, or one that adds or deletes a
+// level, takes no map of the whole project, whatever the number of levels:
+// the levels, judged when the project was read, are looked at where they
+// differ.
 TEST(EquivalentProjectCommands, EditOfSomeLevelsTakesNoWholeMap) {
     for (const int levels : {20, 400}) {
         const core::Project before = example_with_levels(levels);
         for (const Edit& e : edits()) {
             core::Project after = before;
             e.change(after);
-            if (!e.verified || after.load_test.points.size() != before.load_test.points.size() ||
-                after.options.units != before.options.units)
-                continue;
+            if (!e.verified || after.options.units != before.options.units) continue;
             const std::uint64_t maps = whole_project_maps();
             const EquivalentCommands r = equivalent_commands(before, after);
             EXPECT_TRUE(r.verified) << e.what << ": " << shown(r);

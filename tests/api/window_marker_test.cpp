@@ -57,9 +57,13 @@ TEST_F(WindowMarker, GoneWindowsAreToldFromTheProcessTheMarkerNames) {
         {"a live process holding the window's lock", [&] { return self; }, true, false},
         {"a live process without the lock: its id was reused", [&] { return self; }, false, true},
         {"process 1, never a window of this test", [] { return std::string("1"); }, false, true},
-        {"no digits yet: a marker being written", [] { return std::string(); }, false, false},
-        {"not a process id", [] { return std::string("window"); }, false, false},
-        {"a line end after the id", [&] { return self + "\n"; }, false, false},
+        {"no digits yet, the lock held: a marker being written", [] { return std::string(); }, true, false},
+        {"not a process id, the lock held", [] { return std::string("window"); }, true, false},
+        {"no digits and no lock: left by a window that has gone", [] { return std::string(); }, false, true},
+        {"not a process id and no lock", [] { return std::string("abc"); }, false, true},
+        {"a line end after the id and no lock", [&] { return self + "\n"; }, false, true},
+        {"a line end after an ended process' id", [] { return std::to_string(ended_process()) + "\n"; }, false,
+         true},
     };
     for (const MarkerCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -80,13 +84,17 @@ TEST_F(WindowMarker, NoLockFileMeansNoWindow) {
 }
 
 // With a wait far longer than any test may take, the call gives up at once
-// and the marker is gone, so the next call does not wait either.
+// and the marker is gone, so the next call does not wait either; so too for
+// a marker that holds no process id while no window holds the lock.
 TEST_F(WindowMarker, AMarkerOfAnEndedWindowCostsNoWait) {
     make_lock_file();
-    testing::write_file(marker_path(), std::to_string(ended_process()));
-    const ClientLimits limits{.marker_wait = 24h, .retry_pause = 0.05s, .idle_timeout = 10s};
-    EXPECT_EQ(client_call("kelvara_status", core::Map{}, limits), std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(marker_path()));
+    for (const std::string& content : {std::to_string(ended_process()), std::string("abc"), std::string("42\n")}) {
+        SCOPED_TRACE(content);
+        testing::write_file(marker_path(), content);
+        const ClientLimits limits{.marker_wait = 24h, .retry_pause = 0.05s, .idle_timeout = 10s};
+        EXPECT_EQ(client_call("kelvara_status", core::Map{}, limits), std::nullopt);
+        EXPECT_FALSE(std::filesystem::exists(marker_path()));
+    }
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST(ProjectDocument, TheHistoryChannelCountsTheCommandsItEchoes) {
     ProjectDocument doc;
     HistoryChannel& history = doc.history();
     QSignalSpy logged(&history, &HistoryChannel::log_requested);
-    QSignalSpy recorded(&history, &HistoryChannel::record_requested);
+    QSignalSpy shown(&history, &HistoryChannel::show_new_requested);
     EXPECT_EQ(history.next_command_number(), 1);
     EXPECT_EQ(history.next_command_number(), 2);
     history.reset_command_number();
@@ -248,8 +248,8 @@ TEST(ProjectDocument, TheHistoryChannelCountsTheCommandsItEchoes) {
     ASSERT_EQ(logged.count(), 1);
     EXPECT_EQ(logged[0][0].toString(), QStringLiteral("0001> fit"));
     EXPECT_TRUE(logged[0][1].toBool());
-    ASSERT_EQ(recorded.count(), 1);
-    EXPECT_FALSE(recorded[0][3].toBool()) << "no sync first";
+    EXPECT_EQ(shown.count(), 0) << "nothing is recorded before the recording starts";
+    EXPECT_EQ(history.recorder(), nullptr);
 }
 
 }  // namespace

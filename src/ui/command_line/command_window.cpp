@@ -52,21 +52,11 @@ CommandWindow::CommandWindow(WindowLink& window) : QDialog(window.window()), win
     lay->addWidget(build_panel());
     hide();
     document::HistoryChannel& history = window_.document().history();
-    connect(&history, &document::HistoryChannel::sync_requested, this, &CommandWindow::sync_history);
-    connect(&history, &document::HistoryChannel::hand_off_requested, this, &CommandWindow::hand_off_history);
-    connect(&history, &document::HistoryChannel::held_records_requested, this, &CommandWindow::record_held);
-    connect(&history, &document::HistoryChannel::record_requested, this, &CommandWindow::record_action);
     connect(&history, &document::HistoryChannel::show_new_requested, this, &CommandWindow::show_new_history);
-    connect(&history, &document::HistoryChannel::renew_base_requested, this, [this] {
-        if (history_started()) renew_history_base();
-    });
     connect(&history, &document::HistoryChannel::log_requested, this, &CommandWindow::write_log);
-    connect(&window_.document(), &document::ProjectDocument::undo_step_taken, this, &CommandWindow::close_history_step);
 }
 
-// An edit whose commands are still being worked out is recorded before
-// the window goes.
-CommandWindow::~CommandWindow() { finish_history_job(); }
+CommandWindow::~CommandWindow() = default;
 
 QFrame* CommandWindow::build_panel() {
     panel_ = new QFrame;
@@ -157,7 +147,7 @@ void CommandWindow::enter_line() {
     const QString text = input_->text().trimmed();
     if (text.isEmpty()) return;
 
-    sync_history(true);
+    window_.document().history().sync(true);
     show_new_history();
 
     input_->clear();
@@ -208,7 +198,7 @@ void CommandWindow::run_session_command(const QString& text, const QStringList& 
         const document::HistoryChannel::CommandScope running(window_.document().history());
         return session_->command(text.toStdString());
     }();
-    renew_history_base();
+    window_.document().history().renew_base();
 
     const QString reply_text = QString::fromStdString(reply.text);
     if (!reply_text.isEmpty()) {

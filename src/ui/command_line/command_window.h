@@ -6,20 +6,15 @@
 // the commands of an assistant run in the window and the shared-history
 // entries that other processes write.
 //
-// The dialog also keeps the window's side of the shared command history:
-// the baseline against which edits made with mouse and keyboard are turned
-// into equivalent commands, and the reading position in the history file.
-// It listens to the document's history channel, through which the frame,
-// the runs and an assistant's calls ask for records and log entries.
-// Everything runs on the GUI thread.
+// The dialog shows the shared command history: it starts the recording of
+// the window's edits (the document's history recorder), drives its tick and
+// keeps the reading position in the history file. It listens to the
+// document's history channel for the log entries and the new history
+// entries to show. Everything runs on the GUI thread.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <future>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -30,6 +25,7 @@
 #include "api/equivalent_commands.h"
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "ui/document/history_recorder.h"
 
 class QCloseEvent;
 class QEvent;
@@ -61,8 +57,7 @@ inline constexpr int HISTORY_TICK_MS = 1500;
 // Output lines shown under a history entry of another front end.
 inline constexpr int HISTORY_OUTPUT_LINES = 8;
 
-inline constexpr const char* HISTORY_UNWRITABLE_EDIT =
-    "# model changed in the window (could not be written as commands)";
+inline constexpr const char* HISTORY_UNWRITABLE_EDIT = document::HISTORY_UNWRITABLE_EDIT;
 inline constexpr std::string_view HISTORY_NOT_EXACT = api::command_history::NOT_EXACT_OUTPUT;
 
 class CommandWindow : public QDialog {
@@ -94,43 +89,16 @@ public:
     // except those this window's command line and assistant bridge logged.
     void show_new_history();
 
-    // ---- history_recording.cpp ---------------------------------------------
-    // Records the project's change since the baseline as equivalent
-    // commands. Unforced (the tick), a change is taken only once it stayed
-    // the same over one tick, and its commands are worked out on a worker
-    // thread (proving them replays the whole project, far beyond a frame
-    // for a pasted table) and recorded when they are ready. Forced, the
-    // commands are worked out and recorded at once, after those of an edit
-    // still being worked out, so that the history keeps the order of events.
-    void sync_history(bool force);
-    // The change since the baseline, settled or not, handed to the worker
-    // behind those already there, without waiting: an assistant's call
-    // that does not read the history goes on at once, and its records
-    // follow (record_held).
-    void hand_off_history();
-    // Records made elsewhere (an assistant's call), written once every edit
-    // handed on before them is; at once when none waits.
-    void record_held(const std::vector<api::command_history::HeldRecord>& records);
+    // ---- The document's history recorder, for tests and benchmarks --------
     // Records the commands of the edits still being worked out, in order,
     // waiting for them; nothing when there are none.
     void finish_history_job();
-    // A new undo step closes the change before it: that change is recorded
-    // as one step (its commands worked out behind the window), so that
-    // each undo step of the window is one record and a replayed undo takes
-    // back what the window's did.
-    void close_history_step();
-    // Records one window action, after the pending edits when sync_first.
-    void record_action(const QString& command, bool ok, const QString& output, bool sync_first);
-    // Takes the open project as the new baseline, so that a change made by
-    // a command is not recorded again as an edit.
-    void renew_history_base();
-    // Whether the baseline exists (recording is on).
-    bool history_started() const { return history_base_ != nullptr; }
+    // Whether recording is on (the recorder has been started).
+    bool history_started() const;
     // How many snapshots of the whole project the recording has taken.
-    std::uint64_t history_snapshots() const { return history_snapshots_; }
-    // How many edits' commands the window's thread worked out or waited
-    // for (a forced sync, an action recorded after the pending edits).
-    std::uint64_t history_waits() const { return history_waits_; }
+    std::uint64_t history_snapshots() const;
+    // How many edits' commands the window's thread worked out or waited for.
+    std::uint64_t history_waits() const;
 
     // Whether the input line is locked: while any run of the window lasts
     // (a typed "run", an assistant's call, F9) it takes no typing and shows
@@ -155,28 +123,11 @@ protected:
 
 private:
     QFrame* build_panel();
-    // A copy of the open project as its file holds it, counted. A copy,
-    // not the project's map: the map of a large project takes seconds to
-    // make and many times the project's size to hold, and only the worker
-    // of a settled edit needs it.
-    core::Project history_snapshot() const;
     // Handles fit, clear and data/step n; false when the line is none of
     // them.
     bool run_window_command(const QStringList& parts);
     void run_session_command(const QString& text, const QStringList& parts);
     void switch_off();
-    // The edit from the baseline to target is recorded (now: at once, after
-    // those being worked out; otherwise behind them on the worker), and
-    // target becomes the baseline.
-    void queue_history_edit(std::shared_ptr<const core::Project> target, bool now);
-    // The change since the baseline recorded (force: whether it settled or
-    // not) at once or behind the worker.
-    void take_history_edit(bool force, bool now);
-    // Starts the worker on the first waiting edit when it is idle, writing
-    // the records that wait ahead of it.
-    void start_history_job();
-    // Records the edits the worker has finished, in order.
-    void record_finished_history_jobs();
     void lock_input();
     void unlock_input();
 
@@ -186,24 +137,7 @@ private:
     QLineEdit* input_ = nullptr;
     std::unique_ptr<GuiSession> session_;
 
-    // The project of the baseline and of a change waiting to settle, each
-    // with the document's change count when it was taken.
-    std::shared_ptr<const core::Project> history_base_;
-    std::uint64_t history_base_changes_ = 0;
-    std::optional<core::Project> history_candidate_;
-    std::uint64_t history_candidate_changes_ = 0;
-    mutable std::uint64_t history_snapshots_ = 0;
     std::uint64_t history_pos_ = 0;
-    std::uint64_t history_waits_ = 0;
-    std::future<api::EquivalentCommands> history_job_;
-    // What waits to be written behind the worker, oldest first: an edit
-    // (baseline and target) or the records of a call made after it.
-    struct HistoryEntry {
-        std::shared_ptr<const core::Project> base;
-        std::shared_ptr<const core::Project> target;
-        std::vector<api::command_history::HeldRecord> records;
-    };
-    std::deque<HistoryEntry> history_queue_;
     QTimer* history_timer_ = nullptr;
     bool input_locked_ = false;
     QString input_placeholder_;

@@ -1,6 +1,7 @@
 // The history view: the tail of the shared command history when the window
 // starts, then every entry appended by any front end of any process, read
-// incrementally from the last position at each tick.
+// incrementally from the last position at each tick; each tick first lets
+// the document's recorder write the edits that settled.
 #include <unistd.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/base/text_lines.h"
 #include "ui/command_line/command_window.h"
 #include "ui/command_line/window_link.h"
+#include "ui/document/history_recorder.h"
 #include "ui/document/project_document.h"
 
 namespace kelvara::ui::command_line {
@@ -47,7 +49,7 @@ bool logged_by_this_window(const core::Map& rec) {
 }  // namespace
 
 void CommandWindow::start_history() {
-    renew_history_base();
+    window_.document().history().start_recording();
     const history::ReadResult tail = history::read(HISTORY_START_ENTRIES);
     history_pos_ = tail.end;
     if (!tail.records.empty()) {
@@ -61,8 +63,24 @@ void CommandWindow::start_history() {
 }
 
 void CommandWindow::history_tick() {
-    sync_history(false);
+    window_.document().history().sync(false);
     show_new_history();
+}
+
+void CommandWindow::finish_history_job() {
+    if (document::HistoryRecorder* r = window_.document().history().recorder()) r->finish();
+}
+
+bool CommandWindow::history_started() const { return window_.document().history().recorder() != nullptr; }
+
+std::uint64_t CommandWindow::history_snapshots() const {
+    const document::HistoryRecorder* r = window_.document().history().recorder();
+    return r != nullptr ? r->snapshots() : 0;
+}
+
+std::uint64_t CommandWindow::history_waits() const {
+    const document::HistoryRecorder* r = window_.document().history().recorder();
+    return r != nullptr ? r->waits() : 0;
 }
 
 void CommandWindow::show_new_history() {

@@ -1,10 +1,13 @@
 // The document's side of the shared command history and of the command
 // log. Whatever acts on the document (the frame's New, Open, Save, Undo and
 // Redo, a run, an assistant's call) says here what the history should
-// record and what the log should show; the command window, when there is
-// one, listens and does it. Without a listener every request is dropped.
+// record and what the log should show. The recording is done by the
+// channel's recorder once it has been started; the log and the view of the
+// history belong to the command window, which listens. Until then every
+// request is dropped, except records made elsewhere, written at once.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -14,11 +17,21 @@
 
 namespace kelvara::ui::document {
 
+class HistoryRecorder;
+
 class HistoryChannel : public QObject {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    // The channel of the document that is its parent.
+    explicit HistoryChannel(QObject* document);
+    ~HistoryChannel() override;
+
+    // Starts recording the window's edits: the open project becomes the
+    // baseline. Once only; later calls change nothing.
+    void start_recording();
+    // The recorder, or null before start_recording.
+    HistoryRecorder* recorder() const { return recorder_.get(); }
 
     // The edits made with mouse and keyboard since the history's baseline
     // are written as their commands (force: now; otherwise once they stayed
@@ -41,6 +54,11 @@ public:
     // The open project becomes the history's baseline, so that a change a
     // command or an assistant's call made is not recorded again as an edit.
     void renew_base();
+    // A step pop-up opened, closed keeping its edits, or was cancelled back
+    // to the project as it opened (see HistoryRecorder).
+    void popup_opened();
+    void popup_kept();
+    void popup_cancelled();
     // One entry of the command log (with warning every line of it in the
     // warning colour).
     void log(const QString& text, bool warning = false);
@@ -69,17 +87,13 @@ public:
     void reset_command_number() { command_number_ = 0; }
 
 signals:
-    void sync_requested(bool force);
-    void hand_off_requested();
-    void held_records_requested(const std::vector<api::command_history::HeldRecord>& records);
-    void record_requested(const QString& command, bool ok, const QString& output, bool sync_first);
     void show_new_requested();
-    void renew_base_requested();
     void log_requested(const QString& text, bool warning);
 
 private:
     int command_number_ = 0;
     int command_depth_ = 0;
+    std::unique_ptr<HistoryRecorder> recorder_;
 };
 
 }  // namespace kelvara::ui::document

@@ -143,6 +143,11 @@ void StepPanelPopup::take_snapshot() {
     cancel_target_ = document_of(*snapshot_);
     outside_changed_ = false;
     entangled_ = false;
+    // A new snapshot of an open pop-up (after the options changed) is a new
+    // starting point for its Cancel, and so for the history's too.
+    if (history_told_) win_.document().history().popup_kept();
+    win_.document().history().popup_opened();
+    history_told_ = true;
 }
 
 bool StepPanelPopup::validate_draft() {
@@ -201,6 +206,8 @@ void StepPanelPopup::reject() {
     release_focus_without_commit();
     if (!outside_changed_) {
         restore_snapshot();
+        if (history_told_) win_.document().history().popup_cancelled();
+        history_told_ = false;
     } else if (!entangled_) {
         restore_around_outside_changes();
     }
@@ -300,6 +307,8 @@ void StepPanelPopup::refill_panel() {
 }
 
 void StepPanelPopup::drop_snapshot() {
+    if (history_told_) win_.document().history().popup_kept();
+    history_told_ = false;
     snapshot_.reset();
     results_snapshot_.reset();
     history_snapshot_.reset();

@@ -137,6 +137,9 @@ private:
     bool outside_changed_ = false;
     // An outside change touched a value the pop-up had edited.
     bool entangled_ = false;
+    // Whether the history was told that this pop-up opened, and not yet
+    // that it closed.
+    bool history_told_ = false;
     std::optional<QSize> remembered_size_;
     bool growing_ = false;
     int grow_passes_ = 0;

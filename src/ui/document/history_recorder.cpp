@@ -1,0 +1,316 @@
+#include "ui/document/history_recorder.h"
+
+#include <chrono>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <QMetaObject>
+
+#include "core/base/log.h"
+#include "core/project/same_saved.h"
+#include "ui/document/project_document.h"
+
+namespace kelvara::ui::document {
+
+namespace history = api::command_history;
+
+namespace {
+
+// The commands of one edit, sets of values in several places joined into one
+// set of all their pairs in order: a replay makes one undo step of it, as
+// the window made of the edit. Any other mix is kept as it is.
+std::vector<std::string> one_step(const std::vector<std::string>& commands) {
+    constexpr std::string_view set = "set ";
+    if (commands.size() < 2) return commands;
+    std::string joined(set);
+    for (const std::string& command : commands) {
+        if (!command.starts_with(set)) return commands;
+        if (joined.size() > set.size()) joined += ' ';
+        joined.append(command, set.size());
+    }
+    // A command the history would cut replays as none.
+    if (joined.size() > history::MAX_COMMAND_BYTES) return commands;
+    return {joined};
+}
+
+void record_edit(const api::EquivalentCommands& edit) {
+    const history::Unheld written;
+    const std::string output = edit.verified ? std::string() : std::string(history::NOT_EXACT_OUTPUT);
+    for (const std::string& command : one_step(edit.commands)) history::record(command, "gui", true, output);
+}
+
+void write_held(const std::vector<history::HeldRecord>& records) {
+    const history::Unheld written;
+    for (const history::HeldRecord& r : records) history::record(r.command, r.source, r.ok, r.output);
+}
+
+}  // namespace
+
+HistoryRecorder::HistoryRecorder(ProjectDocument& doc, QObject* parent)
+    : QObject(parent), doc_(doc), commands_of_([](const core::Project& a, const core::Project& b) {
+          return api::equivalent_commands(a, b);
+      }) {
+    renew_base();
+    connect(&doc_, &ProjectDocument::undo_step_taken, this, &HistoryRecorder::close_step);
+    connect(&doc_, &ProjectDocument::outside_change_started, this, [this] { ++outside_depth_; });
+    connect(&doc_, &ProjectDocument::outside_change_finished, this, [this] { --outside_depth_; });
+}
+
+HistoryRecorder::~HistoryRecorder() { finish(); }
+
+core::Project HistoryRecorder::snapshot() const {
+    ++snapshots_;
+    return as_snapshot(std::as_const(doc_).project());
+}
+
+api::EquivalentCommands HistoryRecorder::commands_for(const core::Project& base, const core::Project& target) const {
+    // The history keeps a trace of the edit whatever goes wrong here, and
+    // the log says what did.
+    try {
+        return commands_of_(base, target);
+    } catch (const std::exception& e) {
+        core::log::get("kelvara.ui.document")
+            ->error("The commands of an edit made in the window could not be worked out: {}", e.what());
+    } catch (...) {
+        core::log::get("kelvara.ui.document")
+            ->error("The commands of an edit made in the window could not be worked out: unknown error");
+    }
+    return api::EquivalentCommands{{HISTORY_UNWRITABLE_EDIT}, false};
+}
+
+void HistoryRecorder::renew_base() {
+    release_popup();
+    if (typed_in_command_) {
+        // The panel edits made while a command held the window are the
+        // user's: recorded from the project before the first of them, after
+        // the command's own records.
+        std::shared_ptr<const core::Project> from = std::move(typed_in_command_);
+        typed_in_command_.reset();
+        auto current = std::make_shared<const core::Project>(snapshot());
+        base_changes_ = doc_.changes();
+        candidate_.reset();
+        if (doc_.replacements() == typed_replacements_ && !core::project::same_saved(*from, *current)) {
+            base_ = std::move(from);
+            queue_edit(std::move(current), false);
+            return;
+        }
+        base_ = std::move(current);
+        return;
+    }
+    const std::uint64_t changes = doc_.changes();
+    candidate_.reset();
+    // A project that has not changed since the baseline was taken is its
+    // baseline still: a call that only read costs nothing here.
+    if (base_ && base_changes_ == changes) return;
+    base_ = std::make_shared<const core::Project>(snapshot());
+    base_changes_ = changes;
+}
+
+void HistoryRecorder::start_job() {
+    if (job_.valid()) return;
+    while (!queue_.empty() && std::holds_alternative<Records>(queue_.front())) {
+        write_held(std::get<Records>(queue_.front()));
+        queue_.pop_front();
+    }
+    if (queue_.empty()) return;
+    Edit edit = std::get<Edit>(std::move(queue_.front()));
+    queue_.pop_front();
+    try {
+        // The worker only computes, and hands the recording back to this
+        // thread.
+        job_ = std::async(std::launch::async, [this, edit] {
+            api::EquivalentCommands commands = commands_for(*edit.base, *edit.target);
+            QMetaObject::invokeMethod(this, [this] { record_finished_jobs(); }, Qt::QueuedConnection);
+            return commands;
+        });
+    } catch (const std::system_error&) {
+        ++waits_;
+        record_edit(commands_for(*edit.base, *edit.target));  // no thread to be had: here, now
+        start_job();
+    }
+}
+
+void HistoryRecorder::record_finished_jobs() {
+    while (job_.valid() && job_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        record_edit(job_.get());
+        start_job();
+    }
+}
+
+void HistoryRecorder::finish() {
+    release_popup();
+    if (job_.valid()) {
+        ++waits_;
+        record_edit(job_.get());
+    }
+    // What waits behind it is worked out here, in order: each is one step.
+    while (!queue_.empty()) {
+        Entry entry = std::move(queue_.front());
+        queue_.pop_front();
+        if (const Records* records = std::get_if<Records>(&entry)) {
+            write_held(*records);
+            continue;
+        }
+        const Edit& edit = std::get<Edit>(entry);
+        ++waits_;
+        record_edit(commands_for(*edit.base, *edit.target));
+    }
+}
+
+void HistoryRecorder::record_held(const std::vector<history::HeldRecord>& records) {
+    release_popup();
+    if (!job_.valid() && queue_.empty()) {
+        write_held(records);
+        return;
+    }
+    queue_.emplace_back(records);
+}
+
+void HistoryRecorder::queue_edit(std::shared_ptr<const core::Project> target, bool now) {
+    if (now) {
+        finish();
+        ++waits_;
+        record_edit(commands_for(*base_, *target));
+    } else if (popup_) {
+        popup_->edits.push_back(Edit{base_, target});
+    } else {
+        queue_.emplace_back(Edit{base_, target});
+        start_job();
+    }
+    base_ = std::move(target);
+    candidate_.reset();
+}
+
+void HistoryRecorder::close_step() {
+    if (doc_.filling() || doc_.restoring() || doc_.undo_stack().empty()) return;
+    if (doc_.history().command_running()) {
+        // A panel edit while a command holds the window (a run through the
+        // pipe, a question it asks, with the window answering keys): the
+        // command's baseline must not take it in. Edits made before the
+        // command put another project in place went with the old one.
+        if (outside_depth_ == 0 && (!typed_in_command_ || typed_replacements_ != doc_.replacements())) {
+            typed_in_command_ = std::make_shared<const core::Project>(doc_.undo_stack().back());
+            typed_replacements_ = doc_.replacements();
+        }
+        return;
+    }
+    // The step just taken holds the project as the change before it left
+    // it: that change is one step of the window's undo, and so one record.
+    // The window goes on at once; its commands are worked out behind it.
+    auto step = std::make_shared<const core::Project>(doc_.undo_stack().back());
+    base_changes_ = doc_.changes();
+    if (core::project::same_saved(*step, *base_)) {
+        candidate_.reset();
+        return;
+    }
+    queue_edit(std::move(step), false);
+}
+
+void HistoryRecorder::sync(bool force) {
+    // The tick leaves a pop-up's edits held; a forced sync is somebody
+    // else's step.
+    if (force) release_popup();
+    take_edit(force, force);
+}
+
+void HistoryRecorder::hand_off() {
+    release_popup();
+    take_edit(true, false);
+}
+
+void HistoryRecorder::release_popup() {
+    if (!popup_) return;
+    for (Edit& edit : popup_->edits) queue_.emplace_back(std::move(edit));
+    popup_.reset();
+    start_job();
+}
+
+void HistoryRecorder::popup_opened() {
+    if (++popups_open_ > 1 || doc_.history().command_running()) {
+        release_popup();
+        return;
+    }
+    record_finished_jobs();
+    PopupHold hold{base_, nullptr, {}};
+    if (doc_.changes() != base_changes_) {
+        try {
+            auto opened = std::make_shared<const core::Project>(snapshot());
+            if (!core::project::same_saved(*opened, *base_)) hold.opened = std::move(opened);
+        } catch (...) {
+            return;  // no memory for the copy: the pop-up's edits are written as they come
+        }
+    }
+    popup_ = std::move(hold);
+}
+
+void HistoryRecorder::popup_kept() {
+    if (popups_open_ > 0) --popups_open_;
+    // The last edit typed in it is one step of its own.
+    if (popup_) take_edit(true, false);
+    release_popup();
+}
+
+void HistoryRecorder::popup_cancelled() {
+    if (popups_open_ > 0) --popups_open_;
+    if (!popup_) return;
+    PopupHold hold = std::move(*popup_);
+    popup_.reset();
+    base_ = std::move(hold.base);
+    base_changes_ = doc_.changes();
+    candidate_.reset();
+    // The edit made before the pop-up opened stays.
+    if (hold.opened) queue_edit(std::move(hold.opened), false);
+}
+
+void HistoryRecorder::take_edit(bool force, bool now) {
+    if (now)
+        finish();
+    else
+        record_finished_jobs();
+    if (doc_.filling() || doc_.restoring()) return;
+    // The change count tells an unchanged project from the snapshots' without
+    // taking a snapshot of the whole project and comparing it.
+    const std::uint64_t changes = doc_.changes();
+    if (changes == base_changes_) {
+        candidate_.reset();
+        return;
+    }
+    const bool settled = candidate_ && changes == candidate_changes_;
+    core::Project current;
+    if (settled) {
+        current = std::move(*candidate_);
+    } else {
+        try {
+            current = snapshot();
+        } catch (...) {
+            return;  // no memory for the copy now: looked at again next tick
+        }
+        if (core::project::same_saved(current, *base_)) {
+            // Taken for a change but left as it was.
+            base_changes_ = changes;
+            candidate_.reset();
+            return;
+        }
+        if (!force && !(candidate_ && core::project::same_saved(current, *candidate_))) {
+            candidate_ = std::move(current);
+            candidate_changes_ = changes;
+            return;
+        }
+    }
+    // The new baseline is shared with the worker, not copied: neither
+    // changes a snapshot once taken.
+    queue_edit(std::make_shared<const core::Project>(std::move(current)), now);
+    base_changes_ = changes;
+}
+
+void HistoryRecorder::record_action(const QString& command, bool ok, const QString& output, bool sync_first) {
+    if (sync_first) sync(true);
+    finish();
+    history::record(command.toStdString(), "gui", ok, output.toStdString());
+    renew_base();
+}
+
+}  // namespace kelvara::ui::document

@@ -1,0 +1,294 @@
+// The shared history under every interleaving of what the user does in the
+// window and what calls through its pipe do meanwhile: a value typed while
+// a call holds the window (its question open) is recorded, a step pop-up's
+// Cancel leaves the history as if it had never opened, and for several
+// seeds a random mix of both with panel edits, undo, redo, typed commands
+// and calls of every kind replays, from the project as opened, to what the
+// window saved, field by field.
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "api/command_history.h"
+#include "api/session.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/project/project_file.h"
+#include "core/project/same_saved.h"
+#include "support/temp_dir.h"
+#include "ui/command_line/command_window.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/steps.h"
+#include "ui/form_kit/data_table.h"
+#include "ui/live/window_tools.h"
+#include "ui/main_window/file_actions.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/step_popup.h"
+#include "ui/panels/loading/loading_panel.h"
+#include "ui_test_support.h"
+
+namespace kelvara::ui {
+namespace {
+
+namespace fs = std::filesystem;
+namespace history = api::command_history;
+using core::Map;
+using core::Value;
+using main_window::MainWindow;
+using test::ScopedEnv;
+
+// Stands for the user: a question about the file on disk is answered Yes
+// (after doing what the test asks meanwhile, the box open), any other No.
+class HoldingUser : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override { return 0; }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
+        if (request.kind != common::MessageKind::Question) return QMessageBox::Ok;
+        if (request.title != QLatin1String("Save project")) return QMessageBox::No;
+        if (while_asked) {
+            const std::function<void()> act = std::move(while_asked);
+            while_asked = nullptr;
+            act();
+        }
+        return QMessageBox::Yes;
+    }
+    std::function<void()> while_asked;
+};
+
+// The paths at which two project maps differ, with both values.
+void fields_apart(const Value& a, const Value& b, const std::string& path, std::vector<std::string>& out) {
+    if (a.is_map() && b.is_map()) {
+        for (const auto& [key, value] : a.as_map()) {
+            const Value* other = b.as_map().get(key);
+            if (other == nullptr)
+                out.push_back(path + "." + key + " missing from the save");
+            else
+                fields_apart(value, *other, path + "." + key, out);
+        }
+        for (const auto& [key, value] : b.as_map())
+            if (a.as_map().get(key) == nullptr) out.push_back(path + "." + key + " missing from the replay");
+        return;
+    }
+    if (a.is_list() && b.is_list() && a.as_list().size() == b.as_list().size()) {
+        for (std::size_t i = 0; i < a.as_list().size(); ++i)
+            fields_apart(a.as_list()[i], b.as_list()[i], path + "[" + std::to_string(i + 1) + "]", out);
+        return;
+    }
+    if (!core::project::same_saved(a, b, core::project::Alike::by_value))
+        out.push_back(path + ": replay " + core::repr(a) + ", save " + core::repr(b));
+}
+
+class HistoryInterleaving : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path example =
+            fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples" / "soft_clay_pile.kelv";
+        fs::copy_file(example, start_file());
+        fs::copy_file(example, window_file());
+        ASSERT_TRUE(win.file_actions().open(QString::fromStdString(window_file())));
+        cw = win.command_window();
+        ASSERT_NE(cw, nullptr);
+        cw->history_timer()->stop();  // the test ticks
+        first = history::read().records.size() + 1;
+    }
+
+    std::string start_file() const { return dir.filePath("start.kelv").toStdString(); }
+    std::string window_file() const { return dir.filePath("project.kelv").toStdString(); }
+
+    panels::loading::LoadingPanel& loading() {
+        return dynamic_cast<panels::loading::LoadingPanel&>(win.panel(common::Step::loading));
+    }
+    main_window::StepPanelPopup& popup() {
+        return dynamic_cast<main_window::StepPanelPopup&>(*win.step_popups().popup(common::Step::loading));
+    }
+    QTableWidget* head() { return loading().head_table()->table(); }
+    void add_row() { loading().head_table()->action_button(QStringLiteral("Add Row"))->click(); }
+    void type_cell(int row, int col, const QString& text) { head()->item(row, col)->setText(text); }
+    void typed(const QString& line) {
+        cw->input()->setText(line);
+        cw->enter_line();
+    }
+    Value pipe(const std::string& tool, const Map& args = {}) {
+        return live::run_window_tool(win.services(), tool, args, 0);
+    }
+    Value pipe_command(const std::string& command) { return pipe("kelvara_command", {{"command", Value(command)}}); }
+    // A save through the pipe that asks the user first, the file having
+    // changed on disk: the call holds the window while the box is open.
+    void held_save(std::function<void()> meanwhile) {
+        kelvara::testing::write_file(window_file(), kelvara::testing::read_file(window_file()) + "\n");
+        user.while_asked = std::move(meanwhile);
+        pipe("kelvara_project", {{"action", Value("save")}});
+        EXPECT_FALSE(user.while_asked) << "the call asked no question";
+    }
+    void click(QDialogButtonBox::StandardButton which) {
+        QTest::mouseClick(popup().button_box()->button(which), Qt::LeftButton);
+    }
+
+    // The window's save, then the recorded history replayed from the project
+    // as opened: the fields where they differ.
+    std::vector<std::string> replay_against_save() {
+        EXPECT_TRUE(win.file_actions().save(QString()));
+        cw->finish_history_job();
+        const Value saved = core::from_json(kelvara::testing::read_file(window_file()));
+        const std::size_t last = history::read().records.size();
+        api::Session s;
+        EXPECT_TRUE(s.command("open \"" + start_file() + "\"").ok);
+        const api::Reply r = s.command("replay " + std::to_string(first) + "-" + std::to_string(last));
+        EXPECT_TRUE(r.ok) << r.text;
+        std::vector<std::string> out;
+        fields_apart(Value(core::project::to_dict(s.project())), saved, "", out);
+        return out;
+    }
+    std::vector<std::string> recorded(const std::string& source) const {
+        std::vector<std::string> out;
+        const core::List records = history::read().records;
+        for (std::size_t i = first - 1; i < records.size(); ++i)
+            if (records[i]["src"].as_text() == source) out.push_back(records[i]["cmd"].as_text());
+        return out;
+    }
+
+    QTemporaryDir dir;
+    ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
+    ScopedEnv settings{"KELVARA_SETTINGS_DIR", dir.path().toUtf8()};
+    HoldingUser user;
+    common::ScopedDialogHost scoped{user};
+    MainWindow win;
+    command_line::CommandWindow* cw = nullptr;
+    std::size_t first = 0;
+};
+
+// The value typed while the call's question is open reaches the save, and
+// so the history: the replay ends with it.
+TEST_F(HistoryInterleaving, AValueTypedWhileACallHoldsTheWindowIsRecorded) {
+    held_save([this] { type_cell(0, 1, QStringLiteral("43.7023")); });
+    EXPECT_EQ(recorded("mcp"), std::vector<std::string>{"save"});
+    EXPECT_EQ(recorded("gui").size(), 1u);
+    EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
+}
+
+// A Cancel puts back the project and its undo steps: nothing of the pop-up
+// is recorded, and a window undo after it replays as the window's did.
+TEST_F(HistoryInterleaving, APopupsCancelLeavesNoTraceInTheHistory) {
+    add_row();
+    cw->history_tick();
+    cw->history_tick();
+    const std::size_t gui_before = [&] {
+        cw->finish_history_job();
+        return recorded("gui").size();
+    }();
+    popup().open_popup();
+    type_cell(0, 1, QStringLiteral("77"));
+    add_row();
+    cw->history_tick();
+    cw->history_tick();
+    click(QDialogButtonBox::Cancel);
+    ASSERT_FALSE(popup().isVisible());
+    cw->history_tick();
+    cw->history_tick();
+    cw->finish_history_job();
+    EXPECT_EQ(recorded("gui").size(), gui_before);
+    win.undo();
+    EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
+}
+
+// Random mixes, from several fixed seeds, of panel edits, pop-ups closed
+// with OK or Cancel, undo and redo, typed commands and calls of every kind,
+// some of them holding the window while a value is typed.
+TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
+    for (const unsigned seed : {3u, 17u, 86u, 2024u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_TRUE(win.file_actions().open(QString::fromStdString(window_file())));
+        kelvara::testing::write_file(start_file(), kelvara::testing::read_file(window_file()));
+        first = history::read().records.size() + 1;
+        std::mt19937 random(seed);
+        auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        auto number = [&random] { return QString::number(std::uniform_int_distribution<int>(1, 400)(random)); };
+        auto cell = [&] { type_cell(pick(head()->rowCount()), 1 + pick(2), number()); };
+        // What may happen while a pop-up is open: its own edits and ticks,
+        // and calls that read or save. A call writes the pop-up's edits to
+        // the history before its own record, so a pop-up that saw one is
+        // closed with OK.
+        const std::vector<std::function<void()>> own = {
+            [&] { add_row(); },
+            cell,
+            cell,
+            [&] { cw->history_tick(); },
+            [&] {
+                cw->history_tick();
+                cw->history_tick();
+            },
+        };
+        const std::vector<std::function<void()>> calls = {
+            [&] { pipe("kelvara_status"); },
+            [&] { pipe("kelvara_project", {{"action", Value("save")}}); },
+            [&] { held_save(cell); },
+        };
+        const std::vector<std::function<void()>> kinds = {
+            [&] { add_row(); },
+            cell,
+            cell,
+            [&] { win.undo(); },
+            [&] { win.redo(); },
+            [&] { cw->history_tick(); },
+            [&] {
+                cw->history_tick();
+                cw->history_tick();
+            },
+            [&] { typed(QStringLiteral("set options.n_increments ") + number()); },
+            [&] {
+                if (!win.document().undo_stack().empty()) typed(QStringLiteral("undo"));
+            },
+            [&] {
+                pipe("kelvara_model", {{"action", Value("edit")}, {"target", Value("loads")}, {"index", Value(1)},
+                                       {"values", Value(Map{{"v1", Value(pick(300) + 1)}})}});
+            },
+            [&] {
+                pipe("kelvara_model", {{"action", Value("set")},
+                                       {"values", Value(Map{{"pile_head_above_ground", Value(0.1 * pick(20))}})}});
+            },
+            [&] {
+                if (!win.document().undo_stack().empty()) pipe_command("undo");
+            },
+            [&] {
+                if (!win.document().redo_stack().empty()) pipe_command("redo");
+            },
+            [&] { pipe("kelvara_project", {{"action", Value("save")}}); },
+            [&] { pipe("kelvara_run"); },
+            [&] { held_save(cell); },
+            [&] {
+                popup().open_popup();
+                bool called = false;
+                for (int n = pick(4); n > 0; --n) {
+                    if (pick(4) == 0) {
+                        calls[static_cast<std::size_t>(pick(static_cast<int>(calls.size())))]();
+                        called = true;
+                    } else {
+                        own[static_cast<std::size_t>(pick(static_cast<int>(own.size())))]();
+                    }
+                }
+                click(called || pick(2) == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+                ASSERT_FALSE(popup().isVisible());
+            },
+            [&] {
+                popup().open_popup();
+                cell();
+                click(QDialogButtonBox::Cancel);
+            },
+        };
+        for (int round = 0; round < 30; ++round) kinds[static_cast<std::size_t>(pick(static_cast<int>(kinds.size())))]();
+        EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui

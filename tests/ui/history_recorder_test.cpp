@@ -1,0 +1,319 @@
+// The document's history recorder on its own, without a window: a fault in
+// working out an edit's commands leaves a trace in the history and a line in
+// the log, and a panel edit made while a command holds the window (a run
+// through the pipe) is recorded as the user's, never taken into the
+// command's baseline.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include "api/command_history.h"
+#include "api/session.h"
+#include "core/base/json.h"
+#include "core/base/log.h"
+#include "core/base/numtext.h"
+#include "core/project/project_file.h"
+#include "core/project/same_saved.h"
+#include "support/temp_dir.h"
+#include "ui/document/history_recorder.h"
+#include "ui/document/project_document.h"
+#include "ui_test_support.h"
+
+namespace kelvara::ui::document {
+namespace {
+
+namespace history = api::command_history;
+using Entry = ui::test::HistoryEntry;
+
+class HistoryRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string text = testing::read_file(std::filesystem::path(KELVARA_TEST_DATA) / ".." / ".." / "examples" /
+                                                    "soft_clay_pile.kelv");
+        doc.replace(core::project::from_dict(core::from_json(text)));
+        doc.history().start_recording();
+        ASSERT_NE(recorder(), nullptr);
+    }
+    HistoryRecorder* recorder() { return doc.history().recorder(); }
+    std::vector<Entry> entries() const {
+        std::vector<Entry> out;
+        for (const core::Value& v : history::read().records) {
+            const core::Map& m = v.as_map();
+            out.push_back({m.at("src").as_text(), m.at("cmd").as_text(), m.at("out").as_text(), m.at("ok").as_bool()});
+        }
+        return out;
+    }
+    // A panel's edit: an undo step, the change, the modified mark.
+    void panel_edit(double head) {
+        doc.edit([head](core::Project& p) { p.pile_head_above_ground = head; });
+    }
+
+    testing::TempDir folder;
+    testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    ProjectDocument doc;
+};
+
+// Keeps the log lines written while it lives.
+class RecorderLog {
+public:
+    RecorderLog() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), previous_(core::log::threshold()) {
+        sink_->set_pattern("%l %n: %v");
+        core::log::configure_root({sink_}, spdlog::level::info);
+    }
+    ~RecorderLog() { core::log::configure_root({}, previous_); }
+    std::vector<std::string> lines() const { return sink_->last_formatted(); }
+
+private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+    spdlog::level::level_enum previous_;
+};
+
+TEST_F(HistoryRecorderTest, AFaultInWorkingOutTheCommandsIsLoggedAndLeavesATrace) {
+    const RecorderLog log;
+    recorder()->set_commands_of([](const core::Project&, const core::Project&) -> api::EquivalentCommands {
+        throw std::runtime_error("scratch session refused the level table");
+    });
+    for (const bool now : {true, false}) {
+        SCOPED_TRACE(now ? "forced" : "on the worker");
+        panel_edit(now ? 1.5 : 2.5);
+        if (now)
+            doc.history().sync(true);
+        else
+            doc.history().hand_off();
+        recorder()->finish();
+    }
+    const Entry trace{"gui", HISTORY_UNWRITABLE_EDIT, std::string(history::NOT_EXACT_OUTPUT)};
+    EXPECT_EQ(entries(), (std::vector<Entry>{trace, trace}));
+    const std::vector<std::string> lines = log.lines();
+    const auto said = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("error kelvara.ui.document: ", 0) == 0 &&
+               line.find("scratch session refused the level table") != std::string::npos;
+    });
+    EXPECT_EQ(said, 2);
+}
+
+TEST_F(HistoryRecorderTest, PanelEditsWhileACommandHoldsTheWindowAreRecordedAsTheUsers) {
+    // The call's start hands the pending edits on; a run holds the window,
+    // which answers keys meanwhile: the user types a value, and the ticks
+    // that pass record nothing while the call lasts.
+    doc.history().hand_off();
+    std::vector<history::HeldRecord> records;
+    {
+        const HistoryChannel::CommandScope running(doc.history());
+        panel_edit(1.5);
+        doc.history().sync(false);
+        doc.history().sync(false);
+        records.push_back({"run", "mcp", true, "1 of 1 load case(s) converged"});
+    }
+    doc.history().record_after(records);
+    doc.history().renew_base();
+    recorder()->finish();
+    EXPECT_EQ(entries(), (std::vector<Entry>{{"mcp", "run", "1 of 1 load case(s) converged"},
+                                             {"gui", "set pile_head_above_ground 1.5", ""}}));
+    // Recorded once: the baseline holds it now.
+    doc.history().sync(true);
+    EXPECT_EQ(entries().size(), 2u);
+}
+
+TEST_F(HistoryRecorderTest, TheCommandsOwnChangeIsNotRecordedAgain) {
+    doc.history().hand_off();
+    {
+        const HistoryChannel::CommandScope running(doc.history());
+        const ProjectDocument::OutsideChange outside(doc);
+        panel_edit(2.0);  // as the command session writes it
+    }
+    doc.history().record_after({{"set pile_head_above_ground 2", "mcp", true, ""}});
+    doc.history().renew_base();
+    doc.history().sync(true);
+    EXPECT_EQ(entries(), (std::vector<Entry>{{"mcp", "set pile_head_above_ground 2", ""}}));
+}
+
+// One undo step that sets values in several collections is one record, so
+// that a replayed undo takes back all of it, as the window's does.
+TEST_F(HistoryRecorderTest, AnUndoStepOfSeveralCollectionsReplaysAsOneUndoStep) {
+    const core::Project start = as_snapshot(doc.project());
+    doc.edit([](core::Project& p) {
+        p.pile_head_above_ground = 1.5;
+        p.pile_head_loads.front().v1 = 7.0;
+        p.soils.front().gamma_unsat += 1.0;
+    });
+    doc.history().sync(true);
+    const std::vector<Entry> recorded = entries();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].out, "");
+    api::Session replay{core::Project(start)};
+    ASSERT_TRUE(replay.command(recorded[0].cmd).ok) << recorded[0].cmd;
+    EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), as_snapshot(doc.project())));
+    ASSERT_TRUE(replay.command("undo").ok);
+    EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), start));
+}
+
+// A step pop-up's edits, each an undo step of its own, and how it closes.
+struct PopupCase {
+    const char* what;
+    bool cancel;
+    bool call_meanwhile;  // an assistant's call while it is open
+    std::vector<Entry> expected;
+};
+
+TEST_F(HistoryRecorderTest, APopupsCancelLeavesTheHistoryAsIfItHadNeverOpened) {
+    const Entry first{"gui", "set pile_head_above_ground 1.5", ""};
+    const Entry second{"gui", "set pile_head_above_ground 2.5", ""};
+    const Entry call{"mcp", "status", ""};
+    const std::vector<PopupCase> cases = {
+        {"Cancel", true, false, {}},
+        {"OK", false, false, {first, second}},
+        {"a call, then OK", false, true, {first, call, second}},
+    };
+    for (const PopupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(history::path());
+        const core::Project opened = doc.project();
+        const std::vector<core::Project> undo = doc.undo_stack();
+        const std::vector<core::Project> redo = doc.redo_stack();
+        doc.history().popup_opened();
+        panel_edit(1.5);
+        doc.history().sync(false);
+        doc.history().sync(false);  // settled: still held while it is open
+        if (c.call_meanwhile) {
+            doc.history().hand_off();
+            doc.history().record_after({{"status", "mcp", true, ""}});
+            doc.history().renew_base();
+        }
+        panel_edit(2.5);
+        if (c.cancel) {
+            // As the pop-up puts back the project and its undo steps.
+            {
+                const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);
+                doc.replace(opened);
+            }
+            doc.set_history(undo, redo);
+            doc.history().popup_cancelled();
+        } else {
+            doc.history().popup_kept();
+        }
+        doc.history().sync(false);
+        doc.history().sync(false);
+        recorder()->finish();
+        EXPECT_EQ(entries(), c.expected);
+    }
+}
+
+// Random mixes, from several fixed seeds, of what reaches the document as
+// the window makes it: panel edits, ticks, undo and redo, step pop-ups
+// closed with OK or Cancel, calls that change the project and calls that
+// hold the window while a value is typed. Replaying the history from the
+// project as it started, in a headless session, gives the document's
+// project; a replayed undo takes back what the document's did.
+TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
+    for (const unsigned seed : {5u, 41u, 86u, 1999u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // Each seed starts as a project just opened: no undo steps.
+        std::filesystem::remove(history::path());
+        doc.clear_history();
+        const core::Project start = as_snapshot(doc.project());
+        std::mt19937 random(seed);
+        auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        auto value = [&pick] { return 0.5 * (1 + pick(40)); };
+        HistoryChannel& history = doc.history();
+        auto edit_load = [&] {
+            const double v = value();
+            doc.edit([&](core::Project& p) {
+                p.pile_head_loads[static_cast<std::size_t>(pick(static_cast<int>(p.pile_head_loads.size())))].v1 = v;
+            });
+        };
+        auto add_load = [&] { doc.edit([](core::Project& p) { p.pile_head_loads.push_back(p.pile_head_loads.back()); }); };
+        auto tick = [&] { history.sync(false); };
+        // As the window's Undo and Redo do it.
+        auto step = [&](bool back) {
+            if ((back ? doc.undo_stack() : doc.redo_stack()).empty()) return;
+            history.sync(true);
+            const core::Project to = back ? *doc.take_undo_step() : *doc.take_redo_step();
+            {
+                const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);
+                doc.replace(to);
+            }
+            doc.set_modified(true);
+            history.record(back ? QStringLiteral("undo") : QStringLiteral("redo"), true, {}, false);
+        };
+        // An assistant's call that sets a value, as the window runs it.
+        auto call_set = [&] {
+            const double v = value();
+            history.hand_off();
+            {
+                const HistoryChannel::CommandScope running(history);
+                const ProjectDocument::OutsideChange outside(doc);
+                doc.edit([v](core::Project& p) { p.pile_head_above_ground = v; });
+            }
+            history.record_after({{"set pile_head_above_ground " + core::repr(v), "mcp", true, ""}});
+            history.renew_base();
+        };
+        // A call that holds the window (a run, a question it asks) while the
+        // user types a value.
+        auto held_call = [&] {
+            history.hand_off();
+            {
+                const HistoryChannel::CommandScope running(history);
+                edit_load();
+                tick();
+            }
+            history.record_after({{"status", "mcp", true, ""}});
+            history.renew_base();
+        };
+        const std::vector<std::function<void()>> own = {edit_load, edit_load, add_load, tick, [&] {
+                                                            tick();
+                                                            tick();
+                                                        }};
+        auto popup = [&] {
+            const core::Project opened = doc.project();
+            const std::vector<core::Project> undo = doc.undo_stack();
+            const std::vector<core::Project> redo = doc.redo_stack();
+            history.popup_opened();
+            bool called = false;
+            for (int n = pick(4); n > 0; --n) {
+                if (pick(5) == 0) {
+                    held_call();
+                    called = true;
+                } else {
+                    own[static_cast<std::size_t>(pick(static_cast<int>(own.size())))]();
+                }
+            }
+            if (called || pick(2) == 0) {
+                history.popup_kept();
+                return;
+            }
+            {
+                const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);
+                doc.replace(opened);
+            }
+            doc.set_history(undo, redo);
+            history.popup_cancelled();
+        };
+        const std::vector<std::function<void()>> kinds = {
+            edit_load, edit_load, add_load, tick, [&] { step(true); }, [&] { step(false); }, call_set, held_call, popup};
+        for (int round = 0; round < 40; ++round) kinds[static_cast<std::size_t>(pick(static_cast<int>(kinds.size())))]();
+        history.sync(true);  // as a save does
+        recorder()->finish();
+
+        api::Session replay{core::Project(start)};
+        for (const core::Value& v : history::read().records) {
+            const std::string command = v["cmd"].as_text();
+            const api::Reply r = replay.command(command);
+            ASSERT_TRUE(r.ok) << command << ": " << r.text;
+            ASSERT_EQ(v["out"].as_text(), "") << command;
+        }
+        EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), as_snapshot(doc.project())));
+
+        EXPECT_EQ(replay.undo_count(), doc.undo_stack().size());
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::document
