@@ -16,6 +16,7 @@
 
 #include "core/base/log.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
@@ -275,17 +276,25 @@ bool StepPanelPopup::modified_after_cancel(bool restored_flag) const {
 }
 
 void StepPanelPopup::note_outside_change(const core::Project& before) {
-    if (!snapshot_ || entangled_) {
+    if (!snapshot_ || entangled_ || !cancel_target_.is_map()) {
         return;
     }
-    const core::Value after = document_of(win_.document().project());
-    const core::Value prior = document_of(before);
-    if (prior == after) {
-        return;
-    }
-    outside_changed_ = true;
-    if (!detail::lay_over(cancel_target_, prior, after)) {
-        entangled_ = true;
+    // The project map's entries are its public fields: only those the change
+    // reached are mapped and laid over what Cancel puts back, so that a
+    // value set from outside costs what it changed, not the project's size.
+    const core::project::ConstRecordRef prior(before);
+    const core::project::ConstRecordRef after(win_.document().project());
+    core::Map& target = cancel_target_.as_map();
+    for (const core::project::FieldInfo& f : prior.info().fields) {
+        if (f.is_private() || core::project::same_saved_field(f, prior, after)) {
+            continue;
+        }
+        outside_changed_ = true;
+        core::Value* base = target.get(f.name);
+        if (base == nullptr || !detail::lay_over(*base, f.get(prior), f.get(after))) {
+            entangled_ = true;
+            return;
+        }
     }
 }
 
