@@ -525,7 +525,27 @@ TEST_F(StepPopupOutsideChange, AnOutsideChangeCostsWhatItReachedNotTheProject) {
         EXPECT_FALSE(dlg->isVisible()) << c.what;
         EXPECT_TRUE(core::project::same_saved(win.document().project(), expected))
             << c.what << ": the outside change stays, the pop-up's edit goes";
+        EXPECT_TRUE(win.document().project().load_test.points.shares_with(expected.load_test.points))
+            << c.what << ": the levels put back are the project's, not a copy rebuilt from a map";
     }
+}
+
+// The levels count as one value: an outside change of them and an edit of
+// them made in the pop-up collide, and Cancel refuses.
+TEST_F(StepPopupOutsideChange, CancelRefusesWhenBothChangedTheLevels) {
+    core::Project large = win.document().project();
+    kelvara::testing::add_load_test_levels(large, 20);
+    win.document().replace(std::move(large));
+    dlg->open_popup();
+    win.document().edit([](core::Project& p) { p.load_test.points.edit()[3].y = 5.0; });
+    {
+        const document::HistoryChannel::CommandScope command(win.document().history());
+        outside([](core::Project& p) { p.load_test.points.edit().pop_back(); });
+    }
+    EXPECT_FALSE(dlg->cancel_edits());
+    EXPECT_EQ(win.document().project().load_test.points.size(), 19u);
+    EXPECT_EQ(win.document().project().load_test.points[3].y, 5.0);
+    EXPECT_TRUE(dlg->accept_edits());
 }
 
 // A save typed in the command window (or asked for by an assistant) while
