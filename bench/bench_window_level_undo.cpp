@@ -4,7 +4,8 @@
 // (a) Add Row and OK in the open pop-up.
 // (b) The Undo of that step (Edit ▸ Undo, which Ctrl+Z fires) and its Redo.
 // (c) A scalar set through the window's tool path while the pop-up is open.
-// The counters give the resident memory the pair of steps left behind.
+// (d) A level added and deleted through the pipe.
+// MB_per_step is the growth of the resident memory per iteration.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -140,12 +141,39 @@ void BM_load_test_open_scalar_set(benchmark::State& st) {
     }
 }
 
+// (d) A level added through the pipe and deleted again (an assistant's
+//     "add loadtest" and "delete loadtest"), with the pop-up open (second
+//     argument 0) or closed (1); the pair each iteration.
+void BM_pipe_add_and_delete_level(benchmark::State& st) {
+    const int levels = static_cast<int>(st.range(0));
+    LevelsWindow w(levels, false);
+    if (st.range(1) != 0) w.popup->accept_edits();
+    const auto call = [&](const std::string& command) {
+        const kelvara::core::Map args{{"command", kelvara::core::Value(command)}};
+        const kelvara::core::Value reply =
+            kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_command", args, 0);
+        if (!reply.is_map() || reply.get("error") != nullptr) st.SkipWithError("the call did not answer");
+    };
+    call("edit loadtest 1 x=10");
+    for (auto _ : st) {
+        call("add loadtest x=5 y=0.01");
+        call("delete loadtest " + std::to_string(levels + 1));
+    }
+}
+
 BENCHMARK(BM_load_test_add_row_ok)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_test_undo_redo_of_add_row)
     ->Args({1000, 0})
     ->Args({8500, 0})
     ->Args({30000, 0})
     ->Args({300, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pipe_add_and_delete_level)
+    ->Args({1000, 0})
+    ->Args({8500, 0})
+    ->Args({30000, 0})
+    ->Args({30000, 1})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_test_open_scalar_set)
