@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,6 +363,34 @@ TEST_F(DataTableFixture, RowOperationsTakeASnapshotChangeTheListThenCommit) {
     EXPECT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].at("depth"), Value(24.0));
     EXPECT_EQ(log, (std::vector<std::string>{"snapshot 5", "commit 4"}));
+}
+
+// A row added at the end or the last row deleted costs that row, however
+// many rows the table holds; a row deleted elsewhere moves the rows after
+// it and rewrites them.
+TEST_F(DataTableFixture, AddingOrDeletingTheLastRowWritesThatRowAlone) {
+    rows.resize(400, rows[1]);
+    auto t = make();
+    t->table()->item(5, 2)->setText(QStringLiteral("as shown"));
+    std::uint64_t filled = t->rows_filled();
+    t->add_row();
+    EXPECT_EQ(t->rows_filled() - filled, 1u);
+    ASSERT_EQ(t->table()->rowCount(), 401);
+    EXPECT_EQ(cell(*t, 400, 0), QStringLiteral("0"));
+    EXPECT_EQ(cell(*t, 5, 2), QStringLiteral("as shown")) << "the rows before it stay as they are";
+
+    filled = t->rows_filled();
+    t->table()->setCurrentCell(400, 2);
+    t->delete_row();
+    EXPECT_EQ(t->rows_filled(), filled);
+    EXPECT_EQ(t->table()->rowCount(), 400);
+    EXPECT_EQ(rows.size(), 400u);
+
+    filled = t->rows_filled();
+    t->table()->setCurrentCell(0, 2);
+    t->delete_row();
+    EXPECT_EQ(t->table()->rowCount(), 399);
+    EXPECT_EQ(t->rows_filled() - filled, 399u) << "the rows moved up are written again";
 }
 
 TEST_F(DataTableFixture, AnEmptyTableIsMarkedAndDeletesNothing) {

@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -13,8 +15,10 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 #include "core/runs/load_case_result.h"
+#include "support/load_test_levels.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
@@ -490,6 +494,58 @@ TEST_F(StepPopupOutsideChange, CommandsOfTheWindowSessionSurviveTheCancel) {
     ASSERT_TRUE(session.command("undo").ok);
     dlg->reject();
     EXPECT_EQ(win.document().project().water_table_depth, 2.5) << "the undo of a command stays";
+}
+
+// A change from outside on a project of many load-test levels, run as a
+// command's is (the history records none of it itself): the pop-up maps
+// only the fields it reached, never the whole project, and its Cancel
+// still takes back its own edits alone, also of the levels it shares a
+// field with.
+TEST_F(StepPopupOutsideChange, AnOutsideChangeCostsWhatItReachedNotTheProject) {
+    core::Project large = win.document().project();
+    kelvara::testing::add_load_test_levels(large, 300);
+    win.document().replace(std::move(large));
+    struct Case {
+        const char* what;
+        std::function<void(core::Project&)> change;
+    };
+    for (const Case& c : {Case{"one value", [](core::Project& p) { p.elevation_shift = 3.0; }},
+                          Case{"one level", [](core::Project& p) { p.load_test.points.edit()[7].x = 99.0; }}}) {
+        dlg->open_popup();
+        commit(length, "25");
+        const std::uint64_t maps = core::project::project_maps_made();
+        {
+            const document::HistoryChannel::CommandScope command(win.document().history());
+            outside(c.change);
+        }
+        EXPECT_EQ(core::project::project_maps_made(), maps) << c.what;
+        core::Project expected = win.document().project();
+        expected.pile_total_length = 10.0;
+        dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
+        EXPECT_FALSE(dlg->isVisible()) << c.what;
+        EXPECT_TRUE(core::project::same_saved(win.document().project(), expected))
+            << c.what << ": the outside change stays, the pop-up's edit goes";
+        EXPECT_TRUE(win.document().project().load_test.points.shares_with(expected.load_test.points))
+            << c.what << ": the levels put back are the project's, not a copy rebuilt from a map";
+    }
+}
+
+// The levels count as one value: an outside change of them and an edit of
+// them made in the pop-up collide, and Cancel refuses.
+TEST_F(StepPopupOutsideChange, CancelRefusesWhenBothChangedTheLevels) {
+    core::Project large = win.document().project();
+    kelvara::testing::add_load_test_levels(large, 20);
+    win.document().replace(std::move(large));
+    dlg->open_popup();
+    win.document().edit([](core::Project& p) { p.load_test.points.edit()[3].y = 5.0; });
+    {
+        const document::HistoryChannel::CommandScope command(win.document().history());
+        outside([](core::Project& p) { p.load_test.points.edit().pop_back(); });
+    }
+    EXPECT_FALSE(dlg->cancel_edits());
+    EXPECT_EQ(win.document().project().load_test.points.size(), 19u);
+    EXPECT_EQ(win.document().project().load_test.points[3].y, 5.0);
+    EXPECT_TRUE(dlg->accept_edits());
 }
 
 // A save typed in the command window (or asked for by an assistant) while

@@ -1,6 +1,7 @@
 // The Load Test step on a test host: its info line, the profile columns its
 // switches show, the level table and the profile editors, and the reading
 // and writing of load-test data files with every fault a file can have.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -176,12 +177,28 @@ TEST_F(LoadTestPanelTest, TheTableIsWrittenAgainOnlyWhereItsLevelsOrUnitsChanged
     built.panel.fill();
     EXPECT_FALSE(marked());
 
+    // A level added at the end, or the last one taken off, writes that row
+    // alone; one added anywhere else rewrites the table.
     mark();
+    const std::uint64_t filled = built.panel.table()->rows_filled();
     host.doc.project_for_change().load_test.points.edit().push_back(level(40.0, 0.04));
     built.panel.fill();
-    EXPECT_FALSE(marked()) << "a level more rewrites the table";
-    EXPECT_EQ(t->rowCount(), 3);
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(built.panel.table()->rows_filled() - filled, 1u);
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->item(2, 1)->text(), QStringLiteral("40"));
     host.doc.project_for_change().load_test.points.edit().pop_back();
+    built.panel.fill();
+    EXPECT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(built.panel.table()->rows_filled() - filled, 1u);
+    EXPECT_TRUE(marked());
+    auto& edited = host.doc.project_for_change().load_test.points.edit();
+    edited.insert(edited.begin(), level(5.0, 0.005));
+    built.panel.fill();
+    EXPECT_FALSE(marked());
+    ASSERT_EQ(t->rowCount(), 3);
+    auto& again = host.doc.project_for_change().load_test.points.edit();
+    again.erase(again.begin());
     built.panel.fill();
     EXPECT_EQ(t->rowCount(), 2);
 

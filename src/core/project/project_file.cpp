@@ -35,7 +35,14 @@ std::string literal_cut(const Value& v) {
 
 }  // namespace
 
+namespace {
+thread_local std::uint64_t t_project_maps = 0;
+}  // namespace
+
+std::uint64_t project_maps_made() { return t_project_maps; }
+
 Map to_dict(const Project& p) {
+    ++t_project_maps;
     Map m = record_to_map(ConstRecordRef(p));
     m.set("format_version", VDX_FORMAT_VERSION);
     return m;

@@ -20,6 +20,10 @@ inline constexpr const char* kTopLevelScalars[] = {
 // The project map: every public field in declaration order, then
 // "format_version". Shares no container with the project.
 Map to_dict(const Project& p);
+// How many project maps to_dict has made on the calling thread: work on a
+// part of a large project (on the window's thread, say) is told by it from
+// work that maps the whole.
+std::uint64_t project_maps_made();
 
 namespace detail {
 // The stored form of any record, list of records or value.

@@ -134,6 +134,8 @@ bool same_field(const FieldInfo& f, ConstRecordRef a, ConstRecordRef b) {
 
 }  // namespace
 
+bool same_saved_field(const FieldInfo& f, ConstRecordRef a, ConstRecordRef b) { return same_field(f, a, b); }
+
 bool same_saved(ConstRecordRef a, ConstRecordRef b) {
     if (&a.info() != &b.info()) return false;
     for (const FieldInfo& f : a.info().fields) {

@@ -48,6 +48,11 @@ bool same_saved(const LoadTestLevel& a, const LoadTestLevel& b);
 // are never alike.
 bool same_saved(ConstRecordRef a, ConstRecordRef b);
 
+// One public field of two records of one type, as same_saved of the
+// records compares it: whoever maps only the fields a change reached asks
+// this of each.
+bool same_saved_field(const FieldInfo& f, ConstRecordRef a, ConstRecordRef b);
+
 // Two projects: to_dict(a) and to_dict(b) are alike. The blank mark of a
 // new project is no part of the file.
 bool same_saved(const Project& a, const Project& b);

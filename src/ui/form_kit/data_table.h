@@ -7,6 +7,7 @@
 // refused number is marked on its cell and changes nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +74,13 @@ public:
     // the last refresh), as refresh does: for a large table whose other rows
     // still show what their records hold.
     void refresh_rows(const std::vector<int>& rows);
+    // Rows were added or removed at the end only, the rows before `first`
+    // still showing what their records hold: the row count follows the
+    // list and the rows from `first` on are rebuilt, so that a row added
+    // to a large table (or taken off its end) costs one row, not the table.
+    void refresh_from(int first);
+    // How many rows the table has written from their records.
+    std::uint64_t rows_filled() const { return rows_filled_; }
 
     void add_row();
     // Inserts a new row before the current one, or appends without one.
@@ -146,6 +154,7 @@ private:
     std::vector<int> widget_columns_;
     common::RowWidgets* row_widgets_ = nullptr;
     CellEditing* editing_ = nullptr;
+    std::uint64_t rows_filled_ = 0;
 };
 
 // The editor of a numeric cell: a NumericLineEdit with the column's limits

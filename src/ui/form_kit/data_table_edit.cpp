@@ -1,6 +1,7 @@
 // Moving data between the row records and the cells: refilling, committing
 // an edited cell or a changed choice, and the three row operations. Every
 // change runs in one order: snapshot, change, commit.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -82,6 +83,7 @@ struct Filling {
 }  // namespace
 
 void DataTable::fill_row(int r) {
+    ++rows_filled_;
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
         const ColumnKind kind = columns_[static_cast<std::size_t>(c)].kind;
         if (kind == ColumnKind::Choice) show_choice_text(r, c);
@@ -109,6 +111,24 @@ void DataTable::refresh() {
             row_widgets_->forget_from(t_->rowCount());
             for (const int r : row_widgets_->made())
                 for (const int c : widget_columns_) fill_cell(r, c);
+            row_widgets_->ensure_shown();
+        }
+    }
+    fit();
+    update_actions();
+    common::mark_table_empty(t_);
+}
+
+void DataTable::refresh_from(int first) {
+    const int count = static_cast<int>(rows_->size());
+    first = std::clamp(first, 0, std::min(count, t_->rowCount()));
+    {
+        const Filling filling(filling_);
+        const QSignalBlocker blocker(t_);
+        t_->setRowCount(count);
+        for (int r = first; r < count; ++r) fill_row(r);
+        if (row_widgets_ != nullptr) {
+            row_widgets_->forget_from(first);
             row_widgets_->ensure_shown();
         }
     }
@@ -360,8 +380,9 @@ void DataTable::combo_changed(int r, int c, const Value& value) {
 
 void DataTable::add_row() {
     snapshot_();
-    rows_->insert_new(rows_->size());
-    refresh();
+    const std::size_t end = rows_->size();
+    rows_->insert_new(end);
+    refresh_from(static_cast<int>(end));
     commit_();
 }
 
@@ -378,7 +399,9 @@ void DataTable::delete_row() {
     if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
     snapshot_();
     rows_->erase(static_cast<std::size_t>(r));
-    refresh();
+    // The last row goes alone; any other moves the rows after it up.
+    if (static_cast<std::size_t>(r) == rows_->size()) refresh_from(r);
+    else refresh();
     commit_();
 }
 

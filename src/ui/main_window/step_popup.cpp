@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include "core/base/log.h"
+#include "core/project/project_copies.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
@@ -29,7 +31,28 @@ namespace {
 constexpr int LAYOUT_MARGIN = 11;
 constexpr int LAYOUT_SPACING = 9;
 
-core::Value document_of(const core::Project& p) { return core::Value(core::project::to_dict(p)); }
+// The project's document without its load-test levels: the pop-up holds
+// the levels as the project's copies do, shared, rather than a map of each.
+core::Value document_of(const core::Project& p) {
+    return core::Value(core::project::to_dict(core::project::without_levels(p)));
+}
+
+// The load test's fields other than its levels, as its document holds them.
+core::Value load_test_of(const core::Project& p) {
+    core::LoadTest rest = p.load_test;
+    rest.points.clear();
+    return core::project::detail::to_jsonable(rest);
+}
+
+bool same_levels(const core::project::SharedList<core::LoadTestLevel>& a,
+                 const core::project::SharedList<core::LoadTestLevel>& b) {
+    if (a.shares_with(b)) return true;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!core::project::same_saved(a[i], b[i])) return false;
+    }
+    return true;
+}
 
 // The first visible and enabled table cell of panel with a draft error.
 struct CellError {
@@ -141,6 +164,7 @@ void StepPanelPopup::take_snapshot() {
     history_snapshot_ = HistorySnapshot{doc.undo_stack(), doc.redo_stack()};
     results_snapshot_ = ResultsSnapshot{doc.results(), doc.modified(), doc.saved_states_taken(), win_.status_bar().results_message()};
     cancel_target_ = document_of(*snapshot_);
+    cancel_levels_ = snapshot_->load_test.points;
     outside_changed_ = false;
     entangled_ = false;
     // A new snapshot of an open pop-up (after the options changed) is a new
@@ -231,7 +255,7 @@ void StepPanelPopup::release_focus_without_commit() {
 
 void StepPanelPopup::restore_snapshot() {
     document::ProjectDocument& doc = win_.document();
-    const bool changed = document_of(doc.project()) != cancel_target_;
+    const bool changed = !core::project::same_saved(doc.project(), *snapshot_);
     if (changed) {
         win_.restore(*snapshot_, false);
     } else {
@@ -261,8 +285,10 @@ void StepPanelPopup::restore_around_outside_changes() {
     // Results and undo steps may stem from the outside changes: the history
     // stays as it is, and results go only when the project changes under them.
     document::ProjectDocument& doc = win_.document();
-    if (document_of(doc.project()) != cancel_target_) {
-        win_.restore(core::project::from_dict(cancel_target_), false);
+    core::Project target = core::project::from_dict(cancel_target_);
+    target.load_test.points = cancel_levels_;
+    if (!core::project::same_saved(doc.project(), target)) {
+        win_.restore(target, false);
         doc.clear_results();
         doc.restore_modified(modified_after_cancel(true));
     } else {
@@ -282,18 +308,40 @@ bool StepPanelPopup::modified_after_cancel(bool restored_flag) const {
 }
 
 void StepPanelPopup::note_outside_change(const core::Project& before) {
-    if (!snapshot_ || entangled_) {
+    if (!snapshot_ || entangled_ || !cancel_target_.is_map()) {
         return;
     }
-    const core::Value after = document_of(win_.document().project());
-    const core::Value prior = document_of(before);
-    if (prior == after) {
-        return;
+    // The project map's entries are its public fields: only those the change
+    // reached are mapped and laid over what Cancel puts back, so that a
+    // value set from outside costs what it changed, not the project's size.
+    const core::project::ConstRecordRef prior(before);
+    const core::project::ConstRecordRef after(win_.document().project());
+    core::Map& target = cancel_target_.as_map();
+    for (const core::project::FieldInfo& f : prior.info().fields) {
+        if (f.is_private() || core::project::same_saved_field(f, prior, after)) {
+            continue;
+        }
+        outside_changed_ = true;
+        core::Value* base = target.get(f.name);
+        const bool load_test = f.name == "load_test";
+        const bool laid = base != nullptr && (load_test ? lay_levels_over(before, *base)
+                                                        : detail::lay_over(*base, f.get(prior), f.get(after)));
+        if (!laid) {
+            entangled_ = true;
+            return;
+        }
     }
-    outside_changed_ = true;
-    if (!detail::lay_over(cancel_target_, prior, after)) {
-        entangled_ = true;
+}
+
+bool StepPanelPopup::lay_levels_over(const core::Project& before, core::Value& base) {
+    // The levels as a whole, like any list: taken over where Cancel still
+    // holds those of before, a collision where both sides changed them.
+    const auto& now = win_.document().project().load_test.points;
+    if (!same_levels(before.load_test.points, now)) {
+        if (!same_levels(cancel_levels_, before.load_test.points)) return false;
+        cancel_levels_ = now;
     }
+    return detail::lay_over(base, load_test_of(before), load_test_of(win_.document().project()));
 }
 
 void StepPanelPopup::refill_panel() {
@@ -313,6 +361,7 @@ void StepPanelPopup::drop_snapshot() {
     results_snapshot_.reset();
     history_snapshot_.reset();
     cancel_target_ = core::Value();
+    cancel_levels_.clear();
     outside_changed_ = false;
     entangled_ = false;
 }

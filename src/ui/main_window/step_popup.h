@@ -70,6 +70,9 @@ public:
     // After a change that did not come from this pop-up (the document's
     // outside change); before is the project just before it.
     void note_outside_change(const core::Project& before);
+    // Lays an outside change of the load test over what Cancel puts back
+    // (its levels and its other fields); false when the two collide.
+    bool lay_levels_over(const core::Project& before, core::Value& base);
 
     bool has_snapshot() const { return snapshot_.has_value(); }
     const std::optional<QSize>& remembered_size() const { return remembered_size_; }
@@ -131,9 +134,11 @@ private:
     std::optional<core::Project> outside_before_;
     std::optional<ResultsSnapshot> results_snapshot_;
     std::optional<HistorySnapshot> history_snapshot_;
-    // The project's document as Cancel would leave it: the opening's
-    // document with every outside change laid over it.
+    // The project's document as Cancel would leave it, its load-test levels
+    // apart: the opening's document with every outside change laid over it.
     core::Value cancel_target_;
+    // The levels Cancel would leave, shared with the project's copies.
+    core::project::SharedList<core::LoadTestLevel> cancel_levels_;
     bool outside_changed_ = false;
     // An outside change touched a value the pop-up had edited.
     bool entangled_ = false;

@@ -236,6 +236,14 @@ std::vector<int> changed_rows(const core::project::SharedList<core::LoadTestLeve
     return rows;
 }
 
+// Whether the first `count` levels of two lists are alike.
+bool same_first_levels(const core::project::SharedList<core::LoadTestLevel>& before,
+                       const core::project::SharedList<core::LoadTestLevel>& now, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!core::project::same_saved(before[i], now[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 void LoadTestPanel::fill() {
@@ -249,14 +257,21 @@ void LoadTestPanel::fill() {
     }
     // The window refills every step after any change; a table of thousands
     // of levels is written again only when the unit system it shows them in
-    // or their number changed since it was filled, and otherwise only in the
-    // rows whose level changed.
+    // changed since it was filled, or when their number changed other than
+    // at the end (an added level, or the last one gone, its undo and its
+    // redo write that row alone); otherwise only in the rows whose level
+    // changed.
     const core::Project& p = document().project();
     const auto& levels = p.load_test.points;
-    if (shown_units_ != p.options.units || shown_levels_.size() != levels.size())
+    const std::size_t kept = std::min(shown_levels_.size(), levels.size());
+    if (shown_units_ != p.options.units)
         table_->set_rows(std::make_unique<LevelRows>(document()));
-    else
+    else if (shown_levels_.size() == levels.size())
         table_->refresh_rows(changed_rows(shown_levels_, levels));
+    else if (same_first_levels(shown_levels_, levels, kept))
+        table_->refresh_from(static_cast<int>(kept));
+    else
+        table_->set_rows(std::make_unique<LevelRows>(document()));
     shown_units_ = p.options.units;
     shown_levels_ = levels;
     update_columns();

@@ -1,0 +1,186 @@
+// The Load Test pop-up on a project of 1,000, 8,500 and 30,000 levels with
+// their 40-row profiles: what one Add Row ▸ OK and its Ctrl+Z keep the
+// window's thread for, and what they leave in memory.
+// (a) Add Row and OK in the open pop-up.
+// (b) The Undo of that step (Edit ▸ Undo, which Ctrl+Z fires) and its Redo.
+// (c) A scalar set through the window's tool path while the pop-up is open.
+// (d) A level added and deleted through the pipe.
+// MB_per_step is the growth of the resident memory per iteration.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "support/history_window.h"
+#include "support/load_test_levels.h"
+#include "ui/document/project_document.h"
+#include "ui/form_kit/data_table.h"
+#include "ui/live/window_tools.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/step_popup.h"
+#include "ui/panels/load_test/load_test_panel.h"
+
+namespace {
+
+using kelvara::ui::main_window::MainWindow;
+using kelvara::ui::main_window::Step;
+using kelvara::ui::main_window::StepPanelPopup;
+
+// The resident memory of this process, in megabytes.
+double resident_mb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The main window on the project of `levels` levels with the Load Test
+// pop-up open. Without the recorder, every action runs as a command's would
+// (the history records none of it), so that the figures are the document's,
+// the panels' and the pop-up's share alone.
+struct LevelsWindow : kelvara::bench::HistoryWindow {
+    LevelsWindow(int levels, bool recorder)
+        : HistoryWindow([levels](kelvara::ui::document::ProjectDocument& doc) {
+              kelvara::core::Project p = kelvara::bench::layered_sand_clay();
+              kelvara::testing::add_load_test_levels(p, levels);
+              doc.replace(std::move(p));
+          }),
+          recorder_(recorder) {
+        win.refresh_all_from_project();
+        win.set_active(Step::load_test);
+        popup = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(Step::load_test));
+        QApplication::processEvents();
+    }
+    kelvara::ui::panels::LoadTestPanel& panel() {
+        return dynamic_cast<kelvara::ui::panels::LoadTestPanel&>(win.panel(Step::load_test));
+    }
+    template <class Action>
+    void act(const Action& action) {
+        if (recorder_) {
+            action();
+            return;
+        }
+        const kelvara::ui::document::HistoryChannel::CommandScope aside(win.document().history());
+        action();
+    }
+    void add_row_and_ok() {
+        act([this] {
+            QTest::mouseClick(panel().table()->action_button(QStringLiteral("Add Row")), Qt::LeftButton);
+            popup->accept_edits();
+        });
+    }
+    void reopen() {
+        win.set_active(Step::load_test);
+        QApplication::processEvents();
+    }
+    StepPanelPopup* popup = nullptr;
+
+private:
+    bool recorder_;
+};
+
+void BM_load_test_add_row_ok(benchmark::State& st) {
+    LevelsWindow w(static_cast<int>(st.range(0)), false);
+    const double before = resident_mb();
+    for (auto _ : st) {
+        w.add_row_and_ok();
+        st.PauseTiming();
+        w.reopen();
+        st.ResumeTiming();
+    }
+    st.counters["MB_per_step"] = (resident_mb() - before) / static_cast<double>(st.iterations());
+}
+
+// Second argument 1: with the history's recorder, whose work for the step
+// the undo waits for.
+void BM_load_test_undo_redo_of_add_row(benchmark::State& st) {
+    LevelsWindow w(static_cast<int>(st.range(0)), st.range(1) != 0);
+    const double before = resident_mb();
+    for (auto _ : st) {
+        st.PauseTiming();
+        w.add_row_and_ok();
+        st.ResumeTiming();
+        w.act([&w] {
+            w.win.undo();
+            w.win.redo();
+        });
+        st.PauseTiming();
+        w.reopen();
+        st.ResumeTiming();
+    }
+    st.counters["MB_per_step"] = (resident_mb() - before) / static_cast<double>(st.iterations());
+}
+
+// One scalar set through the window's tool path.
+void set_increments(benchmark::State& st, MainWindow& win, std::int64_t increments) {
+    const kelvara::core::Map args{
+        {"action", kelvara::core::Value("set")},
+        {"values", kelvara::core::Value(kelvara::core::Map{{"options.n_increments", kelvara::core::Value(increments)}})}};
+    const kelvara::core::Value reply = kelvara::ui::live::run_window_tool(win.services(), "kelvara_model", args, 0);
+    if (!reply.is_map() || reply.get("error") != nullptr) st.SkipWithError("the call did not answer");
+}
+
+// After a first set outside the timing (the first call of a session does
+// work of its own once); second argument 1: the pop-up closed, for
+// comparison.
+void BM_load_test_open_scalar_set(benchmark::State& st) {
+    LevelsWindow w(static_cast<int>(st.range(0)), false);
+    if (st.range(1) != 0) w.popup->accept_edits();
+    set_increments(st, w.win, 15);
+    std::int64_t increments = 10;
+    for (auto _ : st) {
+        increments = increments == 10 ? 20 : 10;
+        set_increments(st, w.win, increments);
+    }
+}
+
+// (d) A level added through the pipe and deleted again (an assistant's
+//     "add loadtest" and "delete loadtest"), with the pop-up open (second
+//     argument 0) or closed (1); the pair each iteration.
+void BM_pipe_add_and_delete_level(benchmark::State& st) {
+    const int levels = static_cast<int>(st.range(0));
+    LevelsWindow w(levels, false);
+    if (st.range(1) != 0) w.popup->accept_edits();
+    const auto call = [&](const std::string& command) {
+        const kelvara::core::Map args{{"command", kelvara::core::Value(command)}};
+        const kelvara::core::Value reply =
+            kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_command", args, 0);
+        if (!reply.is_map() || reply.get("error") != nullptr) st.SkipWithError("the call did not answer");
+    };
+    call("edit loadtest 1 x=10");
+    for (auto _ : st) {
+        call("add loadtest x=5 y=0.01");
+        call("delete loadtest " + std::to_string(levels + 1));
+    }
+}
+
+BENCHMARK(BM_load_test_add_row_ok)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_test_undo_redo_of_add_row)
+    ->Args({1000, 0})
+    ->Args({8500, 0})
+    ->Args({30000, 0})
+    ->Args({300, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pipe_add_and_delete_level)
+    ->Args({1000, 0})
+    ->Args({8500, 0})
+    ->Args({30000, 0})
+    ->Args({30000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_test_open_scalar_set)
+    ->Args({1000, 0})
+    ->Args({8500, 0})
+    ->Args({30000, 0})
+    ->Args({30000, 1})
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
