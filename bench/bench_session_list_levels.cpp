@@ -3,12 +3,15 @@
 // JSON text as the window's pipe sends it. "reply_MB" is its size, against
 // the 64 MB that a reply through the pipe may take; "too_large" 1 past it,
 // where the call answers with the limit and how to ask for less. Then one
-// level asked for alone, the way the answer proposes.
+// level asked for alone, the way the answer proposes; and the model check,
+// made once and then asked again of the unchanged project.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "api/session.h"
+#include "api/session_analysis.h"
 #include "api/window_pipe.h"
 #include "core/base/json.h"
 #include "support/load_test_levels.h"
@@ -41,5 +44,27 @@ void BM_GetOneLevel(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(core::to_json(s.get(target)));
 }
 BENCHMARK(BM_GetOneLevel)->Arg(1000)->Arg(8500)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// A project just opened: its levels not judged yet and no check of it kept.
+void BM_CheckOnce(benchmark::State& state) {
+    int made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        api::Session s{load_test_project(static_cast<int>(state.range(0)))};
+        s.project().info.title = "Checked " + std::to_string(++made);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.check());
+    }
+}
+BENCHMARK(BM_CheckOnce)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_CheckAgain(benchmark::State& state) {
+    api::Session s{load_test_project(static_cast<int>(state.range(0)))};
+    s.check();
+    const std::uint64_t made = api::detail::model_checks_made();
+    for (auto _ : state) benchmark::DoNotOptimize(s.check());
+    state.counters["checks_made"] = static_cast<double>(api::detail::model_checks_made() - made);
+}
+BENCHMARK(BM_CheckAgain)->Arg(1000)->Arg(8500)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
