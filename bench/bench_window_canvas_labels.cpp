@@ -9,11 +9,11 @@
 
 #include <QGraphicsScene>
 
+#include "core/batch/batch.h"
 #include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/schematic.h"
 #include "support/load_test_levels.h"
 #include "support/offscreen_app.h"
-#include "ui/report_builder_test_host.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using namespace kelvara;
 
 void BM_DrawWithALongSoilName(benchmark::State& state) {
     kelvara::bench::offscreen_application();
-    core::Project p = ui::dialogs::report_builder::test::fixture("runs/soft_clay.json");
+    core::Project p = kelvara::core::batch::load_project(std::string(KELVARA_TEST_DATA "/runs/soft_clay.json"));
     kelvara::testing::add_load_test_levels(p, static_cast<int>(state.range(0)));
     const std::string pattern = "e\xCC\x81\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5\xE5\x9C\x9F\xC3\xA9x";
     std::string name;

@@ -9,10 +9,10 @@
 
 #include <string>
 
+#include "core/batch/batch.h"
 #include "support/load_test_levels.h"
 #include "support/offscreen_app.h"
 #include "ui/main_window/main_window.h"
-#include "ui/report_builder_test_host.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using kelvara::ui::main_window::MainWindow;
 
 void BM_RefillWithALongSoilName(benchmark::State& state) {
     (void)kelvara::bench::offscreen_application();
-    kelvara::core::Project p = kelvara::ui::dialogs::report_builder::test::fixture("runs/soft_clay.json");
+    kelvara::core::Project p = kelvara::core::batch::load_project(std::string(KELVARA_TEST_DATA "/runs/soft_clay.json"));
     kelvara::testing::add_load_test_levels(p, static_cast<int>(state.range(0)));
     const bool long_name = state.range(1) != 0;
     if (long_name) {

@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <optional>
+#include <string>
 
 #include <QCoreApplication>
 #include <QScreen>
 
+#include "core/batch/batch.h"
 #include "support/load_test_levels.h"
 #include "support/offscreen_app.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
@@ -22,7 +24,7 @@ namespace rb = kelvara::ui::dialogs::report_builder;
 
 void BM_OpenTheReportBuilder(benchmark::State& state) {
     kelvara::bench::offscreen_application();
-    core::Project p = rb::test::fixture("runs/soft_clay.json");
+    core::Project p = core::batch::load_project(std::string(KELVARA_TEST_DATA "/runs/soft_clay.json"));
     kelvara::testing::add_load_test_levels(p, static_cast<int>(state.range(0)));
     rb::test::TestHost host(std::move(p));
     host.check = [](const core::Project&) { return std::optional<rb::Findings>(rb::Findings{}); };
