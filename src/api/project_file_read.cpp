@@ -16,6 +16,7 @@
 #include "core/base/text_place.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/read_whole.h"
+#include "core/project/project_file.h"
 
 namespace kelvara::api {
 
@@ -77,17 +78,40 @@ core::Value read_project_file(const std::string& path) {
     return data;
 }
 
-void require_openable_size(const std::string& text) {
-    const core::file_safety::ReadLimit& limit = core::file_safety::PROJECT_FILE;
-    const std::size_t size = core::file_safety::stored_size(text);
-    if (size <= limit.bytes) return;
-    // Rounded up, so that a file just past the limit never reads as on it.
+namespace {
+
+// The size on disk of the file of a project map, in MB to a tenth, when it
+// is larger than reading takes. Rounded up, so that a file just past the
+// limit never reads as on it.
+std::optional<std::string> megabytes_beyond_limit(const core::Value& project_map) {
+    const core::JsonTextSize measure = core::project::project_map_text_size(project_map);
+    const std::size_t size = core::file_safety::stored_size(measure.bytes, measure.line_feeds);
+    if (size <= core::file_safety::PROJECT_FILE.bytes) return std::nullopt;
     const double tenths = std::ceil(static_cast<double>(size) * 10.0 / static_cast<double>(core::file_safety::MEGABYTE));
     char mb[32];
     std::snprintf(mb, sizeof mb, "%.1f", tenths / 10.0);
-    throw CommandError("Cannot save: the project's file would take " + std::string(mb) + " MB, more than the " +
-                       std::to_string(limit.bytes / core::file_safety::MEGABYTE) + " MB that " +
-                       std::string(limit.kind) + " may hold, so it could not be opened again. Nothing was written.");
+    return std::string(mb);
+}
+
+std::string limit_clause() {
+    const core::file_safety::ReadLimit& limit = core::file_safety::PROJECT_FILE;
+    return "more than the " + std::to_string(limit.bytes / core::file_safety::MEGABYTE) + " MB that " +
+           std::string(limit.kind) + " may hold";
+}
+
+}  // namespace
+
+void require_openable_size(const core::Value& project_map) {
+    if (const std::optional<std::string> mb = megabytes_beyond_limit(project_map))
+        throw CommandError("Cannot save: the project's file would take " + *mb + " MB, " + limit_clause() +
+                           ", so it could not be opened again. Nothing was written.");
+}
+
+std::optional<std::string> unsaveable_warning(const core::Project& project) {
+    const std::optional<std::string> mb = megabytes_beyond_limit(core::Value(core::project::to_dict(project)));
+    if (!mb) return std::nullopt;
+    return "This project cannot be saved as it stands: its file would take " + *mb + " MB, " + limit_clause() +
+           ". Make it smaller (fewer load-test levels, shorter texts) before making changes you want to keep.";
 }
 
 }  // namespace kelvara::api

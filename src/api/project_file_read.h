@@ -4,9 +4,11 @@
 // every front end.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/base/value.h"
+#include "core/project/records.h"
 
 namespace kelvara::api {
 
@@ -21,11 +23,16 @@ namespace kelvara::api {
 //   where there is one.
 core::Value read_project_file(const std::string& path);
 
-// The other side of the same limit, for every save: the text of a project
-// file that reading would refuse as too large raises a CommandError, before
-// anything is written: "Cannot save: the project's file would take 71.0
-// MB, more than the 64 MB that a project file may hold, so it could not be
-// opened again. Nothing was written."
-void require_openable_size(const std::string& text);
+// The other side of the same limit, for every save: a project map whose
+// file reading would refuse as too large raises a CommandError, measured
+// before any text is made or anything written: "Cannot save: the project's
+// file would take 271.0 MB, more than the 256 MB that a project file may
+// hold, so it could not be opened again. Nothing was written."
+void require_openable_size(const core::Value& project_map);
+
+// What opening tells of a project that could not be saved as it stands, its
+// file being larger than reading takes, before any change is made to it;
+// nullopt for every project that can be saved.
+std::optional<std::string> unsaveable_warning(const core::Project& project);
 
 }  // namespace kelvara::api

@@ -4,6 +4,7 @@
 // the form the result rules read.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ using core::special::SpecialOutcomes;
 using core::model_check::results_by_kind;
 
 using ModelCheck = PreRunCheck;
+
+// How many model checks the session's check has made in this process: a
+// check asked again of an unchanged project is answered from the last one.
+std::uint64_t model_checks_made();
 
 // The pre-run check and its gate (check_before_run).
 inline ModelCheck check_with_gate(const core::Project& proj) { return check_before_run(proj); }

@@ -99,9 +99,13 @@ core::Map Session::open(std::string_view given) {
     set_modified(false);
 
     core::Map summary = status();
+    std::string warning;
     if (version > core::project::VDX_FORMAT_VERSION)
-        summary.set("warning", "Saved by a newer Kelvara (format " + core::format_float(version, "g") +
-                                   "); unknown data is dropped when saved.");
+        warning = "Saved by a newer Kelvara (format " + core::format_float(version, "g") +
+                  "); unknown data is dropped when saved.";
+    if (const std::optional<std::string> unsaveable = unsaveable_warning(project()))
+        warning += (warning.empty() ? "" : " ") + *unsaveable;
+    if (!warning.empty()) summary.set("warning", warning);
     return summary;
 }
 
@@ -142,8 +146,8 @@ void Session::write_project(const std::string& path) {
     } catch (const core::ValueError& e) {
         throw CommandError(e.message());
     }
+    require_openable_size(data);
     const std::string text = core::project::project_map_to_text(data);
-    require_openable_size(text);
     try {
         core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
     } catch (const std::exception& e) {

@@ -1,6 +1,10 @@
 // The session's model check and analysis run, and the load-case summary of
 // the run's results.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "api/session_analysis.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
+#include "core/catalog/custom_rebar.h"
 #include "core/runs/load_scope.h"
 #include "core/units/units.h"
 
@@ -50,13 +55,50 @@ core::Project& detail::analysed_project(core::Project& proj, std::optional<core:
 
 void Session::sync_load_flags() { core::runs::sync_load_flags(project()); }
 
+namespace {
+
+// The last check's findings with what they were found of: the project (a
+// copy, which shares a large project's bulk) and the user's bar catalogue,
+// which each check reads afresh from its file. Shared by every session of
+// the process, as a window's sessions are made per call.
+struct CheckMemo {
+    core::Project project;
+    core::catalog::CustomBarCatalog bars;
+    std::vector<FindingRecord> findings;
+};
+
+std::mutex check_memo_mutex;
+std::optional<CheckMemo> check_memo;
+std::atomic<std::uint64_t> checks_made{0};
+
+}  // namespace
+
+std::uint64_t detail::model_checks_made() { return checks_made.load(); }
+
 std::vector<FindingRecord> Session::check() {
+    // A large project's check takes as long as it has levels; asked again of
+    // the same project and catalogue it finds the same, so it is not made again.
+    core::catalog::CustomBarCatalog bars = core::catalog::custom_bar_catalog();
+    {
+        const std::lock_guard<std::mutex> lock(check_memo_mutex);
+        if (check_memo && check_memo->bars == bars && check_memo->project == std::as_const(*this).project()) {
+            // An equal project that shares nothing with the kept one (another
+            // copy of the same file) is kept instead: the next comparison is
+            // then at once.
+            check_memo->project = std::as_const(*this).project();
+            return check_memo->findings;
+        }
+    }
     std::optional<core::Project> synced;
     const detail::ModelCheck checked = detail::check_with_gate(detail::analysed_project(project(), synced));
+    checks_made.fetch_add(1);
     std::vector<CheckFinding> all = checked.findings;
     for (const CheckFinding& f : checked.blocking)
         if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
-    return records_of(all);
+    std::vector<FindingRecord> records = records_of(all);
+    const std::lock_guard<std::mutex> lock(check_memo_mutex);
+    check_memo = CheckMemo{std::as_const(*this).project(), std::move(bars), records};
+    return records;
 }
 
 core::List Session::run(bool force) {

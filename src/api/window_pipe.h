@@ -84,6 +84,11 @@ struct ClientLimits {
 // The reply given when the window ends the exchange without an answer.
 inline constexpr std::string_view kWindowClosedText = "The window closed before it answered.";
 
+// The error of a call whose answer grew past limit bytes: the limit and how
+// to ask for less of the collection named by target (a whole collection's
+// list is what grows with the project).
+std::string too_large_reply_text(std::size_t limit, std::string_view target);
+
 // Hands one tool call to the listening window and returns its reply, or
 // nullopt when no window listens (the caller then works headless). A reply
 // that is not valid UTF-8 JSON fails with core::JsonError.

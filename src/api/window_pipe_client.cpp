@@ -56,10 +56,12 @@ bool send_all(int fd, std::string_view bytes) {
     return true;
 }
 
+enum class Received { Whole, Silent, TooLarge };
+
 // Reads until the buffer ends with a line feed or the window closes its end.
-// False when the window stays silent too long or the reply grows too large:
-// the call must end rather than hang or exhaust memory.
-bool receive_reply(int fd, std::string& buffer, const ClientLimits& limits) {
+// The call ends when the window stays silent too long or the reply grows
+// too large, rather than hang or exhaust memory.
+Received receive_reply(int fd, std::string& buffer, const ClientLimits& limits) {
     constexpr std::size_t kChunk = 65536;
     char chunk[kChunk];
     const auto idle_ms = std::chrono::duration_cast<std::chrono::milliseconds>(limits.idle_timeout).count();
@@ -67,29 +69,38 @@ bool receive_reply(int fd, std::string& buffer, const ClientLimits& limits) {
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(idle_ms, 1LL << 30)));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) return false;
-        if (ready < 0) return true;
+        if (ready == 0) return Received::Silent;
+        if (ready < 0) return Received::Whole;
         const ssize_t n = ::recv(fd, chunk, kChunk, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return true;
-        if (buffer.size() + static_cast<std::size_t>(n) > limits.max_reply_bytes) return false;
+        if (n <= 0) return Received::Whole;
+        if (buffer.size() + static_cast<std::size_t>(n) > limits.max_reply_bytes) return Received::TooLarge;
         buffer.append(chunk, static_cast<std::size_t>(n));
     }
-    return true;
+    return Received::Whole;
 }
 
 bool only_whitespace(std::string_view bytes) {
     return bytes.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos;
 }
 
-core::Value window_closed_reply() {
+core::Value failed_reply(std::string error) {
     core::Map reply;
     reply.set("ok", false);
-    reply.set("error", core::Value(kWindowClosedText));
+    reply.set("error", core::Value(std::move(error)));
     return core::Value(std::move(reply));
 }
 
 }  // namespace
+
+std::string too_large_reply_text(std::size_t limit, std::string_view target) {
+    std::string collection = "loadtest";
+    if (!target.empty() && target.find_first_of("[.") == std::string_view::npos) collection = std::string(target);
+    return "The window's answer is larger than the " + std::to_string(limit >> 20) +
+           " MB that a reply through its pipe may take, so none of it is shown. Ask for less: one row with "
+           "action \"get\" and a target such as \"" + collection + "[1]\", or one field of a row such as \"" +
+           collection + "[1].x\".";
+}
 
 namespace detail {
 
@@ -130,9 +141,14 @@ std::optional<core::Value> client_call(std::string_view tool, const core::Map& a
     if (fd < 0) return std::nullopt;
     std::string buffer;
     // A failed write leaves the buffer empty, which answers as a closed window.
-    const bool within_bounds = !send_all(fd, request) || receive_reply(fd, buffer, limits);
+    const Received received = send_all(fd, request) ? receive_reply(fd, buffer, limits) : Received::Whole;
     ::close(fd);
-    if (!within_bounds || only_whitespace(buffer)) return window_closed_reply();
+    if (received == Received::TooLarge) {
+        const core::Value* target = args.get("target");
+        return failed_reply(too_large_reply_text(limits.max_reply_bytes,
+                                                 target && target->is_text() ? target->as_text() : std::string()));
+    }
+    if (received == Received::Silent || only_whitespace(buffer)) return failed_reply(std::string(kWindowClosedText));
     return core::from_json(buffer);
 }
 

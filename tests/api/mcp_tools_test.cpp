@@ -197,11 +197,11 @@ TEST_F(ToolCalls, ProjectActions) {
 // The assistant's save is refused as the console's is when the file would
 // be larger than opening takes, and writes nothing.
 TEST_F(ToolCalls, ASaveThatOpeningWouldRefuseFailsNamingTheLimit) {
-    session_.project().info.notes = std::string(std::size_t{64} << 20, 'x');
+    session_.project().info.notes = std::string(std::size_t{256} << 20, 'x');
     testing::TempDir dir;
     const std::string file = (dir / "big.kelv").string();
     const std::string error = error_of(call("kelvara_project", Map{{"action", "save"}, {"path", file}}));
-    EXPECT_EQ(error.rfind("Cannot save: the project's file would take 64.1 MB, more than the 64 MB that a project "
+    EXPECT_EQ(error.rfind("Cannot save: the project's file would take 256.1 MB, more than the 256 MB that a project "
                           "file may hold, so it could not be opened again. Nothing was written.",
                           0),
               0u)

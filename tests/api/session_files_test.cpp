@@ -252,7 +252,7 @@ TEST_F(SessionFiles, AFailedSaveKeepsTheOldFileAndTheSessionState) {
 // naming the limit, before the file already there is touched; at the limit
 // the project is saved and opens.
 TEST_F(SessionFiles, ASaveNeverWritesAFileThatOpeningRefuses) {
-    constexpr std::size_t LIMIT = std::size_t{64} << 20;
+    constexpr std::size_t LIMIT = std::size_t{256} << 20;
     Session s;
     s.save(std::string_view("big.kelv"));
     const std::string old = read_file(at("big.kelv"));
@@ -264,10 +264,10 @@ TEST_F(SessionFiles, ASaveNeverWritesAFileThatOpeningRefuses) {
 
     notes_of(LIMIT + 1);
     EXPECT_EQ(message_of([&] { s.save(); }),
-              "Cannot save: the project's file would take 64.1 MB, more than the 64 MB that a project file may hold, "
+              "Cannot save: the project's file would take 256.1 MB, more than the 256 MB that a project file may hold, "
               "so it could not be opened again. Nothing was written.");
     EXPECT_EQ(message_of([&] { s.export_file(at("copy.kelv")); }),
-              "Cannot save: the project's file would take 64.1 MB, more than the 64 MB that a project file may hold, "
+              "Cannot save: the project's file would take 256.1 MB, more than the 256 MB that a project file may hold, "
               "so it could not be opened again. Nothing was written.");
     EXPECT_EQ(read_file(at("big.kelv")), old);
     EXPECT_EQ(s.file(), at("big.kelv"));
@@ -282,6 +282,74 @@ TEST_F(SessionFiles, ASaveNeverWritesAFileThatOpeningRefuses) {
     Session reopened;
     reopened.open(at("big.kelv"));
     EXPECT_EQ(reopened.project().info.notes.size(), LIMIT - old.size());
+}
+
+// Lists nested `depth` deep around a 0: two bytes a level written
+// compactly, a line and its indent at either end of each level in the
+// program's own form, so a file of a few kilobytes is megabytes saved.
+core::Value nested_lists(int depth) {
+    core::Value v(0);
+    for (int i = 0; i < depth; ++i) {
+        core::List outer;
+        outer.push_back(std::move(v));
+        v = core::Value(std::move(outer));
+    }
+    return v;
+}
+
+// The project map of a fresh session whose extra holds `chains` such lists,
+// written compactly, as another program or a hand may write it.
+std::string compact_project_text(int chains) {
+    core::Value data(core::project::to_dict(Session().project()));
+    core::Map extra;
+    for (int i = 0; i < chains; ++i) extra.set("chain " + std::to_string(i), nested_lists(900));
+    data.as_map()["extra"] = core::Value(std::move(extra));
+    core::JsonWriteOptions compact;
+    compact.item_separator = ",";
+    compact.key_separator = ":";
+    return core::to_json(data, compact);
+}
+
+// Whatever opens is saved and opens again, though the program's own form
+// of a file written compactly takes many times its bytes; a project whose
+// own form reading would refuse is told so as it opens, and its save is
+// refused without a file, all measured on the form the program writes.
+TEST_F(SessionFiles, WhatOpensIsSavedAndOpensAgainOrIsToldAtOnce) {
+    constexpr std::size_t MB = std::size_t{1} << 20;
+    {
+        // Some 100 MB in the program's form: past what a file read held
+        // once, well within what it may hold.
+        const std::string compact = compact_project_text(60);
+        ASSERT_LT(compact.size(), MB);
+        write_file(at("compact.kelv"), compact);
+        Session s;
+        const core::Map opened = s.open(at("compact.kelv"));
+        EXPECT_EQ(opened.get("warning"), nullptr);
+        s.before_change();
+        s.project().info.title = "Edited";
+        s.after_change();
+        EXPECT_EQ(s.save(), at("compact.kelv"));
+        EXPECT_GT(fs::file_size(at("compact.kelv")), 90 * MB);
+        Session reopened;
+        reopened.open(at("compact.kelv"));
+        EXPECT_EQ(reopened.project().info.title, "Edited");
+        EXPECT_EQ(reopened.project().extra, s.project().extra);
+    }
+    {
+        // Some 270 MB in the program's form.
+        write_file(at("huge.kelv"), compact_project_text(165));
+        const std::string old = read_file(at("huge.kelv"));
+        Session s;
+        const core::Map opened = s.open(at("huge.kelv"));
+        const core::Value* warning = opened.get("warning");
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->as_text().rfind("This project cannot be saved as it stands: its file would take ", 0), 0u)
+            << warning->as_text();
+        EXPECT_NE(warning->as_text().find(" MB, more than the 256 MB that a project file may hold."), std::string::npos);
+        const std::string refused = message_of([&] { s.save(); });
+        EXPECT_EQ(refused.rfind("Cannot save: the project's file would take ", 0), 0u) << refused;
+        EXPECT_EQ(read_file(at("huge.kelv")), old);
+    }
 }
 
 TEST_F(SessionFiles, DocumentCommands) {

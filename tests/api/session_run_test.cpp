@@ -13,8 +13,10 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/catalog/custom_rebar.h"
 #include "core/project/project_file.h"
 #include "api_test_support.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::api {
 namespace {
@@ -108,6 +110,38 @@ TEST(SessionCheck, CleanProjectHasNoFindings) {
     EXPECT_EQ(r.text, "Model check: no problems found.");
     EXPECT_EQ(r.data, Value(core::List{}));
     EXPECT_FALSE(s.results().load_cases);
+}
+
+// A check asked again of the same project, by this session or another of
+// the process (a window makes one per call), is answered without checking
+// again; a change to the project, and one to the user's bar catalogue that
+// every check reads, is checked anew.
+TEST(SessionCheck, AnUnchangedProjectIsNotCheckedAgain) {
+    kelvara::testing::TempDir settings;
+    kelvara::testing::ScopedEnv env("KELVARA_SETTINGS_DIR", settings.str().c_str());
+    core::Project p = session_run_clean_project();
+    // No other test's project: the last check is the process's.
+    p.info.title = "Checked once";
+    Session s(std::move(p));
+    const std::uint64_t before = detail::model_checks_made();
+    EXPECT_TRUE(s.check().empty());
+    EXPECT_TRUE(s.check().empty());
+    Session other(s.project());
+    EXPECT_TRUE(other.check().empty());
+    EXPECT_EQ(detail::model_checks_made(), before + 1);
+
+    s.set("water_table_depth", Value(3.5));
+    const std::vector<std::string> found = codes(s.check());
+    EXPECT_EQ(codes(s.check()), found);
+    EXPECT_EQ(detail::model_checks_made(), before + 2);
+    s.undo();
+    EXPECT_TRUE(s.check().empty());
+    EXPECT_EQ(detail::model_checks_made(), before + 3);
+
+    core::catalog::save_custom_rebar({Value(core::Map{
+        {"name", "B1"}, {"od_in", 1.0}, {"id_in", 0.0}, {"area_in2", 0.7853981633974483}, {"area_manual", false}})});
+    EXPECT_TRUE(s.check().empty());
+    EXPECT_EQ(detail::model_checks_made(), before + 4);
 }
 
 TEST(SessionCheck, GateFindingsFollowTheCheckAndErrorsAppearOnce) {

@@ -256,19 +256,37 @@ TEST_F(WindowPipeClient, RepliesAssembledOrRefused) {
     }
 }
 
+// A silent window ends the call as a closed one; a reply past the limit
+// ends it too, saying so with the limit and how to ask for less, never
+// that the window closed.
 TEST_F(WindowPipeClient, SilentOrOversizedWindowEndsTheCall) {
     limits.idle_timeout = 0.2s;
-    limits.max_reply_bytes = 100000;
-    const std::vector<std::function<void(int)>> answers = {
-        [](int fd) {
+    limits.max_reply_bytes = std::size_t{1} << 20;
+    {
+        FakeWindow window([](int fd) {
             write_text(fd, "{\"ok\":");
             std::this_thread::sleep_for(1s);
-        },
-        [](int fd) { write_text(fd, "{\"text\": \"" + std::string(150000, 'a') + "\"}\n"); },
-    };
-    for (const auto& answer : answers) {
-        FakeWindow window(answer);
+        });
         EXPECT_EQ(client_call("kelvara_status", Map{}, limits), closed_reply());
+    }
+    const auto too_large = [](const std::string& collection) {
+        return Value(Map{{"ok", false},
+                         {"error", "The window's answer is larger than the 1 MB that a reply through its pipe may "
+                                   "take, so none of it is shown. Ask for less: one row with action \"get\" and a "
+                                   "target such as \"" + collection + "[1]\", or one field of a row such as \"" +
+                                       collection + "[1].x\"."}});
+    };
+    const struct {
+        Map args;
+        std::string collection;
+    } cases[] = {
+        {Map{{"action", "list"}, {"target", "loadtest"}}, "loadtest"},
+        {Map{{"action", "list"}, {"target", "loads"}}, "loads"},
+        {Map{{"action", "get"}, {"target", "loadtest[1].moment"}}, "loadtest"},
+    };
+    for (const auto& c : cases) {
+        FakeWindow window([](int fd) { write_text(fd, "{\"text\": \"" + std::string(1500000, 'a') + "\"}\n"); });
+        EXPECT_EQ(client_call("kelvara_model", c.args, limits), too_large(c.collection));
     }
 }
 

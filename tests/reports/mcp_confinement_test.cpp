@@ -296,7 +296,7 @@ TEST_F(ConfinedTools, ReadingAPipeADeviceOrAHugeFileEndsAtOnce) {
     confinement_.set_roots({root_.str(), "/dev"});
     // Sparse files just over each kind's limit.
     for (const auto& [name, size] : {std::pair{"big.lrfdc", (4u << 20) + 1}, std::pair{"big.txt", (4u << 20) + 1},
-                                     std::pair{"big.kelv", (64u << 20) + 1}}) {
+                                     std::pair{"big.kelv", (256u << 20) + 1}}) {
         write_file(root_ / name, "");
         fs::resize_file(root_ / name, size);
     }
@@ -311,8 +311,8 @@ TEST_F(ConfinedTools, ReadingAPipeADeviceOrAHugeFileEndsAtOnce) {
         {command("combos load zero.lrfdc"), not_a_file},
         {command("combos load big.lrfdc"), "it is larger than 4 MB, the most a combinations file may hold"},
         {command("batch x.kelv list=big.txt"), "it is larger than 4 MB, the most a file list may hold"},
-        {command("batch big.kelv"), "it is larger than 64 MB, the most a project file may hold"},
-        {project("open", "big.kelv"), "it is larger than 64 MB, the most a project file may hold"},
+        {command("batch big.kelv"), "it is larger than 256 MB, the most a project file may hold"},
+        {project("open", "big.kelv"), "it is larger than 256 MB, the most a project file may hold"},
         {project("open", "fifo.kelv"), not_a_file},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <QGraphicsPolygonItem>
 #include <QGraphicsView>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include "drawing/canvas/canvas_text.h"
 
 #include "canvas_test_support.h"
@@ -196,6 +197,70 @@ TEST(CanvasSchematic, SoilLayersAreCutBelowThePileAndNumberedByTheirPlace) {
     const double l1 = canvas_schematic_text_starting(scene, "L1: ")->pos().y();
     EXPECT_DOUBLE_EQ(l1, 12.0 + 3.0);
     EXPECT_DOUBLE_EQ(l3->pos().y(), l1 + 14.0) << "thin layers' labels stay 14 apart";
+}
+
+// A soil name of 100,000 characters of CJK, emoji and accented letters: its
+// layer's label shows the first characters, whole, and an ellipsis, so the
+// drawing, and the fit around it, is as wide as with a name of a thousand.
+TEST(CanvasSchematic, ALongSoilNameIsElidedAndLeavesTheDrawingItsSize) {
+    // Five characters of nine UTF-16 units: "e" with a combining acute, a
+    // flag of two regional indicators, a CJK character, "é" and "x".
+    const std::string pattern = "e\xCC\x81\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5\xE5\x9C\x9F\xC3\xA9x";
+    const auto name_of = [&](std::size_t characters) {
+        std::string name;
+        while (name.size() < characters / 5 * pattern.size()) name += pattern;
+        return name;
+    };
+    QRectF extent[2];
+    QString shown[2];
+    for (int i = 0; i < 2; ++i) {
+        core::Project p = canvas_schematic_pile_in_clay();
+        p.soils[0].name = name_of(i == 0 ? 1000 : 100000);
+        QGraphicsScene scene;
+        const DrawOutput out = draw(scene, p);
+        EXPECT_TRUE(out.complete);
+        extent[i] = scene.itemsBoundingRect();
+        const CanvasText* l1 = canvas_schematic_text_starting(scene, "L1: ");
+        ASSERT_NE(l1, nullptr);
+        shown[i] = l1->text();
+        for (const auto* t : test::items_of<CanvasText>(scene))
+            EXPECT_LE(t->text().size(), MAX_LABEL_CHARACTERS + 1) << t->text().left(40).toStdString();
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(extent[1], extent[0]);
+    ASSERT_TRUE(shown[1].endsWith(QChar(0x2026)));
+    const QString kept = shown[1].chopped(1);
+    const QString whole = QStringLiteral("L1: ") + QString::fromStdString(name_of(1000));
+    EXPECT_TRUE(whole.startsWith(kept));
+    // The cut falls between two characters as a reader sees them.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, whole);
+    finder.setPosition(static_cast<int>(kept.size()));
+    EXPECT_TRUE(finder.isAtBoundary()) << kept.size();
+    EXPECT_GT(kept.size(), MAX_LABEL_CHARACTERS - 4);
+}
+
+// What a label shows of texts at the edge of its length, with characters
+// of two units or several code points across the cut.
+TEST(CanvasSchematic, ALabelIsCutBetweenCharactersAtItsLength) {
+    const QString ellipsis(QChar(0x2026));
+    const QString filler(MAX_LABEL_CHARACTERS - 1, QLatin1Char('a'));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString accented = QString::fromUtf8("e\xCC\x81");
+    const struct {
+        const char* name;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"short", QStringLiteral("Soft clay"), QStringLiteral("Soft clay")},
+        {"at the length", filler + QLatin1Char('b'), filler + QLatin1Char('b')},
+        {"one past it", filler + QStringLiteral("bc"), filler + QLatin1Char('b') + ellipsis},
+        {"an emoji across the cut", filler + emoji + QLatin1Char('z'), filler + ellipsis},
+        {"an accent across the cut", filler + accented + QLatin1Char('z'), filler + ellipsis},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(label_text(c.text), c.shown) << c.name;
+        EXPECT_EQ(label_text(std::string_view(c.text.toStdString())), c.shown) << c.name;
+    }
 }
 
 // Thousands of layers too thin for a label each: the labels stack down

@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "core/project/same_saved.h"
@@ -245,18 +247,56 @@ TEST_F(SaveTest, AProjectTooLargeToOpenAgainIsNotSavedAndTheOldFileStays) {
     const QString path = write_file("kept.kelv", project_text(8.0));
     ASSERT_TRUE(win->file_actions().open(path));
     edit(9.0);
-    win->document().project_for_change().info.notes = std::string(std::size_t{64} << 20, 'x');
+    win->document().project_for_change().info.notes = std::string(std::size_t{256} << 20, 'x');
     EXPECT_FALSE(win->file_actions().save());
     ASSERT_EQ(host.titles(), QStringList{"Save failed"});
     EXPECT_EQ(host.asked[0].kind, common::MessageKind::Warning);
     EXPECT_EQ(host.asked[0].text,
-              "Cannot save: the project's file would take 64.1 MB, more than the 64 MB that a project file may hold, "
+              "Cannot save: the project's file would take 256.1 MB, more than the 256 MB that a project file may hold, "
               "so it could not be opened again. Nothing was written.");
     EXPECT_EQ(read_bytes(path), project_text(8.0));
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     EXPECT_EQ(left, QStringList{"kept.kelv"}) << left.join(' ').toStdString();
     EXPECT_TRUE(win->document().modified());
     EXPECT_EQ(win->document().file(), path);
+}
+
+// A file of a few hundred kilobytes written compactly whose project, in the
+// program's own form (a line and an indent for each of its thousands of
+// nested lists), would be larger than a project file may hold: the window
+// says so as it opens it, before any change, and its save writes nothing.
+TEST_F(SaveTest, AProjectThatCouldNotBeSavedIsToldSoAsItOpens) {
+    core::Value data(core::project::to_dict(core::new_project::blank_project()));
+    core::Map extra;
+    for (int chain = 0; chain < 165; ++chain) {
+        core::Value nested(0);
+        for (int depth = 0; depth < 900; ++depth) {
+            core::List outer;
+            outer.push_back(std::move(nested));
+            nested = core::Value(std::move(outer));
+        }
+        extra.set("chain " + std::to_string(chain), std::move(nested));
+    }
+    data.as_map()["extra"] = core::Value(std::move(extra));
+    core::JsonWriteOptions compact;
+    compact.item_separator = ",";
+    compact.key_separator = ":";
+    const std::string text = core::to_json(data, compact);
+    ASSERT_LT(text.size(), std::size_t{1} << 20);
+    const QString path = write_file("huge.kelv", text);
+
+    ASSERT_TRUE(win->file_actions().open(path));
+    // Measured beside the window, told through its event loop.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host.titles(), QStringList{"Project too large to save"});
+    EXPECT_EQ(host.asked[0].kind, common::MessageKind::Warning);
+    EXPECT_TRUE(host.asked[0].text.startsWith("This project cannot be saved as it stands: its file would take "))
+        << host.asked[0].text.toStdString();
+    EXPECT_TRUE(host.asked[0].text.contains(" MB, more than the 256 MB that a project file may hold."));
+    EXPECT_FALSE(win->file_actions().save());
+    EXPECT_EQ(host.titles(), (QStringList{"Project too large to save", "Save failed"}));
+    EXPECT_EQ(read_bytes(path), text);
 }
 
 TEST_F(SaveTest, TheUnsavedChangesQuestionGuardsNewOpenAndClose) {

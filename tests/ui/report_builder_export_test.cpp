@@ -63,6 +63,25 @@ protected:
     std::vector<Asked> asked;
 };
 
+// The file is asked for before anything of the report is built: a choice
+// of no file builds nothing, and the figures of a changed project are drawn
+// only for a file chosen.
+TEST_F(ReportBuilderExport, TheFileIsAskedForBeforeTheReportIsBuilt) {
+    auto dlg = std::make_unique<ReportBuilderDialog>(host_);
+    int drawn_when_asked = -1;
+    dlg->set_save_name_question([&](QWidget*, const QString&, const QString&, const QString&) {
+        drawn_when_asked = dlg->figures_drawn();
+        return QString();
+    });
+    const int opened = dlg->figures_drawn();
+    host_.project_.info.title = "Changed";
+    host_.project_.pile_total_length = host_.project_.pile_total_length.value() + 1.0;
+    dlg->export_word();
+    EXPECT_EQ(drawn_when_asked, opened);
+    EXPECT_EQ(dlg->figures_drawn(), opened);
+    EXPECT_TRUE(files().empty());
+}
+
 TEST_F(ReportBuilderExport, AWordReportWithItsFiguresAndItsHistoryLine) {
     auto dlg = builder("Pile report");
     dlg->section_box("soils")->setChecked(false);

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>
@@ -22,6 +24,7 @@
 
 #include "core/base/lenient.h"
 #include "reports/figures/figure_rendering.h"
+#include "support/load_test_levels.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "report_builder_test_host.h"
 #include "tools_test_support.h"
@@ -66,6 +69,31 @@ TEST(ReportBuilderPreview, OpensBuiltAndRefreshesOnceAfterABurstOfChanges) {
     // The drawing of the section went with its section: a section of its own.
     EXPECT_TRUE(dlg.summary_label()->text().startsWith(QStringLiteral("4 section \u00B7 2 figure \u00B7 ")))
         << dlg.summary_label()->text().toStdString();
+}
+
+// A load test of many levels brings more tables than the preview shows, and
+// the summary line says what it leaves out, at length: the line wraps, the
+// dialog stays within the screen and every export button keeps its width.
+TEST(ReportBuilderPreview, ALongSummaryLineKeepsTheDialogAndItsButtonsOnTheScreen) {
+    core::Project p = fixture("runs/soft_clay.json");
+    kelvara::testing::add_load_test_levels(p, 40);
+    TestHost host = report_builder_preview_quick_host(std::move(p));
+    ReportBuilderDialog dlg(host);
+    ASSERT_TRUE(dlg.summary_label()->text().contains(QStringLiteral("and the first 20 tables")))
+        << dlg.summary_label()->text().toStdString();
+    dlg.show();
+    QCoreApplication::processEvents();
+    const QRect available = dlg.screen()->availableGeometry();
+    EXPECT_LE(dlg.minimumSizeHint().width(), available.width());
+    EXPECT_LE(dlg.frameGeometry().width(), available.width());
+    int buttons = 0;
+    for (const QPushButton* b : dlg.findChildren<QPushButton*>()) {
+        if (!b->text().startsWith(QStringLiteral("Export "))) continue;
+        ++buttons;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        EXPECT_LE(b->mapTo(&dlg, QPoint(b->width(), 0)).x(), dlg.width()) << b->text().toStdString();
+    }
+    EXPECT_EQ(buttons, 3);
 }
 
 TEST(ReportBuilderPreview, NothingChosenBuildsNothing) {

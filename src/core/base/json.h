@@ -44,6 +44,15 @@ struct JsonWriteOptions {
 // Lists and maps nested deeper than kMaxJsonDepth throw RecursionError.
 std::string to_json(const Value& v, const JsonWriteOptions& opts = {});
 
+// What to_json of the same value and options would write, measured without
+// being written: its bytes and, of them, its line feeds (a text file's size
+// on disk depends on them). Raises as to_json does.
+struct JsonTextSize {
+    std::size_t bytes = 0;
+    std::size_t line_feeds = 0;
+};
+JsonTextSize json_text_size(const Value& v, const JsonWriteOptions& opts = {});
+
 // A JSON read error carries the position of the fault; its message reads
 // "<what>: line L column C (char P)". Line and column count from 1, the char
 // position from 0, all in characters (code points) after any byte-order

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/base/json.h"
@@ -13,7 +14,30 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void append_u_escape(std::string& out, std::uint32_t unit) {
+// Where the writer puts its text: the text itself, or only its measure.
+// The measure takes the same calls, so the two can never disagree.
+struct TextMeasure {
+    std::size_t bytes = 0;
+    std::size_t line_feeds = 0;
+
+    TextMeasure& operator+=(char c) {
+        ++bytes;
+        if (c == '\n') ++line_feeds;
+        return *this;
+    }
+    // A separator chosen by the caller may hold line feeds; a text's own
+    // are written escaped.
+    TextMeasure& operator+=(std::string_view s) {
+        bytes += s.size();
+        line_feeds += static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+        return *this;
+    }
+    void append(std::string_view s) { bytes += s.size(); }
+    void append(std::size_t n, char) { bytes += n; }
+};
+
+template <class Out>
+void append_u_escape(Out& out, std::uint32_t unit) {
     out += "\\u";
     out += kHex[(unit >> 12) & 0xF];
     out += kHex[(unit >> 8) & 0xF];
@@ -21,6 +45,7 @@ void append_u_escape(std::string& out, std::uint32_t unit) {
     out += kHex[unit & 0xF];
 }
 
+template <class Out>
 class Writer {
 public:
     explicit Writer(const JsonWriteOptions& o)
@@ -29,7 +54,7 @@ public:
           indent_(std::max(0, o.indent.value_or(0))),
           item_sep_(o.item_separator ? *o.item_separator : (indented_ ? "," : ", ")) {}
 
-    std::string take() { return std::move(out_); }
+    Out take() { return std::move(out_); }
 
     void value(const Value& v, int level) {
         switch (v.kind()) {
@@ -177,15 +202,22 @@ private:
     bool indented_;
     int indent_;
     std::string item_sep_;
-    std::string out_;
+    Out out_;
 };
 
 }  // namespace
 
 std::string to_json(const Value& v, const JsonWriteOptions& opts) {
-    Writer w(opts);
+    Writer<std::string> w(opts);
     w.value(v, 0);
     return w.take();
+}
+
+JsonTextSize json_text_size(const Value& v, const JsonWriteOptions& opts) {
+    Writer<TextMeasure> w(opts);
+    w.value(v, 0);
+    const TextMeasure m = w.take();
+    return {m.bytes, m.line_feeds};
 }
 
 }  // namespace kelvara::core

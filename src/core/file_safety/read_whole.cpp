@@ -61,9 +61,14 @@ void refuse_unless_regular(const struct stat& st, const std::string& path) {
 }  // namespace
 
 std::size_t stored_size(std::string_view text) {
-    std::size_t n = text.size();
-    if constexpr (ON_WINDOWS) n += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return n;
+    if constexpr (ON_WINDOWS)
+        return stored_size(text.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    return text.size();
+}
+
+std::size_t stored_size(std::size_t bytes, std::size_t line_feeds) {
+    if constexpr (ON_WINDOWS) return bytes + line_feeds;
+    return bytes;
 }
 
 std::string read_user_file(const std::string& path, const ReadLimit& limit) {

@@ -18,7 +18,12 @@ struct ReadLimit {
 };
 
 inline constexpr std::size_t MEGABYTE = std::size_t{1} << 20;
-inline constexpr ReadLimit PROJECT_FILE{64 * MEGABYTE, "a project file"};
+// Measured, at both ends, on the file as the program writes it (two blanks
+// an indent, every member and element on its own line), which takes about
+// three times the bytes of the same project written compactly: what a
+// compact file of the largest load tests that a window holds becomes once
+// the program saves it must still fit.
+inline constexpr ReadLimit PROJECT_FILE{256 * MEGABYTE, "a project file"};
 inline constexpr ReadLimit FILE_LIST{4 * MEGABYTE, "a file list"};
 inline constexpr ReadLimit COMBINATIONS_FILE{4 * MEGABYTE, "a combinations file"};
 inline constexpr ReadLimit CATALOGUE_FILE{4 * MEGABYTE, "a catalogue file"};
@@ -28,6 +33,8 @@ inline constexpr ReadLimit LOAD_TEST_FILE{16 * MEGABYTE, "a load-test data file"
 // turns each line feed into the platform's line end: what the limit of its
 // kind is measured against when the file is read back.
 std::size_t stored_size(std::string_view text);
+// The same of a text of so many bytes holding so many line feeds.
+std::size_t stored_size(std::size_t bytes, std::size_t line_feeds);
 
 // The whole content of the user's file at path, read by the one road every
 // command takes:

@@ -161,11 +161,21 @@ namespace kelvara::core::project {
 
 std::string project_to_text(const Project& p) { return project_map_to_text(Value(to_dict(p))); }
 
-std::string project_map_to_text(const Value& project_map) {
+namespace {
+
+JsonWriteOptions project_text_options() {
     JsonWriteOptions opts;
     opts.indent = 2;
     opts.ensure_ascii = false;
-    return to_json(project_map, opts);
+    return opts;
+}
+
+}  // namespace
+
+std::string project_map_to_text(const Value& project_map) { return to_json(project_map, project_text_options()); }
+
+JsonTextSize project_map_text_size(const Value& project_map) {
+    return json_text_size(project_map, project_text_options());
 }
 
 }  // namespace kelvara::core::project

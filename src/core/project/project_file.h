@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/json.h"
 #include "core/base/value.h"
 #include "core/project/records.h"
 
@@ -81,5 +82,7 @@ namespace kelvara::core::project {
 std::string project_to_text(const Project& p);
 // The same text of a project map to_dict made.
 std::string project_map_to_text(const Value& project_map);
+// The measure of that text, found without writing it.
+JsonTextSize project_map_text_size(const Value& project_map);
 
 }  // namespace kelvara::core::project

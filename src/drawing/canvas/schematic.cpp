@@ -12,6 +12,7 @@
 #include "core/base/lenient.h"
 #include "core/soil_models/registry.h"
 #include "core/units/units.h"
+#include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/drawing_failure.h"
 #include "drawing/canvas/glyphs.h"
 #include "drawing/canvas/materials.h"
@@ -65,7 +66,7 @@ void draw_layers(const SchematicFrame& f) {
         face->setData(DATA_MATERIAL, QStringLiteral("soil"));
         no_click(face);
         soil_texture(f.sc, poly, mat != nullptr ? std::string_view(mat->model_key) : std::string_view(), col);
-        const QString name = mat != nullptr ? text_of(mat->name) : QStringLiteral("(unassigned)");
+        const QString name = mat != nullptr ? label_text(std::string_view(mat->name)) : QStringLiteral("(unassigned)");
         const QString model = mat != nullptr ? text_of(core::soil_models::get(mat->model_key).label)
                                              : QString::fromUtf8("\u2014");
         const double label_y = std::max(f.y_slope(SOIL_X0 + 6, yt) + 3.0, last_label_y + 14.0);

@@ -7,11 +7,15 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
 
 #include "api/equivalent_commands.h"
 #include "api/json_values.h"
@@ -137,6 +141,7 @@ bool FileActions::new_project(const QString& units_system) {
     const auto [tol, limit] = config::default_analysis_limits(fresh.options.units);
     fresh.options.convergence_tol = tol;
     fresh.options.deflection_limit = limit;
+    ++openings_;
     win_.document().replace(std::move(fresh));
     win_.document().clear_history();
     win_.document().clear_results();
@@ -205,7 +210,29 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
     win_.update_title();
     win_.status_bar().set_message(QStringLiteral("Opened: ") + chosen);
     win_.document().history().record(QStringLiteral("open ") + command_path(chosen), true, {}, false);
+    tell_if_unsaveable();
     return true;
+}
+
+// Measuring the whole file form takes as long as the project is large, so a
+// copy (which shares the project's bulk) is measured beside the window; the
+// warning comes as the window has shown the project, before a change worth
+// keeping could be made, and only while that project is still the one open.
+void FileActions::tell_if_unsaveable() {
+    const std::uint64_t opening = ++openings_;
+    QPointer<MainWindow> window(&win_);
+    QThreadPool::globalInstance()->start(
+        [this, window, opening, project = core::Project(std::as_const(win_.document()).project())] {
+            std::optional<std::string> warning = api::unsaveable_warning(project);
+            if (!warning) return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, window, opening, text = QString::fromStdString(*warning)] {
+                    if (window.isNull() || opening != openings_) return;
+                    common::warning(window.data(), QStringLiteral("Project too large to save"), text);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 bool FileActions::save(const QString& path) { return save_project(false, path); }
@@ -239,8 +266,8 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         // The project is turned into text before the file is touched, so a
         // failure there, or a text too large to be opened again, leaves the
         // file on disk untouched too.
+        api::require_openable_size(data);
         const std::string text = core::project::project_map_to_text(data);
-        api::require_openable_size(text);
         core::file_safety::write_atomically(native_path(target),
                                             [&text](core::file_safety::FileWriter& w) { w.write(text); });
         win_.document().set_file(target);

@@ -4,6 +4,7 @@
 // changed meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QString>
@@ -44,7 +45,13 @@ private:
     // window opened or saved it, and the user chose to keep the disk's version.
     bool may_overwrite(const QString& target);
 
+    // Tells, once measured, that the project just opened could not be saved.
+    void tell_if_unsaveable();
+
     MainWindow& win_;
+    // Counts the projects opened or begun, so that a late warning about one
+    // that is no longer open is dropped.
+    std::uint64_t openings_ = 0;
 };
 
 }  // namespace kelvara::ui::main_window

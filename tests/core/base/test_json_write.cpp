@@ -2,6 +2,7 @@
 // gives for the same value and options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -231,6 +232,11 @@ TEST(JsonWrite, MatchesPythonDumps) {
         JsonWriteOptions o;
         c.set(o);
         EXPECT_EQ(to_json(c.value, o), c.expected) << c.name;
+        // The measure without the text counts what the text holds.
+        const JsonTextSize measure = json_text_size(c.value, o);
+        EXPECT_EQ(measure.bytes, c.expected.size()) << c.name;
+        EXPECT_EQ(measure.line_feeds, static_cast<std::size_t>(std::count(c.expected.begin(), c.expected.end(), '\n')))
+            << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/glyphs.h"
 #include "drawing/canvas/materials.h"
 #include "drawing/canvas/three_d/frame_3d.h"
@@ -152,7 +153,7 @@ void add_soil_block(Frame3d& f) {
         QColor atas = dasar.lighter(115);
         atas.setAlpha(54);
         add_slab(f, SlabCorners(f, zt, zb), isi, atas, i == last_drawn, halus);
-        const QString name = mat != nullptr ? text_of(mat->name) : QStringLiteral("(unassigned)");
+        const QString name = mat != nullptr ? label_text(std::string_view(mat->name)) : QStringLiteral("(unassigned)");
         f.soil_labels.emplace_back(label_anchor(f, zt, zb),
                                    QStringLiteral("L%1").arg(i + 1) + QString::fromUtf8(" \u00B7 ") + name);
     }

@@ -13,7 +13,6 @@
 
 #include "api/session_analysis.h"
 #include "core/base/json.h"
-#include "core/project/project_file.h"
 #include "reports/content/build_report.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/html/report_html.h"
@@ -39,8 +38,8 @@ struct ReportBuilderDialog::State {
 
 namespace {
 
-// FNV-1a over what a figure is drawn from: the project's stored form, every
-// array of the load cases, the pile model's mesh and the special outcomes.
+// FNV-1a over the results a figure is drawn from: every array of the load
+// cases, the pile model's mesh and the special outcomes.
 class Digest {
 public:
     void add(const void* data, std::size_t size) {
@@ -65,9 +64,8 @@ private:
     std::uint64_t hash_ = 1469598103934665603ULL;
 };
 
-std::uint64_t digest_of(const core::Project& project, const api::SessionResults& results) {
+std::uint64_t digest_of(const api::SessionResults& results) {
     Digest d;
-    d.add(core::to_json(core::Value(core::project::to_dict(project))));
     d.add(results.load_cases ? results.load_cases->size() : std::size_t{0xFFFF});
     if (results.load_cases)
         for (const core::runs::LoadCaseResult& lc : *results.load_cases) {
@@ -93,14 +91,18 @@ bool ticked(const QCheckBox* box) { return box->isChecked() && box->isEnabled();
 }  // namespace
 
 std::shared_ptr<const ReportBuilderDialog::State> ReportBuilderDialog::current_state() {
-    auto state = std::make_shared<State>(State{host_.project(), host_.results(), host_.camera(), 0});
-    state->digest = digest_of(state->project, state->results);
+    const core::Project& project = host_.project();
+    const api::SessionResults& results = host_.results();
+    const std::uint64_t digest = digest_of(results);
     // Pictures of another state of the project or its results are not this
     // state's: they go, so that the figures of a build match its tables.
-    if (!figure_state_ || figure_state_->digest != state->digest) {
+    // The project is compared with the state's copy as it stands: the copy
+    // shares a large project's bulk (its load-test levels) until either is
+    // written, so an unchanged project compares at once.
+    if (!figure_state_ || figure_state_->digest != digest || !(figure_state_->project == project)) {
         figure_cache_.clear();
         py_cache_.clear();
-        figure_state_ = state;
+        figure_state_ = std::make_shared<State>(State{project, results, host_.camera(), digest});
     }
     return figure_state_;
 }

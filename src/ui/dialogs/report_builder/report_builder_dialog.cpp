@@ -194,6 +194,10 @@ void ReportBuilderDialog::build_widgets() {
     preview_layout->setContentsMargins(8, 8, 8, 8);
     lbl_preview_ = new QLabel;
     lbl_preview_->setObjectName(QStringLiteral("Caption"));
+    // A large report's line names the rows and tables left out of the
+    // preview; on one line it would widen the dialog past the screen and
+    // squeeze the export buttons off its edge.
+    lbl_preview_->setWordWrap(true);
     preview_layout->addWidget(lbl_preview_);
     preview_ = new QTextBrowser;
     preview_->setObjectName(QStringLiteral("ReportPreview"));

@@ -108,8 +108,12 @@ void ReportBuilderDialog::export_excel() {
 
 void ReportBuilderDialog::export_report(const QString& ext, const QString& filter, const Writer& writer,
                                         const std::function<void(QProgressDialog*)>& on_tick) {
-    std::optional<Built> built = build(false);
-    if (!built) return;
+    // The file is asked for before the report is built, which takes as long
+    // as the project is large; only a choice of nothing is refused first.
+    if (!has_selection()) {
+        build(false);
+        return;
+    }
     const std::optional<QString> file = host_.current_file();
     const QString proposed =
         qtext(proposed_name(file ? std::optional<std::string>(file->toStdString()) : std::nullopt, ext.toStdString()));
@@ -123,6 +127,8 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
         common::warning(this, QStringLiteral("Export"), qtext(too_long->message()));
         return;
     }
+    std::optional<Built> built = build(false);
+    if (!built) return;
     std::optional<int> tables;
     export_warning_.clear();
     try {
