@@ -1,15 +1,25 @@
 #include "ui/accessibility/dialog_keys.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVariant>
 
 #include "ui/accessibility/reading_order.h"
@@ -81,6 +91,78 @@ void keep_labels_whole(QMessageBox& box) {
     }
 }
 
+// A control that takes typing or a choice, as against a button, a tab bar,
+// a picture or a text only read.
+bool is_field(const QWidget* w) {
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    if (const auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
+           qobject_cast<const QComboBox*>(w) != nullptr || qobject_cast<const QCheckBox*>(w) != nullptr ||
+           qobject_cast<const QRadioButton*>(w) != nullptr || qobject_cast<const QAbstractItemView*>(w) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(w) != nullptr;
+}
+
+bool tab_stop(const QWidget* w, const QWidget& window) {
+    return w->focusProxy() == nullptr && w->isVisibleTo(&window) && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// In a form Tab moves on from every control: a multi-line text gives it up
+// rather than typing a tab character, and a table is one stop whose cells
+// the arrows walk.
+void keep_tab_moving_on(QWidget& window) {
+    for (QPlainTextEdit* t : window.findChildren<QPlainTextEdit*>()) t->setTabChangesFocus(true);
+    for (QTextEdit* t : window.findChildren<QTextEdit*>()) t->setTabChangesFocus(true);
+    for (QAbstractItemView* v : window.findChildren<QAbstractItemView*>()) v->setTabKeyNavigation(false);
+}
+
+// A window opens with the focus on its first field in reading order (on its
+// first control where it has no field), unless the code put it on a field
+// of its choice; a button left with the focus by the last closing, or the
+// default button Qt would pick, is no such choice.
+void focus_first_field(QWidget& window) {
+    if (const QWidget* chosen = window.focusWidget();
+        chosen != nullptr && chosen != &window && is_field(chosen) && tab_stop(chosen, window)) {
+        return;
+    }
+    QWidget* first = nullptr;
+    for (QWidget* w : reading_order(window)) {
+        if (!tab_stop(w, window)) continue;
+        if (first == nullptr) first = w;
+        if (is_field(w)) {
+            first = w;
+            break;
+        }
+    }
+    // Not as by Tab, which would select a line's whole text and scroll it
+    // to its end.
+    if (first != nullptr) first->setFocus(Qt::OtherFocusReason);
+}
+
+// A table given the focus has a row to act on: the one last used, else the
+// first; selected, so that the buttons acting on the selected row act.
+void give_current_row(QAbstractItemView& view) {
+    const QAbstractItemModel* model = view.model();
+    QItemSelectionModel* selection = view.selectionModel();
+    if (model == nullptr || selection == nullptr || model->rowCount(view.rootIndex()) == 0) return;
+    if (view.selectionMode() == QAbstractItemView::NoSelection) return;
+    QModelIndex current = view.currentIndex();
+    if (!current.isValid()) {
+        for (int c = 0; c < model->columnCount(view.rootIndex()) && !current.isValid(); ++c) {
+            const QModelIndex at = model->index(0, c, view.rootIndex());
+            if ((model->flags(at) & Qt::ItemIsEnabled) != 0) current = at;
+        }
+        if (!current.isValid()) return;
+    }
+    // A row is selected once any of its cells is; a cell that cannot be
+    // selected (a row's number) is the row's current cell all the same.
+    const bool rows = view.selectionBehavior() == QAbstractItemView::SelectRows;
+    if (!rows && (model->flags(current) & Qt::ItemIsSelectable) == 0) return;
+    if (rows ? selection->rowIntersectsSelection(current.row(), current.parent()) : selection->isSelected(current)) return;
+    selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                            (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+}
+
 class DialogKeys : public QObject {
 public:
     using QObject::QObject;
@@ -89,8 +171,29 @@ public:
         const QEvent::Type type = ev->type();
         if (type == QEvent::Show) {
             auto* w = qobject_cast<QWidget*>(obj);
-            if (w != nullptr && w->isWindow() && keeps_reading_order(w)) chain_in_reading_order(*w);
+            if (w != nullptr && w->isWindow() && keeps_reading_order(w)) {
+                // Shown again by the window manager (from an icon), a window
+                // keeps the focus where the person left it.
+                if (!ev->spontaneous()) {
+                    keep_tab_moving_on(*w);
+                    // The buttons acting on a table's row are there to be
+                    // reached before the table, as they stand above it. A
+                    // table that edits its current cell gets its row only
+                    // with the focus, so that no editor opens unasked.
+                    for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>()) {
+                        if (view->isVisibleTo(w) && !view->editTriggers().testFlag(QAbstractItemView::CurrentChanged))
+                            give_current_row(*view);
+                    }
+                }
+                chain_in_reading_order(*w);
+                if (!ev->spontaneous()) focus_first_field(*w);
+            }
             if (auto* box = qobject_cast<QMessageBox*>(obj)) keep_labels_whole(*box);
+            return false;
+        }
+        if (type == QEvent::FocusIn) {
+            auto* view = qobject_cast<QAbstractItemView*>(obj);
+            if (view != nullptr && keeps_reading_order(view->window())) give_current_row(*view);
             return false;
         }
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -149,6 +150,13 @@ std::vector<QWidget*> reading_order(QWidget& window) {
 }
 
 void chain_in_reading_order(QWidget& window) {
+    // A button box hands its focus to its first button, which makes it a
+    // Tab stop of its own to Qt wherever it lies in the chain: left after
+    // its last button it sends Tab from there back to the first one. Its
+    // buttons are stops in their own places; the box is none.
+    for (QDialogButtonBox* box : window.findChildren<QDialogButtonBox*>()) {
+        if (box->focusProxy() != nullptr && box->focusPolicy() == Qt::NoFocus) box->setFocusProxy(nullptr);
+    }
     const std::vector<QWidget*> order = reading_order(window);
     // Qt moves a widget whose focus goes to a proxy inside it together with
     // the controls after the proxy, which need not follow it in the chain:

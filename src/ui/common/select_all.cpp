@@ -35,8 +35,10 @@ void SelectAllFilter::select_all_later(QLineEdit* box) {
     // The box is the call's context: a box that goes first takes the call
     // with it. What was typed meanwhile (a key that opened a table cell's
     // editor arrives in the same turn) is never selected to be typed over.
+    // The text is selected from its end back to its start, leaving the
+    // cursor at the start: a text longer than its box shows its beginning.
     QTimer::singleShot(0, box, [box, text = box->text()] {
-        if (box->text() == text) box->selectAll();
+        if (box->text() == text) box->setSelection(static_cast<int>(text.size()), -static_cast<int>(text.size()));
     });
 }
 

@@ -6,9 +6,11 @@
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
@@ -170,6 +172,36 @@ bool install_table_look(QTableView* t) {
         });
     }
     return true;
+}
+
+void fit_columns_to_texts(QTableView& t, std::initializer_list<int> columns) {
+    const QAbstractItemModel* model = t.model();
+    if (model == nullptr) return;
+    // Measured in the font the style sheet gives the cells, also before
+    // the table is first shown.
+    t.ensurePolished();
+    // QTableView narrows the column hint to protected; the view's own is public.
+    const QAbstractItemView& view = t;
+    const QHeaderView* header = t.horizontalHeader();
+    int width = 2 * t.frameWidth() + (t.verticalHeader()->isHidden() ? 0 : t.verticalHeader()->width());
+    if (t.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn || t.verticalScrollBar()->isVisible())
+        width += t.verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (t.isColumnHidden(c)) continue;
+        int w = t.columnWidth(c);
+        if (std::find(columns.begin(), columns.end(), c) != columns.end()) {
+            const int need = view.sizeHintForColumn(c);
+            if (header->sectionResizeMode(c) == QHeaderView::Stretch) {
+                w = need;
+            } else if (need > w) {
+                t.setColumnWidth(c, need);
+                w = need;
+            }
+        }
+        width += w;
+    }
+    t.setMinimumWidth(std::max(t.minimumWidth(), width));
+    if (t.maximumWidth() < width) t.setMaximumWidth(width);
 }
 
 }  // namespace kelvara::ui::common

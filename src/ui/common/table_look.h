@@ -5,6 +5,8 @@
 // for an empty table but a dark band below the last row of a filled one.
 #pragma once
 
+#include <initializer_list>
+
 #include <optional>
 
 #include <QHeaderView>
@@ -62,5 +64,9 @@ std::optional<int> row_number_column(const QAbstractItemView* view);
 void install_table_header(QTableView* t);
 // Installs the look once; returns false when t already had it.
 bool install_table_look(QTableView* t);
+// Widens the given columns to what their texts need, and the table with
+// them, so that none of those texts is cut; a column that stretches gets
+// at least that from the rest of the table's width.
+void fit_columns_to_texts(QTableView& t, std::initializer_list<int> columns);
 
 }  // namespace kelvara::ui::common

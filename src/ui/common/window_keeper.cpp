@@ -70,6 +70,8 @@ void scroll_content(QWidget& window) {
     QLayout* top = window.layout();
     if (top == nullptr || window.property(SCROLLED_PROPERTY).toBool()) return;
     window.setProperty(SCROLLED_PROPERTY, true);
+    // Moving the controls into the area takes the focus off them.
+    const QPointer<QWidget> focus = window.focusWidget();
     const QMargins margins = top->contentsMargins();
     QWidget* buttons = nullptr;
     if (auto* box = qobject_cast<QBoxLayout*>(top); box != nullptr && box->count() > 0) {
@@ -86,6 +88,9 @@ void scroll_content(QWidget& window) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(inner);
+    // The controls inside take the focus, each scrolled into sight as it
+    // does; the area round them is no stop of its own.
+    area->setFocusPolicy(Qt::NoFocus);
     auto* outer = new QVBoxLayout(&window);
     outer->setContentsMargins(0, 0, 0, buttons != nullptr ? margins.bottom() : 0);
     outer->setSpacing(0);
@@ -95,6 +100,13 @@ void scroll_content(QWidget& window) {
         row->setContentsMargins(margins.left(), margins.bottom(), margins.right(), 0);
         row->addWidget(buttons);
         outer->addLayout(row);
+    }
+    // The area and what it holds show on a later turn of the event loop,
+    // and the focus goes back once they do.
+    if (focus != nullptr && focus != &window) {
+        QTimer::singleShot(0, focus, [focus] {
+            if (focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
+        });
     }
 }
 

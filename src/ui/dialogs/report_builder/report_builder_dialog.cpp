@@ -125,6 +125,9 @@ void ReportBuilderDialog::build_widgets() {
     outer->addLayout(row, 1);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("ReportChoicesScroll"));
+    // The choices inside take the focus, each scrolled into sight as it
+    // does; the area round them is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -164,6 +164,7 @@ QWidget* ResultsPanel::build() {
 
     scene_ = new QGraphicsScene(panel_);
     view_ = new dialogs::input_data::PlotView(scene_, [this] { redraw_plot(); }, panel_);
+    view_->setAccessibleName(caption_->text());
     view_->setMinimumSize(560, 220);
     view_->set_preferred_size(QSize(880, 410));
     view_->set_on_double([this] { toggle_enlarged(); });
@@ -263,6 +264,7 @@ void ResultsPanel::redraw_plot() {
     if (!has_results()) {
         scene_->clear();
         caption_->setText(QString::fromUtf8(RESULT_PLOT_HINT));
+        view_->setAccessibleName(caption_->text());
         return;
     }
     const bool fit = view_->fit_once();
@@ -279,6 +281,8 @@ void ResultsPanel::redraw_plot() {
         }
     }
     caption_->setText(plot_caption(kinds));
+    // The chart is read by what its caption says it shows.
+    view_->setAccessibleName(caption_->text());
 }
 
 void ResultsPanel::not_available(const QString& entry) {

@@ -1,5 +1,6 @@
 #include "ui/panels/sections/sections_panel.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,9 @@ double section_length(const core::Section& sec) {
 }
 
 namespace {
+
+// The least width of the section type's column.
+constexpr int TYPE_COLUMN_WIDTH = 200;
 
 // The depths the sections' lengths give: each section's top and bottom in
 // turn, then the pile's length. None for a pile none of whose sections
@@ -163,8 +167,10 @@ QWidget* SectionsPanel::build() {
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     common::keep_table_empty_mark(table_);
-    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    const int widths[] = {40, 0, 90, 96, 96};
+    // The type's column is as wide as its longest name, so that every name
+    // shows whole.
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
+    const int widths[] = {40, TYPE_COLUMN_WIDTH, 90, 96, 96};
     for (int c = 0; c < 5; ++c) {
         if (widths[c] > 0) table_->setColumnWidth(c, widths[c]);
     }
@@ -229,6 +235,10 @@ void SectionsPanel::fill_table() {
             table_->setItem(row, 2 + c, item);
         }
     }
+    // Measured in the font the style sheet gives the cells, also before the
+    // table is first shown.
+    table_->ensurePolished();
+    table_->setColumnWidth(1, std::max(TYPE_COLUMN_WIDTH, static_cast<const QAbstractItemView*>(table_)->sizeHintForColumn(1)));
     host().fit_table(table_);
     total_->setText(QStringLiteral("Total pile length: ") + display_text(project.pile_total_length, "depth") +
                     QStringLiteral(" ") + units("depth"));

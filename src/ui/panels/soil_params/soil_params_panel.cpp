@@ -191,6 +191,7 @@ void SoilParamsPanel::fill() {
         table_->setItem(row, 4, status);
     }
     host().fit_table(table_);
+    common::fit_columns_to_texts(*table_, {2, 3});
     fill_preview();
     update_actions();
 }
