@@ -17,6 +17,7 @@
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/catalog/custom_rebar.h"
+#include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
 #include "core/units/units.h"
 
@@ -81,7 +82,8 @@ std::vector<FindingRecord> Session::check() {
     core::catalog::CustomBarCatalog bars = core::catalog::custom_bar_catalog();
     {
         const std::lock_guard<std::mutex> lock(check_memo_mutex);
-        if (check_memo && check_memo->bars == bars && check_memo->project == std::as_const(*this).project()) {
+        if (check_memo && check_memo->bars == bars &&
+            core::project::same_saved(check_memo->project, std::as_const(*this).project())) {
             // An equal project that shares nothing with the kept one (another
             // copy of the same file) is kept instead: the next comparison is
             // then at once.
