@@ -13,6 +13,7 @@
 
 #include "report_builder_test_host.h"
 #include "tools_test_support.h"
+#include "ui/common/select_all.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "ui/main_window/main_window.h"
 
@@ -85,6 +86,9 @@ TEST(TextsShownWhole, TheReportBuildersPrintingOptionAndItsUnit) {
 // A title longer than its field shows its start, after opening a project
 // and after the window refills.
 TEST(TextsShownWhole, AProjectTitleLongerThanItsFieldShowsItsStart) {
+    // The pop-up opens with the focus on the title, whose text the program
+    // selects on entry as the application does.
+    common::install_select_all_on_entry(QCoreApplication::instance());
     main_window::MainWindow win;
     win.show();
     const std::string title =

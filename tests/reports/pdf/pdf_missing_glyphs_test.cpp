@@ -44,7 +44,7 @@ bool drawn_here(char32_t c) {
     if (runs.isEmpty()) return false;
     for (const QGlyphRun& run : runs)
         for (const quint32 glyph : run.glyphIndexes())
-            if (glyph == 0 || run.rawFont().familyName().startsWith(QStringLiteral("KelvaraMissingGlyphs")))
+            if (glyph == 0 || run.rawFont().familyName().startsWith(QStringLiteral("Kelvara Missing Glyphs")))
                 return false;
     return true;
 }
@@ -86,7 +86,7 @@ TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
         } else {
             EXPECT_NE(reply.text.find("Warning: no font on this machine has th"), std::string::npos) << reply.text;
             EXPECT_NE(reply.text.find(": " + missing + ". The Word report shows them."), std::string::npos)
-                << reply.text;
+                << "missing here: " << missing << "\n" << reply.text;
         }
         const std::string text = run("pdftotext '" + file + "' -").value_or("");
         EXPECT_EQ(count_of(text, name), 1u) << name << "\n" << text;
