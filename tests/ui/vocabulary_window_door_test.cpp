@@ -109,7 +109,8 @@ TEST_P(VocabularyWindowDoor, EveryFieldThroughThePipe) {
 }
 
 // Whole records at every depth, lists of records and params given whole,
-// typed at the window's command line: each change a window undo step.
+// typed at the window's command line and sent through its pipe: each change
+// a window undo step.
 class VocabularyWindowShapes : public ::testing::Test {
 protected:
     TempDir folder;
@@ -119,21 +120,39 @@ protected:
     ui::main_window::MainWindow win;
     ui::command_line::GuiSession session{win.services()};
 
+    // Each case typed at the command line and sent through the pipe as the
+    // editing tool's set.
     void sweep(const core::Project& p, const std::vector<ShapeCase>& cases) {
-        for (const ShapeCase& c : cases) {
-            win.document().replace(core::Project(p));
-            win.document().clear_history();
-            const std::string before = saved_text(session.project());
-            const std::size_t undo = session.undo_count();
-            const std::string line = "set " + c.path + " " + word_of(core::to_json(c.given));
-            const api::Reply r = session.dispatch(line);
-            for (const std::string& fault : shape_faults(c, r.ok, r.text, session, before, undo))
-                ADD_FAILURE() << "window " << line << ": " << fault;
-        }
+        auto* pipe = win.findChild<ui::live::LiveServer*>();
+        ASSERT_NE(pipe, nullptr);
+        for (const ShapeCase& c : cases)
+            for (const bool through_pipe : {false, true}) {
+                win.document().replace(core::Project(p));
+                win.document().clear_history();
+                const std::string before = saved_text(session.project());
+                const std::size_t undo = session.undo_count();
+                const std::string line = "set " + c.path + " " + word_of(core::to_json(c.given));
+                bool ok = false;
+                std::string text;
+                if (through_pipe) {
+                    const core::Map args{{"action", "set"}, {"values", core::Map{{c.path, c.given}}}};
+                    const core::Value reply = core::from_json(
+                        pipe->answer(api::pipe_request("kelvara_model", args, static_cast<long>(::getpid()))));
+                    ok = reply["ok"] == core::Value(true);
+                    const core::Value* e = reply.get("error");
+                    text = !ok && e && e->is_text() ? e->as_text() : core::to_json(reply);
+                } else {
+                    const api::Reply r = session.dispatch(line);
+                    ok = r.ok;
+                    text = r.text;
+                }
+                for (const std::string& fault : shape_faults(c, ok, text, session, before, undo))
+                    ADD_FAILURE() << (through_pipe ? "window pipe " : "window ") << line << ": " << fault;
+            }
     }
 };
 
-TEST_F(VocabularyWindowShapes, WholeRecordsListsAndParamsAtTheCommandLine) {
+TEST_F(VocabularyWindowShapes, WholeRecordsListsAndParamsAtTheCommandLineAndThePipe) {
     const core::Project& p = base_project("");
     api::Session reader{core::Project(p)};
     std::set<const ShapeRecordInfo*> reached;
