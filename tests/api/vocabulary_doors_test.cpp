@@ -6,16 +6,16 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/json_values.h"
-#include "core/base/json.h"
 #include "api/mcp_tools.h"
 #include "api/session.h"
 #include "api/vocabulary.h"
+#include "core/base/json.h"
 #include "core/project/reflect.h"
 #include "history_test_folder.h"
 #include "support/field_vocabulary.h"
