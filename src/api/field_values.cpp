@@ -160,15 +160,26 @@ std::optional<CommandError> unit_typed(std::string_view path, std::string_view u
 Value list_items(std::string_view name, const Value& list, std::string_view path) {
     const auto& items = core::input_validation::ITEMS();
     const auto it = items.find(name);
-    if (!list.is_list() || it == items.end() || it->second.kind != core::input_validation::DeclType::Kind::Real)
+    // A list of pairs ([depth, movement] each) takes its numbers typed as
+    // texts as a list of numbers does.
+    const bool pairs = core::input_validation::PAIR_LIST_FIELDS().contains(name);
+    if (!list.is_list() ||
+        (!pairs && (it == items.end() || it->second.kind != core::input_validation::DeclType::Kind::Real)))
         return list;
+    const auto read = [&](Value& item, const std::string& place) {
+        if (item.is_text()) item = naming_refusals(place, name, [&] { return Value(read_float(item)); });
+    };
     core::List out = list.as_list();
-    for (std::size_t i = 0; i < out.size(); ++i)
-        if (out[i].is_text()) {
-            const Value& item = out[i];
-            out[i] = naming_refusals(std::string(path) + "[" + std::to_string(i + 1) + "]", name,
-                                     [&] { return Value(read_float(item)); });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::string place = std::string(path) + "[" + std::to_string(i + 1) + "]";
+        if (!pairs) {
+            read(out[i], place);
+        } else if (out[i].is_list()) {
+            core::List pair = out[i].as_list();
+            for (std::size_t j = 0; j < pair.size(); ++j) read(pair[j], place + "[" + std::to_string(j + 1) + "]");
+            out[i] = Value(std::move(pair));
         }
+    }
     return Value(std::move(out));
 }
 

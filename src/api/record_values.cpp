@@ -159,11 +159,15 @@ Value judged_elements(const RecordInfo& element, const List& given, const std::s
                 continue;
             }
             judged.set(key, core::project::copy_value(v));
-            if (f && is_plain(f->type)) {
+            if (f && (is_plain(f->type) || f->type == FieldType::ValueList)) {
                 // A value its field cannot read is left to the check of the
-                // rebuilt project, which names its place in the list.
+                // rebuilt project, which names its place in the list. A list
+                // of numbers inside (a combination's factors) takes them
+                // typed as texts, as the list given alone does.
                 try {
-                    judged.set(key, field_value(element, key, Value(), v, place + "." + key));
+                    judged.set(key, f->type == FieldType::ValueList
+                                        ? list_items(key, core::project::copy_value(v), place + "." + key)
+                                        : field_value(element, key, Value(), v, place + "." + key));
                 } catch (const CommandError&) {
                 }
             }

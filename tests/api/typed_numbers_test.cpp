@@ -12,6 +12,7 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
+#include "core/project/same_saved.h"
 #include "mcp_test_support.h"
 
 namespace kelvara::api {
@@ -109,6 +110,39 @@ TEST(TypedNumbers, EditRepliesNameTheValuesAsStored) {
         EXPECT_EQ(r.text, c.reply);
         EXPECT_EQ(s.get(c.path), c.stored);
     }
+}
+
+// A list typed whole takes its numbers typed as texts, as a number typed
+// alone is taken: the pairs of a soil movement and a combination's factors
+// inside an item command too. A text no number is refused at its place.
+TEST(TypedNumbers, AListTypedWholeTakesItsNumbersAsTexts) {
+    const std::string factors = "[\"1.5\", \"1,25\", 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]";
+    const Value stored_factors(core::List{1.5, 1.25, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0});
+    const struct {
+        std::string command;
+        const char* path;
+        Value stored;
+    } cases[] = {
+        {"set special.sd_movements '[[\"1.5\", \"0.25\"], [3, \"0,5\"]]'", "special.sd_movements",
+         Value(core::List{Value(core::List{1.5, 0.25}), Value(core::List{3, 0.5})})},
+        {"set special.var_len_lengths '[\"12\", \"14.5\"]'", "special.var_len_lengths", Value(core::List{12.0, 14.5})},
+        {"edit lrfdcases 1 factors='" + factors + "'", "lrfd_cases[1].factors", stored_factors},
+        {"add lrfdcases factors='" + factors + "'", "lrfd_cases[2].factors", stored_factors},
+    };
+    Session s("SI");
+    ASSERT_TRUE(s.command("add lrfdcases").ok);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Reply r = s.command(c.command);
+        EXPECT_TRUE(r.ok) << r.text;
+        EXPECT_TRUE(core::project::same_saved(s.get(c.path), c.stored, core::project::Alike::by_value))
+            << core::to_json(s.get(c.path));
+    }
+    const std::string before = typed_numbers_file(s);
+    const Reply refused = s.command("set special.sd_movements '[[1.5, 0.25], [3, \"deep\"]]'");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.text.find("special.sd_movements[2][2]"), std::string::npos) << refused.text;
+    EXPECT_TRUE(typed_numbers_file(s) == before);
 }
 
 class TypedNumbersTool : public mcp::testing_support::ToolTest {};

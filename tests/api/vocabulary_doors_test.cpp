@@ -4,18 +4,24 @@
 // each answer judged by the same rule (field_vocabulary_checks.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/json_values.h"
 #include "api/mcp_tools.h"
 #include "api/session.h"
+#include "api/vocabulary.h"
+#include "core/base/json.h"
+#include "core/project/reflect.h"
 #include "history_test_folder.h"
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
 #include "support/field_vocabulary_sweep.h"
+#include "support/field_vocabulary_tool.h"
 
 // In the namespace of the shared cases, so that nothing of theirs reaches
 // the other sources of a unity batch.
@@ -69,39 +75,34 @@ TEST_P(ConsoleDoor, EveryFieldAtThisDoor) {
         for (const char* record : {"options", "special", "info", "load_test", "nonlinear_ei", "project"})
             EXPECT_TRUE(covered.contains(std::string(record) + door)) << record;
     }
+    // Every field of the project's records and of every collection's items,
+    // by the reflection, is tried here, lists and values of any kind too,
+    // or is of a shape the shapes sweep gives whole (a record, a list of
+    // records, a map); the units have a command of their own, which converts.
+    using core::project::FieldType;
+    const auto swept = [&](const std::string& record, const std::string& name) {
+        return std::any_of(sweep.fields().begin(), sweep.fields().end(), [&](const Field& f) {
+            return f.record == record && (f.key == name || std::find(f.sets.begin(), f.sets.end(), name) != f.sets.end());
+        });
+    };
+    std::vector<std::pair<std::string, const core::project::RecordInfo*>> records = {
+        {"project", &core::project::Reflect<core::Project>::info()}};
+    for (const core::project::FieldInfo& fi : records.front().second->fields)
+        if (fi.type == FieldType::Record && !fi.is_private()) records.emplace_back(fi.name, fi.element);
+    for (const api::CollectionInfo& c : api::collections()) records.emplace_back(std::string(c.key), c.item);
+    for (const auto& [record, info] : records)
+        for (const core::project::FieldInfo& fi : info->fields) {
+            if (fi.is_private() || fi.type == FieldType::Record || fi.type == FieldType::RecordList ||
+                fi.type == FieldType::Map || (record == "options" && fi.name == "units"))
+                continue;
+            EXPECT_TRUE(swept(record, fi.name)) << record << "." << fi.name << " is never tried";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Doors, ConsoleDoor, ::testing::Values(Door::Set, Door::Edit, Door::Add, Door::Insert),
                          door_test_name);
 
 // ---------------------------------------------------------------- MCP
-
-// The tool's value for a typed text: a plain number or truth value as JSON
-// gives it, anything else as the text a user wrote, which an assistant
-// passes on.
-core::Value tool_value(const Case& c) {
-    const bool plain = c.kind == Kind::Valid || c.kind == Kind::Lowest || c.kind == Kind::Highest;
-    if (plain && c.stores && (c.stores->is_number() || c.stores->is_bool()) && c.field->holds != Holds::SoilRef)
-        return *c.stores;
-    return core::Value(c.typed);
-}
-
-core::Map tool_arguments(const Case& c, Door d) {
-    const Field& f = *c.field;
-    const core::Value typed = tool_value(c);
-    if (d == Door::Set) return core::Map{{"action", "set"}, {"values", core::Map{{f.path, typed}}}};
-    core::Map values;
-    if (d != Door::Edit && f.is_param())
-        values.set(f.collection == "sections" ? "type" : "model", core::Value(f.owner_type));
-    values.set(f.key, typed);
-    if (!c.then_type.empty()) {
-        const auto eq = c.then_type.find('=');
-        values.set(c.then_type.substr(0, eq), core::Value(c.then_type.substr(eq + 1)));
-    }
-    core::Map args{{"action", door_name(d)}, {"target", f.collection}, {"values", values}};
-    if (d != Door::Add) args.set("index", core::Value(1));
-    return args;
-}
 
 TEST_P(ToolDoor, EveryFieldAtThisDoor) {
     api::mcp::set_window_forwarding(false);
@@ -117,21 +118,7 @@ TEST_P(ToolDoor, EveryFieldAtThisDoor) {
     };
     sweep.describe = [](const Case& c, Door d) { return "kelvara_model " + core::to_json(core::Value(tool_arguments(c, d))); };
     sweep.attempt = [](const Case& c, Door d, api::Session&) {
-        const core::Value reply = api::mcp::call_tool("kelvara_model", tool_arguments(c, d));
-        Outcome out;
-        out.ok = reply["ok"] == core::Value(true);
-        if (!out.ok) {
-            const core::Value* e = reply.get("error");
-            out.text = e && e->is_text() ? e->as_text() : core::to_json(reply);
-            return out;
-        }
-        out.text = core::to_json(reply);
-        if (d == Door::Set) {
-            if (const core::Value* v = reply["values"].get(c.field->path)) out.replied = *v;
-        } else {
-            out.replied = row_value(reply["item"], *c.field);
-        }
-        return out;
+        return tool_outcome(c, d, api::mcp::call_tool("kelvara_model", tool_arguments(c, d)));
     };
     sweep.run();
     swap.reset();

@@ -30,6 +30,7 @@
 #include "api/session.h"
 #include "api/session_items.h"
 #include "api/vocabulary.h"
+#include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"
 #include "core/input_validation/rules.h"
@@ -43,7 +44,23 @@
 namespace kelvara::testing::vocabulary {
 
 // What a field holds, as the doors read a typed value for it.
-enum class Holds { Real, OptReal, Int, OptInt, Bool, TriState, Choice, Text, SectionType, SoilModel, SoilRef };
+// A list of numbers (RealList) or of [depth, movement] pairs (PairList) is
+// typed as JSON, its numbers as numbers or as texts.
+enum class Holds {
+    Real,
+    OptReal,
+    Int,
+    OptInt,
+    Bool,
+    TriState,
+    Choice,
+    Text,
+    SectionType,
+    SoilModel,
+    SoilRef,
+    RealList,
+    PairList,
+};
 
 // One editable field of one record type.
 struct Field {
@@ -89,6 +106,10 @@ enum class Kind {
     IndexOutOfRange,
     Derived,
     TypeChange,
+    // A list whose numbers are typed as texts.
+    TextNumbers,
+    // A list whose elements are not of the list's kind.
+    WrongElement,
 };
 
 inline const char* kind_name(Kind k) {
@@ -105,6 +126,8 @@ inline const char* kind_name(Kind k) {
         case Kind::IndexOutOfRange: return "index out of range";
         case Kind::Derived: return "derived";
         case Kind::TypeChange: return "type change";
+        case Kind::TextNumbers: return "numbers as texts";
+        case Kind::WrongElement: return "wrong element";
     }
     return "?";
 }
@@ -163,6 +186,22 @@ inline Holds holds_of(core::project::FieldType t) {
 inline bool plain(core::project::FieldType t) {
     using T = core::project::FieldType;
     return t == T::Real || t == T::OptReal || t == T::Int || t == T::OptInt || t == T::Bool || t == T::Text;
+}
+
+// How the doors read a field that is no plain value, by the input rule
+// tables: a list of numbers or of pairs, and a value of any kind that the
+// tables hold to yes, no or none. Nothing for the others (records, lists of
+// records and maps, which the shapes sweep gives whole).
+inline std::optional<Holds> holds_beyond_plain(const core::project::FieldInfo& fi, const std::string& cls) {
+    namespace iv = core::input_validation;
+    using T = core::project::FieldType;
+    if (fi.type == T::ValueList) {
+        if (iv::PAIR_LIST_FIELDS().contains(fi.name)) return Holds::PairList;
+        const auto it = iv::ITEMS().find(fi.name);
+        if (it != iv::ITEMS().end() && it->second.kind == iv::DeclType::Kind::Real) return Holds::RealList;
+    }
+    if (fi.type == T::Any && iv::TRI_STATE_FIELDS().contains({cls, fi.name})) return Holds::TriState;
+    return std::nullopt;
 }
 
 // The limits the input rules and the dialogs hold a record field to.
@@ -258,7 +297,9 @@ inline std::vector<Field> editable_fields(api::Session& s) {
             // The shorter words come from the program's own table, below.
             if (name == "(shortcuts)") continue;
             const FieldInfo* fi = info->item->field(name);
-            if (!fi || !detail::plain(fi->type)) continue;
+            if (!fi) continue;
+            const std::optional<Holds> beyond = detail::holds_beyond_plain(*fi, info->item->name);
+            if (!detail::plain(fi->type) && !beyond) continue;
             // The type and model keys have commands of their own (the shorthands above).
             if (name == "type_key" || name == "model_key") continue;
             Field f;
@@ -266,7 +307,7 @@ inline std::vector<Field> editable_fields(api::Session& s) {
             f.collection = key;
             f.key = name;
             f.path = key + "[1]." + name;
-            f.holds = name == "soil_idx" ? Holds::SoilRef : detail::holds_of(fi->type);
+            f.holds = name == "soil_idx" ? Holds::SoilRef : beyond ? *beyond : detail::holds_of(fi->type);
             detail::record_limits(f, info->item->name, name);
             out.push_back(std::move(f));
         }
@@ -299,13 +340,14 @@ inline std::vector<Field> editable_fields(api::Session& s) {
     const auto& project_info = core::project::Reflect<core::Project>::info();
     auto single = [&](const core::project::RecordInfo& rec, const std::string& prefix, const std::string& record) {
         for (const FieldInfo& fi : rec.fields) {
-            if (fi.is_private() || (!detail::plain(fi.type) && fi.type != FieldType::Any)) continue;
+            const std::optional<Holds> beyond = detail::holds_beyond_plain(fi, rec.name);
+            if (fi.is_private() || (!detail::plain(fi.type) && !beyond)) continue;
             if (record == "options" && fi.name == "units") continue;  // the units command converts
             Field f;
             f.record = record;
             f.key = fi.name;
             f.path = prefix + fi.name;
-            f.holds = detail::holds_of(fi.type);
+            f.holds = beyond ? *beyond : detail::holds_of(fi.type);
             detail::record_limits(f, rec.name, fi.name);
             out.push_back(std::move(f));
         }
@@ -384,6 +426,38 @@ inline void number_cases(std::vector<Case>& out, const Field& f, const core::Val
     add(out, f, Kind::ThousandsComma, whole ? "1,000" : "1,500", std::nullopt, readings);
 }
 
+// The cases of a list field: a list of the current length (two when it is
+// empty) given with numbers and again with the numbers as texts, an empty
+// list, a list with an element of another kind and a text that is no list.
+inline void list_cases(std::vector<Case>& out, const Field& f, const core::Value& current) {
+    const bool pairs = f.holds == Holds::PairList;
+    // A combination's factors are one per load category.
+    const std::size_t n = f.key == "factors"                                   ? core::project::LRFD_LOAD_TYPES.size()
+                          : current.is_list() && !current.as_list().empty() ? current.as_list().size()
+                                                                              : 2;
+    core::List numbers, texts;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = 1.5 + static_cast<double>(i), y = 0.25 * static_cast<double>(i + 1);
+        if (pairs) {
+            numbers.push_back(core::Value(core::List{core::Value(x), core::Value(y)}));
+            texts.push_back(core::Value(core::List{core::Value(real_text(x)), core::Value(real_text(y))}));
+        } else {
+            numbers.push_back(core::Value(x));
+            texts.push_back(core::Value(real_text(x)));
+        }
+    }
+    const core::Value stored(numbers);
+    add(out, f, Kind::Valid, core::to_json(stored), stored);
+    add(out, f, Kind::TextNumbers, core::to_json(core::Value(texts)), stored);
+    // A combination takes one factor per load category or none.
+    add(out, f, Kind::Valid, "[]", core::Value(core::List{}));
+    core::List wrong = numbers;
+    wrong.back() = pairs ? core::Value(core::List{core::Value(1.5)}) : core::Value("abc");
+    add(out, f, Kind::WrongElement, core::to_json(core::Value(wrong)), std::nullopt,
+        {f.key + "[" + std::to_string(n) + "]"});
+    add(out, f, Kind::WrongType, "abc", std::nullopt);
+}
+
 }  // namespace detail
 
 // The cases of one field, judged against the project `p` it is tried on.
@@ -427,6 +501,8 @@ inline std::vector<Case> cases_for(const Field& f, const core::Project& p, const
             if (!core::input_validation::FREE_CHOICES().contains(f.key))
                 add(out, f, Kind::WrongType, "nosuch", std::nullopt, {f.choices.front()});
             break;
+        case Holds::RealList:
+        case Holds::PairList: detail::list_cases(out, f, current); break;
         case Holds::Text:
             add(out, f, Kind::Valid, "Pile A", core::Value("Pile A"));
             add(out, f, Kind::Valid, "0,5", core::Value("0,5"));

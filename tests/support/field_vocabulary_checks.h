@@ -2,7 +2,8 @@
 // an accepted value is the one the typed text means, the reply names it as
 // `get` then shows it and the saved file holds it; a refusal leaves the
 // saved file byte for byte as it was, adds no undo step, names the field and
-// what to type. Shared by the console and MCP doors (tests/api) and the
+// what to type; a valid value is refused only by a rule of the other fields
+// (field_vocabulary_refusals.h). Shared by the console and MCP doors (tests/api) and the
 // window's command line (tests/ui).
 #pragma once
 
@@ -26,6 +27,7 @@
 #include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
 #include "support/field_vocabulary.h"
+#include "support/field_vocabulary_refusals.h"
 
 namespace kelvara::testing::vocabulary {
 
@@ -228,6 +230,14 @@ inline bool names_stored(std::string_view t, const core::Value& stored) {
     if (stored.is_text()) return t == stored.as_text() || t == core::to_json(stored);
     if (stored.is_bool()) return t == (stored.as_bool() ? "true" : "false");
     if (stored.is_none()) return t == "null" || t == "none";
+    if (stored.is_list()) {
+        try {
+            return core::project::same_saved(core::from_json(std::string(t)), stored,
+                                             core::project::Alike::by_value);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     if (stored.is_number()) {
         double x = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
@@ -244,6 +254,14 @@ inline std::optional<std::string> replied_text(const std::string& reply, const s
     std::size_t at = reply.find(" " + key + "=", colon);
     if (at == std::string::npos) return std::nullopt;
     at += key.size() + 2;
+    // A list runs to its closing bracket, over the ", " inside it.
+    if (at < reply.size() && reply[at] == '[') {
+        int depth = 0;
+        for (std::size_t i = at; i < reply.size(); ++i) {
+            depth += reply[i] == '[' ? 1 : reply[i] == ']' ? -1 : 0;
+            if (depth == 0) return reply.substr(at, i + 1 - at);
+        }
+    }
     const std::size_t end = reply.find(", ", at);
     return reply.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
@@ -266,9 +284,10 @@ inline bool contains_word(const std::string& text, const std::string& word) {
 }  // namespace detail
 
 // The faults of one attempt by the sound rule; empty when it held. `s` is
-// the session after the attempt, `item` the item it wrote.
+// the session after the attempt, `item` the item it wrote; `excused`, when
+// given, is set to the rule that excused the refusal of a valid value.
 inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Session& s, const Before& before,
-                                      std::size_t item) {
+                                      std::size_t item, const RefusalRule** excused = nullptr) {
     using core::project::Alike;
     using core::project::same_saved;
     const Field& f = *c.field;
@@ -286,15 +305,17 @@ inline std::vector<std::string> judge(const Case& c, const Outcome& out, api::Se
         return t;
     };
     if (!out.ok) {
-        // A value the other fields do not allow now (an outline that does
-        // not use the field, a property computed from the dimensions, an
-        // analysis whose settings are missing) may be refused, naming what
-        // to change: a name=value to type.
-        if (c.stores && !detail::has_assignment(out.text)) {
-            if (out.text.find(" follows ") != std::string::npos)
-                faults.push_back("the refusal says what the field follows but not what to type");
-            else
-                faults.push_back("refused a value it should store (" + detail::shown(*c.stores) + ")");
+        // A valid value is refused only where the other fields call for it
+        // (a rule of field_vocabulary_refusals.h covers the field), and the
+        // refusal says so and names what to change: a name=value to type.
+        if (c.stores) {
+            const RefusalRule* rule = excusing_rule(f, out.text);
+            if (excused) *excused = rule;
+            if (!rule)
+                faults.push_back("refused a value it should store (" + detail::shown(*c.stores) +
+                                 "), which no rule of the other fields calls for");
+            else if (!detail::has_assignment(out.text))
+                faults.push_back("the refusal says that " + std::string(rule->why) + " but not what to type");
         }
         if (saved_text(s.project()) != before.saved) faults.push_back("the refusal changed the saved file");
         if (s.undo_count() != before.undo) faults.push_back("the refusal added an undo step");

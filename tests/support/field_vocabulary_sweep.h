@@ -82,11 +82,13 @@ struct Sweep {
                 ++attempts;
                 const std::size_t item = out.ok && !c.field->collection.empty() ? item_of(d, s, *c.field) : 1;
                 std::vector<std::string> faults;
+                const RefusalRule* rule = nullptr;
                 try {
-                    faults = judge(c, out, s, before, item);
+                    faults = judge(c, out, s, before, item, &rule);
                 } catch (const std::exception& e) {
                     faults.push_back(std::string("judging failed: ") + e.what());
                 }
+                if (rule) ++excused_[rule->why];
                 for (std::string& fault : faults)
                     failures.push_back({front + " " + door_name(d), &c, describe(c, d), std::move(fault), out.text});
             }
@@ -105,14 +107,19 @@ struct Sweep {
         }
         if (failures.size() > 200) ADD_FAILURE() << failures.size() - 200 << " more faults not shown";
         if (std::getenv("KELVARA_VOCABULARY_REPORT"))
+        {
             std::printf("fields: %zu, cases: %zu, attempts: %zu, failures: %zu\n", fields_.size(), cases_.size(),
                         attempts, failures.size());
+            for (const auto& [why, n] : excused_) std::printf("  %zu valid values refused: %s\n", n, why.c_str());
+        }
     }
 
 private:
     std::vector<Field> fields_;
     std::vector<Case> cases_;
     std::set<std::string> covered_;
+    // How many refusals of a valid value each rule excused.
+    std::map<std::string, std::size_t> excused_;
 };
 
 }  // namespace kelvara::testing::vocabulary
