@@ -201,6 +201,58 @@ TEST_F(HistoryInterleaving, APopupsCancelLeavesNoTraceInTheHistory) {
     EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
 }
 
+// A Cancel after a call served while the pop-up was open: the pop-up's
+// edits are not recorded, nor is their revert, and the call is, its change
+// kept where Cancel keeps it in the project, its undo step without the
+// pop-up's edits.
+struct CallInPopup {
+    const char* what;
+    std::string tool;
+    Map args;
+    bool changes;  // the call changes the project, which Cancel leaves
+};
+
+TEST_F(HistoryInterleaving, APopupsCancelAfterACallRecordsOnlyTheCall) {
+    const std::vector<CallInPopup> cases = {
+        {"a call that reads", "kelvara_status", {}, false},
+        {"a call that sets a value", "kelvara_model",
+         {{"action", Value("set")}, {"values", Value(Map{{"pile_head_above_ground", Value(2.5)}})}}, true},
+    };
+    for (const CallInPopup& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(win.file_actions().open(QString::fromStdString(window_file())));
+        kelvara::testing::write_file(start_file(), kelvara::testing::read_file(window_file()));
+        first = history::read().records.size() + 1;
+        add_row();
+        cw->history_tick();
+        cw->history_tick();
+        cw->finish_history_job();
+        const std::vector<std::string> gui_before = recorded("gui");
+        const double head = win.document().project().pile_head_above_ground;
+        popup().open_popup();
+        type_cell(0, 1, QStringLiteral("77"));
+        cw->history_tick();
+        cw->history_tick();
+        pipe(c.tool, c.args);
+        type_cell(1, 1, QStringLiteral("88"));
+        cw->history_tick();
+        cw->history_tick();
+        click(QDialogButtonBox::Cancel);
+        ASSERT_FALSE(popup().isVisible());
+        cw->history_tick();
+        cw->history_tick();
+        cw->finish_history_job();
+        EXPECT_EQ(recorded("gui"), gui_before);
+        EXPECT_EQ(recorded("mcp").size(), 1u);
+        EXPECT_EQ(win.document().project().pile_head_above_ground, c.changes ? 2.5 : head);
+        // The window's undo steps are those of before the pop-up and the
+        // call's: an undo takes back the call's change, or the row added
+        // before, as its replay does.
+        win.undo();
+        EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
+    }
+}
+
 // Random mixes, from several fixed seeds, of panel edits, pop-ups closed
 // with OK or Cancel, undo and redo, typed commands and calls of every kind,
 // some of them holding the window while a value is typed.
@@ -215,9 +267,8 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
         auto number = [&random] { return QString::number(std::uniform_int_distribution<int>(1, 400)(random)); };
         auto cell = [&] { type_cell(pick(head()->rowCount()), 1 + pick(2), number()); };
         // What may happen while a pop-up is open: its own edits and ticks,
-        // and calls that read or save. A call writes the pop-up's edits to
-        // the history before its own record, so a pop-up that saw one is
-        // closed with OK.
+        // and calls that read or save, after which it closes with OK or
+        // Cancel alike.
         const std::vector<std::function<void()>> own = {
             [&] { add_row(); },
             cell,
@@ -267,16 +318,14 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
             [&] { held_save(cell); },
             [&] {
                 popup().open_popup();
-                bool called = false;
                 for (int n = pick(4); n > 0; --n) {
                     if (pick(4) == 0) {
                         calls[static_cast<std::size_t>(pick(static_cast<int>(calls.size())))]();
-                        called = true;
                     } else {
                         own[static_cast<std::size_t>(pick(static_cast<int>(own.size())))]();
                     }
                 }
-                click(called || pick(2) == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+                click(pick(2) == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
                 ASSERT_FALSE(popup().isVisible());
             },
             [&] {
