@@ -25,6 +25,8 @@ using core::project::Alike;
 using core::project::same_saved;
 
 constexpr std::string_view SET = "set ";
+// The fewest bytes a load-test level takes in a list's token.
+constexpr std::size_t MIN_LEVEL_BYTES = 16;
 
 std::string_view first_word(std::string_view command) { return command.substr(0, command.find(' ')); }
 
@@ -69,10 +71,12 @@ public:
     Step(const core::Project& from, const core::Project& to) : from_(from), to_(to), to_rest_(rest_of(to)) {}
 
     // The pair that sets a collection to its list in the target; none when
-    // the list has no token.
-    std::optional<std::string> list_pair(const CollectionInfo& c) const {
+    // the list has no token or cannot fit in `max_bytes`.
+    std::optional<std::string> list_pair(const CollectionInfo& c, std::size_t max_bytes) const {
         Value list;
         if (c.key == "loadtest") {
+            // A large load test is never spelt out only to be found too long.
+            if (to_.load_test.points.size() * MIN_LEVEL_BYTES > max_bytes) return std::nullopt;
             List levels;
             levels.reserve(to_.load_test.points.size());
             for (const core::LoadTestLevel& level : to_.load_test.points)
@@ -90,7 +94,7 @@ public:
 
     // The pair of each top-level value the step changed, whole (the load
     // test's fields one by one, its levels as their list).
-    std::optional<std::string> whole_pairs() const {
+    std::optional<std::string> whole_pairs(std::size_t max_bytes) const {
         const Value from_rest = rest_of(from_);
         std::string pairs;
         auto put = [&pairs](const std::string& path, const Value& value) {
@@ -114,7 +118,7 @@ public:
             if (!put(key, value)) return std::nullopt;
         }
         if (!same_levels(from_, to_)) {
-            const std::optional<std::string> levels = list_pair(*find_collection("loadtest"));
+            const std::optional<std::string> levels = list_pair(*find_collection("loadtest"), max_bytes);
             if (!levels) return std::nullopt;
             pairs += (pairs.empty() ? "" : " ") + *levels;
         }
@@ -160,7 +164,7 @@ EquivalentCommands as_one_step(const core::Project& old_project, const core::Pro
         sets_only = false;
         if (!step) step.emplace(old_project, new_project);
         if (!listed.insert(c->key).second) continue;
-        const std::optional<std::string> pair = step->list_pair(*c);
+        const std::optional<std::string> pair = step->list_pair(*c, max_bytes);
         if (!pair) return edit;
         append(*pair);
         if (joined.size() > max_bytes) return edit;
@@ -170,7 +174,7 @@ EquivalentCommands as_one_step(const core::Project& old_project, const core::Pro
     if (step->reproduces(joined)) return EquivalentCommands{{std::move(joined)}, true};
     // A collection's command did more than its list (a soil inserted moves
     // the layers on to the next soil): every changed value whole.
-    const std::optional<std::string> whole = step->whole_pairs();
+    const std::optional<std::string> whole = step->whole_pairs(max_bytes);
     if (!whole || whole->empty() || SET.size() + whole->size() > max_bytes) return edit;
     std::string coarse = std::string(SET) + *whole;
     if (step->reproduces(coarse)) return EquivalentCommands{{std::move(coarse)}, true};
