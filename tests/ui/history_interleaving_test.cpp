@@ -7,6 +7,7 @@
 // window saved, field by field.
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -212,46 +213,51 @@ struct CallInPopup {
     bool changes;  // the call changes the project, which Cancel leaves
 };
 
-TEST_F(HistoryInterleaving, APopupsCancelAfterACallRecordsOnlyTheCall) {
-    const std::vector<CallInPopup> cases = {
-        {"a call that reads", "kelvara_status", {}, false},
-        {"a call that sets a value", "kelvara_model",
-         {{"action", Value("set")}, {"values", Value(Map{{"pile_head_above_ground", Value(2.5)}})}}, true},
-    };
-    for (const CallInPopup& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(win.file_actions().open(QString::fromStdString(window_file())));
-        kelvara::testing::write_file(start_file(), kelvara::testing::read_file(window_file()));
-        first = history::read().records.size() + 1;
-        add_row();
-        cw->history_tick();
-        cw->history_tick();
-        cw->finish_history_job();
-        const std::vector<std::string> gui_before = recorded("gui");
-        const double head = win.document().project().pile_head_above_ground;
-        popup().open_popup();
-        type_cell(0, 1, QStringLiteral("77"));
-        cw->history_tick();
-        cw->history_tick();
-        pipe(c.tool, c.args);
-        type_cell(1, 1, QStringLiteral("88"));
-        cw->history_tick();
-        cw->history_tick();
-        click(QDialogButtonBox::Cancel);
-        ASSERT_FALSE(popup().isVisible());
-        cw->history_tick();
-        cw->history_tick();
-        cw->finish_history_job();
-        EXPECT_EQ(recorded("gui"), gui_before);
-        EXPECT_EQ(recorded("mcp").size(), 1u);
-        EXPECT_EQ(win.document().project().pile_head_above_ground, c.changes ? 2.5 : head);
-        // The window's undo steps are those of before the pop-up and the
-        // call's: an undo takes back the call's change, or the row added
-        // before, as its replay does.
-        win.undo();
-        EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
-    }
+void PrintTo(const CallInPopup& c, std::ostream* os) { *os << c.what; }
+
+class HistoryCancelAfterCall : public HistoryInterleaving, public ::testing::WithParamInterface<CallInPopup> {};
+
+TEST_P(HistoryCancelAfterCall, RecordsOnlyTheCall) {
+    const CallInPopup& c = GetParam();
+    add_row();
+    cw->history_tick();
+    cw->history_tick();
+    cw->finish_history_job();
+    const std::vector<std::string> gui_before = recorded("gui");
+    const double head = win.document().project().pile_head_above_ground;
+    popup().open_popup();
+    type_cell(0, 1, QStringLiteral("77"));
+    cw->history_tick();
+    cw->history_tick();
+    pipe(c.tool, c.args);
+    type_cell(1, 1, QStringLiteral("88"));
+    cw->history_tick();
+    cw->history_tick();
+    ASSERT_EQ(win.document().project().pile_head_loads[1].v1, 88.0) << "the pop-up's edits reach the project";
+    click(QDialogButtonBox::Cancel);
+    ASSERT_FALSE(popup().isVisible());
+    cw->history_tick();
+    cw->history_tick();
+    cw->finish_history_job();
+    EXPECT_EQ(recorded("gui"), gui_before);
+    EXPECT_EQ(recorded("mcp").size(), 1u);
+    EXPECT_EQ(win.document().project().pile_head_above_ground, c.changes ? 2.5 : head);
+    // The window's undo steps are those of before the pop-up and the call's:
+    // an undo takes back the call's change, or the row added before, as its
+    // replay does.
+    win.undo();
+    EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HistoryCancelAfterCall,
+    ::testing::Values(CallInPopup{"reads", "kelvara_status", {}, false},
+                      CallInPopup{"sets",
+                                  "kelvara_model",
+                                  {{"action", Value("set")},
+                                   {"values", Value(Map{{"pile_head_above_ground", Value(2.5)}})}},
+                                  true}),
+    [](const ::testing::TestParamInfo<CallInPopup>& info) { return std::string(info.param.what); });
 
 // Random mixes, from several fixed seeds, of panel edits, pop-ups closed
 // with OK or Cancel, undo and redo, typed commands and calls of every kind,
@@ -267,8 +273,8 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
         auto number = [&random] { return QString::number(std::uniform_int_distribution<int>(1, 400)(random)); };
         auto cell = [&] { type_cell(pick(head()->rowCount()), 1 + pick(2), number()); };
         // What may happen while a pop-up is open: its own edits and ticks,
-        // and calls that read or save, after which it closes with OK or
-        // Cancel alike.
+        // and calls that read, save or set a value it does not show, after
+        // which it closes with OK or Cancel alike.
         const std::vector<std::function<void()>> own = {
             [&] { add_row(); },
             cell,
@@ -281,6 +287,10 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
         };
         const std::vector<std::function<void()>> calls = {
             [&] { pipe("kelvara_status"); },
+            [&] {
+                pipe("kelvara_model", {{"action", Value("set")},
+                                       {"values", Value(Map{{"pile_head_above_ground", Value(0.1 * pick(20))}})}});
+            },
             [&] { pipe("kelvara_project", {{"action", Value("save")}}); },
             [&] { held_save(cell); },
         };
