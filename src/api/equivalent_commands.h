@@ -5,6 +5,7 @@
 // the history file. Every call does all its work on the caller's thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +39,17 @@ EquivalentCommands equivalent_commands(const core::Value& old_snapshot, const co
 // other edit, or one that no fine list of commands reproduces, is worked
 // out on the whole maps as above.
 EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project);
+
+// The commands of one undo step (from `old_project` to `new_project`) as
+// one command, so that a replay takes one undo step for them as the window
+// took: sets joined into one set of all their pairs, and an add, insert or
+// delete among other commands written as a pair that sets the collection to
+// its new list, or else, proved on a scratch session, one set of every
+// changed value whole. The commands as they are when they are one already,
+// are not verified, hold a command no set can stand for (a unit switch, a
+// comment), or would exceed `max_bytes` as one.
+EquivalentCommands as_one_step(const core::Project& old_project, const core::Project& new_project,
+                               EquivalentCommands edit, std::size_t max_bytes);
 
 // How many times, in this process, finding equivalent commands took or
 // judged the map of a whole project (the cost that grows with a large

@@ -7,6 +7,7 @@
 // window saved, field by field.
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +202,63 @@ TEST_F(HistoryInterleaving, APopupsCancelLeavesNoTraceInTheHistory) {
     EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
 }
 
+// A Cancel after a call served while the pop-up was open: the pop-up's
+// edits are not recorded, nor is their revert, and the call is, its change
+// kept where Cancel keeps it in the project, its undo step without the
+// pop-up's edits.
+struct CallInPopup {
+    const char* what;
+    std::string tool;
+    Map args;
+    bool changes;  // the call changes the project, which Cancel leaves
+};
+
+void PrintTo(const CallInPopup& c, std::ostream* os) { *os << c.what; }
+
+class HistoryCancelAfterCall : public HistoryInterleaving, public ::testing::WithParamInterface<CallInPopup> {};
+
+TEST_P(HistoryCancelAfterCall, RecordsOnlyTheCall) {
+    const CallInPopup& c = GetParam();
+    add_row();
+    cw->history_tick();
+    cw->history_tick();
+    cw->finish_history_job();
+    const std::vector<std::string> gui_before = recorded("gui");
+    const double head = win.document().project().pile_head_above_ground;
+    popup().open_popup();
+    type_cell(0, 1, QStringLiteral("77"));
+    cw->history_tick();
+    cw->history_tick();
+    pipe(c.tool, c.args);
+    type_cell(1, 1, QStringLiteral("88"));
+    cw->history_tick();
+    cw->history_tick();
+    ASSERT_EQ(win.document().project().pile_head_loads[1].v1, 88.0) << "the pop-up's edits reach the project";
+    click(QDialogButtonBox::Cancel);
+    ASSERT_FALSE(popup().isVisible());
+    cw->history_tick();
+    cw->history_tick();
+    cw->finish_history_job();
+    EXPECT_EQ(recorded("gui"), gui_before);
+    EXPECT_EQ(recorded("mcp").size(), 1u);
+    EXPECT_EQ(win.document().project().pile_head_above_ground, c.changes ? 2.5 : head);
+    // The window's undo steps are those of before the pop-up and the call's:
+    // an undo takes back the call's change, or the row added before, as its
+    // replay does.
+    win.undo();
+    EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HistoryCancelAfterCall,
+    ::testing::Values(CallInPopup{"reads", "kelvara_status", {}, false},
+                      CallInPopup{"sets",
+                                  "kelvara_model",
+                                  {{"action", Value("set")},
+                                   {"values", Value(Map{{"pile_head_above_ground", Value(2.5)}})}},
+                                  true}),
+    [](const ::testing::TestParamInfo<CallInPopup>& info) { return std::string(info.param.what); });
+
 // Random mixes, from several fixed seeds, of panel edits, pop-ups closed
 // with OK or Cancel, undo and redo, typed commands and calls of every kind,
 // some of them holding the window while a value is typed.
@@ -215,9 +273,8 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
         auto number = [&random] { return QString::number(std::uniform_int_distribution<int>(1, 400)(random)); };
         auto cell = [&] { type_cell(pick(head()->rowCount()), 1 + pick(2), number()); };
         // What may happen while a pop-up is open: its own edits and ticks,
-        // and calls that read or save. A call writes the pop-up's edits to
-        // the history before its own record, so a pop-up that saw one is
-        // closed with OK.
+        // and calls that read, save or set a value it does not show, after
+        // which it closes with OK or Cancel alike.
         const std::vector<std::function<void()>> own = {
             [&] { add_row(); },
             cell,
@@ -230,6 +287,10 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
         };
         const std::vector<std::function<void()>> calls = {
             [&] { pipe("kelvara_status"); },
+            [&] {
+                pipe("kelvara_model", {{"action", Value("set")},
+                                       {"values", Value(Map{{"pile_head_above_ground", Value(0.1 * pick(20))}})}});
+            },
             [&] { pipe("kelvara_project", {{"action", Value("save")}}); },
             [&] { held_save(cell); },
         };
@@ -267,16 +328,14 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
             [&] { held_save(cell); },
             [&] {
                 popup().open_popup();
-                bool called = false;
                 for (int n = pick(4); n > 0; --n) {
                     if (pick(4) == 0) {
                         calls[static_cast<std::size_t>(pick(static_cast<int>(calls.size())))]();
-                        called = true;
                     } else {
                         own[static_cast<std::size_t>(pick(static_cast<int>(own.size())))]();
                     }
                 }
-                click(called || pick(2) == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+                click(pick(2) == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
                 ASSERT_FALSE(popup().isVisible());
             },
             [&] {

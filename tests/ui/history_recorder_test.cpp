@@ -135,24 +135,74 @@ TEST_F(HistoryRecorderTest, TheCommandsOwnChangeIsNotRecordedAgain) {
     EXPECT_EQ(entries(), (std::vector<Entry>{{"mcp", "set pile_head_above_ground 2", ""}}));
 }
 
-// One undo step that sets values in several collections is one record, so
-// that a replayed undo takes back all of it, as the window's does.
+// One undo step that changes several collections, adds, inserts or deletes
+// items among other changes included, is one record, so that a replayed
+// undo takes back all of it, as the window's does.
+struct StepCase {
+    const char* what;
+    std::function<void(core::Project&)> edit;
+};
+
 TEST_F(HistoryRecorderTest, AnUndoStepOfSeveralCollectionsReplaysAsOneUndoStep) {
-    const core::Project start = as_snapshot(doc.project());
-    doc.edit([](core::Project& p) {
-        p.pile_head_above_ground = 1.5;
-        p.pile_head_loads.front().v1 = 7.0;
-        p.soils.front().gamma_unsat += 1.0;
-    });
-    doc.history().sync(true);
-    const std::vector<Entry> recorded = entries();
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].out, "");
-    api::Session replay{core::Project(start)};
-    ASSERT_TRUE(replay.command(recorded[0].cmd).ok) << recorded[0].cmd;
-    EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), as_snapshot(doc.project())));
-    ASSERT_TRUE(replay.command("undo").ok);
-    EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), start));
+    auto level = [](double x, double y) {
+        core::LoadTestLevel l;
+        l.x = x;
+        l.y = y;
+        return l;
+    };
+    const std::vector<StepCase> cases = {
+        {"sets in three places",
+         [](core::Project& p) {
+             p.pile_head_above_ground = 1.5;
+             p.pile_head_loads.front().v1 = 7.0;
+             p.soils.front().gamma_unsat += 1.0;
+         }},
+        {"a load added and a value set",
+         [](core::Project& p) {
+             p.pile_head_loads.push_back(p.pile_head_loads.back());
+             p.pile_head_loads.back().v1 = 75.0;
+             p.pile_head_above_ground = 1.5;
+         }},
+        {"a load deleted and a soil changed",
+         [](core::Project& p) {
+             p.pile_head_loads.erase(p.pile_head_loads.begin() + 1);
+             p.soils.front().gamma_unsat += 1.0;
+         }},
+        {"items added to two collections",
+         [](core::Project& p) {
+             p.pile_head_loads.push_back(p.pile_head_loads.front());
+             p.output_depths.push_back(core::CurvePoint{});
+             p.output_depths.back().x = 4.0;
+         }},
+        {"a soil inserted first, its layer moved on, and a load changed",
+         [](core::Project& p) {
+             p.soils.insert(p.soils.begin(), p.soils.front());
+             p.soils.front().name = "Crust";
+             p.layers.front().soil_idx = 1;
+             p.pile_head_loads.front().v1 = 7.0;
+         }},
+        {"a load-test level added and a section renamed",
+         [&level](core::Project& p) {
+             p.load_test.points.edit().push_back(level(10.0, 0.002));
+             p.sections.front().name = "Pipe 2";
+         }},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(history::path());
+        const core::Project start = as_snapshot(doc.project());
+        doc.edit(c.edit);
+        doc.history().sync(true);
+        const std::vector<Entry> recorded = entries();
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_EQ(recorded[0].out, "");
+        api::Session replay{core::Project(start)};
+        ASSERT_TRUE(replay.command(recorded[0].cmd).ok) << recorded[0].cmd;
+        EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), as_snapshot(doc.project())))
+            << recorded[0].cmd;
+        ASSERT_TRUE(replay.command("undo").ok);
+        EXPECT_TRUE(core::project::same_saved(as_snapshot(replay.project()), start));
+    }
 }
 
 // A step pop-up's edits, each an undo step of its own, and how it closes.
@@ -171,6 +221,7 @@ TEST_F(HistoryRecorderTest, APopupsCancelLeavesTheHistoryAsIfItHadNeverOpened) {
         {"Cancel", true, false, {}},
         {"OK", false, false, {first, second}},
         {"a call, then OK", false, true, {first, call, second}},
+        {"a call, then Cancel", true, true, {call}},
     };
     for (const PopupCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,6 +281,14 @@ TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
             });
         };
         auto add_load = [&] { doc.edit([](core::Project& p) { p.pile_head_loads.push_back(p.pile_head_loads.back()); }); };
+        // One undo step that adds a load and sets a value elsewhere.
+        auto add_and_set = [&] {
+            const double v = value();
+            doc.edit([v](core::Project& p) {
+                p.pile_head_loads.push_back(p.pile_head_loads.front());
+                p.soils.front().gamma_unsat = 15.0 + v;
+            });
+        };
         auto tick = [&] { history.sync(false); };
         // As the window's Undo and Redo do it.
         auto step = [&](bool back) {
@@ -276,16 +335,14 @@ TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
             const std::vector<core::Project> undo = doc.undo_stack();
             const std::vector<core::Project> redo = doc.redo_stack();
             history.popup_opened();
-            bool called = false;
             for (int n = pick(4); n > 0; --n) {
                 if (pick(5) == 0) {
                     held_call();
-                    called = true;
                 } else {
                     own[static_cast<std::size_t>(pick(static_cast<int>(own.size())))]();
                 }
             }
-            if (called || pick(2) == 0) {
+            if (pick(2) == 0) {
                 history.popup_kept();
                 return;
             }
@@ -297,7 +354,8 @@ TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
             history.popup_cancelled();
         };
         const std::vector<std::function<void()>> kinds = {
-            edit_load, edit_load, add_load, tick, [&] { step(true); }, [&] { step(false); }, call_set, held_call, popup};
+            edit_load, edit_load, add_load, add_and_set, tick, [&] { step(true); }, [&] { step(false); },
+            call_set, held_call, popup};
         for (int round = 0; round < 40; ++round) kinds[static_cast<std::size_t>(pick(static_cast<int>(kinds.size())))]();
         history.sync(true);  // as a save does
         recorder()->finish();

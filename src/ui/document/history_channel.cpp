@@ -38,6 +38,10 @@ void HistoryChannel::record(const QString& command, bool ok, const QString& outp
     emit show_new_requested();
 }
 
+void HistoryChannel::settle() {
+    if (recorder_) recorder_->settle();
+}
+
 void HistoryChannel::show_new() { emit show_new_requested(); }
 
 void HistoryChannel::renew_base() {

@@ -46,6 +46,10 @@ public:
     // api::command_history::Hold), written after the edits handed on before
     // it; at once when no window listens.
     void record_after(const std::vector<api::command_history::HeldRecord>& records);
+    // What was handed on so far is written, waiting for it (an assistant's
+    // call that changed the project returns once the history holds it); an
+    // open pop-up's held edits and records stay held.
+    void settle();
     // One window action recorded as its command, after the pending edits
     // when sync_first; nothing while a command runs.
     void record(const QString& command, bool ok = true, const QString& output = {}, bool sync_first = true);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <exception>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -19,27 +18,10 @@ namespace history = api::command_history;
 
 namespace {
 
-// The commands of one edit, sets of values in several places joined into one
-// set of all their pairs in order: a replay makes one undo step of it, as
-// the window made of the edit. Any other mix is kept as it is.
-std::vector<std::string> one_step(const std::vector<std::string>& commands) {
-    constexpr std::string_view set = "set ";
-    if (commands.size() < 2) return commands;
-    std::string joined(set);
-    for (const std::string& command : commands) {
-        if (!command.starts_with(set)) return commands;
-        if (joined.size() > set.size()) joined += ' ';
-        joined.append(command, set.size());
-    }
-    // A command the history would cut replays as none.
-    if (joined.size() > history::MAX_COMMAND_BYTES) return commands;
-    return {joined};
-}
-
 void record_edit(const api::EquivalentCommands& edit) {
     const history::Unheld written;
     const std::string output = edit.verified ? std::string() : std::string(history::NOT_EXACT_OUTPUT);
-    for (const std::string& command : one_step(edit.commands)) history::record(command, "gui", true, output);
+    for (const std::string& command : edit.commands) history::record(command, "gui", true, output);
 }
 
 void write_held(const std::vector<history::HeldRecord>& records) {
@@ -70,7 +52,9 @@ api::EquivalentCommands HistoryRecorder::commands_for(const core::Project& base,
     // The history keeps a trace of the edit whatever goes wrong here, and
     // the log says what did.
     try {
-        return commands_of_(base, target);
+        // One undo step of the window is one record, which a replay takes
+        // as one undo step too.
+        return api::as_one_step(base, target, commands_of_(base, target), history::MAX_COMMAND_BYTES);
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.document")
             ->error("The commands of an edit made in the window could not be worked out: {}", e.what());
@@ -82,7 +66,6 @@ api::EquivalentCommands HistoryRecorder::commands_for(const core::Project& base,
 }
 
 void HistoryRecorder::renew_base() {
-    release_popup();
     if (typed_in_command_) {
         // The panel edits made while a command held the window are the
         // user's: recorded from the project before the first of them, after
@@ -142,6 +125,12 @@ void HistoryRecorder::record_finished_jobs() {
 
 void HistoryRecorder::finish() {
     release_popup();
+    drain();
+}
+
+void HistoryRecorder::settle() { drain(); }
+
+void HistoryRecorder::drain() {
     if (job_.valid()) {
         ++waits_;
         record_edit(job_.get());
@@ -161,7 +150,11 @@ void HistoryRecorder::finish() {
 }
 
 void HistoryRecorder::record_held(const std::vector<history::HeldRecord>& records) {
-    release_popup();
+    if (popup_ && !popup_->held.empty()) {
+        // Behind the pop-up's edits, which a Cancel may yet take away.
+        popup_->held.emplace_back(records);
+        return;
+    }
     if (!job_.valid() && queue_.empty()) {
         write_held(records);
         return;
@@ -175,7 +168,7 @@ void HistoryRecorder::queue_edit(std::shared_ptr<const core::Project> target, bo
         ++waits_;
         record_edit(commands_for(*base_, *target));
     } else if (popup_) {
-        popup_->edits.push_back(Edit{base_, target});
+        popup_->held.emplace_back(Edit{base_, target});
     } else {
         queue_.emplace_back(Edit{base_, target});
         start_job();
@@ -217,13 +210,13 @@ void HistoryRecorder::sync(bool force) {
 }
 
 void HistoryRecorder::hand_off() {
-    release_popup();
+    // An open pop-up keeps what it holds: the pending edit joins it.
     take_edit(true, false);
 }
 
 void HistoryRecorder::release_popup() {
     if (!popup_) return;
-    for (Edit& edit : popup_->edits) queue_.emplace_back(std::move(edit));
+    for (Entry& entry : popup_->held) queue_.push_back(std::move(entry));
     popup_.reset();
     start_job();
 }
@@ -258,11 +251,25 @@ void HistoryRecorder::popup_cancelled() {
     if (!popup_) return;
     PopupHold hold = std::move(*popup_);
     popup_.reset();
-    base_ = std::move(hold.base);
+    // The edit made before the pop-up opened stays, and so do the calls
+    // served while it was open, in order; the pop-up's own edits go.
+    if (hold.opened) queue_.emplace_back(Edit{hold.base, hold.opened});
+    for (Entry& entry : hold.held)
+        if (std::holds_alternative<Records>(entry)) queue_.push_back(std::move(entry));
+    start_job();
+    // What Cancel left (the project it opened on, with the calls' changes)
+    // is what the history now comes to.
+    std::shared_ptr<const core::Project> now = hold.opened ? hold.opened : hold.base;
+    if (!core::project::same_saved(std::as_const(doc_).project(), *now)) {
+        try {
+            now = std::make_shared<const core::Project>(snapshot());
+        } catch (...) {
+            // no memory for the copy: the next tick compares from the opening
+        }
+    }
+    base_ = std::move(now);
     base_changes_ = doc_.changes();
     candidate_.reset();
-    // The edit made before the pop-up opened stays.
-    if (hold.opened) queue_edit(std::move(hold.opened), false);
 }
 
 void HistoryRecorder::take_edit(bool force, bool now) {

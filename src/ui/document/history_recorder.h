@@ -83,14 +83,22 @@ public:
     // A step pop-up opened: the edits made in it are held back from the
     // history until it closes, so that a Cancel that puts the project and
     // its undo steps back as they were leaves the history as if it had never
-    // opened. Anything else recorded meanwhile (a call, a window action)
-    // writes them first, as does a second pop-up opening.
+    // opened. An assistant's call served meanwhile keeps its place behind
+    // them: its records are held too while the pop-up holds edits. A window
+    // action or a forced sync writes them first, as does a second pop-up
+    // opening.
     void popup_opened();
-    // The pop-up closed keeping its edits: they are recorded.
+    // The pop-up closed keeping its edits: they are recorded, with the
+    // calls' records in their places.
     void popup_kept();
-    // The pop-up's Cancel put back the project as it was when it opened: its
-    // held edits are dropped (nothing when they were written meanwhile).
+    // The pop-up's Cancel put back its own edits, the project then being the
+    // one it opened on with what calls changed meanwhile: its held edits are
+    // dropped, the calls' records written, and the project as it now stands
+    // is the baseline (nothing is dropped of what was written meanwhile).
     void popup_cancelled();
+    // The records and edits handed on so far are written, waiting for them;
+    // a pop-up's held ones stay held.
+    void settle();
 
     // How many snapshots of the whole project the recording has taken.
     std::uint64_t snapshots() const { return snapshots_; }
@@ -120,6 +128,8 @@ private:
     void release_popup();
     void start_job();
     void record_finished_jobs();
+    // The edits being worked out and those waiting, recorded in order.
+    void drain();
 
     ProjectDocument& doc_;
     CommandsOf commands_of_;
@@ -139,11 +149,12 @@ private:
     int outside_depth_ = 0;
     // The baseline when the pop-up opened, the project then when it differed
     // (an edit not yet recorded, which a Cancel keeps), and the edits made
-    // from the baseline since.
+    // from the baseline since, with the records of the calls served between
+    // them.
     struct PopupHold {
         std::shared_ptr<const core::Project> base;
         std::shared_ptr<const core::Project> opened;
-        std::deque<Edit> edits;
+        std::deque<Entry> held;
     };
     std::optional<PopupHold> popup_;
     int popups_open_ = 0;

@@ -133,7 +133,7 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
     // after the edits before it, as one that wrote the history itself
     // would; a call that changed nothing answers without waiting.
     const document::ProjectDocument& doc = window.document();
-    if (doc.changes() != changes && !core::project::same_saved(before, doc.project())) history.sync(true);
+    if (doc.changes() != changes && !core::project::same_saved(before, doc.project())) history.settle();
 
     const int number = history.next_command_number();
     for (const QString& entry : detail::log_entries(number, command, reply)) history.log(entry);

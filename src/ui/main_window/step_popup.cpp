@@ -141,7 +141,9 @@ StepPanelPopup::StepPanelPopup(MainWindow& win, Step step, QWidget* panel) : Ste
     panel_ = panel;
     document::ProjectDocument& doc = win_.document();
     connect(&doc, &document::ProjectDocument::outside_change_started, this, [this] {
-        if (snapshot_) outside_before_ = win_.document().project();
+        if (!snapshot_) return;
+        outside_before_ = win_.document().project();
+        outside_undo_size_ = win_.document().undo_stack().size();
     });
     connect(&doc, &document::ProjectDocument::outside_change_finished, this, [this] {
         if (!outside_before_) return;
@@ -166,6 +168,7 @@ void StepPanelPopup::take_snapshot() {
     cancel_target_ = document_of(*snapshot_);
     cancel_levels_ = snapshot_->load_test.points;
     outside_changed_ = false;
+    outside_steps_.emplace();
     entangled_ = false;
     // A new snapshot of an open pop-up (after the options changed) is a new
     // starting point for its Cancel, and so for the history's too.
@@ -234,6 +237,9 @@ void StepPanelPopup::reject() {
         history_told_ = false;
     } else if (!entangled_) {
         restore_around_outside_changes();
+        // The calls' changes stay, in the history as in the project.
+        if (history_told_) win_.document().history().popup_cancelled();
+        history_told_ = false;
     }
     // An entangled pop-up closed by the window, which replaces the whole
     // project next, keeps the project as it is.
@@ -294,7 +300,32 @@ void StepPanelPopup::restore_around_outside_changes() {
     } else {
         refill_panel();
     }
+    if (outside_steps_ && history_snapshot_) {
+        std::vector<core::Project> undo = std::move(history_snapshot_->undo);
+        std::vector<core::Project> redo = std::move(history_snapshot_->redo);
+        if (!outside_steps_->empty()) redo.clear();
+        for (core::Project& step : *outside_steps_) undo.push_back(std::move(step));
+        doc.set_history(std::move(undo), std::move(redo));
+    }
     win_.update_title();
+}
+
+void StepPanelPopup::note_outside_step(const core::Project& before) {
+    if (!outside_steps_) return;
+    const std::vector<core::Project>& undo = win_.document().undo_stack();
+    const bool stepped = !undo.empty() && core::project::same_saved(undo.back(), before);
+    if (undo.size() == outside_undo_size_ && !stepped) return;  // it took none
+    if (!stepped || (undo.size() != outside_undo_size_ + 1 && undo.size() != outside_undo_size_)) {
+        outside_steps_.reset();
+        return;
+    }
+    try {
+        core::Project step = core::project::from_dict(cancel_target_);
+        step.load_test.points = cancel_levels_;
+        outside_steps_->push_back(std::move(step));
+    } catch (const std::exception&) {
+        outside_steps_.reset();
+    }
 }
 
 bool StepPanelPopup::modified_after_cancel(bool restored_flag) const {
@@ -314,6 +345,8 @@ void StepPanelPopup::note_outside_change(const core::Project& before) {
     // The project map's entries are its public fields: only those the change
     // reached are mapped and laid over what Cancel puts back, so that a
     // value set from outside costs what it changed, not the project's size.
+    // The step it took holds the pop-up's edits; Cancel's holds none.
+    note_outside_step(before);
     const core::project::ConstRecordRef prior(before);
     const core::project::ConstRecordRef after(win_.document().project());
     core::Map& target = cancel_target_.as_map();
@@ -363,6 +396,7 @@ void StepPanelPopup::drop_snapshot() {
     cancel_target_ = core::Value();
     cancel_levels_.clear();
     outside_changed_ = false;
+    outside_steps_.reset();
     entangled_ = false;
 }
 

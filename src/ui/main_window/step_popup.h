@@ -123,6 +123,8 @@ private:
     // project was saved while the pop-up was open.
     bool modified_after_cancel(bool restored_flag) const;
     void restore_around_outside_changes();
+    // Keeps the undo step an outside change took, as Cancel would leave it.
+    void note_outside_step(const core::Project& before);
     void release_focus_without_commit();
     void refill_panel();
     void drop_snapshot();
@@ -140,6 +142,13 @@ private:
     // The levels Cancel would leave, shared with the project's copies.
     core::project::SharedList<core::LoadTestLevel> cancel_levels_;
     bool outside_changed_ = false;
+    // The undo steps the outside changes took, each the project before its
+    // change as Cancel would have left it then: a Cancel around them puts
+    // these after the opening's steps, so that an undo takes back an outside
+    // change and never brings back the pop-up's edits. None once a change
+    // took steps otherwise than one or none.
+    std::optional<std::vector<core::Project>> outside_steps_;
+    std::size_t outside_undo_size_ = 0;
     // An outside change touched a value the pop-up had edited.
     bool entangled_ = false;
     // Whether the history was told that this pop-up opened, and not yet
