@@ -14,6 +14,7 @@
 #include "api/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
+#include "support/heap_in_use.h"
 #include "support/load_test_levels.h"
 
 namespace kelvara::api {
@@ -24,8 +25,8 @@ constexpr int LEVELS = 30;
 // A session whose undo steps a test may read.
 class StepsSession : public Session {
 public:
-    StepsSession(bool judged) {
-        kelvara::testing::add_load_test_levels(project(), LEVELS);
+    explicit StepsSession(bool judged, int levels = LEVELS) {
+        kelvara::testing::add_load_test_levels(project(), levels);
         // Levels put in by a program are judged with the first change that
         // reaches them; those of a file opened were judged when it was read.
         if (judged) project().load_test.points.mark_checked();
@@ -92,6 +93,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, LevelRows,
                                            RowCase{"delete loadtest 1", 0, false},
                                            RowCase{"delete loadtest 17", 16, false},
                                            RowCase{"delete loadtest 30", LEVELS - 1, false}));
+
+// The undo steps of levels added and deleted hold the lists of level
+// records, never a copy of the levels' profiles: less than half the file
+// for ten steps (each copy of the profiles would be more than the file).
+TEST(LevelRowsMemory, StepsOfAddedAndDeletedLevelsHoldNoCopyOfTheProfiles) {
+    StepsSession s(true, 300);
+    const double file_size = static_cast<double>(file_text(s).size());
+    const double before = kelvara::testing::heap_in_use();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(s.command("insert loadtest " + std::to_string(3 + i) + " x=5 y=0.01").ok);
+        ASSERT_TRUE(s.command("delete loadtest " + std::to_string(20 - i)).ok);
+    }
+    EXPECT_EQ(s.undo_count(), 10u);
+    EXPECT_LT(kelvara::testing::heap_in_use() - before, 0.5 * file_size);
+}
 
 // A level given oddly is taken or refused in the same words either way; a
 // refusal leaves the project and its history as they were.
