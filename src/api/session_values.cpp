@@ -445,7 +445,8 @@ void Session::apply_set(const SetPlan& plan) {
 
 void apply_added_level(Session& s, std::size_t position, const core::Map& level) {
     const core::Project& current = s.project();
-    const Value judged = list_value(Reflect<core::LoadTestLevel>::info(), List{Value(level)}, "load_test.points", HeldParams{});
+    const Value judged =
+        list_value(Reflect<core::LoadTestLevel>::info(), List{Value(level)}, "load_test.points", HeldParams{});
     core::Project typed =
         typed_candidate(added_level_candidate(current, judged.as_list().front()), LevelSet({position}));
     put_added_level(typed, current.load_test.points, position);
