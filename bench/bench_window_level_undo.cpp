@@ -6,7 +6,9 @@
 // (c) A scalar set through the window's tool path while the pop-up is open.
 // (d) A level added and deleted through the pipe.
 // (e) A soil layer added and deleted through the pipe.
-// MB_per_step is the growth of the resident memory per iteration.
+// MB_per_step is the growth of the resident memory per iteration;
+// levels_apart counts the levels whose profiles the newest undo step holds
+// apart from the project's.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -97,6 +99,16 @@ void BM_load_test_add_row_ok(benchmark::State& st) {
         st.ResumeTiming();
     }
     st.counters["MB_per_step"] = (resident_mb() - before) / static_cast<double>(st.iterations());
+    // The levels whose profiles the newest undo step holds apart from the
+    // project's, each a copy of its rows (the rows added hold none).
+    const auto& doc = w.win.document();
+    const auto& now = doc.project().load_test.points;
+    const auto& step = doc.undo_stack().back().load_test.points;
+    const auto apart_from = [](const auto& a, const auto& b) { return !a.empty() && !a.shares_with(b); };
+    double apart = 0;
+    for (std::size_t k = 0; k < step.size() && k < now.size(); ++k)
+        apart += apart_from(now[k].moment, step[k].moment) || apart_from(now[k].deflection, step[k].deflection) ? 1 : 0;
+    st.counters["levels_apart"] = apart;
 }
 
 // Second argument 1: with the history's recorder, whose work for the step
