@@ -5,7 +5,10 @@
 // (b) The Undo of that step (Edit ▸ Undo, which Ctrl+Z fires) and its Redo.
 // (c) A scalar set through the window's tool path while the pop-up is open.
 // (d) A level added and deleted through the pipe.
-// MB_per_step is the growth of the resident memory per iteration.
+// (e) A soil layer added and deleted through the pipe.
+// MB_per_step is the growth of the resident memory per iteration;
+// levels_apart counts the levels whose profiles the newest undo step holds
+// apart from the project's.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -96,6 +99,16 @@ void BM_load_test_add_row_ok(benchmark::State& st) {
         st.ResumeTiming();
     }
     st.counters["MB_per_step"] = (resident_mb() - before) / static_cast<double>(st.iterations());
+    // The levels whose profiles the newest undo step holds apart from the
+    // project's, each a copy of its rows (the rows added hold none).
+    const auto& doc = w.win.document();
+    const auto& now = doc.project().load_test.points;
+    const auto& step = doc.undo_stack().back().load_test.points;
+    const auto apart_from = [](const auto& a, const auto& b) { return !a.empty() && !a.shares_with(b); };
+    double apart = 0;
+    for (std::size_t k = 0; k < step.size() && k < now.size(); ++k)
+        apart += apart_from(now[k].moment, step[k].moment) || apart_from(now[k].deflection, step[k].deflection) ? 1 : 0;
+    st.counters["levels_apart"] = apart;
 }
 
 // Second argument 1: with the history's recorder, whose work for the step
@@ -161,6 +174,25 @@ void BM_pipe_add_and_delete_level(benchmark::State& st) {
     }
 }
 
+// (e) A soil layer added through the pipe and deleted again beside the
+//     levels, with the pop-up open (second argument 0) or closed (1).
+void BM_pipe_add_and_delete_layer(benchmark::State& st) {
+    LevelsWindow w(static_cast<int>(st.range(0)), false);
+    if (st.range(1) != 0) w.popup->accept_edits();
+    const auto call = [&](const std::string& command) {
+        const kelvara::core::Map args{{"command", kelvara::core::Value(command)}};
+        const kelvara::core::Value reply =
+            kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_command", args, 0);
+        if (!reply.is_map() || reply.get("error") != nullptr) st.SkipWithError("the call did not answer");
+    };
+    call("edit loadtest 1 x=10");
+    const std::string last = std::to_string(w.win.document().project().layers.size() + 1);
+    for (auto _ : st) {
+        call("add layers thickness=1");
+        call("delete layers " + last);
+    }
+}
+
 BENCHMARK(BM_load_test_add_row_ok)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_test_undo_redo_of_add_row)
     ->Args({1000, 0})
@@ -170,6 +202,13 @@ BENCHMARK(BM_load_test_undo_redo_of_add_row)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pipe_add_and_delete_level)
+    ->Args({1000, 0})
+    ->Args({8500, 0})
+    ->Args({30000, 0})
+    ->Args({30000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pipe_add_and_delete_layer)
     ->Args({1000, 0})
     ->Args({8500, 0})
     ->Args({30000, 0})

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "api/command_error.h"
 #include "api/handlers.h"
@@ -77,7 +78,7 @@ std::string added_soil(const Session& s, const std::string& key, const Value& ro
 }
 
 Value item_row(Session& s, const std::string& key, std::int64_t n) {
-    return s.list(key)[static_cast<std::size_t>(n - 1)];
+    return Value(listed_row(std::as_const(s).project(), key, static_cast<std::size_t>(n - 1)));
 }
 
 Reply list_command(Session& s, const Words& pos, const NamedValues&) {

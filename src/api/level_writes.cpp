@@ -116,4 +116,23 @@ void restore_levels(core::Project& candidate, const core::project::SharedList<co
     for (auto& [k, level] : written) own[k] = std::move(level);
 }
 
+core::Value added_level_candidate(const core::Project& project, core::Value level) {
+    core::Value out(core::project::to_dict(core::project::without_levels(project)));
+    if (core::Value* load_test = out.as_map().get("load_test"); load_test && load_test->is_map())
+        load_test->as_map().set("points", core::Value(core::List{std::move(level)}));
+    return out;
+}
+
+void put_added_level(core::Project& candidate, const core::project::SharedList<core::LoadTestLevel>& levels,
+                     std::size_t position) {
+    const std::vector<core::LoadTestLevel>& old = levels.get();
+    std::vector<core::LoadTestLevel> out;
+    out.reserve(old.size() + 1);
+    const auto at = old.begin() + static_cast<std::ptrdiff_t>(position);
+    out.insert(out.end(), old.begin(), at);
+    out.push_back(candidate.load_test.points.front());
+    out.insert(out.end(), at, old.end());
+    candidate.load_test.points = std::move(out);
+}
+
 }  // namespace kelvara::api

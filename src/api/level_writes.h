@@ -18,6 +18,8 @@
 
 namespace kelvara::api {
 
+class Session;
+
 // Which of the load test's levels a change writes: those at `positions`
 // (from 0, ascending, each once), or the list as a whole (a new list,
 // levels added or taken away, a position the list does not have, or the
@@ -67,5 +69,21 @@ std::string at_project_places(const std::string& message, const LevelSet& set);
 // of the set as the candidate now holds them.
 void restore_levels(core::Project& candidate, const core::project::SharedList<core::LoadTestLevel>& levels,
                     const LevelSet& set);
+
+// A level added at `position` (from 0, at most the number of levels), or
+// inserted there, to levels that were judged valid: judged alone, as a
+// change of some levels is, with the levels around it kept as they are,
+// shared with the project's copies, rather than written out and read back
+// with it; then published as one undo step, as a set is. `level` is the new
+// level in its stored form.
+void apply_added_level(Session& session, std::size_t position, const core::Map& level);
+
+// The project's map holding the one level `level` (its stored form).
+core::Value added_level_candidate(const core::Project& project, core::Value level);
+
+// Puts the project's levels back around the judged candidate's one level,
+// which comes at `position`.
+void put_added_level(core::Project& candidate, const core::project::SharedList<core::LoadTestLevel>& levels,
+                     std::size_t position);
 
 }  // namespace kelvara::api

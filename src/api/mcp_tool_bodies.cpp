@@ -6,11 +6,13 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "api/command_error.h"
 #include "api/json_values.h"
 #include "api/session.h"
 #include "api/session_analysis.h"
+#include "api/session_items.h"
 #include "api/words.h"
 #include "core/base/lookup.h"
 #include "core/base/numtext.h"
@@ -159,7 +161,7 @@ Value model_tool(Session& s, const Map& a) {
     if (action == "list") return ok_reply({{"collection", Value(target)}, {"items", Value(s.list(target))}});
     if (action == "add" || action == "insert") {
         const std::int64_t n = action == "add" ? s.add(target, fields) : s.insert(target, index, fields);
-        Value item = s.list(target).at(static_cast<std::size_t>(n - 1));
+        Value item(listed_row(std::as_const(s).project(), target, static_cast<std::size_t>(n - 1)));
         return ok_reply({{"collection", Value(target)}, {"n", Value(n)}, {"item", std::move(item)}});
     }
     if (action == "edit") {

@@ -86,7 +86,34 @@ Map item_row(const core::Project& p, const std::string& key, const ItemList& ite
     return row;
 }
 
+// Whether a level added to or taken from the load test is the change's
+// whole cost: the levels around it were judged valid as they stand, and a
+// level's rules look at that level alone, so they are neither written out
+// and read back nor judged again, and the project's copies (its undo
+// steps) keep sharing them. Levels never judged go the whole way.
+bool level_alone(const core::Project& p, const std::string& key) {
+    return key == "loadtest" && p.load_test.points.checked();
+}
+
+// The levels but the one at `position`, the rest shared as they were and
+// still judged valid.
+void remove_level(core::Project& p, std::size_t position) {
+    const std::vector<core::LoadTestLevel>& old = p.load_test.points.get();
+    std::vector<core::LoadTestLevel> kept;
+    kept.reserve(old.size() - 1);
+    const auto at = old.begin() + static_cast<std::ptrdiff_t>(position);
+    kept.insert(kept.end(), old.begin(), at);
+    kept.insert(kept.end(), at + 1, old.end());
+    p.load_test.points = std::move(kept);
+    p.load_test.points.mark_checked();
+}
+
 }  // namespace
+
+core::Map listed_row(const core::Project& project, std::string_view collection, std::size_t position) {
+    const std::string key = collection_key(collection);
+    return item_row(project, key, collection_items(project, key), position);
+}
 
 List Session::list(std::string_view collection) {
     const std::string key = collection_key(collection);
@@ -106,6 +133,10 @@ std::int64_t Session::add(std::string_view collection, const FieldPairs& values)
     const std::size_t count = items.size();
     check_section_room(key, count);
     Map item = new_item(p, key, values, count);
+    if (level_alone(p, key)) {
+        apply_added_level(*this, count, item);
+        return static_cast<std::int64_t>(count + 1);
+    }
     List changed = items.stored();
     changed.push_back(Value(std::move(item)));
     apply_set({item_entry(*this, key, std::move(changed), count, values)});
@@ -123,6 +154,10 @@ std::int64_t Session::insert(std::string_view collection, const Value& n, const 
                            ").");
     check_section_room(key, count);
     Map item = new_item(p, key, values, count);
+    if (level_alone(p, key)) {
+        apply_added_level(*this, static_cast<std::size_t>(number - 1), item);
+        return number;
+    }
     List changed = items.stored();
     changed.insert(changed.begin() + (number - 1), Value(std::move(item)));
 
@@ -180,6 +215,13 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
     if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
     if (key == "sections" && count == 1) throw CommandError("A pile needs at least one section.");
 
+    if (level_alone(std::as_const(*this).project(), key)) {
+        before_change();
+        remove_level(project(), static_cast<std::size_t>(number - 1));
+        keep_derived_in_step(project());
+        after_change();
+        return static_cast<std::int64_t>(count - 1);
+    }
     before_change();
     // The hook may not move the project, but take the list afresh anyway.
     const ItemListToChange items = collection_items_to_change(project(), key);

@@ -49,6 +49,10 @@ using ItemListToChange = BasicItemList<core::project::RecordRef>;
 ItemList collection_items(const core::Project& project, std::string_view key);
 ItemListToChange collection_items_to_change(core::Project& project, std::string_view key);
 
+// The row of the item at `position` (from 0) of a collection as its list
+// shows it, the other items left unread.
+core::Map listed_row(const core::Project& project, std::string_view collection, std::size_t position);
+
 // A record of the collection's item type with all its defaults, stored form.
 core::Map default_item(std::string_view key);
 

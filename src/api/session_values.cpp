@@ -275,6 +275,59 @@ std::string counted_from_one(const std::string& message) {
     return out;
 }
 
+// The candidate's map read as the project it would be, its refusals told
+// as the commands count; `levels` the levels a candidate holding only
+// those stands for.
+core::Project typed_candidate(const Value& candidate, const LevelSet* levels) {
+    try {
+        return core::input_validation::from_dict(candidate, true);
+    } catch (const core::ValueError& e) {
+        throw CommandError(counted_from_one(levels ? at_project_places(e.message(), *levels) : e.message()));
+    } catch (const core::TypeError& e) {
+        throw CommandError(e.message());
+    }
+}
+
+core::Project typed_candidate(const Value& candidate, const LevelSet& levels) {
+    return typed_candidate(candidate, &levels);
+}
+
+// The rules that judge the typed candidate against the project it would
+// replace, then the candidate published as one undo step.
+void publish(Session& s, const core::Project& current, core::Project typed, const SetPlan& plan) {
+    check_soil_references(current, typed);
+    // The rules that judge one value against the others (an analysis
+    // switched on without its settings) speak of the settings; a refusal
+    // of one typed value still names it.
+    const bool one_value = plan.size() == 1 && !plan[0].named && !plan[0].index;
+    if (one_value)
+        naming_refusals(plan[0].name, plan[0].name,
+                        [&] { check_form(current, typed, named_params(plan, typed.sections.size())); });
+    else
+        check_form(current, typed, named_params(plan, typed.sections.size()));
+    refuse_typed_derived(current, typed, plan);
+    if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
+    if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))
+        throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");
+    // A project the window showed blank shows its values after the first edit.
+    typed.is_blank_project = false;
+
+    recompute_sections(typed);
+    for (core::Section& sec : typed.sections) {
+        bool unchanged = false;
+        for (const core::Section& old : current.sections)
+            unchanged = unchanged || (old.type_key == sec.type_key && core::project::same_saved(old.params, sec.params, core::project::Alike::by_value));
+        if (!unchanged) core::sections::apply_elastic_properties(sec);
+    }
+    keep_derived_in_step(typed);
+
+    // Judged valid with the rest, whichever copy now holds them.
+    typed.load_test.points.mark_checked();
+    s.before_change();
+    s.replace_project(std::move(typed));
+    s.after_change();
+}
+
 }  // namespace
 
 // --- Session operations -------------------------------------------------------
@@ -384,47 +437,22 @@ void Session::apply_set(const SetPlan& plan) {
         apply_entry(candidate, e, lost);
     }
 
-    core::Project typed;
-    try {
-        typed = core::input_validation::from_dict(candidate, true);
-    } catch (const core::ValueError& e) {
-        throw CommandError(counted_from_one(keep_levels ? at_project_places(e.message(), writes) : e.message()));
-    } catch (const core::TypeError& e) {
-        throw CommandError(e.message());
-    }
+    core::Project typed = typed_candidate(candidate, keep_levels ? &writes : nullptr);
     if (keep_levels) restore_levels(typed, levels, writes);
     else core::project::share_unchanged(typed, current);
-    check_soil_references(current, typed);
-    // The rules that judge one value against the others (an analysis
-    // switched on without its settings) speak of the settings; a refusal
-    // of one typed value still names it.
-    const bool one_value = plan.size() == 1 && !plan[0].named && !plan[0].index;
-    if (one_value)
-        naming_refusals(plan[0].name, plan[0].name,
-                        [&] { check_form(current, typed, named_params(plan, typed.sections.size())); });
-    else
-        check_form(current, typed, named_params(plan, typed.sections.size()));
-    refuse_typed_derived(current, typed, plan);
-    if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
-    if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))
-        throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");
-    // A project the window showed blank shows its values after the first edit.
-    typed.is_blank_project = false;
+    publish(*this, current, std::move(typed), plan);
+}
 
-    recompute_sections(typed);
-    for (core::Section& sec : typed.sections) {
-        bool unchanged = false;
-        for (const core::Section& old : current.sections)
-            unchanged = unchanged || (old.type_key == sec.type_key && core::project::same_saved(old.params, sec.params, core::project::Alike::by_value));
-        if (!unchanged) core::sections::apply_elastic_properties(sec);
-    }
-    keep_derived_in_step(typed);
-
-    // Judged valid with the rest, whichever copy now holds them.
-    typed.load_test.points.mark_checked();
-    before_change();
-    replace_project(std::move(typed));
-    after_change();
+void apply_added_level(Session& s, std::size_t position, const core::Map& level) {
+    const core::Project& current = s.project();
+    const Value judged =
+        list_value(Reflect<core::LoadTestLevel>::info(), List{Value(level)}, "load_test.points", HeldParams{});
+    core::Project typed =
+        typed_candidate(added_level_candidate(current, judged.as_list().front()), LevelSet({position}));
+    put_added_level(typed, current.load_test.points, position);
+    // The plan of the whole list that the change stands for names no
+    // value the rules below look at.
+    publish(s, current, std::move(typed), SetPlan{});
 }
 
 }  // namespace kelvara::api
