@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "api/mcp_server.h"
-#include "api/session.h"
+#include "api/mcp/mcp_server.h"
+#include "api/session/session.h"
 #include "support/five_layer_project.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "api/window_pipe.h"
+#include "api/pipe/window_pipe.h"
 #include "support/processes.h"
 
 namespace {

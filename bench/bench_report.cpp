@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/content/build_report.h"
 #include "support/report_fixtures.h"
 

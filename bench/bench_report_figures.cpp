@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/docx/docx_writer.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/pdf/pdf_writer_detail.h"

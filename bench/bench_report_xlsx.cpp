@@ -13,7 +13,7 @@
 
 #include "reports/content/build_report.h"
 #include "reports/xlsx/xlsx_writer.h"
-#include "api/session.h"
+#include "api/session/session.h"
 #include "support/load_test_levels.h"
 #include "support/report_fixtures.h"
 

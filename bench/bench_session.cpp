@@ -16,7 +16,7 @@
 #include <vector>
 #include <unistd.h>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/batch/batch.h"
 #include "core/runs/runs.h"
 #include "support/five_layer_project.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "support/five_layer_project.h"
 
 extern char** environ;

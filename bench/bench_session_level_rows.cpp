@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "support/heap_in_use.h"
 #include "support/load_test_levels.h"
 

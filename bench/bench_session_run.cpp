@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/model_check/result_findings.h"
 #include "core/runs/runs.h"
 #include "support/five_layer_project.h"

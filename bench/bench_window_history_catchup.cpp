@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "api/equivalent_commands.h"
+#include "api/history/equivalent_commands.h"
 #include "support/history_window.h"
 #include "support/load_test_levels.h"
 #include "ui/command_line/command_window.h"

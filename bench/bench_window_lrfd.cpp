@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/batch/batch.h"
 #include "core/special/lrfd_run.h"
 #include "support/offscreen_app.h"

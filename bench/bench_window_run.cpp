@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/batch/batch.h"
 #include "ui/common/dialogs.h"
 #include "support/offscreen_app.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/batch/batch.h"
 #include "core/runs/load_scope.h"
 #include "core/special/buckling.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/cache_registry.h"
 #include "core/sections/registry.h"
 #include "support/offscreen_app.h"

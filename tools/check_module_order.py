@@ -296,7 +296,14 @@ def ui_order(root):
 # UI_LEVELS orders the window layer's; "" stands for the files of the
 # layer's own folder. The off-screen application, loaded at run time,
 # stands above what loads it.
-#   api      the scripting layer; offscreen/ the off-screen application
+#   api      the scripting layer: text/ the words, tables, JSON values and
+#            replies; values/ the vocabulary and what typed values become,
+#            files/ the paths and files it reads, on the texts alone; the
+#            session/ on those; history/ the shared history and the
+#            equivalent commands, commands/ the handlers, on the session;
+#            pipe/ the window pipe's client, mcp/ the MCP server on the
+#            session and the pipe, never the other way; offscreen/ the
+#            off-screen application
 #   drawing  the drawing kit: common/ the palette and number texts;
 #            canvas/ the scene builders, plots/ the plot kit, which
 #            include none of each other
@@ -310,7 +317,8 @@ def ui_order(root):
 #            that run the writers and load the modules
 #   app      program entry and argument dispatch
 LAYER_LEVELS = {
-    "api": [("",), ("offscreen",)],
+    "api": [("text",), ("values", "files"), ("session",), ("history",), ("commands",),
+            ("pipe",), ("mcp",), ("offscreen",)],
     "drawing": [("common",), ("canvas", "plots")],
     "reports": [("content",), ("common", "ooxml"),
                 ("docx", "xlsx", "html", "snapshot", "text", "pdf", "figures"), ("export",)],

@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/content/build_report.h"
 #include "five_layer_project.h"
 

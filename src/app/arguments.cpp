@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "api/words.h"
+#include "api/text/words.h"
 #include "app/option_parser.h"
 
 namespace kelvara::app {

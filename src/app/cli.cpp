@@ -8,9 +8,9 @@
 #include <tuple>
 #include <variant>
 
-#include "api/mcp_server.h"
-#include "api/mcp_tools.h"
-#include "api/session.h"
+#include "api/mcp/mcp_server.h"
+#include "api/mcp/mcp_tools.h"
+#include "api/session/session.h"
 #include "app/cli_arguments.h"
 #include "app/cli_output.h"
 #include "app/cli_shell.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/reply.h"
+#include "api/text/reply.h"
 
 namespace kelvara::app {
 

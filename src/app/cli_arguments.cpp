@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "api/words.h"
+#include "api/text/words.h"
 #include "app/option_parser.h"
 
 namespace kelvara::app {

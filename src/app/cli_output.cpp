@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "api/warning_lines.h"
+#include "api/text/warning_lines.h"
 #include "app/command_file.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

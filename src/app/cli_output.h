@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "api/reply.h"
-#include "api/warning_lines.h"
+#include "api/text/reply.h"
+#include "api/text/warning_lines.h"
 
 namespace kelvara::app {
 

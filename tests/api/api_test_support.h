@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 

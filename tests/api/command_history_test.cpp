@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/command_history.h"
+#include "api/history/command_history.h"
 #include "core/base/json.h"
 #include "history_test_folder.h"
 

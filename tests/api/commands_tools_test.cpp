@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "api/combinations_file.h"
-#include "api/session.h"
+#include "api/files/combinations_file.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"

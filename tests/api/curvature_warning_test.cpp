@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/model_check/run_gate.h"
 
 namespace kelvara::api {

@@ -1,6 +1,6 @@
 // Window edits written as text commands: the token speller, the item words,
 // the difference of two values, and whole snapshots proved by replay.
-#include "api/equivalent_commands.h"
+#include "api/history/equivalent_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "api/model_paths.h"
-#include "api/session.h"
+#include "api/values/model_paths.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"

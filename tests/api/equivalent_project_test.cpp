@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "api/equivalent_commands.h"
-#include "api/session.h"
+#include "api/history/equivalent_commands.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"

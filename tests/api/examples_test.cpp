@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/numtext.h"
 #include "support/temp_dir.h"
 

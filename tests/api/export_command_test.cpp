@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
-#include "api/vocabulary.h"
+#include "api/session/session.h"
+#include "api/values/vocabulary.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "api/command_error.h"
-#include "api/handlers.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/handlers.h"
+#include "api/session/session.h"
 
 namespace kelvara::api {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "api/window_pipe.h"
+#include "api/pipe/window_pipe.h"
 
 namespace kelvara::api::testing_support {
 

@@ -1,10 +1,10 @@
-#include "api/field_values.h"
+#include "api/values/field_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "core/base/numtext.h"
 #include "core/project/records.h"
 #include "core/sections/registry.h"

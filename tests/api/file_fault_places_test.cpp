@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "api_test_support.h"
 #include "support/temp_dir.h"
 

@@ -1,13 +1,13 @@
 // The dialog limits held against the values a command edit changed.
-#include "api/form_check.h"
+#include "api/values/form_check.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "api/command_error.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/session.h"
 #include "core/base/numtext.h"
 #include "core/model_check/dialog_guards.h"
 #include "core/project/same_saved.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "api/command_history.h"
-#include "api/session.h"
+#include "api/history/command_history.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "history_test_folder.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "api/command_history.h"
-#include "api/equivalent_commands.h"
-#include "api/mcp_equivalent.h"
-#include "api/session.h"
-#include "api/tokenizer.h"
+#include "api/history/command_history.h"
+#include "api/history/equivalent_commands.h"
+#include "api/mcp/mcp_equivalent.h"
+#include "api/session/session.h"
+#include "api/text/tokenizer.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "mcp_test_support.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "api/command_history.h"
+#include "api/history/command_history.h"
 
 namespace kelvara::api::testing_support {
 

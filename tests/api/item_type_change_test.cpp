@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "mcp_test_support.h"

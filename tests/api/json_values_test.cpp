@@ -1,4 +1,4 @@
-#include "api/json_values.h"
+#include "api/text/json_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/reply.h"
+#include "api/text/reply.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

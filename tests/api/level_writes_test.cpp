@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "api/level_writes.h"
-#include "api/session.h"
+#include "api/session/level_writes.h"
+#include "api/session/session.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"

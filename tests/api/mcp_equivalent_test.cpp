@@ -1,6 +1,6 @@
 // The equivalent text command of an MCP tool call, and the words it is
 // built from.
-#include "api/mcp_equivalent.h"
+#include "api/mcp/mcp_equivalent.h"
 
 #include <gtest/gtest.h>
 

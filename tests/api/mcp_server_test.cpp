@@ -1,5 +1,5 @@
-#include "api/mcp_server.h"
-#include "api/mcp_server_detail.h"
+#include "api/mcp/mcp_server.h"
+#include "api/mcp/mcp_server_detail.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "api/mcp_tools.h"
-#include "api/session.h"
+#include "api/mcp/mcp_tools.h"
+#include "api/session/session.h"
 #include "history_test_folder.h"
 
 namespace kelvara::api::mcp::testing_support {

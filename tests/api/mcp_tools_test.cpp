@@ -1,6 +1,6 @@
 // The eight MCP tools: their table as the client sees it and what each does
 // with the session.
-#include "api/mcp_tools.h"
+#include "api/mcp/mcp_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "api/json_values.h"
-#include "api/mcp_tool_bodies.h"
-#include "api/session.h"
+#include "api/text/json_values.h"
+#include "api/mcp/mcp_tool_bodies.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "mcp_test_support.h"
 #include "support/temp_dir.h"

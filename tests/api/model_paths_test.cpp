@@ -1,11 +1,11 @@
-#include "api/model_paths.h"
+#include "api/values/model_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "core/base/numtext.h"
 
 namespace kelvara::api {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "api/offscreen/offscreen_loader.h"
 #include "api_test_support.h"
 

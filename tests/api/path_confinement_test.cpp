@@ -1,14 +1,14 @@
 // The folders an MCP client may name files in: the check itself, and every
 // file-taking command of a session that carries it.
-#include "api/path_confinement.h"
+#include "api/files/path_confinement.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "api/command_error.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/session.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::api {

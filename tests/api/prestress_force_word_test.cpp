@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/catalog/prestress_force.h"
 #include "core/model_check/check_model.h"

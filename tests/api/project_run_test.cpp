@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "api/command_error.h"
-#include "api/project_run.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/project_run.h"
+#include "api/session/session.h"
 #include "core/base/errors.h"
 #include "core/project/same_saved.h"
 #include "core/runs/runs.h"

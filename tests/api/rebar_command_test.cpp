@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
 #include "support/temp_dir.h"

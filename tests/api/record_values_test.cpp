@@ -1,12 +1,12 @@
-#include "api/record_values.h"
+#include "api/values/record_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "api/command_error.h"
-#include "api/model_paths.h"
-#include "api/words.h"
+#include "api/text/command_error.h"
+#include "api/values/model_paths.h"
+#include "api/text/words.h"
 #include "core/base/numtext.h"
 #include "core/project/records.h"
 #include "core/sections/registry.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 
 namespace kelvara::api {
 namespace {

@@ -1,4 +1,4 @@
-#include "api/reply.h"
+#include "api/text/reply.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
-#include "api/text_table.h"
+#include "api/session/session.h"
+#include "api/text/text_table.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "api_test_support.h"

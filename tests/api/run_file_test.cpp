@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "api/command_error.h"
-#include "api/run_file.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/run_file.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/run_notes.h"
+#include "api/session/run_notes.h"
 
 namespace kelvara::api {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "api_test_support.h"
-#include "api/command_error.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/session.h"
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "api/command_error.h"
-#include "api/json_values.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"

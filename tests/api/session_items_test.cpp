@@ -1,5 +1,5 @@
 // New collection items and the name=value pairs applied to one item.
-#include "api/session_items.h"
+#include "api/session/session_items.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 
 #include "api_test_support.h"
-#include "api/command_error.h"
-#include "api/field_values.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/values/field_values.h"
+#include "api/session/session.h"
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"

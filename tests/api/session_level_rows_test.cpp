@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "api/mcp_tool_bodies.h"
-#include "api/session.h"
+#include "api/mcp/mcp_tool_bodies.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/heap_in_use.h"

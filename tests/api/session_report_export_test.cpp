@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "support/temp_dir.h"

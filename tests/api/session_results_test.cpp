@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "api/command_error.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "core/runs/py_report.h"

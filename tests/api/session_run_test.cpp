@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "api/command_error.h"
-#include "api/session.h"
-#include "api/session_analysis.h"
+#include "api/text/command_error.h"
+#include "api/session/session.h"
+#include "api/session/session_analysis.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/project/project_file.h"
 #include "core/runs/runs.h"
 #include "core/sections/elastic_props.h"

@@ -1,12 +1,12 @@
 // The session's blank project, change hooks, undo and redo, and the road of
 // a text command through the dispatcher.
-#include "api/session.h"
+#include "api/session/session.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 
 namespace kelvara::api {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "api/equivalent_commands.h"
-#include "api/session.h"
+#include "api/history/equivalent_commands.h"
+#include "api/session/session.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 

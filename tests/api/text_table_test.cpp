@@ -1,5 +1,5 @@
 // Cell texts and the fixed-width table layout of command replies.
-#include "api/text_table.h"
+#include "api/text/text_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "api/tokenizer.h"
+#include "api/text/tokenizer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "api/session.h"
-#include "api/value_words.h"
+#include "api/session/session.h"
+#include "api/values/value_words.h"
 #include "api_test_support.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

@@ -1,11 +1,11 @@
-#include "api/value_words.h"
+#include "api/values/value_words.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "core/base/errors.h"
 
 namespace kelvara::api {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "api/json_values.h"
-#include "api/mcp_tools.h"
-#include "api/session.h"
-#include "api/vocabulary.h"
+#include "api/text/json_values.h"
+#include "api/mcp/mcp_tools.h"
+#include "api/session/session.h"
+#include "api/values/vocabulary.h"
 #include "core/base/json.h"
 #include "core/project/reflect.h"
 #include "history_test_folder.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "config/constants.h"
 #include "core/base/display_number.h"
 #include "core/project/project_file.h"

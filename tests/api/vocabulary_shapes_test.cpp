@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "api/mcp_tools.h"
-#include "api/model_paths.h"
-#include "api/session.h"
-#include "api/session_items.h"
-#include "api/vocabulary.h"
+#include "api/mcp/mcp_tools.h"
+#include "api/values/model_paths.h"
+#include "api/session/session.h"
+#include "api/session/session_items.h"
+#include "api/values/vocabulary.h"
 #include "core/base/json.h"
 #include "history_test_folder.h"
 #include "support/field_vocabulary.h"

@@ -1,10 +1,10 @@
-#include "api/vocabulary.h"
+#include "api/values/vocabulary.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 
 namespace kelvara::api {
 namespace {

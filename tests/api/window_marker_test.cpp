@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api/window_pipe.h"
+#include "api/pipe/window_pipe.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 

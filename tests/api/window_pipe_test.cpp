@@ -1,4 +1,4 @@
-#include "api/window_pipe.h"
+#include "api/pipe/window_pipe.h"
 #include "fake_window.h"
 
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // moment and deflection profiles of each.
 #pragma once
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/project/records.h"
 #include "support/load_test_levels.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "program_runner.h"
 #include "reports/export/pdf_export_detail.h"

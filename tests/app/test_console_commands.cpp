@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "app/console_commands.h"
 #include "core/base/cancel.h"
 #include "reports/common/export_common.h"

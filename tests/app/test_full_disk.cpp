@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 #include "program_runner.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/export/pdf_export.h"
 #include "reports/export/pdf_export_detail.h"
 #include "reports/export/session_report.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/errors.h"
 #include "reports/content/build_report.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/content/build_report.h"
 #include "reports/docx/docx_writer.h"
 #include "reports/common/export_common.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "api/offscreen/offscreen_loader.h"
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "reports/export/session_report.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/content/build_report.h"
 #include "reports/text/plain_text.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "reports/text/plain_text.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "api/offscreen/offscreen_loader.h"
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/file_safety/fsync_seam.h"
 #include "reports/export/pdf_export.h"
 #include "reports/export/pdf_export_detail.h"

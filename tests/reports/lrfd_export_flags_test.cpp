@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"

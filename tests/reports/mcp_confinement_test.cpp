@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "api/mcp_test_support.h"
-#include "api/path_confinement.h"
+#include "api/files/path_confinement.h"
 #include "core/base/json.h"
 #include "reports/export/session_report.h"
 #include "support/temp_dir.h"

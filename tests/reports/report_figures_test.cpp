@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "core/runs/load_case_result.h"
 #include "reports/content/report_figures.h"
 

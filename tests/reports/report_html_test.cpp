@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/common/base64.h"
 #include "reports/content/build_report.h"
 #include "reports/common/export_common.h"

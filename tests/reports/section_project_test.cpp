@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/content/build_report.h"
 
 namespace kelvara::reports {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/errors.h"
 #include "core/sections/registry.h"
 #include "reports/content/build_report.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/content/section_special_parts.h"
 #include "special_part_test_util.h"
 

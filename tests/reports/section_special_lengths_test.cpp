@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/errors.h"
 #include "reports/content/section_special_parts.h"
 #include "report_test_util.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session_types.h"
+#include "api/session/session_types.h"
 #include "core/base/errors.h"
 #include "reports/content/section_special_parts.h"
 #include "special_part_test_util.h"

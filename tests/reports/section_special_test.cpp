@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/special/lrfd_run.h"
 #include "reports/content/build_report.h"
 #include "report_test_util.h"

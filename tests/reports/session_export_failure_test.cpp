@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/errors.h"
 #include "core/file_safety/fsync_seam.h"
 #include "reports/export/session_report.h"

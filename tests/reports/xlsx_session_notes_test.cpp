@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 

@@ -27,9 +27,9 @@
 #include <utility>
 #include <vector>
 
-#include "api/session.h"
-#include "api/session_items.h"
-#include "api/vocabulary.h"
+#include "api/session/session.h"
+#include "api/session/session_items.h"
+#include "api/values/vocabulary.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/base/value.h"

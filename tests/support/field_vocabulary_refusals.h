@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/vocabulary.h"
+#include "api/values/vocabulary.h"
 #include "core/sections/registry.h"
 #include "support/field_vocabulary.h"
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "api/model_paths.h"
-#include "api/session.h"
-#include "api/vocabulary.h"
+#include "api/values/model_paths.h"
+#include "api/session/session.h"
+#include "api/values/vocabulary.h"
 #include "core/base/json.h"
 #include "core/project/records.h"
 #include "core/project/reflect.h"

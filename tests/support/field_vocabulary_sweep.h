@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
 

@@ -201,13 +201,16 @@ class LayerTest(unittest.TestCase):
         ("a module on the folders below it, and a folder's own files among themselves",
          {"reports/figures/f.cpp": '#include "reports/content/report_model.h"\n#include "api/session.h"\n',
           "reports/content/report_model.cpp": '#include "reports/content/report_plan.h"\n',
-          "api/offscreen/o.cpp": '#include "api/command_error.h"\n'},
+          "api/offscreen/o.cpp": '#include "api/text/command_error.h"\n',
+          "api/mcp/m.cpp": '#include "api/session/session.h"\n#include "api/pipe/window_pipe.h"\n'},
          []),
         ("a folder on a module above it, two modules on one level",
          {"reports/content/c.cpp": '#include "reports/pdf/pdf_module.h"\n',
           "reports/figures/f.cpp": '// the writer\n#include "reports/pdf/w.h"\n',
-          "api/session.cpp": '#include "api/offscreen/offscreen_loader.h"\n'},
-         ["src/api/session.cpp:1: api includes api/offscreen, on a level above it",
+          "api/session/s.cpp": '#include "api/mcp/mcp_tools.h"\n',
+          "api/values/v.cpp": '#include "api/files/file_paths.h"\n'},
+         ["src/api/session/s.cpp:1: api/session includes api/mcp, on a level above it",
+          "src/api/values/v.cpp:1: api/values includes api/files, on its own level",
           "src/reports/figures/f.cpp:2: reports/figures includes reports/pdf, on its own level",
           "src/reports/content/c.cpp:1: reports/content includes reports/pdf, on a level above it"]),
         ("the report writers on the content and the shared parts, never on each other",
@@ -244,12 +247,12 @@ class LayerTest(unittest.TestCase):
                     self.assertEqual(check_module_order.main(["--root", root]), 1 if expected else 0)
 
     def test_a_known_crossing_passes_by_name_and_one_gone_must_leave_the_list(self):
-        known = {("reports", "content", "pdf"): "mend it", ("api", "", "offscreen"): "mended already"}
+        known = {("reports", "content", "pdf"): "mend it", ("api", "session", "mcp"): "mended already"}
         with tempfile.TemporaryDirectory() as root:
             make_files(root, {"reports/content/c.cpp": '#include "reports/pdf/pdf_module.h"\n',
-                              "api/session.cpp": '#include "api/reply.h"\n'})
+                              "api/session/s.cpp": '#include "api/text/reply.h"\n'})
             faults = check_module_order.layer_problems(root, known=known)
-            self.assertEqual(faults, ["api no longer includes api/offscreen: remove it from LAYER_KNOWN_CROSSINGS"])
+            self.assertEqual(faults, ["api/session no longer includes api/mcp: remove it from LAYER_KNOWN_CROSSINGS"])
 
 
 class SourceLayerTest(unittest.TestCase):

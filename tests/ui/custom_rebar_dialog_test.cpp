@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"

@@ -3,7 +3,7 @@
 // them, the data-file lines and the join with another program's changes.
 #include <gtest/gtest.h>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/catalog/custom_rebar.h"
 #include "tools_test_support.h"
 #include "ui/dialogs/custom_rebar/catalogue_merge.h"

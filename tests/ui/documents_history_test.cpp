@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "api/command_history.h"
-#include "api/equivalent_commands.h"
+#include "api/history/command_history.h"
+#include "api/history/equivalent_commands.h"
 #include "documents_test_host.h"
 #include "ui_test_support.h"
 #include "ui/main_window/lrfd_combinations.h"

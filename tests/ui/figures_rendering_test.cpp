@@ -15,8 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "api/command_error.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "reports/common/export_common.h"

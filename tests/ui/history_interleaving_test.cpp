@@ -20,8 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "api/command_history.h"
-#include "api/session.h"
+#include "api/history/command_history.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include "api/command_history.h"
-#include "api/session.h"
+#include "api/history/command_history.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"

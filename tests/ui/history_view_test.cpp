@@ -11,7 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "api/command_history.h"
+#include "api/history/command_history.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/main_window/main_window.h"

@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "api/command_history.h"
-#include "api/session.h"
-#include "api/window_pipe.h"
+#include "api/history/command_history.h"
+#include "api/session/session.h"
+#include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
 #include "core/runs/load_case_result.h"
 #include "ui_test_support.h"

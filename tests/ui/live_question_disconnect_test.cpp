@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "api/window_pipe.h"
+#include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
 #include "ui_test_support.h"
 #include "ui/common/dialogs.h"

@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "api/request_limits.h"
-#include "api/window_pipe.h"
+#include "api/text/request_limits.h"
+#include "api/pipe/window_pipe.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "ui_test_support.h"

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "api/command_history.h"
-#include "api/mcp_tools.h"
-#include "api/session.h"
+#include "api/history/command_history.h"
+#include "api/mcp/mcp_tools.h"
+#include "api/session/session.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "support/load_test_levels.h"

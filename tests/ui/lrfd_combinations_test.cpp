@@ -21,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/runs/load_case_result.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/lrfd_combinations.h"

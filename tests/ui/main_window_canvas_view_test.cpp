@@ -18,7 +18,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "api/command_history.h"
+#include "api/history/command_history.h"
 #include "documents_test_host.h"
 #include "support/temp_dir.h"
 #include "drawing/canvas/schematic.h"

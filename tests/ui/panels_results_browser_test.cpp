@@ -18,7 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "api/project_run.h"
+#include "api/session/project_run.h"
 #include "list_click_support.h"
 #include "run_action_support.h"
 #include "core/batch/batch.h"

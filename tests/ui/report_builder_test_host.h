@@ -15,7 +15,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/model_check/check_model.h"
 #include "core/project/project_file.h"

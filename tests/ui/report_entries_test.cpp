@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
-#include "api/run_notes.h"
+#include "api/session/run_notes.h"
 #include "reports/text/plain_text.h"
 #include "report_builder_test_host.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"

@@ -16,7 +16,7 @@
 #include "run_action_support.h"
 #include "ui_test_support.h"
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/batch/batch.h"

@@ -21,8 +21,8 @@
 #include "run_action_support.h"
 #include "ui_test_support.h"
 
-#include "api/session.h"
-#include "api/session_analysis.h"
+#include "api/session/session.h"
+#include "api/session/session_analysis.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"

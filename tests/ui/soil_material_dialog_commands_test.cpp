@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/numtext.h"
 #include "soil_material_test_support.h"
 #include "ui/common/numeric_line_edit.h"

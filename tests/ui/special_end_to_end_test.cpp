@@ -8,8 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "api/session.h"
-#include "api/session_analysis.h"
+#include "api/session/session.h"
+#include "api/session/session_analysis.h"
 #include "core/project/reflect.h"
 #include "special_end_to_end.h"
 #include "ui/dialogs/special_settings/settings_values.h"

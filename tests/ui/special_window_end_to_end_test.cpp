@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "run_action_support.h"
-#include "api/session.h"
-#include "api/session_analysis.h"
+#include "api/session/session.h"
+#include "api/session/session_analysis.h"
 #include "core/base/json.h"
 #include "core/batch/batch.h"
 #include "runs_test_host.h"

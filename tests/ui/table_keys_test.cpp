@@ -24,7 +24,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 
-#include "api/command_history.h"
+#include "api/history/command_history.h"
 #include "loading_panel_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/common/select_all.h"

@@ -18,7 +18,7 @@
 #include "support/field_vocabulary_shapes.h"
 #include "support/field_vocabulary_sweep.h"
 #include "support/field_vocabulary_tool.h"
-#include "api/window_pipe.h"
+#include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
 #include "ui/command_line/window_session.h"
 #include "ui/live/live_server.h"

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "api/command_error.h"
-#include "api/session.h"
+#include "api/text/command_error.h"
+#include "api/session/session.h"
 #include "core/runs/load_case_result.h"
 #include "main_window_hook_counters.h"
 #include "ui_test_support.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <mutex>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "core/base/errors.h"
 #include "core/base/module_loader.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session_types.h"
+#include "api/session/session_types.h"
 #include "core/project/records.h"
 #include "reports/content/report_figures.h"
 #include "reports/content/report_model.h"

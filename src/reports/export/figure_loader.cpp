@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "api/offscreen/offscreen_loader.h"
 #include "core/base/module_loader.h"
 

@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include "api/offscreen/offscreen_loader.h"
-#include "api/reply.h"
+#include "api/text/reply.h"
 #include "core/base/errors.h"
 #include "core/base/utf8.h"
 #include "reports/export/pdf_export.h"

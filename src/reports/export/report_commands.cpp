@@ -1,7 +1,7 @@
 #include "reports/export/report_commands.h"
 
-#include "api/commands.h"
-#include "api/session.h"
+#include "api/session/commands.h"
+#include "api/session/session.h"
 #include "reports/text/plain_text.h"
 
 namespace kelvara::reports {

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "api/handlers.h"
+#include "api/session/handlers.h"
 
 namespace kelvara::reports {
 

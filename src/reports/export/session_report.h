@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "reports/content/report_model.h"
 
 namespace kelvara::reports {

@@ -10,7 +10,7 @@
 #include <QFont>
 #include <QGraphicsScene>
 
-#include "api/command_error.h"
+#include "api/text/command_error.h"
 #include "core/base/display_number.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "api/session_types.h"
+#include "api/session/session_types.h"
 #include "reports/content/report_model.h"
 
 namespace kelvara::reports::pdf {

@@ -17,7 +17,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "api/reply.h"
+#include "api/text/reply.h"
 #include "config/version.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"

@@ -21,8 +21,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "api/command_history.h"
-#include "api/equivalent_commands.h"
+#include "api/history/command_history.h"
+#include "api/history/equivalent_commands.h"
 #include "core/base/value.h"
 #include "core/project/records.h"
 #include "ui/document/history_recorder.h"

@@ -8,7 +8,7 @@
 
 #include <QTimer>
 
-#include "api/command_history.h"
+#include "api/history/command_history.h"
 #include "core/base/text_lines.h"
 #include "ui/command_line/command_window.h"
 #include "ui/command_line/window_link.h"

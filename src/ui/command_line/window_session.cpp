@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "api/command_error.h"
-#include "api/file_paths.h"
-#include "api/model_paths.h"
-#include "api/project_file_read.h"
-#include "api/vocabulary.h"
-#include "api/words.h"
+#include "api/text/command_error.h"
+#include "api/files/file_paths.h"
+#include "api/values/model_paths.h"
+#include "api/files/project_file_read.h"
+#include "api/values/vocabulary.h"
+#include "api/text/words.h"
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "reports/export/session_report.h"

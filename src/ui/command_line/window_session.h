@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "ui/command_line/window_link.h"
 #include "ui/document/project_document.h"
 

@@ -7,7 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "api/warning_lines.h"
+#include "api/text/warning_lines.h"
 
 namespace kelvara::ui::common {
 

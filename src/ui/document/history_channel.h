@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QString>
 
-#include "api/command_history.h"
+#include "api/history/command_history.h"
 
 namespace kelvara::ui::document {
 

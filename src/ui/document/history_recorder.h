@@ -32,8 +32,8 @@
 #include <QObject>
 #include <QString>
 
-#include "api/command_history.h"
-#include "api/equivalent_commands.h"
+#include "api/history/command_history.h"
+#include "api/history/equivalent_commands.h"
 #include "core/project/records.h"
 
 namespace kelvara::ui::document {

@@ -23,7 +23,7 @@
 #include <QObject>
 #include <QString>
 
-#include "api/session_types.h"
+#include "api/session/session_types.h"
 #include "core/base/undo_history.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"

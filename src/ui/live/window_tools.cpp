@@ -9,11 +9,11 @@
 
 #include <QString>
 
-#include "api/command_history.h"
-#include "api/mcp_equivalent.h"
-#include "api/mcp_tools.h"
-#include "api/path_confinement.h"
-#include "api/window_pipe.h"
+#include "api/history/command_history.h"
+#include "api/mcp/mcp_equivalent.h"
+#include "api/mcp/mcp_tools.h"
+#include "api/files/path_confinement.h"
+#include "api/pipe/window_pipe.h"
 #include "core/project/same_saved.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"

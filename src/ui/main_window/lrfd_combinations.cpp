@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "api/combinations_file.h"
-#include "api/equivalent_commands.h"
+#include "api/files/combinations_file.h"
+#include "api/history/equivalent_commands.h"
 #include "core/base/log.h"
 #include "core/base/value.h"
 #include "ui/common/dialogs.h"

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
-#include "api/custom_bars.h"
-#include "api/run_notes.h"
+#include "api/session/custom_bars.h"
+#include "api/session/run_notes.h"
 #include "core/project/same_saved.h"
 #include "reports/text/plain_text.h"
 #include "ui/common/dialogs.h"

@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "api/project_run.h"
+#include "api/session/project_run.h"
 #include "core/runs/load_case_result.h"
 #include "ui/runs/run_engine.h"
 #include "ui/runs/run_host.h"

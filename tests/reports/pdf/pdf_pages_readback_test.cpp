@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"

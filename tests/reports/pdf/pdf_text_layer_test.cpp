@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "cmap_fixture.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "layout_fixture.h"

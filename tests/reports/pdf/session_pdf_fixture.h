@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "api/session.h"
+#include "api/session/session.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/export/session_report.h"

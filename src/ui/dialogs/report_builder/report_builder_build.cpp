@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QTextBrowser>
 
-#include "api/session_analysis.h"
+#include "api/session/session_analysis.h"
 #include "core/base/json.h"
 #include "core/project/same_saved.h"
 #include "reports/content/build_report.h"

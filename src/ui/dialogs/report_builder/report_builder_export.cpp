@@ -11,8 +11,8 @@
 #include <climits>
 #include <memory>
 
-#include "api/file_paths.h"
-#include "api/report_temporary.h"
+#include "api/files/file_paths.h"
+#include "api/files/report_temporary.h"
 #include "core/base/errors.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/target_file.h"

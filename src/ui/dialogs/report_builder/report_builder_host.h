@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "api/session_types.h"
+#include "api/session/session_types.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 #include "drawing/canvas/draw_input.h"

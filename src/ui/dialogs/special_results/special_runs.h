@@ -17,7 +17,7 @@
 
 #include <QString>
 
-#include "api/session_types.h"
+#include "api/session/session_types.h"
 #include "core/project/records.h"
 
 class QWidget;

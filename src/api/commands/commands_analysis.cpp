@@ -1,0 +1,145 @@
+// The commands that check and analyse the project and show the outcome:
+// check, run, special and results.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "api/session/handlers.h"
+#include "api/session/session.h"
+#include "api/session/session_analysis.h"
+#include "api/text/text_table.h"
+#include "api/values/value_words.h"
+#include "api/text/words.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::Value;
+
+// The findings of the run listed by code in its reply; the rest are counted.
+constexpr std::size_t NOTED_CODES = 8;
+
+// The result table of the load-case summary rows: a case without a
+// solution shows why in the ok column and no head deflection or maxima.
+std::string results_table(const Session& s, const core::List& rows) {
+    const core::Map units = s.result_units();
+    std::vector<core::Map> shown;
+    shown.reserve(rows.size());
+    for (const Value& row : rows) {
+        core::Map r = row.as_map();
+        const Value* converged = r.get("converged");
+        const bool solved = converged != nullptr && converged->is_bool() && converged->as_bool();
+        const Value* reason = r.get("abort_reason");
+        std::string ok = "NO";
+        if (solved)
+            ok = "yes";
+        else if (reason != nullptr && reason->is_text() && reason->as_text() == "not_run")
+            ok = "not run";
+        else if (reason != nullptr && !reason->is_none() && !(reason->is_text() && reason->as_text().empty()))
+            ok = text_form(*reason);
+        r.set("ok", Value(ok));
+        if (!solved)
+            for (const char* key : {"y_top", "M_max", "z_M_max", "V_max"}) r.set(key, Value());
+        shown.push_back(std::move(r));
+    }
+    const std::string title = "Results (y " + units.at("y_top").as_text() + ", M " + units.at("M_max").as_text() +
+                              ", V " + units.at("V_max").as_text() + ", z " + units.at("z_M_max").as_text() + ")";
+    return text_table(shown, {"lc", "load_type", "v1", "v2", "axial", "ok", "y_top", "M_max", "z_M_max", "V_max"},
+                      title);
+}
+
+Reply check_command(Session& s, const Words&, const NamedValues&) {
+    const std::vector<FindingRecord> findings = s.check();
+    if (findings.empty()) return Reply(true, "Model check: no problems found.", Value(core::List{}));
+    const auto errors = static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(), [](const FindingRecord& f) { return f.level == "error"; }));
+    std::vector<std::string> lines{"Model check: " + std::to_string(errors) + " error(s), " +
+                                   std::to_string(findings.size() - errors) + " warning(s)."};
+    for (const FindingRecord& f : findings) {
+        std::string line = std::string("  ") + (f.level == "error" ? "ERROR" : "warn ") + " " + f.code + ": " + f.message;
+        if (!f.hint.empty()) line += "\n        \u2192 " + f.hint;
+        lines.push_back(std::move(line));
+    }
+    return Reply(errors == 0, joined(lines, "\n"), Value(finding_list(findings)));
+}
+
+Reply run_command(Session& s, const Words&, const NamedValues& named) {
+    const std::string* given = named_value(named, "force");
+    const bool force = read_bool(Value(given != nullptr ? *given : std::string("no")));
+    const core::List rows = s.run(force);
+    const SessionResults& stored = s.results();
+    std::vector<std::string> parts{results_table(s, rows)};
+
+    std::vector<std::string> kinds;
+    for (const auto& entry : stored.special) kinds.push_back(entry.first);
+    std::sort(kinds.begin(), kinds.end());
+    if (!kinds.empty()) {
+        parts.push_back("Special analyses: " + joined(kinds, ", "));
+        for (const std::string& kind : kinds) {
+            const auto at = std::find_if(stored.special.begin(), stored.special.end(),
+                                         [&](const auto& e) { return e.first == kind; });
+            const auto* failure = std::get_if<core::Map>(&at->second);
+            if (failure == nullptr) continue;
+            const Value* error = failure->get("error");
+            if (error == nullptr || !core::truthy(*error)) continue;
+            parts.push_back("  " + kind + " stopped: " + text_form(*error));
+        }
+    }
+
+    const std::vector<FindingRecord>& findings = stored.findings;
+    if (!findings.empty()) {
+        std::vector<std::string> codes;
+        for (std::size_t i = 0; i < findings.size() && i < NOTED_CODES; ++i) codes.push_back(findings[i].code);
+        parts.push_back(std::to_string(findings.size()) + " note(s): " + joined(codes, "; "));
+    }
+
+    core::List kind_list;
+    for (const std::string& k : kinds) kind_list.push_back(Value(k));
+    return Reply(true, joined(parts, "\n"),
+                 Value(core::Map{{"summary", Value(rows)},
+                                 {"special", Value(std::move(kind_list))},
+                                 {"findings", Value(finding_list(findings))}}));
+}
+
+Reply special_command(Session& s, const Words& positional, const NamedValues&) {
+    if (positional.empty()) detail::refuse_special_usage();
+    const std::string& word = positional.front();
+    const Value d = s.run_special(Value(word));
+    const std::string kind(detail::kind_of_word(word));
+    const Value* counted = &d;
+    if (d.is_map())
+        if (const Value* part = d.as_map().get(kind); part != nullptr && part->is_list()) counted = part;
+    std::string text;
+    if (counted->is_list()) {
+        text = word + " computed \u2014 " + std::to_string(counted->as_list().size()) + " item(s)";
+    } else if (d.is_map()) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : d.as_map())
+            if (key.empty() || key.front() != '_') keys.push_back(key);
+        text = word + " computed \u2014 keys: " + joined(keys, ", ");
+    } else {
+        text = word + " computed \u2014 1 item(s)";
+    }
+    return Reply(true, std::move(text), d);
+}
+
+Reply results_command(Session& s, const Words&, const NamedValues&) {
+    const core::List rows = s.summary();
+    return Reply(true, results_table(s, rows),
+                 Value(core::Map{{"summary", Value(rows)}, {"units", Value(s.result_units())}}));
+}
+
+constexpr std::array<HandlerEntry, 4> handlers{{
+    {"check", check_command},
+    {"run", run_command},
+    {"special", special_command},
+    {"results", results_command},
+}};
+
+}  // namespace
+
+std::span<const HandlerEntry> analysis_handlers() { return handlers; }
+
+}  // namespace kelvara::api

@@ -1,0 +1,114 @@
+// The road of one text command: scanning, the command word and its aliases,
+// the split into positional words and named values, the handler call, and
+// user errors turned into failed replies; several commands as a script.
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "api/text/command_error.h"
+#include "api/history/command_history.h"
+#include "api/session/commands.h"
+#include "api/session/handlers.h"
+#include "api/session/session.h"
+#include "api/text/tokenizer.h"
+#include "api/values/vocabulary.h"
+#include "api/text/words.h"
+#include "core/base/numtext.h"
+#include "core/base/text_lines.h"
+#include "core/file_safety/path_guard.h"
+
+namespace kelvara::api {
+
+namespace {
+
+bool blank_or_comment(std::string_view stripped) { return stripped.empty() || stripped.front() == '#'; }
+
+}  // namespace
+
+void Session::check_path(const std::string& absolute_path) const {
+    if (const std::size_t nul = absolute_path.find('\0'); nul != std::string::npos) {
+        std::string shown = absolute_path;
+        for (std::size_t at = nul; at != std::string::npos; at = shown.find('\0', at)) shown.replace(at, 1, "\\u0000");
+        throw CommandError("The path " + shown + " contains a NUL character, which a file name cannot hold.");
+    }
+    if (path_check_) path_check_(absolute_path);
+}
+
+Reply Session::dispatch(std::string_view text) {
+    const std::string_view line = core::strip(text);
+    if (blank_or_comment(line)) return Reply(true);
+    std::vector<Word> words;
+    try {
+        words = scan_words(line);
+    } catch (const core::ValueError& e) {
+        return Reply(false, "Cannot read the command: " + e.message());
+    }
+    const std::string typed = words.front().text;
+    const std::string name(command_alias(ascii_lower(typed)));
+    const CommandInfo* info = find_command(name);
+    if (!info) return Reply(false, "Unknown command '" + typed + "'. Type 'help'.");
+
+    Words positional;
+    NamedValues named;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const Word& w = words[i];
+        if (!w.key) {
+            positional.push_back(w.text);
+            continue;
+        }
+        named.emplace_back(*w.key, w.text.substr(w.key->size() + 1));
+    }
+    std::set<std::string> seen, repeated;
+    for (const auto& [key, value] : named)
+        if (!seen.insert(key).second) repeated.insert(key);
+    if (!repeated.empty()) {
+        std::string names;
+        for (const std::string& r : repeated) names += (names.empty() ? "" : ", ") + r;
+        return Reply(false, "The same name is given more than once: " + names + ". Give each name once.");
+    }
+
+    Handler handler = find_handler(info->name);
+    for (const HandlerEntry& e : extra_handlers_)
+        if (!handler && e.command == info->name) handler = e.handler;
+    if (!handler) return Reply(false, "The command '" + std::string(info->name) + "' is not available in this build.");
+    try {
+        const core::file_safety::GuardScope confined(path_check_);
+        return handler(*this, positional, named);
+    } catch (const CommandError& e) {
+        return Reply(false, e.message(), e.data());
+    } catch (const std::exception& e) {
+        if (std::optional<Reply> r = failed_reply(e)) return *r;
+        throw;
+    }
+}
+
+Reply Session::command(std::string_view text) {
+    Reply reply = dispatch(text);
+    // Recorded after the command ran, so that failed and unknown commands
+    // are kept with their outcome; history and replay never are, so that a
+    // replay cannot feed itself.
+    const std::optional<std::string>& source = history_source();
+    if (source && !source->empty() && command_history::is_recordable(text))
+        command_history::record(text, *source, reply.ok, reply.text);
+    return reply;
+}
+
+std::vector<std::pair<std::string, Reply>> Session::script(const std::vector<std::string>& lines) {
+    std::vector<std::pair<std::string, Reply>> out;
+    for (const std::string& line : lines) {
+        Reply reply = command(line);
+        const std::string_view stripped = core::strip(line);
+        const bool shown = !blank_or_comment(stripped);
+        const bool ok = reply.ok;
+        if (shown) out.emplace_back(std::string(stripped), std::move(reply));
+        if (!ok) break;
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, Reply>> Session::script(std::string_view lines) {
+    const std::vector<std::string_view> split = core::split_lines(lines);
+    return script(std::vector<std::string>(split.begin(), split.end()));
+}
+
+}  // namespace kelvara::api

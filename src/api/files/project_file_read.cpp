@@ -1,0 +1,117 @@
+#include "api/files/project_file_read.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/os_error.h"
+#include "core/base/text_place.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/read_whole.h"
+#include "core/project/project_file.h"
+
+namespace kelvara::api {
+
+namespace {
+
+// Nothing at all at the path (a path through a file counts as none); a
+// folder, a pipe or a file without permission is there and is read, so
+// that the system's own reason names the fault.
+bool nothing_at(const std::string& path) {
+    struct stat st;
+    // The system would look at the part before a NUL: another file.
+    if (path.find('\0') != std::string::npos) return true;
+    return ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The system's description of an operating-system error, or its whole text
+// when it carries none.
+std::string reason_of(const std::exception& e) {
+    if (const std::optional<core::OsErrorInfo> info = core::os_error_info(e); info && info->strerror)
+        return *info->strerror;
+    return e.what();
+}
+
+}  // namespace
+
+core::Value read_project_file(const std::string& path) {
+    if (nothing_at(path)) throw CommandError("File not found: " + path);
+    const std::string name = core::file_safety::detail::file_name_of(path);
+    std::string bytes;
+    try {
+        bytes = core::file_safety::read_user_file(path, core::file_safety::PROJECT_FILE);
+    } catch (const std::exception& e) {
+        if (!core::is_os_error(e)) throw;
+        throw CommandError("Cannot read " + path + ": " + reason_of(e));
+    }
+    // Converted only where needed: a large file is not held twice.
+    if (bytes.find('\r') != std::string::npos) bytes = with_line_feeds(bytes);
+    core::Value data;
+    try {
+        data = core::from_json(bytes);
+    } catch (const core::JsonError& e) {
+        switch (e.fault) {
+            case core::JsonError::Fault::NotUtf8:
+                throw CommandError("Cannot read " + name + ": it is not UTF-8 text (" + core::json_fault_place(e, bytes) +
+                                   "; Kelvara project files are UTF-8 JSON).");
+            case core::JsonError::Fault::Syntax:
+                throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (invalid JSON at " +
+                                   core::json_fault_place(e, bytes) + ": " + core::json_fault_words(e) + ").");
+            case core::JsonError::Fault::TooDeep:
+                throw CommandError("Cannot read " + name + ": the data is nested too deeply for a Kelvara project file (at " +
+                                   core::json_fault_place(e, bytes) + ").");
+        }
+        throw;
+    } catch (const core::ValueError& e) {
+        throw CommandError("Cannot read " + name + ": " + e.message());
+    }
+    if (!data.is_map())
+        throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (a JSON object is expected).");
+    return data;
+}
+
+namespace {
+
+// The size on disk of the file of a project map, in MB to a tenth, when it
+// is larger than reading takes. Rounded up, so that a file just past the
+// limit never reads as on it.
+std::optional<std::string> megabytes_beyond_limit(const core::Value& project_map) {
+    const core::JsonTextSize measure = core::project::project_map_text_size(project_map);
+    const std::size_t size = core::file_safety::stored_size(measure.bytes, measure.line_feeds);
+    if (size <= core::file_safety::PROJECT_FILE.bytes) return std::nullopt;
+    const double tenths = std::ceil(static_cast<double>(size) * 10.0 / static_cast<double>(core::file_safety::MEGABYTE));
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%.1f", tenths / 10.0);
+    return std::string(mb);
+}
+
+std::string limit_clause() {
+    const core::file_safety::ReadLimit& limit = core::file_safety::PROJECT_FILE;
+    return "more than the " + std::to_string(limit.bytes / core::file_safety::MEGABYTE) + " MB that " +
+           std::string(limit.kind) + " may hold";
+}
+
+}  // namespace
+
+void require_openable_size(const core::Value& project_map) {
+    if (const std::optional<std::string> mb = megabytes_beyond_limit(project_map))
+        throw CommandError("Cannot save: the project's file would take " + *mb + " MB, " + limit_clause() +
+                           ", so it could not be opened again. Nothing was written.");
+}
+
+std::optional<std::string> unsaveable_warning(const core::Project& project) {
+    const std::optional<std::string> mb = megabytes_beyond_limit(core::Value(core::project::to_dict(project)));
+    if (!mb) return std::nullopt;
+    return "This project cannot be saved as it stands: its file would take " + *mb + " MB, " + limit_clause() +
+           ". Make it smaller (fewer load-test levels, shorter texts) before making changes you want to keep.";
+}
+
+}  // namespace kelvara::api

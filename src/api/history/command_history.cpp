@@ -1,0 +1,351 @@
+// The shared command history file: append, cut, incremental read and the
+// display line of a record.
+#include "api/history/command_history.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "api/values/vocabulary.h"
+#include "api/text/words.h"
+#include "config/paths.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/base/platform.h"
+#include "core/base/text_lines.h"
+#include "core/base/utf8.h"
+
+namespace kelvara::api::command_history {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view LINE_END = core::TEXT_LINE_END;
+
+// The note after the start of a command too long to keep whole.
+constexpr std::string_view CUT_NOTE = " \u2026 [the history keeps only the first ";
+constexpr std::string_view CUT_NOTE_END = " bytes of this command]";
+
+// Serialises append, size test and cut within the process.
+std::mutex& history_lock() {
+    static std::mutex m;
+    return m;
+}
+
+struct WriteFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Writes all of data to fd; a short write is continued, an error throws.
+void write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw WriteFailed("write");
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {
+        if (fd_ < 0) throw WriteFailed("open");
+    }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw WriteFailed("close");
+    }
+
+private:
+    int fd_;
+};
+
+// Serialises append, size test and cut between processes: without it a cut
+// by one process, between its read and its rename, would drop the records
+// another process appended meanwhile. An advisory lock on a file of its own
+// beside the history, because the cut replaces the history file itself.
+// Where the lock cannot be had the write goes on unlocked, as it always
+// could: losing the lock must not lose the record.
+class ProcessLock {
+public:
+    explicit ProcessLock(const std::string& history_file)
+        : fd_(::open((history_file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~ProcessLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
+
+private:
+    int fd_;
+};
+
+std::string local_time_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char buf[32];
+    const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &parts);
+    return std::string(buf, n);
+}
+
+// The text form of a record's key; empty when absent.
+std::string key_text(const core::Value& record, std::string_view key) {
+    const core::Value* v = record.is_map() ? record.get(key) : nullptr;
+    return v ? core::str(*v) : std::string();
+}
+
+// The first word of a trimmed text, cut at the first white space as
+// str.split() cuts it (Unicode blanks included).
+std::string_view first_word(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t next = i + core::decode_utf8(text, i, core::TEXT_WITH_SURROGATES).size;
+        if (core::strip(text.substr(i, next - i)).empty()) return text.substr(0, i);
+        i = next;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string path() {
+    const char* env = std::getenv("KELVARA_SETTINGS_DIR");
+    const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::data_folder();
+    return (fs::path(folder) / FILE_NAME).string();
+}
+
+bool is_recordable(std::string_view command) {
+    const std::string_view text = core::strip(command);
+    if (text.empty() || text.front() == '#') return false;
+    return !is_unrecorded_command(ascii_lower(first_word(text)));
+}
+
+namespace {
+thread_local Hold* t_hold = nullptr;
+}  // namespace
+
+Hold::Hold() : outer_(t_hold) { t_hold = this; }
+
+Hold::~Hold() { t_hold = outer_; }
+
+std::vector<HeldRecord> Hold::take() { return std::exchange(held_, {}); }
+
+Unheld::Unheld() : hold_(std::exchange(t_hold, nullptr)) {}
+
+Unheld::~Unheld() { t_hold = hold_; }
+
+void record(std::string_view command, std::string_view source, bool ok, std::string_view output) {
+    if (t_hold != nullptr) {
+        t_hold->keep({std::string(command), std::string(source), ok, std::string(output)});
+        return;
+    }
+    detail::record(command, source, ok, output, detail::Limits{});
+}
+
+std::string detail::stored_command(std::string_view command, std::size_t max_bytes) {
+    if (command.size() <= max_bytes) return std::string(command);
+    const std::size_t end = core::utf8_cut(command, max_bytes);
+    return std::string(command.substr(0, end)) + std::string(CUT_NOTE) + std::to_string(end) + " of " +
+           std::to_string(command.size()) + std::string(CUT_NOTE_END);
+}
+
+bool was_cut(std::string_view stored) {
+    const std::string_view text = core::strip(stored);
+    return text.ends_with(CUT_NOTE_END) && text.find(CUT_NOTE) != std::string_view::npos;
+}
+
+void detail::record(std::string_view command, std::string_view source, bool ok, std::string_view output,
+                    const Limits& limits) {
+    const std::string_view text = core::strip(command);
+    if (text.empty()) return;
+    // A command of many megabytes would make every later read and cut of
+    // the shared file slow for every front end; its start says what it was.
+    core::Map entry{
+        {"t", core::Value(local_time_now())},
+        {"pid", core::Value(static_cast<long long>(::getpid()))},
+        {"src", core::Value(source)},
+        {"cmd", core::Value(stored_command(text))},
+        {"ok", core::Value(ok)},
+        {"out", core::Value(core::first_chars(output, MAX_OUTPUT))},
+    };
+    core::JsonWriteOptions options;
+    options.ensure_ascii = false;
+    try {
+        std::string line = core::to_json(core::Value(std::move(entry)), options);
+        line += LINE_END;
+        const std::string file = command_history::path();
+        std::error_code ec;
+        fs::create_directories(fs::path(file).parent_path(), ec);
+        if (ec) return;
+
+        std::lock_guard lock(history_lock());
+        ProcessLock between_processes(file);
+        Fd fd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) throw WriteFailed("stat");
+        const off_t before = st.st_size;
+        // A last line without its end (a writer that ran out of space or
+        // was killed) is ended first, or this record would be glued onto
+        // it and lost with it.
+        char last = '\n';
+        if (before > 0 && ::pread(fd.get(), &last, 1, before - 1) == 1 && last != '\n' && last != '\r')
+            line.insert(0, LINE_END);
+        // One write of the whole line in append mode, so that the lines of
+        // other processes writing at the same time never interleave with it.
+        // A write that stops short (a full disk) is taken back, so that no
+        // torn record stays behind.
+        long written = 0;
+        do {
+            written = limits.write ? limits.write(fd.get(), line.data(), line.size())
+                                   : static_cast<long>(::write(fd.get(), line.data(), line.size()));
+        } while (written < 0 && errno == EINTR);
+        if (written != static_cast<long>(line.size())) {
+            if (written > 0 && ::ftruncate(fd.get(), before) != 0) throw WriteFailed("truncate");
+            throw WriteFailed("write");
+        }
+        fd.close();
+        const std::uintmax_t size = fs::file_size(file, ec);
+        if (!ec && size > limits.max_bytes) cut(file, limits.max_lines, limits.keep_bytes);
+    } catch (const std::exception&) {
+        // The record is lost; the command that asked for it is not affected.
+    }
+}
+
+void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t keep_bytes) {
+    std::string bytes;
+    {
+        Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw WriteFailed("read");
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    const std::string text = core::utf8_replacing(bytes);
+    // Records may hold U+2028 and the other breaks as text: only CR and LF
+    // end a line.
+    const bool ended = text.empty() || text.back() == '\n' || text.back() == '\r';
+    const std::vector<std::string_view> lines = core::split_lines(text, core::LineBreaks::cr_lf);
+    // The last lines, as many as fit in both limits.
+    std::size_t first = lines.size();
+    std::uintmax_t kept_bytes = 0;
+    while (first > 0 && lines.size() - first < max_lines) {
+        const std::uintmax_t line_bytes =
+            lines[first - 1].size() + (first < lines.size() || ended ? LINE_END.size() : 0);
+        if (kept_bytes + line_bytes > keep_bytes) break;
+        kept_bytes += line_bytes;
+        --first;
+    }
+    std::string kept;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        kept += lines[i];
+        if (i + 1 < lines.size() || ended) kept += LINE_END;
+    }
+    // A temporary name of this process's own: two processes cutting at
+    // once never write the same file, and a leftover is overwritten by
+    // this process's next cut.
+    const std::string temp = file + "." + std::to_string(::getpid()) + ".tmp";
+    try {
+        Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        write_all(fd.get(), kept);
+        fd.close();
+        if (std::rename(temp.c_str(), file.c_str()) != 0) throw WriteFailed("rename");
+    } catch (...) {
+        // A failed cut leaves the history as it was and nothing beside it.
+        ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
+    const std::string file = path();
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return {};
+    if (start > size) start = 0;  // cut or replaced since the last read
+
+    ReadResult result;
+    result.end = start;
+    std::string bytes;
+    {
+        const int raw = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (raw < 0) return result;
+        Fd fd(raw);
+        if (::lseek(fd.get(), static_cast<off_t>(start), SEEK_SET) < 0) return result;
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return result;
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    // A line still being written is left for the next call.
+    const std::size_t last_lf = bytes.rfind('\n');
+    if (last_lf == std::string::npos) return result;
+    result.end = start + last_lf + 1;
+
+    const std::string_view whole_lines = std::string_view(bytes).substr(0, last_lf + 1);
+    for (std::string_view line : core::split_lines(whole_lines, core::LineBreaks::cr_lf)) {
+        core::Value v;
+        try {
+            v = core::from_json(core::utf8_replacing(line));
+        } catch (const core::ValueError&) {
+            continue;
+        }
+        if (!v.is_map()) continue;
+        const core::Value* cmd = v.get("cmd");
+        if (cmd == nullptr || !core::truthy(*cmd)) continue;
+        result.records.push_back(std::move(v));
+    }
+    if (count && result.records.size() > *count)
+        result.records.erase(result.records.begin(),
+                             result.records.end() - static_cast<std::ptrdiff_t>(*count));
+    return result;
+}
+
+std::string label(const core::Value& record) {
+    const std::string time = key_text(record, "t");
+    std::string text = "[" + ascii_upper(key_text(record, "src")) + " " + std::string(core::last_chars(time, 8)) + "] " +
+                       key_text(record, "cmd");
+    const core::Value* ok = record.is_map() ? record.get("ok") : nullptr;
+    if (ok && (ok->is_none() || (ok->is_bool() && !ok->as_bool()))) text += "  (failed)";
+    return text;
+}
+
+}  // namespace kelvara::api::command_history

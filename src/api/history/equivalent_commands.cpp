@@ -1,0 +1,449 @@
+#include "api/history/equivalent_commands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "api/session/session.h"
+#include "api/values/vocabulary.h"
+#include "core/base/json.h"
+#include "core/base/lookup.h"
+#include "core/base/numtext.h"
+#include "core/input_validation/validated_read.h"
+#include "core/project/project_copies.h"
+#include "core/project/project_file.h"
+#include "core/project/same_saved.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+using core::project::Alike;
+using core::project::same_saved;
+
+using Commands = std::vector<std::string>;
+
+// Lists of more commands than this are kept as formed: trying to drop each
+// one would replay the whole list once per command.
+constexpr std::size_t MAX_SHORTENED = 40;
+
+// The command name of the collection stored at exactly `path`; empty for
+// any other path.
+std::string_view collection_at(std::string_view path) {
+    for (const CollectionInfo& c : collections())
+        if (c.attribute_path == path) return c.key;
+    return {};
+}
+
+List without(const List& items, std::size_t i) {
+    List out;
+    out.reserve(items.size() - 1);
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (k != i) out.push_back(items[k]);
+    return out;
+}
+
+bool same_list(const List& a, const List& b) { return same_saved(Value(a), Value(b), Alike::by_value); }
+
+bool all_maps(const List& items) {
+    for (const Value& v : items)
+        if (!v.is_map()) return false;
+    return true;
+}
+
+bool same_keys(const Map& a, const Map& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& entry : a)
+        if (!b.contains(entry.first)) return false;
+    return true;
+}
+
+// The soil number a layer's stored soil index stands for (counted from 1).
+std::optional<Value> soil_number(const Value& index) {
+    switch (index.kind()) {
+        case Value::Kind::None: return Value();
+        case Value::Kind::Bool: return Value(std::int64_t(index.as_bool()) + 1);
+        case Value::Kind::Int:
+            if (index.as_int() == INT64_MAX) return std::nullopt;
+            return Value(index.as_int() + 1);
+        case Value::Kind::Real: return Value(index.as_real() + 1.0);
+        default: return std::nullopt;
+    }
+}
+
+// A scratch session: the start project copied, the unit switch applied.
+// It has no history source, so it records nothing.
+class Trial {
+public:
+    Trial(const core::Project& start, const Commands& pre, const Value& target)
+        : start_(start), pre_(pre), target_(target) {}
+
+    // Whether the pre-commands and then `commands` (comments skipped) all
+    // succeed and leave exactly the target.
+    bool passes(const Commands& commands) const {
+        Session s{core::Project(start_)};
+        for (const Commands* list : {&pre_, &commands})
+            for (const std::string& line : *list) {
+                if (line.starts_with("#")) continue;
+                if (!s.command(line).ok) return false;
+            }
+        return same_saved(Value(core::project::to_dict(s.project())), target_, Alike::by_value);
+    }
+
+    // The snapshot the commands are compared against: the start after the
+    // pre-commands.
+    Map base() const {
+        Session s{core::Project(start_)};
+        for (const std::string& line : pre_) s.command(line);
+        return core::project::to_dict(s.project());
+    }
+
+private:
+    const core::Project& start_;
+    const Commands& pre_;
+    const Value& target_;
+};
+
+// The outcome of each list of commands tried, kept: the try without add
+// and insert often forms the list the first try formed, and a list proved
+// once is never replayed again.
+class Trials {
+public:
+    explicit Trials(std::function<bool(const Commands&)> replay) : replay_(std::move(replay)) {}
+
+    bool passes(const Commands& commands) {
+        if (const auto found = outcomes_.find(commands); found != outcomes_.end()) return found->second;
+        const bool passed = replay_(commands);
+        outcomes_.emplace(commands, passed);
+        return passed;
+    }
+
+private:
+    std::function<bool(const Commands&)> replay_;
+    std::map<Commands, bool> outcomes_;
+};
+
+// The commands of each changed value from `base` to `goal`, with add and
+// insert where they serve and then without, each command left out that the
+// rest do without; none when neither list reproduces the goal.
+std::optional<Commands> proved_commands(const Map& base, const Map& goal, Trials& trials) {
+    Commands commands;
+    bool verified = false;
+    for (const bool use_add : {true, false}) {
+        commands.clear();
+        for (const auto& [key, value] : goal) diff_commands(entry_or_none(base, key), value, key, commands, use_add);
+        verified = trials.passes(commands);
+        if (verified) break;
+    }
+    if (!verified) return std::nullopt;
+    if (commands.size() <= MAX_SHORTENED) {
+        for (std::size_t i = commands.size(); i-- > 0;) {
+            Commands shorter = commands;
+            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
+            if (trials.passes(shorter)) commands = std::move(shorter);
+        }
+    }
+    return commands;
+}
+
+std::atomic<std::uint64_t> g_whole_maps{0};
+
+// Whether a load test's levels were judged valid as they stand, so that a
+// trial that does not write them takes them as they are. Levels never
+// judged are judged here, once, with their whole project: the judgement
+// stays with the list for the edits that follow.
+bool levels_judged(const core::Project& p) {
+    const auto& levels = p.load_test.points;
+    if (levels.checked()) return true;
+    ++g_whole_maps;
+    try {
+        (void)core::input_validation::from_dict(Value(core::project::to_dict(p)), true);
+    } catch (const std::exception&) {
+        return false;
+    }
+    levels.mark_checked();
+    return true;
+}
+
+// The map of a project without its levels, its levels put back as blank
+// maps except at the positions changed: levels that neither side changed
+// give no command, and writing them out would cost the project's size.
+Map placed_levels(Map rest, const core::project::SharedList<core::LoadTestLevel>& levels,
+                  const std::vector<std::size_t>& changed) {
+    List points(levels.size(), Value(Map()));
+    for (std::size_t k : changed) points[k] = core::project::detail::to_jsonable(levels[k]);
+    if (Value* load_test = rest.get("load_test"); load_test != nullptr && load_test->is_map())
+        load_test->as_map().set("points", Value(std::move(points)));
+    return rest;
+}
+
+bool same_level(const core::LoadTestLevel& a, const core::LoadTestLevel& b) {
+    return core::project::same_saved(core::project::ConstRecordRef(a), core::project::ConstRecordRef(b));
+}
+
+bool same_levels(const core::project::SharedList<core::LoadTestLevel>& a,
+                 const core::project::SharedList<core::LoadTestLevel>& b) {
+    if (a.shares_with(b)) return true;
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!same_level(a[k], b[k])) return false;
+    return true;
+}
+
+// Where the one level that `longer` holds beyond `shorter` lies, the levels
+// before and after it being the same records; none when the two lists are
+// not so.
+std::optional<std::size_t> one_level_apart(const core::project::SharedList<core::LoadTestLevel>& shorter,
+                                           const core::project::SharedList<core::LoadTestLevel>& longer) {
+    if (longer.size() != shorter.size() + 1) return std::nullopt;
+    std::size_t at = 0;
+    while (at < shorter.size() && same_level(shorter[at], longer[at])) ++at;
+    for (std::size_t k = at; k < shorter.size(); ++k)
+        if (!same_level(shorter[k], longer[k + 1])) return std::nullopt;
+    return at;
+}
+
+// The command that adds, inserts or deletes the one level by which the new
+// levels differ from the old; none when they differ otherwise or the level
+// has no words.
+std::optional<std::string> level_count_command(const core::project::SharedList<core::LoadTestLevel>& old_levels,
+                                               const core::project::SharedList<core::LoadTestLevel>& new_levels) {
+    if (old_levels.size() > new_levels.size()) {
+        const std::optional<std::size_t> at = one_level_apart(new_levels, old_levels);
+        if (!at) return std::nullopt;
+        return "delete loadtest " + std::to_string(*at + 1);
+    }
+    const std::optional<std::size_t> at = one_level_apart(old_levels, new_levels);
+    if (!at) return std::nullopt;
+    const Value level = core::project::detail::to_jsonable(new_levels[*at]);
+    const std::optional<std::string> words = level.is_map() ? item_words("loadtest", level.as_map()) : std::nullopt;
+    if (!words) return std::nullopt;
+    if (*at == old_levels.size()) return "add loadtest " + *words;
+    return "insert loadtest " + std::to_string(*at + 1) + " " + *words;
+}
+
+// The commands of an edit that kept the unit system, found and proved on
+// the parts it changed: the rest of the project is small, and the levels
+// (its bulk) take part only where they differ, as the session judges a
+// change of some levels on those alone; an edit that added or deleted one
+// level ends with the command that does so. Judged levels hold finite
+// values only, so comparing them record by record tells what comparing
+// their maps would. None when the edit does not fit or no fine list of
+// commands reproduces it: the caller then judges the edit on the whole
+// projects' maps.
+std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_project,
+                                                      const core::Project& new_project) {
+    const auto& old_levels = old_project.load_test.points;
+    const auto& new_levels = new_project.load_test.points;
+    std::optional<std::string> level_command;
+    if (old_levels.size() != new_levels.size()) {
+        level_command = level_count_command(old_levels, new_levels);
+        if (!level_command) return std::nullopt;
+    }
+    // Rebuilt as loading builds them, as the whole maps are; the levels are
+    // typed records, which the rebuilding takes over as they are.
+    core::Project start =
+        core::project::from_dict(Value(core::project::to_dict(core::project::without_levels(old_project))));
+    const Value target_rest(core::project::to_dict(
+        core::project::from_dict(Value(core::project::to_dict(core::project::without_levels(new_project))))));
+    if (start.options.units != target_rest["options"]["units"].as_text() || !levels_judged(old_project))
+        return std::nullopt;
+    start.load_test.points = old_levels;
+
+    std::vector<std::size_t> changed;
+    if (!level_command && !old_levels.shares_with(new_levels))
+        for (std::size_t k = 0; k < old_levels.size(); ++k)
+            if (!same_level(old_levels[k], new_levels[k])) changed.push_back(k);
+    const Map base = placed_levels(core::project::to_dict(core::project::without_levels(start)), old_levels, changed);
+    // With a level added or deleted, the rest is compared beside the old
+    // levels' places, and the level's own command comes last.
+    const Map goal = placed_levels(target_rest.as_map(), level_command ? old_levels : new_levels, changed);
+
+    Trials trials([&start, &target_rest, &new_levels, &level_command](const Commands& commands) {
+        Session s{core::Project(start)};
+        for (const std::string& line : commands) {
+            if (line.starts_with("#")) continue;
+            if (!s.command(line).ok) return false;
+        }
+        if (level_command && !s.command(*level_command).ok) return false;
+        return same_saved(Value(core::project::to_dict(core::project::without_levels(s.project()))), target_rest, Alike::by_value) &&
+               same_levels(s.project().load_test.points, new_levels);
+    });
+    std::optional<Commands> proved = proved_commands(base, goal, trials);
+    if (!proved) return std::nullopt;
+    if (level_command) proved->push_back(std::move(*level_command));
+    // The target's levels are the scratch session's, which judged them.
+    new_levels.mark_checked();
+    return EquivalentCommands{std::move(*proved), true};
+}
+
+}  // namespace
+
+std::string quoted_runs(std::string_view text, char first) {
+    // The reader has no escape character, but it joins quoted runs that
+    // touch: a text that holds both kinds of quote is written as runs, each
+    // in the quote it does not hold ("a "'"b" c'"'d" reads as a "b" c'd).
+    const char other = first == '"' ? '\'' : '"';
+    const std::size_t at_first = text.find(first);
+    const std::size_t at_other = text.find(other);
+    // One run when the text lacks a kind; otherwise the first run goes up
+    // to the later of the two, so that no run is empty.
+    const char start = at_first == std::string_view::npos ? first
+                       : at_other == std::string_view::npos ? other
+                       : at_first < at_other ? other
+                                             : first;
+    std::string out;
+    char quote = start;
+    std::size_t i = 0;
+    do {
+        const std::size_t end = std::min(text.find(quote, i), text.size());
+        out.push_back(quote);
+        out.append(text.substr(i, end - i));
+        out.push_back(quote);
+        i = end;
+        quote = quote == '"' ? '\'' : '"';
+    } while (i < text.size());
+    return out;
+}
+
+std::optional<std::string> value_token(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Bool: return std::string(v.as_bool() ? "yes" : "no");
+        case Value::Kind::None: return std::string("none");
+        case Value::Kind::Int: return std::to_string(v.as_int());
+        case Value::Kind::BigInt: return v.as_bigint().digits;
+        case Value::Kind::Real:
+            if (!std::isfinite(v.as_real())) return std::nullopt;
+            return core::repr_float(v.as_real());
+        case Value::Kind::Text: return quoted_runs(v.as_text(), '"');
+        default: {
+            core::JsonWriteOptions options;
+            options.ensure_ascii = false;
+            options.item_separator = ",";
+            options.key_separator = ":";
+            return quoted_runs(core::to_json(v, options), '\'');
+        }
+    }
+}
+
+std::optional<std::string> item_words(std::string_view collection, const Map& item) {
+    std::string words;
+    auto put = [&words](std::string_view name, const Value& value) {
+        const std::optional<std::string> token = value_token(value);
+        if (!token) return false;
+        if (!words.empty()) words += ' ';
+        words.append(name).append("=").append(*token);
+        return true;
+    };
+    for (const auto& [key, value] : item) {
+        if (key == "params" && value.is_map()) {
+            for (const auto& [name, param] : value.as_map())
+                if (!put(name, param)) return std::nullopt;
+            continue;
+        }
+        if (key == "soil_idx" && collection == "layers") {
+            const std::optional<Value> number = soil_number(value);
+            if (!number || !put("soil", *number)) return std::nullopt;
+            continue;
+        }
+        const std::string_view name = key == "model_key" ? "model" : key == "type_key" ? "type" : std::string_view(key);
+        if (!put(name, value)) return std::nullopt;
+    }
+    return words;
+}
+
+void diff_commands(const Value& a, const Value& b, const std::string& path, Commands& out, bool use_add) {
+    if (same_saved(a, b, Alike::by_value) || is_derived_path(path)) return;
+    if (a.is_map() && b.is_map() && !path.empty() && same_keys(a.as_map(), b.as_map())) {
+        const Map& old_map = a.as_map();
+        for (const auto& [key, value] : b.as_map()) diff_commands(old_map.at(key), value, path + "." + key, out, use_add);
+        return;
+    }
+    const std::string_view collection = collection_at(path);
+    if (a.is_list() && b.is_list() && !collection.empty()) {
+        const List& x = a.as_list();
+        const List& y = b.as_list();
+        if (x.size() == y.size() && all_maps(x) && all_maps(y)) {
+            // Edited items become sets of their changed fields.
+            for (std::size_t n = 0; n < y.size(); ++n)
+                diff_commands(x[n], y[n], path + "[" + std::to_string(n + 1) + "]", out, use_add);
+            return;
+        }
+        if (y.size() + 1 == x.size()) {
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (same_list(without(x, i), y)) {
+                    out.push_back("delete " + std::string(collection) + " " + std::to_string(i + 1));
+                    return;
+                }
+        }
+        if (use_add && y.size() == x.size() + 1 && y.back().is_map()) {
+            for (std::size_t i = 0; i < y.size(); ++i) {
+                if (!same_list(without(y, i), x)) continue;
+                const std::optional<std::string> words =
+                    y[i].is_map() ? item_words(collection, y[i].as_map()) : std::nullopt;
+                if (!words) break;
+                if (i == x.size())
+                    out.push_back("add " + std::string(collection) + " " + *words);
+                else
+                    out.push_back("insert " + std::string(collection) + " " + std::to_string(i + 1) + " " + *words);
+                return;
+            }
+        }
+    }
+    if (const std::optional<std::string> token = value_token(b))
+        out.push_back("set " + path + " " + *token);
+    else
+        out.push_back("# set " + path + " (value cannot be written as a command)");
+}
+
+EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& new_snapshot) {
+    ++g_whole_maps;
+    // Rebuilt so that the target has exactly the shape loading produces.
+    const Value target(core::project::to_dict(core::project::from_dict(new_snapshot)));
+    const core::Project start = core::project::from_dict(old_snapshot);
+
+    Commands pre;
+    const std::string& units = target["options"]["units"].as_text();
+    if (start.options.units != units) pre.push_back("units " + units);
+
+    const Trial trial(start, pre, target);
+    const Map base = trial.base();
+    const Map& goal = target.as_map();
+
+    Trials trials([&trial](const Commands& commands) { return trial.passes(commands); });
+    std::optional<Commands> proved = proved_commands(base, goal, trials);
+    const bool fine = proved.has_value();
+    Commands commands = fine ? std::move(*proved) : Commands();
+    bool verified = fine;
+
+    if (!fine) {
+        // Coarse: one set of each changed top-level value as a whole.
+        for (const auto& [key, value] : goal) {
+            if (same_saved(entry_or_none(base, key), value, Alike::by_value) || is_derived_path(key)) continue;
+            if (const std::optional<std::string> token = value_token(value))
+                commands.push_back("set " + key + " " + *token);
+            else
+                commands.push_back("# set " + key + " (value cannot be written)");
+        }
+        verified = trials.passes(commands);
+    }
+
+    pre.insert(pre.end(), commands.begin(), commands.end());
+    return EquivalentCommands{std::move(pre), verified};
+}
+
+EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project) {
+    if (std::optional<EquivalentCommands> edit = level_wise_commands(old_project, new_project)) return *edit;
+    return equivalent_commands(Value(core::project::to_dict(old_project)), Value(core::project::to_dict(new_project)));
+}
+
+std::uint64_t whole_project_maps() { return g_whole_maps.load(); }
+
+}  // namespace kelvara::api

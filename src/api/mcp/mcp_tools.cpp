@@ -1,0 +1,359 @@
+#include "api/mcp/mcp_tools.h"
+
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/text/command_error.h"
+#include "api/history/command_history.h"
+#include "api/text/json_values.h"
+#include "api/mcp/mcp_equivalent.h"
+#include "api/mcp/mcp_tool_bodies.h"
+#include "api/text/reply.h"
+#include "api/session/session.h"
+#include "api/pipe/window_pipe.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/file_safety/path_guard.h"
+
+namespace kelvara::api::mcp {
+
+namespace {
+
+using core::Map;
+using core::Value;
+
+// One lock serialises every call of the process, also across the exchange
+// with a window; a thread that holds it may call a tool again.
+std::recursive_mutex& call_lock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+// Written once by the server's start before any call; read under the lock.
+bool g_forwarding = false;
+// Whether a call already found no window; read and written under the lock.
+bool g_window_missing = false;
+// The session a window put in place of the server's own; none otherwise.
+Session* g_swapped = nullptr;
+
+// The tools in registration order, each with its parameters, description
+// and body. Parameters without a default are required.
+struct ToolEntry {
+    ToolInfo info;
+    detail::ToolBody body;
+};
+
+ToolParameter required(std::string name) { return {std::move(name), ParamType::String, std::nullopt}; }
+ToolParameter param(std::string name, ParamType type, Value fallback) {
+    return {std::move(name), type, std::move(fallback)};
+}
+
+std::string lines(std::initializer_list<std::string_view> text) {
+    std::string out;
+    bool first = true;
+    for (std::string_view line : text) {
+        if (!first) out += '\n';
+        out += line;
+        first = false;
+    }
+    return out;
+}
+
+std::vector<ToolEntry> make_table() {
+    using P = ParamType;
+    std::vector<ToolEntry> t;
+    t.push_back({{"kelvara_status",
+                  lines({"Session state: file, units, mode, numbers of sections/soils/layers/load cases, results "
+                         "present, undo depth."}),
+                  {}},
+                 detail::status_tool});
+    t.push_back(
+        {{"kelvara_project",
+          lines({"Project file and unit system.", "",
+                 "    action: \"new\" (units SI|US) \u00b7 \"open\" (path to .kelv) \u00b7 \"save\" (path optional) "
+                 "\u00b7 \"info\" (summary tables) \u00b7",
+                 "    \"units\" (labels; with units=SI|US converts every value)."}),
+          {required("action"), param("path", P::String, Value("")), param("units", P::String, Value(""))}},
+         detail::project_tool});
+    t.push_back(
+        {{"kelvara_model",
+          lines({"Read or change the model.", "", "    action / target:",
+                 "      \"get\"    target = path, e.g. \"options.loading_type\", \"sections[1].params\", "
+                 "\"loads[2].v1\"",
+                 "      \"set\"    values = {path: value, ...} (one undo step; everything is validated first)",
+                 "      \"list\"   target = collection (sections, soils, layers, loads, dist, movements, conc, "
+                 "modifiers, outdepths,",
+                 "               tipshear, tipmoment, sideres, lrfdloads, lrfdcases, thrusts, loadtest)",
+                 "      \"add\"    target = collection, values = fields (sections: type=..., soils: model=..., "
+                 "gamma=..., layers: soil=n)",
+                 "      \"insert\" target = collection, index = position, values = fields",
+                 "      \"edit\"   target = collection, index = item number, values = fields to change",
+                 "      \"delete\" target = collection, index = item number",
+                 "      \"types\"  target = sections | soils | loads | collections",
+                 "      \"fields\" target = \"section <type>\" | \"soil <model>\" | collection"}),
+          {required("action"), param("target", P::String, Value("")), param("index", P::Integer, Value(0)),
+           param("values", P::ObjectOrNull, Value())}},
+         detail::model_tool});
+    t.push_back({{"kelvara_check",
+                  lines({"Model check. Findings with level \"error\" stop kelvara_run (as in the GUI)."}),
+                  {}},
+                 detail::check_tool});
+    t.push_back(
+        {{"kelvara_run",
+          lines({"Run an analysis.", "",
+                 "    kind: \"analysis\" (the project's mode: conventional load cases plus the special analyses "
+                 "switched on, or the",
+                 "    LRFD combinations) \u00b7 \"pushover\" \u00b7 \"buckling\" \u00b7 \"stiffness\" \u00b7 "
+                 "\"varlen\" \u00b7 \"lrfd\" \u00b7 \"sheardemand\". force=True runs despite",
+                 "    errors from the model check (not recommended)."}),
+          {param("kind", P::String, Value("analysis")), param("force", P::Boolean, Value(false))}},
+         detail::run_tool});
+    t.push_back(
+        {{"kelvara_results",
+          lines({"Results of the last run.", "",
+                 "    what: \"summary\" (one row per load case) \u00b7 \"profile\" (lc, every = keep every n-th "
+                 "node) \u00b7 \"py\" (depth below",
+                 "    the pile head) \u00b7 \"mphi\" (section, axial) \u00b7 \"interaction\" (section) \u00b7 "
+                 "\"special\" (pushover/buckling/... results)",
+                 "    \u00b7 \"findings\" (notes from the last run)."}),
+          {param("what", P::String, Value("summary")), param("lc", P::Integer, Value(1)),
+           param("depth", P::Number, Value(0.0)), param("section", P::Integer, Value(1)),
+           param("axial", P::Number, Value(0.0)), param("every", P::Integer, Value(1))}},
+         detail::results_tool});
+    t.push_back(
+        {{"kelvara_export",
+          lines({"Write a report (.xlsx, .docx, .pdf) or data (.json, .csv summary, .kelv project copy).",
+                 "    sections: report section keys (project, options, sections, soils, loads, special, "
+                 "validation, mcurves,",
+                 "    summary, profiles, pycurves); default = all available except the long p-y and M-phi tables.",
+                 "    figures (Word/PDF, as in the GUI Export Report dialog): all, model2d, model3d, sections, "
+                 "charts, special, py, or",
+                 "    one chart kind (y, moment, shear, soil_p, slope, stress, es, ei, curvature). print_increment "
+                 "(1-999 nodes) and",
+                 "    narrow = the report's Output Options."}),
+          {required("path"), param("sections", P::StringListOrNull, Value()),
+           param("figures", P::StringListOrNull, Value()), param("print_increment", P::Integer, Value(1)),
+           param("narrow", P::Boolean, Value(false))}},
+         detail::export_tool});
+    t.push_back(
+        {{"kelvara_command",
+          lines({"Run one text command of the Kelvara Command Line, e.g. \"help\", \"info\", \"edit loads 1 "
+                 "v1=150\", \"run\",",
+                 "    \"results\", \"undo\". Returns ok, the text the GUI would print, and structured data."}),
+          {required("command")}},
+         detail::command_tool});
+    return t;
+}
+
+const std::vector<ToolEntry>& table() {
+    static const std::vector<ToolEntry> entries = make_table();
+    return entries;
+}
+
+const ToolEntry* find_entry(std::string_view name) {
+    for (const ToolEntry& e : table())
+        if (e.info.name == name) return &e;
+    return nullptr;
+}
+
+// Numbers as the input schema declares them: an integer where a real is
+// wanted becomes a real, a whole real where an integer is wanted an
+// integer, so that a call reads and is written the same either way.
+Map with_declared_numbers(const ToolInfo& tool, const Map& given) {
+    Map out = given;
+    for (const ToolParameter& p : tool.parameters) {
+        Value* v = out.get(p.name);
+        if (v == nullptr) continue;
+        if (p.type == ParamType::Number && v->is_int() && !v->is_bool())
+            *v = Value(v->to_double());
+        else if (p.type == ParamType::Integer && v->is_real() && std::isfinite(v->as_real()) &&
+                 std::trunc(v->as_real()) == v->as_real() && std::abs(v->as_real()) < 9.2e18)
+            *v = Value(static_cast<std::int64_t>(v->as_real()));
+    }
+    return out;
+}
+
+// Every parameter with its value: given, else its default. Refuses a name
+// the tool lacks and a required parameter left out, as a call of the tool
+// with those arguments would.
+Map bound_strictly(const ToolInfo& tool, const Map& given) {
+    for (const auto& [name, value] : given) {
+        bool known = false;
+        for (const ToolParameter& p : tool.parameters) known = known || p.name == name;
+        if (!known) throw core::TypeError(tool.name + "() got an unexpected keyword argument '" + name + "'");
+    }
+    Map bound;
+    std::vector<std::string> missing;
+    for (const ToolParameter& p : tool.parameters) {
+        if (const Value* v = given.get(p.name))
+            bound.set(p.name, *v);
+        else if (p.default_value)
+            bound.set(p.name, *p.default_value);
+        else
+            missing.push_back(p.name);
+    }
+    if (!missing.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            if (i) names += missing.size() == 2 ? " and " : i + 1 == missing.size() ? ", and " : ", ";
+            names += "'" + missing[i] + "'";
+        }
+        throw core::TypeError(tool.name + "() missing " + std::to_string(missing.size()) + " required positional " +
+                              (missing.size() == 1 ? "argument: " : "arguments: ") + names);
+    }
+    return bound;
+}
+
+std::vector<ToolParam> pipe_params(const ToolInfo& tool) {
+    std::vector<ToolParam> params;
+    for (const ToolParameter& p : tool.parameters) params.push_back({p.name, p.default_value});
+    return params;
+}
+
+// The output text a history record keeps of a reply.
+std::string history_output(const Value& reply, bool ok) {
+    if (const Value* text = reply.get("text"); text != nullptr && text->is_text()) return text->as_text();
+    if (!ok)
+        if (const Value* error = reply.get("error"); error != nullptr) return core::str(*error);
+    core::JsonWriteOptions options;
+    options.ensure_ascii = false;
+    options.item_separator = ", ";
+    return core::to_json(jsonable(reply), options);
+}
+
+// Records a call this process ran as its equivalent command with source
+// "mcp". The history never makes a call fail: any failure here loses the
+// record and nothing else.
+void record_call(const ToolInfo& tool, const Map& given, const Value& reply) noexcept {
+    try {
+        const std::string command = equivalent_command(tool.name, bound_strictly(tool, given));
+        const std::size_t start = command.find_first_not_of(" \t\n\r\f\v");
+        const std::size_t end = command.find_first_of(" \t\n\r\f\v", start);
+        if (start != std::string::npos && command.substr(start, end - start) == "history") return;
+        bool ok = true;
+        if (reply.is_map())
+            if (const Value* flag = reply.get("ok")) ok = core::truthy(*flag);
+        command_history::record(command, "mcp", ok, history_output(reply, ok));
+    } catch (...) {
+    }
+}
+
+// Runs the tool on the tools' session; user errors become failed replies,
+// anything else leaves the call.
+Value run_here(const ToolEntry& tool, const Map& given) {
+    Session& session = tool_session();
+    try {
+        // Every file the call opens is judged where it really lies.
+        const core::file_safety::GuardScope confined(session.path_check());
+        return tool.body(session, bound_strictly(tool.info, given));
+    } catch (const CommandError& e) {
+        return detail::failed_reply(e);
+    } catch (const std::exception& e) {
+        std::optional<Reply> failed = api::failed_reply(e);
+        if (!failed) throw;
+        return detail::failed_reply(std::move(failed->text));
+    }
+}
+
+}  // namespace
+
+const std::string& instructions() {
+    static const std::string text = lines({
+        "Kelvara analyses laterally loaded piles (p-y method). When the Kelvara window is open, this server",
+        "works on the project in that window (the user sees each change and can undo it); otherwise on its own "
+        "project in memory.",
+        "",
+        "Workflow: kelvara_project(action=\"open\", path=...) or action=\"new\" \u2192 kelvara_model to "
+        "read/change the model \u2192",
+        "kelvara_check \u2192 kelvara_run \u2192 kelvara_results \u2192 kelvara_export.",
+        "Rules: collection items are numbered from 1; values are in the project's unit system (kelvara_project",
+        "action=\"units\" shows the labels); every change can be undone with kelvara_command(\"undo\"). Use",
+        "kelvara_model(action=\"fields\", target=\"section round_concrete\") or target=\"soil soft_clay\" to learn "
+        "parameter keys,",
+        "units and limits before adding sections or soils. kelvara_command runs any text command of the GUI "
+        "Command Line.",
+    });
+    return text;
+}
+
+const std::vector<ToolInfo>& tools() {
+    static const std::vector<ToolInfo> infos = [] {
+        std::vector<ToolInfo> out;
+        for (const ToolEntry& e : table()) out.push_back(e.info);
+        return out;
+    }();
+    return infos;
+}
+
+const ToolInfo* find_tool(std::string_view name) {
+    for (const ToolInfo& t : tools())
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+core::Value call_tool(std::string_view name, const core::Map& arguments) {
+    const ToolEntry* tool = find_entry(name);
+    if (tool == nullptr) throw CommandError("Unknown tool " + std::string(name));
+    std::lock_guard<std::recursive_mutex> hold(call_lock());
+    const Map given = with_declared_numbers(tool->info, arguments);
+
+    bool note = false;
+    if (g_forwarding) {
+        std::optional<Value> answer;
+        try {
+            answer = client_call(tool->info.name, bound_args(pipe_params(tool->info), given));
+        } catch (const core::TypeError& e) {
+            return detail::failed_reply(e.message());
+        }
+        // The window ran and recorded the call; its reply goes back as it is.
+        if (answer) return std::move(*answer);
+        note = !g_window_missing;
+        g_window_missing = true;
+    }
+
+    Value reply = run_here(*tool, given);
+    record_call(tool->info, given, reply);
+    if (note && reply.is_map()) reply.as_map().set("note", Value(NO_WINDOW_NOTE));
+    return reply;
+}
+
+void set_window_forwarding(bool on) {
+    std::lock_guard<std::recursive_mutex> hold(call_lock());
+    g_forwarding = on;
+}
+
+bool window_forwarding() {
+    std::lock_guard<std::recursive_mutex> hold(call_lock());
+    return g_forwarding;
+}
+
+Session& tool_session() {
+    static Session own;
+    std::lock_guard<std::recursive_mutex> hold(call_lock());
+    return g_swapped != nullptr ? *g_swapped : own;
+}
+
+SessionSwap::SessionSwap(Session& session) {
+    call_lock().lock();
+    previous_ = g_swapped;
+    g_swapped = &session;
+}
+
+SessionSwap::~SessionSwap() {
+    g_swapped = previous_;
+    call_lock().unlock();
+}
+
+namespace detail {
+void reset_window_note() {
+    std::lock_guard<std::recursive_mutex> hold(call_lock());
+    g_window_missing = false;
+}
+}  // namespace detail
+
+}  // namespace kelvara::api::mcp

@@ -1,0 +1,155 @@
+// The client's exchange with the window over the local socket.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "api/pipe/window_pipe.h"
+#include "core/base/json.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Only a marker of this user's own counts: another user's file must neither
+// make the client wait nor be deleted by it.
+bool own_marker_exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// One attempt; -1 on any failure, including a socket of another user.
+int try_connect(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return -1;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(addr.sun_path)) return -1;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool send_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        // MSG_NOSIGNAL: a window that has gone must not end this process.
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+enum class Received { Whole, Silent, TooLarge };
+
+// Reads until the buffer ends with a line feed or the window closes its end.
+// The call ends when the window stays silent too long or the reply grows
+// too large, rather than hang or exhaust memory.
+Received receive_reply(int fd, std::string& buffer, const ClientLimits& limits) {
+    constexpr std::size_t kChunk = 65536;
+    char chunk[kChunk];
+    const auto idle_ms = std::chrono::duration_cast<std::chrono::milliseconds>(limits.idle_timeout).count();
+    while (buffer.empty() || buffer.back() != '\n') {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(idle_ms, 1LL << 30)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return Received::Silent;
+        if (ready < 0) return Received::Whole;
+        const ssize_t n = ::recv(fd, chunk, kChunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Received::Whole;
+        if (buffer.size() + static_cast<std::size_t>(n) > limits.max_reply_bytes) return Received::TooLarge;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+    return Received::Whole;
+}
+
+bool only_whitespace(std::string_view bytes) {
+    return bytes.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos;
+}
+
+core::Value failed_reply(std::string error) {
+    core::Map reply;
+    reply.set("ok", false);
+    reply.set("error", core::Value(std::move(error)));
+    return core::Value(std::move(reply));
+}
+
+}  // namespace
+
+std::string too_large_reply_text(std::size_t limit, std::string_view target) {
+    std::string collection = "loadtest";
+    if (!target.empty() && target.find_first_of("[.") == std::string_view::npos) collection = std::string(target);
+    return "The window's answer is larger than the " + std::to_string(limit >> 20) +
+           " MB that a reply through its pipe may take, so none of it is shown. Ask for less: one row with "
+           "action \"get\" and a target such as \"" + collection + "[1]\", or one field of a row such as \"" +
+           collection + "[1].x\".";
+}
+
+namespace detail {
+
+int connect_window(const ClientLimits& limits) {
+    const std::string folder = runtime_folder();
+    if (!is_private_folder(folder)) return -1;
+    const std::string marker = marker_path();
+    bool had_marker = own_marker_exists(marker);
+    if (had_marker) {
+        // A marker whose window is known to be gone costs no wait. It is
+        // deleted while it still names that window, not one started since.
+        const std::optional<long> pid = marker_pid(marker);
+        if (marker_window_gone(marker)) {
+            if (marker_pid(marker) == pid) ::unlink(marker.c_str());
+            had_marker = false;
+        }
+    }
+    const auto wait = had_marker ? limits.marker_wait : std::chrono::duration<double>(0.0);
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(wait);
+    const std::string path = socket_path();
+    for (;;) {
+        if (const int fd = try_connect(path); fd >= 0) return fd;
+        if (Clock::now() >= deadline) {
+            // A marker no window answered for so long was left by a window
+            // that ended without removing it; gone, it costs no later wait.
+            if (had_marker) ::unlink(marker.c_str());
+            return -1;
+        }
+        std::this_thread::sleep_for(limits.retry_pause);
+    }
+}
+
+}  // namespace detail
+
+std::optional<core::Value> client_call(std::string_view tool, const core::Map& args, const ClientLimits& limits) {
+    const std::string request = pipe_request(tool, args, static_cast<long>(::getpid()));
+    const int fd = detail::connect_window(limits);
+    if (fd < 0) return std::nullopt;
+    std::string buffer;
+    // A failed write leaves the buffer empty, which answers as a closed window.
+    const Received received = send_all(fd, request) ? receive_reply(fd, buffer, limits) : Received::Whole;
+    ::close(fd);
+    if (received == Received::TooLarge) {
+        const core::Value* target = args.get("target");
+        return failed_reply(too_large_reply_text(limits.max_reply_bytes,
+                                                 target && target->is_text() ? target->as_text() : std::string()));
+    }
+    if (received == Received::Silent || only_whitespace(buffer)) return failed_reply(std::string(kWindowClosedText));
+    return core::from_json(buffer);
+}
+
+}  // namespace kelvara::api

@@ -1,0 +1,43 @@
+// The handlers of the text commands. Every handler takes the session, the
+// positional words in the order typed and the named values (name and value
+// text, in the order typed), returns a Reply and reports a user error by
+// throwing CommandError; the dispatcher turns that into a failed reply.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "api/text/reply.h"
+
+namespace kelvara::api {
+
+class Session;
+
+using Words = std::vector<std::string>;
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+using Handler = Reply (*)(Session& session, const Words& positional, const NamedValues& named);
+
+// The handler of a command of the command table; nullptr for a command
+// whose handler this build does not have.
+Handler find_handler(std::string_view command);
+
+// The value text of a name among the named values; nullptr when absent.
+const std::string* named_value(const NamedValues& named, std::string_view name);
+
+// A value as get writes it: JSON with its non-ASCII characters as they are,
+// on one line unless `indent` is given.
+std::string json_text(const core::Value& v, std::optional<int> indent = std::nullopt);
+
+// A text view as the reply, or, given a file word, written atomically to
+// that file (made absolute against the current folder, further words
+// ignored) with the reply "<label> written to <path>" and the path as data
+// under "file". A file that exists already is replaced only when the named
+// values say force=yes; otherwise CommandError "<path> already exists. Add
+// force=yes to replace it.".
+Reply text_or_file(const Session& s, const std::string& text, const Words& positional, const NamedValues& named,
+                   std::string_view label);
+
+}  // namespace kelvara::api

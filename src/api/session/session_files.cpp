@@ -1,0 +1,159 @@
+// New, open and save: the project documents of a session. Opening turns
+// every way a file can be unreadable into one sentence naming the file and
+// the reason, and leaves the session as it was; saving goes through the
+// atomic writer, so a failed save never damages the file already there.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "api/text/command_error.h"
+#include "api/files/file_paths.h"
+#include "api/text/json_values.h"
+#include "api/values/model_paths.h"
+#include "api/files/project_file_read.h"
+#include "api/session/session.h"
+#include "api/text/words.h"
+#include "config/constants.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/base/os_error.h"
+#include "core/file_safety/file_safety.h"
+#include "core/input_validation/validated_read.h"
+#include "core/project/project_file.h"
+#include "core/runs/load_scope.h"
+
+namespace kelvara::api {
+
+namespace {
+
+// The system's description of an operating-system error, or its whole text
+// when it carries none (the atomic writer's own sentences).
+std::string session_files_system_text(const std::exception& e) {
+    if (const std::optional<core::OsErrorInfo> info = core::os_error_info(e); info && info->strerror)
+        return *info->strerror;
+    return e.what();
+}
+
+std::string code_point_text(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+// The parsed content of a project file; the session is not touched.
+core::Value read_project_data(const std::string& path) {
+    core::Value data = read_project_file(path);
+    if (const std::optional<SurrogateFinding> bad = first_surrogate(data))
+        throw CommandError("Invalid project data: " + bad->path +
+                           ": the text contains an invalid character (an unpaired surrogate, U+" +
+                           code_point_text(bad->code_point) + ").");
+    return data;
+}
+
+core::Project build_project(const core::Value& data) {
+    static constexpr std::string_view prefix = "Invalid project data";
+    try {
+        return core::input_validation::from_dict(data, true);
+    } catch (const core::ValueError& e) {
+        const std::string text = e.message();
+        if (text.rfind(prefix, 0) == 0) throw CommandError(text);
+        throw CommandError(std::string(prefix) + ": " + text);
+    } catch (const core::TypeError& e) {
+        std::throw_with_nested(CommandError(std::string(prefix) + ": " + e.kind_name() + ": " + e.message()));
+    } catch (const core::RecursionError& e) {
+        throw CommandError(std::string(prefix) + ": " + e.kind_name() + ": " + e.message());
+    }
+}
+
+}  // namespace
+
+core::Map Session::new_project(std::string_view units) {
+    core::Project fresh = blank(units);
+    undo_history().clear();
+    replace_project(std::move(fresh));
+    set_file(std::nullopt);
+    discard_results();
+    set_modified(false);
+    return status();
+}
+
+core::Map Session::open(std::string_view given) {
+    const std::string path = absolute_path(given);
+    check_path(path);
+    if (!config::is_project_file_name(path)) throw CommandError("Kelvara opens project files (*.kelv).");
+    const core::Value data = read_project_data(path);
+    const double version = claimed_format_version(data);
+    core::Project opened = build_project(data);
+    // Derived values are read in step, as every edit keeps them: a file
+    // whose load-scope flags lag behind its tables is analysed with the
+    // flags its tables call for, and shows what the analysis uses.
+    recompute_sections(opened);
+    core::runs::sync_load_flags(opened);
+
+    undo_history().clear();
+    replace_project(std::move(opened));
+    set_file(path);
+    discard_results();
+    set_modified(false);
+
+    core::Map summary = status();
+    std::string warning;
+    if (version > core::project::VDX_FORMAT_VERSION)
+        warning = "Saved by a newer Kelvara (format " + core::format_float(version, "g") +
+                  "); unknown data is dropped when saved.";
+    if (const std::optional<std::string> unsaveable = unsaveable_warning(project()))
+        warning += (warning.empty() ? "" : " ") + *unsaveable;
+    if (!warning.empty()) summary.set("warning", warning);
+    return summary;
+}
+
+std::unique_ptr<Session> Session::open_file(std::string_view path) {
+    auto session = std::make_unique<Session>();
+    session->open(path);
+    return session;
+}
+
+std::string Session::save(std::optional<std::string_view> given) {
+    std::string target;
+    if (given && !given->empty()) {
+        target = std::string(*given);
+    } else if (file()) {
+        target = *file();
+    } else {
+        throw CommandError("No file name: use save <file.kelv>.");
+    }
+    std::string path = absolute_path(target);
+    if (!config::is_project_file_name(path)) path += config::EXT;
+    check_path(path);
+    // The flags are part of what is saved; they follow the tables even when
+    // the write then fails.
+    sync_load_flags();
+    write_project(path);
+    set_file(path);
+    set_modified(false);
+    return path;
+}
+
+void Session::write_project(const std::string& path) {
+    const core::Value data(core::project::to_dict(project()));
+    if (const std::optional<SurrogateFinding> bad = first_surrogate(data))
+        throw CommandError("Cannot save: " + bad->path + " contains an invalid character (an unpaired surrogate, U+" +
+                           code_point_text(bad->code_point) + "); change that text first.");
+    try {
+        core::input_validation::require_reopenable(data);
+    } catch (const core::ValueError& e) {
+        throw CommandError(e.message());
+    }
+    require_openable_size(data);
+    const std::string text = core::project::project_map_to_text(data);
+    try {
+        core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
+    } catch (const std::exception& e) {
+        if (!core::is_os_error(e)) throw;
+        throw CommandError("Cannot write " + path + ": " + session_files_system_text(e));
+    }
+}
+
+}  // namespace kelvara::api

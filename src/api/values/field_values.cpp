@@ -1,0 +1,332 @@
+#include "api/values/field_values.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/text/command_error.h"
+#include "api/values/value_words.h"
+#include "api/values/vocabulary.h"
+#include "api/text/words.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/catalog/prestress_force.h"
+#include "core/convert/record_maps.h"
+#include "core/input_validation/rules.h"
+#include "core/input_validation/tables.h"
+#include "core/project/records.h"
+#include "core/sections/registry.h"
+#include "core/soil_models/registry.h"
+#include "core/units/units.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Value;
+using core::fieldspec::FieldKind;
+using core::fieldspec::FieldSpec;
+using core::project::ConstRecordRef;
+using core::project::FieldType;
+using core::project::Reflect;
+
+bool is_empty_value(const Value& v) {
+    return v.is_none() || (v.is_text() && is_empty_word(ascii_lower(core::strip(v.as_text()))));
+}
+
+Value checked_number(const FieldSpec& spec, Value x) {
+    if (auto phrase = core::input_validation::spec_value_error(x, spec))
+        throw CommandError(spec.key + " " + *phrase + " (got " + core::format_float(x.to_double(), ".6g") + ").");
+    return x;
+}
+
+Value choice_value(const FieldSpec& spec, const Value& v) {
+    const std::string given = text_form(v);
+    if (spec.choices.empty()) return given;
+    const std::string_view trimmed = core::strip(given);
+    const std::string wanted = ascii_lower(trimmed);
+    for (const auto& c : spec.choices)
+        if (ascii_lower(text_form(c.value)) == wanted || ascii_lower(c.label) == wanted) return c.value;
+    // Free-choice keys, the default and bundle codes are valid beyond the list.
+    if (!core::input_validation::spec_value_error(Value(std::string(trimmed)), spec)) return std::string(trimmed);
+    std::string message = "'" + given + "' is not a valid choice for " + spec.key + ". Choices: ";
+    for (std::size_t i = 0; i < spec.choices.size(); ++i) {
+        if (i) message += ", ";
+        message += text_form(spec.choices[i].value) + " (" + spec.choices[i].label + ")";
+    }
+    throw CommandError(message);
+}
+
+bool is_load_type_field(std::string_view record, std::string_view name) {
+    return (record == "PileHeadLoad" && name == "load_type") || (record == "SpecialAnalyses" && name == "sd_load_type");
+}
+
+// "; 1 = shear + moment (vm, shear-moment); 2 = ..." after a refused load type.
+std::string load_type_detail(std::string_view record, std::string_view name) {
+    return is_load_type_field(record, name) ? "; " + load_type_listing() : "";
+}
+
+// The counts of the program options and of the analyses: a number of
+// increments, cycles, iterations, lengths or thrusts. One that cannot be a
+// count (below 0, or past what a count is held in) is refused where it is
+// typed; 0 is kept, as the analyses read some zeros as their defaults, and
+// the model check holds each count to its own limits.
+constexpr std::int64_t LARGEST_COUNT = 2147483647;
+
+bool is_count_field(const core::project::RecordInfo& record, std::string_view name) {
+    if (record.name == "ProgramOptions")
+        return name == "n_cycles" || name == "n_increments" || name == "max_iterations";
+    return core::input_validation::COUNT_LIMITS().count({record.name, std::string(name)}) > 0;
+}
+
+// The quantity of a plain record field as the unit conversion reads it.
+std::string_view field_quantity(const core::project::RecordInfo& record, std::string_view name) {
+    using namespace core::convert;
+    const std::pair<std::string_view, DimMap> maps[] = {
+        {"Project", DIM_PROJECT},           {"ProgramOptions", DIM_OPTIONS},  {"Layer", DIM_LAYER},
+        {"PyModifier", DIM_PYMOD},          {"DistLoadSegment", DIM_DISTLOAD}, {"SoilMovementPoint", DIM_SOILMOVE},
+        {"ConcentratedLoad", DIM_CONCLOAD}, {"SpecialAnalyses", DIM_SPECIAL}, {"LRFDLoad", DIM_LRFDLOAD},
+        {"LRFDCase", DIM_LRFDCASE},         {"NonlinearEI", DIM_NONLINEAR_EI},
+    };
+    for (const auto& [record_name, map] : maps) {
+        if (record.name != record_name) continue;
+        for (const DimEntry& e : map)
+            if (e.field == name) return e.dim.value_or("");
+    }
+    if (record.name == "Section" && (name == "top" || name == "bottom")) return "depth";
+    if (record.name == "SoilMaterial" && (name == "gamma_unsat" || name == "gamma_sat")) return "unit_weight_soil";
+    if (record.name == "PileHeadLoad" && name == "axial") return "force";
+    return "";
+}
+
+// The number before a unit typed after it ("5 kN", "50mm", "-1.5e3 m"): the
+// digits, point, comma and exponent from the start, when a letter follows.
+std::optional<std::string> number_before_unit(std::string_view text) {
+    text = core::strip(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.' || text[i] == ',')) {
+        digits = digits || (text[i] >= '0' && text[i] <= '9');
+        ++i;
+    }
+    if (!digits) return std::nullopt;
+    if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-') ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+            i = j;
+        }
+    }
+    const std::string_view rest = core::strip(text.substr(i));
+    const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c & 0x80); };
+    if (rest.empty() || !is_letter(rest.front())) return std::nullopt;
+    return std::string(text.substr(0, i));
+}
+
+}  // namespace
+
+std::string field_unit(const core::project::RecordInfo& record, std::string_view name, std::string_view units,
+                       std::optional<std::int64_t> load_type) {
+    if (record.name == "PileHeadLoad" && load_type && *load_type >= 1 && *load_type <= 5) {
+        if (name == "v1") return base_unit(units, core::convert::head_v1_dim(*load_type));
+        if (name == "v2") {
+            const std::string_view quantity = core::convert::head_v2_dim(*load_type);
+            if (quantity.empty()) return "rad";
+            return base_unit(units, quantity) + (*load_type == 3 ? "/rad" : "");
+        }
+    }
+    if (record.name == "PileHeadLoad" && name == "v1")
+        return base_unit(units, "force") + " (load types 1-3) or " + base_unit(units, "length") + " (types 4, 5)";
+    if (record.name == "PileHeadLoad" && name == "v2")
+        return base_unit(units, "moment") + " (load types 1, 4), rad (types 2, 5) or " + base_unit(units, "moment") +
+               "/rad (type 3)";
+    const std::string_view quantity = field_quantity(record, name);
+    return quantity.empty() ? std::string() : base_unit(units, quantity);
+}
+
+std::optional<CommandError> unit_typed(std::string_view path, std::string_view unit, const Value& given) {
+    if (unit.empty() || !given.is_text()) return std::nullopt;
+    const std::optional<std::string> number = number_before_unit(given.as_text());
+    if (!number) return std::nullopt;
+    return CommandError(std::string(path) + " is in " + std::string(unit) + ": type the number alone, e.g. " +
+                        *number);
+}
+
+Value list_items(std::string_view name, const Value& list, std::string_view path) {
+    const auto& items = core::input_validation::ITEMS();
+    const auto it = items.find(name);
+    // A list of pairs ([depth, movement] each) takes its numbers typed as
+    // texts as a list of numbers does.
+    const bool pairs = core::input_validation::PAIR_LIST_FIELDS().contains(name);
+    if (!list.is_list() ||
+        (!pairs && (it == items.end() || it->second.kind != core::input_validation::DeclType::Kind::Real)))
+        return list;
+    const auto read = [&](Value& item, const std::string& place) {
+        if (item.is_text()) item = naming_refusals(place, name, [&] { return Value(read_float(item)); });
+    };
+    core::List out = list.as_list();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::string place = std::string(path) + "[" + std::to_string(i + 1) + "]";
+        if (!pairs) {
+            read(out[i], place);
+        } else if (out[i].is_list()) {
+            core::List pair = out[i].as_list();
+            for (std::size_t j = 0; j < pair.size(); ++j) read(pair[j], place + "[" + std::to_string(j + 1) + "]");
+            out[i] = Value(std::move(pair));
+        }
+    }
+    return Value(std::move(out));
+}
+
+std::int64_t load_type_of(const Value& value, std::string_view path) {
+    if (!value.is_bool())
+        if (const auto word = load_type_word(ascii_lower(core::strip(text_form(value))))) return *word;
+    std::optional<std::int64_t> number;
+    if (!value.is_bool()) {
+        try {
+            number = read_int(value);
+        } catch (const CommandError&) {
+            // What is neither a load type's number nor its word is answered
+            // with both.
+        }
+    }
+    if (number && !load_type_name(*number).empty()) return *number;
+    std::vector<std::string> numbers;
+    for (const auto& [n, label] : load_types()) numbers.push_back(std::to_string(n));
+    throw CommandError(std::string(path) + " must be one of: " + joined(numbers) + " (got " + core::repr(value) +
+                       "); " + load_type_listing() + ".");
+}
+
+CommandError refusal_naming(std::string_view field, std::string_view key, const CommandError& e) {
+    // "Soil 9 does not exist" names the soil field, "Load type must be"
+    // load_type.
+    const std::string message = ascii_lower(e.what());
+    std::string spoken = ascii_lower(key);
+    std::replace(spoken.begin(), spoken.end(), '_', ' ');
+    const auto is_name_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    const auto names = [&](const std::string& word) {
+        for (std::size_t at = message.find(word); !word.empty() && at != std::string::npos;
+             at = message.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if ((at == 0 || !is_name_char(message[at - 1])) && (end == message.size() || !is_name_char(message[end])))
+                return true;
+        }
+        return false;
+    };
+    if (names(ascii_lower(key)) || names(spoken)) return e;
+    return CommandError(std::string(field) + ": " + e.what(), e.data());
+}
+
+Value spec_value(const FieldSpec& spec, const Value& v, std::string_view units) {
+    switch (spec.kind) {
+        case FieldKind::Bool: return naming_refusals(spec.key, spec.key, [&] { return read_bool(v); });
+        case FieldKind::Int:
+        case FieldKind::Float:
+            if (!units.empty() && !spec.unit.empty())
+                if (auto refusal = unit_typed(spec.key, base_unit(units, spec.unit), v)) throw *refusal;
+            if (spec.kind == FieldKind::Int)
+                return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_int(v); }));
+            return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_float(v); }));
+        case FieldKind::Choice: return choice_value(spec, v);
+        case FieldKind::Text: break;
+    }
+    return text_form(v);
+}
+
+Value section_parameter_value(std::string_view key, const core::Map& params, const Value& v, std::string_view units) {
+    if (key != "ps_force" || !v.is_text() || core::strip(v.as_text()) != SEVENTY_PERCENT_WORD) return v;
+    return Value(core::catalog::seventy_percent_prestress_force(params, units));
+}
+
+Value like(const Value& old, const Value& v) {
+    switch (old.kind()) {
+        case Value::Kind::Bool: return read_bool(v);
+        case Value::Kind::Int:
+        case Value::Kind::BigInt: return read_int(v);
+        case Value::Kind::Real: return read_float(v);
+        case Value::Kind::None:
+            if (v.is_none() || is_empty_word(ascii_lower(core::strip(text_form(v))))) return Value();
+            try {
+                return read_float(v);
+            } catch (const CommandError&) {
+                return text_form(v);
+            }
+        case Value::Kind::Text: return text_form(v);
+        case Value::Kind::List:
+        case Value::Kind::Map:
+            if (v.is_list() || v.is_map()) return v;
+            try {
+                return core::from_json(text_form(v));
+            } catch (const core::ValueError&) {
+                throw CommandError("Expected JSON for this list/table value, got '" + text_form(v) + "'.");
+            }
+    }
+    return v;
+}
+
+Value field_value(ConstRecordRef obj, std::string_view name, const Value& old, const Value& value,
+                  std::string_view path) {
+    return field_value(obj.info(), name, old, value, path);
+}
+
+Value field_value(const core::project::RecordInfo& record, std::string_view name, const Value& old,
+                  const Value& value, std::string_view path) {
+    const core::project::FieldInfo* field = record.field(name);
+    const bool three_state =
+        core::input_validation::TRI_STATE_FIELDS().count({record.name, std::string(name)}) > 0;
+    const bool may_be_none = field && (field->type == FieldType::OptInt || field->type == FieldType::OptReal);
+    if (is_empty_value(value) && (three_state || may_be_none)) return Value();
+
+    const FieldType type = field ? field->type : FieldType::Any;
+    const Value result = naming_refusals(path, name, [&]() -> Value {
+        if (three_state || type == FieldType::Bool) return read_bool(value);
+        if (is_load_type_field(record.name, name)) return Value(load_type_of(value, path));
+        if (type == FieldType::Int || type == FieldType::OptInt) return read_int(value);
+        if (type == FieldType::Real || type == FieldType::OptReal) return read_float(value);
+        if (type == FieldType::Text) return value.is_none() ? std::string() : text_form(value);
+        if (type == FieldType::ValueList) return list_items(name, like(old, value), path);
+        return like(old, value);
+    });
+
+    if (auto phrase = core::input_validation::code_error(record, name, result))
+        throw CommandError(std::string(path) + " " + *phrase + " (got " + core::repr(value) + ")" +
+                           load_type_detail(record.name, name) + ".");
+    if (result.is_small_int() && (result.as_int() < 0 || result.as_int() > LARGEST_COUNT) &&
+        is_count_field(record, name))
+        throw CommandError(std::string(path) + " must be a whole number from 0 to " + std::to_string(LARGEST_COUNT) +
+                           " (got " + core::repr(value) + ").");
+    return result;
+}
+
+const FieldSpec* spec_for(ConstRecordRef owner, std::string_view key) {
+    const core::fieldspec::TypeSpec* type = nullptr;
+    const bool is_section = &owner.info() == &Reflect<core::project::Section>::info();
+    if (is_section) {
+        type = &core::sections::get(owner.info().field("type_key")->get(owner).as_text());
+    } else if (&owner.info() == &Reflect<core::project::SoilMaterial>::info()) {
+        type = &core::soil_models::get(owner.info().field("model_key")->get(owner).as_text());
+    } else {
+        return nullptr;
+    }
+    for (const auto& f : type->fields)
+        if (f.key == key) return &f;
+    return is_section ? core::sections::option_field(key) : nullptr;
+}
+
+std::string base_unit(std::string_view system, std::string_view quantity) {
+    static const std::pair<std::string_view, std::string_view> STORED_AS[] = {
+        {"depth", "length"},  {"cohesion", "stress"}, {"unit_weight_soil", "unit_weight"}, {"force_k", "force"},
+        {"moment_k", "moment"}, {"ei_k", "ei"},       {"stress_k", "stress"}};
+    for (const auto& [display, stored] : STORED_AS)
+        if (quantity == display) return core::units::u(system, stored);
+    return core::units::u(system, quantity);
+}
+
+}  // namespace kelvara::api
