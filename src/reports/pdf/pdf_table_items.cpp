@@ -14,6 +14,7 @@
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/pdf_shaped_text.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 namespace {
@@ -172,6 +173,9 @@ struct Geometry {
     // Of the fonts on the PDF writer, which measures and draws.
     QFontMetricsF body_metrics{QFont()};
     QFontMetricsF head_metrics{QFont()};
+    // Of the same fonts, each text shaped once for measuring and drawing.
+    mutable ShapedTexts body_shapes;
+    mutable ShapedTexts head_shapes;
     // The cells of the row drawn last, in lines: a row taller than a page
     // is drawn once on each of its pages, and broken into lines once.
     std::size_t drawn_row = static_cast<std::size_t>(-1);
@@ -207,7 +211,12 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
     painter.drawRects(cells.data(), static_cast<int>(cells.size()));
     painter.setPen(look.ink);
     painter.setFont(*look.font);
-    const QFontMetricsF& metrics = look.font == &g.head ? g.head_metrics : g.body_metrics;
+    const bool head = look.font == &g.head;
+    const QFontMetricsF& metrics = head ? g.head_metrics : g.body_metrics;
+    ShapedTexts& shapes = head ? g.head_shapes : g.body_shapes;
+    // The plain lines of the row's cells are drawn together; a line that
+    // needs a layout of its own is drawn in its turn, after those before it.
+    GlyphBatch batch;
     for (std::size_t c = 0; c < cells.size() && c < lines.size(); ++c) {
         const QStringList& cell = lines[c];
         const double inner = g.widths[c] - 2 * CELL_PADDING - CELL_BORDER;
@@ -218,17 +227,24 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
             const double line_top = top_of(at);
             double left = cells[c].left() + CELL_BORDER + CELL_PADDING;
             const CellLine laid = cell_line(cell[k], *look.font, painter.device());
+            const ShapedText* shaped = laid.layout ? nullptr : &shapes(cell[k]);
             if (align[c] & (Qt::AlignRight | Qt::AlignHCenter)) {
                 const double width = laid.layout ? laid.width
                                      : cell.size() == 1 && c < widths.size() && widths[c] >= 0
                                          ? widths[c]
-                                         : metrics.horizontalAdvance(cell[k]);
+                                         : shaped->width;
                 const double room = inner - width;
                 left += align[c] & Qt::AlignRight ? room : room / 2;
             }
+            if (shaped) {
+                batch.add(*shaped, QPointF(left, y + line_top - from + metrics.ascent()));
+                continue;
+            }
+            batch.draw(painter);
             draw_cell_line(painter, laid, cell[k], QPointF(left, y + line_top - from), metrics.ascent());
         }
     }
+    batch.draw(painter);
 }
 
 bool has_line_feed(const Cell& cell) {
@@ -315,6 +331,8 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
             least[c] = std::max(least[c], frame + min_width(text, head, false));
             most[c] = std::max(most[c], frame + head.horizontalAdvance(text));
         }
+        g->body_shapes = ShapedTexts(g->body, &device);
+        g->head_shapes = ShapedTexts(g->head, &device);
         natural.clear();
         natural.reserve(table.rows.size() * n);
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -326,7 +344,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
                     continue;
                 }
                 const QString text = QString::fromStdString(cell_text(row[c]));
-                const double w = body.horizontalAdvance(text);
+                const double w = g->body_shapes(text).width;
                 natural.push_back(static_cast<float>(w));
                 most[c] = std::max(most[c], frame + w);
                 const bool number = is_number_cell(row[c]);
@@ -336,12 +354,26 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
             }
         }
     };
+    // The numbers alone, whose widths decide whether the fonts are made
+    // smaller further: the texts are shaped in the fonts the table keeps.
+    const auto measure_numbers = [&] {
+        const QFontMetricsF body(g->body, &device);
+        fixed.assign(n, frame);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            if ((r & 255) == 0) check_cancel();
+            const Row& row = table.rows[r];
+            for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
+                if (is_number_cell(row[c]))
+                    fixed[c] = std::max(fixed[c], frame + body.horizontalAdvance(QString::fromStdString(cell_text(row[c]))));
+        }
+    };
     const auto sum = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
     measure();
+    bool shrunk = false;
     // Columns whose numbers do not fit side by side (a number broken over
     // two lines reads as two): the table's fonts made smaller until they
     // do. Widths do not shrink in proportion to the font (its glyphs keep
-    // to whole pixels), so the cells are measured again in each smaller
+    // to whole pixels), so the numbers are measured again in each smaller
     // font. Words never make a table smaller: one wider than its share of
     // the page is broken inside its cell at the table's own size.
     for (int shrink = 0; shrink < 3 && sum(fixed) > width; ++shrink) {
@@ -351,8 +383,10 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         g->body.setPointSizeF(g->body.pointSizeF() * factor);
         g->head.setPointSizeF(g->head.pointSizeF() * factor);
         g->line = line_height(g->body, device, 1.35);
-        measure();
+        measure_numbers();
+        shrunk = true;
     }
+    if (shrunk) measure();
     // Numbers too wide for the page even so are broken as words are, rather
     // than drawn beyond its edge.
     g->break_numbers = sum(fixed) > width;

@@ -1,0 +1,73 @@
+#include "reports/pdf/pdf_shaped_text.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace kelvara::reports::pdf::flow::detail {
+namespace {
+
+// A place as the layout engine keeps it, in 1/64 of a unit cut towards
+// zero: a plain drawing puts its first glyph there and the rest at whole
+// advances from it, so glyphs added to a place so kept land where the
+// drawing puts them.
+double engine_place(double at) { return std::trunc(at * 64.0) / 64.0; }
+
+}  // namespace
+
+const ShapedText& ShapedTexts::operator()(const QString& text) {
+    if (const auto found = known_.constFind(text); found != known_.constEnd()) return *found;
+    ShapedText shaped;
+    // Laid out as a plain drawing lays it out: left to right, on one line.
+    QTextLayout layout(text, font_);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    // Kept past the layout: the glyph runs would shape the text again.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setPosition(QPointF(0.0, 0.0));
+    layout.endLayout();
+    if (line.isValid()) {
+        shaped.width = line.horizontalAdvance();
+        const double ascent = line.ascent();
+        for (QGlyphRun run : line.glyphRuns()) {
+            QList<QPointF> places = run.positions();
+            for (QPointF& p : places) p.ry() -= ascent;
+            run.setPositions(places);
+            shaped.runs.push_back(run);
+        }
+    }
+    return *known_.insert(text, std::move(shaped));
+}
+
+void GlyphBatch::add(const ShapedText& shaped, QPointF origin) {
+    const QPointF at(engine_place(origin.x()), engine_place(origin.y()));
+    for (const QGlyphRun& run : shaped.runs) {
+        const QRawFont font = run.rawFont();
+        auto into = runs_.begin();
+        while (into != runs_.end() && !(into->font == font)) ++into;
+        if (into == runs_.end()) into = runs_.insert(runs_.end(), Pending{font, {}, {}});
+        into->glyphs.append(run.glyphIndexes());
+        for (const QPointF& p : run.positions()) into->places.push_back(at + p);
+    }
+}
+
+void GlyphBatch::draw(QPainter& painter) {
+    for (Pending& pending : runs_) {
+        if (pending.glyphs.isEmpty()) continue;
+        QGlyphRun run;
+        run.setRawFont(pending.font);
+        run.setGlyphIndexes(pending.glyphs);
+        run.setPositions(pending.places);
+        painter.drawGlyphRun(QPointF(0.0, 0.0), run);
+    }
+    runs_.clear();
+}
+
+}  // namespace kelvara::reports::pdf::flow::detail
