@@ -20,6 +20,10 @@ double engine_place(double at) { return std::trunc(at * 64.0) / 64.0; }
 
 const ShapedText& ShapedTexts::operator()(const QString& text) {
     if (const auto found = known_.constFind(text); found != known_.constEnd()) return *found;
+    return *known_.insert(text, shape(text));
+}
+
+ShapedText ShapedTexts::shape(const QString& text) const {
     ShapedText shaped;
     // Laid out as a plain drawing lays it out: left to right, on one line.
     QTextLayout layout(text, font_);
@@ -43,18 +47,56 @@ const ShapedText& ShapedTexts::operator()(const QString& text) {
             shaped.runs.push_back(run);
         }
     }
-    return *known_.insert(text, std::move(shaped));
+    return shaped;
+}
+
+double ShapedCells::add(const QString& text) {
+    if (first_run_.empty()) first_run_.push_back(0);
+    if (text.isEmpty()) {
+        first_run_.push_back(runs_.size());
+        return 0.0;
+    }
+    const ShapedText shaped = shapes_.shape(text);
+    for (const QGlyphRun& run : shaped.runs) {
+        const QRawFont font = run.rawFont();
+        std::size_t f = 0;
+        while (f < fonts_.size() && !(fonts_[f] == font)) ++f;
+        if (f == fonts_.size()) fonts_.push_back(font);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        runs_.push_back({f, glyphs_.size(), static_cast<std::size_t>(glyphs.size())});
+        glyphs_.insert(glyphs_.end(), glyphs.begin(), glyphs.end());
+        places_.insert(places_.end(), places.begin(), places.end());
+    }
+    first_run_.push_back(runs_.size());
+    return shaped.width;
+}
+
+GlyphBatch::Pending& GlyphBatch::pending(const QRawFont& font) {
+    auto into = runs_.begin();
+    while (into != runs_.end() && !(into->font == font)) ++into;
+    if (into == runs_.end()) into = runs_.insert(runs_.end(), Pending{font, {}, {}});
+    return *into;
 }
 
 void GlyphBatch::add(const ShapedText& shaped, QPointF origin) {
     const QPointF at(engine_place(origin.x()), engine_place(origin.y()));
     for (const QGlyphRun& run : shaped.runs) {
-        const QRawFont font = run.rawFont();
-        auto into = runs_.begin();
-        while (into != runs_.end() && !(into->font == font)) ++into;
-        if (into == runs_.end()) into = runs_.insert(runs_.end(), Pending{font, {}, {}});
-        into->glyphs.append(run.glyphIndexes());
-        for (const QPointF& p : run.positions()) into->places.push_back(at + p);
+        Pending& into = pending(run.rawFont());
+        into.glyphs.append(run.glyphIndexes());
+        for (const QPointF& p : run.positions()) into.places.push_back(at + p);
+    }
+}
+
+void GlyphBatch::add(const ShapedCells& cells, std::size_t index, QPointF origin) {
+    const QPointF at(engine_place(origin.x()), engine_place(origin.y()));
+    for (std::size_t r = cells.first_run_[index]; r < cells.first_run_[index + 1]; ++r) {
+        const ShapedCells::Run& run = cells.runs_[r];
+        Pending& into = pending(cells.fonts_[run.font]);
+        for (std::size_t k = run.first; k < run.first + run.count; ++k) {
+            into.glyphs.push_back(cells.glyphs_[k]);
+            into.places.push_back(at + cells.places_[k]);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 class QPainter;
@@ -38,10 +39,39 @@ public:
     // device makes its own, and looks its font files up again each time.
     ShapedTexts(const QFont& font, QPaintDevice* device) : font_(font, device) {}
     const ShapedText& operator()(const QString& text);
+    // The text shaped, not kept.
+    ShapedText shape(const QString& text) const;
 
 private:
     QFont font_;
     QHash<QString, ShapedText> known_;
+};
+
+// The texts of a table's cells in one font, shaped in turn and kept in a
+// few flat arrays rather than as a glyph run each: a report holds a
+// hundred thousand of them, whose runs cost more to make and free than to
+// shape.
+class ShapedCells {
+public:
+    ShapedCells() = default;
+    ShapedCells(const QFont& font, QPaintDevice* device) : shapes_(font, device) {}
+    // Shapes the next cell's text: its width.
+    double add(const QString& text);
+    std::size_t size() const { return first_run_.empty() ? 0 : first_run_.size() - 1; }
+
+private:
+    friend class GlyphBatch;
+    struct Run {
+        std::size_t font;   // in fonts_
+        std::size_t first;  // in glyphs_ and places_
+        std::size_t count;
+    };
+    ShapedTexts shapes_;
+    std::vector<QRawFont> fonts_;
+    std::vector<Run> runs_;
+    std::vector<std::size_t> first_run_;  // each cell's first run, and the end
+    std::vector<quint32> glyphs_;
+    std::vector<QPointF> places_;
 };
 
 // Glyphs gathered from several texts of one ink and drawn together.
@@ -50,6 +80,8 @@ public:
     // Adds the glyphs of `shaped` with the left end of its baseline at
     // `origin`.
     void add(const ShapedText& shaped, QPointF origin);
+    // Adds the glyphs of cell `index` of `cells` likewise.
+    void add(const ShapedCells& cells, std::size_t index, QPointF origin);
     // Draws what was added, in the painter's pen, and empties the batch.
     void draw(QPainter& painter);
 
@@ -59,6 +91,7 @@ private:
         QList<quint32> glyphs;
         QList<QPointF> places;
     };
+    Pending& pending(const QRawFont& font);
     std::vector<Pending> runs_;  // one per font
 };
 

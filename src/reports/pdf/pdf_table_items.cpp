@@ -173,7 +173,10 @@ struct Geometry {
     // Of the fonts on the PDF writer, which measures and draws.
     QFontMetricsF body_metrics{QFont()};
     QFontMetricsF head_metrics{QFont()};
-    // Of the same fonts, each text shaped once for measuring and drawing.
+    // Of the same fonts, each body cell shaped once for measuring and
+    // drawing, row by row; the header's lines and the lines of a cell
+    // broken into several, shaped when they are first drawn.
+    ShapedCells body_cells;
     mutable ShapedTexts body_shapes;
     mutable ShapedTexts head_shapes;
     // The cells of the row drawn last, in lines: a row taller than a page
@@ -193,10 +196,13 @@ struct RowLook {
 // Draws the part [from, to) of a row whose cells hold `lines`: its fill,
 // its cells' edges and its text, each in one go, as the PDF's drawing state
 // changes cost more than the drawing.
-// `widths` holds the measured width of each cell on one line, or -1.
+// `widths` holds the measured width of each cell on one line, or -1;
+// `first_cell`, the place of the row's first cell in g.body_cells, or
+// NO_CELLS.
+constexpr std::size_t NO_CELLS = static_cast<std::size_t>(-1);
 void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringList>& lines,
               const std::vector<double>& widths, const std::vector<Qt::Alignment>& align, const RowLook& look,
-              double y, double from, double to) {
+              double y, double from, double to, std::size_t first_cell) {
     const double height = to - from;
     double total = 0.0;
     std::vector<QRectF> cells;
@@ -227,17 +233,22 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
             const double line_top = top_of(at);
             double left = cells[c].left() + CELL_BORDER + CELL_PADDING;
             const CellLine laid = cell_line(cell[k], *look.font, painter.device());
-            const ShapedText* shaped = laid.layout ? nullptr : &shapes(cell[k]);
+            // A cell on one line is the text it was measured by.
+            const bool whole = cell.size() == 1 && c < widths.size() && widths[c] >= 0;
+            const bool kept = whole && first_cell != NO_CELLS;
+            const ShapedText* shaped = laid.layout || kept ? nullptr : &shapes(cell[k]);
             if (align[c] & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const double width = laid.layout ? laid.width
-                                     : cell.size() == 1 && c < widths.size() && widths[c] >= 0
-                                         ? widths[c]
-                                         : shaped->width;
+                const double width = laid.layout ? laid.width : whole ? widths[c] : shaped->width;
                 const double room = inner - width;
                 left += align[c] & Qt::AlignRight ? room : room / 2;
             }
+            const QPointF origin(left, y + line_top - from + metrics.ascent());
+            if (kept && !laid.layout) {
+                batch.add(g.body_cells, first_cell + c, origin);
+                continue;
+            }
             if (shaped) {
-                batch.add(*shaped, QPointF(left, y + line_top - from + metrics.ascent()));
+                batch.add(*shaped, origin);
                 continue;
             }
             batch.draw(painter);
@@ -331,6 +342,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
             least[c] = std::max(least[c], frame + min_width(text, head, false));
             most[c] = std::max(most[c], frame + head.horizontalAdvance(text));
         }
+        g->body_cells = ShapedCells(g->body, &device);
         g->body_shapes = ShapedTexts(g->body, &device);
         g->head_shapes = ShapedTexts(g->head, &device);
         natural.clear();
@@ -339,12 +351,12 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
             if ((r & 255) == 0) check_cancel();
             const Row& row = table.rows[r];
             for (std::size_t c = 0; c < n; ++c) {
+                const QString text = c < row.size() ? QString::fromStdString(cell_text(row[c])) : QString();
+                const double w = g->body_cells.add(text);
                 if (c >= row.size()) {
                     natural.push_back(0.0F);
                     continue;
                 }
-                const QString text = QString::fromStdString(cell_text(row[c]));
-                const double w = g->body_shapes(text).width;
                 natural.push_back(static_cast<float>(w));
                 most[c] = std::max(most[c], frame + w);
                 const bool number = is_number_cell(row[c]);
@@ -410,7 +422,8 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     header.table_header = true;
     header.draw = [g, centred](QPainter& painter, double y, double from, double to) {
         draw_row(painter, *g, g->header_lines, {}, centred,
-                 {colour(palette::HEAD_BG), QColor(0x8F, 0xA5, 0xB5), QColor(0x1F, 0x36, 0x48), &g->head}, y, from, to);
+                 {colour(palette::HEAD_BG), QColor(0x8F, 0xA5, 0xB5), QColor(0x1F, 0x36, 0x48), &g->head}, y, from, to,
+                 NO_CELLS);
     };
     items.push_back(std::move(header));
 
@@ -425,11 +438,11 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         Item item = row_item(lines, g->line);
         item.table = table_index;
         if (r + 1 == table.rows.size()) item.margin_bottom = TABLE_MARGIN_BOTTOM;
-        item.draw = [g, r, frame](QPainter& painter, double y, double from, double to) {
+        item.draw = [g, r, n, frame](QPainter& painter, double y, double from, double to) {
             break_row(*g, r, frame);
             const QColor fill = r % 2 == 1 ? colour(palette::STRIPE) : QColor(Qt::white);
             draw_row(painter, *g, g->drawn_lines, g->drawn_widths, g->align,
-                     {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y, from, to);
+                     {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y, from, to, r * n);
         };
         items.push_back(std::move(item));
     }

@@ -38,10 +38,12 @@ TEST(ShapedCellText, WidthIsThatOfAPlainDrawing) {
     const auto writer = pdf_writer((dir.path() / "widths.pdf").string());
     for (const QFont& font : {report_font(7.5), report_font(7.5, QFont::DemiBold), report_font(5.3)}) {
         ShapedTexts shapes(font, writer.get());
+        ShapedCells cells(font, writer.get());
         const QFontMetricsF metrics(font, writer.get());
         for (const char* text : TEXTS) {
             const QString s = QString::fromUtf8(text);
             EXPECT_EQ(shapes(s).width, metrics.horizontalAdvance(s)) << text;
+            EXPECT_EQ(cells.add(s), metrics.horizontalAdvance(s)) << text;
             // Asked again, the same shaping.
             EXPECT_EQ(&shapes(s), &shapes(s)) << text;
         }
@@ -64,7 +66,8 @@ std::vector<Word> words_of_page(const std::string& path, int page) {
 }
 
 // The texts drawn one by one on the first page and gathered in one batch
-// on the second: every word reads back in the same box, in the same order.
+// on the second and third: every word reads back in the same box, in the
+// same order.
 TEST(ShapedCellText, ABatchDrawsEachGlyphWhereAPlainDrawingDoes) {
     ASSERT_TRUE(have_poppler()) << "poppler-utils is not installed";
     testing::ensure_gui_application();
@@ -87,14 +90,23 @@ TEST(ShapedCellText, ABatchDrawsEachGlyphWhereAPlainDrawingDoes) {
         GlyphBatch batch;
         for (std::size_t k = 0; k < std::size(TEXTS); ++k) batch.add(shapes(QString::fromUtf8(TEXTS[k])), place(k));
         batch.draw(painter);
+        // And once more from the cells of a table, kept in their arrays.
+        writer->newPage();
+        ShapedCells cells(font, writer.get());
+        for (const char* text : TEXTS) cells.add(QString::fromUtf8(text));
+        ASSERT_EQ(cells.size(), std::size(TEXTS));
+        for (std::size_t k = 0; k < std::size(TEXTS); ++k) batch.add(cells, k, place(k));
+        batch.draw(painter);
     }
     const std::vector<Word> alone = words_of_page(path, 1);
-    const std::vector<Word> together = words_of_page(path, 2);
     ASSERT_GT(alone.size(), std::size(TEXTS));
-    ASSERT_EQ(together.size(), alone.size());
-    for (std::size_t k = 0; k < alone.size(); ++k) {
-        EXPECT_EQ(together[k].text, alone[k].text) << k;
-        EXPECT_EQ(together[k].box, alone[k].box) << alone[k].text;
+    for (const int page : {2, 3}) {
+        const std::vector<Word> together = words_of_page(path, page);
+        ASSERT_EQ(together.size(), alone.size()) << page;
+        for (std::size_t k = 0; k < alone.size(); ++k) {
+            EXPECT_EQ(together[k].text, alone[k].text) << page << " " << k;
+            EXPECT_EQ(together[k].box, alone[k].box) << page << " " << alone[k].text;
+        }
     }
 }
 
