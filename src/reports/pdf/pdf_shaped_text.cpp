@@ -51,12 +51,12 @@ ShapedText ShapedTexts::shape(const QString& text) const {
 }
 
 double ShapedCells::add(const QString& text) {
-    if (first_run_.empty()) first_run_.push_back(0);
-    if (text.isEmpty()) {
-        first_run_.push_back(runs_.size());
-        return 0.0;
+    if (const auto found = known_.constFind(text); found != known_.constEnd()) {
+        cell_shape_.push_back(*found);
+        return shape_[*found].width;
     }
-    const ShapedText shaped = shapes_.shape(text);
+    const ShapedText shaped = text.isEmpty() ? ShapedText{} : shapes_.shape(text);
+    const std::size_t first_run = runs_.size();
     for (const QGlyphRun& run : shaped.runs) {
         const QRawFont font = run.rawFont();
         std::size_t f = 0;
@@ -68,7 +68,9 @@ double ShapedCells::add(const QString& text) {
         glyphs_.insert(glyphs_.end(), glyphs.begin(), glyphs.end());
         places_.insert(places_.end(), places.begin(), places.end());
     }
-    first_run_.push_back(runs_.size());
+    known_.insert(text, shape_.size());
+    cell_shape_.push_back(shape_.size());
+    shape_.push_back({first_run, runs_.size() - first_run, shaped.width});
     return shaped.width;
 }
 
@@ -90,7 +92,8 @@ void GlyphBatch::add(const ShapedText& shaped, QPointF origin) {
 
 void GlyphBatch::add(const ShapedCells& cells, std::size_t index, QPointF origin) {
     const QPointF at(engine_place(origin.x()), engine_place(origin.y()));
-    for (std::size_t r = cells.first_run_[index]; r < cells.first_run_[index + 1]; ++r) {
+    const ShapedCells::Shape& shape = cells.shape_[cells.cell_shape_[index]];
+    for (std::size_t r = shape.first_run; r < shape.first_run + shape.runs; ++r) {
         const ShapedCells::Run& run = cells.runs_[r];
         Pending& into = pending(cells.fonts_[run.font]);
         for (std::size_t k = run.first; k < run.first + run.count; ++k) {

@@ -55,9 +55,10 @@ class ShapedCells {
 public:
     ShapedCells() = default;
     ShapedCells(const QFont& font, QPaintDevice* device) : shapes_(font, device) {}
-    // Shapes the next cell's text: its width.
+    // Shapes the next cell's text, unless a cell before held the same
+    // text: its width.
     double add(const QString& text);
-    std::size_t size() const { return first_run_.empty() ? 0 : first_run_.size() - 1; }
+    std::size_t size() const { return cell_shape_.size(); }
 
 private:
     friend class GlyphBatch;
@@ -66,10 +67,17 @@ private:
         std::size_t first;  // in glyphs_ and places_
         std::size_t count;
     };
+    struct Shape {
+        std::size_t first_run;  // in runs_
+        std::size_t runs;
+        double width;
+    };
     ShapedTexts shapes_;
+    QHash<QString, std::size_t> known_;  // a text's shape
+    std::vector<std::size_t> cell_shape_;
+    std::vector<Shape> shape_;
     std::vector<QRawFont> fonts_;
     std::vector<Run> runs_;
-    std::vector<std::size_t> first_run_;  // each cell's first run, and the end
     std::vector<quint32> glyphs_;
     std::vector<QPointF> places_;
 };
