@@ -39,13 +39,10 @@ ShapedText ShapedTexts::shape(const QString& text) const {
     layout.endLayout();
     if (line.isValid()) {
         shaped.width = line.horizontalAdvance();
-        const double ascent = line.ascent();
-        for (QGlyphRun run : line.glyphRuns()) {
-            QList<QPointF> places = run.positions();
-            for (QPointF& p : places) p.ry() -= ascent;
-            run.setPositions(places);
-            shaped.runs.push_back(run);
-        }
+        // The line's top an ascent above, so that its glyphs' places are
+        // from the baseline.
+        line.setPosition(QPointF(0.0, -line.ascent()));
+        shaped.runs = line.glyphRuns();
     }
     return shaped;
 }

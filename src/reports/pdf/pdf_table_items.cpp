@@ -380,7 +380,30 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         }
     };
     const auto sum = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
-    measure();
+    // Whether the numbers look too wide to stand side by side, by the
+    // longest of each column: then the fonts are likely made smaller, and
+    // the cells are shaped only in the smaller ones. Either way the widths
+    // come out the same; the guess saves shaping every cell twice.
+    const auto numbers_look_wide = [&] {
+        std::vector<std::string> longest(n);
+        for (const Row& row : table.rows)
+            for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
+                if (is_number_cell(row[c])) {
+                    std::string text = cell_text(row[c]);
+                    if (text.size() > longest[c].size()) longest[c] = std::move(text);
+                }
+        const QFontMetricsF body(g->body, &device);
+        double total = 0.0;
+        for (const std::string& text : longest) total += frame + body.horizontalAdvance(QString::fromStdString(text));
+        return total > width;
+    };
+    bool measured = false;
+    if (numbers_look_wide()) {
+        measure_numbers();
+    } else {
+        measure();
+        measured = true;
+    }
     bool shrunk = false;
     // Columns whose numbers do not fit side by side (a number broken over
     // two lines reads as two): the table's fonts made smaller until they
@@ -398,7 +421,7 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         measure_numbers();
         shrunk = true;
     }
-    if (shrunk) measure();
+    if (shrunk || !measured) measure();
     // Numbers too wide for the page even so are broken as words are, rather
     // than drawn beyond its edge.
     g->break_numbers = sum(fixed) > width;
