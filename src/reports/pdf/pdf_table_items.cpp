@@ -367,7 +367,8 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         }
     };
     // The numbers alone, whose widths decide whether the fonts are made
-    // smaller further: the texts are shaped in the fonts the table keeps.
+    // smaller, measured without being kept: only the cells in the fonts the
+    // table ends with are shaped for drawing.
     const auto measure_numbers = [&] {
         const QFontMetricsF body(g->body, &device);
         fixed.assign(n, frame);
