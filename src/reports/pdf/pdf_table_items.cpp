@@ -14,6 +14,7 @@
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/pdf_shaped_text.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 namespace {
@@ -172,6 +173,12 @@ struct Geometry {
     // Of the fonts on the PDF writer, which measures and draws.
     QFontMetricsF body_metrics{QFont()};
     QFontMetricsF head_metrics{QFont()};
+    // Of the same fonts, each body cell shaped once for measuring and
+    // drawing, row by row; the header's lines and the lines of a cell
+    // broken into several, shaped when they are first drawn.
+    ShapedCells body_cells;
+    mutable ShapedTexts body_shapes;
+    mutable ShapedTexts head_shapes;
     // The cells of the row drawn last, in lines: a row taller than a page
     // is drawn once on each of its pages, and broken into lines once.
     std::size_t drawn_row = static_cast<std::size_t>(-1);
@@ -189,10 +196,13 @@ struct RowLook {
 // Draws the part [from, to) of a row whose cells hold `lines`: its fill,
 // its cells' edges and its text, each in one go, as the PDF's drawing state
 // changes cost more than the drawing.
-// `widths` holds the measured width of each cell on one line, or -1.
+// `widths` holds the measured width of each cell on one line, or -1;
+// `first_cell`, the place of the row's first cell in g.body_cells, or
+// NO_CELLS.
+constexpr std::size_t NO_CELLS = static_cast<std::size_t>(-1);
 void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringList>& lines,
               const std::vector<double>& widths, const std::vector<Qt::Alignment>& align, const RowLook& look,
-              double y, double from, double to) {
+              double y, double from, double to, std::size_t first_cell) {
     const double height = to - from;
     double total = 0.0;
     std::vector<QRectF> cells;
@@ -207,7 +217,12 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
     painter.drawRects(cells.data(), static_cast<int>(cells.size()));
     painter.setPen(look.ink);
     painter.setFont(*look.font);
-    const QFontMetricsF& metrics = look.font == &g.head ? g.head_metrics : g.body_metrics;
+    const bool head = look.font == &g.head;
+    const QFontMetricsF& metrics = head ? g.head_metrics : g.body_metrics;
+    ShapedTexts& shapes = head ? g.head_shapes : g.body_shapes;
+    // The plain lines of the row's cells are drawn together; a line that
+    // needs a layout of its own is drawn in its turn, after those before it.
+    GlyphBatch batch;
     for (std::size_t c = 0; c < cells.size() && c < lines.size(); ++c) {
         const QStringList& cell = lines[c];
         const double inner = g.widths[c] - 2 * CELL_PADDING - CELL_BORDER;
@@ -218,17 +233,29 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
             const double line_top = top_of(at);
             double left = cells[c].left() + CELL_BORDER + CELL_PADDING;
             const CellLine laid = cell_line(cell[k], *look.font, painter.device());
+            // A cell on one line is the text it was measured by.
+            const bool whole = cell.size() == 1 && c < widths.size() && widths[c] >= 0;
+            const bool kept = whole && first_cell != NO_CELLS;
+            const ShapedText* shaped = laid.layout || kept ? nullptr : &shapes(cell[k]);
             if (align[c] & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const double width = laid.layout ? laid.width
-                                     : cell.size() == 1 && c < widths.size() && widths[c] >= 0
-                                         ? widths[c]
-                                         : metrics.horizontalAdvance(cell[k]);
+                const double width = laid.layout ? laid.width : whole ? widths[c] : shaped->width;
                 const double room = inner - width;
                 left += align[c] & Qt::AlignRight ? room : room / 2;
             }
+            const QPointF origin(left, y + line_top - from + metrics.ascent());
+            if (kept && !laid.layout) {
+                batch.add(g.body_cells, first_cell + c, origin);
+                continue;
+            }
+            if (shaped) {
+                batch.add(*shaped, origin);
+                continue;
+            }
+            batch.draw(painter);
             draw_cell_line(painter, laid, cell[k], QPointF(left, y + line_top - from), metrics.ascent());
         }
     }
+    batch.draw(painter);
 }
 
 bool has_line_feed(const Cell& cell) {
@@ -315,18 +342,21 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
             least[c] = std::max(least[c], frame + min_width(text, head, false));
             most[c] = std::max(most[c], frame + head.horizontalAdvance(text));
         }
+        g->body_cells = ShapedCells(g->body, &device);
+        g->body_shapes = ShapedTexts(g->body, &device);
+        g->head_shapes = ShapedTexts(g->head, &device);
         natural.clear();
         natural.reserve(table.rows.size() * n);
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             if ((r & 255) == 0) check_cancel();
             const Row& row = table.rows[r];
             for (std::size_t c = 0; c < n; ++c) {
+                const QString text = c < row.size() ? QString::fromStdString(cell_text(row[c])) : QString();
+                const double w = g->body_cells.add(text);
                 if (c >= row.size()) {
                     natural.push_back(0.0F);
                     continue;
                 }
-                const QString text = QString::fromStdString(cell_text(row[c]));
-                const double w = body.horizontalAdvance(text);
                 natural.push_back(static_cast<float>(w));
                 most[c] = std::max(most[c], frame + w);
                 const bool number = is_number_cell(row[c]);
@@ -336,12 +366,50 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
             }
         }
     };
+    // The numbers alone, whose widths decide whether the fonts are made
+    // smaller, measured without being kept: only the cells in the fonts the
+    // table ends with are shaped for drawing.
+    const auto measure_numbers = [&] {
+        const QFontMetricsF body(g->body, &device);
+        fixed.assign(n, frame);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            if ((r & 255) == 0) check_cancel();
+            const Row& row = table.rows[r];
+            for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
+                if (is_number_cell(row[c]))
+                    fixed[c] = std::max(fixed[c], frame + body.horizontalAdvance(QString::fromStdString(cell_text(row[c]))));
+        }
+    };
     const auto sum = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
-    measure();
+    // Whether the numbers look too wide to stand side by side, by the
+    // longest of each column: then the fonts are likely made smaller, and
+    // the cells are shaped only in the smaller ones. Either way the widths
+    // come out the same; the guess saves shaping every cell twice.
+    const auto numbers_look_wide = [&] {
+        std::vector<std::string> longest(n);
+        for (const Row& row : table.rows)
+            for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
+                if (is_number_cell(row[c])) {
+                    std::string text = cell_text(row[c]);
+                    if (text.size() > longest[c].size()) longest[c] = std::move(text);
+                }
+        const QFontMetricsF body(g->body, &device);
+        double total = 0.0;
+        for (const std::string& text : longest) total += frame + body.horizontalAdvance(QString::fromStdString(text));
+        return total > width;
+    };
+    bool measured = false;
+    if (numbers_look_wide()) {
+        measure_numbers();
+    } else {
+        measure();
+        measured = true;
+    }
+    bool shrunk = false;
     // Columns whose numbers do not fit side by side (a number broken over
     // two lines reads as two): the table's fonts made smaller until they
     // do. Widths do not shrink in proportion to the font (its glyphs keep
-    // to whole pixels), so the cells are measured again in each smaller
+    // to whole pixels), so the numbers are measured again in each smaller
     // font. Words never make a table smaller: one wider than its share of
     // the page is broken inside its cell at the table's own size.
     for (int shrink = 0; shrink < 3 && sum(fixed) > width; ++shrink) {
@@ -351,8 +419,10 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         g->body.setPointSizeF(g->body.pointSizeF() * factor);
         g->head.setPointSizeF(g->head.pointSizeF() * factor);
         g->line = line_height(g->body, device, 1.35);
-        measure();
+        measure_numbers();
+        shrunk = true;
     }
+    if (shrunk || !measured) measure();
     // Numbers too wide for the page even so are broken as words are, rather
     // than drawn beyond its edge.
     g->break_numbers = sum(fixed) > width;
@@ -376,7 +446,8 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     header.table_header = true;
     header.draw = [g, centred](QPainter& painter, double y, double from, double to) {
         draw_row(painter, *g, g->header_lines, {}, centred,
-                 {colour(palette::HEAD_BG), QColor(0x8F, 0xA5, 0xB5), QColor(0x1F, 0x36, 0x48), &g->head}, y, from, to);
+                 {colour(palette::HEAD_BG), QColor(0x8F, 0xA5, 0xB5), QColor(0x1F, 0x36, 0x48), &g->head}, y, from, to,
+                 NO_CELLS);
     };
     items.push_back(std::move(header));
 
@@ -391,11 +462,11 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
         Item item = row_item(lines, g->line);
         item.table = table_index;
         if (r + 1 == table.rows.size()) item.margin_bottom = TABLE_MARGIN_BOTTOM;
-        item.draw = [g, r, frame](QPainter& painter, double y, double from, double to) {
+        item.draw = [g, r, n, frame](QPainter& painter, double y, double from, double to) {
             break_row(*g, r, frame);
             const QColor fill = r % 2 == 1 ? colour(palette::STRIPE) : QColor(Qt::white);
             draw_row(painter, *g, g->drawn_lines, g->drawn_widths, g->align,
-                     {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y, from, to);
+                     {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y, from, to, r * n);
         };
         items.push_back(std::move(item));
     }

@@ -1,0 +1,115 @@
+#include "reports/pdf/pdf_shaped_text.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace kelvara::reports::pdf::flow::detail {
+namespace {
+
+// A place as the layout engine keeps it, in 1/64 of a unit cut towards
+// zero: a plain drawing puts its first glyph there and the rest at whole
+// advances from it, so glyphs added to a place so kept land where the
+// drawing puts them.
+double engine_place(double at) { return std::trunc(at * 64.0) / 64.0; }
+
+}  // namespace
+
+const ShapedText& ShapedTexts::operator()(const QString& text) {
+    if (const auto found = known_.constFind(text); found != known_.constEnd()) return *found;
+    return *known_.insert(text, shape(text));
+}
+
+ShapedText ShapedTexts::shape(const QString& text) const {
+    ShapedText shaped;
+    // Laid out as a plain drawing lays it out: left to right, on one line.
+    QTextLayout layout(text, font_);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    // Kept past the layout: the glyph runs would shape the text again.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setPosition(QPointF(0.0, 0.0));
+    layout.endLayout();
+    if (line.isValid()) {
+        shaped.width = line.horizontalAdvance();
+        // The line's top an ascent above, so that its glyphs' places are
+        // from the baseline.
+        line.setPosition(QPointF(0.0, -line.ascent()));
+        shaped.runs = line.glyphRuns();
+    }
+    return shaped;
+}
+
+double ShapedCells::add(const QString& text) {
+    if (const auto found = known_.constFind(text); found != known_.constEnd()) {
+        cell_shape_.push_back(*found);
+        return shape_[*found].width;
+    }
+    const ShapedText shaped = text.isEmpty() ? ShapedText{} : shapes_.shape(text);
+    const std::size_t first_run = runs_.size();
+    for (const QGlyphRun& run : shaped.runs) {
+        const QRawFont font = run.rawFont();
+        std::size_t f = 0;
+        while (f < fonts_.size() && !(fonts_[f] == font)) ++f;
+        if (f == fonts_.size()) fonts_.push_back(font);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        runs_.push_back({f, glyphs_.size(), static_cast<std::size_t>(glyphs.size())});
+        glyphs_.insert(glyphs_.end(), glyphs.begin(), glyphs.end());
+        places_.insert(places_.end(), places.begin(), places.end());
+    }
+    known_.insert(text, shape_.size());
+    cell_shape_.push_back(shape_.size());
+    shape_.push_back({first_run, runs_.size() - first_run, shaped.width});
+    return shaped.width;
+}
+
+GlyphBatch::Pending& GlyphBatch::pending(const QRawFont& font) {
+    auto into = runs_.begin();
+    while (into != runs_.end() && !(into->font == font)) ++into;
+    if (into == runs_.end()) into = runs_.insert(runs_.end(), Pending{font, {}, {}});
+    return *into;
+}
+
+void GlyphBatch::add(const ShapedText& shaped, QPointF origin) {
+    const QPointF at(engine_place(origin.x()), engine_place(origin.y()));
+    for (const QGlyphRun& run : shaped.runs) {
+        Pending& into = pending(run.rawFont());
+        into.glyphs.append(run.glyphIndexes());
+        for (const QPointF& p : run.positions()) into.places.push_back(at + p);
+    }
+}
+
+void GlyphBatch::add(const ShapedCells& cells, std::size_t index, QPointF origin) {
+    const QPointF at(engine_place(origin.x()), engine_place(origin.y()));
+    const ShapedCells::Shape& shape = cells.shape_[cells.cell_shape_[index]];
+    for (std::size_t r = shape.first_run; r < shape.first_run + shape.runs; ++r) {
+        const ShapedCells::Run& run = cells.runs_[r];
+        Pending& into = pending(cells.fonts_[run.font]);
+        for (std::size_t k = run.first; k < run.first + run.count; ++k) {
+            into.glyphs.push_back(cells.glyphs_[k]);
+            into.places.push_back(at + cells.places_[k]);
+        }
+    }
+}
+
+void GlyphBatch::draw(QPainter& painter) {
+    for (Pending& pending : runs_) {
+        if (pending.glyphs.isEmpty()) continue;
+        QGlyphRun run;
+        run.setRawFont(pending.font);
+        run.setGlyphIndexes(pending.glyphs);
+        run.setPositions(pending.places);
+        painter.drawGlyphRun(QPointF(0.0, 0.0), run);
+    }
+    runs_.clear();
+}
+
+}  // namespace kelvara::reports::pdf::flow::detail

@@ -1,0 +1,106 @@
+// Table cells shaped once. A table's cells are measured to share out its
+// column widths and drawn again on their pages, and shaping (finding the
+// glyphs and their places) costs more than the rest of both; many cells of
+// a table hold the same text. The glyphs of a row are then drawn in one go
+// per font: the PDF engine writes a text object with its own colour and
+// font state for each drawing, which cost as much again to write and to
+// compress as the glyphs.
+#pragma once
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace kelvara::reports::pdf::flow::detail {
+
+struct ShapedText {
+    double width = 0.0;  // the advance of the whole text, as a plain drawing has it
+    // The glyphs with their places from the left end of the baseline, one
+    // run per font.
+    QList<QGlyphRun> runs;
+};
+
+// The texts of one font on one device, each shaped the first time it is
+// asked for.
+class ShapedTexts {
+public:
+    ShapedTexts() = default;
+    // The font as the device takes it, made once: a layout given the
+    // device makes its own, and looks its font files up again each time.
+    ShapedTexts(const QFont& font, QPaintDevice* device) : font_(font, device) {}
+    const ShapedText& operator()(const QString& text);
+    // The text shaped, not kept.
+    ShapedText shape(const QString& text) const;
+
+private:
+    QFont font_;
+    QHash<QString, ShapedText> known_;
+};
+
+// The texts of a table's cells in one font, shaped in turn and kept in a
+// few flat arrays rather than as a glyph run each: a report holds a
+// hundred thousand of them, whose runs cost more to make and free than to
+// shape.
+class ShapedCells {
+public:
+    ShapedCells() = default;
+    ShapedCells(const QFont& font, QPaintDevice* device) : shapes_(font, device) {}
+    // Shapes the next cell's text, unless a cell before held the same
+    // text: its width.
+    double add(const QString& text);
+    std::size_t size() const { return cell_shape_.size(); }
+
+private:
+    friend class GlyphBatch;
+    struct Run {
+        std::size_t font;   // in fonts_
+        std::size_t first;  // in glyphs_ and places_
+        std::size_t count;
+    };
+    struct Shape {
+        std::size_t first_run;  // in runs_
+        std::size_t runs;
+        double width;
+    };
+    ShapedTexts shapes_;
+    QHash<QString, std::size_t> known_;  // a text's shape
+    std::vector<std::size_t> cell_shape_;
+    std::vector<Shape> shape_;
+    std::vector<QRawFont> fonts_;
+    std::vector<Run> runs_;
+    std::vector<quint32> glyphs_;
+    std::vector<QPointF> places_;
+};
+
+// Glyphs gathered from several texts of one ink and drawn together.
+class GlyphBatch {
+public:
+    // Adds the glyphs of `shaped` with the left end of its baseline at
+    // `origin`.
+    void add(const ShapedText& shaped, QPointF origin);
+    // Adds the glyphs of cell `index` of `cells` likewise.
+    void add(const ShapedCells& cells, std::size_t index, QPointF origin);
+    // Draws what was added, in the painter's pen, and empties the batch.
+    void draw(QPainter& painter);
+
+private:
+    struct Pending {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> places;
+    };
+    Pending& pending(const QRawFont& font);
+    std::vector<Pending> runs_;  // one per font
+};
+
+}  // namespace kelvara::reports::pdf::flow::detail
