@@ -13,6 +13,7 @@
 
 #include "api/session_analysis.h"
 #include "core/base/json.h"
+#include "core/project/same_saved.h"
 #include "reports/content/build_report.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/html/report_html.h"
@@ -99,7 +100,7 @@ std::shared_ptr<const ReportBuilderDialog::State> ReportBuilderDialog::current_s
     // The project is compared with the state's copy as it stands: the copy
     // shares a large project's bulk (its load-test levels) until either is
     // written, so an unchanged project compares at once.
-    if (!figure_state_ || figure_state_->digest != digest || !(figure_state_->project == project)) {
+    if (!figure_state_ || figure_state_->digest != digest || !core::project::same_saved(figure_state_->project, project)) {
         figure_cache_.clear();
         py_cache_.clear();
         figure_state_ = std::make_shared<State>(State{project, results, host_.camera(), digest});
