@@ -2,7 +2,10 @@
 // real windows looks different with the focus than without it; the window
 // starts with the focus on its first step; a dialog opened from a menu
 // gives the focus back to the control that had it before the menu opened.
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <utility>
 #include <memory>
 
 #include <QAbstractButton>
@@ -41,9 +44,55 @@ bool reachable(const QWidget* w) {
     return (w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisible() && w->isEnabled();
 }
 
+// The relative luminance of a colour, as the contrast of texts and marks
+// on screens is reckoned.
+double luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// The least contrast between a control's pixels with the focus and the
+// same pixels without it for those pixels to be seen as a focus mark.
+constexpr double MARK_CONTRAST = 3.0;
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How many of the pixels the focus changes stand out by that contrast
+// from a pixel beside them that it leaves as it was: the mark against the
+// control it is drawn on.
+int contrasting_pixels(const QImage& with, const QImage& without) {
+    if (with.size() != without.size()) return 0;
+    const auto changed = [&](int x, int y) { return with.pixel(x, y) != without.pixel(x, y); };
+    int n = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (!changed(x, y)) continue;
+            bool stands_out = false;
+            for (const auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int u = x + dx;
+                const int v = y + dy;
+                if (u < 0 || v < 0 || u >= with.width() || v >= with.height() || changed(u, v)) continue;
+                stands_out = stands_out || contrast(with.pixel(x, y), with.pixel(u, v)) >= MARK_CONTRAST;
+            }
+            if (stands_out) ++n;
+
+        }
+    }
+    return n;
+}
+
 // Whether w looks different with the keyboard focus than without it: the
-// focus sits first on another control of its window, then on w.
-::testing::AssertionResult focus_shows(QWidget& w) {
+// focus sits first on another control of its window, then on w. Where
+// strong, the mark must also stand out from the control it is drawn on as
+// a push button's does, by a line as long as the control's longer side.
+::testing::AssertionResult focus_shows(QWidget& w, bool strong = false) {
     QWidget* window = w.window();
     window->activateWindow();
     QApplication::setActiveWindow(window);
@@ -60,8 +109,13 @@ bool reachable(const QWidget* w) {
     test::settle();
     if (!w.hasFocus()) return ::testing::AssertionFailure() << "takes no focus";
     const QImage with = w.grab().toImage();
-    if (with != without) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "looks the same with the focus as without";
+    if (with == without) return ::testing::AssertionFailure() << "looks the same with the focus as without";
+    if (!strong) return ::testing::AssertionSuccess();
+    const int marked = contrasting_pixels(with, without);
+    const int needed = std::max(w.width(), w.height());
+    if (marked >= needed) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "its focus mark stands out at " << marked << " pixels, of the " << needed
+                                         << " a mark needs, at a contrast of " << MARK_CONTRAST << ":1";
 }
 
 template <typename W>
@@ -91,6 +145,44 @@ protected:
     common::ScopedDialogHost scope{host};
     std::unique_ptr<MainWindow> win;
 };
+
+// The marks of the window's own controls stand out as a push button's does,
+// on a dark face (a checked step, the 3D switch once chosen) as on a light
+// one: a focus mark dark on dark is not seen.
+TEST_F(FocusShown, TheMainWindowsMarksStandOutAsAButtonsDoes) {
+    win->set_active(Step::loading);
+    test::settle();
+    QWidget* popup = win->step_popups().popup(Step::loading);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(focus_shows(*named<QPushButton>(*popup, QStringLiteral("OK")), true)) << "a push button, for a measure";
+    win->step_popups().close_all(true);
+    test::settle();
+    ASSERT_EQ(win->frame().view_switch_buttons.size(), 2u);
+    QAbstractButton* two_d = win->frame().view_switch_buttons[0];
+    QAbstractButton* three_d = win->frame().view_switch_buttons[1];
+    const struct {
+        const char* what;
+        QAbstractButton* control;
+        QAbstractButton* checked_first;
+    } cases[] = {
+        {"the Loading step", win->frame().step_buttons[common::step_slot(Step::loading)], nullptr},
+        {"the first step, checked", win->frame().step_buttons.front(), nullptr},
+        {"the Command toggle", win->findChild<QToolButton*>(QStringLiteral("StatusToggle")), nullptr},
+        {"the 3D switch, off", three_d, two_d},
+        {"the 3D switch, on", three_d, three_d},
+        {"the 2D switch, off", two_d, three_d},
+        {"the 2D switch, on", two_d, two_d},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.control, nullptr) << c.what;
+        if (c.checked_first != nullptr) c.checked_first->setChecked(true);
+        EXPECT_TRUE(focus_shows(*c.control, true)) << c.what;
+    }
+    three_d->setChecked(true);
+    three_d->setFocus(Qt::TabFocusReason);
+    test::settle();
+    EXPECT_TRUE(test::save_screen(*win, QStringLiteral("focus_main_3d_switch_on")));
+}
 
 TEST_F(FocusShown, OnTheMainWindowsStepsAndCommandToggle) {
     expect_shown("the Loading step", win->frame().step_buttons[common::step_slot(Step::loading)]);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <vector>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,51 @@ namespace kelvara::ui::main_window {
 namespace {
 
 using MainWindowSidebar = testing_support::FrameTest;
+
+// The steps are one part of the window for the keys: the arrows move among
+// them and stop at the first and the last, never going on to the status
+// bar's Command toggle or the canvas' 3D switch; Tab and Shift+Tab leave
+// them, from any step, for the control after and the one before them.
+TEST_F(MainWindowSidebar, ArrowsMoveAmongTheStepsAndTabLeavesThem) {
+    win->show();
+    QApplication::setActiveWindow(win.get());
+    QApplication::processEvents();
+    std::vector<QAbstractButton*> shown;
+    for (QAbstractButton* b : win->frame().step_buttons) {
+        if (b->isVisible() && b->isEnabled()) shown.push_back(b);
+    }
+    ASSERT_GE(shown.size(), 3u);
+    const std::size_t last = shown.size() - 1;
+    const auto press = [](QAbstractButton* from, Qt::Key key) {
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        return QApplication::focusWidget();
+    };
+    struct Case {
+        const char* what;
+        std::size_t from;
+        Qt::Key key;
+        std::size_t to;
+    };
+    const Case arrows[] = {
+        {"Up from the first", 0, Qt::Key_Up, 0},        {"Left from the first", 0, Qt::Key_Left, 0},
+        {"Down from the first", 0, Qt::Key_Down, 1},    {"Right from the first", 0, Qt::Key_Right, 1},
+        {"Up from the second", 1, Qt::Key_Up, 0},       {"Up from the last", last, Qt::Key_Up, last - 1},
+        {"Down from the last", last, Qt::Key_Down, last}, {"Right from the last", last, Qt::Key_Right, last},
+    };
+    for (const Case& c : arrows) EXPECT_EQ(press(shown[c.from], c.key), shown[c.to]) << c.what;
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QWidget* out = nullptr;
+        for (const std::size_t from : {std::size_t{0}, last / 2, last}) {
+            QWidget* now = press(shown[from], key);
+            ASSERT_NE(now, nullptr);
+            EXPECT_FALSE(win->frame().sidebar->isAncestorOf(now))
+                << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab") << " from step " << from << " stays in the sidebar";
+            if (out == nullptr) out = now;
+            EXPECT_EQ(now, out) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab") << " from step " << from;
+        }
+    }
+}
 
 TEST_F(MainWindowSidebar, HeaderAndFifteenStepButtons) {
     ASSERT_NE(win->frame().sidebar, nullptr);

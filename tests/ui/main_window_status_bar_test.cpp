@@ -97,6 +97,32 @@ TEST_F(MainWindowStatusBar, ANarrowWindowShortensTheMessageThenDropsWholeReadOut
     }
 }
 
+// A run's report shows whole on a window 1280 px wide, its notes' place
+// and all ("… 2 note(s) in Processor Run Notes"): the read-outs that leave
+// it no room go first, each shown one whole, and come back with a shorter
+// message.
+TEST_F(MainWindowStatusBar, ARunsReportShowsWholeAt1280) {
+    const QString report = QStringLiteral(
+        "Analysis complete \u2014 12 load case(s), 11 converged, 1 with no solution (Runtime Error), 2 note(s) in "
+        "Processor Run Notes");
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    win->resize(1280, 720);
+    QLabel* message = win->frame().status_message;
+    for (const QString& text : {report, QStringLiteral("Ready")}) {
+        win->status_bar().set_message(text);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_LE(message->fontMetrics().horizontalAdvance(text), message->contentsRect().width())
+            << text.toStdString() << " in " << message->contentsRect().width() << " px";
+        for (QWidget* w : win->statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == message || !w->isVisible() || qobject_cast<QLabel*>(w) == nullptr) continue;
+            EXPECT_GE(w->width(), w->sizeHint().width()) << qobject_cast<QLabel*>(w)->text().toStdString();
+        }
+        EXPECT_LE(win->statusBar()->childrenRect().right(), win->statusBar()->rect().right());
+    }
+    EXPECT_TRUE(win->frame().zoom_readout->isVisible()) << "a short message leaves the read-outs their room";
+}
+
 TEST_F(MainWindowStatusBar, TextsAfterConstruction) {
     EXPECT_EQ(win->frame().status_message->text(), QStringLiteral("Project Information"));
     EXPECT_EQ(win->frame().elevation_readout->text(), QStringLiteral("z = –"));

@@ -78,6 +78,8 @@ QPushButton#StepNavButton:hover { background-color: %hover%; border-left: 3px so
 QPushButton#StepNavButton:checked { background-color: %accent_soft%; border-left: 3px solid %accent%; color: %accent%; font-weight: 600; }
 QPushButton#StepNavButton:checked:hover { background-color: %selection_bg%; border-left: 3px solid %accent%; color: %accent%; font-weight: 600; }
 QPushButton#StepNavButton:disabled { background: transparent; border-left: 3px solid transparent; color: %border_strong%; }
+QPushButton#StepNavButton:focus { border: 1px solid %focus_ring%; border-left: 3px solid %focus_ring%; padding: 7px 13px 7px 13px; }
+QPushButton#StepNavButton:checked:focus { border: 1px solid %focus_ring%; border-left: 3px solid %accent%; padding: 7px 13px 7px 13px; }
 QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QPlainTextEdit, QTextEdit { background-color: %field_bg%; border: 1px solid %field_border%; border-radius: 0px; padding: 1px 5px; selection-background-color: %selection_bg%; selection-color: %selection_fg%; }
 QLineEdit:hover, QComboBox:hover, QSpinBox:hover, QDoubleSpinBox:hover { border-color: %focus_ring%; }
 QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %focus_ring%; }
@@ -166,6 +168,8 @@ QPushButton#SegButton:checked { background-color: %accent%; color: #FFFFFF; }
 QPushButton#SegButton:disabled { color: %text_faint%; }
 QFrame#KotakDimensi { background-color: rgba(255, 255, 255, 235); border: 1px solid %border_strong%; border-radius: 4px; }
 QFrame#KotakDimensi QPushButton#SegButton { padding: 1px 4px; font-weight: 600; }
+QPushButton#SegButton:focus { border: 1px solid %focus_ring%; }
+QPushButton#SegButton:checked:focus { border: 3px double #FFFFFF; }
 QListWidget#SidebarOpsi { background-color: %bg%; border: none; outline: none; padding: 8px 0px; }
 QListWidget#SidebarOpsi::item { padding: 6px 13px 6px 14px; color: %text%; border: 1px solid transparent; border-left: 3px solid transparent; }
 QListWidget#SidebarOpsi::item:hover { background-color: %hover%; }

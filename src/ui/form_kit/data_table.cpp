@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include <QAccessible>
+#include <QAbstractItemDelegate>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +33,14 @@ class MeasuredTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
     using QTableWidget::sizeHintForColumn;
+
+    // A cell's option as the view gives it to the delegate placing a box.
+    QStyleOptionViewItem cell_option(int row, int column) const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(model()->index(row, column));
+        return option;
+    }
 
 protected:
     // Moving onto a choice cell does not put the focus into its box: the
@@ -198,6 +211,7 @@ void DataTable::fit() {
 // reports whatever width it has now, so a clipped header would never ask
 // for more room: the width comes from the headers and the contents.
 void DataTable::fit_width() {
+    fit_choice_columns();
     int total = 0;
     const QFontMetrics metrics = t_->fontMetrics();
     for (int i = 0; i < t_->columnCount(); ++i) {
@@ -213,6 +227,39 @@ void DataTable::fit_width() {
     const QScrollBar* bar = t_->verticalScrollBar();
     total += (bar != nullptr ? bar->sizeHint().width() : 0) + 2 * t_->frameWidth() + 4;
     t_->setMinimumWidth(std::min(total, MAX_MIN_WIDTH));
+}
+
+// A choice column of a set width is widened to what its longest choice
+// needs in the box the cell gives it, so that no choice is cut ("V (kN) +
+// kθ (kN·m/rad)"): a box of the column's choices, placed as a cell places
+// its box, tells both.
+void DataTable::fit_choice_columns() {
+    if (t_->rowCount() == 0) return;
+    // The sheet's cell padding, which places the boxes, once it applies.
+    t_->ensurePolished();
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Column& col = columns_[c];
+        const int ci = static_cast<int>(c);
+        QAbstractItemDelegate* delegate = t_->itemDelegateForColumn(ci);
+        if (col.kind != ColumnKind::Choice || col.choices.empty() || delegate == nullptr ||
+            t_->horizontalHeader()->sectionResizeMode(ci) == QHeaderView::Stretch)
+            continue;
+        QComboBox probe(t_->viewport());
+        probe.hide();
+        for (const auto& choice : col.choices) probe.addItem(QString::fromStdString(choice.label));
+        probe.ensurePolished();
+        delegate->updateEditorGeometry(&probe, static_cast<MeasuredTable*>(t_)->cell_option(0, ci),
+                                       t_->model()->index(0, ci));
+        // The box's text field is its width less its frame, paddings and
+        // arrow, whatever its width.
+        QStyleOptionComboBox box;
+        box.initFrom(&probe);
+        box.rect = probe.rect();
+        const int field = probe.style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, &probe).width();
+        int widest = 0;
+        for (int i = 0; i < probe.count(); ++i) widest = std::max(widest, probe.fontMetrics().horizontalAdvance(probe.itemText(i)));
+        if (field < widest) t_->horizontalHeader()->resizeSection(ci, t_->columnWidth(ci) + widest - field);
+    }
 }
 
 void DataTable::force_light_table(QTableWidget* tbl) {

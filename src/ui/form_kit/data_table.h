@@ -114,6 +114,7 @@ private:
     void apply_header_items();
     void fit();
     void fit_width();
+    void fit_choice_columns();
     void update_actions();
     void cell_changed(QTableWidgetItem* item);
     void combo_changed(int r, int c, const core::Value& value);

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 #include "core/base/errors.h"
@@ -124,6 +126,7 @@ void FieldFormBuilder::add_row(const FieldSpec& f, QFormLayout* form, std::vecto
         if (auto* combo = qobject_cast<QComboBox*>(made.widget)) {
             combo->setMinimumWidth(130);
             combo->setMaximumWidth(200);
+            widen_to_choices(*combo);
         }
     }
     form_.add_entry(f.key, {made.get, made.set, made.widget});
@@ -388,6 +391,26 @@ QWidget* section_header(const QString& title, const QString& /*subtitle*/, const
     row->addStretch(1);
     column->addWidget(band);
     return outer;
+}
+
+void widen_to_choices(QComboBox& combo) {
+    combo.ensurePolished();
+    // The box's frame, paddings and arrow, measured at a width it may have.
+    QStyleOptionComboBox opt;
+    opt.initFrom(&combo);
+    opt.editable = combo.isEditable();
+    opt.rect = QRect(0, 0, 400, std::max(combo.height(), 20));
+    const int chrome =
+        opt.rect.width() - combo.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &combo).width();
+    int widest = 0;
+    for (int i = 0; i < combo.count(); ++i) {
+        int w = combo.fontMetrics().horizontalAdvance(combo.itemText(i));
+        if (!combo.itemIcon(i).isNull()) w += combo.iconSize().width() + 4;
+        widest = std::max(widest, w);
+    }
+    const int need = widest + chrome;
+    if (combo.maximumWidth() < need) combo.setMaximumWidth(need);
+    if (combo.minimumWidth() < need) combo.setMinimumWidth(need);
 }
 
 }  // namespace kelvara::ui::form_kit

@@ -17,6 +17,8 @@
 
 class QLabel;
 
+class QComboBox;
+
 namespace kelvara::ui::form_kit {
 
 // The group of a field whose group is empty.
@@ -94,5 +96,10 @@ private:
 // subtitle and image are accepted for the panels that pass them and are not
 // shown.
 QWidget* section_header(const QString& title, const QString& subtitle = {}, const QString& image = {});
+
+// Makes a form's choice box at least as wide as its longest choice needs,
+// so that whichever is chosen shows whole; called again once its choices
+// are filled anew.
+void widen_to_choices(QComboBox& combo);
 
 }  // namespace kelvara::ui::form_kit

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/accessibility/arrow_group.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
 #include "drawing/common/number_text.h"
@@ -76,6 +77,10 @@ QWidget* MainWindow::build_sidebar() {
         }
     }
     layout->addStretch(1);
+    // The steps are one part of the window: the arrow keys move among them
+    // and stop at the first and the last rather than going on to the status
+    // bar or the canvas, and Tab leaves them for the next part.
+    accessibility::make_arrow_group(frame_.step_buttons);
     frame_.sidebar = bar;
     return bar;
 }

@@ -75,10 +75,13 @@ private:
     static constexpr int MESSAGE_MIN_WIDTH = 40;
 };
 
-// Keeps every read-out whole on a narrow bar: the message is shortened
-// first, down to MESSAGE_ROOM; then the read-outs are dropped, with their
-// separators, the least important first (zoom, elevation, units, mode).
-// The command toggle and the modified marker always stay.
+// Keeps every read-out whole on a narrow bar, and the message whole where
+// it takes at most two thirds of the bar (a run's longest report on a
+// window 1280 px wide): the read-outs are dropped, with their
+// separators, the least important first (zoom, elevation, units, mode),
+// while the message would not show whole; a longer message is shortened,
+// down to MESSAGE_ROOM, before a read-out goes for it. The command toggle
+// and the modified marker always stay.
 class FieldFitter : public QObject {
 public:
     struct Field {
@@ -87,8 +90,8 @@ public:
     };
     static constexpr int MESSAGE_ROOM = 200;
 
-    FieldFitter(QStatusBar& bar, std::vector<QWidget*> kept, std::vector<Field> droppable)
-        : QObject(&bar), bar_(bar), kept_(std::move(kept)), droppable_(std::move(droppable)) {
+    FieldFitter(QStatusBar& bar, QWidget& message, std::vector<QWidget*> kept, std::vector<Field> droppable)
+        : QObject(&bar), bar_(bar), message_(message), kept_(std::move(kept)), droppable_(std::move(droppable)) {
         bar.installEventFilter(this);
     }
 
@@ -104,7 +107,9 @@ public:
         if (!bar_.isVisible()) return;
         const int spacing = std::max(0, bar_.layout() != nullptr ? bar_.layout()->spacing() : 0);
         const QMargins margins = bar_.layout() != nullptr ? bar_.layout()->contentsMargins() : QMargins();
-        int room = bar_.contentsRect().width() - margins.left() - margins.right() - MESSAGE_ROOM;
+        const int width = bar_.contentsRect().width() - margins.left() - margins.right();
+        const int message = std::clamp(message_.sizeHint().width(), MESSAGE_ROOM, std::max(MESSAGE_ROOM, 2 * width / 3));
+        int room = width - message;
         for (const QSizeGrip* grip : bar_.findChildren<QSizeGrip*>()) {
             if (grip->isVisible()) room -= grip->width() + spacing;
         }
@@ -123,6 +128,7 @@ public:
 
 private:
     QStatusBar& bar_;
+    QWidget& message_;
     std::vector<QWidget*> kept_;
     std::vector<Field> droppable_;
 };
@@ -185,7 +191,7 @@ void StatusBar::build(FrameWidgets& f, CanvasView* canvas) {
     for (QLabel* field : {f.mode_readout, f.units_readout, f.elevation_readout, f.zoom_readout}) {
         droppable.push_back({separator_of[field], field});
     }
-    new FieldFitter(*bar, {toggle, separator_of[f.modified_marker], f.modified_marker}, std::move(droppable));
+    new FieldFitter(*bar, *f.status_message, {toggle, separator_of[f.modified_marker], f.modified_marker}, std::move(droppable));
 
     if (canvas != nullptr) {
         canvas->viewport()->installEventFilter(new ZoomReadout(*canvas, *f.zoom_readout));

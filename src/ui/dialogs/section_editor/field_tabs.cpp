@@ -181,6 +181,7 @@ void SectionEditorDialog::label_bar_sizes(FieldForm& form) {
             const std::string label = core::catalog::bar_size_label(key, text, units_);
             if (label != text) combo->setItemText(i, qtext(label));
         }
+        form_kit::widen_to_choices(*combo);
     }
 }
 

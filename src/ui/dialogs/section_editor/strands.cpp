@@ -19,6 +19,7 @@
 #include "ui/dialogs/section_editor/editor_rules.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/data_table.h"
+#include "ui/form_kit/field_form.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 
@@ -92,6 +93,9 @@ void Strands::apply_sizes() {
             ix = static_cast<int>(*row);
     }
     combo->setCurrentIndex(ix >= 0 ? ix : 0);
+    // A size's area ("A=98.7 mm²") is part of its label: the box keeps room
+    // for the longest of the type's sizes.
+    form_kit::widen_to_choices(*combo);
     quiet.unblock();
     const Value now = choice_data(*combo, combo->currentIndex());
     if (ix < 0 || now != original) p.set("strand_size", now);

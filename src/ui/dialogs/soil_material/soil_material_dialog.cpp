@@ -20,6 +20,7 @@
 #include "core/units/units.h"
 #include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/form_kit/field_form.h"
 #include "drawing/common/qt_text.h"
 #include "ui/plots/py_preview_chart.h"
 
@@ -145,6 +146,9 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     }
     cb_model_->setMinimumWidth(260);
     cb_model_->setMaximumWidth(360);
+    // Every model's name whole, the longest too ("Stiff Clay without Free
+    // Water (Reese)"), whichever is chosen.
+    form_kit::widen_to_choices(*cb_model_);
     cb_model_->setToolTip(cb_model_->currentText());
     form->addRow(QStringLiteral("p-y Curve Model:"), cb_model_);
 
