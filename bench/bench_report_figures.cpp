@@ -14,9 +14,9 @@
 
 #include "api/session/session.h"
 #include "reports/docx/docx_writer.h"
+#include "reports/export/pdf_export.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "reports/export/pdf_export.h"
 #include "reports/xlsx/xlsx_writer.h"
 #include "support/offscreen_app.h"
 #include "support/report_fixtures.h"

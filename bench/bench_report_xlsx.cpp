@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "api/session/session.h"
 #include "reports/content/build_report.h"
 #include "reports/xlsx/xlsx_writer.h"
-#include "api/session/session.h"
 #include "support/load_test_levels.h"
 #include "support/report_fixtures.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "api/text/command_error.h"
 #include "api/files/project_file_read.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/load_test_levels.h"

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "api/pipe/window_pipe.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
-#include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
 #include "support/load_test_levels.h"
 

@@ -26,8 +26,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "api/text/request_limits.h"
 #include "api/pipe/window_pipe.h"
+#include "api/text/request_limits.h"
 #include "support/offscreen_app.h"
 #include "ui/live/live_server.h"
 

@@ -13,8 +13,8 @@
 
 #include "api/session/session.h"
 #include "core/batch/batch.h"
-#include "ui/common/dialogs.h"
 #include "support/offscreen_app.h"
+#include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/runs/analysis_run.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "api/values/model_paths.h"
 #include "api/session/session.h"
+#include "api/values/model_paths.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/sections/elastic_props.h"

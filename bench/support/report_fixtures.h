@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "api/session/session.h"
-#include "reports/content/build_report.h"
 #include "five_layer_project.h"
+#include "reports/content/build_report.h"
 
 namespace kelvara::bench {
 

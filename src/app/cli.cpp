@@ -14,10 +14,10 @@
 #include "app/cli_arguments.h"
 #include "app/cli_output.h"
 #include "app/cli_shell.h"
-#include "app/console_commands.h"
 #include "app/command_file.h"
-#include "core/log_setup/log_setup.h"
+#include "app/console_commands.h"
 #include "core/base/numtext.h"
+#include "core/log_setup/log_setup.h"
 #include "reports/export/session_report.h"
 
 namespace kelvara::app {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "api/text/reply.h"
 #include "api/session/session.h"
+#include "api/text/reply.h"
 
 namespace kelvara::app {
 

@@ -11,10 +11,10 @@
 
 #include "api/files/combinations_file.h"
 #include "api/session/session.h"
+#include "api_test_support.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
-#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "api/values/model_paths.h"
 #include "api/session/session.h"
+#include "api/values/model_paths.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "api/text/command_error.h"
 #include "api/session/handlers.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 
 namespace kelvara::api {
 namespace {

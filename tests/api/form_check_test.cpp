@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "core/base/numtext.h"
 #include "core/model_check/dialog_guards.h"
 #include "core/project/same_saved.h"

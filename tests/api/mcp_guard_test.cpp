@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/history/command_history.h"
 #include "api/mcp/mcp_tool_bodies.h"
 #include "api/mcp/mcp_tools.h"
-#include "api/session/session.h"
 #include "api/pipe/window_pipe.h"
+#include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "core/base/json.h"
 #include "fake_window.h"
 #include "mcp_test_support.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "api/text/json_values.h"
 #include "api/mcp/mcp_tool_bodies.h"
 #include "api/session/session.h"
+#include "api/text/json_values.h"
 #include "core/base/json.h"
 #include "mcp_test_support.h"
 #include "support/temp_dir.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "api/text/command_error.h"
 #include "api/offscreen/offscreen_loader.h"
+#include "api/text/command_error.h"
 #include "api_test_support.h"
 
 namespace kelvara::api {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::api {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/project_run.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
+#include "api_test_support.h"
 #include "core/base/errors.h"
 #include "core/project/same_saved.h"
 #include "core/runs/runs.h"
-#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "api/text/command_error.h"
-#include "api/values/model_paths.h"
 #include "api/text/words.h"
+#include "api/values/model_paths.h"
 #include "core/base/numtext.h"
 #include "core/project/records.h"
 #include "core/sections/registry.h"

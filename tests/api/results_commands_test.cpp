@@ -9,9 +9,9 @@
 
 #include "api/session/session.h"
 #include "api/text/text_table.h"
+#include "api_test_support.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
-#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {

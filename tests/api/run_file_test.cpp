@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "api/text/command_error.h"
 #include "api/session/run_file.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
+#include "api_test_support.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
-#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "api_test_support.h"
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
+#include "api_test_support.h"
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"

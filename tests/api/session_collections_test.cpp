@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
 #include "api/session/session_items.h"
+#include "api/text/command_error.h"
 #include "core/base/numtext.h"
 #include "core/project/same_saved.h"
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "api/session/session.h"
 #include "api/text/command_error.h"
 #include "api/text/json_values.h"
-#include "api/session/session.h"
+#include "api_test_support.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
-#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "api_test_support.h"
+#include "api/session/session.h"
 #include "api/text/command_error.h"
 #include "api/values/field_values.h"
-#include "api/session/session.h"
+#include "api_test_support.h"
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "api/session/session.h"
+#include "api_test_support.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "support/temp_dir.h"
-#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {

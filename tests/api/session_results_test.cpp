@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
+#include "api_test_support.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "core/runs/py_report.h"
-#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {

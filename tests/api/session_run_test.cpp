@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
+#include "api/text/command_error.h"
+#include "api_test_support.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
 #include "core/project/project_file.h"
-#include "api_test_support.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::api {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"

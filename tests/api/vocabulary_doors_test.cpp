@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "api/text/json_values.h"
 #include "api/mcp/mcp_tools.h"
 #include "api/session/session.h"
+#include "api/text/json_values.h"
 #include "api/values/vocabulary.h"
 #include "core/base/json.h"
 #include "core/project/reflect.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "api/mcp/mcp_tools.h"
-#include "api/values/model_paths.h"
 #include "api/session/session.h"
 #include "api/session/session_items.h"
+#include "api/values/model_paths.h"
 #include "api/values/vocabulary.h"
 #include "core/base/json.h"
 #include "history_test_folder.h"

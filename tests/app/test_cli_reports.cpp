@@ -19,8 +19,8 @@
 #include "api/session/session.h"
 #include "core/base/json.h"
 #include "program_runner.h"
-#include "reports/export/pdf_export_detail.h"
 #include "reports/content/report_plan.h"
+#include "reports/export/pdf_export_detail.h"
 #include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 

@@ -14,10 +14,10 @@
 #include "api/session/session.h"
 #include "app/console_commands.h"
 #include "core/base/cancel.h"
+#include "load_test_project.h"
 #include "reports/common/export_common.h"
 #include "reports/export/session_report.h"
 #include "support/temp_dir.h"
-#include "load_test_project.h"
 
 namespace kelvara::app {
 namespace {

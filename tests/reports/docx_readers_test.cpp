@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "api/session/session.h"
-#include "reports/content/build_report.h"
-#include "reports/docx/docx_writer.h"
-#include "reports/common/export_common.h"
-#include "reports/content/report_plan.h"
 #include "docx_test_util.h"
+#include "reports/common/export_common.h"
+#include "reports/content/build_report.h"
+#include "reports/content/report_plan.h"
+#include "reports/docx/docx_writer.h"
 
 namespace kelvara::reports {
 namespace {

@@ -10,8 +10,8 @@
 #include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
-#include "reports/text/plain_text.h"
 #include "reports/export/report_commands.h"
+#include "reports/text/plain_text.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "api/mcp_test_support.h"
 #include "api/files/path_confinement.h"
+#include "api/mcp_test_support.h"
 #include "core/base/json.h"
 #include "reports/export/session_report.h"
 #include "support/temp_dir.h"

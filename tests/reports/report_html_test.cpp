@@ -11,10 +11,10 @@
 
 #include "api/session/session.h"
 #include "reports/common/base64.h"
-#include "reports/content/build_report.h"
 #include "reports/common/export_common.h"
-#include "reports/html/report_html_parts.h"
+#include "reports/content/build_report.h"
 #include "reports/content/report_plan.h"
+#include "reports/html/report_html_parts.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {

@@ -11,8 +11,8 @@
 
 #include "api/session/session.h"
 #include "core/base/errors.h"
-#include "reports/content/section_special_parts.h"
 #include "report_test_util.h"
+#include "reports/content/section_special_parts.h"
 
 namespace kelvara::reports {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "api/session/session.h"
 #include "core/special/lrfd_run.h"
-#include "reports/content/build_report.h"
 #include "report_test_util.h"
+#include "reports/content/build_report.h"
 
 namespace kelvara::reports {
 namespace {

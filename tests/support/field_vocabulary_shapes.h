@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/values/model_paths.h"
 #include "api/session/session.h"
+#include "api/values/model_paths.h"
 #include "api/values/vocabulary.h"
 #include "core/base/json.h"
 #include "core/project/records.h"

@@ -12,8 +12,8 @@
 #include "api/history/command_history.h"
 #include "api/history/equivalent_commands.h"
 #include "documents_test_host.h"
-#include "ui_test_support.h"
 #include "ui/main_window/lrfd_combinations.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
 namespace {

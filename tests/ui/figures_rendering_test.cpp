@@ -15,17 +15,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
-#include "reports/common/export_common.h"
-#include "reports/figures/figure_rendering.h"
-#include "reports/figures/picture_rendering.h"
 #include "drawing/canvas/result_kinds.h"
 #include "drawing/canvas/schematic.h"
 #include "drawing/canvas/three_d/model_3d.h"
 #include "drawing/plots/plot_style.h"
+#include "reports/common/export_common.h"
+#include "reports/figures/figure_rendering.h"
+#include "reports/figures/picture_rendering.h"
 
 namespace kelvara::reports::figures {
 namespace {

@@ -26,6 +26,7 @@
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
+#include "history_window_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
@@ -66,63 +67,17 @@ public:
     std::function<void()> while_asked;
 };
 
-// The paths at which two project maps differ, with both values.
-void fields_apart(const Value& a, const Value& b, const std::string& path, std::vector<std::string>& out) {
-    if (a.is_map() && b.is_map()) {
-        for (const auto& [key, value] : a.as_map()) {
-            const Value* other = b.as_map().get(key);
-            if (other == nullptr)
-                out.push_back(path + "." + key + " missing from the save");
-            else
-                fields_apart(value, *other, path + "." + key, out);
-        }
-        for (const auto& [key, value] : b.as_map())
-            if (a.as_map().get(key) == nullptr) out.push_back(path + "." + key + " missing from the replay");
-        return;
-    }
-    if (a.is_list() && b.is_list() && a.as_list().size() == b.as_list().size()) {
-        for (std::size_t i = 0; i < a.as_list().size(); ++i)
-            fields_apart(a.as_list()[i], b.as_list()[i], path + "[" + std::to_string(i + 1) + "]", out);
-        return;
-    }
-    if (!core::project::same_saved(a, b, core::project::Alike::by_value))
-        out.push_back(path + ": replay " + core::repr(a) + ", save " + core::repr(b));
-}
-
-class HistoryInterleaving : public ::testing::Test {
+class HistoryInterleaving : public test::HistoryWindowFixture<HoldingUser> {
 protected:
     void SetUp() override {
-        const fs::path example =
-            fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples" / "soft_clay_pile.kelv";
-        fs::copy_file(example, start_file());
-        fs::copy_file(example, window_file());
-        ASSERT_TRUE(win.file_actions().open(QString::fromStdString(window_file())));
-        cw = win.command_window();
-        ASSERT_NE(cw, nullptr);
+        HistoryWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         cw->history_timer()->stop();  // the test ticks
-        first = history::read().records.size() + 1;
     }
 
-    std::string start_file() const { return dir.filePath("start.kelv").toStdString(); }
-    std::string window_file() const { return dir.filePath("project.kelv").toStdString(); }
-
-    panels::loading::LoadingPanel& loading() {
-        return dynamic_cast<panels::loading::LoadingPanel&>(win.panel(common::Step::loading));
-    }
     main_window::StepPanelPopup& popup() {
         return dynamic_cast<main_window::StepPanelPopup&>(*win.step_popups().popup(common::Step::loading));
     }
-    QTableWidget* head() { return loading().head_table()->table(); }
-    void add_row() { loading().head_table()->action_button(QStringLiteral("Add Row"))->click(); }
-    void type_cell(int row, int col, const QString& text) { head()->item(row, col)->setText(text); }
-    void typed(const QString& line) {
-        cw->input()->setText(line);
-        cw->enter_line();
-    }
-    Value pipe(const std::string& tool, const Map& args = {}) {
-        return live::run_window_tool(win.services(), tool, args, 0);
-    }
-    Value pipe_command(const std::string& command) { return pipe("kelvara_command", {{"command", Value(command)}}); }
     // A save through the pipe that asks the user first, the file having
     // changed on disk: the call holds the window while the box is open.
     void held_save(std::function<void()> meanwhile) {
@@ -134,38 +89,6 @@ protected:
     void click(QDialogButtonBox::StandardButton which) {
         QTest::mouseClick(popup().button_box()->button(which), Qt::LeftButton);
     }
-
-    // The window's save, then the recorded history replayed from the project
-    // as opened: the fields where they differ.
-    std::vector<std::string> replay_against_save() {
-        EXPECT_TRUE(win.file_actions().save(QString()));
-        cw->finish_history_job();
-        const Value saved = core::from_json(kelvara::testing::read_file(window_file()));
-        const std::size_t last = history::read().records.size();
-        api::Session s;
-        EXPECT_TRUE(s.command("open \"" + start_file() + "\"").ok);
-        const api::Reply r = s.command("replay " + std::to_string(first) + "-" + std::to_string(last));
-        EXPECT_TRUE(r.ok) << r.text;
-        std::vector<std::string> out;
-        fields_apart(Value(core::project::to_dict(s.project())), saved, "", out);
-        return out;
-    }
-    std::vector<std::string> recorded(const std::string& source) const {
-        std::vector<std::string> out;
-        const core::List records = history::read().records;
-        for (std::size_t i = first - 1; i < records.size(); ++i)
-            if (records[i]["src"].as_text() == source) out.push_back(records[i]["cmd"].as_text());
-        return out;
-    }
-
-    QTemporaryDir dir;
-    ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
-    ScopedEnv settings{"KELVARA_SETTINGS_DIR", dir.path().toUtf8()};
-    HoldingUser user;
-    common::ScopedDialogHost scoped{user};
-    MainWindow win;
-    command_line::CommandWindow* cw = nullptr;
-    std::size_t first = 0;
 };
 
 // The value typed while the call's question is open reaches the save, and

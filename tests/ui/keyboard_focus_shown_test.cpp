@@ -75,7 +75,7 @@ int contrasting_pixels(const QImage& with, const QImage& without) {
         for (int x = 0; x < with.width(); ++x) {
             if (!changed(x, y)) continue;
             bool stands_out = false;
-            for (const auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 const int u = x + dx;
                 const int v = y + dy;
                 if (u < 0 || v < 0 || u >= with.width() || v >= with.height() || changed(u, v)) continue;

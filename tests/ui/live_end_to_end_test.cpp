@@ -19,14 +19,14 @@
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
-#include "api/session/session.h"
 #include "api/pipe/window_pipe.h"
+#include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/runs/load_case_result.h"
-#include "ui_test_support.h"
 #include "ui/common/dialogs.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::live {
 namespace {

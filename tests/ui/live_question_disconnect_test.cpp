@@ -20,10 +20,10 @@
 
 #include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
-#include "ui_test_support.h"
 #include "ui/common/dialogs.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::live {
 namespace {

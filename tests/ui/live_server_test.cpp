@@ -16,12 +16,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "api/text/request_limits.h"
 #include "api/pipe/window_pipe.h"
+#include "api/text/request_limits.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
-#include "ui_test_support.h"
 #include "ui/live/live_server.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::live {
 namespace {

@@ -16,11 +16,11 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "support/load_test_levels.h"
-#include "ui_test_support.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::live {
 namespace {

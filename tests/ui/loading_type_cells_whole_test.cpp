@@ -7,15 +7,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "drawing/common/palette.h"
-#include "ui/common/stylesheet.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/panels/loading/loading_columns.h"
+#include "text_room.h"
 
 namespace kelvara::ui::panels::loading {
 namespace {
@@ -23,18 +20,8 @@ namespace {
 using core::Map;
 using core::Value;
 
-// The width the box's text field has, as the box paints its text.
-int text_room(const QComboBox& box) {
-    QStyleOptionComboBox opt;
-    opt.initFrom(&box);
-    opt.editable = box.isEditable();
-    opt.currentText = box.currentText();
-    return box.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &box).width();
-}
-
 TEST(LoadTypeCells, EveryLoadTypeShowsWholeInEitherSystem) {
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
+    const ui::test::ProgramStyleSheet style;
     for (const std::string system : {"SI", "US"}) {
         std::vector<Map> rows;
         for (int type = 1; type <= 5; ++type) rows.push_back(Map{{"load_type", Value(type)}, {"run_analysis", Value(true)}});
@@ -49,11 +36,10 @@ TEST(LoadTypeCells, EveryLoadTypeShowsWholeInEitherSystem) {
             auto* box = qobject_cast<QComboBox*>(table.table()->cellWidget(r, 0));
             ASSERT_NE(box, nullptr) << system << " row " << r;
             const int need = box->fontMetrics().horizontalAdvance(box->currentText());
-            EXPECT_GE(text_room(*box), need) << system << ": \"" << box->currentText().toStdString() << "\" in a box "
+            EXPECT_GE(ui::test::text_room(*box), need) << system << ": \"" << box->currentText().toStdString() << "\" in a box "
                                               << box->width() << " px wide";
         }
     }
-    qApp->setStyleSheet(before);
 }
 
 }  // namespace

@@ -23,10 +23,10 @@
 
 #include "api/session/session.h"
 #include "core/runs/load_case_result.h"
+#include "support/read_only_folder.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/lrfd_combinations.h"
 #include "ui/main_window/main_window.h"
-#include "support/read_only_folder.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {

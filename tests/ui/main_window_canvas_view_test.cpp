@@ -20,8 +20,8 @@
 
 #include "api/history/command_history.h"
 #include "documents_test_host.h"
-#include "support/temp_dir.h"
 #include "drawing/canvas/schematic.h"
+#include "support/temp_dir.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/png_export.h"

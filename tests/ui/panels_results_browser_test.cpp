@@ -19,10 +19,11 @@
 #include <gtest/gtest.h>
 
 #include "api/session/project_run.h"
-#include "list_click_support.h"
-#include "run_action_support.h"
 #include "core/batch/batch.h"
 #include "core/special/lrfd_run.h"
+#include "drawing/plots/plot_style.h"
+#include "list_click_support.h"
+#include "run_action_support.h"
 #include "tools_test_support.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 #include "ui/dialogs/results_browser/results_browser.h"
@@ -30,7 +31,6 @@
 #include "ui/main_window/main_window.h"
 #include "ui/panels/results/browser_requests.h"
 #include "ui/panels/results/results_panel.h"
-#include "drawing/plots/plot_style.h"
 
 namespace kelvara::ui::panels {
 namespace {

@@ -20,8 +20,8 @@
 #include "core/model_check/check_model.h"
 #include "core/project/project_file.h"
 #include "ui/common/dialogs.h"
-#include "ui/dialogs/report_builder/report_builder_host.h"
 #include "ui/common/save_names.h"
+#include "ui/dialogs/report_builder/report_builder_host.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::report_builder::test {

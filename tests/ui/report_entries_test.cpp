@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "api/session/run_notes.h"
-#include "reports/text/plain_text.h"
 #include "report_builder_test_host.h"
+#include "reports/text/plain_text.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui/main_window/main_window.h"

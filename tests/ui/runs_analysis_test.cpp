@@ -25,11 +25,11 @@
 #include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
 #include "core/soil_models/registry.h"
+#include "runs_test_host.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/analysis_run.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/safety_questions.h"
-#include "runs_test_host.h"
 
 namespace kelvara::ui::runs {
 namespace {

@@ -27,10 +27,10 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/batch/batch.h"
+#include "runs_test_host.h"
 #include "ui/dialogs/special_results/result_dispatch.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/analysis_run.h"
-#include "runs_test_host.h"
 
 namespace kelvara::ui::runs {
 namespace {

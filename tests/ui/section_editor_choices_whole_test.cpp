@@ -6,29 +6,17 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include "drawing/common/palette.h"
 #include "section_editor_test_support.h"
-#include "ui/common/stylesheet.h"
+#include "text_room.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 namespace {
 
-int text_room(const QComboBox& box) {
-    QStyleOptionComboBox opt;
-    opt.initFrom(&box);
-    opt.editable = box.isEditable();
-    opt.currentText = box.currentText();
-    return box.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &box).width();
-}
-
 TEST(SectionEditorChoices, EveryShownChoiceOfEveryTypeIsWhole) {
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
+    const ui::test::ProgramStyleSheet style;
     int strand_boxes = 0;
     for (const std::string units : {"SI", "US"}) {
         for (const auto& [type, label] : core::sections::labels()) {
@@ -44,7 +32,7 @@ TEST(SectionEditorChoices, EveryShownChoiceOfEveryTypeIsWhole) {
                     if (!box->isVisible() || box->currentText().isEmpty()) continue;
                     if (box->currentText().contains(QStringLiteral("A="))) ++strand_boxes;
                     const int need = box->fontMetrics().horizontalAdvance(box->currentText());
-                    EXPECT_GE(text_room(*box), need)
+                    EXPECT_GE(ui::test::text_room(*box), need)
                         << units << " " << type << ", page " << tabs->tabText(page).toStdString() << ": \""
                         << box->currentText().toStdString() << "\" in a box " << box->width() << " px wide";
                 }
@@ -52,7 +40,6 @@ TEST(SectionEditorChoices, EveryShownChoiceOfEveryTypeIsWhole) {
         }
     }
     EXPECT_GT(strand_boxes, 0) << "no strand size was shown";
-    qApp->setStyleSheet(before);
 }
 
 }  // namespace

@@ -25,10 +25,10 @@
 #include "core/catalog/bars.h"
 #include "core/catalog/strands.h"
 #include "core/steel_shapes/shape_table.h"
+#include "section_editor_test_support.h"
 #include "ui/dialogs/section_editor/nonlinear_panel.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/data_table.h"
-#include "section_editor_test_support.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::dialogs::section_editor {

@@ -21,12 +21,12 @@
 #include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
-#include "core/sections/registry.h"
 #include "core/catalog/strands.h"
+#include "core/sections/registry.h"
 #include "core/steel_shapes/shape_table.h"
+#include "section_editor_test_support.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
-#include "section_editor_test_support.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::dialogs::section_editor {

@@ -4,29 +4,17 @@
 // against the room its text field has.
 #include <QApplication>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
-#include "drawing/common/palette.h"
 #include "soil_material_test_support.h"
-#include "ui/common/stylesheet.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
+#include "text_room.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 namespace {
 
-int text_room(const QComboBox& box) {
-    QStyleOptionComboBox opt;
-    opt.initFrom(&box);
-    opt.editable = box.isEditable();
-    opt.currentText = box.currentText();
-    return box.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &box).width();
-}
-
 TEST(SoilMaterialChoices, EveryShownChoiceIsWholeForEachModel) {
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(common::build_qss(drawing::common::light_palette()));
+    const ui::test::ProgramStyleSheet style;
     int models = 0;
     for (const auto& [model, params] : test::curve_giving_params()) {
         SoilMaterialDialog d(test::project_of("SI"), test::material(model, params));
@@ -36,12 +24,11 @@ TEST(SoilMaterialChoices, EveryShownChoiceIsWholeForEachModel) {
         for (QComboBox* box : d.findChildren<QComboBox*>()) {
             if (!box->isVisible() || box->currentText().isEmpty()) continue;
             const int need = box->fontMetrics().horizontalAdvance(box->currentText());
-            EXPECT_GE(text_room(*box), need) << model << ": \"" << box->currentText().toStdString() << "\" in a box "
+            EXPECT_GE(ui::test::text_room(*box), need) << model << ": \"" << box->currentText().toStdString() << "\" in a box "
                                               << box->width() << " px wide";
         }
     }
     EXPECT_GT(models, 0);
-    qApp->setStyleSheet(before);
 }
 
 }  // namespace

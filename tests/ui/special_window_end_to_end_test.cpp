@@ -7,11 +7,11 @@
 #include <QCheckBox>
 #include <gtest/gtest.h>
 
-#include "run_action_support.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "core/base/json.h"
 #include "core/batch/batch.h"
+#include "run_action_support.h"
 #include "runs_test_host.h"
 #include "special_end_to_end.h"
 #include "ui/dialogs/special_settings/settings_values.h"

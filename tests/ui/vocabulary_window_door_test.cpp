@@ -13,16 +13,16 @@
 #include <set>
 #include <string>
 
+#include "api/pipe/window_pipe.h"
+#include "core/base/json.h"
 #include "support/field_vocabulary.h"
 #include "support/field_vocabulary_checks.h"
 #include "support/field_vocabulary_shapes.h"
 #include "support/field_vocabulary_sweep.h"
 #include "support/field_vocabulary_tool.h"
-#include "api/pipe/window_pipe.h"
-#include "core/base/json.h"
 #include "ui/command_line/window_session.h"
-#include "ui/live/live_server.h"
 #include "ui/common/dialogs.h"
+#include "ui/live/live_server.h"
 #include "ui/main_window/main_window.h"
 #include "ui_test_support.h"
 

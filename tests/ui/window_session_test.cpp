@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "api/text/command_error.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "core/runs/load_case_result.h"
 #include "main_window_hook_counters.h"
-#include "ui_test_support.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::command_line {
 namespace {

@@ -9,8 +9,8 @@
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "api/text/text_table.h"
-#include "api/values/value_words.h"
 #include "api/text/words.h"
+#include "api/values/value_words.h"
 
 namespace kelvara::api {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <utility>
 
-#include "api/text/command_error.h"
 #include "api/session/handlers.h"
 #include "api/session/session.h"
 #include "api/session/session_items.h"
+#include "api/text/command_error.h"
 #include "api/text/text_table.h"
+#include "api/text/words.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
-#include "api/text/words.h"
 #include "core/base/json.h"
 
 namespace kelvara::api {

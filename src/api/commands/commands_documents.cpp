@@ -4,13 +4,13 @@
 #include <array>
 #include <string>
 
-#include "api/text/command_error.h"
 #include "api/session/handlers.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "api/text/text_table.h"
+#include "api/text/words.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
-#include "api/text/words.h"
 #include "config/version.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/handlers.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "api/values/vocabulary.h"
 
 namespace kelvara::api {

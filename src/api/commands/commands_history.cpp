@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "api/text/command_error.h"
+#include "api/files/path_confinement.h"
 #include "api/history/command_history.h"
 #include "api/session/handlers.h"
-#include "api/files/path_confinement.h"
 #include "api/session/session.h"
-#include "api/values/value_words.h"
+#include "api/text/command_error.h"
 #include "api/text/words.h"
+#include "api/values/value_words.h"
 #include "core/base/numtext.h"
 #include "core/base/utf8.h"
 

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/custom_bars.h"
 #include "api/session/handlers.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "api/text/text_table.h"
+#include "api/text/words.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
-#include "api/text/words.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/handlers.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "api/text/text_table.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"

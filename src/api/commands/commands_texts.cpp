@@ -5,12 +5,12 @@
 
 #include <sys/stat.h>
 
-#include "api/text/command_error.h"
-#include "api/session/commands.h"
 #include "api/files/file_paths.h"
+#include "api/session/commands.h"
 #include "api/session/handlers.h"
 #include "api/session/run_notes.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "api/values/value_words.h"
 #include "core/file_safety/file_safety.h"
 

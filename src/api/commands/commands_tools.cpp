@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "api/files/combinations_file.h"
-#include "api/text/command_error.h"
 #include "api/files/file_paths.h"
 #include "api/session/handlers.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "api/text/text_table.h"
+#include "api/text/words.h"
 #include "api/values/value_words.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
@@ -35,13 +36,6 @@ namespace {
 using core::List;
 using core::Map;
 using core::Value;
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/handlers.h"
-#include "api/values/model_paths.h"
 #include "api/session/session.h"
 #include "api/session/session_items.h"
+#include "api/text/command_error.h"
+#include "api/values/model_paths.h"
 #include "core/base/json.h"
 
 namespace kelvara::api {

@@ -5,14 +5,14 @@
 #include <cctype>
 #include <set>
 
-#include "api/text/command_error.h"
 #include "api/history/command_history.h"
 #include "api/session/commands.h"
 #include "api/session/handlers.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
 #include "api/text/tokenizer.h"
-#include "api/values/vocabulary.h"
 #include "api/text/words.h"
+#include "api/values/vocabulary.h"
 #include "core/base/numtext.h"
 #include "core/base/text_lines.h"
 #include "core/file_safety/path_guard.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "api/text/command_error.h"
 #include "api/files/file_paths.h"
+#include "api/text/command_error.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/path_guard.h"
 

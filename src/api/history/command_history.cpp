@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/values/vocabulary.h"
 #include "api/text/words.h"
+#include "api/values/vocabulary.h"
 #include "config/paths.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

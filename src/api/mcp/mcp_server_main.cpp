@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "api/mcp/mcp_server.h"
 #include "api/files/path_confinement.h"
+#include "api/mcp/mcp_server.h"
 #include "api/session/session.h"
 
 namespace kelvara::api::mcp {

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <utility>
 
-#include "api/text/command_error.h"
-#include "api/text/json_values.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "api/session/session_items.h"
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
 #include "api/text/words.h"
 #include "core/base/lookup.h"
 #include "core/base/numtext.h"

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/history/command_history.h"
-#include "api/text/json_values.h"
 #include "api/mcp/mcp_equivalent.h"
 #include "api/mcp/mcp_tool_bodies.h"
-#include "api/text/reply.h"
-#include "api/session/session.h"
 #include "api/pipe/window_pipe.h"
+#include "api/session/session.h"
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
+#include "api/text/reply.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/file_safety/path_guard.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "api/session/session_analysis.h"
 #include "api/text/command_error.h"
 #include "api/text/reply.h"
-#include "api/session/session_analysis.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/model_check/check_model.h"

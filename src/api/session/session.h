@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "api/session/handlers.h"
-#include "api/text/reply.h"
 #include "api/session/session_types.h"
+#include "api/text/reply.h"
 #include "core/base/undo_history.h"
 #include "core/base/value.h"
 #include "core/project/records.h"

@@ -5,15 +5,15 @@
 #include <string_view>
 #include <utility>
 
-#include "api/text/command_error.h"
-#include "api/values/field_values.h"
-#include "api/text/json_values.h"
-#include "api/values/model_paths.h"
 #include "api/session/session.h"
 #include "api/session/session_items.h"
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
+#include "api/text/words.h"
+#include "api/values/field_values.h"
+#include "api/values/model_paths.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
-#include "api/text/words.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"

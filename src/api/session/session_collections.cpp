@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "api/text/command_error.h"
 #include "api/session/derived_fields.h"
-#include "api/text/json_values.h"
 #include "api/session/level_writes.h"
 #include "api/session/session.h"
 #include "api/session/session_items.h"
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
 #include "core/model_check/tables.h"

@@ -15,15 +15,15 @@
 
 #include <sys/stat.h>
 
-#include "api/text/command_error.h"
 #include "api/files/file_paths.h"
-#include "api/text/json_values.h"
-#include "api/text/reply.h"
 #include "api/files/report_temporary.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
-#include "api/values/value_words.h"
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
+#include "api/text/reply.h"
 #include "api/text/words.h"
+#include "api/values/value_words.h"
 #include "config/constants.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"

@@ -8,13 +8,13 @@
 #include <exception>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/files/file_paths.h"
-#include "api/text/json_values.h"
-#include "api/values/model_paths.h"
 #include "api/files/project_file_read.h"
 #include "api/session/session.h"
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
 #include "api/text/words.h"
+#include "api/values/model_paths.h"
 #include "config/constants.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

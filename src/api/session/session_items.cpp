@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "api/text/command_error.h"
+#include "api/text/words.h"
 #include "api/values/field_values.h"
 #include "api/values/model_paths.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
-#include "api/text/words.h"
 #include "core/base/numtext.h"
 #include "core/project/same_saved.h"
 #include "core/sections/registry.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "api/session/session.h"
 #include "api/text/command_error.h"
 #include "api/text/json_values.h"
 #include "api/text/reply.h"
-#include "api/session/session.h"
 #include "api/values/value_words.h"
 #include "config/constants.h"
 #include "core/base/errors.h"

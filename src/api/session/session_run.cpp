@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "api/text/command_error.h"
 #include "api/session/project_run.h"
-#include "api/text/reply.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
+#include "api/text/command_error.h"
+#include "api/text/reply.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/catalog/custom_rebar.h"

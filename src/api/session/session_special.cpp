@@ -7,11 +7,11 @@
 #include <string>
 #include <type_traits>
 
+#include "api/session/session.h"
+#include "api/session/session_analysis.h"
 #include "api/text/command_error.h"
 #include "api/text/json_values.h"
 #include "api/text/reply.h"
-#include "api/session/session.h"
-#include "api/session/session_analysis.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
 #include "core/base/errors.h"

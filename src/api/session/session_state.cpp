@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
-#include "api/text/command_error.h"
-#include "api/values/model_paths.h"
 #include "api/session/session.h"
-#include "core/project/project_copies.h"
-#include "api/values/vocabulary.h"
+#include "api/text/command_error.h"
 #include "api/text/words.h"
+#include "api/values/model_paths.h"
+#include "api/values/vocabulary.h"
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "core/new_project/blank_project.h"
+#include "core/project/project_copies.h"
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "api/text/command_error.h"
-#include "api/values/field_values.h"
-#include "api/text/json_values.h"
 #include "api/session/session.h"
-#include "api/values/vocabulary.h"
+#include "api/text/command_error.h"
+#include "api/text/json_values.h"
 #include "api/text/words.h"
+#include "api/values/field_values.h"
+#include "api/values/vocabulary.h"
 #include "config/version.h"
 #include "core/base/numtext.h"
 #include "core/convert/convert_project.h"

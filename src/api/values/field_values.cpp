@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/text/command_error.h"
+#include "api/text/words.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
-#include "api/text/words.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

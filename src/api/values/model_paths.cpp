@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "api/text/command_error.h"
-#include "api/values/vocabulary.h"
 #include "api/text/words.h"
+#include "api/values/vocabulary.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/project/value_copy.h"

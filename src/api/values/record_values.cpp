@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "api/text/command_error.h"
+#include "api/text/words.h"
 #include "api/values/field_values.h"
 #include "api/values/model_paths.h"
 #include "api/values/value_words.h"
-#include "api/text/words.h"
 #include "core/base/json.h"
 #include "core/fieldspec/fieldspec.h"
 #include "core/project/records.h"
+#include "core/project/value_copy.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
-#include "core/project/value_copy.h"
 
 namespace kelvara::api {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "api/text/command_error.h"
-#include "api/values/vocabulary.h"
 #include "api/text/words.h"
+#include "api/values/vocabulary.h"
 #include "core/base/errors.h"
 
 namespace kelvara::api {

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "api/text/command_error.h"
 #include "api/offscreen/offscreen_loader.h"
+#include "api/text/command_error.h"
 #include "core/base/module_loader.h"
 
 namespace kelvara::reports {

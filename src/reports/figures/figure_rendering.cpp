@@ -16,9 +16,6 @@
 #include "core/base/numtext.h"
 #include "core/runs/py_report.h"
 #include "core/units/units.h"
-#include "reports/common/export_common.h"
-#include "reports/figures/picture_rendering.h"
-#include "reports/content/special_charts.h"
 #include "drawing/canvas/result_panels.h"
 #include "drawing/canvas/schematic.h"
 #include "drawing/canvas/section_drawing/section_drawing.h"
@@ -27,6 +24,9 @@
 #include "drawing/common/qt_text.h"
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
+#include "reports/common/export_common.h"
+#include "reports/content/special_charts.h"
+#include "reports/figures/picture_rendering.h"
 
 namespace kelvara::reports::figures {
 

@@ -9,16 +9,16 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "api/text/command_error.h"
 #include "api/files/file_paths.h"
-#include "api/values/model_paths.h"
 #include "api/files/project_file_read.h"
-#include "api/values/vocabulary.h"
+#include "api/text/command_error.h"
 #include "api/text/words.h"
+#include "api/values/model_paths.h"
+#include "api/values/vocabulary.h"
 #include "config/constants.h"
 #include "core/base/numtext.h"
-#include "reports/export/session_report.h"
 #include "drawing/common/qt_text.h"
+#include "reports/export/session_report.h"
 
 namespace kelvara::ui::command_line {
 

@@ -17,8 +17,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "api/text/request_limits.h"
 #include "api/pipe/window_pipe.h"
+#include "api/text/request_limits.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

@@ -9,15 +9,15 @@
 
 #include <QString>
 
+#include "api/files/path_confinement.h"
 #include "api/history/command_history.h"
 #include "api/mcp/mcp_equivalent.h"
 #include "api/mcp/mcp_tools.h"
-#include "api/files/path_confinement.h"
 #include "api/pipe/window_pipe.h"
 #include "core/project/same_saved.h"
+#include "drawing/common/qt_text.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
-#include "drawing/common/qt_text.h"
 #include "ui/document/project_document.h"
 #include "ui/live/automatic_answers.h"
 

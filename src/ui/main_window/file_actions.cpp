@@ -17,9 +17,9 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "api/files/project_file_read.h"
 #include "api/history/equivalent_commands.h"
 #include "api/text/json_values.h"
-#include "api/files/project_file_read.h"
 #include "config/constants.h"
 #include "core/base/json.h"
 #include "core/base/log.h"

@@ -21,10 +21,10 @@
 #include "core/base/errors.h"
 #include "core/base/value.h"
 #include "core/file_safety/file_safety.h"
-#include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
-#include "ui/main_window/main_window.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
+#include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
 

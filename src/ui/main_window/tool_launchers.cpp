@@ -9,6 +9,7 @@
 #include "core/project/same_saved.h"
 #include "reports/text/plain_text.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/save_names.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 #include "ui/dialogs/batch_run/batch_run_dialog.h"
 #include "ui/dialogs/batter_loads/batter_loads_dialog.h"
@@ -17,7 +18,6 @@
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui/main_window/main_window.h"
-#include "ui/common/save_names.h"
 
 namespace kelvara::ui::main_window {
 

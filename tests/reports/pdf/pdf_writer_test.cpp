@@ -21,9 +21,9 @@
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
+#include "reports/content/report_plan.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "reports/content/report_plan.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {
