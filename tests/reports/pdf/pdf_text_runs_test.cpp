@@ -187,6 +187,8 @@ TEST_F(PdfTextRuns, FormatCharactersAreNotDrawnAndSeparatorsBreakLines) {
         {"cell\u200B", "cell"},
         {"\uFEFFbom", "bom"},
         {"no\u2060break", "nobreak"},
+        {"non\u200Cjoiner", "nonjoiner"},
+        {"joi\u200Dner", "joiner"},
         {"crane \U0001F3D7\uFE0F", "crane \U0001F3D7"},
         {"text\uFE0E", "text"},
         {"upper\u2028lower", "upper\nlower"},
@@ -214,8 +216,10 @@ TEST_F(PdfTextRuns, FormatCharactersAreNotDrawnAndSeparatorsBreakLines) {
         ASSERT_EQ(with.size(), without.size()) << "page " << page;
         for (std::size_t w = 0; w < with.size(); ++w) {
             EXPECT_EQ(with[w].text, without[w].text) << "page " << page;
-            EXPECT_NEAR(with[w].x0, without[w].x0, 0.01) << with[w].text;
-            EXPECT_NEAR(with[w].x1, without[w].x1, 0.01) << with[w].text;
+            // A joiner stops the kerning between its letters, a fraction
+            // of a point; a glyph drawn for one would take several.
+            EXPECT_NEAR(with[w].x0, without[w].x0, 1.0) << with[w].text;
+            EXPECT_NEAR(with[w].x1, without[w].x1, 1.0) << with[w].text;
         }
         const std::vector<Painted> painted = painted_glyphs(typed, page, (dir_.path() / "typed.svg").string());
         EXPECT_EQ(painted.size(), painted_glyphs(plain, page, (dir_.path() / "plain.svg").string()).size())
@@ -224,7 +228,7 @@ TEST_F(PdfTextRuns, FormatCharactersAreNotDrawnAndSeparatorsBreakLines) {
     // Each cell's words are words of their own on the body page.
     std::vector<std::string> words;
     for (const Box& w : words_of_page(typed, 3)) words.push_back(w.text);
-    for (const char* word : {"cell", "bom", "lower", "second", "zerowidth"})
+    for (const char* word : {"cell", "bom", "lower", "second", "zerowidth", "nonjoiner", "joiner"})
         EXPECT_GE(std::count(words.begin(), words.end(), word), 3) << word;  // header, paragraph and cell
 }
 
