@@ -44,7 +44,8 @@ bool has_right_to_left(const QString& text);
 // Draws the glyphs of a laid-out line with the layout's origin at `origin`,
 // each right-to-left run in its reading order: drawn from left to right, a
 // reader of the text layer takes each of its letters for a word.
-void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin);
+// With `joiners`, the blank glyphs of zero width joiners are left out.
+void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin, bool joiners);
 
 // A text laid out in lines of one width, drawn line by line. A text longer
 // than the layout engine's longest run is laid out in several layouts,
@@ -53,6 +54,7 @@ struct TextBox {
     std::vector<std::shared_ptr<QTextLayout>> layouts;
     std::vector<std::pair<int, int>> lines;  // each line's layout and its line there
     bool by_glyphs = false;  // drawn by draw_line_glyphs
+    bool joiners = false;    // and with zero width joiners or non-joiners
     QColor ink;
     double x = 0.0;     // left of the lines' box on the page
     double line = 0.0;  // the line step

@@ -18,6 +18,29 @@ double engine_place(double at) { return std::trunc(at * 64.0) / 64.0; }
 
 }  // namespace
 
+bool has_joiner(const QString& text) {
+    return text.contains(QChar(0x200C)) || text.contains(QChar(0x200D));
+}
+
+void drop_joiner_blanks(QGlyphRun& run) {
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    const QList<quint32> blank = run.rawFont().glyphIndexesForString(QStringLiteral(" "));
+    if (blank.size() != 1 || !glyphs.contains(blank.front())) return;
+    QList<quint32> kept_glyphs;
+    QList<QPointF> kept_places;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        bool shared = false;
+        for (qsizetype j = 0; glyphs[i] == blank.front() && j < glyphs.size() && !shared; ++j)
+            shared = j != i && places[j].x() == places[i].x();
+        if (shared) continue;
+        kept_glyphs.push_back(glyphs[i]);
+        kept_places.push_back(places[i]);
+    }
+    run.setGlyphIndexes(kept_glyphs);
+    run.setPositions(kept_places);
+}
+
 const ShapedText& ShapedTexts::operator()(const QString& text) {
     if (const auto found = known_.constFind(text); found != known_.constEnd()) return *found;
     return *known_.insert(text, shape(text));
@@ -43,6 +66,8 @@ ShapedText ShapedTexts::shape(const QString& text) const {
         // from the baseline.
         line.setPosition(QPointF(0.0, -line.ascent()));
         shaped.runs = line.glyphRuns();
+        if (has_joiner(text))
+            for (QGlyphRun& run : shaped.runs) drop_joiner_blanks(run);
     }
     return shaped;
 }

@@ -23,6 +23,16 @@ class QPaintDevice;
 
 namespace kelvara::reports::pdf::flow::detail {
 
+// Whether a text holds a zero width joiner or non-joiner. The shaper draws
+// each as the font's blank glyph with no advance, which a reader of the
+// text layer takes for a blank splitting the word; they steer the joining
+// of the letters around them, so they stay in the text and only their
+// glyphs are left out.
+bool has_joiner(const QString& text);
+// The run without its blank glyphs that take no room: those that stand at
+// the place of another glyph of the run.
+void drop_joiner_blanks(QGlyphRun& run);
+
 struct ShapedText {
     double width = 0.0;  // the advance of the whole text, as a plain drawing has it
     // The glyphs with their places from the left end of the baseline, one

@@ -16,6 +16,7 @@
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/pdf_shaped_text.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 
@@ -103,8 +104,9 @@ bool has_right_to_left(const QString& text) {
     return false;
 }
 
-void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin) {
+void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin, bool joiners) {
     for (QGlyphRun run : line.glyphRuns()) {
+        if (joiners) drop_joiner_blanks(run);
         if (run.isRightToLeft()) {
             // The same glyphs at the same places, listed as they are read.
             QList<quint32> glyphs = run.glyphIndexes();
@@ -121,7 +123,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin) 
 CellLine cell_line(const QString& text, const QFont& font, QPaintDevice* device) {
     CellLine out;
     QList<QTextLayout::FormatRange> ranges = regular_fallback_ranges(text, font);
-    if (ranges.isEmpty() && !has_right_to_left(text)) return out;
+    if (ranges.isEmpty() && !has_right_to_left(text) && !has_joiner(text)) return out;
     out.layout = std::make_shared<QTextLayout>(text, font, device);
     // As a plain drawing lays it out: left to right, on one line.
     QTextOption option(Qt::AlignLeft);
@@ -143,7 +145,7 @@ void draw_cell_line(QPainter& painter, const CellLine& laid, const QString& text
         return;
     }
     const QTextLine line = laid.layout->lineAt(0);
-    draw_line_glyphs(painter, line, QPointF(top_left.x(), top_left.y() + ascent - line.ascent()));
+    draw_line_glyphs(painter, line, QPointF(top_left.x(), top_left.y() + ascent - line.ascent()), has_joiner(text));
 }
 
 double line_height(const QFont& font, QPaintDevice& device, double factor) {
@@ -189,7 +191,8 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     box.line = line_height(style.font, device, style.line_factor);
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    box.by_glyphs = has_right_to_left(shown);
+    box.joiners = has_joiner(shown);
+    box.by_glyphs = box.joiners || has_right_to_left(shown);
     QTextOption option(style.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A text in pieces keeps the direction the whole of it has.
@@ -247,7 +250,7 @@ void draw_text(QPainter& painter, const TextBox& box, double y, double from, dou
     for (std::size_t i = first; i < last; ++i) {
         const auto [layout, at] = box.lines[i];
         const QTextLine line = box.layouts[static_cast<std::size_t>(layout)]->lineAt(at);
-        if (box.by_glyphs) draw_line_glyphs(painter, line, QPointF(box.x, y - from));
+        if (box.by_glyphs) draw_line_glyphs(painter, line, QPointF(box.x, y - from), box.joiners);
         else line.draw(&painter, QPointF(box.x, y - from));
     }
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,14 +55,34 @@ void pin_stand_in_font() {
     });
 }
 
+// The line and paragraph separators, U+2028 and U+2029, in UTF-8.
+constexpr std::string_view LINE_SEPARATOR = "\xE2\x80\xA8";
+constexpr std::string_view PARAGRAPH_SEPARATOR = "\xE2\x80\xA9";
+// Invisible characters that steer neither shaping nor layout here: the zero
+// width space, the word joiner, the byte order mark and the text and emoji
+// presentation selectors (a PDF draws no coloured emoji). The shaper draws
+// each as the font's space glyph, which reads back as a blank inside the
+// word; the joiners, which do steer the joining of letters, are kept.
+constexpr std::string_view UNDRAWN[] = {"\xE2\x80\x8B", "\xE2\x81\xA0", "\xEF\xBB\xBF", "\xEF\xB8\x8E",
+                                        "\xEF\xB8\x8F"};
+
+bool is_separator_or_undrawn(std::string_view three) {
+    if (three == LINE_SEPARATOR || three == PARAGRAPH_SEPARATOR) return true;
+    for (const std::string_view undrawn : UNDRAWN)
+        if (three == undrawn) return true;
+    return false;
+}
+
 // Whether a text holds what the report text cleaning changes: a control
 // character other than tab, line feed and carriage return, an encoded
-// surrogate, U+FFFE or U+FFFF.
+// surrogate, U+FFFE or U+FFFF; or a line or paragraph separator or an
+// invisible character that is not drawn.
 bool needs_cleaning(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((c == 0xE2 || c == 0xEF) && is_separator_or_undrawn(text.substr(i, 3))) return true;
         if (c == 0xED && next >= 0xA0) return true;
         if (c == 0xEF && next == 0xBF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 2]) >= 0xBE)
             return true;
@@ -102,9 +123,53 @@ bool report_needs_cleaning(const Report& report, const std::string& title) {
     return false;
 }
 
+// A line or paragraph separator as the line feed it stands for (a table
+// cell is broken into lines at line feeds and each drawn on one line, so
+// the words after a separator left in it would not be drawn at all), and
+// the invisible characters that are not drawn taken out.
+void as_drawn(std::string& text) {
+    if (text.find('\xE2') == std::string::npos && text.find('\xEF') == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view three = std::string_view(text).substr(i, 3);
+        if ((text[i] == '\xE2' || text[i] == '\xEF') && is_separator_or_undrawn(three)) {
+            if (three == LINE_SEPARATOR || three == PARAGRAPH_SEPARATOR) out += '\n';
+            i += 2;
+            continue;
+        }
+        out += text[i];
+    }
+    text = std::move(out);
+}
+
+void as_drawn(Report& report) {
+    for (Section& section : report) {
+        as_drawn(section.title);
+        for (Block& block : section.blocks)
+            std::visit(
+                [](auto& b) {
+                    using B = std::decay_t<decltype(b)>;
+                    if constexpr (std::is_same_v<B, Table>) {
+                        as_drawn(b.title);
+                        for (std::string& h : b.headers) as_drawn(h);
+                        for (Row& row : b.rows)
+                            for (Cell& cell : row)
+                                if (auto* text = std::get_if<std::string>(&cell)) as_drawn(*text);
+                    } else if constexpr (std::is_same_v<B, Image>) {
+                        as_drawn(b.caption);
+                    } else {
+                        as_drawn(b.text);
+                    }
+                },
+                block);
+    }
+}
+
 // The report as Word and Excel take it, cleaned by the report text rules,
 // so that no control character is drawn with whatever symbol a font of the
-// machine has for it. A report without such characters is not copied.
+// machine has for it, and as drawn: line feeds for the line and paragraph
+// separators, no undrawn invisible characters. A report without such characters is not copied.
 struct CleanReport {
     CleanReport(const Report& report, const std::string& title) {
         if (!report_needs_cleaning(report, title)) {
@@ -113,8 +178,10 @@ struct CleanReport {
             return;
         }
         cleaned = xml_safe(report);
+        as_drawn(*cleaned);
         shown = &*cleaned;
         shown_title = xml_safe(title);
+        as_drawn(shown_title);
     }
     std::optional<Report> cleaned;
     const Report* shown = nullptr;

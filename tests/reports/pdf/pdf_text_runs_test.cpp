@@ -4,6 +4,7 @@
 // right-to-left text in a table row read as whole words, each in its cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -163,6 +164,72 @@ TEST_F(PdfTextRuns, RightToLeftTextInARowIsReadAsWholeWordsInItsCell) {
             const bool overlap = a.x0 < b.x1 - 0.001 && b.x0 < a.x1 - 0.001 && a.y0 < b.y1 - 0.001 && b.y0 < a.y1 - 0.001;
             EXPECT_FALSE(overlap) << a.text << " and " << b.text;
         }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
+
+namespace kelvara::reports::pdf {
+namespace {
+
+// A text with format characters is drawn and read back as the same text
+// without them: none is painted as a glyph of its own or takes a place,
+// none joins a word to the next cell's; and a line or paragraph separator
+// breaks the line as a line feed does, in a cell too, rather than losing
+// the words after it.
+TEST_F(PdfTextRuns, FormatCharactersAreNotDrawnAndSeparatorsBreakLines) {
+    struct Case {
+        std::string typed;
+        std::string plain;  // what is drawn and read back
+    };
+    const std::vector<Case> cases = {
+        {"zero\u200Bwidth", "zerowidth"},
+        {"cell\u200B", "cell"},
+        {"\uFEFFbom", "bom"},
+        {"no\u2060break", "nobreak"},
+        {"non\u200Cjoiner", "nonjoiner"},
+        {"joi\u200Dner", "joiner"},
+        {"crane \U0001F3D7\uFE0F", "crane \U0001F3D7"},
+        {"text\uFE0E", "text"},
+        {"upper\u2028lower", "upper\nlower"},
+        {"first\u2029second", "first\nsecond"},
+    };
+    const auto report_of = [&](bool typed) {
+        Row row;
+        std::string paragraph;
+        std::vector<std::string> headers;
+        for (const Case& c : cases) {
+            const std::string& text = typed ? c.typed : c.plain;
+            row.push_back(Cell{text});
+            paragraph += text + " ";
+            headers.push_back(text);
+        }
+        return Report{Section{"soils", "Soils " + (typed ? cases[0].typed : cases[0].plain), {Paragraph{paragraph}, Table{"", headers, {row}}}}};
+    };
+    const std::string typed = write(report_of(true), "Title " + cases.back().typed, "typed.pdf");
+    const std::string plain = write(report_of(false), "Title " + cases.back().plain, "plain.pdf");
+    ASSERT_EQ(pdf_page_count(typed), pdf_page_count(plain));
+    for (int page = 1; page <= pdf_page_count(plain); ++page) {
+        EXPECT_EQ(pdf_page_text(typed, page), pdf_page_text(plain, page)) << "page " << page;
+        const std::vector<Box> with = words_of_page(typed, page);
+        const std::vector<Box> without = words_of_page(plain, page);
+        ASSERT_EQ(with.size(), without.size()) << "page " << page;
+        for (std::size_t w = 0; w < with.size(); ++w) {
+            EXPECT_EQ(with[w].text, without[w].text) << "page " << page;
+            // A joiner stops the kerning between its letters, a fraction
+            // of a point; a glyph drawn for one would take several.
+            EXPECT_NEAR(with[w].x0, without[w].x0, 1.0) << with[w].text;
+            EXPECT_NEAR(with[w].x1, without[w].x1, 1.0) << with[w].text;
+        }
+        const std::vector<Painted> painted = painted_glyphs(typed, page, (dir_.path() / "typed.svg").string());
+        EXPECT_EQ(painted.size(), painted_glyphs(plain, page, (dir_.path() / "plain.svg").string()).size())
+            << "page " << page;
+    }
+    // Each cell's words are words of their own on the body page.
+    std::vector<std::string> words;
+    for (const Box& w : words_of_page(typed, 3)) words.push_back(w.text);
+    for (const char* word : {"cell", "bom", "lower", "second", "zerowidth", "nonjoiner", "joiner"})
+        EXPECT_GE(std::count(words.begin(), words.end(), word), 3) << word;  // header, paragraph and cell
 }
 
 }  // namespace
