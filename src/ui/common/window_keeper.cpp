@@ -293,9 +293,9 @@ void WindowKeeper::check_placement(QDialog& dialog, Opened& opened) {
 
 void WindowKeeper::late_placement(QDialog& dialog, Opened& opened) {
     // On a busy machine the manager can answer a request of the program's
-    // (a size the pop-up grew to, sent with the place Qt then knew of)
-    // seconds late, after the opening has ended, and put the title bar above
-    // the screen. A person drags a window by its title bar, which stays under
+    // seconds late, after the opening has ended (a resize, too, carries the
+    // place Qt knew of when it was made), and put the title bar above the
+    // screen. A person drags a window by its title bar, which stays under
     // the pointer on the screen: a frame whose top is above the free area, or
     // that lies wholly off it, is the manager's doing, and the person could
     // not take hold of it again. Any other place, partly past a side
