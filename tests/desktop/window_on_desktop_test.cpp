@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,17 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "support/button_text.h"
 #include "desktop_events.h"
 #include "desktop_framing.h"
+#include "x_server.h"
 
+#include "ui/common/dialogs.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/main_window/step_popup.h"
@@ -183,6 +188,58 @@ TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
     settle();
     save_screen(canvas, QStringLiteral("canvas_fitted"));
     EXPECT_TRUE(whole_model_shown(*win));
+}
+
+// The Results / Graphics pop-up a run opens, once framed and left alone,
+// put elsewhere by the window manager: asked past the pop-up's own widget,
+// the pop-up learns of the place only from the manager's answer, as it does
+// of a late answer to an earlier request on a busy machine, or of a
+// person's drag. With the title bar above the screen it is brought back
+// onto it; partly past the right, where a person may have dragged it, it
+// stays.
+TEST_F(OnDesktop, TheResultsPopupOfARunPlacedLateWithItsTitleBarAboveTheScreenComesBack) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    ASSERT_TRUE(win->file_actions().open(example("layered_sand_clay.kelv")));
+    settle();
+    run_analysis(*win);
+    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
+    QDialog* popup = win->step_popups().popup(Step::results);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(wait_for([popup] { return popup->isVisible() && desktop::x_frame(*popup).has_value(); }));
+    const QRect area = desktop::free_area();
+    struct Case {
+        const char* what;
+        int frame_x;
+        int frame_y;
+        bool brought_back;
+    };
+    const Case cases[] = {
+        {"title bar above the screen", area.left() + 40, area.top() - 20, true},
+        {"partly past the right", area.right() - 300, area.top() + 40, false},
+    };
+    for (const Case& c : cases) {
+        // Longer than the keeper watches an opening pop-up's placements.
+        settle(2500);
+        const QPoint at(c.frame_x, c.frame_y);
+        popup->windowHandle()->setFramePosition(at);
+        std::optional<QRect> frame;
+        const auto placed = [&] {
+            frame = desktop::x_frame(*popup);
+            if (!frame) return false;
+            return c.brought_back ? area.contains(*frame) : frame->topLeft() == at;
+        };
+        EXPECT_TRUE(wait_for(placed, 10000)) << desktop::frame_beside_free_area(c.what, frame.value_or(QRect()));
+        // Where it ends up, once the manager and the program are done.
+        settle(1500);
+        frame = desktop::x_frame(*popup);
+        ASSERT_TRUE(frame.has_value()) << c.what;
+        if (c.brought_back) {
+            EXPECT_TRUE(area.contains(*frame)) << desktop::frame_beside_free_area(c.what, *frame);
+        } else {
+            EXPECT_EQ(frame->topLeft(), at) << desktop::frame_beside_free_area(c.what, *frame);
+        }
+    }
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "ui/common/dialogs.h"
@@ -172,6 +174,78 @@ TEST(WindowKeeper, ClosingADialogGivesTheFocusBackToTheControlThatOpenedIt) {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }));
+}
+
+// The window manager answering late, after the dialog's opening has ended
+// (the person typed in it, or the manager left it alone for a while): a
+// placement with the title bar above the screen, or the frame wholly off
+// it, is undone; a place only partly past a side, where the person may have
+// dragged it, is kept; a manager that insists is not fought for ever.
+TEST(WindowKeeper, APlacementTheManagerReportsAfterTheOpeningKeepsTheTitleBarOnTheScreen) {
+    const std::unique_ptr<QObject> keeper(install_window_keeper(qApp));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    enum class End { typing, quiet };
+    struct Case {
+        const char* what;
+        QPoint frame_at;
+        bool brought_back;
+    };
+    const Case cases[] = {
+        {"title bar above the top", {area.left() + 100, area.top() - 20}, true},
+        {"wholly past the right", {area.right() + 50, area.top() + 100}, true},
+        {"wholly below the bottom", {area.left() + 100, area.bottom() + 50}, true},
+        {"partly past the right", {area.right() - 200, area.top() + 100}, false},
+        {"partly below the bottom", {area.left() + 100, area.bottom() - 150}, false},
+    };
+    for (const End end : {End::typing, End::quiet}) {
+        const int e = static_cast<int>(end);
+        QDialog dialog;
+        auto* lay = new QVBoxLayout(&dialog);
+        auto* field = new QLineEdit;
+        lay->addWidget(field);
+        dialog.resize(400, 300);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << e;
+        if (end == End::typing) {
+            QTest::keyClick(field, Qt::Key_A);
+        } else {
+            // Longer than the manager must leave an opening dialog alone.
+            QTest::qWait(2000);
+        }
+        for (const Case& c : cases) {
+            // As the manager moves it: reported by the platform.
+            dialog.windowHandle()->setFramePosition(c.frame_at);
+            QCoreApplication::processEvents();
+            const QRect frame = dialog.frameGeometry();
+            if (c.brought_back) {
+                EXPECT_TRUE(area.contains(frame)) << c.what << ", " << e << ": frame at (" << frame.x() << ", "
+                                                  << frame.y() << ")";
+            } else {
+                EXPECT_EQ(frame.topLeft(), c.frame_at) << c.what << ", " << e;
+            }
+            // The next case's answer comes in a new showing, each with its
+            // own count of answers undone.
+            dialog.hide();
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << e;
+            QTest::keyClick(field, Qt::Key_A);
+        }
+    }
+    // A manager that puts the title bar above the screen again and again.
+    QDialog dialog;
+    dialog.resize(400, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_A);
+    const QPoint above(area.left() + 100, area.top() - 20);
+    int undone = 0;
+    for (int answer = 0; answer < 5; ++answer) {
+        dialog.windowHandle()->setFramePosition(above);
+        QCoreApplication::processEvents();
+        if (dialog.frameGeometry().topLeft() != above) ++undone;
+    }
+    EXPECT_GE(undone, 1);
+    EXPECT_LT(undone, 5);
 }
 
 }  // namespace

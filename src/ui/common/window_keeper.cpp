@@ -28,6 +28,10 @@ constexpr QMargins UNKNOWN_FRAME{4, 30, 4, 4};
 // How long the window manager must have left an opening dialog where it is
 // before the dialog counts as placed, in milliseconds.
 constexpr int OPENING_QUIET_MS = 1500;
+// How often, in one showing, a dialog is brought back onto the screen after
+// its opening: a manager that keeps putting it where it was is left to it
+// rather than fought.
+constexpr int MAX_LATE_FIXES = 2;
 // How long after a dialog closed, and how often, the window given the
 // activation back asks for it again when the window manager hands it on
 // elsewhere.
@@ -134,12 +138,15 @@ private:
         // where it is for a while, or the person works in it.
         bool opening = true;
         std::uint64_t placements = 0;
+        int late_fixes = 0;
     };
     void shown(QDialog& dialog);
     void hidden(QDialog& dialog);
     // A placement of an opening dialog: fitted again when framed, and the
     // end of the opening put off.
     void check_placement(QDialog& dialog, Opened& opened);
+    // A placement the manager reports after the opening ended.
+    void late_placement(QDialog& dialog, Opened& opened);
     Opened* find(const QDialog& dialog);
     // The opened dialog widget lies in.
     Opened* find_window(const QWidget& widget);
@@ -239,10 +246,14 @@ bool WindowKeeper::eventFilter(QObject* obj, QEvent* ev) {
         shown(*dialog);
     } else if (type == QEvent::Hide) {
         hidden(*dialog);
-    } else if (Opened* o = find(*dialog); o != nullptr && o->opening) {
+    } else if (Opened* o = find(*dialog); o != nullptr) {
         // The program's own moves are not the window manager's placement.
         if (placed && !ev->spontaneous()) return false;
-        check_placement(*dialog, *o);
+        if (o->opening) {
+            check_placement(*dialog, *o);
+        } else if (placed) {
+            late_placement(*dialog, *o);
+        }
     }
     return false;
 }
@@ -278,6 +289,23 @@ void WindowKeeper::check_placement(QDialog& dialog, Opened& opened) {
         keep_on_screen(*d);
         o->opening = false;
     });
+}
+
+void WindowKeeper::late_placement(QDialog& dialog, Opened& opened) {
+    // On a busy machine the manager can answer a request of the program's
+    // seconds late, after the opening has ended (a resize, too, carries the
+    // place Qt knew of when it was made), and put the title bar above the
+    // screen. A person drags a window by its title bar, which stays under
+    // the pointer on the screen: a frame whose top is above the free area, or
+    // that lies wholly off it, is the manager's doing, and the person could
+    // not take hold of it again. Any other place, partly past a side
+    // included, is left where it is: the person may have put it there.
+    const QRect area = free_area(dialog);
+    if (area.isEmpty() || opened.late_fixes >= MAX_LATE_FIXES) return;
+    const QRect frame = dialog.geometry().marginsAdded(expected_frame_margins(dialog));
+    if (frame.top() >= area.top() && frame.intersects(area)) return;
+    ++opened.late_fixes;
+    keep_on_screen(dialog);
 }
 
 void WindowKeeper::shown(QDialog& dialog) {

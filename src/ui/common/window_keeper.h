@@ -14,7 +14,10 @@
 //    again each time the window manager reports a placement (with the frame
 //    it really drew) or activates it while the dialog opens, and once more
 //    when the manager has left it where it is for a while; the opening ends
-//    there, or when the person types or clicks in it.
+//    there, or when the person types or clicks in it. A placement the
+//    manager reports later still that puts the title bar above the screen,
+//    or the frame wholly off it, is undone (a few times a showing at most);
+//    any other place is left to the person.
 #pragma once
 
 #include <QMargins>
