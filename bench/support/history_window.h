@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include <benchmark/benchmark.h>
 
@@ -29,16 +30,22 @@
 
 namespace kelvara::bench {
 
-// The history goes to a folder of its own, never the user's.
+// The history goes to a folder of its own, never the user's, removed when
+// the benchmark ends: a run's history of large projects takes some 200 MB.
 inline const std::filesystem::path& history_folder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("kelvara-bench-history-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        setenv("KELVARA_SETTINGS_DIR", p.c_str(), 1);
-        return p;
-    }();
-    return folder;
+    struct Folder {
+        std::filesystem::path path;
+        Folder() : path(std::filesystem::temp_directory_path() / ("kelvara-bench-history-" + std::to_string(::getpid()))) {
+            std::filesystem::create_directories(path);
+            setenv("KELVARA_SETTINGS_DIR", path.c_str(), 1);
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 inline core::Project layered_sand_clay() {
