@@ -173,12 +173,34 @@ void PdfFileSink::pass_on() {
     }
 }
 
+void PdfFileSink::add_right_to_left_run(RightToLeftRun run) {
+    // The page it is on is written later: from what is held now on, the
+    // rest is held.
+    if (!growing_) {
+        growing_ = true;
+        rest_at_ = held_at_;
+    }
+    runs_.push_back(std::move(run));
+}
+
 void PdfFileSink::settle_rest() {
     // The table the trailer's "startxref" names, every in-use offset in it
-    // moved past the grown maps, the pointer moved too, and the edits made.
+    // moved past the grown maps and the marked pages, the pointer moved
+    // too, and the edits made.
+    unmarked_ = runs_.size();
     const auto settled = [&]() -> std::optional<std::string> {
         const std::optional<XrefPointer> pointer = find_startxref(rest_);
         if (!pointer || pointer->table < rest_at_) return std::nullopt;
+        if (!runs_.empty()) {
+            if (const auto offsets = xref_offsets(rest_, pointer->table - rest_at_)) {
+                SpanEdits spans = span_edits(rest_, rest_at_, *offsets, runs_);
+                unmarked_ -= spans.marked;
+                edits_.insert(edits_.end(), std::make_move_iterator(spans.edits.begin()),
+                              std::make_move_iterator(spans.edits.end()));
+                std::stable_sort(edits_.begin(), edits_.end(),
+                                 [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
+            }
+        }
         std::string moved = rest_;
         const auto move = [&](std::size_t offset) { return moved_offset(offset, edits_); };
         if (!move_xref_offsets(moved, pointer->table - rest_at_, pointer->key, move)) return std::nullopt;
@@ -190,9 +212,11 @@ void PdfFileSink::settle_rest() {
     } else {
         write_out(rest_.data(), rest_.size());
         unmended_ += grown_;
+        unmarked_ = runs_.size();
     }
     rest_.clear();
     edits_.clear();
+    runs_.clear();
     growing_ = false;
 }
 
@@ -224,6 +248,11 @@ void PdfFileSink::finish() {
             ->warn("{} of the PDF's font character maps left unmended: a reader may find tabs for spaces and "
                    "ligatures for letters in {}",
                    unmended_, path_);
+    if (unmarked_ > 0)
+        core::log::get("kelvara.reports.pdf")
+            ->warn("{} of the PDF's right-to-left runs left in the order they are drawn: a reader may find their "
+                   "letters reversed in {}",
+                   unmarked_, path_);
     QIODevice::close();
     const int fd = fd_;
     fd_ = -1;

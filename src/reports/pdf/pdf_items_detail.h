@@ -41,11 +41,14 @@ QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, con
 // Whether the text holds a right-to-left character.
 bool has_right_to_left(const QString& text);
 
-// Draws the glyphs of a laid-out line with the layout's origin at `origin`,
-// each right-to-left run in its reading order: drawn from left to right, a
-// reader of the text layer takes each of its letters for a word.
-// With `joiners`, the blank glyphs of zero width joiners are left out.
-void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin, bool joiners);
+// Draws the glyphs of a laid-out line of `text` with the layout's origin
+// at `origin`, each right-to-left run's glyphs listed from left to right,
+// as they stand: listed from right to left, as the layout gives them, a
+// reader of the text layer takes each of its letters for a word. Into a
+// PDF file, each such run is handed on with its text as typed (see
+// pdf_reading_order.h). With `joiners`, the blank glyphs of zero width
+// joiners are left out.
+void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners);
 
 // A text laid out in lines of one width, drawn line by line. A text longer
 // than the layout engine's longest run is laid out in several layouts,

@@ -13,9 +13,11 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/pdf_reading_order.h"
 #include "reports/pdf/pdf_shaped_text.h"
 
 namespace kelvara::reports::pdf::flow::detail {
@@ -104,17 +106,28 @@ bool has_right_to_left(const QString& text) {
     return false;
 }
 
-void draw_line_glyphs(QPainter& painter, const QTextLine& line, QPointF origin, bool joiners) {
-    for (QGlyphRun run : line.glyphRuns()) {
+void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners) {
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    // Into a PDF file, each right-to-left run is kept with its text as
+    // typed, found once for the line.
+    pdf::detail::ReadingOrderPdfWriter* writer = nullptr;
+    std::vector<QString> typed;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
         if (run.isRightToLeft()) {
-            // The same glyphs at the same places, listed as they are read.
+            // The same glyphs at the same places, listed from left to right.
             QList<quint32> glyphs = run.glyphIndexes();
             QList<QPointF> places = run.positions();
             std::reverse(glyphs.begin(), glyphs.end());
             std::reverse(places.begin(), places.end());
             run.setGlyphIndexes(glyphs);
             run.setPositions(places);
+            if (!glyphs.isEmpty() && typed.empty()) {
+                writer = pdf::detail::ReadingOrderPdfWriter::of(painter);
+                if (writer) typed = pdf::detail::typed_runs(line, text, runs);
+            }
+            if (writer && !glyphs.isEmpty()) writer->add(run, origin, typed[static_cast<std::size_t>(r)]);
         }
         painter.drawGlyphRun(origin, run);
     }
@@ -145,7 +158,8 @@ void draw_cell_line(QPainter& painter, const CellLine& laid, const QString& text
         return;
     }
     const QTextLine line = laid.layout->lineAt(0);
-    draw_line_glyphs(painter, line, QPointF(top_left.x(), top_left.y() + ascent - line.ascent()), has_joiner(text));
+    draw_line_glyphs(painter, line, text, QPointF(top_left.x(), top_left.y() + ascent - line.ascent()),
+                     has_joiner(text));
 }
 
 double line_height(const QFont& font, QPaintDevice& device, double factor) {
@@ -249,8 +263,9 @@ void draw_text(QPainter& painter, const TextBox& box, double y, double from, dou
     const auto [first, last] = lines_in_part(count, [&box](std::size_t k) { return box.tops[k]; }, from, to);
     for (std::size_t i = first; i < last; ++i) {
         const auto [layout, at] = box.lines[i];
-        const QTextLine line = box.layouts[static_cast<std::size_t>(layout)]->lineAt(at);
-        if (box.by_glyphs) draw_line_glyphs(painter, line, QPointF(box.x, y - from), box.joiners);
+        const QTextLayout& laid = *box.layouts[static_cast<std::size_t>(layout)];
+        const QTextLine line = laid.lineAt(at);
+        if (box.by_glyphs) draw_line_glyphs(painter, line, laid.text(), QPointF(box.x, y - from), box.joiners);
         else line.draw(&painter, QPointF(box.x, y - from));
     }
 }

@@ -31,6 +31,7 @@
 #include "reports/pdf/pdf_items_detail.h"
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_pages.h"
+#include "reports/pdf/pdf_reading_order.h"
 #include "reports/pdf/pdf_writer_detail.h"
 #include "reports/content/report_plan.h"
 
@@ -195,8 +196,10 @@ void set_page(QPdfWriter& writer) {
     writer.setResolution(RESOLUTION_DPI);
 }
 
-std::unique_ptr<QPdfWriter> make_pdf_writer(QIODevice* device) {
-    auto writer = std::make_unique<QPdfWriter>(device);
+// The writer into the file sink, which hands it the right-to-left runs
+// drawn.
+std::unique_ptr<QPdfWriter> make_pdf_writer(detail::PdfFileSink* sink) {
+    auto writer = std::make_unique<detail::ReadingOrderPdfWriter>(sink);
     set_page(*writer);
     return writer;
 }

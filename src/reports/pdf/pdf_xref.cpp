@@ -73,6 +73,40 @@ bool move_xref_offsets(std::string& text, std::size_t table, std::size_t end,
     return true;
 }
 
+std::optional<std::vector<std::size_t>> xref_offsets(std::string_view text, std::size_t table) {
+    const std::size_t end = text.find("trailer", table);
+    if (end == std::string_view::npos || text.compare(table, 4, "xref") != 0) return std::nullopt;
+    std::vector<std::size_t> offsets;
+    std::size_t at = table + 4;
+    const auto skip_line_end = [&] {
+        while (at < end && (text[at] == '\r' || text[at] == '\n')) ++at;
+    };
+    skip_line_end();
+    while (at < end) {
+        const std::size_t eol = text.find('\n', at);
+        if (eol == std::string_view::npos || eol > end) return std::nullopt;
+        const std::string_view header = text.substr(at, eol - at);
+        const std::size_t space = header.find(' ');
+        if (space == std::string_view::npos) return std::nullopt;
+        std::string_view count = header.substr(space + 1);
+        while (count.ends_with('\r') || count.ends_with(' ')) count.remove_suffix(1);
+        const std::string_view first = header.substr(0, space);
+        if (!all_digits(first) || !all_digits(count) || first.size() > 9 || count.size() > 9) return std::nullopt;
+        std::size_t number = std::stoull(std::string(first));
+        at = eol + 1;
+        for (std::size_t n = std::stoull(std::string(count)); n > 0; --n, at += 20, ++number) {
+            if (at + 20 > end) return std::nullopt;
+            const std::string_view entry = text.substr(at, 20);
+            if (!all_digits(entry.substr(0, 10)) || entry[10] != ' ' || (entry[17] != 'n' && entry[17] != 'f'))
+                return std::nullopt;
+            if (offsets.size() <= number) offsets.resize(number + 1, std::string_view::npos);
+            if (entry[17] == 'n') offsets[number] = std::stoull(std::string(entry.substr(0, 10)));
+        }
+        skip_line_end();
+    }
+    return offsets;
+}
+
 std::string with_edits(std::string_view text, std::size_t base, const std::vector<ByteEdit>& edits) {
     std::string out;
     std::size_t copied = 0;

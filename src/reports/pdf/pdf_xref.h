@@ -49,6 +49,11 @@ std::optional<XrefPointer> find_startxref(std::string_view text);
 bool move_xref_offsets(std::string& text, std::size_t table, std::size_t end,
                        const std::function<std::size_t(std::size_t)>& move);
 
+// Each object's offset by its number, npos for a free or missing one, from
+// the cross-reference table whose "xref" keyword begins at `table` of
+// `text` and which ends at "trailer": nothing when it is not in that form.
+std::optional<std::vector<std::size_t>> xref_offsets(std::string_view text, std::size_t table);
+
 // `text`, whose first byte is the file's byte `base`, with `edits` made
 // (in order, each after the one before and within the text).
 std::string with_edits(std::string_view text, std::size_t base, const std::vector<ByteEdit>& edits);

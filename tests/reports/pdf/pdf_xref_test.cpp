@@ -1,6 +1,7 @@
 // The steps that settle a PDF's end after bytes before it changed length:
 // where old offsets land, the trailer's pointer to the cross-reference
-// table, the table's offsets moved in their ten digits, and the edits made;
+// table, the table's offsets moved in their ten digits and read by object,
+// and the edits made;
 // a file not in the engine's form is refused, never half rewritten.
 #include <gtest/gtest.h>
 
@@ -60,6 +61,17 @@ TEST(PdfXref, ATableNotInTheEnginesFormIsRefused) {
     EXPECT_TRUE(refused("xref\n0 1\n0000000009 00000 q \ntrailer", same));                 // neither in use nor free
     EXPECT_TRUE(refused(TABLE, [](std::size_t o) { return o + 10000000000; }));           // eleven digits
     EXPECT_FALSE(refused(TABLE, same));
+}
+
+TEST(PdfXref, EachObjectsOffsetIsReadByItsNumber) {
+    const std::string text = "junk" + TABLE;
+    const std::optional<std::vector<std::size_t>> offsets = xref_offsets(text, 4);
+    ASSERT_TRUE(offsets);
+    const std::size_t none = std::string::npos;
+    EXPECT_EQ(*offsets, (std::vector<std::size_t>{none, 9, 100, none, none, none, none, 250}));
+    for (const std::string refused : {"xrof\n0 1\n0000000000 65535 f \ntrailer", "xref\n0 2\n0000000009 00000 n \ntrailer",
+                                      "xref\n0 1\n000000009x 00000 n \ntrailer", "xref\n0 1\n0000000009 00000 n \n"})
+        EXPECT_FALSE(xref_offsets(refused, 0)) << refused;
 }
 
 TEST(PdfXref, EditsAreMadeAtTheirOffsetsFromTheTextsFirstByte) {

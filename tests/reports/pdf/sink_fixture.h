@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "reports/pdf/pdf_file_sink.h"
 
@@ -21,24 +22,29 @@ inline std::string file_bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// What the sink wrote, and how many maps it left unmended.
+// What the sink wrote, and how many maps it left unmended and right-to-left
+// runs unmarked.
 struct Sunk {
     std::string bytes;
     std::size_t unmended = 0;
+    std::size_t unmarked = 0;
 };
 
 // The bytes through a sink to the file at path in pieces of `piece` bytes,
-// the sink given the box font's stand-in codes and the drawn outlines.
+// the sink given the box font's stand-in codes, the drawn outlines and the
+// right-to-left runs drawn.
 inline Sunk through_sink(const std::string& bytes, std::size_t piece, const std::string& path,
-                         detail::StandIns stand_ins = {}, detail::DrawnOutlines drawn = {}) {
+                         detail::StandIns stand_ins = {}, detail::DrawnOutlines drawn = {},
+                         std::vector<detail::RightToLeftRun> runs = {}) {
     detail::PdfFileSink sink(path);
     sink.set_stand_ins(std::move(stand_ins));
     sink.set_drawn_outlines(std::move(drawn));
     EXPECT_EQ(sink.open_file(), 0);
+    for (detail::RightToLeftRun& run : runs) sink.add_right_to_left_run(std::move(run));
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
     sink.finish();
-    return {file_bytes(path), sink.unmended_maps()};
+    return {file_bytes(path), sink.unmended_maps(), sink.unmarked_runs()};
 }
 
 }  // namespace kelvara::reports::pdf::testing

@@ -1,0 +1,72 @@
+// The right-to-left runs of a PDF's pages given their text as typed. The
+// engine writes each run's glyphs in the order they stand on the page, so
+// a reader that searches or copies them finds the words reversed; wrapped
+// in a span with an actual text, the readers that honour it (poppler's
+// default mode, MuPDF, Acrobat) take the run for the letters typed, in the
+// order they were typed. The runs are found in the pages' content streams
+// by their glyphs' places, as the writer drew them, and each span is put
+// around the glyphs of its run alone. Each step works on the bytes alone
+// and leaves alone what it does not find in the form the engine writes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "reports/pdf/pdf_xref.h"
+
+namespace kelvara::reports::pdf::detail {
+
+// A right-to-left run as drawn: on which page (1 for the first), where
+// each glyph's origin lies in the painter's coordinates and which glyph of
+// its font it is, in the order drawn (from left to right); its font's
+// blank glyph; and the run's characters as typed.
+struct RightToLeftRun {
+    static constexpr unsigned NO_GLYPH = static_cast<unsigned>(-1);
+    std::size_t page = 0;
+    std::vector<std::pair<double, double>> places;
+    std::vector<unsigned> glyphs;
+    unsigned blank = NO_GLYPH;
+    std::u16string text;
+};
+
+// The operator that begins a span read as `text`: UTF-16BE with its byte
+// order mark, in hexadecimal.
+std::string actual_text_begin(std::u16string_view text);
+
+// Wraps each of `runs` (drawn on one page, in the order drawn) that is
+// found in the page's decompressed content stream `content` in a span of
+// its text as typed: how many were.
+//
+// Poppler takes the text of the innermost span instead, and lays its
+// characters out from left to right as if they were drawn so, as it takes
+// a right-to-left word drawn glyph by glyph; it then reads them from right
+// to left. So that it reads each word as typed, and keeps the words apart,
+// each word of the run (its glyphs between blanks) is wrapped once more in
+// a span of its letters from the last to the first. A run whose words are
+// not as many as its groups of glyphs between blanks is left as drawn.
+std::size_t mark_runs(std::string& content, const std::vector<const RightToLeftRun*>& runs);
+
+// A zlib stream's data, or nothing when it is not one whole.
+std::optional<std::string> inflated(std::string_view data);
+// The data as a zlib stream.
+std::optional<std::string> deflated(std::string_view data);
+
+// The edits that wrap `runs` in the page streams of the held end of a
+// file, `rest`, whose first byte is the file's byte `rest_at`; `offsets`
+// gives each object's place in the file by number (npos for none), from
+// its cross-reference table. Each page stream that holds a run is
+// decompressed, marked, compressed again and its length changed; a page
+// whose objects are not in the held end or not in the engine's form is
+// left as it came.
+struct SpanEdits {
+    std::vector<ByteEdit> edits;  // in the order of the file
+    std::size_t marked = 0;       // runs wrapped
+};
+SpanEdits span_edits(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
+                     const std::vector<RightToLeftRun>& runs);
+
+}  // namespace kelvara::reports::pdf::detail

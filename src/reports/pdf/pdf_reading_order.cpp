@@ -1,0 +1,89 @@
+#include "reports/pdf/pdf_reading_order.h"
+
+#include <QPainter>
+#include <QTextLine>
+
+#include <cmath>
+#include <utility>
+
+#include "reports/pdf/pdf_file_sink.h"
+
+namespace kelvara::reports::pdf::detail {
+namespace {
+
+// The run of `runs` from right to left that draws `glyph` at `place` in
+// `font`, or -1.
+qsizetype run_drawing(const QList<QGlyphRun>& runs, const QRawFont& font, quint32 glyph, QPointF place) {
+    constexpr double SAME = 1e-6;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        if (!runs[r].isRightToLeft() || !(runs[r].rawFont() == font)) continue;
+        const QList<quint32> glyphs = runs[r].glyphIndexes();
+        const QList<QPointF> places = runs[r].positions();
+        for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g)
+            if (glyphs[g] == glyph && std::abs(places[g].x() - place.x()) < SAME &&
+                std::abs(places[g].y() - place.y()) < SAME)
+                return r;
+    }
+    return -1;
+}
+
+}  // namespace
+
+ReadingOrderPdfWriter::ReadingOrderPdfWriter(PdfFileSink* sink) : QPdfWriter(sink), sink_(sink) {}
+
+bool ReadingOrderPdfWriter::newPage() {
+    ++page_;
+    return QPdfWriter::newPage();
+}
+
+ReadingOrderPdfWriter* ReadingOrderPdfWriter::of(const QPainter& painter) {
+    return dynamic_cast<ReadingOrderPdfWriter*>(painter.device());
+}
+
+void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed) {
+    RightToLeftRun out;
+    out.page = page_;
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    out.glyphs.assign(glyphs.begin(), glyphs.end());
+    out.places.reserve(static_cast<std::size_t>(places.size()));
+    for (const QPointF& p : places) out.places.emplace_back(origin.x() + p.x(), origin.y() + p.y());
+    if (const QList<quint32> blank = run.rawFont().glyphIndexesForString(QStringLiteral(" ")); blank.size() == 1)
+        out.blank = blank.front();
+    out.text = typed.toStdU16String();
+    sink_->add_right_to_left_run(std::move(out));
+}
+
+std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs) {
+    std::vector<QString> out(static_cast<std::size_t>(runs.size()));
+    const qsizetype start = std::min<qsizetype>(line.textStart(), text.size());
+    const qsizetype end = std::min<qsizetype>(text.size(), start + line.textLength());
+    // Each character's run, known by the first glyph that the line draws
+    // for it alone (the whole of a ligature or a letter with its marks).
+    std::vector<qsizetype> owner(static_cast<std::size_t>(end - start), -1);
+    for (qsizetype i = start, size = 1; i < end; i += size) {
+        size = text.at(i).isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        for (const QGlyphRun& piece : line.glyphRuns(static_cast<int>(i), static_cast<int>(size))) {
+            if (!piece.isRightToLeft() || piece.glyphIndexes().isEmpty() || piece.positions().isEmpty()) continue;
+            const qsizetype r =
+                run_drawing(runs, piece.rawFont(), piece.glyphIndexes().front(), piece.positions().front());
+            if (r < 0) continue;
+            for (qsizetype k = 0; k < size; ++k) owner[static_cast<std::size_t>(i - start + k)] = r;
+            break;
+        }
+    }
+    // A character the line draws nothing for alone, between two of one
+    // run, is of that run.
+    for (std::size_t i = 0, last = 0; i < owner.size(); ++i) {
+        if (owner[i] < 0) continue;
+        for (std::size_t k = last + 1; k < i && owner[last] == owner[i]; ++k) owner[k] = owner[i];
+        last = i;
+    }
+    for (std::size_t i = 0; i < owner.size(); ++i) {
+        const QChar c = text.at(start + static_cast<qsizetype>(i));
+        if (owner[i] >= 0 && c != QChar(0x200C) && c != QChar(0x200D)) out[static_cast<std::size_t>(owner[i])] += c;
+    }
+    return out;
+}
+
+}  // namespace kelvara::reports::pdf::detail

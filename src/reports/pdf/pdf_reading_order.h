@@ -1,0 +1,45 @@
+// The right-to-left runs a report's pages draw, kept as they are drawn so
+// that the file's end can give each its text as typed (see
+// pdf_actual_text.h).
+#pragma once
+
+#include <QGlyphRun>
+#include <QList>
+#include <QPdfWriter>
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+class QPainter;
+class QTextLine;
+
+namespace kelvara::reports::pdf::detail {
+
+class PdfFileSink;
+
+// The PDF writer into a file sink, which it hands each right-to-left run
+// drawn on its pages, with the page it is on.
+class ReadingOrderPdfWriter : public QPdfWriter {
+public:
+    explicit ReadingOrderPdfWriter(PdfFileSink* sink);
+    bool newPage() override;
+
+    // The writer `painter` draws on, if it is one.
+    static ReadingOrderPdfWriter* of(const QPainter& painter);
+    // The glyphs of `run` as drawn with the line's origin at `origin`,
+    // read as `typed`.
+    void add(const QGlyphRun& run, QPointF origin, const QString& typed);
+
+private:
+    PdfFileSink* sink_;
+    std::size_t page_ = 1;
+};
+
+// The characters as typed of each right-to-left run of `runs`, the glyph
+// runs of `line` of a layout of `text`, in the order typed; empty for a
+// run from left to right. The zero width joiners and non-joiners, whose
+// glyphs are not drawn, are left out.
+std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs);
+
+}  // namespace kelvara::reports::pdf::detail
