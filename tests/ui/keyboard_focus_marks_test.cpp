@@ -99,8 +99,8 @@ protected:
     std::unique_ptr<MainWindow> win;
 };
 
-// The options dialog's category list, and its options shown on the page of
-// their category as a person picks it there.
+// An option of the options dialog, on the page of its category as a person
+// picks it there in the category list.
 QWidget* on_its_page(dialogs::options::OptionsDialog& o, QWidget* w) {
     for (int i = 0; w != nullptr && i < o.stack()->count(); ++i)
         if (o.stack()->widget(i)->isAncestorOf(w)) o.sidebar()->setCurrentRow(i);
