@@ -2,10 +2,7 @@
 // real windows looks different with the focus than without it; the window
 // starts with the focus on its first step; a dialog opened from a menu
 // gives the focus back to the control that had it before the menu opened.
-#include <algorithm>
-#include <cmath>
 #include <functional>
-#include <utility>
 #include <memory>
 
 #include <QAbstractButton>
@@ -13,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -27,6 +23,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "focus_mark.h"
 #include "section_editor_test_support.h"
 #include "tools_test_support.h"
 #include "ui/dialogs/options/options_dialog.h"
@@ -40,83 +37,7 @@ namespace {
 using main_window::MainWindow;
 using main_window::Step;
 
-bool reachable(const QWidget* w) {
-    return (w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisible() && w->isEnabled();
-}
-
-// The relative luminance of a colour, as the contrast of texts and marks
-// on screens is reckoned.
-double luminance(QRgb c) {
-    const auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-// The least contrast between a control's pixels with the focus and the
-// same pixels without it for those pixels to be seen as a focus mark.
-constexpr double MARK_CONTRAST = 3.0;
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// How many of the pixels the focus changes stand out by that contrast
-// from a pixel beside them that it leaves as it was: the mark against the
-// control it is drawn on.
-int contrasting_pixels(const QImage& with, const QImage& without) {
-    if (with.size() != without.size()) return 0;
-    const auto changed = [&](int x, int y) { return with.pixel(x, y) != without.pixel(x, y); };
-    int n = 0;
-    for (int y = 0; y < with.height(); ++y) {
-        for (int x = 0; x < with.width(); ++x) {
-            if (!changed(x, y)) continue;
-            bool stands_out = false;
-            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                const int u = x + dx;
-                const int v = y + dy;
-                if (u < 0 || v < 0 || u >= with.width() || v >= with.height() || changed(u, v)) continue;
-                stands_out = stands_out || contrast(with.pixel(x, y), with.pixel(u, v)) >= MARK_CONTRAST;
-            }
-            if (stands_out) ++n;
-
-        }
-    }
-    return n;
-}
-
-// Whether w looks different with the keyboard focus than without it: the
-// focus sits first on another control of its window, then on w. Where
-// strong, the mark must also stand out from the control it is drawn on as
-// a push button's does, by a line as long as the control's longer side.
-::testing::AssertionResult focus_shows(QWidget& w, bool strong = false) {
-    QWidget* window = w.window();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    test::settle();
-    QWidget* away = nullptr;
-    for (QWidget* o = w.nextInFocusChain(); o != &w && away == nullptr; o = o->nextInFocusChain()) {
-        if (reachable(o) && !o->isAncestorOf(&w) && !w.isAncestorOf(o) && o->window() == window) away = o;
-    }
-    if (away == nullptr) return ::testing::AssertionFailure() << "no other control to hold the focus";
-    away->setFocus(Qt::TabFocusReason);
-    test::settle();
-    const QImage without = w.grab().toImage();
-    w.setFocus(Qt::TabFocusReason);
-    test::settle();
-    if (!w.hasFocus()) return ::testing::AssertionFailure() << "takes no focus";
-    const QImage with = w.grab().toImage();
-    if (with == without) return ::testing::AssertionFailure() << "looks the same with the focus as without";
-    if (!strong) return ::testing::AssertionSuccess();
-    const int marked = contrasting_pixels(with, without);
-    const int needed = std::max(w.width(), w.height());
-    if (marked >= needed) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "its focus mark stands out at " << marked << " pixels, of the " << needed
-                                         << " a mark needs, at a contrast of " << MARK_CONTRAST << ":1";
-}
+using test::focus_shows;
 
 template <typename W>
 W* named(QWidget& top, const QString& text) {
@@ -249,7 +170,7 @@ TEST_F(FocusShown, OnTheControlsOfTheLoadingPopUp) {
     QWidget* popup = win->step_popups().popup(Step::loading);
     ASSERT_NE(popup, nullptr);
     expect_shown("Hide illustrations", named<QPushButton>(*popup, QStringLiteral("Hide illustrations")));
-    expect_shown("the load table", popup->findChild<QTableWidget*>());
+    expect_shown("the load table", test::first_shown<QTableWidget>(*popup));
     expect_shown("OK, the default button", named<QPushButton>(*popup, QStringLiteral("OK")));
 }
 

@@ -19,10 +19,21 @@ namespace kelvara::ui::common::detail {
 // - The sheet's outline: none takes every focus rectangle away, so each
 //   control that has no border of its own to colour (check boxes, radio
 //   buttons, the step buttons, and push buttons whose border is coloured
-//   anyway as the default) gets a dotted focus_ring outline back on focus;
-//   the others colour their border focus_ring. The options list's items
-//   carry a transparent border, so that the focused one colours it without
-//   moving its text.
+//   anyway as the default) gets a focus_ring outline back on focus; the
+//   others colour their border focus_ring. Check boxes and radio buttons
+//   take a solid outline and colour their box too: a dotted one is drawn
+//   smoothed into a pale tint that hardly stands out from the dialog.
+// - A focus mark stands out from what is round it at 3:1, as a push
+//   button's does. Where one border colour changing is too little of the
+//   control to be seen, the mark is 2 px: the focused tab, the options
+//   list's focused item (its items carry a transparent border, so that the
+//   focused one colours it without moving its text), and an invalid field,
+//   which keeps its red so that the error stays in sight while it is typed
+//   over; each takes the second pixel from its padding, so that nothing
+//   grows or moves its text. Rules that set a border by object name (the
+//   command line and its log, the log panel) outrank the general focus rule
+//   and repeat the focus colour after it; the command log keeps a
+//   transparent border on its open sides for that.
 // - Styling the combo's drop-down removes Qt's arrow: the image is required.
 // - Table items and header sections get no background here: the table look
 //   paints them, and a background rule would hide cell swatches and the
@@ -85,6 +96,7 @@ QLineEdit:hover, QComboBox:hover, QSpinBox:hover, QDoubleSpinBox:hover { border-
 QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %focus_ring%; }
 QLineEdit:disabled, QComboBox:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled { color: %text_faint%; background-color: %input_disabled%; border-color: %border%; }
 QLineEdit[invalid="true"] { border: 1px solid %error%; background-color: %error_bg%; }
+QLineEdit[invalid="true"]:focus { border: 2px solid %error%; padding: 0px 4px; }
 QSpinBox, QDoubleSpinBox { min-width: 104px; max-width: 120px; }
 QComboBox { min-height: %FIELD_CONTENT_H%px; max-height: %FIELD_CONTENT_H%px; }
 QTableWidget QComboBox, QTableView QComboBox { padding-left: 8px; padding-right: 6px; }
@@ -118,7 +130,7 @@ QTabWidget::tab-bar { left: 4px; }
 QTabBar::tab { background: %toolbar_bg%; border: 1px solid %btn_border%; border-bottom: none; padding: 4px 11px; margin-right: 2px; margin-top: 2px; color: %text%; }
 QTabBar::tab:hover { background: %btn_hover%; }
 QTabBar::tab:selected { background: %field_bg%; color: %text%; margin-top: 0px; padding-bottom: 5px; }
-QTabBar::tab:focus { border-color: %focus_ring%; }
+QTabBar::tab:focus { border: 2px solid %focus_ring%; border-bottom: none; padding: 3px 10px 5px 10px; }
 QStatusBar { background-color: %toolbar_bg%; color: %text_dim%; border-top: 1px solid %border%; }
 QStatusBar::item { border: none; }
 QStatusBar QLabel { color: %text_dim%; padding: 0px 4px; }
@@ -158,7 +170,8 @@ QRadioButton::indicator:unchecked:hover { border: 1px solid %accent%; }
 QRadioButton::indicator:checked { border: 1px solid %accent%; border-radius: 8px; background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %accent%, stop:0.45 %accent%, stop:0.55 #FFFFFF, stop:1 #FFFFFF); }
 QRadioButton::indicator:checked:hover { border-color: %accent_hover%; }
 QRadioButton::indicator:disabled { border: 1px solid %border%; background: %input_disabled%; }
-QCheckBox:focus, QRadioButton:focus { outline: 1px dotted %focus_ring%; }
+QCheckBox:focus, QRadioButton:focus { outline: 1px solid %focus_ring%; }
+QCheckBox::indicator:focus, QRadioButton::indicator:focus { border-color: %focus_ring%; }
 QLabel#HoverReadout { background-color: %panel%; color: %text%; border: 1px solid %border_strong%; border-radius: 4px; padding: 4px 8px; font-family: %FONT_MONO%; font-size: 11px; }
 QDialogButtonBox QPushButton { min-width: 84px; }
 QFrame#SegToggle { background-color: %input_bg%; border: 1px solid %border_strong%; border-radius: 4px; }
@@ -174,7 +187,7 @@ QListWidget#SidebarOpsi { background-color: %bg%; border: none; outline: none; p
 QListWidget#SidebarOpsi::item { padding: 6px 13px 6px 14px; color: %text%; border: 1px solid transparent; border-left: 3px solid transparent; }
 QListWidget#SidebarOpsi::item:hover { background-color: %hover%; }
 QListWidget#SidebarOpsi::item:selected { background-color: %panel%; border-left: 3px solid %accent%; color: %accent%; font-weight: 600; }
-QListWidget#SidebarOpsi::item:selected:focus { border-color: %focus_ring%; border-left-color: %accent%; }
+QListWidget#SidebarOpsi::item:selected:focus { border: 2px solid %focus_ring%; border-left: 3px solid %accent%; padding: 5px 12px 5px 14px; }
 QFrame#PemisahOpsi { color: %border%; max-width: 1px; }
 QLabel#JudulOpsi { font-size: 13pt; font-weight: 600; color: %text%; }
 QFrame#KakiOpsi { background-color: %bg%; border-top: 1px solid %border%; }
@@ -189,11 +202,14 @@ QLabel#CommandTitle { color: %text_dim%; font-size: 10px; font-weight: 700; lett
 QLabel#CommandPrompt { color: %accent%; font-family: %FONT_MONO%; font-size: 11px; font-weight: 700; padding: 0 2px; }
 QLineEdit#CommandInput { font-family: %FONT_MONO%; font-size: 11px; border: 1px solid %border_strong%; border-radius: 0px; padding: 3px 6px; }
 QLineEdit#CommandInput[locked="true"] { color: %text_faint%; background-color: %input_disabled%; border-color: %border%; }
-QPlainTextEdit#CommandLog { background-color: %panel%; border: none; border-bottom: 1px solid %border%; font-family: %FONT_MONO%; font-size: 11px; color: %text%; }
+QLineEdit#CommandInput:focus { border-color: %focus_ring%; }
+QPlainTextEdit#CommandLog { background-color: %panel%; border: 1px solid transparent; border-bottom: 1px solid %border%; font-family: %FONT_MONO%; font-size: 11px; color: %text%; }
+QPlainTextEdit#CommandLog:focus { border-color: %focus_ring%; }
 QPlainTextEdit#MonoReport { font-family: %FONT_MONO%; font-size: 12px; }
 QDockWidget { titlebar-close-icon: none; titlebar-normal-icon: none; }
 QDockWidget::title { background-color: %header_bg%; padding: 5px 8px; border-bottom: 1px solid %border%; font-weight: 600; color: %text_dim%; }
 QPlainTextEdit#LogPanel { background-color: %canvas%; border: 1px solid %border_strong%; border-radius: 0px; font-family: %FONT_MONO%; font-size: 11px; color: %text%; }
+QPlainTextEdit#LogPanel:focus { border-color: %focus_ring%; }
 )QSS";
 
 }  // namespace kelvara::ui::common::detail

@@ -10,6 +10,7 @@
 #include "core/project/reflect.h"
 #include "core/soil_models/checks.h"
 #include "core/soil_models/registry.h"
+#include "drawing/common/palette.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/soil_material/preview_data.h"
@@ -155,8 +156,13 @@ void SoilMaterialDialog::set_swatch(const QString& hex) {
     QColor colour(hex);
     if (!colour.isValid()) colour = QColor(QString::fromUtf8(DEFAULT_SOIL_COLOUR));
     colour_ = colour;
+    // The swatch's own border outranks the application's focus rule, so it
+    // repeats the focus mark: 2 px, the second taken from the padding so that
+    // the swatch keeps its size.
+    static const QString focus_ring = QString::fromStdString(drawing::common::light_palette().at("focus_ring"));
     btn_color_->setStyleSheet(QStringLiteral("QPushButton{background:") + colour.name() +
-                              QStringLiteral(";border:1px solid #6B6B6B;}"));
+                              QStringLiteral(";border:1px solid #6B6B6B;}QPushButton:focus{border:2px solid ") +
+                              focus_ring + QStringLiteral(";padding:1px 9px;}"));
     refresh_preview();
 }
 
