@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
@@ -70,6 +71,11 @@ protected:
         ASSERT_TRUE(win.file_actions().open(QString::fromStdString(window_file())));
         cw = win.command_window();
         ASSERT_NE(cw, nullptr);
+        // The file was read on the background worker, after which the
+        // command line stays locked a little while, as after any run.
+        for (int waited = 0; cw->input_locked() && waited < 4 * command_line::INPUT_QUIET_MS; waited += 20)
+            QTest::qWait(20);
+        ASSERT_FALSE(cw->input_locked());
         first = api::command_history::read().records.size() + 1;
     }
 

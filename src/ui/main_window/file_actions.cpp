@@ -33,6 +33,7 @@
 #include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/settings_store.h"
+#include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::main_window {
 
@@ -76,6 +77,23 @@ core::Value checked_project_value(core::Value data) {
                                "; it could not be saved again. Correct the text in the file and open it again.");
     }
     return data;
+}
+
+// fn run on the background worker on behalf of the window. A run already
+// under way (an analysis beside which the pipe asked for a project) leaves
+// no worker free: fn then runs here, as it did before.
+template <class Fn>
+auto in_background(QWidget* parent, const QString& title, Fn&& fn) {
+    if (runs::background_run_active()) return fn();
+    return runs::run_in_background(parent, title, std::forward<Fn>(fn));
+}
+
+// The project that was open, taken apart beside the window once the window
+// let go of its other shares: freeing a large project's many values takes
+// as long as making them.
+void let_go(core::Project project) {
+    QThreadPool::globalInstance()->start(
+        [gone = std::make_shared<core::Project>(std::move(project))]() mutable { gone.reset(); });
 }
 
 core::Value read_project_value(const QString& path) {
@@ -175,9 +193,14 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
         return false;
     }
     core::Project opened;
+    const std::uint64_t changes_before = win_.document().changes();
     try {
-        const core::Value data =
-            content ? checked_project_value(std::move(*content)) : read_project_value(chosen);
+        // Reading and checking a large file takes seconds: it runs beside the
+        // window, which stays drawn and serves the pipe, with the worker's
+        // progress and Cancel.
+        core::Value data = in_background(&win_, QStringLiteral("Open project"), [&] {
+            return content ? checked_project_value(std::move(*content)) : read_project_value(chosen);
+        });
         const core::Value* version = data.is_map() ? data.get("format_version") : nullptr;
         if (api::claimed_format_version(data) > core::project::VDX_FORMAT_VERSION) {
             common::warning(&win_, QStringLiteral("Newer file format"),
@@ -187,17 +210,32 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
                                 QStringLiteral("). It will be opened, but unknown data will be dropped if you "
                                                "re-save it."));
         }
-        opened = core::input_validation::from_dict(data, true);
-        // Read in step, as the console reads it and every edit keeps them:
-        // a run then changes nothing of the project.
-        core::runs::sync_load_flags(opened);
+        opened = in_background(&win_, QStringLiteral("Open project"), [&data] {
+            core::Project read = core::input_validation::from_dict(data, true);
+            // Read in step, as the console reads it and every edit keeps them:
+            // a run then changes nothing of the project.
+            core::runs::sync_load_flags(read);
+            // The file's document is let go here too: taking its many values
+            // apart costs as long as reading them.
+            data = core::Value();
+            return read;
+        });
+    } catch (const runs::Cancelled&) {
+        win_.status_bar().set_message(QStringLiteral("Open cancelled"));
+        return false;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());
         common::warning(&win_, QStringLiteral("Open failed"),
                         QString::fromStdString(core::file_safety::read_error(e, native_path(chosen))));
         return false;
     }
+    // The window went on serving the pipe while the file was read: a change
+    // made meanwhile is asked about as one made before would have been.
+    if (win_.document().changes() != changes_before && !maybe_save_changes()) return false;
     win_.step_popups().close_all(true);
+    // A share of the project that was open, so that the last of it goes
+    // beside the window rather than with the history's baseline below.
+    core::Project previous = std::as_const(win_.document()).project();
     win_.document().replace(std::move(opened));
     win_.document().clear_history();
     win_.document().clear_results();
@@ -211,6 +249,7 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
     win_.status_bar().set_message(QStringLiteral("Opened: ") + chosen);
     win_.document().history().record(QStringLiteral("open ") + command_path(chosen), true, {}, false);
     tell_if_unsaveable();
+    let_go(std::move(previous));
     return true;
 }
 
