@@ -11,7 +11,8 @@
 //     pop-up: OK, the edit, the refill of the window and of the pop-up;
 // (e) one character typed at the end of the name in that dialog's Name
 //     field, and the field painted again;
-// (f) committing a typed thickness in the Geometry pop-up's layer table.
+// (f) committing a typed thickness in the Geometry pop-up's layer table;
+// (g) opening the Assign Materials pop-up, whose choices name the soils.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -40,8 +41,8 @@ using kelvara::ui::common::Step;
 using kelvara::ui::main_window::MainWindow;
 namespace core = kelvara::core;
 
-// 100,000 characters (UTF-16 units) of a decomposed accented letter, a flag,
-// a CJK ideograph, an accented letter and a Latin one.
+// 100,000 characters as a reader sees them: a decomposed accented letter,
+// a flag, a CJK ideograph, an accented letter and a Latin one, repeated.
 std::string long_name() {
     const std::string pattern = "e\xCC\x81\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5\xE5\x9C\x9F\xC3\xA9x";
     std::string name;
@@ -140,6 +141,20 @@ void BM_MoveInTheSoilTable(benchmark::State& state) {
     state.counters["name_chars"] = state.range(0) != 0 ? 100000 : 0;
 }
 BENCHMARK(BM_MoveInTheSoilTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAssignMaterials(benchmark::State& state) {
+    Window w(state.range(0) != 0);
+    for (auto _ : state) {
+        w.win.set_active(Step::assign, true);
+        settle();
+        state.PauseTiming();
+        w.win.step_popups().close_all(true);
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["name_chars"] = state.range(0) != 0 ? 100000 : 0;
+}
+BENCHMARK(BM_OpenAssignMaterials)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CommitSoilName(benchmark::State& state) {
     Window w(state.range(0) != 0);

@@ -1,13 +1,16 @@
 // A soil named by 100,000 characters in the window: the Soil Parameters
 // pop-up, and every refill after an edit elsewhere, hand its table and its
 // card no more of the name than they show, so what an action costs does not
-// grow with the name; the cell's and the card's accessible texts keep it
-// whole, and the pop-up stays on the screen with every column in view.
+// grow with the name; the Assign Materials choices name it the same way.
+// The accessible texts of the cells, the card and the choices keep it whole.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,10 +26,11 @@
 #include "ui/common/table_look.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/main_window/main_window.h"
+#include "ui/panels/assign/assign_panel.h"
 #include "ui/panels/geometry/geometry_panel.h"
 #include "ui/panels/soil_params/soil_params_panel.h"
 
-namespace kelvara::ui::main_window {
+namespace kelvara::ui::main_window::long_soil_name {
 namespace {
 
 using drawing::common::MAX_SHOWN_CHARACTERS;
@@ -64,8 +68,8 @@ public:
     std::function<int(QDialog&)> on_dialog;
 };
 
-// 100,000 UTF-16 units of a decomposed accented letter, a flag, a CJK
-// ideograph, an accented letter and a Latin one.
+// 100,000 characters as a reader sees them: a decomposed accented letter,
+// a flag, a CJK ideograph, an accented letter and a Latin one, repeated.
 std::string long_name() {
     const std::string pattern = "e\xCC\x81\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5\xE5\x9C\x9F\xC3\xA9x";
     std::string name;
@@ -113,7 +117,8 @@ TEST_F(LongSoilNameTest, TheSoilTableAndCardShowTheNamesBeginningAndReadItWhole)
     popup->repaint();
     settle();
     const QString shown = drawing::common::shown_text(std::string_view(name));
-    ASSERT_EQ(shown.size(), MAX_SHOWN_CHARACTERS + 1);
+    ASSERT_LE(shown.size(), MAX_SHOWN_CHARACTERS + 1);
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
     EXPECT_EQ(table->item(0, 2)->text(), shown);
     EXPECT_EQ(table->item(0, 2)->data(Qt::AccessibleTextRole).toString(), QString::fromStdString(name));
     EXPECT_FALSE(table->item(1, 2)->data(Qt::AccessibleTextRole).isValid()) << "a short name is read as shown";
@@ -136,6 +141,9 @@ TEST_F(LongSoilNameTest, TheSoilTableAndCardShowTheNamesBeginningAndReadItWhole)
 
     table->selectRow(1);
     EXPECT_TRUE(card->accessibleName().isEmpty()) << "a card naming a short name is read as shown";
+    EXPECT_EQ(panels::delete_soil_question(win.document().project(), 0),
+              QStringLiteral("Delete soil material \"") + shown + QStringLiteral("\"?\n\nLayers using it will become ") +
+                  QStringLiteral("UNASSIGNED (no soil resistance): Soft clay."));
 }
 
 TEST_F(LongSoilNameTest, EditsMeasureNoMoreOfTheNameThanIsShown) {
@@ -176,5 +184,35 @@ TEST_F(LongSoilNameTest, EditsMeasureNoMoreOfTheNameThanIsShown) {
     EXPECT_LE(cells->longest, MAX_SHOWN_CHARACTERS + 1);
 }
 
+TEST_F(LongSoilNameTest, AssignMaterialsNamesTheSoilByItsBeginningAndReadsItWhole) {
+    win.set_active(Step::assign, true);
+    settle();
+    auto& assign = dynamic_cast<panels::AssignPanel&>(win.panel(Step::assign));
+    const QString shown = drawing::common::shown_text(std::string_view(name));
+    const QString whole = QString::fromStdString(name);
+    QComboBox* box = assign.material_box(0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(win.document().project().layers[0].soil_idx, std::optional<std::int64_t>(0));
+    EXPECT_EQ(box->itemText(1), shown);
+    EXPECT_EQ(box->itemData(1, Qt::AccessibleTextRole).toString(), whole);
+    EXPECT_FALSE(box->itemData(2, Qt::AccessibleTextRole).isValid()) << "a short name is read as shown";
+    QTableWidget* table = assign.table();
+    EXPECT_EQ(table->item(0, 3)->text(), shown);
+    EXPECT_EQ(table->item(0, 3)->data(Qt::AccessibleTextRole).toString(), whole);
+
+    // Choosing another soil and the long-named one again, by the box.
+    box->setCurrentIndex(2);
+    EXPECT_EQ(win.document().project().layers[0].soil_idx, std::optional<std::int64_t>(1));
+    EXPECT_EQ(table->item(0, 3)->text(), box->itemText(2));
+    EXPECT_FALSE(table->item(0, 3)->data(Qt::AccessibleTextRole).isValid());
+    box->setCurrentIndex(1);
+    EXPECT_EQ(win.document().project().layers[0].soil_idx, std::optional<std::int64_t>(0));
+    EXPECT_EQ(table->item(0, 3)->data(Qt::AccessibleTextRole).toString(), whole);
+    // A screen reader's choice sets the cell's text to a choice as shown.
+    table->item(1, 3)->setText(shown);
+    settle();
+    EXPECT_EQ(win.document().project().layers[1].soil_idx, std::optional<std::int64_t>(0));
+}
+
 }  // namespace
-}  // namespace kelvara::ui::main_window
+}  // namespace kelvara::ui::main_window::long_soil_name

@@ -75,9 +75,9 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
     refresh_preview();
 
     // A line edit lays out its whole text again whenever its parent or its
-    // font changes: the name goes in once, in the font the dialog is shown
-    // in, so that a name of many thousands of characters is laid out once.
-    ensurePolished();
+    // font changes: the name goes in once the field has its place in the
+    // dialog, so that a name of many thousands of characters is laid out
+    // fewer times.
     e_name_->setText(qtext(mat_.name));
 }
 
