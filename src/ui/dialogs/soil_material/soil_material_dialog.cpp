@@ -73,6 +73,12 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
     }
 
     refresh_preview();
+
+    // A line edit lays out its whole text again whenever its parent or its
+    // font changes: the name goes in once the field has its place in the
+    // dialog, so that a name of many thousands of characters is laid out
+    // fewer times.
+    e_name_->setText(qtext(mat_.name));
 }
 
 SoilMaterialDialog::~SoilMaterialDialog() {
@@ -110,8 +116,9 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     form->setVerticalSpacing(6);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
+    // The name is set once the dialog is built (the constructor's end).
     const QString name = qtext(mat_.name);
-    e_name_ = new QLineEdit(name);
+    e_name_ = new QLineEdit;
     e_name_->setMinimumWidth(240);
     e_name_->setMaximumWidth(320);
     e_name_->setMaxLength(std::max<int>(64, static_cast<int>(name.size())));

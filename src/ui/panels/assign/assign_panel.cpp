@@ -12,6 +12,7 @@
 #include "core/units/units.h"
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
+#include "drawing/common/shown_text.h"
 #include "ui/common/row_widgets.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/cell_editing.h"
@@ -69,7 +70,7 @@ QWidget* AssignPanel::build() {
         const int at = static_cast<int>(names_.indexOf(item->text().trimmed()));
         if (at < 0) {
             const QSignalBlocker quiet(table_);
-            item->setText(choice_text(row));
+            label_cell(item, choice_at(row));
             return;
         }
         if (QComboBox* box = material_box(row)) {
@@ -102,8 +103,15 @@ void AssignPanel::fill() {
     // Rows far from view get their box only when they come into it.
     table_->setRowCount(static_cast<int>(p.layers.size()));
     boxes_->forget_from(table_->rowCount());
+    // A name far longer than a box has room for is shown by its beginning,
+    // or every layout and painting of the table and its boxes would shape
+    // all of it; a screen reader still reads it whole.
     names_ = QStringList{QString::fromUtf8(NOT_ASSIGNED)};
-    for (const core::project::SoilMaterial& m : p.soils) names_ << QString::fromStdString(m.name);
+    whole_names_ = names_;
+    for (const core::project::SoilMaterial& m : p.soils) {
+        names_ << drawing::common::shown_text(std::string_view(m.name));
+        whole_names_ << (drawing::common::cut_when_shown(m.name) ? QString::fromStdString(m.name) : names_.back());
+    }
     form_kit::CellEditing::of(table_)->set_choices(3, names_);
     double top = 0.0;
     for (std::size_t i = 0; i < p.layers.size(); ++i) {
@@ -119,10 +127,13 @@ void AssignPanel::fill() {
             item->setTextAlignment(Qt::AlignCenter);
             table_->setItem(row, c, item);
         }
-        if (QTableWidgetItem* cell = table_->item(row, 3); cell == nullptr)
-            table_->setItem(row, 3, new QTableWidgetItem(choice_text(row)));
-        else if (cell->text() != choice_text(row))
-            cell->setText(choice_text(row));
+        if (QTableWidgetItem* cell = table_->item(row, 3); cell == nullptr) {
+            auto* fresh = new QTableWidgetItem;
+            label_cell(fresh, choice_at(row));
+            table_->setItem(row, 3, fresh);
+        } else {
+            label_cell(cell, choice_at(row));
+        }
     }
     for (const int row : boxes_->made())
         if (QComboBox* box = material_box(row)) show_choice(row, box);
@@ -134,7 +145,8 @@ void AssignPanel::fill() {
 void AssignPanel::make_box(int row) {
     QTableWidgetItem* cell = table_->item(row, 3);
     if (cell == nullptr) {
-        cell = new QTableWidgetItem(choice_text(row));
+        cell = new QTableWidgetItem;
+        label_cell(cell, choice_at(row));
         table_->setItem(row, 3, cell);
     }
     if (!table_->isPersistentEditorOpen(cell)) table_->openPersistentEditor(cell);
@@ -145,23 +157,37 @@ void AssignPanel::make_box(int row) {
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [this, row, box](int) { choose(row, box); });
 }
 
-QString AssignPanel::choice_text(int row) const {
+qsizetype AssignPanel::choice_at(int row) const {
     const core::Project& p = document().project();
-    if (row < 0 || static_cast<std::size_t>(row) >= p.layers.size() || names_.isEmpty()) return {};
+    if (row < 0 || static_cast<std::size_t>(row) >= p.layers.size() || names_.isEmpty()) return -1;
     const std::optional<std::int64_t> idx = p.layers[static_cast<std::size_t>(row)].soil_idx;
-    if (!idx || *idx < 0 || *idx + 1 >= names_.size()) return names_[0];
-    return names_[static_cast<qsizetype>(*idx + 1)];
+    if (!idx || *idx < 0 || *idx + 1 >= names_.size()) return 0;
+    return static_cast<qsizetype>(*idx + 1);
+}
+
+void AssignPanel::label_cell(QTableWidgetItem* cell, qsizetype at) const {
+    const QString text = at >= 0 && at < names_.size() ? names_[at] : QString();
+    if (cell->text() != text) cell->setText(text);
+    const bool cut = at >= 0 && at < names_.size() && whole_names_[at] != text;
+    const QVariant whole = cut ? QVariant(whole_names_[at]) : QVariant();
+    if (cell->data(Qt::AccessibleTextRole) != whole) cell->setData(Qt::AccessibleTextRole, whole);
 }
 
 void AssignPanel::show_choice(int row, QComboBox* box) const {
     const core::Project& p = document().project();
     if (row < 0 || static_cast<std::size_t>(row) >= p.layers.size()) return;
     bool same = box->count() == names_.size();
-    for (int k = 0; same && k < names_.size(); ++k) same = box->itemText(k) == names_[k];
+    for (int k = 0; same && k < names_.size(); ++k) {
+        const QString read = whole_names_[k] != names_[k] ? whole_names_[k] : QString();
+        same = box->itemText(k) == names_[k] && box->itemData(k, Qt::AccessibleTextRole).toString() == read;
+    }
     if (!same) {
         box->clear();
         box->addItem(names_[0], QVariant());
-        for (int k = 1; k < names_.size(); ++k) box->addItem(names_[k], QVariant::fromValue<qlonglong>(k - 1));
+        for (int k = 1; k < names_.size(); ++k) {
+            box->addItem(names_[k], QVariant::fromValue<qlonglong>(k - 1));
+            if (whole_names_[k] != names_[k]) box->setItemData(k, whole_names_[k], Qt::AccessibleTextRole);
+        }
     }
     const std::optional<std::int64_t> idx = p.layers[static_cast<std::size_t>(row)].soil_idx;
     const int at = idx ? box->findData(QVariant::fromValue<qlonglong>(*idx)) : 0;
@@ -175,9 +201,9 @@ QComboBox* AssignPanel::material_box(int row) const {
 void AssignPanel::choose(int row, QComboBox* box) {
     if (document().filling()) return;
     if (row < 0 || row >= static_cast<int>(document().project().layers.size())) return;
-    if (QTableWidgetItem* cell = table_->item(row, 3); cell != nullptr && cell->text() != box->currentText()) {
+    if (QTableWidgetItem* cell = table_->item(row, 3); cell != nullptr) {
         const QSignalBlocker quiet(table_);
-        cell->setText(box->currentText());
+        label_cell(cell, box->currentIndex());
     }
     const QVariant data = box->currentData();
     const std::optional<std::int64_t> idx =

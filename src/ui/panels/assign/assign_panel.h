@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace kelvara::ui::common {
 class RowWidgets;
@@ -42,13 +43,17 @@ private:
     void choose(int row, QComboBox* box);
     void make_box(int row);
     void show_choice(int row, QComboBox* box) const;
-    // The name the row's material cell shows.
-    QString choice_text(int row) const;
+    // The position in names_ of the row's material, -1 for no row.
+    qsizetype choice_at(int row) const;
+    // Shows the entry at of names_ in the cell, read whole by a screen reader.
+    void label_cell(QTableWidgetItem* cell, qsizetype at) const;
 
     QTableWidget* table_ = nullptr;
     common::RowWidgets* boxes_ = nullptr;
-    // The box entries of the last fill: "not assigned", then the materials.
+    // The box entries of the last fill: "not assigned", then the materials'
+    // names as shown, and the same names whole.
     QStringList names_;
+    QStringList whole_names_;
     QLabel* empty_ = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "core/soil_models/registry.h"
 #include "ui/common/dialogs.h"
 #include "drawing/common/palette.h"
+#include "drawing/common/shown_text.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
@@ -73,8 +74,10 @@ QString delete_soil_question(const core::Project& project, std::size_t index) {
             names << (l.name.empty() ? QStringLiteral("Layer ") + QString::number(i + 1) : QString::fromStdString(l.name));
         }
     }
-    QString text = QStringLiteral("Delete soil material \"") + QString::fromStdString(project.soils.at(index).name) +
-                   QStringLiteral("\"?");
+    // A name of thousands of characters would make the question as tall:
+    // it is named by its beginning.
+    QString text = QStringLiteral("Delete soil material \"") +
+                   drawing::common::shown_text(std::string_view(project.soils.at(index).name)) + QStringLiteral("\"?");
     if (!names.isEmpty()) {
         text += QStringLiteral("\n\nLayers using it will become UNASSIGNED (no soil resistance): ") +
                 names.join(QStringLiteral(", ")) + QStringLiteral(".");

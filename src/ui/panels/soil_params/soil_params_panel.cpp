@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "core/units/units.h"
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
+#include "drawing/common/shown_text.h"
 #include "ui/common/table_look.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/cell_editing.h"
@@ -30,9 +32,9 @@ namespace kelvara::ui::panels {
 
 namespace {
 
-QString escaped(const std::string& s) {
+QString escaped(const QString& s) {
     QString out;
-    for (const QChar c : QString::fromStdString(s)) {
+    for (const QChar c : s) {
         switch (c.unicode()) {
             case '&': out += QStringLiteral("&amp;"); break;
             case '<': out += QStringLiteral("&lt;"); break;
@@ -44,6 +46,8 @@ QString escaped(const std::string& s) {
     }
     return out;
 }
+
+QString escaped(const std::string& s) { return escaped(QString::fromStdString(s)); }
 
 }  // namespace
 
@@ -62,7 +66,10 @@ QString soil_material_preview(const core::Project& project, std::size_t index) {
         return drawing::common::fmt_num(core::units::to_display(units, "unit_weight_soil", v)) + QStringLiteral(" ") + uw;
     };
     QStringList lines;
-    lines << QStringLiteral("<b>") + escaped(m.name) + QStringLiteral("</b>&nbsp;&nbsp;<span style='background:") +
+    // A name far longer than the card is wide would wrap into thousands of
+    // lines: the card shows its beginning.
+    const QString name = escaped(drawing::common::shown_text(std::string_view(m.name)));
+    lines << QStringLiteral("<b>") + name + QStringLiteral("</b>&nbsp;&nbsp;<span style='background:") +
                  chip + QStringLiteral(";border:1px solid #6B6B6B;'>&nbsp;&nbsp;&nbsp;</span>");
     lines << escaped(model.label);
     lines << QStringLiteral("<br><b>Unit weights</b>");
@@ -182,7 +189,11 @@ void SoilParamsPanel::fill() {
         chip->setBackground(colour);
         chip->setData(Qt::AccessibleTextRole, colour.name());
         table_->setItem(row, 1, chip);
-        table_->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(m.name)));
+        // A name longer than any column shows its beginning, and the column
+        // is fitted to that; a screen reader still reads it whole.
+        auto* name = new QTableWidgetItem(drawing::common::shown_text(std::string_view(m.name)));
+        if (drawing::common::cut_when_shown(m.name)) name->setData(Qt::AccessibleTextRole, QString::fromStdString(m.name));
+        table_->setItem(row, 2, name);
         table_->setItem(row, 3, new QTableWidgetItem(QString::fromStdString(core::soil_models::get(m.model_key).label)));
         const bool ok = soil_material_complete(m, p.options.units);
         auto* status = new QTableWidgetItem(ok ? QStringLiteral("OK") : QStringLiteral("Incomplete"));
@@ -204,8 +215,19 @@ int SoilParamsPanel::selected_row() const {
 void SoilParamsPanel::fill_preview() {
     if (preview_ == nullptr) return;
     const int r = selected_row();
-    preview_->setText(r < 0 ? QString::fromLatin1(SOIL_PREVIEW_HINT)
-                            : soil_material_preview(document().project(), static_cast<std::size_t>(r)));
+    const core::project::SoilMaterial* m = r < 0 ? nullptr : &document().project().soils[static_cast<std::size_t>(r)];
+    const QString card = m == nullptr ? QString::fromLatin1(SOIL_PREVIEW_HINT)
+                                      : soil_material_preview(document().project(), static_cast<std::size_t>(r));
+    preview_->setText(card);
+    // A screen reader reads the card's text; a name the card shows only the
+    // beginning of is read whole, then the rest of the card.
+    if (m != nullptr && drawing::common::cut_when_shown(m->name)) {
+        preview_->setAccessibleName(QString::fromStdString(m->name));
+        preview_->setAccessibleDescription(QTextDocumentFragment::fromHtml(card).toPlainText());
+    } else {
+        preview_->setAccessibleName(QString());
+        preview_->setAccessibleDescription(QString());
+    }
 }
 
 void SoilParamsPanel::update_actions() {

@@ -31,7 +31,8 @@ inline constexpr const char* SOILS_CHANGED_MEANWHILE =
 // Whether a material has both unit weights above zero and every strength
 // its model requires.
 bool soil_material_complete(const core::project::SoilMaterial& m, std::string_view units = "SI");
-// The preview card's rich text for material index of the project.
+// The preview card's rich text for material index of the project; a name
+// far longer than the card is wide is named by its beginning.
 QString soil_material_preview(const core::Project& project, std::size_t index);
 // The colour a new material takes: the first chip no material uses.
 std::string new_soil_colour(const core::Project& project);
