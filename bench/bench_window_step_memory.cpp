@@ -5,8 +5,11 @@
 // (b) a level added through the pipe (an assistant's "add loadtest");
 // (c) a scalar set through the window's tool path;
 // (d) the Undo of an Add Row step and its Redo.
-// The levels are put in by the program, never judged: the first step judges
-// them (heap_MB_first_step), the steps after it are the ones counted.
+// The levels are put in by the program, never judged (as a load-test file
+// read in the step leaves them): the first step judges them
+// (heap_MB_first_step, and RSS_MB_first_step, which holds what the
+// judgement took and the allocator kept), the steps after it are the ones
+// counted per step.
 // heap_MB_per_step is the growth of the heap in use (what malloc handed out
 // and was not given back, its own mappings too) per step, once the history
 // has written the step: unlike the resident memory it does not count what
@@ -96,10 +99,11 @@ struct StepWindow : kelvara::bench::HistoryWindow {
 // then each iteration, and reports the growth per step.
 template <class Step_>
 void measure(benchmark::State& st, StepWindow& w, const Step_& step) {
-    const double first = heap_mb();
+    const double first = heap_mb(), first_resident = resident_mb();
     step();
     w.settle();
     st.counters["heap_MB_first_step"] = heap_mb() - first;
+    st.counters["RSS_MB_first_step"] = resident_mb() - first_resident;
     ::malloc_trim(0);
     const double heap = heap_mb(), resident = resident_mb();
     for (auto _ : st) {
@@ -109,10 +113,11 @@ void measure(benchmark::State& st, StepWindow& w, const Step_& step) {
         st.ResumeTiming();
     }
     const auto n = static_cast<double>(st.iterations());
-    st.counters["heap_MB_per_step"] = (heap_mb() - heap) / n;
+    const double held = (heap_mb() - heap) / n;
+    st.counters["heap_MB_per_step"] = held;
     // What a step holds for each level of the project: none for a step that
     // grows with its change alone.
-    st.counters["B_per_level_per_step"] = (heap_mb() - heap) * 1024.0 * 1024.0 / n / static_cast<double>(st.range(0));
+    st.counters["B_per_level_per_step"] = held * 1024.0 * 1024.0 / static_cast<double>(st.range(0));
     st.counters["RSS_kept_MB_per_step"] = (resident_mb() - resident) / n;
     ::malloc_trim(0);
     st.counters["RSS_MB_per_step"] = (resident_mb() - resident) / n;
