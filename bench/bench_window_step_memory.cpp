@@ -147,7 +147,8 @@ void BM_step_memory_scalar_set(benchmark::State& st) {
         increments = increments == 10 ? 20 : 10;
         const kelvara::core::Map args{
             {"action", kelvara::core::Value("set")},
-            {"values", kelvara::core::Value(kelvara::core::Map{{"options.n_increments", kelvara::core::Value(increments)}})}};
+            {"values",
+             kelvara::core::Value(kelvara::core::Map{{"options.n_increments", kelvara::core::Value(increments)}})}};
         w.call(st, "kelvara_model", args);
     });
 }

@@ -174,9 +174,9 @@ bool levels_judged(const core::Project& p) {
     core::Project part = core::project::without_levels(p);
     try {
         for (std::size_t from = 0; from < levels.size(); from += LEVELS_JUDGED_AT_ONCE) {
-            const auto first = levels.begin() + static_cast<std::ptrdiff_t>(from);
-            const auto last = levels.begin() + static_cast<std::ptrdiff_t>(std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE));
-            part.load_test.points = std::vector<core::LoadTestLevel>(first, last);
+            const std::size_t to = std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE);
+            part.load_test.points = std::vector<core::LoadTestLevel>(
+                levels.begin() + static_cast<std::ptrdiff_t>(from), levels.begin() + static_cast<std::ptrdiff_t>(to));
             (void)core::input_validation::from_dict(Value(core::project::to_dict(part)), true);
         }
     } catch (const std::exception&) {

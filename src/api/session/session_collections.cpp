@@ -226,7 +226,8 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
     before_change();
     // The levels as they were, whose records the rebuilt ones give way to:
     // the undo step holds their profiles, and the project shares them.
-    const core::project::SharedList<core::LoadTestLevel> levels_before = project().load_test.points;
+    const core::project::SharedList<core::LoadTestLevel> levels_before =
+        key == "loadtest" ? project().load_test.points : core::project::SharedList<core::LoadTestLevel>();
     // The hook may not move the project, but take the list afresh anyway.
     const ItemListToChange items = collection_items_to_change(project(), key);
     List kept = items.stored();

@@ -15,7 +15,9 @@ Project without_levels(const Project& p) {
     return out;
 }
 
-void share_unchanged(Project& fresh, const Project& from) { share_unchanged(fresh.load_test.points, from.load_test.points); }
+void share_unchanged(Project& fresh, const Project& from) {
+    share_unchanged(fresh.load_test.points, from.load_test.points);
+}
 
 void share_unchanged(SharedList<LoadTestLevel>& list, const SharedList<LoadTestLevel>& from) {
     if (list.shares_with(from)) return;
