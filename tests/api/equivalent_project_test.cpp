@@ -148,5 +148,26 @@ TEST(EquivalentProjectCommands, LevelsAreJudgedOnceForTheEditsThatFollow) {
     EXPECT_EQ(maps, (std::vector<std::uint64_t>{1, 0, 0}));
 }
 
+// Levels never judged are judged a block at a time, the rest of the
+// project beside each block: one faulty level anywhere, in the first
+// block, at a block's edge or in the last, keeps the list unjudged (the
+// edit's commands then come from the whole maps).
+TEST(EquivalentProjectCommands, OneFaultyLevelAnywhereKeepsTheLevelsUnjudged) {
+    const int levels = 520;
+    for (const int faulty : {-1, 0, 255, 256, 519}) {
+        SCOPED_TRACE(faulty);
+        core::Project step = core::project::from_dict(project_map(example_with_levels(levels)));
+        if (faulty >= 0)
+            step.load_test.points.edit()[static_cast<std::size_t>(faulty)].deflection.edit()[3].y =
+                std::numeric_limits<double>::quiet_NaN();
+        ASSERT_FALSE(step.load_test.points.checked());
+        core::Project next = step;
+        next.load_test.points.edit()[300].x += 0.5;
+        const EquivalentCommands r = equivalent_commands(step, next);
+        EXPECT_EQ(step.load_test.points.checked(), faulty < 0);
+        EXPECT_FALSE(r.commands.empty());
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::api

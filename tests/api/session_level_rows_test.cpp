@@ -45,6 +45,23 @@ struct RowCase {
 
 class LevelRows : public ::testing::TestWithParam<RowCase> {};
 
+// How many of the undo step's levels, all but the one deleted, the project
+// holds as the step's own records (their profiles the very same lists).
+std::size_t levels_kept_shared(StepsSession& s, const RowCase& c) {
+    const auto& now = s.project().load_test.points;
+    const auto& step = s.newest_step().load_test.points;
+    EXPECT_EQ(now.size(), c.adds ? step.size() + 1 : step.size() - 1);
+    std::size_t shared = 0;
+    for (std::size_t k = 0; k < step.size(); ++k) {
+        if (!c.adds && k == c.position) continue;
+        const std::size_t at = k < c.position ? k : (c.adds ? k + 1 : k - 1);
+        if (at < now.size() && now[at].moment.shares_with(step[k].moment) &&
+            now[at].deflection.shares_with(step[k].deflection))
+            ++shared;
+    }
+    return shared;
+}
+
 TEST_P(LevelRows, EndsAsTheWholeCheckWouldAndKeepsTheOtherLevelsShared) {
     const RowCase& c = GetParam();
     StepsSession judged(true);
@@ -62,18 +79,13 @@ TEST_P(LevelRows, EndsAsTheWholeCheckWouldAndKeepsTheOtherLevelsShared) {
     EXPECT_TRUE(judged.project().load_test.points.checked());
 
     // Every level but the one added or deleted is the step's own record:
-    // its profiles are the very lists the project held before.
-    const auto& now = judged.project().load_test.points;
-    const auto& step = judged.newest_step().load_test.points;
-    ASSERT_TRUE(step.shares_with(before.load_test.points));
-    ASSERT_EQ(now.size(), c.adds ? step.size() + 1 : step.size() - 1);
-    std::size_t shared = 0;
-    for (std::size_t k = 0; k < step.size(); ++k) {
-        if (!c.adds && k == c.position) continue;
-        const std::size_t at = k < c.position ? k : (c.adds ? k + 1 : k - 1);
-        if (now[at].moment.shares_with(step[k].moment) && now[at].deflection.shares_with(step[k].deflection)) ++shared;
-    }
-    EXPECT_EQ(shared, c.adds ? step.size() : step.size() - 1);
+    // its profiles are the very lists the project held before. So too on
+    // levels never judged, which the whole check rebuilds from their map:
+    // the step of such a change would otherwise hold every profile twice.
+    ASSERT_TRUE(judged.newest_step().load_test.points.shares_with(before.load_test.points));
+    const std::size_t others = c.adds ? static_cast<std::size_t>(LEVELS) : LEVELS - 1u;
+    EXPECT_EQ(levels_kept_shared(judged, c), others);
+    EXPECT_EQ(levels_kept_shared(whole, c), others) << "levels never judged";
 
     // Undone, the project holds the step's levels themselves again.
     ASSERT_TRUE(judged.command("undo").ok);
@@ -97,16 +109,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, LevelRows,
 // The undo steps of levels added and deleted hold the lists of level
 // records, never a copy of the levels' profiles: less than half the file
 // for ten steps (each copy of the profiles would be more than the file).
+// Levels never judged (put in by a program) are judged, and rebuilt from
+// their map, by the first change: its step too holds no second copy.
 TEST(LevelRowsMemory, StepsOfAddedAndDeletedLevelsHoldNoCopyOfTheProfiles) {
-    StepsSession s(true, 300);
-    const double file_size = static_cast<double>(file_text(s).size());
-    const double before = kelvara::testing::heap_in_use();
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(s.command("insert loadtest " + std::to_string(3 + i) + " x=5 y=0.01").ok);
-        ASSERT_TRUE(s.command("delete loadtest " + std::to_string(20 - i)).ok);
+    for (const bool judged : {true, false}) {
+        SCOPED_TRACE(judged ? "judged" : "never judged");
+        StepsSession s(judged, 300);
+        const double file_size = static_cast<double>(file_text(s).size());
+        const double before = kelvara::testing::heap_in_use();
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(s.command("insert loadtest " + std::to_string(3 + i) + " x=5 y=0.01").ok);
+            ASSERT_TRUE(s.command("delete loadtest " + std::to_string(20 - i)).ok);
+        }
+        EXPECT_EQ(s.undo_count(), 10u);
+        EXPECT_LT(kelvara::testing::heap_in_use() - before, 0.5 * file_size);
     }
-    EXPECT_EQ(s.undo_count(), 10u);
-    EXPECT_LT(kelvara::testing::heap_in_use() - before, 0.5 * file_size);
 }
 
 // A level given oddly is taken or refused in the same words either way; a

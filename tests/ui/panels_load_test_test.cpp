@@ -17,6 +17,7 @@
 #include "core/load_test_file/ltdata.h"
 #include "core/project/same_saved.h"
 #include "panels_test_support.h"
+#include "support/load_test_levels.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/form_kit/data_table.h"
@@ -272,6 +273,34 @@ TEST_F(LoadTestPanelTest, AddedLevelsAreZeroAndTheirButtonsFollowTheirRows) {
     ASSERT_EQ(lt().points.size(), 1u);
     EXPECT_EQ(lt().points[0], level(25.0, -0.02));
     EXPECT_EQ(button_text(table, 0, 2), QStringLiteral("1: Bending Moment vs. Depth Data"));
+}
+
+// An added row's undo step holds the levels as they were, and the project
+// the same level records beside the new one: no profile copied, and no room
+// for as many levels again, which every later step would hold on to.
+TEST_F(LoadTestPanelTest, AnAddedRowsStepHoldsTheLevelsOnceAndNoRoomBeyondThem) {
+    core::Project p;
+    kelvara::testing::add_load_test_levels(p, 64);
+    host.open(std::move(p));
+    const core::Project before = host.doc.project();
+    form_kit::DataTable& table = *built.panel.table();
+    for (const int selected : {-1, 10}) {
+        SCOPED_TRACE(selected);
+        if (selected >= 0) table.table()->selectRow(selected);
+        const std::size_t count = lt().points.size();
+        QTest::mouseClick(table.action_button(QStringLiteral("Add Row")), Qt::LeftButton);
+        const auto& now = lt().points;
+        const auto& step = host.doc.undo_stack().back().load_test.points;
+        ASSERT_EQ(now.size(), count + 1);
+        ASSERT_EQ(step.size(), count);
+        EXPECT_EQ(now.get().capacity(), now.size());
+        std::size_t shared = 0;
+        for (const core::LoadTestLevel& kept : step.get())
+            for (const core::LoadTestLevel& level : now.get())
+                if (level.moment.shares_with(kept.moment) && level.deflection.shares_with(kept.deflection)) ++shared;
+        EXPECT_EQ(shared, 64u) << "every level with profiles";
+    }
+    EXPECT_TRUE(host.doc.undo_stack().front().load_test.points.shares_with(before.load_test.points));
 }
 
 TEST_F(LoadTestPanelTest, AProfileEditorShowsDisplayUnitsAndIsOneUndoStep) {

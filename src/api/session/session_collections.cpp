@@ -12,6 +12,7 @@
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
 #include "core/model_check/tables.h"
+#include "core/project/project_copies.h"
 #include "core/sections/registry.h"
 
 namespace kelvara::api {
@@ -223,11 +224,16 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
         return static_cast<std::int64_t>(count - 1);
     }
     before_change();
+    // The levels as they were, whose records the rebuilt ones give way to:
+    // the undo step holds their profiles, and the project shares them.
+    const core::project::SharedList<core::LoadTestLevel> levels_before =
+        key == "loadtest" ? project().load_test.points : core::project::SharedList<core::LoadTestLevel>();
     // The hook may not move the project, but take the list afresh anyway.
     const ItemListToChange items = collection_items_to_change(project(), key);
     List kept = items.stored();
     kept.erase(kept.begin() + (number - 1));
     items.field->set(items.owner, Value(std::move(kept)));
+    if (key == "loadtest") core::project::share_unchanged(project().load_test.points, levels_before);
     if (key == "soils") {
         const std::int64_t gone = number - 1;
         for (core::Layer& layer : project().layers) {

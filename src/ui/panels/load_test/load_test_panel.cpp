@@ -50,8 +50,16 @@ public:
         dialogs::input_data::set_record_field(levels().at(i), attr, v);
     }
     void insert_new(std::size_t i) override {
-        std::vector<core::LoadTestLevel>& r = levels();
-        r.insert(r.begin() + static_cast<std::ptrdiff_t>(std::min(i, r.size())), new_level());
+        // Made at its new length: a list grown in place keeps room for as
+        // many levels again, which the undo step that takes it holds on.
+        const std::vector<core::LoadTestLevel>& old = shown();
+        const auto at = old.begin() + static_cast<std::ptrdiff_t>(std::min(i, old.size()));
+        std::vector<core::LoadTestLevel> r;
+        r.reserve(old.size() + 1);
+        r.insert(r.end(), old.begin(), at);
+        r.push_back(new_level());
+        r.insert(r.end(), at, old.end());
+        doc_->project_for_change().load_test.points = std::move(r);
     }
     void erase(std::size_t i) override {
         std::vector<core::LoadTestLevel>& r = levels();
