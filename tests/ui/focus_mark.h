@@ -33,6 +33,14 @@ W* first_shown(QWidget& top) {
     return nullptr;
 }
 
+// The first control of that kind whose text, blanks aside, is text.
+template <typename W>
+W* with_text(QWidget& top, const QString& text) {
+    for (W* w : top.findChildren<W*>())
+        if (w->text().trimmed() == text) return w;
+    return nullptr;
+}
+
 // The relative luminance of a colour, as the contrast of texts and marks
 // on screens is reckoned.
 inline double luminance(QRgb c) {

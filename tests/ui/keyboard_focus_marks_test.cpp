@@ -65,13 +65,6 @@ void bring_forward(QWidget& w) {
     test::settle();
 }
 
-template <typename W>
-W* with_text(QWidget& top, const QString& text) {
-    for (W* w : top.findChildren<W*>())
-        if (w->text().trimmed() == text) return w;
-    return nullptr;
-}
-
 class FocusMarks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,7 +118,7 @@ TEST_F(FocusMarks, EveryKindOfControlMarksItsFocusAsAButtonDoes) {
         if (o == nullptr) return QDialog::Rejected;
         test::show_now(*o);
         expect_marked(*o, {
-            {"a push button, for a measure", [](QWidget& w) { return with_text<QPushButton>(w, "Cancel"); }},
+            {"a push button, for a measure", [](QWidget& w) { return test::with_text<QPushButton>(w, "Cancel"); }},
             {"the options' category list", [o](QWidget&) { return o->sidebar(); }, "focus_mark_options_list"},
             {"a radio button", [o](QWidget&) { return on_its_page(*o, o->us_button()); }, "focus_mark_radio"},
             {"a check box", [o](QWidget& w) { return on_its_page(*o, first_enabled<QCheckBox>(w)); },
@@ -156,7 +149,7 @@ TEST_F(FocusMarks, EveryKindOfControlMarksItsFocusAsAButtonDoes) {
         {"a line edit", [](QWidget& w) { return test::first_shown<QLineEdit>(w); }, "focus_mark_line_edit"},
         {"a combo box", [](QWidget& w) { return test::first_shown<QComboBox>(w); }, "focus_mark_combo_box"},
         {"a check box on grey",
-         [](QWidget& w) { return with_text<QCheckBox>(w, "Adjust Softening of Moment Curvature"); },
+         [](QWidget& w) { return test::with_text<QCheckBox>(w, "Adjust Softening of Moment Curvature"); },
          "focus_mark_check_box_on_grey"},
         {"the tab bar, on its last page",
          [](QWidget& w) {

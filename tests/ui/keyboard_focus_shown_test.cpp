@@ -38,14 +38,7 @@ using main_window::MainWindow;
 using main_window::Step;
 
 using test::focus_shows;
-
-template <typename W>
-W* named(QWidget& top, const QString& text) {
-    for (W* w : top.findChildren<W*>()) {
-        if (w->text().trimmed() == text) return w;
-    }
-    return nullptr;
-}
+using test::with_text;
 
 class FocusShown : public ::testing::Test {
 protected:
@@ -75,7 +68,7 @@ TEST_F(FocusShown, TheMainWindowsMarksStandOutAsAButtonsDoes) {
     test::settle();
     QWidget* popup = win->step_popups().popup(Step::loading);
     ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(focus_shows(*named<QPushButton>(*popup, QStringLiteral("OK")), true)) << "a push button, for a measure";
+    EXPECT_TRUE(focus_shows(*with_text<QPushButton>(*popup, QStringLiteral("OK")), true)) << "a push button, for a measure";
     win->step_popups().close_all(true);
     test::settle();
     ASSERT_EQ(win->frame().view_switch_buttons.size(), 2u);
@@ -152,7 +145,7 @@ TEST_F(FocusShown, OnEveryKindOfControlOfTheSectionEditor) {
     expect_shown("the tab bar", tabs->tabBar());
     expect_shown("the Name field", d->findChild<QLineEdit*>());
     expect_shown("the Type choice", d->findChild<QComboBox*>());
-    QCheckBox* soft = named<QCheckBox>(*d, QStringLiteral("Adjust Softening of Moment Curvature"));
+    QCheckBox* soft = with_text<QCheckBox>(*d, QStringLiteral("Adjust Softening of Moment Curvature"));
     ASSERT_NE(soft, nullptr);
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->widget(i)->isAncestorOf(soft)) tabs->setCurrentIndex(i);
@@ -161,7 +154,7 @@ TEST_F(FocusShown, OnEveryKindOfControlOfTheSectionEditor) {
     EXPECT_TRUE(test::save_screen(*d, QStringLiteral("focus_section_editor_softening")));
     expect_shown("the tab bar, on another page", tabs->tabBar());
     EXPECT_TRUE(test::save_screen(*d, QStringLiteral("focus_section_editor_tab_bar")));
-    expect_shown("Cancel", named<QPushButton>(*d, QStringLiteral("Cancel")));
+    expect_shown("Cancel", with_text<QPushButton>(*d, QStringLiteral("Cancel")));
 }
 
 TEST_F(FocusShown, OnTheControlsOfTheLoadingPopUp) {
@@ -169,9 +162,9 @@ TEST_F(FocusShown, OnTheControlsOfTheLoadingPopUp) {
     test::settle();
     QWidget* popup = win->step_popups().popup(Step::loading);
     ASSERT_NE(popup, nullptr);
-    expect_shown("Hide illustrations", named<QPushButton>(*popup, QStringLiteral("Hide illustrations")));
+    expect_shown("Hide illustrations", with_text<QPushButton>(*popup, QStringLiteral("Hide illustrations")));
     expect_shown("the load table", test::first_shown<QTableWidget>(*popup));
-    expect_shown("OK, the default button", named<QPushButton>(*popup, QStringLiteral("OK")));
+    expect_shown("OK, the default button", with_text<QPushButton>(*popup, QStringLiteral("OK")));
 }
 
 TEST_F(FocusShown, TheWindowStartsOnItsFirstStep) {
