@@ -89,8 +89,6 @@ protected:
     kelvara::testing::TempDir dir_;
 };
 
-Num num(double raw, const char* text) { return Num{raw, text}; }
-
 TEST_F(PdfReadingOrder, RightToLeftRunsReadBackInTheOrderTyped) {
     struct Case {
         std::string typed;                // a paragraph, a heading and a cell hold it
@@ -112,7 +110,7 @@ TEST_F(PdfReadingOrder, RightToLeftRunsReadBackInTheOrderTyped) {
         const Report report{Section{"soils",
                                     "Soils",
                                     {Heading{c.typed}, Paragraph{c.typed},
-                                     Table{"", {"Layer", "Top"}, {{Cell{c.typed}, Cell{num(2.5, "2.5")}}}}}}};
+                                     Table{"", {"Layer", "Top"}, {{Cell{c.typed}, Cell{Num{2.5, "2.5"}}}}}}}};
         const std::string path = write(report, "rtl.pdf");
         const std::string text = default_text(path);
         const std::vector<std::string> spans = span_texts(testing::file_bytes(path));
@@ -149,7 +147,7 @@ TEST_F(PdfReadingOrder, ArabicReadsAsItsLettersNotTheirShapedForms) {
 TEST_F(PdfReadingOrder, RunsOnManyPagesAreEachMarked) {
     const std::string name = "\u05DE\u05E9\u05D4 \u05DB\u05D4\u05DF";
     std::vector<Row> rows;
-    for (int r = 0; r < 150; ++r) rows.push_back({Cell{name}, Cell{num(r, std::to_string(r).c_str())}});
+    for (int r = 0; r < 150; ++r) rows.push_back({Cell{name}, Cell{Num{static_cast<double>(r), std::to_string(r)}}});
     const std::string path = write(Report{Section{"soils", "Soils", {Table{"", {"Engineer", "Row"}, rows}}}},
                                    "pages.pdf");
     ASSERT_GT(pdf_page_count(path), 4);
