@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "api/mcp/mcp_tools.h"
 #include "api/pipe/window_pipe.h"
 #include "api/text/request_limits.h"
 #include "core/base/errors.h"
@@ -296,6 +299,59 @@ TEST_F(LiveServerTest, AClientThatLeavesDuringACallThatTurnsTheEventLoopLeavesTh
     next.write("{\"tool\": \"kelvara_status\"}\n");
     next.flush();
     EXPECT_EQ(reply_of(next), "{\"ok\": true}\n");
+}
+
+// While a reply is made off the window's thread (held at a gate), the
+// window's loop turns and a call that comes meanwhile waits; once the
+// gate opens the reply goes to its client, or is dropped when the client
+// left, and the call that waited runs after it.
+TEST_F(LiveServerTest, ACallThatComesWhileAReplyIsMadeWaitsForIt) {
+    for (const bool client_leaves : {false, true}) {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        std::vector<std::string> ran;
+        LiveServer server(nullptr, [&](const std::string& tool, const core::Map&, std::int64_t) -> LiveServer::Reply {
+            ran.push_back(tool);
+            if (tool != "list") return ok_reply();
+            return api::mcp::LaterReply{core::Value(), [&] {
+                                            std::unique_lock<std::mutex> lock(mutex);
+                                            opened.wait(lock, [&] { return open; });
+                                            return core::Value(core::Map{{"ok", true}, {"items", core::List{1, 2}}});
+                                        }};
+        });
+        ASSERT_TRUE(server.listening());
+        QLocalSocket first;
+        ASSERT_TRUE(connect_to(first));
+        first.write("{\"tool\": \"list\"}\n");
+        first.flush();
+        serve_until([&] { return server.making_reply(); });
+        ASSERT_TRUE(server.making_reply());
+        QLocalSocket second;
+        ASSERT_TRUE(connect_to(second));
+        second.write("{\"tool\": \"status\"}\n");
+        second.flush();
+        bool posted = false;
+        QTimer::singleShot(0, &server, [&] { posted = true; });
+        serve_until([&] { return posted && server.waiting_calls() == 1; });
+        EXPECT_TRUE(posted);
+        EXPECT_EQ(server.waiting_calls(), 1u);
+        EXPECT_EQ(ran, std::vector<std::string>{"list"});
+        if (client_leaves) first.abort();
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+        if (!client_leaves) {
+            EXPECT_EQ(reply_of(first), "{\"ok\": true, \"items\": [1, 2]}\n");
+        }
+        EXPECT_EQ(reply_of(second), "{\"ok\": true}\n") << client_leaves;
+        EXPECT_EQ(ran, (std::vector<std::string>{"list", "status"}));
+        EXPECT_FALSE(server.making_reply());
+        EXPECT_EQ(server.answer("{\"tool\": \"list\"}\n"), "{\"ok\": true, \"items\": [1, 2]}\n")
+            << "answered directly, a reply made later is made at once";
+    }
 }
 
 TEST_F(LiveServerTest, OnlyTheFirstWindowListensAndItsMarkerGoesWhenItCloses) {

@@ -99,6 +99,15 @@ Value failed_reply(std::string message) {
     return Value(Map{{"ok", Value(false)}, {"error", Value(std::move(message))}});
 }
 
+std::optional<std::string> listed_collection(const Map& a) {
+    if (selector(a, "action") != "list") return std::nullopt;
+    return text_arg(a, "target");
+}
+
+Value list_reply(const std::string& target, List rows) {
+    return ok_reply({{"collection", Value(target)}, {"items", Value(std::move(rows))}});
+}
+
 Map set_paths(Session& s, const Map& values) {
     SetPlan plan;
     for (const auto& [path, value] : values) plan.push_back(s.resolve_set(path, value));
@@ -158,7 +167,7 @@ Value model_tool(Session& s, const Map& a) {
         if (fields.empty()) throw CommandError("values = {path: value, ...}");
         return ok_reply({{"values", Value(set_paths(s, entry_or_none(a, "values").as_map()))}});
     }
-    if (action == "list") return ok_reply({{"collection", Value(target)}, {"items", Value(s.list(target))}});
+    if (action == "list") return list_reply(target, s.list(target));
     if (action == "add" || action == "insert") {
         const std::int64_t n = action == "add" ? s.add(target, fields) : s.insert(target, index, fields);
         Value item(listed_row(std::as_const(s).project(), target, static_cast<std::size_t>(n - 1)));

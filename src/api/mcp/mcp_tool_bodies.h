@@ -5,6 +5,7 @@
 // before it calls the session, and lets the session's errors pass.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,13 @@ core::Value run_tool(Session& s, const core::Map& a);
 core::Value results_tool(Session& s, const core::Map& a);
 core::Value export_tool(Session& s, const core::Map& a);
 core::Value command_tool(Session& s, const core::Map& a);
+
+// The collection a model_tool call lists whole, its target as given; none
+// for any other call.
+std::optional<std::string> listed_collection(const core::Map& a);
+// The reply of model_tool's list of the collection `target` names, given
+// (some of) its rows.
+core::Value list_reply(const std::string& target, core::List rows);
 
 // The success reply: "ok" true, then each named value made JSON-safe.
 core::Value ok_reply(std::vector<std::pair<std::string, core::Value>> values);

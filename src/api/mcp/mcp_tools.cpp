@@ -1,6 +1,7 @@
 #include "api/mcp/mcp_tools.h"
 
 #include <cmath>
+#include <memory>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -13,17 +14,20 @@
 #include "api/mcp/mcp_tool_bodies.h"
 #include "api/pipe/window_pipe.h"
 #include "api/session/session.h"
+#include "api/session/session_items.h"
 #include "api/text/command_error.h"
 #include "api/text/json_values.h"
 #include "api/text/reply.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 #include "core/file_safety/path_guard.h"
 
 namespace kelvara::api::mcp {
 
 namespace {
 
+using core::List;
 using core::Map;
 using core::Value;
 
@@ -215,15 +219,23 @@ std::vector<ToolParam> pipe_params(const ToolInfo& tool) {
     return params;
 }
 
+// The JSON form in which the history keeps a reply.
+const core::JsonWriteOptions& history_options() {
+    static const core::JsonWriteOptions options = [] {
+        core::JsonWriteOptions o;
+        o.ensure_ascii = false;
+        o.item_separator = ", ";
+        return o;
+    }();
+    return options;
+}
+
 // The output text a history record keeps of a reply.
 std::string history_output(const Value& reply, bool ok) {
     if (const Value* text = reply.get("text"); text != nullptr && text->is_text()) return text->as_text();
     if (!ok)
         if (const Value* error = reply.get("error"); error != nullptr) return core::str(*error);
-    core::JsonWriteOptions options;
-    options.ensure_ascii = false;
-    options.item_separator = ", ";
-    return core::to_json(jsonable(reply), options);
+    return core::to_json(jsonable(reply), history_options());
 }
 
 // Records a call this process ran as its equivalent command with source
@@ -243,14 +255,12 @@ void record_call(const ToolInfo& tool, const Map& given, const Value& reply) noe
     }
 }
 
-// Runs the tool on the tools' session; user errors become failed replies,
-// anything else leaves the call.
-Value run_here(const ToolEntry& tool, const Map& given) {
-    Session& session = tool_session();
+// The reply `make` makes; user errors become failed replies, anything else
+// leaves the call.
+template <class Make>
+Value guarded(const Make& make) {
     try {
-        // Every file the call opens is judged where it really lies.
-        const core::file_safety::GuardScope confined(session.path_check());
-        return tool.body(session, bound_strictly(tool.info, given));
+        return make();
     } catch (const CommandError& e) {
         return detail::failed_reply(e);
     } catch (const std::exception& e) {
@@ -258,6 +268,56 @@ Value run_here(const ToolEntry& tool, const Map& given) {
         if (!failed) throw;
         return detail::failed_reply(std::move(failed->text));
     }
+}
+
+// Runs the tool on the tools' session.
+Value run_here(const ToolEntry& tool, const Map& given) {
+    Session& session = tool_session();
+    return guarded([&] {
+        // Every file the call opens is judged where it really lies.
+        const core::file_safety::GuardScope confined(session.path_check());
+        return tool.body(session, bound_strictly(tool.info, given));
+    });
+}
+
+// The reply to a whole collection's list with its first rows alone: enough
+// of them that the history keeps of it what it keeps of the whole reply,
+// its first MAX_OUTPUT characters (the rows' text alone holds that many).
+Value list_head(const core::Project& project, const std::string& target) {
+    const std::size_t count = listed_count(project, target);
+    List rows;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < count && chars < command_history::MAX_OUTPUT; ++i) {
+        rows.push_back(Value(listed_row(project, target, i)));
+        chars += core::utf8_length(core::to_json(jsonable(rows.back()), history_options()));
+    }
+    return detail::list_reply(target, std::move(rows));
+}
+
+// A whole collection's list asked of the editing tool, recorded now with
+// its first rows and left to be made from a copy of the project; none for
+// any other call, and for a list that fails at once (it names no
+// collection), which the tool answers itself.
+std::optional<LaterReply> later_list(const ToolEntry& tool, const Map& given) {
+    if (tool.body != detail::model_tool) return std::nullopt;
+    std::optional<std::string> target;
+    Value head;
+    const core::Project& project = std::as_const(tool_session()).project();
+    try {
+        target = detail::listed_collection(bound_strictly(tool.info, given));
+        if (!target) return std::nullopt;
+        head = list_head(project, *target);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    record_call(tool.info, given, head);
+    // A copy shares the bulk (the load test's levels) with the project and
+    // is never written, so another thread may read it while the project
+    // changes.
+    auto copy = std::make_shared<const core::Project>(project);
+    return LaterReply{std::move(head), [copy, target = std::move(*target)] {
+                          return guarded([&] { return detail::list_reply(target, listed_rows(*copy, target)); });
+                      }};
 }
 
 }  // namespace
@@ -320,6 +380,14 @@ core::Value call_tool(std::string_view name, const core::Map& arguments) {
     record_call(tool->info, given, reply);
     if (note && reply.is_map()) reply.as_map().set("note", Value(NO_WINDOW_NOTE));
     return reply;
+}
+
+std::variant<Value, LaterReply> call_tool_later(std::string_view name, const Map& arguments) {
+    std::lock_guard<std::recursive_mutex> hold(call_lock());
+    if (const ToolEntry* tool = find_entry(name); tool != nullptr && !g_forwarding)
+        if (std::optional<LaterReply> later = later_list(*tool, with_declared_numbers(tool->info, arguments)))
+            return std::move(*later);
+    return call_tool(name, arguments);
 }
 
 void set_window_forwarding(bool on) {

@@ -8,9 +8,11 @@
 // mcp_server.h and knows the tools only through this table.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/base/value.h"
@@ -59,6 +61,21 @@ const ToolInfo* find_tool(std::string_view name);
 // returns the reply map. Errors the guard does not turn into replies
 // propagate; the server reports those calls as failed.
 core::Value call_tool(std::string_view name, const core::Map& arguments);
+
+// The reply of a call that is made after the call: the whole list of a
+// collection, which grows with the project. The call was checked and
+// recorded in the history where it ran, and `head` is the reply as far as
+// that went (its first rows); `make` makes the whole reply, as call_tool
+// would have returned it, from a copy of the project taken then. It holds
+// all it reads, so it may run on any thread, and any number of times.
+struct LaterReply {
+    core::Value head;
+    std::function<core::Value()> make;
+};
+
+// call_tool, except that a whole collection's list is left to the
+// LaterReply returned, so that the caller's thread need not build it.
+std::variant<core::Value, LaterReply> call_tool_later(std::string_view name, const core::Map& arguments);
 
 // Window forwarding: off until the server's start turns it on (unless
 // KELVARA_MCP_HEADLESS is exactly "1"). A process that only runs the tools

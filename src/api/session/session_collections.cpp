@@ -1,5 +1,6 @@
 // Listing and editing the project's collections item by item. Items are
 // numbered from 1 in every argument, result and message.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -116,16 +117,22 @@ core::Map listed_row(const core::Project& project, std::string_view collection, 
     return item_row(project, key, collection_items(project, key), position);
 }
 
-List Session::list(std::string_view collection) {
+List listed_rows(const core::Project& project, std::string_view collection, std::size_t count) {
     const std::string key = collection_key(collection);
-    // Read through the const project, as get reads: reading is no change.
-    const core::Project& p = std::as_const(*this).project();
-    const ItemList items = collection_items(p, key);
+    const ItemList items = collection_items(project, key);
+    const std::size_t end = std::min(count, items.size());
     List rows;
-    rows.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) rows.push_back(Value(item_row(p, key, items, i)));
+    rows.reserve(end);
+    for (std::size_t i = 0; i < end; ++i) rows.push_back(Value(item_row(project, key, items, i)));
     return rows;
 }
+
+std::size_t listed_count(const core::Project& project, std::string_view collection) {
+    return collection_items(project, collection_key(collection)).size();
+}
+
+// Read through the const project, as get reads: reading is no change.
+List Session::list(std::string_view collection) { return listed_rows(std::as_const(*this).project(), collection); }
 
 std::int64_t Session::add(std::string_view collection, const FieldPairs& values) {
     const std::string key = collection_key(collection);

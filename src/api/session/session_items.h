@@ -53,6 +53,13 @@ ItemListToChange collection_items_to_change(core::Project& project, std::string_
 // shows it, the other items left unread.
 core::Map listed_row(const core::Project& project, std::string_view collection, std::size_t position);
 
+// The rows of a collection's first `count` items (all of them by default)
+// as its list shows them.
+core::List listed_rows(const core::Project& project, std::string_view collection,
+                       std::size_t count = static_cast<std::size_t>(-1));
+// How many items a collection holds.
+std::size_t listed_count(const core::Project& project, std::string_view collection);
+
 // A record of the collection's item type with all its defaults, stored form.
 core::Map default_item(std::string_view key);
 

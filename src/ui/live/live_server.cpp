@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include <QByteArray>
 #include <QLocalServer>
@@ -86,6 +88,21 @@ core::Value error_reply(std::string text) {
     return core::Value(core::Map{{"ok", core::Value(false)}, {"error", core::Value(std::move(text))}});
 }
 
+// The reply `make` makes, a failure of any kind turned into a failed reply
+// naming it.
+template <class Make>
+core::Value guarded_reply(const Make& make) {
+    try {
+        return make();
+    } catch (const core::Error& e) {
+        return error_reply(std::string(e.kind_name()) + ": " + e.message());
+    } catch (const std::exception& e) {
+        return error_reply(std::string("Exception: ") + e.what());
+    } catch (...) {
+        return error_reply("Exception: unknown error");
+    }
+}
+
 std::string reply_line(const core::Value& reply) {
     core::JsonWriteOptions raw;
     raw.ensure_ascii = false;
@@ -114,6 +131,9 @@ LiveServer::LiveServer(QObject* parent, Handler handler) : QObject(parent), hand
 }
 
 LiveServer::~LiveServer() {
+    // A reply still being made is waited for: its thread posts to this
+    // server when it is done.
+    if (making_.joinable()) making_.join();
     // A window destroyed without closing (a test, an exception during
     // construction) still gives up the pipe for the next window.
     close();
@@ -220,7 +240,39 @@ void LiveServer::take_request(QLocalSocket* socket) {
 }
 
 void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& request) {
-    const std::string line = answer(request);
+    // A call that comes while a reply is being made waits for it, so that
+    // the calls take effect in the order they came.
+    if (making_reply_) {
+        waiting_.push_back({socket, request});
+        return;
+    }
+    Answer answer = run_call(request);
+    if (!answer.make) {
+        deliver(socket, std::make_shared<const std::string>(std::move(answer.line)));
+        return;
+    }
+    // The thread that made the last reply has long posted it; what is left
+    // of it may be its exit alone.
+    if (making_.joinable()) making_.join();
+    making_reply_ = true;
+    making_for_ = socket;
+    making_ = std::thread([this, make = std::move(answer.make)] {
+        auto line = std::make_shared<const std::string>(reply_line(guarded_reply(make)));
+        QMetaObject::invokeMethod(this, [this, line] { reply_made(line); }, Qt::QueuedConnection);
+    });
+}
+
+void LiveServer::reply_made(const std::shared_ptr<const std::string>& line) {
+    making_reply_ = false;
+    deliver(std::exchange(making_for_, nullptr), line);
+    while (!making_reply_ && !waiting_.empty()) {
+        const WaitingCall next = std::move(waiting_.front());
+        waiting_.pop_front();
+        serve(next.socket, next.request);
+    }
+}
+
+void LiveServer::deliver(const QPointer<QLocalSocket>& socket, const std::shared_ptr<const std::string>& line) {
     if (!socket) return;
     socket->setProperty(CALLS_PROPERTY, socket->property(CALLS_PROPERTY).toInt() - 1);
     // The client may have gone while the tool ran: its reply is dropped.
@@ -228,15 +280,20 @@ void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& 
         if (socket->property(CALLS_PROPERTY).toInt() == 0) socket->deleteLater();
         return;
     }
-    socket->write(line.data(), static_cast<qint64>(line.size()));
+    socket->write(line->data(), static_cast<qint64>(line->size()));
     socket->flush();
 }
 
 std::string LiveServer::answer(const std::string& request) {
-    if (busy_) return reply_line(error_reply(std::string(BUSY_TEXT)));
+    const Answer answer = run_call(request);
+    return answer.make ? reply_line(guarded_reply(answer.make)) : answer.line;
+}
+
+LiveServer::Answer LiveServer::run_call(const std::string& request) {
+    if (busy_) return {reply_line(error_reply(std::string(BUSY_TEXT))), {}};
     busy_ = true;
-    core::Value reply;
-    try {
+    std::function<core::Value()> later;
+    const core::Value reply = guarded_reply([&]() -> core::Value {
         const core::Value parsed = core::from_json(request);
         if (!parsed.is_map()) throw core::TypeError("the request must be a JSON object");
         const core::Map& fields = parsed.as_map();
@@ -244,22 +301,22 @@ std::string LiveServer::answer(const std::string& request) {
         const std::string tool = tool_value == nullptr ? std::string() : core::str(*tool_value);
         const core::Map args = request_args(fields);
         const std::int64_t pid = request_pid(fields);
-        reply = handler_(tool, args, pid);
-    } catch (const core::Error& e) {
-        reply = error_reply(std::string(e.kind_name()) + ": " + e.message());
-    } catch (const std::exception& e) {
-        reply = error_reply(std::string("Exception: ") + e.what());
-    } catch (...) {
-        reply = error_reply("Exception: unknown error");
-    }
+        Reply answered = handler_(tool, args, pid);
+        if (auto* made_later = std::get_if<api::mcp::LaterReply>(&answered)) {
+            later = std::move(made_later->make);
+            return core::Value();
+        }
+        return std::get<core::Value>(std::move(answered));
+    });
     busy_ = false;
-    return reply_line(reply);
+    if (later) return {std::string(), std::move(later)};
+    return {reply_line(reply), {}};
 }
 
 LiveServer* start_live_server(command_line::WindowLink& window) {
     command_line::WindowLink* link = &window;
     return new LiveServer(window.window(), [link](const std::string& tool, const core::Map& args, std::int64_t pid) {
-        return run_window_tool(*link, tool, args, pid);
+        return run_window_tool_later(*link, tool, args, pid);
     });
 }
 

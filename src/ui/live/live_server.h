@@ -3,20 +3,33 @@
 // tool call per connection, on the GUI thread, while it keeps the marker
 // file that tells the server a window listens.
 //
+// A reply that grows with the project (a whole collection's list) is made
+// on a thread of its own from a copy of the project taken when the call
+// ran, while the window goes on serving its user; the calls that reach the
+// pipe meanwhile wait for it and then run in the order they came, so that
+// each sees the effects of those before it as if every call had been
+// answered at once.
+//
 // Only a peer of the same user is served. Only one window listens: the
 // first takes a lock beside the socket for as long as it listens, so a
 // second window does not listen, and a socket left by a window that
 // crashed (the lock went with its process) is replaced.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <variant>
 
 #include <QObject>
 #include <QPointer>
 
+#include "api/mcp/mcp_tools.h"
 #include "core/base/value.h"
 
 class QByteArray;
@@ -33,8 +46,10 @@ class LiveServer : public QObject {
     Q_OBJECT
 
 public:
-    // Runs one tool call and returns its reply map; may throw.
-    using Handler = std::function<core::Value(const std::string& tool, const core::Map& args, std::int64_t pid)>;
+    // Runs one tool call and returns its reply map, or what makes it later;
+    // may throw.
+    using Reply = std::variant<core::Value, api::mcp::LaterReply>;
+    using Handler = std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid)>;
 
     // Listens where allowed (see listening_allowed) and writes the marker.
     LiveServer(QObject* parent, Handler handler);
@@ -42,6 +57,10 @@ public:
 
     bool listening() const { return listening_; }
     bool busy() const { return busy_; }
+    // Whether a reply is being made off the window's thread.
+    bool making_reply() const { return making_reply_; }
+    // How many calls wait for it.
+    std::size_t waiting_calls() const { return waiting_.size(); }
 
     // Stops listening and removes the marker, when this server listens; a
     // server that never listened leaves the other window's marker alone.
@@ -53,15 +72,28 @@ public:
     static bool listening_allowed();
 
     // One request line (with its line feed) answered as the reply line,
-    // line feed included: what the server writes back on a connection.
+    // line feed included: what the server writes back on a connection. A
+    // reply made later is made here, on the calling thread.
     std::string answer(const std::string& request);
 
 private:
+    // The reply line of a call, or what makes its reply.
+    struct Answer {
+        std::string line;
+        std::function<core::Value()> make;
+    };
+    Answer run_call(const std::string& request);
+
     void accept_connections();
     // Gathers the request line of a socket; a whole line is answered by
     // serve on a later turn of the event loop.
     void take_request(QLocalSocket* socket);
     void serve(const QPointer<QLocalSocket>& socket, const std::string& request);
+    // Writes a call's reply line to its socket, unless the client went.
+    void deliver(const QPointer<QLocalSocket>& socket, const std::shared_ptr<const std::string>& line);
+    // The reply being made off the window's thread is ready: it is sent and
+    // the calls that waited for it are served.
+    void reply_made(const std::shared_ptr<const std::string>& line);
     bool start_listening();
 
     // The request line a socket has sent so far. Past the limit of a request
@@ -72,8 +104,20 @@ private:
         bool refused = false;
     };
 
+    // A whole request line waiting for the reply being made.
+    struct WaitingCall {
+        QPointer<QLocalSocket> socket;
+        std::string request;
+    };
+
     Handler handler_;
     std::unordered_map<const QLocalSocket*, PendingRequest> pending_;
+    // The thread making a reply, the socket it goes to and the calls that
+    // came meanwhile, oldest first.
+    std::thread making_;
+    bool making_reply_ = false;
+    QPointer<QLocalSocket> making_for_;
+    std::deque<WaitingCall> waiting_;
     QLocalServer* server_ = nullptr;
     bool listening_ = false;
     bool busy_ = false;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <QString>
@@ -74,7 +75,14 @@ QStringList detail::log_entries(int number, const std::string& command, const co
 }
 
 core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                            std::int64_t /*pid*/) {
+                            std::int64_t pid) {
+    WindowReply reply = run_window_tool_later(window, tool, args, pid);
+    if (auto* later = std::get_if<api::mcp::LaterReply>(&reply)) return later->make();
+    return std::get<core::Value>(std::move(reply));
+}
+
+WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
+                                  std::int64_t /*pid*/) {
     const api::mcp::ToolInfo* info = api::mcp::find_tool(tool);
     if (info == nullptr)
         return core::Value(core::Map{{"ok", core::Value(false)}, {"error", core::Value("Unknown tool '" + tool + "'.")}});
@@ -110,7 +118,7 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
 
     const std::string command = api::mcp::equivalent_command(tool, api::bound_args(params_of(*info), args));
 
-    core::Value reply;
+    WindowReply reply;
     std::vector<api::command_history::HeldRecord> records;
     {
         const document::HistoryChannel::CommandScope running(history);
@@ -118,7 +126,9 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
         api::command_history::Hold hold;
         AutomaticAnswers answers;
         try {
-            reply = answers.add_to(api::mcp::call_tool(tool, args));
+            // A reply made later shows no boxes: making it reads a copy.
+            reply = api::mcp::call_tool_later(tool, args);
+            if (auto* ready = std::get_if<core::Value>(&reply)) *ready = answers.add_to(*ready);
         } catch (...) {
             history.record_after(hold.take());
             throw;
@@ -135,8 +145,12 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
     const document::ProjectDocument& doc = window.document();
     if (doc.changes() != changes && !core::project::same_saved(before, doc.project())) history.settle();
 
+    // A reply made later is echoed as its head shows it: its outcome and
+    // text are known before its rows are.
+    const auto* later = std::get_if<api::mcp::LaterReply>(&reply);
+    const core::Value& shown = later != nullptr ? later->head : std::get<core::Value>(reply);
     const int number = history.next_command_number();
-    for (const QString& entry : detail::log_entries(number, command, reply)) history.log(entry);
+    for (const QString& entry : detail::log_entries(number, command, shown)) history.log(entry);
     return reply;
 }
 

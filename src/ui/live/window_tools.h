@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 #include <QStringList>
 
+#include "api/mcp/mcp_tools.h"
 #include "core/base/value.h"
 
 namespace kelvara::ui::command_line {
@@ -23,6 +25,14 @@ namespace kelvara::ui::live {
 // anything runs.
 core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
                             std::int64_t pid);
+
+// The same, except that a reply which grows with the project (a whole
+// collection's list) is left to be made off the window's thread: the call
+// is checked, recorded and echoed now, and the reply made later from the
+// project as it stood now.
+using WindowReply = std::variant<core::Value, api::mcp::LaterReply>;
+WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
+                                  std::int64_t pid);
 
 namespace detail {
 

@@ -1,0 +1,169 @@
+// An assistant's list of the load-test levels through the window's pipe, on
+// a window holding 1,000, 8,500 and 30,000 levels with their 40-row
+// profiles: a client thread sends `kelvara_model {"action": "list",
+// "target": "loadtest"}` and reads the reply line whole, while the window's
+// thread turns its event loop with a 1 ms timer. Second argument 1: the
+// window's own way, the list made off its thread; 0: the list made on the
+// window's thread, as the pipe made it before.
+// "held_ms" is the longest the window's thread stayed away from its event
+// loop between the request and the reply's last byte (what a key pressed
+// then waits for at most); the time is the call's whole, as the client sees
+// it without reading the JSON; "reply_MB" the reply's size.
+#include <benchmark/benchmark.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "api/pipe/window_pipe.h"
+#include "support/history_window.h"
+#include "support/load_test_levels.h"
+#include "ui/command_line/window_link.h"
+#include "ui/live/live_server.h"
+#include "ui/live/window_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A private runtime folder and a pipe name of the benchmark's own, so that
+// the benchmark's server listens off screen and never meets the user's
+// window. The window's own server does not listen: the name is given only
+// after the window is made.
+void use_own_pipe(bool on) {
+    static const bool folder = [] {
+        const fs::path path = fs::temp_directory_path() / ("kelvara-bench-list-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        ::chmod(path.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+        return true;
+    }();
+    (void)folder;
+    if (on)
+        setenv("KELVARA_MCP_PIPE", "kelvara-bench-list", 1);
+    else
+        unsetenv("KELVARA_MCP_PIPE");
+}
+
+// Sends the request and reads up to the reply's line feed.
+std::string call(const std::string& request) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = kelvara::api::socket_path();
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        std::string chunk(std::size_t{1} << 20, '\0');
+        while (reply.empty() || reply.back() != '\n') {
+            const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
+            if (n <= 0) break;
+            reply.append(chunk.data(), static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return reply;
+}
+
+struct Served {
+    std::string reply;
+    double held_ms = 0.0;
+};
+
+// The window's thread turns its loop while the client thread calls; the
+// longest gap between two turns of its timer is the time it was held.
+Served serve_one(const std::string& request) {
+    std::atomic<bool> finished{false};
+    Served out;
+    Clock::time_point last = Clock::now();
+    double longest = 0.0;
+    std::thread client([&] {
+        out.reply = call(request);
+        finished = true;
+    });
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        if (finished) loop.quit();
+    });
+    tick.start(1);
+    loop.exec();
+    client.join();
+    out.held_ms = longest;
+    return out;
+}
+
+void BM_pipe_list_levels(benchmark::State& st) {
+    use_own_pipe(false);
+    const int levels = static_cast<int>(st.range(0));
+    kelvara::bench::HistoryWindow w([levels](kelvara::ui::document::ProjectDocument& doc) {
+        kelvara::core::Project p = kelvara::bench::layered_sand_clay();
+        kelvara::testing::add_load_test_levels(p, levels);
+        doc.replace(std::move(p));
+    });
+    use_own_pipe(true);
+    kelvara::ui::command_line::WindowLink& link = w.win.services();
+    using Server = kelvara::ui::live::LiveServer;
+    const Server::Handler off_thread = [&link](const std::string& tool, const kelvara::core::Map& args, std::int64_t pid) {
+        return kelvara::ui::live::run_window_tool_later(link, tool, args, pid);
+    };
+    const Server::Handler on_thread = [&link](const std::string& tool, const kelvara::core::Map& args, std::int64_t pid) {
+        return Server::Reply(kelvara::ui::live::run_window_tool(link, tool, args, pid));
+    };
+    Server server(nullptr, st.range(1) != 0 ? off_thread : on_thread);
+    if (!server.listening()) {
+        st.SkipWithError("the pipe could not be served");
+        return;
+    }
+    const std::string request =
+        kelvara::api::pipe_request("kelvara_model", {{"action", "list"}, {"target", "loadtest"}}, ::getpid());
+    // The first call of a window does work of its own once.
+    if (serve_one(request).reply.rfind("{\"ok\": true", 0) != 0) {
+        st.SkipWithError("the window did not list the levels");
+        return;
+    }
+    double held = 0.0;
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        const Served served = serve_one(request);
+        if (served.reply.rfind("{\"ok\": true, \"collection\": \"loadtest\", \"items\": [", 0) != 0) {
+            st.SkipWithError(("unexpected reply: " + served.reply.substr(0, 200)).c_str());
+            return;
+        }
+        held = std::max(held, served.held_ms);
+        bytes = served.reply.size();
+    }
+    st.counters["held_ms"] = held;
+    st.counters["reply_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_pipe_list_levels)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({8500, 0})
+    ->Args({8500, 1})
+    ->Args({30000, 0})
+    ->Args({30000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
