@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/mcp/mcp_tool_bodies.h"
+#include "api/session/level_writes.h"
 #include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
@@ -70,7 +71,10 @@ TEST_P(LevelRows, EndsAsTheWholeCheckWouldAndKeepsTheOtherLevelsShared) {
     const std::string before_text = file_text(judged);
 
     const Reply quick = judged.command(c.command);
-    const Reply slow = whole.command(c.command);
+    const Reply slow = [&] {
+        const WholeProjectJudging whole_check;
+        return whole.command(c.command);
+    }();
     ASSERT_TRUE(quick.ok) << quick.text;
     EXPECT_EQ(quick.text, slow.text);
     EXPECT_EQ(core::to_json(quick.data), core::to_json(slow.data));
@@ -109,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, LevelRows,
 // The undo steps of levels added and deleted hold the lists of level
 // records, never a copy of the levels' profiles: less than half the file
 // for ten steps (each copy of the profiles would be more than the file).
-// Levels never judged (put in by a program) are judged, and rebuilt from
-// their map, by the first change: its step too holds no second copy.
+// Levels never judged (put in by a program) are judged by the first
+// change: its step too holds no second copy.
 TEST(LevelRowsMemory, StepsOfAddedAndDeletedLevelsHoldNoCopyOfTheProfiles) {
     for (const bool judged : {true, false}) {
         SCOPED_TRACE(judged ? "judged" : "never judged");
@@ -139,7 +143,10 @@ TEST(LevelRowsRefused, AreTakenOrRefusedAsTheWholeCheckWould) {
         StepsSession whole(false);
         const std::string before = file_text(judged);
         const Reply quick = judged.command(command);
-        const Reply slow = whole.command(command);
+        const Reply slow = [&] {
+            const WholeProjectJudging whole_check;
+            return whole.command(command);
+        }();
         EXPECT_EQ(quick.ok, slow.ok);
         EXPECT_EQ(quick.text, slow.text);
         EXPECT_TRUE(file_text(judged) == file_text(whole));
@@ -164,6 +171,7 @@ TEST(LevelRowsRefused, TheToolsReplyIsTheWholeChecksReply) {
     StepsSession whole(false);
     for (const core::Map& call : calls) {
         const std::string quick = core::to_json(mcp::detail::model_tool(judged, call));
+        const WholeProjectJudging whole_check;
         EXPECT_EQ(quick, core::to_json(mcp::detail::model_tool(whole, call)));
         EXPECT_NE(quick.find("\"ok\": true"), std::string::npos) << quick;
         EXPECT_TRUE(file_text(judged) == file_text(whole));

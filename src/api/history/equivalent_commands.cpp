@@ -157,33 +157,14 @@ std::optional<Commands> proved_commands(const Map& base, const Map& goal, Trials
 
 std::atomic<std::uint64_t> g_whole_maps{0};
 
-// Levels judged at once beside the rest of the project.
-constexpr std::size_t LEVELS_JUDGED_AT_ONCE = 256;
-
 // Whether a load test's levels were judged valid as they stand, so that a
 // trial that does not write them takes them as they are. Levels never
 // judged are judged here, once, with the rest of their project: the
-// judgement stays with the list for the edits that follow. A level's rules
-// look at that level alone, so they are judged a block at a time: the map
-// of thousands of levels at once would take the worker many times the
-// project's size, which the allocator then keeps.
+// judgement stays with the list for the edits that follow.
 bool levels_judged(const core::Project& p) {
-    const auto& levels = p.load_test.points;
-    if (levels.checked()) return true;
+    if (p.load_test.points.checked()) return true;
     ++g_whole_maps;
-    core::Project part = core::project::without_levels(p);
-    try {
-        for (std::size_t from = 0; from < levels.size(); from += LEVELS_JUDGED_AT_ONCE) {
-            const std::size_t to = std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE);
-            part.load_test.points = std::vector<core::LoadTestLevel>(
-                levels.begin() + static_cast<std::ptrdiff_t>(from), levels.begin() + static_cast<std::ptrdiff_t>(to));
-            (void)core::input_validation::from_dict(Value(core::project::to_dict(part)), true);
-        }
-    } catch (const std::exception&) {
-        return false;
-    }
-    levels.mark_checked();
-    return true;
+    return core::input_validation::judge_levels(p);
 }
 
 // The map of a project without its levels, its levels put back as blank

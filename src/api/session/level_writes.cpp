@@ -1,10 +1,12 @@
 #include "api/session/level_writes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "core/input_validation/validated_read.h"
 #include "core/project/project_copies.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
@@ -15,6 +17,9 @@ namespace {
 
 constexpr std::string_view LEVELS_PLACE = "load_test.points[";
 
+std::atomic<std::uint64_t> g_whole_candidates{0};
+std::atomic<int> g_whole_judging{0};
+
 // The step of an entry that names one level by its position, if any.
 std::optional<Position>* level_step(SetEntry& e) {
     if (e.parent.empty() || e.parent.front().name != "load_test") return nullptr;
@@ -23,6 +28,18 @@ std::optional<Position>* level_step(SetEntry& e) {
 }
 
 }  // namespace
+
+bool levels_judged(const core::Project& project) {
+    if (project.load_test.points.checked()) return true;
+    if (g_whole_judging.load() > 0) return false;
+    return core::input_validation::judge_levels(project);
+}
+
+std::uint64_t whole_project_candidates() { return g_whole_candidates.load(); }
+void count_whole_project_candidate() { ++g_whole_candidates; }
+
+WholeProjectJudging::WholeProjectJudging() { ++g_whole_judging; }
+WholeProjectJudging::~WholeProjectJudging() { --g_whole_judging; }
 
 LevelSet LevelSet::whole_list() {
     LevelSet out;

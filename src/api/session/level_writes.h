@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,31 @@
 namespace kelvara::api {
 
 class Session;
+
+// Whether the project's levels were judged valid as they stand, so that a
+// change may take them as they are: levels never judged (put in by the
+// window's load-test table or by a program) are judged now, a block at a
+// time, and stay judged for the changes after. False when they are refused:
+// the change then goes the whole way, written out and read back with the
+// rest of the project, whose check refuses it in its own words.
+bool levels_judged(const core::Project& project);
+
+// How many changes wrote the whole project out, its levels with it, to
+// judge it: those that replace the list of levels, and those that reach
+// levels refused as they stand.
+std::uint64_t whole_project_candidates();
+void count_whole_project_candidate();
+
+// While one lives, levels never judged are not judged a block at a time:
+// the first change that reaches them judges them on the whole project's
+// map. For tests that hold a change against that check's own result.
+class WholeProjectJudging {
+public:
+    WholeProjectJudging();
+    ~WholeProjectJudging();
+    WholeProjectJudging(const WholeProjectJudging&) = delete;
+    WholeProjectJudging& operator=(const WholeProjectJudging&) = delete;
+};
 
 // Which of the load test's levels a change writes: those at `positions`
 // (from 0, ascending, each once), or the list as a whole (a new list,

@@ -92,9 +92,10 @@ Map item_row(const core::Project& p, const std::string& key, const ItemList& ite
 // whole cost: the levels around it were judged valid as they stand, and a
 // level's rules look at that level alone, so they are neither written out
 // and read back nor judged again, and the project's copies (its undo
-// steps) keep sharing them. Levels never judged go the whole way.
+// steps) keep sharing them. Levels never judged are judged first; those
+// refused go the whole way.
 bool level_alone(const core::Project& p, const std::string& key) {
-    return key == "loadtest" && p.load_test.points.checked();
+    return key == "loadtest" && levels_judged(p);
 }
 
 // The levels but the one at `position`, the rest shared as they were and
@@ -235,6 +236,7 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
     // the undo step holds their profiles, and the project shares them.
     const core::project::SharedList<core::LoadTestLevel> levels_before =
         key == "loadtest" ? project().load_test.points : core::project::SharedList<core::LoadTestLevel>();
+    if (key == "loadtest") count_whole_project_candidate();
     // The hook may not move the project, but take the list afresh anyway.
     const ItemListToChange items = collection_items_to_change(project(), key);
     List kept = items.stored();

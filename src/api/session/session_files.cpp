@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "api/files/file_paths.h"
@@ -147,6 +148,9 @@ void Session::write_project(const std::string& path) {
         throw CommandError(e.message());
     }
     require_openable_size(data);
+    // The check judged the levels as they stand, whether or not the write
+    // then succeeds: the changes after take them as judged.
+    std::as_const(*this).project().load_test.points.mark_checked();
     const std::string text = core::project::project_map_to_text(data);
     try {
         core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });

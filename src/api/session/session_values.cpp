@@ -426,9 +426,10 @@ void Session::apply_set(const SetPlan& plan) {
     // bulk of a large project, which would otherwise cost every edit its
     // whole size.
     const LevelSet writes = levels_written(plan, levels.size());
-    const bool keep_levels = !levels.empty() && levels.checked() && !writes.whole();
+    const bool keep_levels = !levels.empty() && !writes.whole() && levels_judged(current);
     std::optional<LevelCandidate> judged_alone;
     if (keep_levels) judged_alone = level_candidate(current, plan, writes);
+    else if (!levels.empty()) count_whole_project_candidate();
     Value candidate = judged_alone ? std::move(judged_alone->project) : Value(core::project::to_dict(current));
     const SetPlan& written = judged_alone ? judged_alone->plan : plan;
     for (const SetEntry& e : written) {

@@ -1,14 +1,25 @@
 #include "core/input_validation/validated_read.h"
 
+#include <algorithm>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/input_validation/input_check.h"
+#include "core/project/project_copies.h"
 
 namespace kelvara::core::input_validation {
 
 using project::built_scalars;
+
+namespace {
+
+// Levels judged at once beside the rest of the project.
+constexpr std::size_t LEVELS_JUDGED_AT_ONCE = 256;
+
+}  // namespace
 
 Project from_dict(const Value& d, bool validate) {
     if (!validate) return project::from_dict(d);
@@ -38,6 +49,26 @@ void require_reopenable(const Value& project_map) {
         while (!refusals.empty() && (refusals.front() == '\n' || refusals.front() == ' ')) refusals.erase(0, 1);
         throw ValueError("The project was not saved: Kelvara would refuse to open the file.\n" + refusals);
     }
+}
+
+bool judge_levels(const Project& p) {
+    const auto& levels = p.load_test.points;
+    if (levels.checked()) return true;
+    Project part = project::without_levels(p);
+    try {
+        for (std::size_t from = 0; from < levels.size(); from += LEVELS_JUDGED_AT_ONCE) {
+            const std::size_t to = std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE);
+            std::vector<LoadTestLevel> block;
+            block.reserve(to - from);
+            for (std::size_t k = from; k < to; ++k) block.push_back(levels[k]);
+            part.load_test.points = std::move(block);
+            (void)from_dict(Value(project::to_dict(part)), true);
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    levels.mark_checked();
+    return true;
 }
 
 }  // namespace kelvara::core::input_validation

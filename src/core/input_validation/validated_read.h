@@ -25,4 +25,13 @@ void require_reopenable(const Project& p);
 // map already: a large project's map is not made twice.
 void require_reopenable(const Value& project_map);
 
+// Whether the load test's levels are valid as they stand. Levels never
+// judged (put in by a program, not read from a file) are judged here, a
+// block at a time beside the rest of the project, and marked so for every
+// copy that holds them: a level's rules look at that level alone, and the
+// map of thousands of levels at once would take many times the project's
+// size. False when a block is refused (a level, or the rest of the project):
+// only the whole project's check tells the refusals in its own words.
+bool judge_levels(const Project& p);
+
 }  // namespace kelvara::core::input_validation
