@@ -5,6 +5,9 @@
 // Second argument: 0 a level added at the end, 1 a scalar set, 2 the first
 // level deleted. Third: 0 the levels never judged, 1 judged (a change after
 // the first). Each iteration takes a fresh session outside the timing.
+// BM_SessionFirstChangeLargeRest: a scalar set, the levels beside the
+// session benchmarks' large project (20 sections, 30 layers, 100 load
+// cases) rather than a blank one.
 // "peak_RSS_MB" is how far the resident memory rose above what it was before
 // the command, at its highest during it (the kernel's high-water mark, reset
 // before each command); "heap_MB" what the command left held on the heap
@@ -19,6 +22,7 @@
 #include <string>
 
 #include "api/session/session.h"
+#include "support/large_project.h"
 #include "support/heap_in_use.h"
 #include "support/load_test_levels.h"
 
@@ -43,8 +47,8 @@ void reset_peak() {
     clear << "5";
 }
 
-std::unique_ptr<api::Session> levels_session(int levels, bool judged) {
-    core::Project p = api::Session::blank("SI");
+std::unique_ptr<api::Session> levels_session(int levels, bool judged, bool large_rest = false) {
+    core::Project p = large_rest ? kelvara::bench::large_project() : api::Session::blank("SI");
     kelvara::testing::add_load_test_levels(p, levels);
     if (judged) p.load_test.points.mark_checked();
     return std::make_unique<api::Session>(std::move(p));
@@ -58,14 +62,12 @@ const char* command_of(std::int64_t kind) {
     }
 }
 
-void BM_SessionFirstChange(benchmark::State& st) {
+void first_change(benchmark::State& st, const std::string& command, bool judged, bool large_rest) {
     const int levels = static_cast<int>(st.range(0));
-    const std::string command = command_of(st.range(1));
-    const bool judged = st.range(2) == 1;
     double peak = 0.0, held = 0.0;
     for (auto _ : st) {
         st.PauseTiming();
-        auto s = levels_session(levels, judged);
+        auto s = levels_session(levels, judged, large_rest);
         ::malloc_trim(0);
         const double resident = status_mb("VmRSS");
         const double heap = kelvara::testing::heap_in_use();
@@ -84,8 +86,20 @@ void BM_SessionFirstChange(benchmark::State& st) {
     st.counters["heap_MB"] = held / n;
 }
 
+void BM_SessionFirstChange(benchmark::State& st) {
+    first_change(st, command_of(st.range(1)), st.range(2) == 1, false);
+}
+
+void BM_SessionFirstChangeLargeRest(benchmark::State& st) {
+    first_change(st, command_of(1), st.range(1) == 1, true);
+}
+
 BENCHMARK(BM_SessionFirstChange)
     ->ArgsProduct({{1000, 8500, 30000}, {0, 1, 2}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionFirstChangeLargeRest)
+    ->ArgsProduct({{1000, 8500, 30000}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -302,6 +302,9 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         // What the reader would refuse is never written: the file could not
         // be opened again.
         core::input_validation::require_reopenable(data);
+        // That judged the levels as they stand: a change after the save
+        // takes them as judged, whether or not the write succeeds.
+        win_.document().project().load_test.points.mark_checked();
         // The project is turned into text before the file is touched, so a
         // failure there, or a text too large to be opened again, leaves the
         // file on disk untouched too.
