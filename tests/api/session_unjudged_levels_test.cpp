@@ -176,7 +176,7 @@ TEST(UnjudgedLevelsRefused, AreRefusedInTheWholeChecksWords) {
              level(p, 4).y = INF;
              level(p, 258).x = INF;
          }},
-        {"the rest of the project", [](core::Project& p) { p.options.n_increments = -3; }},
+        {"the rest of the project", [](core::Project& p) { p.options.deflection_limit = INF; }},
     };
     const char* commands[] = {"set options.n_increments 12", "set load_test.points[258].x 2",
                               "set load_test.points[1].y 0.5", "edit loadtest 2 x=4",
@@ -192,6 +192,10 @@ TEST(UnjudgedLevelsRefused, AreRefusedInTheWholeChecksWords) {
             const std::string before = saved(first);
             const Reply quick = first.command(command);
             const Reply slow = whole_way(whole, command);
+            // A change that reaches none of the faults still meets them.
+            if (command == commands[0]) {
+                EXPECT_FALSE(slow.ok) << "the fault is none";
+            }
             EXPECT_EQ(quick.ok, slow.ok);
             EXPECT_EQ(quick.text, slow.text);
             expect_same_sessions(first, whole);

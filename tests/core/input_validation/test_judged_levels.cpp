@@ -1,0 +1,60 @@
+// Load-test levels put in by a program, judged a block at a time on their
+// records: the judgement is the whole project map's, wherever a fault lies,
+// and a judgement that holds stays with the list.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+#include "core/base/errors.h"
+#include "core/input_validation/validated_read.h"
+#include "support/load_test_levels.h"
+
+namespace kelvara::core::input_validation {
+namespace {
+
+// More than two blocks of the levels judged at once, the last one short.
+constexpr int LEVELS = 600;
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+bool whole_map_accepts(const Project& p) {
+    try {
+        (void)from_dict(Value(project::to_dict(p)), true);
+        return true;
+    } catch (const ValueError&) {
+        return false;
+    }
+}
+
+TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
+    using Spoil = std::function<void(Project&)>;
+    const auto level = [](Project& p, std::size_t k) -> LoadTestLevel& { return p.load_test.points.edit()[k]; };
+    const struct {
+        const char* what;
+        Spoil spoil;
+        bool valid;
+    } cases[] = {
+        {"none", [](Project&) {}, true},
+        {"the first level", [&](Project& p) { level(p, 0).y = INF; }, false},
+        {"the first of the second block", [&](Project& p) { level(p, 256).x = -INF; }, false},
+        {"the last level's moment", [&](Project& p) { level(p, 599).moment.edit()[39].y = INF; }, false},
+        {"a deflection point", [&](Project& p) { level(p, 511).deflection.edit()[0].x = INF; }, false},
+        {"the rest of the project", [](Project& p) { p.options.deflection_limit = INF; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project p;
+        kelvara::testing::add_load_test_levels(p, LEVELS);
+        c.spoil(p);
+        ASSERT_FALSE(p.load_test.points.checked());
+        const Project copy = p;
+        ASSERT_EQ(whole_map_accepts(p), c.valid);
+        EXPECT_EQ(judge_levels(p), c.valid);
+        // Marked for every copy that holds the same list.
+        EXPECT_EQ(p.load_test.points.checked(), c.valid);
+        EXPECT_EQ(copy.load_test.points.checked(), c.valid);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::input_validation
