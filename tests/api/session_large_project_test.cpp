@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/session/level_writes.h"
 #include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
@@ -120,7 +121,10 @@ TEST(SessionLargeProject, AChangeOfSomeLevelsEndsAsAWholeCheckWouldEndIt) {
         judged.project().load_test.points.mark_checked();
 
         const Reply fast = judged.command(command);
-        const Reply whole = unjudged.command(command);
+        const Reply whole = [&] {
+            const WholeProjectJudging whole_check;
+            return unjudged.command(command);
+        }();
         EXPECT_EQ(fast.ok, whole.ok) << command;
         EXPECT_EQ(fast.text, whole.text) << command;
         EXPECT_EQ(core::project::project_to_text(judged.project()), core::project::project_to_text(unjudged.project()))
