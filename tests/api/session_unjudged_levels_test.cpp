@@ -129,6 +129,28 @@ INSTANTIATE_TEST_SUITE_P(Commands, FirstChange,
                                            ChangeCase{"delete loadtest 600", false},
                                            ChangeCase{"delete loadtest 1", false}));
 
+// A first change that is itself refused, on levels that are valid, is
+// refused in the same words, and leaves the project and its history as
+// they were.
+TEST(UnjudgedLevelsRefused, AFirstChangeRefusedIsRefusedInTheSameWords) {
+    for (const char* command : {"add loadtest x=abc", "insert loadtest 300 y=nan",
+                                "set load_test.points[3].y inf", "edit loadtest 520 x=nan",
+                                "set options.n_increments abc", "set load_test.points[3].x 1 options.n_increments 0.5",
+                                "delete loadtest 601"}) {
+        SCOPED_TRACE(command);
+        UnjudgedSession first;
+        UnjudgedSession whole;
+        const std::string before = saved(first);
+        const Reply quick = first.command(command);
+        const Reply slow = whole_way(whole, command);
+        EXPECT_FALSE(slow.ok);
+        EXPECT_EQ(quick.ok, slow.ok);
+        EXPECT_EQ(quick.text, slow.text);
+        EXPECT_TRUE(saved(first) == before);
+        EXPECT_EQ(first.undo_count(), 0u);
+    }
+}
+
 // The assistant's tool takes the same path: its reply is the whole check's.
 TEST(UnjudgedLevels, TheToolsFirstChangeIsTheWholeChecks) {
     const core::Map calls[] = {
