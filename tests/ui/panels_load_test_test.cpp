@@ -274,11 +274,12 @@ TEST_F(LoadTestPanelTest, AddedLevelsAreZeroAndTheirButtonsFollowTheirRows) {
 }
 
 // An added row's undo step holds the levels as they were, and the project
-// the same level records beside the new one: no profile copied, and no room
-// for as many levels again, which every later step would hold on to.
+// the same level records beside the new one: no profile copied, and of the
+// list itself only the chunk the new level went into, which every later
+// step would otherwise hold on to.
 TEST_F(LoadTestPanelTest, AnAddedRowsStepHoldsTheLevelsOnceAndNoRoomBeyondThem) {
     core::Project p;
-    kelvara::testing::add_load_test_levels(p, 64);
+    kelvara::testing::add_load_test_levels(p, 600);
     host.open(std::move(p));
     const core::Project before = host.doc.project();
     form_kit::DataTable& table = *built.panel.table();
@@ -291,12 +292,12 @@ TEST_F(LoadTestPanelTest, AnAddedRowsStepHoldsTheLevelsOnceAndNoRoomBeyondThem) 
         const auto& step = host.doc.undo_stack().back().load_test.points;
         ASSERT_EQ(now.size(), count + 1);
         ASSERT_EQ(step.size(), count);
-        EXPECT_EQ(now.get().capacity(), now.size());
+        EXPECT_LE(now.size() - now.shared_elements_with(step), now.max_chunk);
         std::size_t shared = 0;
-        for (const core::LoadTestLevel& kept : step.get())
-            for (const core::LoadTestLevel& level : now.get())
+        for (const core::LoadTestLevel& kept : step)
+            for (const core::LoadTestLevel& level : now)
                 if (level.moment.shares_with(kept.moment) && level.deflection.shares_with(kept.deflection)) ++shared;
-        EXPECT_EQ(shared, 64u) << "every level with profiles";
+        EXPECT_EQ(shared, 600u) << "every level with profiles";
     }
     EXPECT_TRUE(host.doc.undo_stack().front().load_test.points.shares_with(before.load_test.points));
 }

@@ -177,7 +177,8 @@ public:
     // Room for n records in all, kept for the appends that follow so that
     // the chunks they fill hold no unused room.
     void reserve(std::size_t n) {
-        if (n > size()) own().room = n;
+        Header& h = own();
+        h.room = std::max(h.room, n);
     }
     void clear() { h_.reset(); }
 

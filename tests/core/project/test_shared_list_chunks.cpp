@@ -17,17 +17,17 @@ namespace kelvara::core::project {
 namespace {
 
 // Small chunks, so that a few dozen records cross many of them.
-using List = SharedList<int, 8>;
-constexpr std::size_t MAX_CHUNK = List::max_chunk;
+using Chunked = SharedList<int, 8>;
+constexpr std::size_t MAX_CHUNK = Chunked::max_chunk;
 
-std::vector<int> counting(int n, int from = 0) {
+std::vector<int> counting_from(int n, int from = 0) {
     std::vector<int> out(static_cast<std::size_t>(n));
     std::iota(out.begin(), out.end(), from);
     return out;
 }
 
 // Everything a reader sees of the list is the vector's.
-void expect_reads_as(const List& list, const std::vector<int>& want) {
+void expect_reads_as_vector(const Chunked& list, const std::vector<int>& want) {
     ASSERT_EQ(list.size(), want.size());
     EXPECT_EQ(list.empty(), want.empty());
     for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(list[i], want[i]) << "at " << i;
@@ -49,60 +49,60 @@ void expect_reads_as(const List& list, const std::vector<int>& want) {
     }
 }
 
-struct Write {
+struct ChunkWrite {
     std::string name;
-    std::function<void(List&)> on_list;
+    std::function<void(Chunked&)> on_list;
     std::function<void(std::vector<int>&)> on_vector;
 };
 
-Write insert_at(std::size_t i, int v) {
-    return {"insert at " + std::to_string(i), [=](List& l) { l.insert(i, v); },
+ChunkWrite insert_one_at(std::size_t i, int v) {
+    return {"insert at " + std::to_string(i), [=](Chunked& l) { l.insert(i, v); },
             [=](std::vector<int>& w) { w.insert(w.begin() + static_cast<std::ptrdiff_t>(i), v); }};
 }
-Write erase_at(std::size_t i) {
-    return {"erase at " + std::to_string(i), [=](List& l) { l.erase(i); },
+ChunkWrite erase_one_at(std::size_t i) {
+    return {"erase at " + std::to_string(i), [=](Chunked& l) { l.erase(i); },
             [=](std::vector<int>& w) { w.erase(w.begin() + static_cast<std::ptrdiff_t>(i)); }};
 }
-Write set_at(std::size_t i, int v) {
-    return {"set at " + std::to_string(i), [=](List& l) { l.set(i, v); },
+ChunkWrite set_one_at(std::size_t i, int v) {
+    return {"set at " + std::to_string(i), [=](Chunked& l) { l.set(i, v); },
             [=](std::vector<int>& w) { w[i] = v; }};
 }
-Write append(int v) {
-    return {"append", [=](List& l) { l.push_back(v); }, [=](std::vector<int>& w) { w.push_back(v); }};
+ChunkWrite append_one(int v) {
+    return {"append", [=](Chunked& l) { l.push_back(v); }, [=](std::vector<int>& w) { w.push_back(v); }};
 }
 
 // 40 records in chunks of 8: places 0, 7 | 8 (a boundary), 20 (a middle),
 // 39 (the end), and the size itself for an insert.
-const std::vector<Write>& one_writes() {
-    static const std::vector<Write> all = {
-        insert_at(0, -1),  insert_at(7, -1),  insert_at(8, -1),  insert_at(20, -1), insert_at(39, -1),
-        insert_at(40, -1), erase_at(0),       erase_at(7),       erase_at(8),       erase_at(20),
-        erase_at(39),      set_at(0, -1),     set_at(8, -1),     set_at(39, -1),    append(-1),
+const std::vector<ChunkWrite>& one_chunk_writes() {
+    static const std::vector<ChunkWrite> all = {
+        insert_one_at(0, -1),  insert_one_at(7, -1),  insert_one_at(8, -1),  insert_one_at(20, -1), insert_one_at(39, -1),
+        insert_one_at(40, -1), erase_one_at(0),       erase_one_at(7),       erase_one_at(8),       erase_one_at(20),
+        erase_one_at(39),      set_one_at(0, -1),     set_one_at(8, -1),     set_one_at(39, -1),    append_one(-1),
     };
     return all;
 }
 
 TEST(ChunkedList, EachWriteReadsAsTheSameWriteOfAVector) {
-    for (const Write& w : one_writes()) {
+    for (const ChunkWrite& w : one_chunk_writes()) {
         SCOPED_TRACE(w.name);
-        List list = counting(40);
-        std::vector<int> want = counting(40);
+        Chunked list = counting_from(40);
+        std::vector<int> want = counting_from(40);
         w.on_list(list);
         w.on_vector(want);
-        expect_reads_as(list, want);
+        expect_reads_as_vector(list, want);
     }
 }
 
 // A copy written once holds one chunk of its own (two where an erase joined
 // a small chunk to its neighbour); the list it was copied from is as it was.
 TEST(ChunkedList, ACopyWrittenOnceSharesAllButTheChunkItTouched) {
-    for (const Write& w : one_writes()) {
+    for (const ChunkWrite& w : one_chunk_writes()) {
         SCOPED_TRACE(w.name);
-        const List original = counting(40);
-        List copy = original;
+        const Chunked original = counting_from(40);
+        Chunked copy = original;
         EXPECT_EQ(copy.shared_elements_with(original), 40u);
         w.on_list(copy);
-        expect_reads_as(original, counting(40));
+        expect_reads_as_vector(original, counting_from(40));
         EXPECT_FALSE(copy.shares_with(original));
         EXPECT_GE(copy.shared_elements_with(original) + 2 * MAX_CHUNK, copy.size());
         EXPECT_GE(copy.shared_elements_with(original), 40u - 2 * 8u);
@@ -115,25 +115,25 @@ TEST(ChunkedList, ACopyWrittenOnceSharesAllButTheChunkItTouched) {
 TEST(ChunkedList, RunsOfInsertsAndErasesSplitAndJoinChunks) {
     for (const std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{21}, std::size_t{40}}) {
         SCOPED_TRACE("at " + std::to_string(at));
-        List list = counting(40);
-        std::vector<int> want = counting(40);
+        Chunked list = counting_from(40);
+        std::vector<int> want = counting_from(40);
         for (int k = 0; k < 50; ++k) {
             const std::size_t i = std::min(at, want.size());
             list.insert(i, 100 + k);
             want.insert(want.begin() + static_cast<std::ptrdiff_t>(i), 100 + k);
             // Copies along the way hold the chunks they share as they are.
             if (k % 7 == 0) {
-                const List copy = list;
-                expect_reads_as(copy, want);
+                const Chunked copy = list;
+                expect_reads_as_vector(copy, want);
             }
         }
-        expect_reads_as(list, want);
+        expect_reads_as_vector(list, want);
         EXPECT_GE(list.chunk_sizes().size(), want.size() / MAX_CHUNK);
         while (want.size() > 3) {
             const std::size_t i = std::min(at, want.size() - 1);
             list.erase(i);
             want.erase(want.begin() + static_cast<std::ptrdiff_t>(i));
-            ASSERT_NO_FATAL_FAILURE(expect_reads_as(list, want));
+            ASSERT_NO_FATAL_FAILURE(expect_reads_as_vector(list, want));
         }
         // Erased down to three records, it holds them in one chunk again.
         EXPECT_EQ(list.chunk_sizes(), std::vector<std::size_t>{3});
@@ -141,45 +141,45 @@ TEST(ChunkedList, RunsOfInsertsAndErasesSplitAndJoinChunks) {
             list.erase(0);
             want.erase(want.begin());
         }
-        expect_reads_as(list, want);
+        expect_reads_as_vector(list, want);
     }
 }
 
 TEST(ChunkedList, AppendsFillChunksOneAfterAnotherAndAResizeCutsOrGrows) {
-    List list;
+    Chunked list;
     for (int k = 0; k < 30; ++k) list.push_back(k);
-    expect_reads_as(list, counting(30));
+    expect_reads_as_vector(list, counting_from(30));
     EXPECT_EQ(list.chunk_sizes(), (std::vector<std::size_t>{8, 8, 8, 6}));
     list.resize(11);
-    expect_reads_as(list, counting(11));
+    expect_reads_as_vector(list, counting_from(11));
     list.resize(13);
-    std::vector<int> want = counting(11);
+    std::vector<int> want = counting_from(11);
     want.resize(13);
-    expect_reads_as(list, want);
+    expect_reads_as_vector(list, want);
     list.pop_back();
     want.pop_back();
-    expect_reads_as(list, want);
+    expect_reads_as_vector(list, want);
     // A vector of more than two chunks is laid out in whole chunks.
-    const List assigned = counting(30);
+    const Chunked assigned = counting_from(30);
     EXPECT_EQ(assigned.chunk_sizes(), (std::vector<std::size_t>{8, 8, 14}));
 }
 
 // Content decides equality, whichever way the chunks were laid out; chunks
 // two lists share at one place are not compared again.
 TEST(ChunkedList, EqualityIsTheContentsAndSharedChunksAreNotVisited) {
-    List built;
+    Chunked built;
     for (int k = 39; k >= 0; --k) built.insert(0, k);
-    const List assigned = counting(40);
+    const Chunked assigned = counting_from(40);
     ASSERT_NE(built.chunk_sizes(), assigned.chunk_sizes());
     EXPECT_EQ(built, assigned);
-    List other = assigned;
+    Chunked other = assigned;
     other.set(17, -5);
     EXPECT_NE(other, assigned);
     EXPECT_NE(built, other);
-    List shorter = assigned;
+    Chunked shorter = assigned;
     shorter.pop_back();
     EXPECT_NE(shorter, assigned);
-    EXPECT_EQ(List(), List(std::vector<int>{}));
+    EXPECT_EQ(Chunked(), Chunked(std::vector<int>{}));
 
     std::vector<std::size_t> visited;
     other.each_unshared(assigned, [&visited](std::size_t i, int, int) {
@@ -194,32 +194,32 @@ TEST(ChunkedList, EqualityIsTheContentsAndSharedChunksAreNotVisited) {
 // write of any kind forgets it on the copy written alone, and a copy that
 // gives way to another's chunks keeps its own.
 TEST(ChunkedList, EveryWriteForgetsTheCheckedMarkOfTheCopyWrittenAlone) {
-    for (const Write& w : one_writes()) {
+    for (const ChunkWrite& w : one_chunk_writes()) {
         SCOPED_TRACE(w.name);
-        const List original = counting(40);
-        List copy = original;
+        const Chunked original = counting_from(40);
+        Chunked copy = original;
         copy.mark_checked();
         EXPECT_TRUE(original.checked());
         w.on_list(copy);
         EXPECT_FALSE(copy.checked());
         EXPECT_TRUE(original.checked());
-        List alone = counting(40);
+        Chunked alone = counting_from(40);
         alone.mark_checked();
         w.on_list(alone);
         EXPECT_FALSE(alone.checked()) << "a list nobody else holds, written in place";
     }
-    List reserved;
+    Chunked reserved;
     reserved.reserve(5);
     EXPECT_FALSE(reserved.checked());
-    EXPECT_TRUE(List().checked()) << "an empty list has nothing to judge";
+    EXPECT_TRUE(Chunked().checked()) << "an empty list has nothing to judge";
 }
 
-bool same(int a, int b) { return a == b; }
+bool same_int(int a, int b) { return a == b; }
 
 // A list rebuilt wholesale beside the one it replaces (a set that read and
 // wrote the whole list) ends sharing all but the chunk its change is in.
 TEST(ChunkedList, ARebuiltListTakesTheChunksItHasAlikeFromTheOneItReplaces) {
-    const List from = counting(40);
+    const Chunked from = counting_from(40);
     struct Case {
         std::string name;
         std::function<void(std::vector<int>&)> change;
@@ -234,27 +234,27 @@ TEST(ChunkedList, ARebuiltListTakesTheChunksItHasAlikeFromTheOneItReplaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<int> want = counting(40);
+        std::vector<int> want = counting_from(40);
         c.change(want);
-        List rebuilt = want;
+        Chunked rebuilt = want;
         rebuilt.mark_checked();
-        rebuilt.share_alike(from, same);
-        expect_reads_as(rebuilt, want);
+        rebuilt.share_alike(from, same_int);
+        expect_reads_as_vector(rebuilt, want);
         EXPECT_GE(rebuilt.shared_elements_with(from), c.least_shared);
         EXPECT_TRUE(rebuilt.checked()) << "alike, so judged alike";
     }
-    List same_records = counting(40);
+    Chunked same_records = counting_from(40);
     same_records.mark_checked();
-    same_records.share_alike(from, same);
+    same_records.share_alike(from, same_int);
     EXPECT_TRUE(same_records.shares_with(from)) << "alike throughout: the list itself, and its judgement";
     EXPECT_FALSE(same_records.checked());
 
-    List nothing_alike = counting(40, 1000);
+    Chunked nothing_alike = counting_from(40, 1000);
     const std::vector<std::size_t> layout = nothing_alike.chunk_sizes();
-    nothing_alike.share_alike(from, same);
+    nothing_alike.share_alike(from, same_int);
     EXPECT_EQ(nothing_alike.shared_elements_with(from), 0u);
     EXPECT_EQ(nothing_alike.chunk_sizes(), layout);
-    expect_reads_as(nothing_alike, counting(40, 1000));
+    expect_reads_as_vector(nothing_alike, counting_from(40, 1000));
 }
 
 }  // namespace
