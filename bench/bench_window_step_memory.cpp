@@ -89,11 +89,14 @@ struct StepWindow : kelvara::bench::HistoryWindow {
         const kelvara::core::Value reply = kelvara::ui::live::run_window_tool(win.services(), tool, args, 0);
         if (!reply.is_map() || reply.get("error") != nullptr) st.SkipWithError("the call did not answer");
     }
-    // The history has written every step taken: nothing waits on the worker.
+    // The history has written every step taken: nothing waits on the worker;
+    // and the widgets a refill let go of are gone, as the window's event
+    // loop deletes them (processing events alone never does).
     void settle() {
         win.document().history().sync(true);
         win.document().history().settle();
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
