@@ -53,7 +53,7 @@ struct LargeWindow : HistoryWindow {
 void type_cell(MainWindow& win, std::int64_t kind, int n) {
     win.document().edit([&](Project& p) {
         if (kind == 0)
-            p.load_test.points.edit()[static_cast<std::size_t>(97 * n) % LEVELS].x += 0.5;
+            p.load_test.points.edit(static_cast<std::size_t>(97 * n) % LEVELS).x += 0.5;
         else
             p.soils.front().gamma_unsat += 0.125;
     });
@@ -95,7 +95,7 @@ BENCHMARK(BM_catch_up_of_typed_edits)->Apply(catchup_args);
 void BM_equivalent_commands_of_a_level_edit(benchmark::State& st) {
     const Project& before = large_project();
     Project after = before;
-    after.load_test.points.edit()[4321].x += 0.5;
+    after.load_test.points.edit(4321).x += 0.5;
     for (auto _ : st) {
         const kelvara::api::EquivalentCommands edit = kelvara::api::equivalent_commands(before, after);
         if (!edit.verified || edit.commands.size() != 1) st.SkipWithError("not the one set of the edit");

@@ -43,7 +43,7 @@ void BM_history_ticks_of_a_row_change(benchmark::State& st) {
         // Added, then deleted again, so that the project keeps its size.
         const bool add = st.range(1) == 0 ? !added : added;
         doc.edit([add](kelvara::core::Project& p) {
-            auto& levels = p.load_test.points.edit();
+            auto& levels = p.load_test.points;
             if (add)
                 levels.push_back(levels.back());
             else
@@ -72,7 +72,7 @@ void BM_history_sync_of_a_row_change(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         doc.edit([add = !added](kelvara::core::Project& p) {
-            auto& levels = p.load_test.points.edit();
+            auto& levels = p.load_test.points;
             if (add)
                 levels.push_back(levels.back());
             else

@@ -4,7 +4,9 @@
 // (a) Add Row and OK in the Load Test pop-up;
 // (b) a level added through the pipe (an assistant's "add loadtest");
 // (c) a scalar set through the window's tool path;
-// (d) the Undo of an Add Row step and its Redo.
+// (d) the Undo of an Add Row step and its Redo;
+// (e) a level inserted in the middle, and one deleted there, through the
+//     pipe.
 // The levels are put in by the program, never judged (as a load-test file
 // read in the step leaves them): the first step judges them
 // (heap_MB_first_step, and RSS_MB_first_step, which holds what the
@@ -87,11 +89,14 @@ struct StepWindow : kelvara::bench::HistoryWindow {
         const kelvara::core::Value reply = kelvara::ui::live::run_window_tool(win.services(), tool, args, 0);
         if (!reply.is_map() || reply.get("error") != nullptr) st.SkipWithError("the call did not answer");
     }
-    // The history has written every step taken: nothing waits on the worker.
+    // The history has written every step taken: nothing waits on the worker;
+    // and the widgets a refill let go of are gone, as the window's event
+    // loop deletes them (processing events alone never does).
     void settle() {
         win.document().history().sync(true);
         win.document().history().settle();
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -139,6 +144,23 @@ void BM_step_memory_pipe_add_level(benchmark::State& st) {
     measure(st, w, [&] { w.call(st, "kelvara_command", args); });
 }
 
+// In the middle of the list, where every level after it moves.
+void BM_step_memory_pipe_insert_level(benchmark::State& st) {
+    StepWindow w(static_cast<int>(st.range(0)));
+    w.popup()->accept_edits();
+    const kelvara::core::Map args{
+        {"command", kelvara::core::Value("insert loadtest " + std::to_string(st.range(0) / 2) + " x=5 y=0.01")}};
+    measure(st, w, [&] { w.call(st, "kelvara_command", args); });
+}
+
+void BM_step_memory_pipe_delete_level(benchmark::State& st) {
+    StepWindow w(static_cast<int>(st.range(0)));
+    w.popup()->accept_edits();
+    const kelvara::core::Map args{
+        {"command", kelvara::core::Value("delete loadtest " + std::to_string(st.range(0) / 2))}};
+    measure(st, w, [&] { w.call(st, "kelvara_command", args); });
+}
+
 void BM_step_memory_scalar_set(benchmark::State& st) {
     StepWindow w(static_cast<int>(st.range(0)));
     w.popup()->accept_edits();
@@ -169,6 +191,8 @@ constexpr int STEPS = 8;
 
 BENCHMARK(BM_step_memory_add_row_ok)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_step_memory_pipe_add_level)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_memory_pipe_insert_level)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_memory_pipe_delete_level)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_step_memory_scalar_set)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_step_memory_undo_redo)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 

@@ -51,42 +51,39 @@ struct Edit {
 
 const std::vector<Edit>& edits() {
     static const std::vector<Edit> all = {
-        {"one level's x", [](core::Project& p) { p.load_test.points.edit()[3].x = 99.5; }, true},
-        {"a point of a level's profile", [](core::Project& p) { p.load_test.points.edit()[7].moment.edit()[5].y = 4.25; },
+        {"one level's x", [](core::Project& p) { p.load_test.points.edit(3).x = 99.5; }, true},
+        {"a point of a level's profile", [](core::Project& p) { p.load_test.points.edit(7).moment.edit(5).y = 4.25; },
          true},
         {"two levels", [](core::Project& p) {
-             auto& levels = p.load_test.points.edit();
-             levels[0].y = 0.5;
-             levels[12].x = 70.0;
+             p.load_test.points.edit(0).y = 0.5;
+             p.load_test.points.edit(12).x = 70.0;
          },
          true},
         {"a level and a soil",
          [](core::Project& p) {
-             p.load_test.points.edit()[2].y = 0.25;
+             p.load_test.points.edit(2).y = 0.25;
              p.soils.front().gamma_unsat += 1.0;
          },
          true},
         {"a soil's unit weight", [](core::Project& p) { p.soils.front().gamma_unsat += 0.5; }, true},
         {"the title", [](core::Project& p) { p.info.title = "Pile \"A\""; }, true},
         {"a level with no finite x",
-         [](core::Project& p) { p.load_test.points.edit()[4].x = std::numeric_limits<double>::infinity(); }, false},
-        {"a level appended", [](core::Project& p) { p.load_test.points.edit().push_back(testing::load_test_level(80)); },
+         [](core::Project& p) { p.load_test.points.edit(4).x = std::numeric_limits<double>::infinity(); }, false},
+        {"a level appended", [](core::Project& p) { p.load_test.points.push_back(testing::load_test_level(80)); },
          true},
         {"a level deleted",
          [](core::Project& p) {
-             auto& levels = p.load_test.points.edit();
-             levels.erase(levels.begin() + 5);
+             p.load_test.points.erase(5);
          },
          true},
         {"a level inserted and a soil",
          [](core::Project& p) {
-             auto& levels = p.load_test.points.edit();
-             levels.insert(levels.begin() + 2, testing::load_test_level(90));
+             p.load_test.points.insert(2, testing::load_test_level(90));
              p.soils.front().gamma_unsat += 1.0;
          },
          true},
         {"the last level deleted",
-         [](core::Project& p) { p.load_test.points.edit().pop_back(); },
+         [](core::Project& p) { p.load_test.points.pop_back(); },
          true},
         {"the unit system",
          [](core::Project& p) {
@@ -139,7 +136,7 @@ TEST(EquivalentProjectCommands, LevelsAreJudgedOnceForTheEditsThatFollow) {
     std::vector<std::uint64_t> maps;
     for (int k = 0; k < 3; ++k) {
         core::Project next = step;
-        next.load_test.points.edit()[static_cast<std::size_t>(10 * k)].x += 0.5;
+        next.load_test.points.edit(static_cast<std::size_t>(10 * k)).x += 0.5;
         const std::uint64_t before = whole_project_maps();
         EXPECT_TRUE(equivalent_commands(step, next).verified);
         maps.push_back(whole_project_maps() - before);
@@ -158,11 +155,11 @@ TEST(EquivalentProjectCommands, OneFaultyLevelAnywhereKeepsTheLevelsUnjudged) {
         SCOPED_TRACE(faulty);
         core::Project step = core::project::from_dict(project_map(example_with_levels(levels)));
         if (faulty >= 0)
-            step.load_test.points.edit()[static_cast<std::size_t>(faulty)].deflection.edit()[3].y =
+            step.load_test.points.edit(static_cast<std::size_t>(faulty)).deflection.edit(3).y =
                 std::numeric_limits<double>::quiet_NaN();
         ASSERT_FALSE(step.load_test.points.checked());
         core::Project next = step;
-        next.load_test.points.edit()[300].x += 0.5;
+        next.load_test.points.edit(300).x += 0.5;
         const EquivalentCommands r = equivalent_commands(step, next);
         EXPECT_EQ(step.load_test.points.checked(), faulty < 0);
         EXPECT_FALSE(r.commands.empty());

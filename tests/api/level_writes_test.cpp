@@ -85,7 +85,7 @@ TEST(LevelWrites, AWholeListOfLevelsIsWrittenWholeWhateverItsShape) {
 TEST(LevelWrites, TheCandidateHoldsTheLevelsOfTheSetAndNoOther) {
     Session s;
     give_levels(s);
-    s.project().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
+    s.project().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
     const SetPlan plan = plan_of(s, {{"load_test.points[9].moment[2].y", core::Value(-7.0)},
                                      {"load_test.points[4].x", core::Value(1.0)},
                                      {"options.n_increments", core::Value(12)}});

@@ -71,14 +71,14 @@ TEST(SessionLargeProject, UndoStepsOfLevelEditsShareTheProfiles) {
 TEST(SessionLargeProject, LevelsNotYetJudgedAreJudgedWithAnyEdit) {
     Session s;
     kelvara::testing::add_load_test_levels(s.project(), 3);
-    s.project().load_test.points.edit()[1].y = std::numeric_limits<double>::infinity();
+    s.project().load_test.points.edit(1).y = std::numeric_limits<double>::infinity();
     const Reply refused = s.command("set options.n_increments=12");
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.text.find("load_test.points[2].y: a finite number is required"), std::string::npos)
         << refused.text;
     EXPECT_EQ(s.undo_count(), 0u);
 
-    s.project().load_test.points.edit()[1].y = 0.5;
+    s.project().load_test.points.edit(1).y = 0.5;
     ASSERT_TRUE(s.command("set options.n_increments=12").ok);
     ASSERT_TRUE(s.command("set options.n_increments=13").ok);
     EXPECT_EQ(s.project().options.n_increments, 13);
@@ -140,7 +140,7 @@ TEST(SessionLargeProject, AnEditOfOneLevelLeavesTheOthersUnjudged) {
                                 "set load_test.points[3].moment[1].x=0.25"}) {
         Session s;
         kelvara::testing::add_load_test_levels(s.project(), 5);
-        s.project().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
+        s.project().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
         s.project().load_test.points.mark_checked();
         for (int twice = 0; twice < 2; ++twice) {
             const Reply r = s.command(command);
@@ -169,7 +169,7 @@ TEST(SessionLargeProject, AChangeOfSomeLevelsLeavesEveryOtherLevelAsItWas) {
     for (const auto& c : cases) {
         Session s;
         kelvara::testing::add_load_test_levels(s.project(), 40);
-        s.project().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
+        s.project().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
         s.project().load_test.points.mark_checked();
         const core::Project before = s.project();
 

@@ -365,8 +365,8 @@ TEST(LoadsSection, LoadTestData) {
             LoadTestLevel level;
             level.x = 100.0 * static_cast<double>(i + 1);
             level.y = 0.01 * static_cast<double>(i + 1);
-            level.moment.edit().resize(1);  // flags off: no profile table
-            p.load_test.points.edit().push_back(level);
+            level.moment.resize(1);  // flags off: no profile table
+            p.load_test.points.push_back(level);
         }
         const std::vector<Block> blocks = section_blocks(p, "loads");
         const Lines got = outline(blocks);

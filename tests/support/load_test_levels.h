@@ -27,7 +27,7 @@ inline core::project::LoadTestLevel load_test_level(int i) {
 inline void add_load_test_levels(core::Project& p, int levels) {
     p.load_test.enabled = p.load_test.has_bending = p.load_test.has_deflection = true;
     p.options.use_load_test_data = true;
-    for (int i = 0; i < levels; ++i) p.load_test.points.edit().push_back(load_test_level(i));
+    for (int i = 0; i < levels; ++i) p.load_test.points.push_back(load_test_level(i));
 }
 
 }  // namespace kelvara::testing

@@ -58,8 +58,8 @@ public:
     // Three typed cells, each its own undo step: two levels and a soil.
     void type_cells() {
         document::ProjectDocument& doc = win->document();
-        doc.edit([](core::Project& p) { p.load_test.points.edit()[3].x += 0.5; });
-        doc.edit([](core::Project& p) { p.load_test.points.edit()[207].y += 0.25; });
+        doc.edit([](core::Project& p) { p.load_test.points.edit(3).x += 0.5; });
+        doc.edit([](core::Project& p) { p.load_test.points.edit(207).y += 0.25; });
         doc.edit([](core::Project& p) { p.soils.front().gamma_unsat += 0.5; });
     }
 

@@ -183,7 +183,7 @@ TEST_F(HistoryRecorderTest, AnUndoStepOfSeveralCollectionsReplaysAsOneUndoStep) 
          }},
         {"a load-test level added and a section renamed",
          [&level](core::Project& p) {
-             p.load_test.points.edit().push_back(level(10.0, 0.002));
+             p.load_test.points.push_back(level(10.0, 0.002));
              p.sections.front().name = "Pipe 2";
          }},
     };

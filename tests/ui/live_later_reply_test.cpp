@@ -185,7 +185,7 @@ TEST_F(LaterListTest, TheWindowServesOnWhileAListIsMadeAndTheCallsKeepTheirOrder
 
     bool posted = false;
     QTimer::singleShot(0, &win, [&] { posted = true; });
-    win.document().project_for_change().load_test.points.edit()[0].x = 99.0;
+    win.document().project_for_change().load_test.points.edit(0).x = 99.0;
     send(reader, "kelvara_model", list_args("loadtest"));
     turn_loop_until([&] { return posted && server.waiting_calls() == 1; });
     EXPECT_TRUE(posted) << "the window's thread turned its event loop";

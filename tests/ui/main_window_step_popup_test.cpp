@@ -510,7 +510,7 @@ TEST_F(StepPopupOutsideChange, AnOutsideChangeCostsWhatItReachedNotTheProject) {
         std::function<void(core::Project&)> change;
     };
     for (const Case& c : {Case{"one value", [](core::Project& p) { p.elevation_shift = 3.0; }},
-                          Case{"one level", [](core::Project& p) { p.load_test.points.edit()[7].x = 99.0; }}}) {
+                          Case{"one level", [](core::Project& p) { p.load_test.points.edit(7).x = 99.0; }}}) {
         dlg->open_popup();
         commit(length, "25");
         const std::uint64_t maps = core::project::project_maps_made();
@@ -537,10 +537,10 @@ TEST_F(StepPopupOutsideChange, CancelRefusesWhenBothChangedTheLevels) {
     kelvara::testing::add_load_test_levels(large, 20);
     win.document().replace(std::move(large));
     dlg->open_popup();
-    win.document().edit([](core::Project& p) { p.load_test.points.edit()[3].y = 5.0; });
+    win.document().edit([](core::Project& p) { p.load_test.points.edit(3).y = 5.0; });
     {
         const document::HistoryChannel::CommandScope command(win.document().history());
-        outside([](core::Project& p) { p.load_test.points.edit().pop_back(); });
+        outside([](core::Project& p) { p.load_test.points.pop_back(); });
     }
     EXPECT_FALSE(dlg->cancel_edits());
     EXPECT_EQ(win.document().project().load_test.points.size(), 19u);

@@ -70,7 +70,7 @@ TEST(LoadTestInfo, CountsTheLevelsNamesTheUnitsAndTheLastFile) {
     for (const Case& c : cases) {
         core::Project p;
         p.options.units = c.units;
-        p.load_test.points.edit().resize(c.levels);
+        p.load_test.points.resize(c.levels);
         p.load_test.file_name = c.file;
         EXPECT_EQ(load_test_info(p).toStdString(), c.want);
     }
@@ -170,11 +170,11 @@ TEST_F(LoadTestPanelTest, TheTableIsWrittenAgainOnlyWhereItsLevelsOrUnitsChanged
     EXPECT_TRUE(marked()) << "nothing the table shows changed";
 
     // A change of one level rewrites its row only.
-    host.doc.project_for_change().load_test.points.edit()[0].y = 0.5;
+    host.doc.project_for_change().load_test.points.edit(0).y = 0.5;
     built.panel.fill();
     EXPECT_TRUE(marked());
     EXPECT_NE(t->item(0, 0)->text(), shown);
-    host.doc.project_for_change().load_test.points.edit()[1].x = 25.0;
+    host.doc.project_for_change().load_test.points.edit(1).x = 25.0;
     built.panel.fill();
     EXPECT_FALSE(marked());
 
@@ -182,24 +182,22 @@ TEST_F(LoadTestPanelTest, TheTableIsWrittenAgainOnlyWhereItsLevelsOrUnitsChanged
     // alone; one added anywhere else rewrites the table.
     mark();
     const std::uint64_t filled = built.panel.table()->rows_filled();
-    host.doc.project_for_change().load_test.points.edit().push_back(level(40.0, 0.04));
+    host.doc.project_for_change().load_test.points.push_back(level(40.0, 0.04));
     built.panel.fill();
     EXPECT_TRUE(marked());
     EXPECT_EQ(built.panel.table()->rows_filled() - filled, 1u);
     ASSERT_EQ(t->rowCount(), 3);
     EXPECT_EQ(t->item(2, 1)->text(), QStringLiteral("40"));
-    host.doc.project_for_change().load_test.points.edit().pop_back();
+    host.doc.project_for_change().load_test.points.pop_back();
     built.panel.fill();
     EXPECT_EQ(t->rowCount(), 2);
     EXPECT_EQ(built.panel.table()->rows_filled() - filled, 1u);
     EXPECT_TRUE(marked());
-    auto& edited = host.doc.project_for_change().load_test.points.edit();
-    edited.insert(edited.begin(), level(5.0, 0.005));
+    host.doc.project_for_change().load_test.points.insert(0, level(5.0, 0.005));
     built.panel.fill();
     EXPECT_FALSE(marked());
     ASSERT_EQ(t->rowCount(), 3);
-    auto& again = host.doc.project_for_change().load_test.points.edit();
-    again.erase(again.begin());
+    host.doc.project_for_change().load_test.points.erase(0);
     built.panel.fill();
     EXPECT_EQ(t->rowCount(), 2);
 
@@ -276,11 +274,12 @@ TEST_F(LoadTestPanelTest, AddedLevelsAreZeroAndTheirButtonsFollowTheirRows) {
 }
 
 // An added row's undo step holds the levels as they were, and the project
-// the same level records beside the new one: no profile copied, and no room
-// for as many levels again, which every later step would hold on to.
+// the same level records beside the new one: no profile copied, and of the
+// list itself only the chunk the new level went into, which every later
+// step would otherwise hold on to.
 TEST_F(LoadTestPanelTest, AnAddedRowsStepHoldsTheLevelsOnceAndNoRoomBeyondThem) {
     core::Project p;
-    kelvara::testing::add_load_test_levels(p, 64);
+    kelvara::testing::add_load_test_levels(p, 600);
     host.open(std::move(p));
     const core::Project before = host.doc.project();
     form_kit::DataTable& table = *built.panel.table();
@@ -293,12 +292,12 @@ TEST_F(LoadTestPanelTest, AnAddedRowsStepHoldsTheLevelsOnceAndNoRoomBeyondThem) 
         const auto& step = host.doc.undo_stack().back().load_test.points;
         ASSERT_EQ(now.size(), count + 1);
         ASSERT_EQ(step.size(), count);
-        EXPECT_EQ(now.get().capacity(), now.size());
+        EXPECT_LE(now.size() - now.shared_elements_with(step), now.max_chunk);
         std::size_t shared = 0;
-        for (const core::LoadTestLevel& kept : step.get())
-            for (const core::LoadTestLevel& level : now.get())
+        for (const core::LoadTestLevel& kept : step)
+            for (const core::LoadTestLevel& level : now)
                 if (level.moment.shares_with(kept.moment) && level.deflection.shares_with(kept.deflection)) ++shared;
-        EXPECT_EQ(shared, 64u) << "every level with profiles";
+        EXPECT_EQ(shared, 600u) << "every level with profiles";
     }
     EXPECT_TRUE(host.doc.undo_stack().front().load_test.points.shares_with(before.load_test.points));
 }
@@ -524,7 +523,7 @@ TEST_F(LoadTestPanelTest, AFailedWriteIsToldAndKeepsTheLastName) {
     EXPECT_FALSE(host.doc.modified());
 
     dialogs.messages.clear();
-    host.doc.project_for_change().load_test.points.edit()[0].y = std::numeric_limits<double>::infinity();
+    host.doc.project_for_change().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(built.panel.save_file(qfile("inf.LTData")));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The file could not be saved:\n")));

@@ -185,11 +185,7 @@ bool same_level(const core::LoadTestLevel& a, const core::LoadTestLevel& b) {
 
 bool same_levels(const core::project::SharedList<core::LoadTestLevel>& a,
                  const core::project::SharedList<core::LoadTestLevel>& b) {
-    if (a.shares_with(b)) return true;
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (!same_level(a[k], b[k])) return false;
-    return true;
+    return a.alike(b, same_level);
 }
 
 // Where the one level that `longer` holds beyond `shorter` lies, the levels
@@ -253,9 +249,12 @@ std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_p
     start.load_test.points = old_levels;
 
     std::vector<std::size_t> changed;
-    if (!level_command && !old_levels.shares_with(new_levels))
-        for (std::size_t k = 0; k < old_levels.size(); ++k)
-            if (!same_level(old_levels[k], new_levels[k])) changed.push_back(k);
+    if (!level_command)
+        old_levels.each_unshared(new_levels, [&changed](std::size_t k, const core::LoadTestLevel& a,
+                                                        const core::LoadTestLevel& b) {
+            if (!same_level(a, b)) changed.push_back(k);
+            return true;
+        });
     const Map base = placed_levels(core::project::to_dict(core::project::without_levels(start)), old_levels, changed);
     // With a level added or deleted, the rest is compared beside the old
     // levels' places, and the level's own command comes last.

@@ -128,9 +128,7 @@ void restore_levels(core::Project& candidate, const core::project::SharedList<co
     for (std::size_t i = 0; i < set.positions().size(); ++i)
         written.emplace_back(set.positions()[i], candidate.load_test.points[i]);
     candidate.load_test.points = levels;
-    if (written.empty()) return;
-    std::vector<core::LoadTestLevel>& own = candidate.load_test.points.edit();
-    for (auto& [k, level] : written) own[k] = std::move(level);
+    for (auto& [k, level] : written) candidate.load_test.points.set(k, std::move(level));
 }
 
 core::Value added_level_candidate(const core::Project& project, core::Value level) {
@@ -142,13 +140,8 @@ core::Value added_level_candidate(const core::Project& project, core::Value leve
 
 void put_added_level(core::Project& candidate, const core::project::SharedList<core::LoadTestLevel>& levels,
                      std::size_t position) {
-    const std::vector<core::LoadTestLevel>& old = levels.get();
-    std::vector<core::LoadTestLevel> out;
-    out.reserve(old.size() + 1);
-    const auto at = old.begin() + static_cast<std::ptrdiff_t>(position);
-    out.insert(out.end(), old.begin(), at);
-    out.push_back(candidate.load_test.points.front());
-    out.insert(out.end(), at, old.end());
+    core::project::SharedList<core::LoadTestLevel> out = levels;
+    out.insert(position, candidate.load_test.points.front());
     candidate.load_test.points = std::move(out);
 }
 

@@ -101,13 +101,7 @@ bool level_alone(const core::Project& p, const std::string& key) {
 // The levels but the one at `position`, the rest shared as they were and
 // still judged valid.
 void remove_level(core::Project& p, std::size_t position) {
-    const std::vector<core::LoadTestLevel>& old = p.load_test.points.get();
-    std::vector<core::LoadTestLevel> kept;
-    kept.reserve(old.size() - 1);
-    const auto at = old.begin() + static_cast<std::ptrdiff_t>(position);
-    kept.insert(kept.end(), old.begin(), at);
-    kept.insert(kept.end(), at + 1, old.end());
-    p.load_test.points = std::move(kept);
+    p.load_test.points.erase(position);
     p.load_test.points.mark_checked();
 }
 

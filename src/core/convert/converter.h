@@ -74,14 +74,23 @@ public:
     }
 
     // Every point's x, then its y; a quantity of none leaves that coordinate alone.
-    template <class P>
-    void curve(std::vector<P>& pts, Dim xdim, Dim ydim, const std::string& where) {
-        static_assert(std::is_base_of_v<CurvePoint, P>);
+    template <class L>
+    void curve(L& pts, Dim xdim, Dim ydim, const std::string& where) {
+        static_assert(std::is_base_of_v<CurvePoint, typename L::value_type>);
         for (std::size_t i = 0; i < pts.size(); ++i) {
+            auto& pt = written(pts, i);
             const std::string at = indexed_path(where, i);
-            if (xdim) val_into(pts[i].x, xdim, at + ".x");
-            if (ydim) val_into(pts[i].y, ydim, at + ".y");
+            if (xdim) val_into(pt.x, xdim, at + ".x");
+            if (ydim) val_into(pt.y, ydim, at + ".y");
         }
+    }
+    template <class P>
+    static P& written(std::vector<P>& pts, std::size_t i) {
+        return pts[i];
+    }
+    template <class P, std::size_t N>
+    static P& written(project::SharedList<P, N>& pts, std::size_t i) {
+        return pts.edit(i);
     }
 
     // A params map by the fields and sub-tables of its type; keys in

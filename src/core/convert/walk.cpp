@@ -97,12 +97,13 @@ void ProjectConverter::run(Project& p) {
     val_into(sp.sd_v1, head_v1_dim(sd_type), "special.sd_v1");
     val_into(sp.sd_v2, head_v2_dim(sd_type), "special.sd_v2");
 
-    std::vector<LoadTestLevel>& levels = p.load_test.points.edit();
+    project::SharedList<LoadTestLevel>& levels = p.load_test.points;
     curve(levels, "force", "length", "load_test.points");
     for (std::size_t k = 0; k < levels.size(); ++k) {
         const std::string at = indexed_path("load_test.points", k);
-        curve(levels[k].moment.edit(), "depth", "moment", at + ".moment");
-        curve(levels[k].deflection.edit(), "depth", "length", at + ".deflection");
+        LoadTestLevel& level = levels.edit(k);
+        curve(level.moment, "depth", "moment", at + ".moment");
+        curve(level.deflection, "depth", "length", at + ".deflection");
     }
 
     for (std::size_t i = 0; i < p.lrfd_loads.size(); ++i) {

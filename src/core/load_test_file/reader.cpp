@@ -116,7 +116,7 @@ struct LineReader {
 
     // One block of level i; false when the line at p is no count line, so
     // that this block and the next are absent.
-    bool block(std::uint64_t i, std::string_view quantity, double value_factor, std::vector<CurvePoint>& out) {
+    bool block(std::uint64_t i, std::string_view quantity, double value_factor, project::SharedList<CurvePoint>& out) {
         if (exhausted()) return false;
         const std::vector<double> count_line = detail::parse_numbers(lines[p]);
         if (count_line.size() != 1) return false;
@@ -209,8 +209,7 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
         level.y = level_deflection;
         // The moment block is always tried first: a lone deflection block
         // is read as the moment profile.
-        if (b.block(i, "moment", b.f.moment, level.moment.edit()))
-            b.block(i, "deflection", b.f.length, level.deflection.edit());
+        if (b.block(i, "moment", b.f.moment, level.moment)) b.block(i, "deflection", b.f.length, level.deflection);
         levels.push_back(std::move(level));
     }
     return {std::move(levels), system_of_units};

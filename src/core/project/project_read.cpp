@@ -39,7 +39,7 @@ void migrate_old_load_test(Project& p, const Value* raw) {
         CurvePoint pt;
         pt.x = old.x;
         pt.y = old.y;
-        level.moment.edit().push_back(pt);
+        level.moment.push_back(pt);
     }
     lt.points = {level};
 }

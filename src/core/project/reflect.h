@@ -276,24 +276,25 @@ inline constexpr FieldOps record_field_ops = {
 };
 
 // How a record list field is read and written: a plain vector, or a list
-// that copies share (written through edit(), which makes it its own).
+// that copies share (each record written through edit(i), which makes its
+// chunk this copy's own).
 template <class C>
 struct ListAccess;
 template <class E>
 struct ListAccess<std::vector<E>> {
     static const std::vector<E>& read(const void* f) { return *static_cast<const std::vector<E>*>(f); }
     static std::vector<E>& write(void* f) { return *static_cast<std::vector<E>*>(f); }
-    static void clear(void* f) { static_cast<std::vector<E>*>(f)->clear(); }
+    static E& at(void* f, std::size_t i) { return write(f)[i]; }
+    static void clear(void* f) { write(f).clear(); }
     static bool shared(const void*, const void*) { return false; }
 };
-template <class E>
-struct ListAccess<SharedList<E>> {
-    static const std::vector<E>& read(const void* f) { return static_cast<const SharedList<E>*>(f)->get(); }
-    static std::vector<E>& write(void* f) { return static_cast<SharedList<E>*>(f)->edit(); }
-    static void clear(void* f) { static_cast<SharedList<E>*>(f)->clear(); }
-    static bool shared(const void* a, const void* b) {
-        return static_cast<const SharedList<E>*>(a)->shares_with(*static_cast<const SharedList<E>*>(b));
-    }
+template <class E, std::size_t N>
+struct ListAccess<SharedList<E, N>> {
+    static const SharedList<E, N>& read(const void* f) { return *static_cast<const SharedList<E, N>*>(f); }
+    static SharedList<E, N>& write(void* f) { return *static_cast<SharedList<E, N>*>(f); }
+    static E& at(void* f, std::size_t i) { return write(f).edit(i); }
+    static void clear(void* f) { write(f).clear(); }
+    static bool shared(const void* a, const void* b) { return read(a).shares_with(read(b)); }
 };
 
 // A record list's elements are records; setting the list is built on
@@ -302,7 +303,7 @@ template <class C, class E = typename C::value_type>
 inline constexpr FieldOps record_list_field_ops = {
     .get =
         [](const void* f) {
-            const std::vector<E>& records = ListAccess<C>::read(f);
+            const C& records = ListAccess<C>::read(f);
             List out;
             out.reserve(records.size());
             for (const E& e : records) out.emplace_back(record_to_map(ConstRecordRef(e)));
@@ -310,7 +311,7 @@ inline constexpr FieldOps record_list_field_ops = {
         },
     .set = nullptr,
     .count = [](const void* f) { return ListAccess<C>::read(f).size(); },
-    .at = [](void* f, std::size_t i) -> void* { return &ListAccess<C>::write(f)[i]; },
+    .at = [](void* f, std::size_t i) -> void* { return &ListAccess<C>::at(f, i); },
     .clear = [](void* f) { ListAccess<C>::clear(f); },
     .append = [](void* f) -> void* { return &ListAccess<C>::write(f).emplace_back(); },
     .reserve = [](void* f, std::size_t n) { ListAccess<C>::write(f).reserve(n); },

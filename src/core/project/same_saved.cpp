@@ -74,11 +74,9 @@ bool same_lists(const List& a, const List& b, Alike alike) {
 }
 
 bool same_curve(const SharedList<CurvePoint>& a, const SharedList<CurvePoint>& b) {
-    if (a.shares_with(b)) return true;
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!same_saved(a[i].x, b[i].x) || !same_saved(a[i].y, b[i].y)) return false;
-    return true;
+    return a.alike(b, [](const CurvePoint& p, const CurvePoint& q) {
+        return same_saved(p.x, q.x) && same_saved(p.y, q.y);
+    });
 }
 
 // A field added to a level must be compared in same_saved of levels too.

@@ -15,7 +15,7 @@ std::shared_ptr<const MeasuredProfile> make_profile(const core::project::SharedL
     out->field = field;
     std::vector<QPointF> points;
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::vector<core::CurvePoint>& profile = (levels[i].*field).get();
+        const core::project::SharedList<core::CurvePoint>& profile = levels[i].*field;
         if (!profile.empty()) out->has_rows = true;
         for (std::size_t row = 0; row < profile.size(); ++row) {
             const core::CurvePoint& cp = profile[row];

@@ -46,12 +46,9 @@ core::Value load_test_of(const core::Project& p) {
 
 bool same_levels(const core::project::SharedList<core::LoadTestLevel>& a,
                  const core::project::SharedList<core::LoadTestLevel>& b) {
-    if (a.shares_with(b)) return true;
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!core::project::same_saved(a[i], b[i])) return false;
-    }
-    return true;
+    return a.alike(b, [](const core::LoadTestLevel& x, const core::LoadTestLevel& y) {
+        return core::project::same_saved(x, y);
+    });
 }
 
 // The first visible and enabled table cell of panel with a draft error.

@@ -83,7 +83,7 @@ inline Project sample_si_project() {
     level.y = 0.0254;
     level.moment = {{3.048, 75.0}};
     level.deflection = {{3.048, 0.0254}};
-    p.load_test.points.edit().push_back(level);
+    p.load_test.points.push_back(level);
 
     LRFDLoad lr;
     lr.value = 150.0;

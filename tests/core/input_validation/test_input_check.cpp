@@ -270,8 +270,8 @@ TEST(InputErrors, RecordForm) {
     s.params.set("adjust_softening", 2);
     p.sections.push_back(s);
     LoadTestLevel level;
-    level.moment.edit().push_back(CurvePoint{0.0, std::numeric_limits<double>::infinity()});
-    p.load_test.points.edit().push_back(level);
+    level.moment.push_back(CurvePoint{0.0, std::numeric_limits<double>::infinity()});
+    p.load_test.points.push_back(level);
     p.extra.set("free", J("NaN"));
 
     const Lines common_head = {

@@ -225,8 +225,8 @@ TEST(FromDict, SaveAndReopenReproducesTheProject) {
     p.lrfd_cases.push_back(c);
     LoadTestLevel lv;
     lv.x = 3.0;
-    lv.moment.edit().push_back(CurvePoint{1.0, 2.0});
-    p.load_test.points.edit().push_back(lv);
+    lv.moment.push_back(CurvePoint{1.0, 2.0});
+    p.load_test.points.push_back(lv);
     p.extra.set("note", Value("kept"));
     std::string text = project_to_text(p);
     Project back = from_dict(from_json(text));

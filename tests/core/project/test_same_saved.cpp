@@ -115,8 +115,8 @@ Project with_profiles() {
     for (int i = 0; i < 3; ++i) {
         LoadTestLevel level;
         level.x = 1.0 + i;
-        for (int k = 0; k < 4; ++k) level.moment.edit().push_back({0.5 * k, 2.0 * k});
-        p.load_test.points.edit().push_back(level);
+        for (int k = 0; k < 4; ++k) level.moment.push_back({0.5 * k, 2.0 * k});
+        p.load_test.points.push_back(level);
     }
     return p;
 }
@@ -138,14 +138,17 @@ TEST(SameSaved, ProjectsCompareAsTheirMapsDo) {
         {"an optional set", [](Project& p) { p.water_table_depth = 2.0; }},
         {"a text of a nested record", [](Project& p) { p.info.title = "Other"; }},
         {"the last point of the last profile",
-         [](Project& p) { p.load_test.points.edit().back().moment.edit().back().y = 7.0; }},
+         [](Project& p) {
+             LoadTestLevel& last = p.load_test.points.edit(p.load_test.points.size() - 1);
+             last.moment.edit(last.moment.size() - 1).y = 7.0;
+         }},
         {"a zero of a profile given its sign",
-         [](Project& p) { p.load_test.points.edit()[0].moment.edit()[0].x = -0.0; }},
+         [](Project& p) { p.load_test.points.edit(0).moment.edit(0).x = -0.0; }},
         {"a level's load given as a whole number",
-         [](Project& p) { p.load_test.points.edit()[0].x = Real::from_int(1); }},
+         [](Project& p) { p.load_test.points.edit(0).x = Real::from_int(1); }},
         {"a zero given its sign", [](Project& p) { p.pile_head_above_ground = -0.0; }},
-        {"a profile one point shorter", [](Project& p) { p.load_test.points.edit()[1].moment.edit().pop_back(); }},
-        {"a level more", [](Project& p) { p.load_test.points.edit().push_back({}); }},
+        {"a profile one point shorter", [](Project& p) { p.load_test.points.edit(1).moment.pop_back(); }},
+        {"a level more", [](Project& p) { p.load_test.points.push_back({}); }},
         {"a section parameter", [](Project& p) { p.sections[0].params.set("t", Value(0.013)); }},
         {"section parameters in another order",
          [](Project& p) {
@@ -177,7 +180,7 @@ TEST(SameSaved, ProjectsCompareAsTheirMapsDo) {
 TEST(SameSaved, AZeroGivenItsSignIsAChangeOfTheFile) {
     const Project base = with_profiles();
     Project signed_zero = base;
-    signed_zero.load_test.points.edit()[0].moment.edit()[0].y = -0.0;
+    signed_zero.load_test.points.edit(0).moment.edit(0).y = -0.0;
     ASSERT_NE(to_json(Value(to_dict(base))), to_json(Value(to_dict(signed_zero))));
     EXPECT_FALSE(same_saved(base, signed_zero));
     EXPECT_FALSE(SavedAlike{}(signed_zero, base));
@@ -187,12 +190,12 @@ TEST(SameSaved, AZeroGivenItsSignIsAChangeOfTheFile) {
 // to its copy, though the NaN equals no number, itself included.
 TEST(SameSaved, AProjectHoldingANaNIsAlikeToItsCopy) {
     Project p = with_profiles();
-    p.load_test.points.edit()[2].moment.edit()[1].y = nan;
+    p.load_test.points.edit(2).moment.edit(1).y = nan;
     p.extra.set("ratio", Value(nan));
     const Project copy = p;
     EXPECT_TRUE(same_saved(p, copy));
     Project other = copy;
-    other.load_test.points.edit()[2].moment.edit()[1].y = 0.0;
+    other.load_test.points.edit(2).moment.edit(1).y = 0.0;
     EXPECT_FALSE(same_saved(p, other));
 }
 

@@ -21,8 +21,8 @@ Project with_levels(int n) {
     for (int i = 0; i < n; ++i) {
         LoadTestLevel level;
         level.x = 1.0 + i;
-        level.moment.edit().push_back({0.5, 2.0 * i});
-        p.load_test.points.edit().push_back(level);
+        level.moment.push_back({0.5, 2.0 * i});
+        p.load_test.points.push_back(level);
     }
     return p;
 }
@@ -33,16 +33,16 @@ TEST(SharedList, CopiesShareUntilOneIsWrittenAndTheWriterAloneChanges) {
     EXPECT_TRUE(copy.load_test.points.shares_with(original.load_test.points));
     EXPECT_TRUE(same_saved(copy, original));
 
-    copy.load_test.points.edit()[1].x = 9.0;
+    copy.load_test.points.edit(1).x = 9.0;
     EXPECT_FALSE(copy.load_test.points.shares_with(original.load_test.points));
     EXPECT_EQ(static_cast<double>(original.load_test.points[1].x), 2.0);
     EXPECT_EQ(static_cast<double>(copy.load_test.points[1].x), 9.0);
     EXPECT_FALSE(same_saved(copy, original));
 
     // A list nobody else holds is written where it is.
-    const std::vector<LoadTestLevel>* before = &copy.load_test.points.get();
-    copy.load_test.points.edit()[0].x = 7.0;
-    EXPECT_EQ(&copy.load_test.points.get(), before);
+    const LoadTestLevel* before = &copy.load_test.points[0];
+    copy.load_test.points.edit(0).x = 7.0;
+    EXPECT_EQ(&copy.load_test.points[0], before);
 
     copy.load_test.points.clear();
     EXPECT_TRUE(copy.load_test.points.empty());
@@ -78,13 +78,13 @@ TEST(SharedList, TheCheckedMarkGoesWithTheContentAndAWriteForgetsIt) {
     EXPECT_TRUE(original.load_test.points.checked());
 
     Project written = copy;
-    written.load_test.points.edit()[0].x = 3.0;  // shared: a list of its own, not judged
+    written.load_test.points.edit(0).x = 3.0;  // shared: a list of its own, not judged
     EXPECT_FALSE(written.load_test.points.checked());
     EXPECT_TRUE(copy.load_test.points.checked());
 
     // A list nobody else holds forgets the mark when written in place.
     written.load_test.points.mark_checked();
-    written.load_test.points.edit()[1].x = 4.0;
+    written.load_test.points.edit(1).x = 4.0;
     EXPECT_FALSE(written.load_test.points.checked());
     EXPECT_TRUE(Project{}.load_test.points.checked()) << "an empty list has nothing to judge";
 }

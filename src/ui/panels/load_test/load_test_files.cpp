@@ -110,7 +110,7 @@ bool LoadTestPanel::save_file(const std::optional<QString>& given) {
     if (!path || path->isEmpty()) return false;
     const core::Project& p = doc.project();
     try {
-        core::load_test_file::write_contents(path->toStdString(), p.load_test.points.get(), p.options.units);
+        core::load_test_file::write_contents(path->toStdString(), p.load_test.points.to_vector(), p.options.units);
     } catch (const std::exception& e) {
         if (!expected_file_fault(e)) throw;
         common::warning(parent, SAVE_TITLE, QStringLiteral("The file could not be saved:\n") + QString::fromUtf8(e.what()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,32 +48,26 @@ public:
         return dialogs::input_data::record_field(shown().at(i), attr);
     }
     void set_field(std::size_t i, std::string_view attr, const core::Value& v) override {
-        dialogs::input_data::set_record_field(levels().at(i), attr, v);
+        if (i >= shown().size()) throw std::out_of_range("no such load level");
+        dialogs::input_data::set_record_field(levels().edit(i), attr, v);
     }
+    // An added or deleted level makes only its own chunk of the list the
+    // project's; the rest stays shared with the undo steps.
     void insert_new(std::size_t i) override {
-        // Made at its new length: a list grown in place keeps room for as
-        // many levels again, which the undo step that takes it holds on.
-        const std::vector<core::LoadTestLevel>& old = shown();
-        const auto at = old.begin() + static_cast<std::ptrdiff_t>(std::min(i, old.size()));
-        std::vector<core::LoadTestLevel> r;
-        r.reserve(old.size() + 1);
-        r.insert(r.end(), old.begin(), at);
-        r.push_back(new_level());
-        r.insert(r.end(), at, old.end());
-        doc_->project_for_change().load_test.points = std::move(r);
+        core::project::SharedList<core::LoadTestLevel>& r = levels();
+        r.insert(std::min(i, r.size()), new_level());
     }
     void erase(std::size_t i) override {
-        std::vector<core::LoadTestLevel>& r = levels();
-        if (i < r.size()) r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < shown().size()) levels().erase(i);
     }
 
 private:
     // Reading leaves the levels shared with the undo steps; writing makes
-    // them the project's own.
-    const std::vector<core::LoadTestLevel>& shown() const {
-        return doc_->project().load_test.points.get();
+    // the part written the project's own.
+    const core::project::SharedList<core::LoadTestLevel>& shown() const { return doc_->project().load_test.points; }
+    core::project::SharedList<core::LoadTestLevel>& levels() const {
+        return doc_->project_for_change().load_test.points;
     }
-    std::vector<core::LoadTestLevel>& levels() const { return doc_->project_for_change().load_test.points.edit(); }
 
     document::ProjectDocument* doc_;
 };
@@ -238,18 +233,20 @@ namespace {
 std::vector<int> changed_rows(const core::project::SharedList<core::LoadTestLevel>& before,
                               const core::project::SharedList<core::LoadTestLevel>& now) {
     std::vector<int> rows;
-    if (before.shares_with(now)) return rows;
-    for (std::size_t i = 0; i < now.size(); ++i)
-        if (!core::project::same_saved(before[i], now[i])) rows.push_back(static_cast<int>(i));
+    before.each_unshared(now, [&rows](std::size_t i, const core::LoadTestLevel& a, const core::LoadTestLevel& b) {
+        if (!core::project::same_saved(a, b)) rows.push_back(static_cast<int>(i));
+        return true;
+    });
     return rows;
 }
 
 // Whether the first `count` levels of two lists are alike.
 bool same_first_levels(const core::project::SharedList<core::LoadTestLevel>& before,
                        const core::project::SharedList<core::LoadTestLevel>& now, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        if (!core::project::same_saved(before[i], now[i])) return false;
-    return true;
+    return before.each_unshared(now, [count](std::size_t i, const core::LoadTestLevel& a,
+                                             const core::LoadTestLevel& b) {
+        return i >= count || core::project::same_saved(a, b);
+    });
 }
 
 }  // namespace
@@ -295,7 +292,7 @@ void LoadTestPanel::edit_profile(std::size_t row, bool moment) {
         curve_column("Depth", "x", "depth"),
         moment ? curve_column("Bending Moment", "y", "moment") : curve_column("Deflection", "y", "length")};
     const core::LoadTestLevel& level = p.load_test.points[row];
-    const std::vector<core::CurvePoint>& profile = (moment ? level.moment : level.deflection).get();
+    const std::vector<core::CurvePoint> profile = (moment ? level.moment : level.deflection).to_vector();
     std::optional<std::vector<core::CurvePoint>> edited =
         edit_curve(title, std::move(columns), profile, p.options.units, host().dialog_parent());
     if (!edited) return;
@@ -304,7 +301,7 @@ void LoadTestPanel::edit_profile(std::size_t row, bool moment) {
             // The pop-up is modal, but the list may have changed length
             // under it through the window's command line.
             if (row >= q.load_test.points.size()) return;
-            core::LoadTestLevel& target = q.load_test.points.edit()[row];
+            core::LoadTestLevel& target = q.load_test.points.edit(row);
             (moment ? target.moment : target.deflection) = std::move(*edited);
         },
         Then::refill);
