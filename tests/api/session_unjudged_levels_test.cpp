@@ -63,7 +63,7 @@ TEST(UnjudgedLevels, StandUnjudgedUntilAFileOrAChangeJudgesThem) {
     Session opened;
     ASSERT_TRUE(opened.command("open " + file).ok);
     EXPECT_TRUE(opened.project().load_test.points.checked());
-    opened.project().load_test.points.edit()[3].x = 12.0;
+    opened.project().load_test.points.edit(3).x = 12.0;
     EXPECT_FALSE(opened.project().load_test.points.checked());
 
     UnjudgedSession changed;
@@ -72,7 +72,7 @@ TEST(UnjudgedLevels, StandUnjudgedUntilAFileOrAChangeJudgesThem) {
 
     // A save refused leaves them as they were.
     UnjudgedSession refused;
-    refused.project().load_test.points.edit()[7].y = std::numeric_limits<double>::infinity();
+    refused.project().load_test.points.edit(7).y = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(refused.command("save " + file).ok);
     EXPECT_FALSE(refused.project().load_test.points.checked());
 }
@@ -187,13 +187,13 @@ struct FaultCase {
 // taken, as the whole project's check takes it, in the same words.
 TEST(UnjudgedLevelsRefused, AreRefusedInTheWholeChecksWords) {
     const auto level = [](core::Project& p, std::size_t k) -> core::LoadTestLevel& {
-        return p.load_test.points.edit()[k];
+        return p.load_test.points.edit(k);
     };
     const FaultCase faults[] = {
         {"a level's load", [&](core::Project& p) { level(p, 0).y = INF; }},
         {"a level's x in the second block", [&](core::Project& p) { level(p, 257).x = -INF; }},
-        {"a moment point of the last level", [&](core::Project& p) { level(p, 259).moment.edit()[3].y = INF; }},
-        {"a deflection point", [&](core::Project& p) { level(p, 256).deflection.edit()[0].x = INF; }},
+        {"a moment point of the last level", [&](core::Project& p) { level(p, 259).moment.edit(3).y = INF; }},
+        {"a deflection point", [&](core::Project& p) { level(p, 256).deflection.edit(0).x = INF; }},
         {"two levels", [&](core::Project& p) {
              level(p, 4).y = INF;
              level(p, 258).x = INF;
@@ -233,7 +233,7 @@ TEST(UnjudgedLevelsRefused, AreRefusedInTheWholeChecksWords) {
 // levels never judged.
 TEST(UnjudgedLevelsRefused, NameTheLevelThatIsNotValid) {
     UnjudgedSession s;
-    s.project().load_test.points.edit()[300].y = INF;
+    s.project().load_test.points.edit(300).y = INF;
     const Reply r = s.command("set options.n_increments 12");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.text.find("load_test.points[301].y"), std::string::npos) << r.text;

@@ -28,7 +28,7 @@ bool whole_map_accepts(const Project& p) {
 
 TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
     using Spoil = std::function<void(Project&)>;
-    const auto level = [](Project& p, std::size_t k) -> LoadTestLevel& { return p.load_test.points.edit()[k]; };
+    const auto level = [](Project& p, std::size_t k) -> LoadTestLevel& { return p.load_test.points.edit(k); };
     const struct {
         const char* what;
         Spoil spoil;
@@ -37,8 +37,8 @@ TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
         {"none", [](Project&) {}, true},
         {"the first level", [&](Project& p) { level(p, 0).y = INF; }, false},
         {"the first of the second block", [&](Project& p) { level(p, 256).x = -INF; }, false},
-        {"the last level's moment", [&](Project& p) { level(p, 599).moment.edit()[39].y = INF; }, false},
-        {"a deflection point", [&](Project& p) { level(p, 511).deflection.edit()[0].x = INF; }, false},
+        {"the last level's moment", [&](Project& p) { level(p, 599).moment.edit(39).y = INF; }, false},
+        {"a deflection point", [&](Project& p) { level(p, 511).deflection.edit(0).x = INF; }, false},
         {"the rest of the project", [](Project& p) { p.options.deflection_limit = INF; }, false},
     };
     for (const auto& c : cases) {
