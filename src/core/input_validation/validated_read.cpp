@@ -19,6 +19,17 @@ namespace {
 // Levels judged at once beside the rest of the project.
 constexpr std::size_t LEVELS_JUDGED_AT_ONCE = 256;
 
+// Whether `part`, the rest of a project with some of its levels, reads back
+// as it stands.
+bool reads_back(const Project& part) {
+    try {
+        (void)from_dict(Value(project::to_dict(part)), true);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 Project from_dict(const Value& d, bool validate) {
@@ -55,18 +66,28 @@ bool judge_levels(const Project& p) {
     const auto& levels = p.load_test.points;
     if (levels.checked()) return true;
     Project part = project::without_levels(p);
-    try {
-        for (std::size_t from = 0; from < levels.size(); from += LEVELS_JUDGED_AT_ONCE) {
-            const std::size_t to = std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE);
-            std::vector<LoadTestLevel> block;
-            block.reserve(to - from);
-            for (std::size_t k = from; k < to; ++k) block.push_back(levels[k]);
-            part.load_test.points = std::move(block);
-            (void)from_dict(Value(project::to_dict(part)), true);
-        }
-    } catch (const std::exception&) {
-        return false;
+    for (std::size_t from = 0; from < levels.size(); from += LEVELS_JUDGED_AT_ONCE) {
+        const std::size_t to = std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE);
+        std::vector<LoadTestLevel> block;
+        block.reserve(to - from);
+        for (std::size_t k = from; k < to; ++k) block.push_back(levels[k]);
+        part.load_test.points = std::move(block);
+        if (!reads_back(part)) return false;
     }
+    levels.mark_checked();
+    return true;
+}
+
+bool judge_changed_levels(const Project& p, bool judged_before, const std::vector<std::size_t>& changed) {
+    const auto& levels = p.load_test.points;
+    if (levels.checked()) return true;
+    if (!judged_before) return false;
+    Project part = project::without_levels(p);
+    std::vector<LoadTestLevel> edited;
+    for (const std::size_t k : changed)
+        if (k < levels.size()) edited.push_back(levels[k]);
+    part.load_test.points = std::move(edited);
+    if (!reads_back(part)) return false;
     levels.mark_checked();
     return true;
 }

@@ -3,7 +3,9 @@
 // there is nothing to install first.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "core/base/value.h"
 #include "core/project/project_file.h"
@@ -33,5 +35,15 @@ void require_reopenable(const Value& project_map);
 // size. False when a block is refused (a level, or the rest of the project):
 // only the whole project's check tells the refusals in its own words.
 bool judge_levels(const Project& p);
+
+// After an edit that changed only the levels at `changed` (their places in
+// the edited list, which may have grown or shrunk by them): when the list
+// was judged valid before the edit (`judged_before`), those levels are
+// judged beside the rest of the project and, when valid, the list is marked
+// judged again, so that the next command does not judge thousands of levels
+// for the one edited. False, the list left as it is, when the list was not
+// judged before or one of them or the rest of the project is refused.
+// Places past the list's end are ignored.
+bool judge_changed_levels(const Project& p, bool judged_before, const std::vector<std::size_t>& changed);
 
 }  // namespace kelvara::core::input_validation

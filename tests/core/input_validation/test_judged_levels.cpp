@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/input_validation/validated_read.h"
@@ -54,6 +55,66 @@ TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
         EXPECT_EQ(p.load_test.points.checked(), c.valid);
         EXPECT_EQ(copy.load_test.points.checked(), c.valid);
     }
+}
+
+TEST(JudgedLevels, AnEditOfSomeLevelsIsJudgedOnThoseAlone) {
+    using Edit = std::function<std::vector<std::size_t>(Project&)>;
+    const auto level = [](Project& p, std::size_t k) -> LoadTestLevel& { return p.load_test.points.edit()[k]; };
+    const struct {
+        const char* what;
+        Edit edit;
+        bool valid;
+    } cases[] = {
+        {"a level's load", [&](Project& p) { level(p, 300).y = 12.5; return std::vector<std::size_t>{300}; }, true},
+        {"a level made invalid", [&](Project& p) { level(p, 7).y = INF; return std::vector<std::size_t>{7}; }, false},
+        {"a profile point made invalid",
+         [&](Project& p) {
+             level(p, 599).moment.edit()[3].x = -INF;
+             return std::vector<std::size_t>{599};
+         },
+         false},
+        {"a level added at the end",
+         [](Project& p) {
+             p.load_test.points.edit().push_back(p.load_test.points[0]);
+             return std::vector<std::size_t>{600};
+         },
+         true},
+        {"a level taken away",
+         [](Project& p) {
+             auto& r = p.load_test.points.edit();
+             r.erase(r.begin() + 10);
+             return std::vector<std::size_t>{};
+         },
+         true},
+        {"the rest of the project made invalid beside a level's edit",
+         [&](Project& p) {
+             level(p, 1).y = 3.0;
+             p.options.deflection_limit = INF;
+             return std::vector<std::size_t>{1};
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project p;
+        kelvara::testing::add_load_test_levels(p, LEVELS);
+        ASSERT_TRUE(judge_levels(p));
+        const std::vector<std::size_t> changed = c.edit(p);
+        ASSERT_FALSE(p.load_test.points.checked());
+        ASSERT_EQ(whole_map_accepts(p), c.valid);
+        EXPECT_EQ(judge_changed_levels(p, true, changed), c.valid);
+        EXPECT_EQ(p.load_test.points.checked(), c.valid);
+    }
+}
+
+TEST(JudgedLevels, AnEditOfLevelsNeverJudgedLeavesThemUnjudged) {
+    // The edited level alone says nothing of the others.
+    Project p;
+    kelvara::testing::add_load_test_levels(p, LEVELS);
+    p.load_test.points.edit()[5].y = INF;
+    p.load_test.points.edit()[6].y = 2.0;
+    EXPECT_FALSE(judge_changed_levels(p, false, {6}));
+    EXPECT_FALSE(p.load_test.points.checked());
 }
 
 }  // namespace
