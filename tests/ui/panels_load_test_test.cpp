@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -14,6 +16,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "core/input_validation/validated_read.h"
 #include "core/load_test_file/ltdata.h"
 #include "core/project/same_saved.h"
 #include "panels_test_support.h"
@@ -300,6 +303,50 @@ TEST_F(LoadTestPanelTest, AnAddedRowsStepHoldsTheLevelsOnceAndNoRoomBeyondThem) 
         EXPECT_EQ(shared, 600u) << "every level with profiles";
     }
     EXPECT_TRUE(host.doc.undo_stack().front().load_test.points.shares_with(before.load_test.points));
+}
+
+// A list judged valid stays judged through the table's edits of a few of
+// its levels, which are judged alone: else the next command through the
+// pipe or the command line would judge every level again, on the window's
+// thread. A list never judged stays so: the edited level says nothing of
+// the others.
+TEST_F(LoadTestPanelTest, EditsOfAFewLevelsKeepAJudgedListJudged) {
+    const auto click = [](form_kit::DataTable& t, const char* button, int row) {
+        if (row >= 0) t.table()->selectRow(row);
+        QTest::mouseClick(t.action_button(QString::fromLatin1(button)), Qt::LeftButton);
+    };
+    const struct {
+        const char* what;
+        std::function<void(form_kit::DataTable&)> edit;
+    } edits[] = {
+        {"a typed cell", [](form_kit::DataTable& t) { test::type_into_cell(t.table(), 3, 1, QStringLiteral("25")); }},
+        {"Add Row", [&](form_kit::DataTable& t) { click(t, "Add Row", -1); }},
+        {"Add Row at a chosen row", [&](form_kit::DataTable& t) { click(t, "Add Row", 5); }},
+        {"Delete Row", [&](form_kit::DataTable& t) { click(t, "Delete Row", 7); }},
+        {"a profile",
+         [this](form_kit::DataTable& t) {
+             curve_script = [](form_kit::DataTable& curve) { test::type_into_cell(curve.table(), 2, 1, QStringLiteral("7")); };
+             qobject_cast<QPushButton*>(t.table()->cellWidget(4, 2))->click();
+             curve_script = nullptr;
+         }},
+    };
+    for (const auto& e : edits) {
+        for (const bool judged : {true, false}) {
+            SCOPED_TRACE(std::string(e.what) + (judged ? ", judged" : ", never judged"));
+            core::Project p;
+            kelvara::testing::add_load_test_levels(p, 64);
+            if (judged) {
+                ASSERT_TRUE(core::input_validation::judge_levels(p));
+            }
+            host.open(std::move(p));
+            ASSERT_EQ(lt().points.checked(), judged);
+            const std::size_t steps = host.undo_steps();
+            e.edit(*built.panel.table());
+            ASSERT_EQ(host.undo_steps(), steps + 1) << "the edit was made";
+            EXPECT_EQ(lt().points.checked(), judged);
+            host.refill(true);  // as the window does after every change
+        }
+    }
 }
 
 TEST_F(LoadTestPanelTest, AProfileEditorShowsDisplayUnitsAndIsOneUndoStep) {

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/input_validation/validated_read.h"
 #include "core/project/same_saved.h"
 #include "core/units/units.h"
 #include "ui/dialogs/input_data/table_rows.h"
@@ -49,16 +50,24 @@ public:
     }
     void set_field(std::size_t i, std::string_view attr, const core::Value& v) override {
         if (i >= shown().size()) throw std::out_of_range("no such load level");
+        const bool judged = judged_now();
         dialogs::input_data::set_record_field(levels().edit(i), attr, v);
+        judge_again(judged, {i});
     }
     // An added or deleted level makes only its own chunk of the list the
     // project's; the rest stays shared with the undo steps.
     void insert_new(std::size_t i) override {
+        const bool judged = judged_now();
         core::project::SharedList<core::LoadTestLevel>& r = levels();
-        r.insert(std::min(i, r.size()), new_level());
+        const std::size_t at = std::min(i, r.size());
+        r.insert(at, new_level());
+        judge_again(judged, {at});
     }
     void erase(std::size_t i) override {
-        if (i < shown().size()) levels().erase(i);
+        if (i >= shown().size()) return;
+        const bool judged = judged_now();
+        levels().erase(i);
+        judge_again(judged, {});
     }
 
 private:
@@ -67,6 +76,13 @@ private:
     const core::project::SharedList<core::LoadTestLevel>& shown() const { return doc_->project().load_test.points; }
     core::project::SharedList<core::LoadTestLevel>& levels() const {
         return doc_->project_for_change().load_test.points;
+    }
+    // A list judged valid stays so after an edit of a few of its levels
+    // once those are judged: else the next command through the pipe or the
+    // command line would judge every level again, on the window's thread.
+    bool judged_now() const { return shown().checked(); }
+    void judge_again(bool judged_before, const std::vector<std::size_t>& changed) const {
+        (void)core::input_validation::judge_changed_levels(doc_->project(), judged_before, changed);
     }
 
     document::ProjectDocument* doc_;
@@ -301,8 +317,10 @@ void LoadTestPanel::edit_profile(std::size_t row, bool moment) {
             // The pop-up is modal, but the list may have changed length
             // under it through the window's command line.
             if (row >= q.load_test.points.size()) return;
+            const bool judged = q.load_test.points.checked();
             core::LoadTestLevel& target = q.load_test.points.edit(row);
             (moment ? target.moment : target.deflection) = std::move(*edited);
+            (void)core::input_validation::judge_changed_levels(q, judged, {row});
         },
         Then::refill);
 }
