@@ -59,7 +59,7 @@ TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
 
 TEST(JudgedLevels, AnEditOfSomeLevelsIsJudgedOnThoseAlone) {
     using Edit = std::function<std::vector<std::size_t>(Project&)>;
-    const auto level = [](Project& p, std::size_t k) -> LoadTestLevel& { return p.load_test.points.edit()[k]; };
+    const auto level = [](Project& p, std::size_t k) -> LoadTestLevel& { return p.load_test.points.edit(k); };
     const struct {
         const char* what;
         Edit edit;
@@ -69,20 +69,19 @@ TEST(JudgedLevels, AnEditOfSomeLevelsIsJudgedOnThoseAlone) {
         {"a level made invalid", [&](Project& p) { level(p, 7).y = INF; return std::vector<std::size_t>{7}; }, false},
         {"a profile point made invalid",
          [&](Project& p) {
-             level(p, 599).moment.edit()[3].x = -INF;
+             level(p, 599).moment.edit(3).x = -INF;
              return std::vector<std::size_t>{599};
          },
          false},
         {"a level added at the end",
          [](Project& p) {
-             p.load_test.points.edit().push_back(p.load_test.points[0]);
+             p.load_test.points.push_back(p.load_test.points[0]);
              return std::vector<std::size_t>{600};
          },
          true},
         {"a level taken away",
          [](Project& p) {
-             auto& r = p.load_test.points.edit();
-             r.erase(r.begin() + 10);
+             p.load_test.points.erase(10);
              return std::vector<std::size_t>{};
          },
          true},
@@ -111,8 +110,8 @@ TEST(JudgedLevels, AnEditOfLevelsNeverJudgedLeavesThemUnjudged) {
     // The edited level alone says nothing of the others.
     Project p;
     kelvara::testing::add_load_test_levels(p, LEVELS);
-    p.load_test.points.edit()[5].y = INF;
-    p.load_test.points.edit()[6].y = 2.0;
+    p.load_test.points.edit(5).y = INF;
+    p.load_test.points.edit(6).y = 2.0;
     EXPECT_FALSE(judge_changed_levels(p, false, {6}));
     EXPECT_FALSE(p.load_test.points.checked());
 }
