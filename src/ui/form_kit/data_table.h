@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QStringList>
@@ -81,6 +82,15 @@ public:
     void refresh_from(int first);
     // How many rows the table has written from their records.
     std::uint64_t rows_filled() const { return rows_filled_; }
+    // The width the cells of column c need to show what they hold uncut:
+    // the widest value written so far (a number column's longest text), a
+    // box of the widest choice, a button of the longest label. Measured in
+    // the table's font as it is now from those few texts, never over the
+    // rows, so that sizing the table costs the same at any row count.
+    int content_width(int c) const;
+    // How many times the view measured a column over its rows (Qt's own
+    // measure, which visits up to a thousand rows a column).
+    std::uint64_t columns_measured() const;
 
     void add_row();
     // Inserts a new row before the current one, or appends without one.
@@ -140,11 +150,23 @@ private:
     // returns the item's index.
     int show_choice_text(int r, int c);
 
+    // The width of one cell showing text, as the view's delegate measures it.
+    int cell_width(const QString& text) const;
+    // The size hint's width of a box or button made only to be measured,
+    // kept for as long as what it shows and the font stay the same.
+    int probe_width(int c, const QString& key, const std::function<int()>& measure) const;
+    // Keeps text as the widest a value cell of column c shows, if it is.
+    void note_shown(int c, const QString& text);
+
     std::vector<Column> columns_;
     std::unique_ptr<RowList> rows_;
     std::string system_;
     std::function<void()> snapshot_;
     std::function<void()> commit_;
+    // Per column: the widest text its value cells were written with since
+    // the last whole refill, and the last probe's key and width.
+    std::vector<QString> widest_shown_;
+    mutable std::vector<std::pair<QString, int>> probes_;
     // True while refresh fills the cells: edits reported meanwhile are its own.
     bool filling_ = false;
     int min_rows_;

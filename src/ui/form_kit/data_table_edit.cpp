@@ -97,6 +97,8 @@ void DataTable::refresh() {
         const Filling filling(filling_);
         const QSignalBlocker blocker(t_);
         t_->setRowCount(static_cast<int>(rows_->size()));
+        // Every row is written again: the widest values are those written now.
+        std::fill(widest_shown_.begin(), widest_shown_.end(), QString());
         // The keys and a screen reader choose among the labels as they are now.
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             if (columns_[c].kind != ColumnKind::Choice) continue;
@@ -217,6 +219,7 @@ void DataTable::fill_cell(int r, int c) {
     } else if (!val.is_none() && !(val.is_text() && val.as_text().empty())) {
         text = QString::fromStdString(core::str(val));
     }
+    note_shown(c, text);
     auto* item = new QTableWidgetItem(text);
     if (is_numeric(col.kind)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t_->setItem(r, c, item);
@@ -335,6 +338,8 @@ void DataTable::cell_changed(QTableWidgetItem* item) {
     }
     if (col.kind == ColumnKind::Button) return;
     const QString text = item->text();
+    // Kept as typed, refused or not, until the cell is written again.
+    note_shown(c, text);
 
     Value value;
     if (col.kind == ColumnKind::Text) {
