@@ -1,6 +1,7 @@
 // The Load Test pop-up of a project of few and of many levels: its table is
-// sized from what its cells show without Qt measuring its rows, so opening
-// it costs the same at any number of levels, and still shows every level,
+// sized from what its cells show without Qt measuring its rows and writes
+// the rows a person sees, so filling and opening it cost the same at any
+// number of levels, and it still shows every level,
 // the last one too, with its header titles, values and captions uncut; a
 // typed value and its Ctrl+Z work in the last row as in the first.
 #include <QAbstractItemModel>
@@ -87,6 +88,15 @@ TEST_P(LoadTestSizing, OpeningMeasuresNoColumnOverItsRows) {
     EXPECT_EQ(again.rows_filled, 0u) << "an unchanged project's levels are not written again";
 }
 
+// The refill after the project came in wrote the rows a person sees first,
+// not every level.
+TEST_P(LoadTestSizing, TheRefillWritesTheFirstRowsOnly) {
+    EXPECT_EQ(table().table()->rowCount(), levels());
+    EXPECT_LE(table().rows_filled(), static_cast<std::uint64_t>(form_kit::DataTable::EAGER_ROWS));
+    const Opened opened = open();
+    EXPECT_LE(table().rows_filled(), static_cast<std::uint64_t>(form_kit::DataTable::EAGER_ROWS)) << opened.rows_filled;
+}
+
 TEST_P(LoadTestSizing, EveryLevelShowsUncutDownToTheLast) {
     open();
     ASSERT_NE(popup, nullptr);
@@ -102,6 +112,15 @@ TEST_P(LoadTestSizing, EveryLevelShowsUncutDownToTheLast) {
             longest_word = std::max(longest_word, header->fontMetrics().horizontalAdvance(word));
         EXPECT_LE(longest_word, header->sectionSize(c)) << title.toStdString();
     }
+
+    // Scrolled to, the last rows show their levels, before any becomes current.
+    t->scrollToBottom();
+    settle();
+    const int last_row = levels() - 1;
+    ASSERT_NE(t->item(last_row, 1), nullptr);
+    EXPECT_EQ(t->item(last_row, 1)->text(), drawing::common::fmt_num(WIDE_SHEAR));
+    t->scrollToTop();
+    settle();
 
     t->setFocus();
     QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);

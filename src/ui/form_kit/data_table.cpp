@@ -44,6 +44,8 @@ public:
         return option;
     }
     mutable std::uint64_t columns_measured = 0;
+    // Called with a row about to become current or edited.
+    std::function<void(int row)> before_row;
 
     // A cell's option as the view gives it to the delegate placing a box.
     QStyleOptionViewItem cell_option(int row, int column) const {
@@ -54,9 +56,15 @@ public:
     }
 
 protected:
+    // A row is written from its record before it becomes current.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (before_row && current.isValid()) before_row(current.row());
+        QTableWidget::currentChanged(current, previous);
+    }
     // Moving onto a choice cell does not put the focus into its box: the
     // arrow keys go on moving through the table, as over any other cell.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (before_row && index.isValid()) before_row(index.row());
         if (trigger == QAbstractItemView::CurrentChanged && indexWidget(index) != nullptr) return false;
         return QTableWidget::edit(index, trigger, event);
     }
@@ -134,6 +142,9 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
         row_widgets_ = new common::RowWidgets(t_, widget_columns_, [this](int r) { make_row_widgets(r); });
     offer_button_presses();
     editing_ = CellEditing::install(t_);
+    static_cast<MeasuredTable*>(t_)->before_row = [this](int r) { ensure_written(r); };
+    connect(t_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { write_rows_in_view(); });
+    t_->viewport()->installEventFilter(this);
     // After the modes and widths, which the look's header carries over.
     common::install_table_look(t_);
     connect(t_, &QTableWidget::itemChanged, this, &DataTable::cell_changed);

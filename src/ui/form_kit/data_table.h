@@ -80,8 +80,17 @@ public:
     // list and the rows from `first` on are rebuilt, so that a row added
     // to a large table (or taken off its end) costs one row, not the table.
     void refresh_from(int first);
-    // How many rows the table has written from their records.
+    // How many rows the table has written from their records. A table of
+    // more than EAGER_ROWS rows writes the rest only as they come into view
+    // (or become current): a refill after New or Open costs a screen of
+    // rows, not the project's thousands.
     std::uint64_t rows_filled() const { return rows_filled_; }
+    static constexpr int EAGER_ROWS = 64;
+    // Rows beyond the view on either side written ahead of a scroll.
+    static constexpr int WRITTEN_AHEAD = 32;
+    // Writes row r from its record if it was not written since its record
+    // was last given to the table.
+    void ensure_written(int r);
     // The width the cells of column c need to show what they hold uncut:
     // the widest value written so far (a number column's longest text), a
     // box of the widest choice, a button of the longest label. Measured in
@@ -150,6 +159,13 @@ private:
     // returns the item's index.
     int show_choice_text(int r, int c);
 
+    // Writes the rows in view, and the rows just beyond, not written yet.
+    void write_rows_in_view();
+    // After a refill from `first` on: those rows are written again only
+    // where a person sees them.
+    void write_shown_from(int first);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // The width of one cell showing text, as the view's delegate measures it.
     int cell_width(const QString& text) const;
     // The size hint's width of a box or button made only to be measured,
@@ -178,6 +194,8 @@ private:
     common::RowWidgets* row_widgets_ = nullptr;
     CellEditing* editing_ = nullptr;
     std::uint64_t rows_filled_ = 0;
+    // Per row: whether its cells show its record as it was last given.
+    std::vector<bool> written_;
 };
 
 // The editor of a numeric cell: a NumericLineEdit with the column's limits
