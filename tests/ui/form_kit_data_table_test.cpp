@@ -50,12 +50,7 @@ protected:
             columns(), std::make_unique<VectorRows<Map>>(rows, [] { return Map{{"depth", Value(0.0)}, {"new", Value(true)}}; }),
             options);
     }
-    // What the cell shows once its row is seen: a large table writes its
-    // rows out of view only then.
-    QString cell(DataTable& t, int r, int c) {
-        t.ensure_written(r);
-        return t.table()->item(r, c)->text();
-    }
+    QString cell(DataTable& t, int r, int c) { return t.table()->item(r, c)->text(); }
 
     std::vector<Map> rows = {
         Map{{"depth", Value(120)}, {"n", Value(3)}, {"name", Value("P1")}, {"run", Value(true)}},
@@ -370,16 +365,16 @@ TEST_F(DataTableFixture, RowOperationsTakeASnapshotChangeTheListThenCommit) {
     EXPECT_EQ(log, (std::vector<std::string>{"snapshot 5", "commit 4"}));
 }
 
-// A row added at the end or the last row deleted costs at most that row,
-// however many rows the table holds; a row deleted elsewhere moves the rows
-// after it, which are written again as far as they are seen.
+// A row added at the end or the last row deleted costs that row, however
+// many rows the table holds; a row deleted elsewhere moves the rows after
+// it and rewrites them.
 TEST_F(DataTableFixture, AddingOrDeletingTheLastRowWritesThatRowAlone) {
     rows.resize(400, rows[1]);
     auto t = make();
     t->table()->item(5, 2)->setText(QStringLiteral("as shown"));
     std::uint64_t filled = t->rows_filled();
     t->add_row();
-    EXPECT_LE(t->rows_filled() - filled, 1u);
+    EXPECT_EQ(t->rows_filled() - filled, 1u);
     ASSERT_EQ(t->table()->rowCount(), 401);
     EXPECT_EQ(cell(*t, 400, 0), QStringLiteral("0"));
     EXPECT_EQ(cell(*t, 5, 2), QStringLiteral("as shown")) << "the rows before it stay as they are";
@@ -387,7 +382,7 @@ TEST_F(DataTableFixture, AddingOrDeletingTheLastRowWritesThatRowAlone) {
     filled = t->rows_filled();
     t->table()->setCurrentCell(400, 2);
     t->delete_row();
-    EXPECT_LE(t->rows_filled() - filled, 1u) << "at most the row that becomes current";
+    EXPECT_EQ(t->rows_filled(), filled);
     EXPECT_EQ(t->table()->rowCount(), 400);
     EXPECT_EQ(rows.size(), 400u);
 
@@ -395,9 +390,7 @@ TEST_F(DataTableFixture, AddingOrDeletingTheLastRowWritesThatRowAlone) {
     t->table()->setCurrentCell(0, 2);
     t->delete_row();
     EXPECT_EQ(t->table()->rowCount(), 399);
-    EXPECT_EQ(t->rows_filled() - filled, static_cast<std::uint64_t>(DataTable::EAGER_ROWS))
-        << "the rows moved up are written again where they are seen";
-    EXPECT_EQ(cell(*t, 398, 0), cell(*t, 397, 0)) << "a row out of view shows its record once seen";
+    EXPECT_EQ(t->rows_filled() - filled, 399u) << "the rows moved up are written again";
 }
 
 TEST_F(DataTableFixture, AnEmptyTableIsMarkedAndDeletesNothing) {

@@ -142,14 +142,12 @@ TEST_F(TableLimits, AProjectOfManyLoadCasesOpensWholeWithBoxesForTheRowsInView) 
     ASSERT_EQ(t->rowCount(), 1500);
     EXPECT_NE(qobject_cast<QComboBox*>(t->cellWidget(0, 0)), nullptr);
     EXPECT_EQ(t->cellWidget(1499, 0), nullptr);
+    EXPECT_EQ(t->item(1499, 1)->text(), QStringLiteral("0.25"));
     int boxes = 0;
     for (int r = 0; r < t->rowCount(); ++r) boxes += t->cellWidget(r, 0) != nullptr ? 1 : 0;
     EXPECT_LE(boxes, RowWidgets::FIRST_ROWS + RowWidgets::KEPT_ROWS);
 
-    // The last row is written, its box made, as it comes into view.
     scroll_to_end(t);
-    ASSERT_NE(t->item(1499, 1), nullptr);
-    EXPECT_EQ(t->item(1499, 1)->text(), QStringLiteral("0.25"));
     auto* last = qobject_cast<QComboBox*>(t->cellWidget(1499, 0));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->currentIndex(), 3);

@@ -155,6 +155,14 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     refresh();
 }
 
+DataTable::~DataTable() {
+    // The view outlives this object's members: rows becoming current or
+    // scrolled to as it goes must not reach them.
+    static_cast<MeasuredTable*>(t_)->before_row = nullptr;
+    t_->verticalScrollBar()->disconnect(this);
+    t_->viewport()->removeEventFilter(this);
+}
+
 void DataTable::offer_button_presses() {
     // The button columns are copied: the view may still be asked about its
     // cells while the table is taken down, after its columns went.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,8 @@ public:
     static constexpr int MAX_FITTED_ROWS = 12;
 
     DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows, Options options = {});
+    // The view hears no more from the table as both are taken down.
+    ~DataTable() override;
 
     // Shows the rows in another unit system: new header suffixes, choices
     // rebuilt by choices_fn, cells refilled. The numbers in the rows are the
@@ -80,11 +83,14 @@ public:
     // list and the rows from `first` on are rebuilt, so that a row added
     // to a large table (or taken off its end) costs one row, not the table.
     void refresh_from(int first);
-    // How many rows the table has written from their records. A table of
-    // more than EAGER_ROWS rows writes the rest only as they come into view
-    // (or become current): a refill after New or Open costs a screen of
-    // rows, not the project's thousands.
+    // How many rows the table has written from their records.
     std::uint64_t rows_filled() const { return rows_filled_; }
+    // From the next refill on, a table of more than EAGER_ROWS rows writes
+    // the rest only as they come into view (or become current): a refill
+    // after New or Open costs a screen of rows, not the project's
+    // thousands. Only for an owner that reads the rows' values from its
+    // records, never from the cells.
+    void write_rows_when_seen() { when_seen_ = true; }
     static constexpr int EAGER_ROWS = 64;
     // Rows beyond the view on either side written ahead of a scroll.
     static constexpr int WRITTEN_AHEAD = 32;
@@ -196,6 +202,9 @@ private:
     std::uint64_t rows_filled_ = 0;
     // Per row: whether its cells show its record as it was last given.
     std::vector<bool> written_;
+    bool when_seen_ = false;
+    // The rows a refill writes whether seen or not.
+    int eager_rows() const { return when_seen_ ? EAGER_ROWS : std::numeric_limits<int>::max(); }
 };
 
 // The editor of a numeric cell: a NumericLineEdit with the column's limits

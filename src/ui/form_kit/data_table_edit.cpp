@@ -94,6 +94,8 @@ void DataTable::fill_row(int r) {
 
 void DataTable::ensure_written(int r) {
     if (r < 0 || static_cast<std::size_t>(r) >= written_.size() || written_[static_cast<std::size_t>(r)]) return;
+    // The records may have gone before the refill that follows them.
+    if (static_cast<std::size_t>(r) >= rows_->size()) return;
     // Set first: the filling flag is restored as it was, a refill's own.
     written_[static_cast<std::size_t>(r)] = true;
     const bool was_filling = filling_;
@@ -105,7 +107,7 @@ void DataTable::ensure_written(int r) {
 
 void DataTable::write_rows_in_view() {
     const int rows = t_->rowCount();
-    if (rows <= EAGER_ROWS || !t_->isVisible()) return;
+    if (rows <= eager_rows() || !t_->isVisible()) return;
     int top = t_->rowAt(0);
     if (top < 0) top = 0;
     int bottom = t_->rowAt(std::max(t_->viewport()->height() - 1, 0));
@@ -121,7 +123,7 @@ void DataTable::write_shown_from(int first) {
     const int rows = t_->rowCount();
     written_.resize(static_cast<std::size_t>(rows), false);
     for (int r = std::max(first, 0); r < rows; ++r) written_[static_cast<std::size_t>(r)] = false;
-    for (int r = std::max(first, 0); r < std::min(rows, EAGER_ROWS); ++r) ensure_written(r);
+    for (int r = std::max(first, 0); r < std::min(rows, eager_rows()); ++r) ensure_written(r);
     if (row_widgets_ != nullptr)
         for (const int r : row_widgets_->made())
             if (r >= first) ensure_written(r);
@@ -147,7 +149,7 @@ void DataTable::refresh() {
         // records (a refused text, its mark): they are written anew as they
         // come into view. The cells of choice boxes and buttons stay, under
         // their widgets.
-        for (int r = EAGER_ROWS; r < std::min(count, static_cast<int>(written_.size())); ++r) {
+        for (int r = eager_rows(); r < std::min(count, static_cast<int>(written_.size())); ++r) {
             if (!written_[static_cast<std::size_t>(r)]) continue;
             for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
                 if (std::find(widget_columns_.begin(), widget_columns_.end(), c) == widget_columns_.end())

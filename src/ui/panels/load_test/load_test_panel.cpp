@@ -165,6 +165,9 @@ QWidget* LoadTestPanel::build() {
                             shown_levels_ = document().project().load_test.points;
                             update_columns();
                         });
+    // The levels are read from the project, never from the cells: rows
+    // out of view wait until they are seen.
+    table_->write_rows_when_seen();
     levels_lay->addWidget(table_);
 
     auto* buttons = new QWidget;
