@@ -9,12 +9,17 @@
 // (a) File > Open of the project's file (55 MB at 8,500 levels, 193 MB at
 //     30,000), the window's project as large before.
 // (b) F9 (Run Analysis), its boxes answered with OK.
-// (c) The Load Test pop-up opened, right after File > Open.
+// (c) The Load Test pop-up opened, right after File > Open (its first
+//     opening, which makes it), and opened again once closed; with how
+//     many times Qt measured a table column over its rows
+//     ("columns_measured") and how many rows the table wrote
+//     ("rows_filled") meanwhile. File > Open counts the rows it wrote too.
 // (d) The file dialog of File > Export PNG, right after File > Open, and of
 //     the Report Builder's Export Word, each shown and cancelled.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,7 +41,9 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/png_export.h"
 #include "ui/main_window/report_entries.h"
+#include "ui/form_kit/data_table.h"
 #include "ui/main_window/step_popup.h"
+#include "ui/panels/load_test/load_test_panel.h"
 #include "ui/runs/analysis_run.h"
 
 namespace {
@@ -98,6 +105,26 @@ struct Window : kelvara::bench::HistoryWindow {
     int levels;
 };
 
+const kelvara::ui::form_kit::DataTable& level_table(MainWindow& win) {
+    return *dynamic_cast<kelvara::ui::panels::LoadTestPanel&>(win.panel(Step::load_test)).table();
+}
+
+// What the level table did during one action, the most of the iterations.
+struct TableWork {
+    explicit TableWork(MainWindow& win)
+        : table(level_table(win)), measured(table.columns_measured()), filled(table.rows_filled()) {}
+    void report(benchmark::State& st) const {
+        const auto most = [&st](const char* name, std::uint64_t n) {
+            st.counters[name] = std::max(st.counters[name].value, static_cast<double>(n));
+        };
+        most("columns_measured", table.columns_measured() - measured);
+        most("rows_filled", table.rows_filled() - filled);
+    }
+    const kelvara::ui::form_kit::DataTable& table;
+    std::uint64_t measured;
+    std::uint64_t filled;
+};
+
 // The worst of the iterations: the first opening of a pop-up, which makes
 // it, counts as much as the later ones.
 void report(benchmark::State& st, const WindowHold& hold) {
@@ -127,10 +154,12 @@ void BM_FileOpen(benchmark::State& st) {
     const QString path = QString::fromStdString(project_file(levels).string());
     WindowHold hold;
     for (auto _ : st) {
+        const TableWork work(w.win);
         hold.measure([&] {
             if (!w.win.file_actions().open(path)) st.SkipWithError("the file did not open");
         });
         st.PauseTiming();
+        work.report(st);
         if (w.win.document().project().load_test.points.size() != static_cast<std::size_t>(levels))
             st.SkipWithError("the levels did not arrive");
         report(st, hold);
@@ -156,16 +185,44 @@ void BM_LoadTestPopup(benchmark::State& st) {
     Window w(static_cast<int>(st.range(0)));
     WindowHold hold;
     for (auto _ : st) {
+        const TableWork work(w.win);
         hold.measure([&] {
             w.win.set_active(Step::load_test);
             QApplication::processEvents();
         });
         st.PauseTiming();
         report(st, hold);
+        work.report(st);
         auto* popup = dynamic_cast<kelvara::ui::main_window::StepPanelPopup*>(w.win.step_popups().popup(Step::load_test));
         if (popup == nullptr || !popup->isVisible()) st.SkipWithError("the pop-up did not open");
         else popup->accept_edits();
         w.reopen();
+        st.ResumeTiming();
+    }
+}
+
+void BM_LoadTestPopupAgain(benchmark::State& st) {
+    Window w(static_cast<int>(st.range(0)));
+    const auto popup = [&w] {
+        return dynamic_cast<kelvara::ui::main_window::StepPanelPopup*>(w.win.step_popups().popup(Step::load_test));
+    };
+    w.win.set_active(Step::load_test);
+    QApplication::processEvents();
+    popup()->accept_edits();
+    QApplication::processEvents();
+    WindowHold hold;
+    for (auto _ : st) {
+        const TableWork work(w.win);
+        hold.measure([&] {
+            w.win.set_active(Step::load_test);
+            QApplication::processEvents();
+        });
+        st.PauseTiming();
+        report(st, hold);
+        work.report(st);
+        if (!popup()->isVisible()) st.SkipWithError("the pop-up did not open");
+        else popup()->accept_edits();
+        QApplication::processEvents();
         st.ResumeTiming();
     }
 }
@@ -227,6 +284,7 @@ void BM_ReportExportDialog(benchmark::State& st) {
 BENCHMARK(BM_FileOpen)->LEVELS;
 BENCHMARK(BM_RunAnalysis)->LEVELS;
 BENCHMARK(BM_LoadTestPopup)->LEVELS;
+BENCHMARK(BM_LoadTestPopupAgain)->LEVELS;
 BENCHMARK(BM_ExportPngDialog)->LEVELS;
 BENCHMARK(BM_ReportExportDialog)->LEVELS;
 

@@ -2,6 +2,7 @@
 // the window stays drawn and keeps serving the pipe while a large project
 // is read: what the window does meanwhile, and what it does when a change
 // reaches the open project before the read one replaces it.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -114,9 +115,10 @@ TEST_F(OpenBesideTest, AnOpenBesideAnotherRunIsReadInPlace) {
     EXPECT_TRUE(host.requests.empty());
 }
 
-// The Load Test table of an opened project is written once, row by row, by
-// the Open's refill; opening its pop-up, and its OK, write no row again (a
-// table of thousands of levels takes long to write).
+// The Load Test table of an opened project is written by the Open's refill
+// only as far as a person can see it (a table of thousands of levels takes
+// long to write); opening its pop-up on its first rows, and its OK, write
+// no row again.
 TEST_F(OpenBesideTest, TheLevelsAreWrittenOnceByTheOpenAndNotByThePopUp) {
     constexpr int LEVELS = 120;
     testing::add_load_test_levels(win.document().project_for_change(), LEVELS);
@@ -127,7 +129,8 @@ TEST_F(OpenBesideTest, TheLevelsAreWrittenOnceByTheOpenAndNotByThePopUp) {
         *dynamic_cast<panels::LoadTestPanel&>(other.panel(Step::load_test)).table();
     const std::uint64_t before = table.rows_filled();
     ASSERT_TRUE(other.file_actions().open(levels_path));
-    EXPECT_EQ(table.rows_filled() - before, static_cast<std::uint64_t>(LEVELS));
+    EXPECT_EQ(table.rows_filled() - before,
+              static_cast<std::uint64_t>(std::min(LEVELS, form_kit::DataTable::EAGER_ROWS)));
     const std::uint64_t opened = table.rows_filled();
     other.set_active(Step::load_test);
     QCoreApplication::processEvents();

@@ -32,7 +32,20 @@ namespace {
 class MeasuredTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
-    using QTableWidget::sizeHintForColumn;
+
+    int sizeHintForColumn(int column) const override {
+        ++columns_measured;
+        return QTableWidget::sizeHintForColumn(column);
+    }
+    // The option the view gives its delegate for a cell.
+    QStyleOptionViewItem item_option() const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return option;
+    }
+    mutable std::uint64_t columns_measured = 0;
+    // Called with a row about to become current or edited.
+    std::function<void(int row)> before_row;
 
     // A cell's option as the view gives it to the delegate placing a box.
     QStyleOptionViewItem cell_option(int row, int column) const {
@@ -43,9 +56,15 @@ public:
     }
 
 protected:
+    // A row is written from its record before it becomes current.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (before_row && current.isValid()) before_row(current.row());
+        QTableWidget::currentChanged(current, previous);
+    }
     // Moving onto a choice cell does not put the focus into its box: the
     // arrow keys go on moving through the table, as over any other cell.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (before_row && index.isValid()) before_row(index.row());
         if (trigger == QAbstractItemView::CurrentChanged && indexWidget(index) != nullptr) return false;
         return QTableWidget::edit(index, trigger, event);
     }
@@ -60,6 +79,8 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
       system_(std::move(options.system)),
       snapshot_(options.snapshot ? std::move(options.snapshot) : [] {}),
       commit_(options.commit ? std::move(options.commit) : [] {}),
+      widest_shown_(columns_.size()),
+      probes_(columns_.size()),
       min_rows_(options.min_rows),
       stretch_rows_(options.stretch_rows) {
     auto* layout = new QVBoxLayout(this);
@@ -121,6 +142,9 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
         row_widgets_ = new common::RowWidgets(t_, widget_columns_, [this](int r) { make_row_widgets(r); });
     offer_button_presses();
     editing_ = CellEditing::install(t_);
+    static_cast<MeasuredTable*>(t_)->before_row = [this](int r) { ensure_written(r); };
+    connect(t_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { write_rows_in_view(); });
+    t_->viewport()->installEventFilter(this);
     // After the modes and widths, which the look's header carries over.
     common::install_table_look(t_);
     connect(t_, &QTableWidget::itemChanged, this, &DataTable::cell_changed);
@@ -129,6 +153,14 @@ DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows,
     if (stretch_rows_) t_->setStyleSheet(QStringLiteral("QTableWidget { background-color: #FFFFFF; }"));
     layout->addWidget(t_);
     refresh();
+}
+
+DataTable::~DataTable() {
+    // The view outlives this object's members: rows becoming current or
+    // scrolled to as it goes must not reach them.
+    static_cast<MeasuredTable*>(t_)->before_row = nullptr;
+    t_->verticalScrollBar()->disconnect(this);
+    t_->viewport()->removeEventFilter(this);
 }
 
 void DataTable::offer_button_presses() {
@@ -217,7 +249,7 @@ void DataTable::fit_width() {
     for (int i = 0; i < t_->columnCount(); ++i) {
         const QTableWidgetItem* header = t_->horizontalHeaderItem(i);
         const int header_width = header != nullptr ? metrics.horizontalAdvance(header->text()) + 20 : 0;
-        const int content = std::min(static_cast<MeasuredTable*>(t_)->sizeHintForColumn(i), MAX_COLUMN_CONTENT);
+        const int content = std::min(content_width(i), MAX_COLUMN_CONTENT);
         int need = std::max(header_width, content);
         if (t_->horizontalHeader()->sectionResizeMode(i) != QHeaderView::Stretch) {
             need = std::max(need, t_->columnWidth(i));
@@ -227,6 +259,85 @@ void DataTable::fit_width() {
     const QScrollBar* bar = t_->verticalScrollBar();
     total += (bar != nullptr ? bar->sizeHint().width() : 0) + 2 * t_->frameWidth() + 4;
     t_->setMinimumWidth(std::min(total, MAX_MIN_WIDTH));
+}
+
+std::uint64_t DataTable::columns_measured() const { return static_cast<const MeasuredTable*>(t_)->columns_measured; }
+
+int DataTable::cell_width(const QString& text) const {
+    QStyleOptionViewItem option = static_cast<const MeasuredTable*>(t_)->item_option();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    return t_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), t_).width();
+}
+
+int DataTable::probe_width(int c, const QString& key, const std::function<int()>& measure) const {
+    std::pair<QString, int>& probe = probes_[static_cast<std::size_t>(c)];
+    const QString full = key + u'\n' + t_->font().key();
+    if (probe.first != full) probe = {full, measure()};
+    return probe.second;
+}
+
+void DataTable::note_shown(int c, const QString& text) {
+    QString& widest = widest_shown_[static_cast<std::size_t>(c)];
+    // Numbers are told by their length, which their digits' equal widths
+    // make their width; a text by its own width.
+    const bool wider = columns_[static_cast<std::size_t>(c)].kind == ColumnKind::Text
+                           ? t_->fontMetrics().horizontalAdvance(text) > t_->fontMetrics().horizontalAdvance(widest)
+                           : text.size() > widest.size();
+    if (wider) widest = text;
+}
+
+int DataTable::content_width(int c) const {
+    if (c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return 0;
+    const Column& col = columns_[static_cast<std::size_t>(c)];
+    // A table without rows shows no cells, but for a first row's label.
+    if (rows_->size() == 0 && !col.text_fn) return 0;
+    t_->ensurePolished();
+    switch (col.kind) {
+    case ColumnKind::Button: {
+        // A row's label is the column's own or its text_fn's, which grows
+        // with the row's number: the first and the last row tell the widest,
+        // and a table without rows is ready for its first.
+        QString label = QString::fromStdString(col.text);
+        if (col.text_fn) {
+            label.clear();
+            for (const std::size_t r : {std::size_t{0}, std::max<std::size_t>(rows_->size(), 1) - 1}) {
+                const QString text = QString::fromStdString(col.text_fn(r));
+                if (text.size() > label.size()) label = text;
+            }
+        }
+        const int button = probe_width(c, label, [this, &label] {
+            QPushButton probe(label, t_->viewport());
+            probe.hide();
+            probe.ensurePolished();
+            return probe.sizeHint().width();
+        });
+        return std::max(button, cell_width(label));
+    }
+    case ColumnKind::Choice: {
+        QString labels;
+        QString widest;
+        for (const auto& choice : col.choices) {
+            const QString label = QString::fromStdString(choice.label);
+            labels += label + u'\n';
+            if (t_->fontMetrics().horizontalAdvance(label) > t_->fontMetrics().horizontalAdvance(widest)) widest = label;
+        }
+        const int box = probe_width(c, labels, [this, &col] {
+            QComboBox probe(t_->viewport());
+            probe.hide();
+            for (const auto& choice : col.choices) probe.addItem(QString::fromStdString(choice.label));
+            probe.ensurePolished();
+            return probe.sizeHint().width();
+        });
+        return std::max(box, cell_width(widest));
+    }
+    case ColumnKind::Float:
+    case ColumnKind::Int:
+    case ColumnKind::Text: break;
+    }
+    // A column that shows nothing needs nothing, as Qt's own measure says.
+    const QString& widest = widest_shown_[static_cast<std::size_t>(c)];
+    return widest.isEmpty() ? 0 : cell_width(widest);
 }
 
 // A choice column of a set width is widened to what its longest choice

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QStringList>
@@ -60,6 +62,8 @@ public:
     static constexpr int MAX_FITTED_ROWS = 12;
 
     DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows, Options options = {});
+    // The view hears no more from the table as both are taken down.
+    ~DataTable() override;
 
     // Shows the rows in another unit system: new header suffixes, choices
     // rebuilt by choices_fn, cells refilled. The numbers in the rows are the
@@ -81,6 +85,27 @@ public:
     void refresh_from(int first);
     // How many rows the table has written from their records.
     std::uint64_t rows_filled() const { return rows_filled_; }
+    // From the next refill on, a table of more than EAGER_ROWS rows writes
+    // the rest only as they come into view (or become current): a refill
+    // after New or Open costs a screen of rows, not the project's
+    // thousands. Only for an owner that reads the rows' values from its
+    // records, never from the cells.
+    void write_rows_when_seen() { when_seen_ = true; }
+    static constexpr int EAGER_ROWS = 64;
+    // Rows beyond the view on either side written ahead of a scroll.
+    static constexpr int WRITTEN_AHEAD = 32;
+    // Writes row r from its record if it was not written since its record
+    // was last given to the table.
+    void ensure_written(int r);
+    // The width the cells of column c need to show what they hold uncut:
+    // the widest value written so far (a number column's longest text), a
+    // box of the widest choice, a button of the longest label. Measured in
+    // the table's font as it is now from those few texts, never over the
+    // rows, so that sizing the table costs the same at any row count.
+    int content_width(int c) const;
+    // How many times the view measured a column over its rows (Qt's own
+    // measure, which visits up to a thousand rows a column).
+    std::uint64_t columns_measured() const;
 
     void add_row();
     // Inserts a new row before the current one, or appends without one.
@@ -140,11 +165,30 @@ private:
     // returns the item's index.
     int show_choice_text(int r, int c);
 
+    // Writes the rows in view, and the rows just beyond, not written yet.
+    void write_rows_in_view();
+    // After a refill from `first` on: those rows are written again only
+    // where a person sees them.
+    void write_shown_from(int first);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The width of one cell showing text, as the view's delegate measures it.
+    int cell_width(const QString& text) const;
+    // The size hint's width of a box or button made only to be measured,
+    // kept for as long as what it shows and the font stay the same.
+    int probe_width(int c, const QString& key, const std::function<int()>& measure) const;
+    // Keeps text as the widest a value cell of column c shows, if it is.
+    void note_shown(int c, const QString& text);
+
     std::vector<Column> columns_;
     std::unique_ptr<RowList> rows_;
     std::string system_;
     std::function<void()> snapshot_;
     std::function<void()> commit_;
+    // Per column: the widest text its value cells were written with since
+    // the last whole refill, and the last probe's key and width.
+    std::vector<QString> widest_shown_;
+    mutable std::vector<std::pair<QString, int>> probes_;
     // True while refresh fills the cells: edits reported meanwhile are its own.
     bool filling_ = false;
     int min_rows_;
@@ -156,6 +200,11 @@ private:
     common::RowWidgets* row_widgets_ = nullptr;
     CellEditing* editing_ = nullptr;
     std::uint64_t rows_filled_ = 0;
+    // Per row: whether its cells show its record as it was last given.
+    std::vector<bool> written_;
+    bool when_seen_ = false;
+    // The rows a refill writes whether seen or not.
+    int eager_rows() const { return when_seen_ ? EAGER_ROWS : std::numeric_limits<int>::max(); }
 };
 
 // The editor of a numeric cell: a NumericLineEdit with the column's limits

@@ -92,11 +92,71 @@ void DataTable::fill_row(int r) {
     }
 }
 
+void DataTable::ensure_written(int r) {
+    if (r < 0 || static_cast<std::size_t>(r) >= written_.size() || written_[static_cast<std::size_t>(r)]) return;
+    // The records may have gone before the refill that follows them.
+    if (static_cast<std::size_t>(r) >= rows_->size()) return;
+    // Set first: the filling flag is restored as it was, a refill's own.
+    written_[static_cast<std::size_t>(r)] = true;
+    const bool was_filling = filling_;
+    filling_ = true;
+    const QSignalBlocker blocker(t_);
+    fill_row(r);
+    filling_ = was_filling;
+}
+
+void DataTable::write_rows_in_view() {
+    const int rows = t_->rowCount();
+    if (rows <= eager_rows() || !t_->isVisible()) return;
+    int top = t_->rowAt(0);
+    if (top < 0) top = 0;
+    int bottom = t_->rowAt(std::max(t_->viewport()->height() - 1, 0));
+    if (bottom < 0) bottom = rows - 1;
+    const std::vector<QString> widest = widest_shown_;
+    for (int r = std::max(top - WRITTEN_AHEAD, 0); r <= std::min(bottom + WRITTEN_AHEAD, rows - 1); ++r)
+        ensure_written(r);
+    // A wider value come into view widens the table that shows it.
+    if (widest != widest_shown_) fit_width();
+}
+
+void DataTable::write_shown_from(int first) {
+    const int rows = t_->rowCount();
+    written_.resize(static_cast<std::size_t>(rows), false);
+    for (int r = std::max(first, 0); r < rows; ++r) written_[static_cast<std::size_t>(r)] = false;
+    for (int r = std::max(first, 0); r < std::min(rows, eager_rows()); ++r) ensure_written(r);
+    if (row_widgets_ != nullptr)
+        for (const int r : row_widgets_->made())
+            if (r >= first) ensure_written(r);
+    write_rows_in_view();
+}
+
+bool DataTable::eventFilter(QObject* watched, QEvent* event) {
+    // What is painted or laid out next is written first; a table being
+    // destroyed is left alone.
+    if (t_ != nullptr && watched == t_->viewport() &&
+        (event->type() == QEvent::Paint || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        write_rows_in_view();
+    return QWidget::eventFilter(watched, event);
+}
+
 void DataTable::refresh() {
     {
         const Filling filling(filling_);
         const QSignalBlocker blocker(t_);
-        t_->setRowCount(static_cast<int>(rows_->size()));
+        const int count = static_cast<int>(rows_->size());
+        t_->setRowCount(count);
+        // A large table's rows out of view keep nothing of their old
+        // records (a refused text, its mark): they are written anew as they
+        // come into view. The cells of choice boxes and buttons stay, under
+        // their widgets.
+        for (int r = eager_rows(); r < std::min(count, static_cast<int>(written_.size())); ++r) {
+            if (!written_[static_cast<std::size_t>(r)]) continue;
+            for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
+                if (std::find(widget_columns_.begin(), widget_columns_.end(), c) == widget_columns_.end())
+                    delete t_->takeItem(r, c);
+        }
+        // Every row is written again: the widest values are those written now.
+        std::fill(widest_shown_.begin(), widest_shown_.end(), QString());
         // The keys and a screen reader choose among the labels as they are now.
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             if (columns_[c].kind != ColumnKind::Choice) continue;
@@ -104,11 +164,11 @@ void DataTable::refresh() {
             for (const auto& choice : columns_[c].choices) labels << QString::fromStdString(choice.label);
             editing_->set_choices(static_cast<int>(c), std::move(labels));
         }
-        for (int r = 0; r < t_->rowCount(); ++r) fill_row(r);
+        if (row_widgets_ != nullptr) row_widgets_->forget_from(t_->rowCount());
+        write_shown_from(0);
         // The rows that hold their widgets show the stored values in them;
         // the others get theirs when they come into view.
         if (row_widgets_ != nullptr) {
-            row_widgets_->forget_from(t_->rowCount());
             for (const int r : row_widgets_->made())
                 for (const int c : widget_columns_) fill_cell(r, c);
             row_widgets_->ensure_shown();
@@ -126,11 +186,9 @@ void DataTable::refresh_from(int first) {
         const Filling filling(filling_);
         const QSignalBlocker blocker(t_);
         t_->setRowCount(count);
-        for (int r = first; r < count; ++r) fill_row(r);
-        if (row_widgets_ != nullptr) {
-            row_widgets_->forget_from(first);
-            row_widgets_->ensure_shown();
-        }
+        if (row_widgets_ != nullptr) row_widgets_->forget_from(first);
+        write_shown_from(first);
+        if (row_widgets_ != nullptr) row_widgets_->ensure_shown();
     }
     fit();
     update_actions();
@@ -142,6 +200,8 @@ void DataTable::refresh_rows(const std::vector<int>& rows) {
     const QSignalBlocker blocker(t_);
     for (const int r : rows) {
         if (r < 0 || r >= t_->rowCount()) continue;
+        // A row not written yet is written from its record when it is seen.
+        if (static_cast<std::size_t>(r) < written_.size() && !written_[static_cast<std::size_t>(r)]) continue;
         fill_row(r);
         if (row_widgets_ != nullptr && row_widgets_->made().count(r) > 0)
             for (const int c : widget_columns_) fill_cell(r, c);
@@ -217,6 +277,7 @@ void DataTable::fill_cell(int r, int c) {
     } else if (!val.is_none() && !(val.is_text() && val.as_text().empty())) {
         text = QString::fromStdString(core::str(val));
     }
+    note_shown(c, text);
     auto* item = new QTableWidgetItem(text);
     if (is_numeric(col.kind)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t_->setItem(r, c, item);
@@ -224,6 +285,7 @@ void DataTable::fill_cell(int r, int c) {
 
 void DataTable::make_row_widgets(int r) {
     if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
+    ensure_written(r);
     for (const int c : widget_columns_) fill_cell(r, c);
 }
 
@@ -335,6 +397,8 @@ void DataTable::cell_changed(QTableWidgetItem* item) {
     }
     if (col.kind == ColumnKind::Button) return;
     const QString text = item->text();
+    // Kept as typed, refused or not, until the cell is written again.
+    note_shown(c, text);
 
     Value value;
     if (col.kind == ColumnKind::Text) {

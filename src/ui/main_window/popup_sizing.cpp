@@ -21,6 +21,7 @@
 
 #include "ui/common/title_bar.h"
 #include "ui/common/window_keeper.h"
+#include "ui/form_kit/data_table.h"
 #include "ui/main_window/step_popup.h"
 
 namespace kelvara::ui::main_window {
@@ -45,6 +46,7 @@ int table_need(const QTableView* table) {
     const QAbstractItemView* view = table;
     const QHeaderView* header = table->horizontalHeader();
     const QFontMetrics title_metrics(header->font());
+    const auto* data_table = qobject_cast<const form_kit::DataTable*>(table->parentWidget());
     int need = table->verticalHeader()->width() + 2 * table->frameWidth() + EDGE_ALLOWANCE;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (table->isColumnHidden(c)) {
@@ -52,7 +54,10 @@ int table_need(const QTableView* table) {
         }
         const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         const int tw = title.isEmpty() ? 0 : title_metrics.horizontalAdvance(title) + TITLE_ALLOWANCE;
-        int cw = std::min(std::max(view->sizeHintForColumn(c) + CONTENT_ALLOWANCE, tw), StepPanelPopup::MAX_COLUMN_WIDTH);
+        // An input table knows what its cells need without visiting its
+        // rows, which Qt's own measure does, up to a thousand a column.
+        const int content = data_table != nullptr ? data_table->content_width(c) : view->sizeHintForColumn(c);
+        int cw = std::min(std::max(content + CONTENT_ALLOWANCE, tw), StepPanelPopup::MAX_COLUMN_WIDTH);
         if (header->sectionResizeMode(c) != QHeaderView::Stretch) {
             cw = std::max(cw, table->columnWidth(c));
         }

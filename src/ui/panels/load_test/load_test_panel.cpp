@@ -168,9 +168,17 @@ QWidget* LoadTestPanel::build() {
     table_ = data_table(load_test_columns(width_of(MOMENT_CAPTION), width_of(DEFLECTION_CAPTION),
                                           [this](std::size_t row, bool moment) { edit_profile(row, moment); }),
                         std::make_unique<LevelRows>(document()), 2,
-                        // The info line counts the levels, which a row added or
-                        // deleted has just changed.
-                        [this] { update_columns(); });
+                        // The table shows the levels as this change left them,
+                        // so that a refill after its undo tells the rows it
+                        // brings back; the info line counts the levels, which
+                        // a row added or deleted has just changed.
+                        [this] {
+                            shown_levels_ = document().project().load_test.points;
+                            update_columns();
+                        });
+    // The levels are read from the project, never from the cells: rows
+    // out of view wait until they are seen.
+    table_->write_rows_when_seen();
     levels_lay->addWidget(table_);
 
     auto* buttons = new QWidget;
@@ -198,18 +206,13 @@ QWidget* LoadTestPanel::build() {
 
 void LoadTestPanel::popup_opened() {
     // The pop-up's style sheet may draw the cells' buttons larger than the
-    // font the widths were first measured in: a caption cut off at both
-    // ends says nothing, so a column too narrow for its widest caption
-    // grows (never shrinks, which would undo the user's own widths).
+    // font the widths were first measured in, and the labels grow with the
+    // levels' numbers: a caption cut off at both ends says nothing, so a
+    // column too narrow for its widest caption grows (never shrinks, which
+    // would undo the user's own widths).
     QTableWidget* t = table_->table();
-    QPushButton sample(t->viewport());
-    sample.hide();
-    sample.ensurePolished();
-    const std::pair<int, const char*> columns[] = {{MOMENT_COLUMN, MOMENT_CAPTION},
-                                                   {DEFLECTION_COLUMN, DEFLECTION_CAPTION}};
-    for (const auto& [column, caption] : columns) {
-        sample.setText(QStringLiteral("88") + QString::fromUtf8(caption));
-        const int need = sample.sizeHint().width() + CELL_BUTTON_INSET;
+    for (const int column : {MOMENT_COLUMN, DEFLECTION_COLUMN}) {
+        const int need = table_->content_width(column) + CELL_BUTTON_INSET;
         if (t->columnWidth(column) < need) t->horizontalHeader()->resizeSection(column, need);
     }
 }
