@@ -25,6 +25,7 @@
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/panels/load_test/load_test_panel.h"
+#include "ui/runs/background_worker.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::panels {
@@ -414,6 +415,31 @@ TEST_F(LoadTestPanelTest, ReadingReplacesTheLevelsAndSwitchesProfilesOnButNeverO
     host.doc.replace(*host.doc.take_undo_step());
     EXPECT_EQ(host.doc.project().load_test.points, with_moments);
     EXPECT_EQ(host.doc.project().load_test.file_name, file("moments.LTData"));
+}
+
+// A file of thousands of levels is read beside the window, as one run of
+// the worker whose nested loop keeps the window drawn, the project left as
+// it was until the levels are in; they come judged, so that the next
+// command through the pipe does not judge them all on the window's thread.
+TEST_F(LoadTestPanelTest, AFileIsReadOnTheWorkerAndItsLevelsComeJudged) {
+    core::Project many;
+    kelvara::testing::add_load_test_levels(many, 300);
+    core::load_test_file::write_contents(file("many.LTData"), many.load_test.points.to_vector(), "SI");
+    host.open(core::Project());
+    int runs = 0;
+    std::size_t levels_during_run = 99;
+    QObject watcher;
+    QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, &watcher, [&](bool running) {
+        if (!running) return;
+        ++runs;
+        levels_during_run = lt().points.size();
+    });
+    ASSERT_TRUE(built.panel.read_file(qfile("many.LTData")));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(levels_during_run, 0u) << "the levels are put in after the run";
+    ASSERT_EQ(lt().points.size(), 300u);
+    EXPECT_TRUE(lt().points.checked());
+
 }
 
 TEST_F(LoadTestPanelTest, AFileOfTheOtherUnitSystemIsConvertedAndSaysSo) {

@@ -79,15 +79,6 @@ core::Value checked_project_value(core::Value data) {
     return data;
 }
 
-// fn run on the background worker on behalf of the window. A run already
-// under way (an analysis beside which the pipe asked for a project) leaves
-// no worker free: fn then runs here, as it did before.
-template <class Fn>
-auto in_background(QWidget* parent, const QString& title, Fn&& fn) {
-    if (runs::background_run_active()) return fn();
-    return runs::run_in_background(parent, title, std::forward<Fn>(fn));
-}
-
 // The project that was open, taken apart beside the window once the window
 // let go of its other shares: freeing a large project's many values takes
 // as long as making them.
@@ -198,7 +189,7 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
         // Reading and checking a large file takes seconds: it runs beside the
         // window, which stays drawn and serves the pipe, with the worker's
         // progress and Cancel.
-        core::Value data = in_background(&win_, QStringLiteral("Open project"), [&] {
+        core::Value data = runs::run_beside_or_here(&win_, QStringLiteral("Open project"), [&] {
             return content ? checked_project_value(std::move(*content)) : read_project_value(chosen);
         });
         const core::Value* version = data.is_map() ? data.get("format_version") : nullptr;
@@ -210,7 +201,7 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
                                 QStringLiteral("). It will be opened, but unknown data will be dropped if you "
                                                "re-save it."));
         }
-        opened = in_background(&win_, QStringLiteral("Open project"), [&data] {
+        opened = runs::run_beside_or_here(&win_, QStringLiteral("Open project"), [&data] {
             core::Project read = core::input_validation::from_dict(data, true);
             // Read in step, as the console reads it and every edit keeps them:
             // a run then changes nothing of the project.

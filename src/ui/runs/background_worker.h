@@ -109,4 +109,13 @@ std::invoke_result_t<Fn&> run_in_background(QWidget* parent, const QString& titl
     }
 }
 
+// fn run as run_in_background runs it, for a read the window does on its
+// own behalf; a run already under way (an analysis beside which the pipe
+// asked for the read) leaves no worker free, and fn then runs here.
+template <typename Fn>
+std::invoke_result_t<Fn&> run_beside_or_here(QWidget* parent, const QString& title, Fn&& fn) {
+    if (background_run_active()) return fn();
+    return run_in_background(parent, title, std::forward<Fn>(fn));
+}
+
 }  // namespace kelvara::ui::runs

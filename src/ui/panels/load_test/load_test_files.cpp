@@ -10,12 +10,15 @@
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
+#include "core/input_validation/validated_read.h"
 #include "core/load_test_file/ltdata.h"
+#include "core/project/project_copies.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/load_test/load_test_panel.h"
+#include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::panels {
 
@@ -55,9 +58,25 @@ bool LoadTestPanel::read_file(const std::optional<QString>& given) {
                                           QFileDialog::AcceptOpen);
     if (path.isEmpty()) return false;
     const std::string units = document().project().options.units;
-    std::pair<std::vector<core::LoadTestLevel>, std::string> read;
+    // The levels are judged where they are read, beside the rest of the
+    // project as it stands, so that the next command does not judge them
+    // all again on the window's thread.
+    const core::Project rest = core::project::without_levels(document().project());
+    std::pair<core::project::SharedList<core::LoadTestLevel>, std::string> read;
     try {
-        read = core::load_test_file::read_input(path.toStdString(), units);
+        // A file of thousands of levels takes seconds to read: beside the
+        // window, which stays drawn and serves the pipe, with the worker's
+        // progress and Cancel.
+        read = runs::run_beside_or_here(parent, READ_TITLE, [&] {
+            auto [levels, file_units] = core::load_test_file::read_input(path.toStdString(), units);
+            core::Project judged = rest;
+            judged.load_test.points = std::move(levels);
+            (void)core::input_validation::judge_levels(judged);
+            return std::pair(std::move(judged.load_test.points), std::move(file_units));
+        });
+    } catch (const runs::Cancelled&) {
+        host().set_status(QStringLiteral("Read cancelled"));
+        return false;
     } catch (const std::exception& e) {
         if (!expected_file_fault(e)) throw;
         // A file the system would not give is told as such; a file that
@@ -69,7 +88,10 @@ bool LoadTestPanel::read_file(const std::optional<QString>& given) {
                                    : QStringLiteral("The file could not be read:\n") + QString::fromUtf8(e.what()));
         return false;
     }
-    std::vector<core::LoadTestLevel>& levels = read.first;
+    // The window served the pipe meanwhile: levels converted to a unit
+    // system the project left are read again in the one it now has.
+    if (document().project().options.units != units) return read_file(path);
+    core::project::SharedList<core::LoadTestLevel>& levels = read.first;
     const std::string& file_units = read.second;
     edit(
         [&](core::Project& p) {
