@@ -14,7 +14,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <QDialog>
@@ -50,6 +55,11 @@ inline constexpr const char* INPUT_LOCKED_TEXT = "busy \u2014 typing is not take
 
 // The log keeps this many lines; older ones are dropped at the top.
 inline constexpr int COMMAND_LOG_MAX_BLOCKS = 400;
+// The last lines of a text, as many as the log keeps, starting at a line
+// that is no continuation (no blank first), so that they show in the log
+// as the whole text would: a long listing is shown in proportion to the
+// log, not to the listing.
+std::string log_tail(std::string_view text);
 // History entries shown when the window starts.
 inline constexpr int HISTORY_START_ENTRIES = 20;
 // The interval of the history tick, in milliseconds.
@@ -74,8 +84,18 @@ public:
     // canvas is hidden).
     void place_at_canvas_edge();
 
-    // The input line's Return: echoes and runs the line.
+    // The input line's Return: echoes and runs the line. A line entered
+    // while a listing is being made waits for it, and runs after it.
     void enter_line();
+    // Whether a typed listing ("list <collection>") is being made: it is
+    // made off the window's thread from a copy of the project taken when
+    // it was entered, while the window goes on serving its user, and then
+    // shown and recorded as the command would have been.
+    bool reading() const { return reading_; }
+    // How many typed lines wait for it.
+    std::size_t waiting_lines() const { return waiting_lines_.size(); }
+    // For tests: runs on the reading thread before each listing is made.
+    void set_read_hook(std::function<void()> hook) { read_hook_ = std::move(hook); }
     // Writes one entry to the log in the warning colours (force: every
     // line red) and scrolls to the end, shown or not.
     void write_log(const QString& text, bool force_warning = false);
@@ -126,7 +146,18 @@ private:
     // Handles fit, clear and data/step n; false when the line is none of
     // them.
     bool run_window_command(const QStringList& parts);
+    void run_line(const QString& text);
     void run_session_command(const QString& text, const QStringList& parts);
+    // What a listing made off the window's thread left for the log and the
+    // history: its outcome, the log's entry (empty for none) and the output
+    // the history keeps.
+    struct ReadShown {
+        bool ok = true;
+        QString entry;
+        std::string output;
+    };
+    void start_read(const std::string& line);
+    void read_made(const std::string& line, const ReadShown& shown);
     void switch_off();
     void lock_input();
     void unlock_input();
@@ -142,6 +173,11 @@ private:
     bool input_locked_ = false;
     QString input_placeholder_;
     QTimer* input_quiet_ = nullptr;
+
+    std::thread reader_;
+    bool reading_ = false;
+    std::deque<QString> waiting_lines_;
+    std::function<void()> read_hook_;
 };
 
 }  // namespace kelvara::ui::command_line
