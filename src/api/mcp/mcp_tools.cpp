@@ -381,7 +381,13 @@ std::optional<LaterReply> later_read(const ToolEntry& tool, const Map& given) {
                           return guarded([&] { return entry->body(reader, bound); });
                       },
                       [entry, given](const Value& reply) -> std::function<void()> {
-                          const Value kept = kept_of(reply, command_history::MAX_OUTPUT);
+                          // Each member in full measure: the history keeps one member's
+                          // text alone, or the text of the whole.
+                          Map members;
+                          if (reply.is_map())
+                              for (const auto& [name, member] : reply.as_map())
+                                  members.set(name, kept_of(member, command_history::MAX_OUTPUT));
+                          Value kept = reply.is_map() ? Value(std::move(members)) : reply;
                           return [entry, given, kept] { record_call(entry->info, given, kept); };
                       }};
 }
