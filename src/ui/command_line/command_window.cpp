@@ -143,6 +143,39 @@ QFrame* CommandWindow::build_panel() {
 void CommandWindow::place_at_canvas_edge() { window_.place_command_window(); }
 
 void CommandWindow::write_log(const QString& text, bool force_warning) {
+    if (log_pieces_.empty() && text.size() <= LOG_PIECE_CHARS) {
+        append_log(text, force_warning);
+        return;
+    }
+    const bool idle = log_pieces_.empty();
+    // Cut only before a line that continues none (no blank first), so that
+    // each piece is coloured as the whole entry would be; each piece's
+    // append starts a line, as the line feed cut out did.
+    qsizetype begin = 0;
+    for (;;) {
+        qsizetype end = text.size();
+        if (end - begin > LOG_PIECE_CHARS) {
+            qsizetype cut = text.indexOf(QLatin1Char('\n'), begin + LOG_PIECE_CHARS);
+            while (cut >= 0 && cut + 1 < text.size() && text[cut + 1] == QLatin1Char(' '))
+                cut = text.indexOf(QLatin1Char('\n'), cut + 1);
+            if (cut >= 0) end = cut;
+        }
+        log_pieces_.push_back({text.mid(begin, end - begin), force_warning});
+        if (end == text.size()) break;
+        begin = end + 1;
+    }
+    if (idle) write_log_piece();
+}
+
+void CommandWindow::write_log_piece() {
+    if (log_pieces_.empty()) return;
+    const LogPiece piece = std::move(log_pieces_.front());
+    log_pieces_.pop_front();
+    append_log(piece.text, piece.force_warning);
+    if (!log_pieces_.empty()) QTimer::singleShot(0, this, &CommandWindow::write_log_piece);
+}
+
+void CommandWindow::append_log(const QString& text, bool force_warning) {
     // The warning colours number the appended blocks from the count before
     // the append; dropping the oldest lines only afterwards keeps that
     // numbering true on a full log.
@@ -203,6 +236,7 @@ bool CommandWindow::run_window_command(const QStringList& parts) {
         return true;
     }
     if (word == QLatin1String("clear")) {
+        log_pieces_.clear();
         log_->clear();
         window_.document().history().reset_command_number();
         return true;
