@@ -78,7 +78,7 @@ void turn_until(const std::function<bool()>& done) {
     while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-std::string reply_of(QLocalSocket& socket) {
+std::string read_reply_of(QLocalSocket& socket) {
     QByteArray got;
     turn_until([&] {
         got += socket.readAll();
@@ -227,8 +227,8 @@ TEST_F(LaterReadTest, TheWindowServesOnWhileAReadIsMadeAndTheCallAfterItWaits) {
         EXPECT_TRUE(server->making_reply()) << "the read is still held: " << shown;
 
         gate.open();
-        EXPECT_EQ(reply_of(reading), pipe_line(expected)) << shown;
-        const core::Value seen = core::from_json(reply_of(after));
+        EXPECT_EQ(read_reply_of(reading), pipe_line(expected)) << shown;
+        const core::Value seen = core::from_json(read_reply_of(after));
         ASSERT_TRUE(seen.is_map()) << shown;
         EXPECT_EQ(seen.get("value")->to_double(), x) << shown;
         // The read's record comes before the call's after it.
@@ -309,7 +309,7 @@ TEST_F(LaterReadTest, AClientLeavingMidReplyLeavesTheWindowServing) {
     EXPECT_EQ(server.unwritten_bytes(), 0u);
     QLocalSocket next;
     send(next, "kelvara_model", {{"action", "get"}, {"target", "options.units"}});
-    const core::Value reply = core::from_json(reply_of(next));
+    const core::Value reply = core::from_json(read_reply_of(next));
     ASSERT_TRUE(reply.is_map());
     EXPECT_EQ(reply.get("value")->as_text(), "SI");
 }

@@ -189,13 +189,15 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     const document::ProjectDocument& doc = window.document();
     if (doc.changes() != changes && !core::project::same_saved(before, doc.project())) history.settle();
 
-    // A reply made later is echoed as its head shows it: its outcome and
-    // text are known before its rows are.
+    // A reply made later is echoed now: a list as its head shows it (its
+    // outcome and text are known before its rows are), any other read with
+    // its outcome shown once it is made (finished_read).
     auto* later = std::get_if<api::mcp::LaterReply>(&reply);
     const core::Value& shown = later != nullptr ? later->head : std::get<core::Value>(reply);
     const int number = history.next_command_number();
     for (const QString& entry : detail::log_entries(number, command, shown)) history.log(entry);
-    if (later != nullptr && later->finish) later->finish = finished_read(history, number, command, std::move(later->finish));
+    if (later != nullptr && later->finish)
+        later->finish = finished_read(history, number, command, std::move(later->finish));
     return reply;
 }
 
