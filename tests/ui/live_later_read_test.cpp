@@ -201,14 +201,14 @@ TEST_F(LaterReadTest, EachReadIsAnsweredAndRecordedAsTheToolAnswersItHeadless) {
     }
 }
 
-// Each read through the pipe, held at the gate: the window serves a posted
-// event and its user's edit meanwhile, the call after it waits; then the
-// read arrives as it stood before the edit, and the call after it sees the
-// edit.
+// Each read of the layers through the pipe, held at the gate: the window
+// serves a posted event and its user's edit of a layer meanwhile, the call
+// after it waits; then the read arrives as it stood before the edit, and
+// the call after it sees the edit.
 TEST_F(LaterReadTest, TheWindowServesOnWhileAReadIsMadeAndTheCallAfterItWaits) {
-    for (const Read& read : {later_reads()[0], later_reads()[4]}) {
+    for (const Read& read : {later_reads()[1], later_reads()[5]}) {
         const std::string shown = core::to_json(core::Value(read.args));
-        const double x = win.document().project().load_test.points[0].x + 1.0;
+        const std::string name = "edited while read " + std::to_string(win.document().changes());
         const auto [expected, expected_output] = headless(read);
         ReadGate gate;
         const std::unique_ptr<LiveServer> server = gated_server(gate);
@@ -220,8 +220,8 @@ TEST_F(LaterReadTest, TheWindowServesOnWhileAReadIsMadeAndTheCallAfterItWaits) {
 
         bool pinged = false;
         QTimer::singleShot(0, &win, [&] { pinged = true; });
-        win.document().project_for_change().load_test.points.edit()[0].x = x;
-        send(after, "kelvara_model", {{"action", "get"}, {"target", "load_test.points[1].x"}});
+        win.document().project_for_change().layers[0].name = name;
+        send(after, "kelvara_model", {{"action", "get"}, {"target", "layers[1].name"}});
         turn_until([&] { return pinged && server->waiting_calls() == 1; });
         EXPECT_TRUE(pinged) << shown;
         EXPECT_EQ(server->waiting_calls(), 1u) << shown;
@@ -231,13 +231,13 @@ TEST_F(LaterReadTest, TheWindowServesOnWhileAReadIsMadeAndTheCallAfterItWaits) {
         EXPECT_EQ(read_reply_of(reading), pipe_line(expected)) << shown;
         const core::Value seen = core::from_json(read_reply_of(after));
         ASSERT_TRUE(seen.is_map()) << shown;
-        EXPECT_EQ(seen.get("value")->to_double(), x) << shown;
+        EXPECT_EQ(seen.get("value")->as_text(), name) << shown;
         // The read's record comes before the call's after it.
         win.document().history().sync(true);
         win.document().history().settle();
         const core::List records = api::command_history::read().records;
         std::size_t after_at = records.size();
-        while (after_at > 0 && records[after_at - 1].get("cmd")->as_text().find("points[1].x") == std::string::npos)
+        while (after_at > 0 && records[after_at - 1].get("cmd")->as_text().find("layers[1].name") == std::string::npos)
             --after_at;
         ASSERT_GT(after_at, 0u) << shown;
         bool read_before = false;
