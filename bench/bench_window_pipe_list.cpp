@@ -5,6 +5,10 @@
 // thread turns its event loop with a 1 ms timer. Second argument 1: the
 // window's own way, the list made off its thread; 0: the list made on the
 // window's thread, as the pipe made it before.
+// BM_window_reads_levels: the other reads that grow with the project, the
+// window's own way: 0 that list, 1 `kelvara_model` get of "load_test.points",
+// 2 `kelvara_command` "list loadtest", 3 "list loadtest" typed in the
+// Command Line (the window's thread alone, no client).
 // "held_ms" is the longest the window's thread stayed away from its event
 // loop between the request and the reply's last byte (what a key pressed
 // then waits for at most); the time is the call's whole, as the client sees
@@ -22,15 +26,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "api/pipe/window_pipe.h"
 #include "support/history_window.h"
 #include "support/load_test_levels.h"
+#include "ui/command_line/command_window.h"
 #include "ui/command_line/window_link.h"
 #include "ui/live/live_server.h"
 #include "ui/live/window_tools.h"
@@ -155,6 +165,99 @@ void BM_pipe_list_levels(benchmark::State& st) {
     st.counters["held_ms"] = held;
     st.counters["reply_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
+
+// The longest the window's thread stayed away from its event loop until
+// done() holds, its 1 ms timer turning meanwhile.
+double held_until(const std::function<bool()>& done) {
+    Clock::time_point last = Clock::now();
+    double longest = 0.0;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        if (done()) loop.quit();
+    });
+    tick.start(1);
+    loop.exec();
+    return longest;
+}
+
+// "list loadtest" typed in the Command Line; done once the log ends with
+// the last level's row.
+double typed_list(kelvara::ui::command_line::CommandWindow& cw, int levels) {
+    cw.input()->setText(QStringLiteral("clear"));
+    cw.enter_line();
+    const QString last_row = QString::number(levels) + QLatin1Char(' ');
+    QTimer::singleShot(0, &cw, [&cw] {
+        cw.input()->setText(QStringLiteral("list loadtest"));
+        cw.enter_line();
+    });
+    return held_until([&] { return cw.log()->document()->lastBlock().text().startsWith(last_row); });
+}
+
+void BM_window_reads_levels(benchmark::State& st) {
+    use_own_pipe(false);
+    const int levels = static_cast<int>(st.range(0));
+    kelvara::bench::HistoryWindow w([levels](kelvara::ui::document::ProjectDocument& doc) {
+        kelvara::core::Project p = kelvara::bench::layered_sand_clay();
+        kelvara::testing::add_load_test_levels(p, levels);
+        doc.replace(std::move(p));
+    });
+    use_own_pipe(true);
+    kelvara::ui::command_line::WindowLink& link = w.win.services();
+    kelvara::ui::live::LiveServer server(nullptr, [&link](const std::string& tool, const kelvara::core::Map& args,
+                                                          std::int64_t pid) {
+        return kelvara::ui::live::run_window_tool_later(link, tool, args, pid);
+    });
+    if (!server.listening()) {
+        st.SkipWithError("the pipe could not be served");
+        return;
+    }
+    const int read = static_cast<int>(st.range(1));
+    std::string request, start;
+    if (read == 0) {
+        request = kelvara::api::pipe_request("kelvara_model", {{"action", "list"}, {"target", "loadtest"}}, ::getpid());
+        start = "{\"ok\": true, \"collection\": \"loadtest\", \"items\": [";
+    } else if (read == 1) {
+        request = kelvara::api::pipe_request("kelvara_model", {{"action", "get"}, {"target", "load_test.points"}},
+                                             ::getpid());
+        start = "{\"ok\": true, \"path\": \"load_test.points\", \"value\": [";
+    } else if (read == 2) {
+        request = kelvara::api::pipe_request("kelvara_command", {{"command", "list loadtest"}}, ::getpid());
+        start = "{\"ok\": true, \"text\": \"loadtest";
+    }
+    // The first read of a window does work of its own once.
+    const auto once = [&]() -> Served {
+        if (read == 3) return {std::string(start), typed_list(*w.cw, levels)};
+        return serve_one(request);
+    };
+    if (once().reply.rfind(start, 0) != 0) {
+        st.SkipWithError("the window did not answer the read");
+        return;
+    }
+    double held = 0.0;
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        const Served served = once();
+        if (served.reply.rfind(start, 0) != 0) {
+            st.SkipWithError(("unexpected reply: " + served.reply.substr(0, 200)).c_str());
+            return;
+        }
+        held = std::max(held, served.held_ms);
+        bytes = served.reply.size();
+    }
+    st.counters["held_ms"] = held;
+    st.counters["reply_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_window_reads_levels)
+    ->ArgsProduct({{1000, 8500, 30000}, {0, 1, 2, 3}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_pipe_list_levels)
     ->Args({1000, 0})
     ->Args({1000, 1})

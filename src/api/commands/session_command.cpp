@@ -25,6 +25,17 @@ bool blank_or_comment(std::string_view stripped) { return stripped.empty() || st
 
 }  // namespace
 
+bool is_listing_command(std::string_view text) {
+    const std::string_view line = core::strip(text);
+    if (blank_or_comment(line)) return false;
+    try {
+        const std::vector<Word> words = scan_words(line);
+        return words.size() >= 2 && command_alias(ascii_lower(words.front().text)) == "list" && !words[1].key;
+    } catch (const core::ValueError&) {
+        return false;
+    }
+}
+
 void Session::check_path(const std::string& absolute_path) const {
     if (const std::size_t nul = absolute_path.find('\0'); nul != std::string::npos) {
         std::string shown = absolute_path;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "api/session/commands.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "api/session/session_items.h"
@@ -103,6 +104,10 @@ std::optional<std::string> listed_collection(const Map& a) {
     if (selector(a, "action") != "list") return std::nullopt;
     return text_arg(a, "target");
 }
+
+bool is_get(const Map& a) { return selector(a, "action") == "get"; }
+
+bool is_listing(const Map& a) { return is_listing_command(text_arg(a, "command")); }
 
 Value list_reply(const std::string& target, List rows) {
     return ok_reply({{"collection", Value(target)}, {"items", Value(std::move(rows))}});

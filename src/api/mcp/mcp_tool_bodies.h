@@ -34,6 +34,10 @@ core::Value command_tool(Session& s, const core::Map& a);
 // The collection a model_tool call lists whole, its target as given; none
 // for any other call.
 std::optional<std::string> listed_collection(const core::Map& a);
+// Whether a model_tool call is a get; whether a command_tool call runs a
+// command that lists a collection (see is_listing_command).
+bool is_get(const core::Map& a);
+bool is_listing(const core::Map& a);
 // The reply of model_tool's list of the collection `target` names, given
 // (some of) its rows.
 core::Value list_reply(const std::string& target, core::List rows);

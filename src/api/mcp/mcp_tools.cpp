@@ -315,8 +315,80 @@ std::optional<LaterReply> later_list(const ToolEntry& tool, const Map& given) {
     // is never written, so another thread may read it while the project
     // changes.
     auto copy = std::make_shared<const core::Project>(project);
-    return LaterReply{std::move(head), [copy, target = std::move(*target)] {
+    return LaterReply{std::move(head),
+                      [copy, target = std::move(*target)] {
                           return guarded([&] { return detail::list_reply(target, listed_rows(*copy, target)); });
+                      },
+                      {}};
+}
+
+// A copy of `v` whose text, as the history writes it, starts with the
+// same `chars` characters as v's: past those, its texts are cut and the
+// items of its lists and maps left out. What the history keeps of a reply
+// is thus worked out in proportion to what it keeps. The characters are
+// counted short (no brackets, separators or keys), which keeps more.
+Value kept_of(const Value& v, std::size_t chars) {
+    if (v.is_text()) return Value(std::string(core::first_chars(v.as_text(), chars)));
+    const auto taken = [&](const Value& item, std::size_t& used) {
+        Value kept = kept_of(item, chars - used);
+        used += core::utf8_length(core::to_json(jsonable(kept), history_options()));
+        return kept;
+    };
+    std::size_t used = 0;
+    if (v.is_list()) {
+        List items;
+        for (const Value& item : v.as_list()) {
+            if (used >= chars) break;
+            items.push_back(taken(item, used));
+        }
+        return Value(std::move(items));
+    }
+    if (v.is_map()) {
+        Map members;
+        for (const auto& [name, member] : v.as_map()) {
+            if (used >= chars) break;
+            members.set(name, taken(member, used));
+        }
+        return Value(std::move(members));
+    }
+    return v;
+}
+
+// Whether a call only reads, with a reply that may grow with the project:
+// the editing tool's get, a text command that lists a collection.
+bool grows_with_project(const ToolEntry& tool, const Map& bound) {
+    if (tool.body == detail::model_tool) return detail::is_get(bound);
+    if (tool.body == detail::command_tool) return detail::is_listing(bound);
+    return false;
+}
+
+// Such a read, left to be made, with the history record of the tool's
+// equivalent command, from a copy of the project taken now on a session
+// of its own that records nothing; none for any other call.
+std::optional<LaterReply> later_read(const ToolEntry& tool, const Map& given) {
+    Map bound;
+    try {
+        bound = bound_strictly(tool.info, given);
+        if (!grows_with_project(tool, bound)) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    auto copy = std::make_shared<const core::Project>(std::as_const(tool_session()).project());
+    const ToolEntry* entry = &tool;
+    return LaterReply{Value(),
+                      [copy, entry, bound] {
+                          Session reader{core::Project(*copy)};
+                          return guarded([&] { return entry->body(reader, bound); });
+                      },
+                      [entry, given](const Value& reply) -> std::function<void()> {
+                          // Each member in full measure: the history keeps one member's
+                          // text alone, or the text of the whole.
+                          Map members;
+                          if (reply.is_map())
+                              for (const auto& [name, member] : reply.as_map())
+                                  members.set(name, kept_of(member, command_history::MAX_OUTPUT));
+                          Value kept = reply.is_map() ? Value(std::move(members)) : reply;
+                          return [entry, given, kept] { record_call(entry->info, given, kept); };
                       }};
 }
 
@@ -385,8 +457,11 @@ core::Value call_tool(std::string_view name, const core::Map& arguments) {
 std::variant<Value, LaterReply> call_tool_later(std::string_view name, const Map& arguments) {
     std::lock_guard<std::recursive_mutex> hold(call_lock());
     if (const ToolEntry* tool = find_entry(name); tool != nullptr && !g_forwarding)
-        if (std::optional<LaterReply> later = later_list(*tool, with_declared_numbers(tool->info, arguments)))
-            return std::move(*later);
+    {
+        const Map given = with_declared_numbers(tool->info, arguments);
+        if (std::optional<LaterReply> later = later_list(*tool, given)) return std::move(*later);
+        if (std::optional<LaterReply> later = later_read(*tool, given)) return std::move(*later);
+    }
     return call_tool(name, arguments);
 }
 

@@ -62,19 +62,27 @@ const ToolInfo* find_tool(std::string_view name);
 // propagate; the server reports those calls as failed.
 core::Value call_tool(std::string_view name, const core::Map& arguments);
 
-// The reply of a call that is made after the call: the whole list of a
-// collection, which grows with the project. The call was checked and
-// recorded in the history where it ran, and `head` is the reply as far as
-// that went (its first rows); `make` makes the whole reply, as call_tool
-// would have returned it, from a copy of the project taken then. It holds
-// all it reads, so it may run on any thread, and any number of times.
+// The reply of a call that is made after the call: a read whose reply
+// grows with the project (a whole collection's list, a get, a text
+// command's list). The call was checked where it ran, and `head` is the
+// reply as far as that went: a whole collection's list is recorded in the
+// history there and then, and its head holds its first rows; any other
+// read is recorded once it is made, and its head is none. `make` makes the
+// whole reply, as call_tool would have returned it, from a copy of the
+// project taken then. It holds all it reads, so it may run on any thread,
+// and any number of times.
+//
+// `finish`, given the reply made, works out where make ran what the
+// caller's thread does once that reply is made (the history record of a
+// read recorded then) and returns it; none when nothing is left to do.
 struct LaterReply {
     core::Value head;
     std::function<core::Value()> make;
+    std::function<std::function<void()>(const core::Value& reply)> finish;
 };
 
-// call_tool, except that a whole collection's list is left to the
-// LaterReply returned, so that the caller's thread need not build it.
+// call_tool, except that a read whose reply grows with the project is left
+// to the LaterReply returned, so that the caller's thread need not build it.
 std::variant<core::Value, LaterReply> call_tool_later(std::string_view name, const core::Map& arguments);
 
 // Window forwarding: off until the server's start turns it on (unless

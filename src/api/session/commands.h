@@ -20,6 +20,11 @@ using Words = std::vector<std::string>;
 using NamedValues = std::vector<std::pair<std::string, std::string>>;
 using Handler = Reply (*)(Session& session, const Words& positional, const NamedValues& named);
 
+// Whether a command line lists the items of a collection ("list <name>",
+// its alias too): a read whose reply grows with the project, which a front
+// end may make off its own thread on a copy of the project.
+bool is_listing_command(std::string_view text);
+
 // The handler of a command of the command table; nullptr for a command
 // whose handler this build does not have.
 Handler find_handler(std::string_view command);

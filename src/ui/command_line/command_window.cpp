@@ -1,5 +1,8 @@
 #include "ui/command_line/command_window.h"
 
+#include <exception>
+#include <utility>
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFrame>
@@ -17,7 +20,11 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "api/history/command_history.h"
+#include "api/session/commands.h"
+#include "api/session/session.h"
 #include "api/text/reply.h"
+#include "core/base/utf8.h"
 #include "config/version.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
@@ -43,6 +50,23 @@ long long step_number(const QString& word) {
 
 }  // namespace
 
+std::string log_tail(std::string_view text) {
+    // The first character of the lines taken so far: none at first.
+    std::size_t begin = text.size();
+    const auto take_one_more = [&] {
+        if (begin == 0) return false;
+        const std::size_t end = begin == text.size() ? text.size() : begin - 1;
+        const std::size_t feed = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+        begin = feed == std::string_view::npos ? 0 : feed + 1;
+        return true;
+    };
+    for (int lines = 0; lines < COMMAND_LOG_MAX_BLOCKS && take_one_more(); ++lines) {
+    }
+    while (begin > 0 && begin < text.size() && text[begin] == ' ' && take_one_more()) {
+    }
+    return std::string(text.substr(begin));
+}
+
 CommandWindow::CommandWindow(WindowLink& window) : QDialog(window.window()), window_(window) {
     setWindowTitle(QStringLiteral("Command Line"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -56,7 +80,10 @@ CommandWindow::CommandWindow(WindowLink& window) : QDialog(window.window()), win
     connect(&history, &document::HistoryChannel::log_requested, this, &CommandWindow::write_log);
 }
 
-CommandWindow::~CommandWindow() = default;
+// A listing still being made is waited for: its thread posts to this window.
+CommandWindow::~CommandWindow() {
+    if (reader_.joinable()) reader_.join();
+}
 
 QFrame* CommandWindow::build_panel() {
     panel_ = new QFrame;
@@ -116,6 +143,39 @@ QFrame* CommandWindow::build_panel() {
 void CommandWindow::place_at_canvas_edge() { window_.place_command_window(); }
 
 void CommandWindow::write_log(const QString& text, bool force_warning) {
+    if (log_pieces_.empty() && text.size() <= LOG_PIECE_CHARS) {
+        append_log(text, force_warning);
+        return;
+    }
+    const bool idle = log_pieces_.empty();
+    // Cut only before a line that continues none (no blank first), so that
+    // each piece is coloured as the whole entry would be; each piece's
+    // append starts a line, as the line feed cut out did.
+    qsizetype begin = 0;
+    for (;;) {
+        qsizetype end = text.size();
+        if (end - begin > LOG_PIECE_CHARS) {
+            qsizetype cut = text.indexOf(QLatin1Char('\n'), begin + LOG_PIECE_CHARS);
+            while (cut >= 0 && cut + 1 < text.size() && text[cut + 1] == QLatin1Char(' '))
+                cut = text.indexOf(QLatin1Char('\n'), cut + 1);
+            if (cut >= 0) end = cut;
+        }
+        log_pieces_.push_back({text.mid(begin, end - begin), force_warning});
+        if (end == text.size()) break;
+        begin = end + 1;
+    }
+    if (idle) write_log_piece();
+}
+
+void CommandWindow::write_log_piece() {
+    if (log_pieces_.empty()) return;
+    const LogPiece piece = std::move(log_pieces_.front());
+    log_pieces_.pop_front();
+    append_log(piece.text, piece.force_warning);
+    if (!log_pieces_.empty()) QTimer::singleShot(0, this, &CommandWindow::write_log_piece);
+}
+
+void CommandWindow::append_log(const QString& text, bool force_warning) {
     // The warning colours number the appended blocks from the count before
     // the append; dropping the oldest lines only afterwards keeps that
     // numbering true on a full log.
@@ -146,11 +206,18 @@ void CommandWindow::enter_line() {
     if (input_locked_) return;
     const QString text = input_->text().trimmed();
     if (text.isEmpty()) return;
+    input_->clear();
+    if (reading_) {
+        waiting_lines_.push_back(text);
+        return;
+    }
+    run_line(text);
+}
 
+void CommandWindow::run_line(const QString& text) {
     window_.document().history().sync(true);
     show_new_history();
 
-    input_->clear();
     const int number = window_.document().history().next_command_number();
     write_log(QStringLiteral("%1> %2").arg(number, 4, 10, QLatin1Char('0')).arg(text));
 
@@ -169,6 +236,7 @@ bool CommandWindow::run_window_command(const QStringList& parts) {
         return true;
     }
     if (word == QLatin1String("clear")) {
+        log_pieces_.clear();
         log_->clear();
         window_.document().history().reset_command_number();
         return true;
@@ -194,6 +262,10 @@ bool CommandWindow::run_window_command(const QStringList& parts) {
 
 void CommandWindow::run_session_command(const QString& text, const QStringList& parts) {
     if (!session_) session_ = std::make_unique<GuiSession>(window_);
+    if (const std::string line = text.toStdString(); api::is_listing_command(line)) {
+        start_read(line);
+        return;
+    }
     const api::Reply reply = [&] {
         const document::HistoryChannel::CommandScope running(window_.document().history());
         return session_->command(text.toStdString());
@@ -213,6 +285,52 @@ void CommandWindow::run_session_command(const QString& text, const QStringList& 
     const QString word = parts.value(0);
     if (parts.size() == 1 && (word == QLatin1String("help") || word == QLatin1String("?"))) {
         write_log(QStringLiteral("Window commands: fit · clear · data <1-%1> (open a data step)").arg(drawing::common::STEP_COUNT));
+    }
+}
+
+void CommandWindow::start_read(const std::string& line) {
+    reading_ = true;
+    // A copy shares the bulk (the load test's levels) with the project and
+    // is never written, so the reading thread may read it while the
+    // project changes.
+    auto copy = std::make_shared<const core::Project>(std::as_const(window_.document()).project());
+    if (reader_.joinable()) reader_.join();
+    reader_ = std::thread([this, copy, line, hook = read_hook_] {
+        if (hook) hook();
+        ReadShown shown;
+        {
+            // The reply is made, cut to what is shown and let go here.
+            api::Session reader{core::Project(*copy)};
+            api::Reply reply;
+            try {
+                reply = reader.command(line);
+            } catch (const std::exception& e) {
+                reply = api::Reply(false, e.what());
+            }
+            shown.ok = reply.ok;
+            shown.output = std::string(core::first_chars(reply.text, api::command_history::MAX_OUTPUT));
+            // Shown as run_session_command shows a reply.
+            shown.entry = QString::fromStdString(log_tail(reply.text));
+            if (!reply.ok && !shown.entry.isEmpty()) {
+                shown.entry.prepend(QStringLiteral("! "));
+                shown.entry.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
+            }
+        }
+        QMetaObject::invokeMethod(this, [this, line, shown] { read_made(line, shown); }, Qt::QueuedConnection);
+    });
+}
+
+void CommandWindow::read_made(const std::string& line, const ReadShown& shown) {
+    // Recorded as the session records the commands it runs.
+    const std::optional<std::string>& source = session_->history_source();
+    if (source && !source->empty() && api::command_history::is_recordable(line))
+        api::command_history::record(line, *source, shown.ok, shown.output);
+    if (!shown.entry.isEmpty()) write_log(shown.entry, !shown.ok);
+    reading_ = false;
+    while (!reading_ && !waiting_lines_.empty()) {
+        const QString next = waiting_lines_.front();
+        waiting_lines_.pop_front();
+        run_line(next);
     }
 }
 

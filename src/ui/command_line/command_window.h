@@ -14,7 +14,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <QDialog>
@@ -50,6 +55,15 @@ inline constexpr const char* INPUT_LOCKED_TEXT = "busy \u2014 typing is not take
 
 // The log keeps this many lines; older ones are dropped at the top.
 inline constexpr int COMMAND_LOG_MAX_BLOCKS = 400;
+// A log entry longer than this many characters is written a piece at a
+// time, one piece of about this length per turn of the event loop, so that
+// laying out a long listing never holds the window's thread for long.
+inline constexpr int LOG_PIECE_CHARS = 32768;
+// The last lines of a text, as many as the log keeps, starting at a line
+// that is no continuation (no blank first), so that they show in the log
+// as the whole text would: a long listing is shown in proportion to the
+// log, not to the listing.
+std::string log_tail(std::string_view text);
 // History entries shown when the window starts.
 inline constexpr int HISTORY_START_ENTRIES = 20;
 // The interval of the history tick, in milliseconds.
@@ -74,11 +88,25 @@ public:
     // canvas is hidden).
     void place_at_canvas_edge();
 
-    // The input line's Return: echoes and runs the line.
+    // The input line's Return: echoes and runs the line. A line entered
+    // while a listing is being made waits for it, and runs after it.
     void enter_line();
+    // Whether a typed listing ("list <collection>") is being made: it is
+    // made off the window's thread from a copy of the project taken when
+    // it was entered, while the window goes on serving its user, and then
+    // shown and recorded as the command would have been.
+    bool reading() const { return reading_; }
+    // How many typed lines wait for it.
+    std::size_t waiting_lines() const { return waiting_lines_.size(); }
+    // For tests: runs on the reading thread before each listing is made.
+    void set_read_hook(std::function<void()> hook) { read_hook_ = std::move(hook); }
     // Writes one entry to the log in the warning colours (force: every
-    // line red) and scrolls to the end, shown or not.
+    // line red) and scrolls to the end, shown or not. A long entry, and
+    // any entry while one is being written, goes out a piece at a time
+    // from the event loop, in order (see LOG_PIECE_CHARS).
     void write_log(const QString& text, bool force_warning = false);
+    // Whether pieces of log entries wait to be written.
+    bool log_pending() const { return !log_pieces_.empty(); }
 
     // ---- history_view.cpp --------------------------------------------------
     // Takes the baseline, shows the history's tail and starts the tick.
@@ -126,7 +154,22 @@ private:
     // Handles fit, clear and data/step n; false when the line is none of
     // them.
     bool run_window_command(const QStringList& parts);
+    void run_line(const QString& text);
+    // Appends one piece to the log at once.
+    void append_log(const QString& text, bool force_warning);
+    // Writes the next piece waiting, and asks for the one after it.
+    void write_log_piece();
     void run_session_command(const QString& text, const QStringList& parts);
+    // What a listing made off the window's thread left for the log and the
+    // history: its outcome, the log's entry (empty for none) and the output
+    // the history keeps.
+    struct ReadShown {
+        bool ok = true;
+        QString entry;
+        std::string output;
+    };
+    void start_read(const std::string& line);
+    void read_made(const std::string& line, const ReadShown& shown);
     void switch_off();
     void lock_input();
     void unlock_input();
@@ -142,6 +185,17 @@ private:
     bool input_locked_ = false;
     QString input_placeholder_;
     QTimer* input_quiet_ = nullptr;
+
+    struct LogPiece {
+        QString text;
+        bool force_warning = false;
+    };
+    std::deque<LogPiece> log_pieces_;
+
+    std::thread reader_;
+    bool reading_ = false;
+    std::deque<QString> waiting_lines_;
+    std::function<void()> read_hook_;
 };
 
 }  // namespace kelvara::ui::command_line

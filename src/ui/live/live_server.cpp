@@ -103,6 +103,18 @@ core::Value guarded_reply(const Make& make) {
     }
 }
 
+// What is left to do of a call once its reply is made; none when nothing
+// is, or when working it out failed (a record is never worth a reply).
+std::function<void()> finished(const std::function<std::function<void()>(const core::Value&)>& finish,
+                               const core::Value& reply) {
+    if (!finish) return {};
+    try {
+        return finish(reply);
+    } catch (...) {
+        return {};
+    }
+}
+
 std::string reply_line(const core::Value& reply) {
     core::JsonWriteOptions raw;
     raw.ensure_ascii = false;
@@ -123,7 +135,8 @@ std::string env_text(const char* name) { return qEnvironmentVariable(name).toStd
 
 }  // namespace
 
-LiveServer::LiveServer(QObject* parent, Handler handler) : QObject(parent), handler_(std::move(handler)) {
+LiveServer::LiveServer(QObject* parent, Handler handler)
+    : QObject(parent), handler_(std::move(handler)), writer_(std::make_unique<ReplyWriter>()) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     listening_ = listening_allowed() && start_listening();
@@ -138,9 +151,13 @@ LiveServer::~LiveServer() {
     // construction) still gives up the pipe for the next window.
     close();
     if (lock_fd_ >= 0) ::close(lock_fd_);
-    // Its sockets go with it while the requests they gathered still exist.
+    // Its sockets go with it while the requests they gathered and the
+    // writer still exist.
     delete server_;
+    writer_.reset();
 }
+
+std::size_t LiveServer::unwritten_bytes() const { return writer_->unwritten(); }
 
 bool LiveServer::listening_allowed() {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().toLower();
@@ -198,7 +215,15 @@ void LiveServer::accept_connections() {
         }
         pending_[socket] = PendingRequest{};
         socket->setProperty(CALLS_PROPERTY, 0);
-        connect(socket, &QObject::destroyed, this, [this, socket] { pending_.erase(socket); });
+        if (const int id = writer_->open(static_cast<int>(socket->socketDescriptor())); id >= 0)
+            written_by_[socket] = id;
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            pending_.erase(socket);
+            if (const auto at = written_by_.find(socket); at != written_by_.end()) {
+                writer_->release(at->second);
+                written_by_.erase(at);
+            }
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { take_request(socket); });
         // A socket whose call still runs is deleted once it has answered.
         connect(socket, &QLocalSocket::disconnected, socket, [socket] {
@@ -218,9 +243,7 @@ void LiveServer::take_request(QLocalSocket* socket) {
     if (line_bytes > api::MAX_REQUEST_BYTES) {
         pending.refused = true;
         std::string().swap(pending.bytes);
-        const std::string line = reply_line(error_reply(too_large_text()));
-        socket->write(line.data(), static_cast<qint64>(line.size()));
-        socket->flush();
+        send(socket, std::make_shared<const std::string>(reply_line(error_reply(too_large_text()))));
         return;
     }
     // Appended in place: the bytes gathered are never copied again, so a
@@ -256,14 +279,29 @@ void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& 
     if (making_.joinable()) making_.join();
     making_reply_ = true;
     making_for_ = socket;
-    making_ = std::thread([this, make = std::move(answer.make)] {
-        auto line = std::make_shared<const std::string>(reply_line(guarded_reply(make)));
-        QMetaObject::invokeMethod(this, [this, line] { reply_made(line); }, Qt::QueuedConnection);
+    making_ = std::thread([this, make = std::move(answer.make), finish = std::move(answer.finish)] {
+        std::shared_ptr<const std::string> line;
+        std::function<void()> done;
+        {
+            // The reply is made, encoded and let go here, never on the
+            // window's thread.
+            const core::Value reply = guarded_reply(make);
+            done = finished(finish, reply);
+            line = std::make_shared<const std::string>(reply_line(reply));
+        }
+        QMetaObject::invokeMethod(this, [this, line, done] { reply_made(line, done); }, Qt::QueuedConnection);
     });
 }
 
-void LiveServer::reply_made(const std::shared_ptr<const std::string>& line) {
+void LiveServer::reply_made(const std::shared_ptr<const std::string>& line, const std::function<void()>& done) {
     making_reply_ = false;
+    if (done) {
+        try {
+            done();
+        } catch (...) {
+            // What is left of a read (its record) never keeps its reply back.
+        }
+    }
     deliver(std::exchange(making_for_, nullptr), line);
     while (!making_reply_ && !waiting_.empty()) {
         const WaitingCall next = std::move(waiting_.front());
@@ -280,19 +318,31 @@ void LiveServer::deliver(const QPointer<QLocalSocket>& socket, const std::shared
         if (socket->property(CALLS_PROPERTY).toInt() == 0) socket->deleteLater();
         return;
     }
-    socket->write(line->data(), static_cast<qint64>(line->size()));
+    send(socket, line);
+}
+
+void LiveServer::send(QLocalSocket* socket, std::shared_ptr<const std::string> bytes) {
+    if (const auto at = written_by_.find(socket); at != written_by_.end()) {
+        writer_->write(at->second, std::move(bytes));
+        return;
+    }
+    socket->write(bytes->data(), static_cast<qint64>(bytes->size()));
     socket->flush();
 }
 
 std::string LiveServer::answer(const std::string& request) {
     const Answer answer = run_call(request);
-    return answer.make ? reply_line(guarded_reply(answer.make)) : answer.line;
+    if (!answer.make) return answer.line;
+    const core::Value reply = guarded_reply(answer.make);
+    if (const std::function<void()> done = finished(answer.finish, reply)) done();
+    return reply_line(reply);
 }
 
 LiveServer::Answer LiveServer::run_call(const std::string& request) {
-    if (busy_) return {reply_line(error_reply(std::string(BUSY_TEXT))), {}};
+    if (busy_) return {reply_line(error_reply(std::string(BUSY_TEXT))), {}, {}};
     busy_ = true;
     std::function<core::Value()> later;
+    std::function<std::function<void()>(const core::Value&)> finish;
     const core::Value reply = guarded_reply([&]() -> core::Value {
         const core::Value parsed = core::from_json(request);
         if (!parsed.is_map()) throw core::TypeError("the request must be a JSON object");
@@ -304,13 +354,14 @@ LiveServer::Answer LiveServer::run_call(const std::string& request) {
         Reply answered = handler_(tool, args, pid);
         if (auto* made_later = std::get_if<api::mcp::LaterReply>(&answered)) {
             later = std::move(made_later->make);
+            finish = std::move(made_later->finish);
             return core::Value();
         }
         return std::get<core::Value>(std::move(answered));
     });
     busy_ = false;
-    if (later) return {std::string(), std::move(later)};
-    return {reply_line(reply), {}};
+    if (later) return {std::string(), std::move(later), std::move(finish)};
+    return {reply_line(reply), {}, {}};
 }
 
 LiveServer* start_live_server(command_line::WindowLink& window) {

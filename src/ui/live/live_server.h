@@ -3,12 +3,15 @@
 // tool call per connection, on the GUI thread, while it keeps the marker
 // file that tells the server a window listens.
 //
-// A reply that grows with the project (a whole collection's list) is made
+// A reply that grows with the project (a read: a list, a get) is made
 // on a thread of its own from a copy of the project taken when the call
 // ran, while the window goes on serving its user; the calls that reach the
 // pipe meanwhile wait for it and then run in the order they came, so that
 // each sees the effects of those before it as if every call had been
 // answered at once.
+//
+// The replies are written by a ReplyWriter of the server's own, off the
+// window's thread, each connection's in the order they were made.
 //
 // Only a peer of the same user is served. Only one window listens: the
 // first takes a lock beside the socket for as long as it listens, so a
@@ -31,6 +34,7 @@
 
 #include "api/mcp/mcp_tools.h"
 #include "core/base/value.h"
+#include "ui/live/reply_writer.h"
 
 class QByteArray;
 class QLocalServer;
@@ -61,6 +65,8 @@ public:
     bool making_reply() const { return making_reply_; }
     // How many calls wait for it.
     std::size_t waiting_calls() const { return waiting_.size(); }
+    // The reply bytes handed to the writer and not yet written or dropped.
+    std::size_t unwritten_bytes() const;
 
     // Stops listening and removes the marker, when this server listens; a
     // server that never listened leaves the other window's marker alone.
@@ -77,10 +83,12 @@ public:
     std::string answer(const std::string& request);
 
 private:
-    // The reply line of a call, or what makes its reply.
+    // The reply line of a call, or what makes its reply and what is left to
+    // do on the window's thread once it is made.
     struct Answer {
         std::string line;
         std::function<core::Value()> make;
+        std::function<std::function<void()>(const core::Value&)> finish;
     };
     Answer run_call(const std::string& request);
 
@@ -91,9 +99,13 @@ private:
     void serve(const QPointer<QLocalSocket>& socket, const std::string& request);
     // Writes a call's reply line to its socket, unless the client went.
     void deliver(const QPointer<QLocalSocket>& socket, const std::shared_ptr<const std::string>& line);
-    // The reply being made off the window's thread is ready: it is sent and
-    // the calls that waited for it are served.
-    void reply_made(const std::shared_ptr<const std::string>& line);
+    // Hands bytes to the writer for the socket (writes them itself when
+    // the writer has no connection for it).
+    void send(QLocalSocket* socket, std::shared_ptr<const std::string> bytes);
+    // The reply being made off the window's thread is ready: what is left
+    // of its call is done, it is sent and the calls that waited for it are
+    // served.
+    void reply_made(const std::shared_ptr<const std::string>& line, const std::function<void()>& done);
     bool start_listening();
 
     // The request line a socket has sent so far. Past the limit of a request
@@ -111,7 +123,10 @@ private:
     };
 
     Handler handler_;
+    std::unique_ptr<ReplyWriter> writer_;
     std::unordered_map<const QLocalSocket*, PendingRequest> pending_;
+    // Each socket's connection of the writer.
+    std::unordered_map<const QLocalSocket*, int> written_by_;
     // The thread making a reply, the socket it goes to and the calls that
     // came meanwhile, oldest first.
     std::thread making_;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "api/pipe/window_pipe.h"
 #include "core/project/same_saved.h"
 #include "drawing/common/qt_text.h"
+#include "ui/command_line/command_window.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
 #include "ui/document/project_document.h"
@@ -25,6 +27,8 @@
 namespace kelvara::ui::live {
 
 namespace {
+
+using LaterFinish = std::function<std::function<void()>(const core::Value&)>;
 
 std::vector<api::ToolParam> params_of(const api::mcp::ToolInfo& info) {
     std::vector<api::ToolParam> out;
@@ -57,6 +61,42 @@ bool reads_history(const std::string& tool, const core::Map& args) {
     return text.find("history") != std::string::npos || text.find("replay") != std::string::npos;
 }
 
+// What the log shows of a reply: its outcome, error and the text's last
+// lines, as many as the log keeps.
+core::Value shown_of(const core::Value& reply) {
+    core::Map shown;
+    if (!reply.is_map()) return core::Value(std::move(shown));
+    if (const core::Value* ok = reply.get("ok")) shown.set("ok", *ok);
+    if (const core::Value* error = reply.get("error")) shown.set("error", *error);
+    if (const core::Value* text = reply.get("text"); text != nullptr && text->is_text())
+        shown.set("text", command_line::log_tail(text->as_text()));
+    return core::Value(std::move(shown));
+}
+
+// The finish of a read recorded once made, for the window: its record
+// goes to the history after the edits handed on before the call, and the
+// log shows the reply under the call's echo, which went out with the call.
+// What the log shows is worked out where the reply was made.
+LaterFinish finished_read(document::HistoryChannel& history, int number, const std::string& command,
+                          LaterFinish recorded) {
+    document::HistoryChannel* channel = &history;
+    return [channel, number, command, recorded = std::move(recorded)](const core::Value& made) {
+        std::function<void()> record = recorded(made);
+        QStringList entries = detail::log_entries(number, command, shown_of(made));
+        entries.removeFirst();
+        return std::function<void()>([channel, record = std::move(record), entries = std::move(entries)] {
+            std::vector<api::command_history::HeldRecord> records;
+            {
+                api::command_history::Hold hold;
+                if (record) record();
+                records = hold.take();
+            }
+            channel->record_after(records);
+            for (const QString& entry : entries) channel->log(entry);
+        });
+    };
+}
+
 }  // namespace
 
 QStringList detail::log_entries(int number, const std::string& command, const core::Value& reply) {
@@ -77,8 +117,12 @@ QStringList detail::log_entries(int number, const std::string& command, const co
 core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
                             std::int64_t pid) {
     WindowReply reply = run_window_tool_later(window, tool, args, pid);
-    if (auto* later = std::get_if<api::mcp::LaterReply>(&reply)) return later->make();
-    return std::get<core::Value>(std::move(reply));
+    auto* later = std::get_if<api::mcp::LaterReply>(&reply);
+    if (later == nullptr) return std::get<core::Value>(std::move(reply));
+    core::Value made = later->make();
+    if (later->finish)
+        if (const std::function<void()> done = later->finish(made)) done();
+    return made;
 }
 
 WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
@@ -145,12 +189,15 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     const document::ProjectDocument& doc = window.document();
     if (doc.changes() != changes && !core::project::same_saved(before, doc.project())) history.settle();
 
-    // A reply made later is echoed as its head shows it: its outcome and
-    // text are known before its rows are.
-    const auto* later = std::get_if<api::mcp::LaterReply>(&reply);
+    // A reply made later is echoed now: a list as its head shows it (its
+    // outcome and text are known before its rows are), any other read with
+    // its outcome shown once it is made (finished_read).
+    auto* later = std::get_if<api::mcp::LaterReply>(&reply);
     const core::Value& shown = later != nullptr ? later->head : std::get<core::Value>(reply);
     const int number = history.next_command_number();
     for (const QString& entry : detail::log_entries(number, command, shown)) history.log(entry);
+    if (later != nullptr && later->finish)
+        later->finish = finished_read(history, number, command, std::move(later->finish));
     return reply;
 }
 

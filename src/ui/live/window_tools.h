@@ -26,10 +26,12 @@ namespace kelvara::ui::live {
 core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
                             std::int64_t pid);
 
-// The same, except that a reply which grows with the project (a whole
-// collection's list) is left to be made off the window's thread: the call
-// is checked, recorded and echoed now, and the reply made later from the
-// project as it stood now.
+// The same, except that a reply which grows with the project (a read: a
+// whole collection's list, a get, a text command's list) is left to be
+// made off the window's thread: the call is checked and echoed now, and
+// the reply made later from the project as it stood now. A list is
+// recorded now; any other read once made, by the finish of the reply,
+// which then also shows it in the log under its echo.
 using WindowReply = std::variant<core::Value, api::mcp::LaterReply>;
 WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
                                   std::int64_t pid);

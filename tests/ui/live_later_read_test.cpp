@@ -1,0 +1,350 @@
+// The reads whose replies grow with the project, made off the window's
+// thread: an assistant's get and text command list through the pipe, and a
+// list typed in the Command Line. Each answers and is recorded as the
+// headless tool answers it; the window serves its events while one is
+// made, held at a gate; the calls and lines after it keep their order; a
+// client that leaves mid-reply leaves the window serving.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "api/history/command_history.h"
+#include "api/mcp/mcp_tools.h"
+#include "api/pipe/window_pipe.h"
+#include "api/session/session.h"
+#include "core/base/json.h"
+#include "core/base/utf8.h"
+#include "support/load_test_levels.h"
+#include "ui/command_line/command_window.h"
+#include "ui/common/dialogs.h"
+#include "ui/live/live_server.h"
+#include "ui/live/reply_writer.h"
+#include "ui/live/window_tools.h"
+#include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
+
+namespace kelvara::ui::live {
+namespace {
+
+using test::ScopedEnv;
+
+class NoHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override { return 0; }
+    QMessageBox::StandardButton show_message(const common::MessageRequest&) override { return QMessageBox::No; }
+};
+
+// Where a read waits until the test lets it on.
+class ReadGate {
+public:
+    void open() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    void pass() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+// Turns the event loop until done() holds (20 s at most, a bound against a
+// hang, never a measure).
+void turn_until(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::string read_reply_of(QLocalSocket& socket) {
+    QByteArray got;
+    turn_until([&] {
+        got += socket.readAll();
+        return got.endsWith('\n');
+    });
+    return got.toStdString();
+}
+
+std::string pipe_line(const core::Value& reply) {
+    core::JsonWriteOptions raw;
+    raw.ensure_ascii = false;
+    return core::to_json(reply, raw) + "\n";
+}
+
+struct Read {
+    const char* tool;
+    core::Map args;
+};
+
+// The reads made later, among them failing ones.
+std::vector<Read> later_reads() {
+    return {
+        {"kelvara_model", {{"action", "get"}, {"target", "load_test.points"}}},
+        {"kelvara_model", {{"action", " GET "}, {"target", "layers"}}},
+        {"kelvara_model", {{"action", "get"}, {"target", "options.units"}}},
+        {"kelvara_model", {{"action", "get"}, {"target", "nothing.here"}}},
+        {"kelvara_command", {{"command", "list loadtest"}}},
+        {"kelvara_command", {{"command", "LS layers"}}},
+        {"kelvara_command", {{"command", "list nothing"}}},
+    };
+}
+
+// A window on a load test of 40 levels beside 60 layers whose names are
+// not ASCII: histories cut inside a level and after many short rows.
+class LaterReadTest : public ::testing::Test {
+protected:
+    LaterReadTest() {
+        core::Project p = api::Session::blank("SI");
+        kelvara::testing::add_load_test_levels(p, 40);
+        const core::Layer first = p.layers.front();
+        p.layers.clear();
+        for (int i = 0; i < 60; ++i) {
+            core::Layer layer = first;
+            layer.name = "Kerros \u00e4\u00f6 \u2014 " + std::to_string(i + 1);
+            p.layers.push_back(layer);
+        }
+        win.document().replace(std::move(p));
+        win.document().history().renew_base();
+    }
+
+    // The tool's reply and record, headless on a copy of the project: what
+    // the window answered when it made these reads on its thread.
+    std::pair<core::Value, std::string> headless(const Read& read) {
+        api::Session session{core::Project(win.document().project())};
+        const api::mcp::SessionSwap swap(session);
+        api::command_history::Hold hold;
+        core::Value reply = api::mcp::call_tool(read.tool, read.args);
+        const std::vector<api::command_history::HeldRecord> records = hold.take();
+        const std::string out = records.size() == 1 ? records[0].output : "no record";
+        return {std::move(reply), std::string(core::first_chars(out, api::command_history::MAX_OUTPUT))};
+    }
+
+    core::Value last_record() {
+        win.document().history().sync(true);
+        const core::List records = api::command_history::read().records;
+        return records.empty() ? core::Value() : records.back();
+    }
+
+    // A server whose reads wait at `gate` before they are made.
+    std::unique_ptr<LiveServer> gated_server(ReadGate& gate) {
+        return std::make_unique<LiveServer>(nullptr, [this, &gate](const std::string& tool, const core::Map& args,
+                                                                   std::int64_t pid) {
+            WindowReply reply = run_window_tool_later(win.services(), tool, args, pid);
+            if (auto* later = std::get_if<api::mcp::LaterReply>(&reply))
+                later->make = [&gate, make = later->make] {
+                    gate.pass();
+                    return make();
+                };
+            return reply;
+        });
+    }
+
+    static void send(QLocalSocket& socket, const std::string& tool, const core::Map& args) {
+        socket.connectToServer(QString::fromStdString(api::socket_path()));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        const std::string line = api::pipe_request(tool, args, 0);
+        socket.write(line.data(), static_cast<qint64>(line.size()));
+        socket.flush();
+    }
+
+    QTemporaryDir dir;
+    ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
+    ScopedEnv history{"KELVARA_SETTINGS_DIR", dir.path().toUtf8()};
+    NoHost user;
+    common::ScopedDialogHost scoped{user};
+    main_window::MainWindow win;
+    // The tests' servers listen on a pipe of their own, named only after
+    // the window (whose own server then does not listen) is made.
+    QTemporaryDir run;
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", run.path().toUtf8()};
+    ScopedEnv pipe{"KELVARA_MCP_PIPE", "kelvara-later-read-test"};
+};
+
+TEST_F(LaterReadTest, EachReadIsAnsweredAndRecordedAsTheToolAnswersItHeadless) {
+    for (const Read& read : later_reads()) {
+        const std::string shown = core::to_json(core::Value(read.args));
+        const auto [expected, expected_output] = headless(read);
+        WindowReply reply = run_window_tool_later(win.services(), read.tool, read.args, 0);
+        auto* later = std::get_if<api::mcp::LaterReply>(&reply);
+        ASSERT_NE(later, nullptr) << shown;
+        const core::Value made = later->make();
+        EXPECT_EQ(pipe_line(made), pipe_line(expected)) << shown;
+        ASSERT_TRUE(later->finish) << shown;
+        later->finish(made)();
+        const core::Value record = last_record();
+        ASSERT_TRUE(record.is_map()) << shown;
+        EXPECT_EQ(record.get("out")->as_text(), expected_output) << shown;
+        EXPECT_EQ(core::truthy(*record.get("ok")), core::truthy(*expected.get("ok"))) << shown;
+    }
+}
+
+// Each read of the layers through the pipe, held at the gate: the window
+// serves a posted event and its user's edit of a layer meanwhile, the call
+// after it waits; then the read arrives as it stood before the edit, and
+// the call after it sees the edit.
+TEST_F(LaterReadTest, TheWindowServesOnWhileAReadIsMadeAndTheCallAfterItWaits) {
+    for (const Read& read : {later_reads()[1], later_reads()[5]}) {
+        const std::string shown = core::to_json(core::Value(read.args));
+        const std::string name = "edited while read " + std::to_string(win.document().changes());
+        const auto [expected, expected_output] = headless(read);
+        ReadGate gate;
+        const std::unique_ptr<LiveServer> server = gated_server(gate);
+        ASSERT_TRUE(server->listening());
+        QLocalSocket reading, after;
+        send(reading, read.tool, read.args);
+        turn_until([&] { return server->making_reply(); });
+        ASSERT_TRUE(server->making_reply()) << shown;
+
+        bool pinged = false;
+        QTimer::singleShot(0, &win, [&] { pinged = true; });
+        win.document().project_for_change().layers[0].name = name;
+        send(after, "kelvara_model", {{"action", "get"}, {"target", "layers[1].name"}});
+        turn_until([&] { return pinged && server->waiting_calls() == 1; });
+        EXPECT_TRUE(pinged) << shown;
+        EXPECT_EQ(server->waiting_calls(), 1u) << shown;
+        EXPECT_TRUE(server->making_reply()) << "the read is still held: " << shown;
+
+        gate.open();
+        EXPECT_EQ(read_reply_of(reading), pipe_line(expected)) << shown;
+        const core::Value seen = core::from_json(read_reply_of(after));
+        ASSERT_TRUE(seen.is_map()) << shown;
+        EXPECT_EQ(seen.get("value")->as_text(), name) << shown;
+        // The read's record comes before the call's after it.
+        win.document().history().sync(true);
+        win.document().history().settle();
+        const core::List records = api::command_history::read().records;
+        std::size_t after_at = records.size();
+        while (after_at > 0 && records[after_at - 1].get("cmd")->as_text().find("layers[1].name") == std::string::npos)
+            --after_at;
+        ASSERT_GT(after_at, 0u) << shown;
+        bool read_before = false;
+        for (std::size_t i = 0; i + 1 < after_at; ++i)
+            read_before = read_before || records[i].get("out")->as_text() == expected_output;
+        EXPECT_TRUE(read_before) << shown;
+    }
+}
+
+// A list typed in the Command Line, held at the gate: the window serves a
+// posted event, a line typed meanwhile waits; then the list is shown and
+// recorded as the command gives it, and the waiting line runs after it.
+TEST_F(LaterReadTest, ATypedListIsMadeOffTheWindowThreadAndTheLinesAfterItKeepTheirOrder) {
+    command_line::CommandWindow& cw = *win.command_window();
+    cw.history_timer()->stop();
+    const api::Reply expected = api::Session{core::Project(win.document().project())}.command("list layers");
+    ASSERT_TRUE(expected.ok);
+    ReadGate gate;
+    cw.set_read_hook([&gate] { gate.pass(); });
+    cw.input()->setText(QStringLiteral("clear"));
+    cw.enter_line();
+    cw.input()->setText(QStringLiteral("list layers"));
+    cw.enter_line();
+    ASSERT_TRUE(cw.reading());
+
+    bool pinged = false;
+    QTimer::singleShot(0, &win, [&] { pinged = true; });
+    cw.input()->setText(QStringLiteral("get options.units"));
+    cw.enter_line();
+    turn_until([&] { return pinged; });
+    EXPECT_TRUE(pinged);
+    EXPECT_TRUE(cw.reading());
+    EXPECT_EQ(cw.waiting_lines(), 1u);
+
+    gate.open();
+    turn_until([&] { return !cw.reading() && cw.waiting_lines() == 0; });
+    EXPECT_EQ(cw.log()->toPlainText().toStdString(),
+              "0001> list layers\n" + expected.text + "\n0002> get options.units\n\"SI\"");
+    const core::List records = api::command_history::read().records;
+    ASSERT_GE(records.size(), 2u);
+    const core::Value& listed = records[records.size() - 2];
+    EXPECT_EQ(listed.get("cmd")->as_text(), "list layers");
+    EXPECT_EQ(listed.get("out")->as_text(), core::first_chars(expected.text, api::command_history::MAX_OUTPUT));
+    EXPECT_EQ(records.back().get("cmd")->as_text(), "get options.units");
+}
+
+// A client that leaves while its long reply is being written: the writer
+// drops the rest, and the window answers the next call.
+TEST_F(LaterReadTest, AClientLeavingMidReplyLeavesTheWindowServing) {
+    core::Project longer = win.document().project();
+    kelvara::testing::add_load_test_levels(longer, 2000);
+    win.document().replace(std::move(longer));
+    win.document().history().renew_base();
+    LiveServer server(nullptr, [this](const std::string& tool, const core::Map& args, std::int64_t pid) {
+        return run_window_tool_later(win.services(), tool, args, pid);
+    });
+    ASSERT_TRUE(server.listening());
+    {
+        QLocalSocket leaving;
+        send(leaving, "kelvara_model", {{"action", "list"}, {"target", "loadtest"}});
+        QByteArray got;
+        turn_until([&] {
+            got += leaving.readAll();
+            return got.size() > 0 && server.unwritten_bytes() > 0;
+        });
+        ASSERT_GT(server.unwritten_bytes(), 0u) << "the reply is still being written";
+        leaving.abort();
+    }
+    turn_until([&] { return server.unwritten_bytes() == 0; });
+    EXPECT_EQ(server.unwritten_bytes(), 0u);
+    QLocalSocket next;
+    send(next, "kelvara_model", {{"action", "get"}, {"target", "options.units"}});
+    const core::Value reply = core::from_json(read_reply_of(next));
+    ASSERT_TRUE(reply.is_map());
+    EXPECT_EQ(reply.get("value")->as_text(), "SI");
+}
+
+// The writer on its own: the pieces of one connection arrive whole and in
+// order; a peer that leaves ends its writes without a signal.
+TEST(ReplyWriter, WritesEachConnectionsPiecesInOrderAndDropsTheRestWhenThePeerLeaves) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    ReplyWriter writer;
+    ASSERT_TRUE(writer.ready());
+    const int id = writer.open(ends[0]);
+    ASSERT_GE(id, 0);
+    const std::string first(3 << 20, 'a'), second = "second\n";
+    writer.write(id, std::make_shared<const std::string>(first));
+    writer.write(id, std::make_shared<const std::string>(second));
+    std::string got;
+    char chunk[65536];
+    while (got.size() < first.size() + second.size()) {
+        const ssize_t n = ::recv(ends[1], chunk, sizeof chunk, 0);
+        ASSERT_GT(n, 0);
+        got.append(chunk, static_cast<std::size_t>(n));
+    }
+    EXPECT_TRUE(got == first + second);
+
+    writer.write(id, std::make_shared<const std::string>(std::string(16 << 20, 'b')));
+    ASSERT_GT(::recv(ends[1], chunk, sizeof chunk, 0), 0);
+    ::close(ends[1]);
+    // The writer's own descriptor keeps the connection while it writes.
+    ::close(ends[0]);
+    turn_until([&] { return writer.unwritten() == 0; });
+    EXPECT_EQ(writer.unwritten(), 0u);
+    writer.release(id);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::live
