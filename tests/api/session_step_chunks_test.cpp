@@ -75,14 +75,14 @@ void expect_steps_hold_their_chunks(const core::Project& start, bool judged) {
     }
 }
 
-core::Project with_levels(int levels) {
+core::Project project_of_levels(int levels) {
     core::Project p;
     kelvara::testing::add_load_test_levels(p, levels);
     return p;
 }
 
 TEST(StepChunks, ALevelAddedDeletedOrEditedAmongJudgedLevelsHoldsItsChunk) {
-    const core::Project start = with_levels(30000);
+    const core::Project start = project_of_levels(30000);
     start.load_test.points.mark_checked();
     expect_steps_hold_their_chunks(start, true);
 }
@@ -91,7 +91,7 @@ TEST(StepChunks, ALevelAddedDeletedOrEditedAmongJudgedLevelsHoldsItsChunk) {
 // the first change that reaches them: the rebuilt list gives way to the
 // chunks it has alike with the list it replaces.
 TEST(StepChunks, ALevelAddedDeletedOrEditedAmongLevelsNeverJudgedHoldsItsChunk) {
-    expect_steps_hold_their_chunks(with_levels(700), false);
+    expect_steps_hold_their_chunks(project_of_levels(700), false);
 }
 
 }  // namespace

@@ -7,18 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
@@ -39,6 +35,7 @@
 #include "ui/live/reply_writer.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
+#include "live_later_support.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::live {
@@ -46,53 +43,11 @@ namespace {
 
 using test::ScopedEnv;
 
-class NoHost : public common::DialogHost {
-public:
-    int exec_dialog(QDialog&) override { return 0; }
-    QMessageBox::StandardButton show_message(const common::MessageRequest&) override { return QMessageBox::No; }
-};
-
-// Where a read waits until the test lets it on.
-class ReadGate {
-public:
-    void open() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-    void pass() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
-// Turns the event loop until done() holds (20 s at most, a bound against a
-// hang, never a measure).
-void turn_until(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-std::string read_reply_of(QLocalSocket& socket) {
-    QByteArray got;
-    turn_until([&] {
-        got += socket.readAll();
-        return got.endsWith('\n');
-    });
-    return got.toStdString();
-}
-
-std::string pipe_line(const core::Value& reply) {
-    core::JsonWriteOptions raw;
-    raw.ensure_ascii = false;
-    return core::to_json(reply, raw) + "\n";
-}
+using later::DecliningHost;
+using later::Gate;
+using later::line_of;
+using later::turn_loop_until;
+using later::whole_reply_of;
 
 struct Read {
     const char* tool;
@@ -149,7 +104,7 @@ protected:
     }
 
     // A server whose reads wait at `gate` before they are made.
-    std::unique_ptr<LiveServer> gated_server(ReadGate& gate) {
+    std::unique_ptr<LiveServer> gated_server(Gate& gate) {
         return std::make_unique<LiveServer>(nullptr, [this, &gate](const std::string& tool, const core::Map& args,
                                                                    std::int64_t pid) {
             WindowReply reply = run_window_tool_later(win.services(), tool, args, pid);
@@ -173,7 +128,7 @@ protected:
     QTemporaryDir dir;
     ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
     ScopedEnv history{"KELVARA_SETTINGS_DIR", dir.path().toUtf8()};
-    NoHost user;
+    DecliningHost user;
     common::ScopedDialogHost scoped{user};
     main_window::MainWindow win;
     // The tests' servers listen on a pipe of their own, named only after
@@ -191,7 +146,7 @@ TEST_F(LaterReadTest, EachReadIsAnsweredAndRecordedAsTheToolAnswersItHeadless) {
         auto* later = std::get_if<api::mcp::LaterReply>(&reply);
         ASSERT_NE(later, nullptr) << shown;
         const core::Value made = later->make();
-        EXPECT_EQ(pipe_line(made), pipe_line(expected)) << shown;
+        EXPECT_EQ(line_of(made), line_of(expected)) << shown;
         ASSERT_TRUE(later->finish) << shown;
         later->finish(made)();
         const core::Value record = last_record();
@@ -210,26 +165,26 @@ TEST_F(LaterReadTest, TheWindowServesOnWhileAReadIsMadeAndTheCallAfterItWaits) {
         const std::string shown = core::to_json(core::Value(read.args));
         const std::string name = "edited while read " + std::to_string(win.document().changes());
         const auto [expected, expected_output] = headless(read);
-        ReadGate gate;
+        Gate gate;
         const std::unique_ptr<LiveServer> server = gated_server(gate);
         ASSERT_TRUE(server->listening());
         QLocalSocket reading, after;
         send(reading, read.tool, read.args);
-        turn_until([&] { return server->making_reply(); });
+        turn_loop_until([&] { return server->making_reply(); });
         ASSERT_TRUE(server->making_reply()) << shown;
 
         bool pinged = false;
         QTimer::singleShot(0, &win, [&] { pinged = true; });
         win.document().project_for_change().layers[0].name = name;
         send(after, "kelvara_model", {{"action", "get"}, {"target", "layers[1].name"}});
-        turn_until([&] { return pinged && server->waiting_calls() == 1; });
+        turn_loop_until([&] { return pinged && server->waiting_calls() == 1; });
         EXPECT_TRUE(pinged) << shown;
         EXPECT_EQ(server->waiting_calls(), 1u) << shown;
         EXPECT_TRUE(server->making_reply()) << "the read is still held: " << shown;
 
         gate.open();
-        EXPECT_EQ(read_reply_of(reading), pipe_line(expected)) << shown;
-        const core::Value seen = core::from_json(read_reply_of(after));
+        EXPECT_EQ(whole_reply_of(reading), line_of(expected)) << shown;
+        const core::Value seen = core::from_json(whole_reply_of(after));
         ASSERT_TRUE(seen.is_map()) << shown;
         EXPECT_EQ(seen.get("value")->as_text(), name) << shown;
         // The read's record comes before the call's after it.
@@ -255,7 +210,7 @@ TEST_F(LaterReadTest, ATypedListIsMadeOffTheWindowThreadAndTheLinesAfterItKeepTh
     cw.history_timer()->stop();
     const api::Reply expected = api::Session{core::Project(win.document().project())}.command("list layers");
     ASSERT_TRUE(expected.ok);
-    ReadGate gate;
+    Gate gate;
     cw.set_read_hook([&gate] { gate.pass(); });
     cw.input()->setText(QStringLiteral("clear"));
     cw.enter_line();
@@ -267,13 +222,13 @@ TEST_F(LaterReadTest, ATypedListIsMadeOffTheWindowThreadAndTheLinesAfterItKeepTh
     QTimer::singleShot(0, &win, [&] { pinged = true; });
     cw.input()->setText(QStringLiteral("get options.units"));
     cw.enter_line();
-    turn_until([&] { return pinged; });
+    turn_loop_until([&] { return pinged; });
     EXPECT_TRUE(pinged);
     EXPECT_TRUE(cw.reading());
     EXPECT_EQ(cw.waiting_lines(), 1u);
 
     gate.open();
-    turn_until([&] { return !cw.reading() && cw.waiting_lines() == 0; });
+    turn_loop_until([&] { return !cw.reading() && cw.waiting_lines() == 0; });
     EXPECT_EQ(cw.log()->toPlainText().toStdString(),
               "0001> list layers\n" + expected.text + "\n0002> get options.units\n\"SI\"");
     const core::List records = api::command_history::read().records;
@@ -299,18 +254,18 @@ TEST_F(LaterReadTest, AClientLeavingMidReplyLeavesTheWindowServing) {
         QLocalSocket leaving;
         send(leaving, "kelvara_model", {{"action", "list"}, {"target", "loadtest"}});
         QByteArray got;
-        turn_until([&] {
+        turn_loop_until([&] {
             got += leaving.readAll();
             return got.size() > 0 && server.unwritten_bytes() > 0;
         });
         ASSERT_GT(server.unwritten_bytes(), 0u) << "the reply is still being written";
         leaving.abort();
     }
-    turn_until([&] { return server.unwritten_bytes() == 0; });
+    turn_loop_until([&] { return server.unwritten_bytes() == 0; });
     EXPECT_EQ(server.unwritten_bytes(), 0u);
     QLocalSocket next;
     send(next, "kelvara_model", {{"action", "get"}, {"target", "options.units"}});
-    const core::Value reply = core::from_json(read_reply_of(next));
+    const core::Value reply = core::from_json(whole_reply_of(next));
     ASSERT_TRUE(reply.is_map());
     EXPECT_EQ(reply.get("value")->as_text(), "SI");
 }
@@ -341,7 +296,7 @@ TEST(ReplyWriter, WritesEachConnectionsPiecesInOrderAndDropsTheRestWhenThePeerLe
     ::close(ends[1]);
     // The writer's own descriptor keeps the connection while it writes.
     ::close(ends[0]);
-    turn_until([&] { return writer.unwritten() == 0; });
+    turn_loop_until([&] { return writer.unwritten() == 0; });
     EXPECT_EQ(writer.unwritten(), 0u);
     writer.release(id);
 }

@@ -2,17 +2,13 @@
 // the window's thread from the project as it stood when the call came,
 // while the window serves its own events, and answered as the tool answers
 // it headless, in the reply and in the history.
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +26,7 @@
 #include "ui/live/live_server.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
+#include "live_later_support.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::live {
@@ -37,54 +34,11 @@ namespace {
 
 using test::ScopedEnv;
 
-class DecliningHost : public common::DialogHost {
-public:
-    int exec_dialog(QDialog&) override { return 0; }
-    QMessageBox::StandardButton show_message(const common::MessageRequest&) override { return QMessageBox::No; }
-};
-
-// Where the thread making a reply waits until the test lets it on.
-class Gate {
-public:
-    void open() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-    void pass() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
-// Turns the event loop, as the window's own loop does, until done() holds
-// (20 s at most).
-void turn_loop_until(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-std::string whole_reply_of(QLocalSocket& socket) {
-    QByteArray got;
-    turn_loop_until([&] {
-        got += socket.readAll();
-        return got.endsWith('\n');
-    });
-    return got.toStdString();
-}
-
-// The reply line as the pipe writes it.
-std::string line_of(const core::Value& reply) {
-    core::JsonWriteOptions raw;
-    raw.ensure_ascii = false;
-    return core::to_json(reply, raw) + "\n";
-}
+using later::DecliningHost;
+using later::Gate;
+using later::line_of;
+using later::turn_loop_until;
+using later::whole_reply_of;
 
 core::Map list_args(const std::string& target) { return {{"action", "list"}, {"target", target}}; }
 

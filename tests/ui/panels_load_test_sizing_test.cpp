@@ -45,7 +45,7 @@ protected:
         testing::add_load_test_levels(p, levels());
         // One profile column, as on the narrow test screen both would not fit.
         p.load_test.has_deflection = false;
-        p.load_test.points.edit().back().x = WIDE_SHEAR;
+        p.load_test.points.edit(p.load_test.points.size() - 1).x = WIDE_SHEAR;
         win.document().replace(p);
         win.refresh_all_from_project();
         settle();

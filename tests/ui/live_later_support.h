@@ -1,0 +1,70 @@
+// What the tests of the replies made off the window's thread share: a host
+// that declines every question, a gate where the thread making a reply
+// waits until the test lets it on, the event loop turned as the window's
+// own loop turns it, and the reply read whole.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalSocket>
+
+#include "core/base/json.h"
+#include "ui/common/dialogs.h"
+
+namespace kelvara::ui::live::later {
+
+class DecliningHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override { return 0; }
+    QMessageBox::StandardButton show_message(const common::MessageRequest&) override { return QMessageBox::No; }
+};
+
+class Gate {
+public:
+    void open() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    void pass() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+// Until done() holds, 20 s at most: a bound against a hang, never a measure.
+inline void turn_loop_until(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+inline std::string whole_reply_of(QLocalSocket& socket) {
+    QByteArray got;
+    turn_loop_until([&] {
+        got += socket.readAll();
+        return got.endsWith('\n');
+    });
+    return got.toStdString();
+}
+
+// The reply line as the pipe writes it.
+inline std::string line_of(const core::Value& reply) {
+    core::JsonWriteOptions raw;
+    raw.ensure_ascii = false;
+    return core::to_json(reply, raw) + "\n";
+}
+
+}  // namespace kelvara::ui::live::later
