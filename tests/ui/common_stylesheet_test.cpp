@@ -158,7 +158,7 @@ TEST(CommonStylesheet, ChangingOneKeyChangesExactlyTheRulesThatNameIt) {
     EXPECT_GT(changed, 10);
 }
 
-class CommonStyledDialog : public testing::Test {
+class CommonStyledDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         dialog.setStyleSheet(build_qss(light_palette()));
