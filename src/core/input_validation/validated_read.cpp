@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/input_validation/input_check.h"
@@ -24,6 +26,8 @@ using Levels = decltype(LoadTest::points);
 // Levels judged at once beside the rest of the project when their maps
 // must be judged.
 constexpr std::size_t LEVELS_JUDGED_AT_ONCE = 256;
+// Levels judged on their records by one thread at the least.
+constexpr std::size_t LEVELS_A_PART_AT_LEAST = 2048;
 
 // Whether `part`, the rest of a project with some of its levels, reads back
 // as it stands.
@@ -51,15 +55,50 @@ bool judged_on_records(const RecordInfo& cls) {
     return true;
 }
 
+// Whether the record form accepts the levels from `from` to `to`.
+bool records_accepted(const Levels& levels, std::size_t from, std::size_t to) noexcept {
+    try {
+        LoadTest holder;
+        if (from == 0 && to == levels.size()) {
+            holder.points = levels;
+        } else {
+            for (std::size_t k = from; k < to; ++k) holder.points.push_back(levels[k]);
+        }
+        return input_errors(holder).empty();
+    } catch (const std::exception&) {
+        // Not judged: the whole project's check judges them.
+        return false;
+    }
+}
+
+// The record form on the levels, in parts judged side by side where there
+// are thousands: the levels of a large load test hold millions of numbers,
+// and the command that waits for them may be the window's.
+bool records_accepted(const Levels& levels) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts =
+        std::clamp<std::size_t>(levels.size() / LEVELS_A_PART_AT_LEAST, 1, std::min<std::size_t>(cores, 8));
+    const auto from = [&](std::size_t part) { return levels.size() * part / parts; };
+    std::vector<char> accepted(parts, 0);
+    std::vector<std::thread> beside;
+    for (std::size_t part = 1; part < parts; ++part) {
+        const auto judge = [&, part] { accepted[part] = records_accepted(levels, from(part), from(part + 1)); };
+        try {
+            beside.emplace_back(judge);
+        } catch (const std::system_error&) {
+            judge();
+        }
+    }
+    accepted[0] = records_accepted(levels, 0, from(1));
+    for (std::thread& t : beside) t.join();
+    return std::all_of(accepted.begin(), accepted.end(), [](char ok) { return ok != 0; });
+}
+
 // Whether `levels` read back beside the rest of a project that reads back
 // (`rest`): a level's rules look at that level alone.
 bool levels_read_back(const Project& rest, const Levels& levels) {
     static const bool on_records = judged_on_records(Reflect<LoadTestLevel>::info());
-    if (on_records) {
-        LoadTest holder;
-        holder.points = levels;
-        return input_errors(holder).empty();
-    }
+    if (on_records) return records_accepted(levels);
     Project part = rest;
     for (std::size_t from = 0; from < levels.size(); from += LEVELS_JUDGED_AT_ONCE) {
         const std::size_t to = std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE);

@@ -81,6 +81,30 @@ TEST(JudgedLevels, TheRestOfTheProjectIsReadBackOnceHoweverManyLevels) {
     }
 }
 
+// Thousands of levels are judged in parts side by side: a fault in any part,
+// at either end of one, refuses the whole list.
+TEST(JudgedLevels, ManyLevelsAreRefusedWhereverAFaultLies) {
+    constexpr std::size_t MANY = 4 * 2048 + 5;
+    Project valid;
+    kelvara::testing::add_load_test_levels(valid, static_cast<int>(MANY));
+    const struct {
+        const char* what;
+        std::size_t level;
+    } cases[] = {
+        {"the first level", 0},       {"before the middle", MANY / 2 - 1}, {"the middle", MANY / 2},
+        {"a quarter on", MANY / 4},   {"three quarters on", MANY * 3 / 4}, {"the last level", MANY - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project p = valid;
+        p.load_test.points.edit(c.level).deflection.edit(39).y = INF;
+        EXPECT_FALSE(judge_levels(p));
+        EXPECT_FALSE(p.load_test.points.checked());
+    }
+    EXPECT_TRUE(judge_levels(valid));
+    EXPECT_TRUE(valid.load_test.points.checked());
+}
+
 TEST(JudgedLevels, AnEditOfSomeLevelsIsJudgedOnThoseAlone) {
     using Edit = std::function<std::vector<std::size_t>(Project&)>;
     const auto level = [](Project& p, std::size_t k) -> LoadTestLevel& { return p.load_test.points.edit(k); };
