@@ -81,6 +81,8 @@ bool records_accepted(const Levels& levels) {
     const auto from = [&](std::size_t part) { return levels.size() * part / parts; };
     std::vector<char> accepted(parts, 0);
     std::vector<std::thread> beside;
+    // Room for them all first: a thread started must be joined.
+    beside.reserve(parts);
     for (std::size_t part = 1; part < parts; ++part) {
         const auto judge = [&, part] { accepted[part] = records_accepted(levels, from(part), from(part + 1)); };
         try {
@@ -152,7 +154,8 @@ void require_reopenable(const Value& project_map) {
 bool judge_levels(const Project& p) {
     const auto& levels = p.load_test.points;
     if (levels.checked()) return true;
-    if (!rest_and_levels_read_back(p, levels)) return false;
+    // No level, nothing to judge: the rest is the whole check's business.
+    if (!levels.empty() && !rest_and_levels_read_back(p, levels)) return false;
     levels.mark_checked();
     return true;
 }
