@@ -229,6 +229,36 @@ TEST(UnjudgedLevelsRefused, AreRefusedInTheWholeChecksWords) {
     }
 }
 
+// Thousands of levels never judged, a fault among them at either end or in
+// the middle, or in the rest of the project: the first change is refused
+// as the whole check refuses it, in its words.
+TEST(UnjudgedLevelsRefused, AmongThousandsAreRefusedInTheWholeChecksWords) {
+    constexpr int THOUSANDS = 4 * 2048 + 5;
+    const auto level = [](core::Project& p, std::size_t k) -> core::LoadTestLevel& {
+        return p.load_test.points.edit(k);
+    };
+    const FaultCase faults[] = {
+        {"the first level", [&](core::Project& p) { level(p, 0).x = INF; }},
+        {"a level in the middle", [&](core::Project& p) { level(p, THOUSANDS / 2).moment.edit(39).y = -INF; }},
+        {"the last level", [&](core::Project& p) { level(p, THOUSANDS - 1).deflection.edit(0).x = INF; }},
+        {"the rest of the project", [](core::Project& p) { p.options.deflection_limit = INF; }},
+    };
+    for (const FaultCase& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        UnjudgedSession first(THOUSANDS);
+        UnjudgedSession whole(THOUSANDS);
+        fault.spoil(first.project());
+        fault.spoil(whole.project());
+        const Reply quick = first.command("set options.n_increments 12");
+        const Reply slow = whole_way(whole, "set options.n_increments 12");
+        EXPECT_FALSE(slow.ok);
+        EXPECT_EQ(quick.ok, slow.ok);
+        EXPECT_EQ(quick.text, slow.text);
+        EXPECT_FALSE(first.project().load_test.points.checked());
+        EXPECT_EQ(first.undo_count(), 0u);
+    }
+}
+
 // A level that is not valid is refused by name, wherever it lies among the
 // levels never judged.
 TEST(UnjudgedLevelsRefused, NameTheLevelThatIsNotValid) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/base/errors.h"
@@ -142,6 +143,34 @@ public:
     }
 
 private:
+    // What the walk asks of a record class at each of its records, looked
+    // up once a walk: a large project holds millions of records of a few
+    // classes.
+    struct ClassFacts {
+        const std::vector<SchemaField>* schema = nullptr;
+        const ParamRegistry* registry = nullptr;
+        bool code_fields = false;
+        // The places in `schema` of the fields the walk looks at: not the
+        // private ones, nor the extra values.
+        std::vector<std::size_t> walked;
+    };
+
+    const ClassFacts& facts(const RecordInfo& cls) {
+        if (last_class_ == &cls) return *last_facts_;
+        auto [it, fresh] = facts_.try_emplace(&cls);
+        if (fresh) {
+            ClassFacts& f = it->second;
+            f = ClassFacts{&detail::schema_fields(cls), param_registry_for(cls), has_code_fields(cls), {}};
+            for (std::size_t i = 0; i < f.schema->size(); ++i) {
+                const std::string& name = (*f.schema)[i].name;
+                if (!name.empty() && name[0] != '_' && name != "extra") f.walked.push_back(i);
+            }
+        }
+        last_class_ = &cls;
+        last_facts_ = &it->second;
+        return it->second;
+    }
+
     // The generic finite-number check of nested data.
     void finite_tree(const Value& v, const std::string& path) { finite_tree_errors(v, path, sink()); }
     void finite_tree(const Map* map, const List* list, const std::string& path) {
@@ -160,7 +189,7 @@ private:
             error(path, whole ? "a finite whole number is required" : "a finite number is required");
             return;
         }
-        if (owner)
+        if (owner && facts(*owner).code_fields)
             if (auto msg = code_error(*owner, key, *v)) error(path, *msg);
     }
 
@@ -181,7 +210,8 @@ private:
     }
 
     void visit_record(const Node& n, const RecordInfo& cls, const Place& path) {
-        const std::vector<SchemaField>& schema = detail::schema_fields(cls);
+        const ClassFacts& known = facts(cls);
+        const std::vector<SchemaField>& schema = *known.schema;
         // Plain data: a map of fields, or the field values by position.
         const Map* map = nullptr;
         const List* positional = nullptr;
@@ -218,9 +248,8 @@ private:
             return nullptr;
         };
 
-        for (std::size_t i = 0; i < schema.size(); ++i) {
+        for (const std::size_t i : known.walked) {
             const SchemaField& f = schema[i];
-            if (f.name.empty() || f.name[0] == '_' || f.name == "extra") continue;
             const Place fpath(path, f.name);
             if (!rec) {
                 if (const Value* fv = lookup(i)) visit(data(*fv), f.type, fpath, f.name, &cls);
@@ -244,7 +273,7 @@ private:
             }
         }
 
-        const ParamRegistry* reg = param_registry_for(cls);
+        const ParamRegistry* reg = known.registry;
         if (!reg) return;
         if (rec) {
             auto get = [&](const char* name) {
@@ -344,6 +373,9 @@ private:
     bool taken_over_;
     const Map* root_values_;
     std::vector<std::string> texts_;
+    std::unordered_map<const RecordInfo*, ClassFacts> facts_;
+    const RecordInfo* last_class_ = nullptr;
+    const ClassFacts* last_facts_ = nullptr;
 };
 
 const RecordInfo& project_class() { return Reflect<Project>::info(); }

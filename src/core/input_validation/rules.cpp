@@ -102,6 +102,8 @@ bool has_rule_fields(const RecordInfo& cls) {
 
 }  // namespace
 
+bool has_code_fields(const RecordInfo& cls) { return has_rule_fields(cls); }
+
 std::optional<std::string> code_error(const RecordInfo& cls, std::string_view name, const Value& value) {
     if (!has_rule_fields(cls)) return std::nullopt;
     const FieldKey key{cls.name, std::string(name)};

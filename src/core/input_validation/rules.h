@@ -29,5 +29,8 @@ std::optional<std::string> spec_value_error(const Value& value, const FieldSpec&
 // One field of a project record that holds a three-state value, a code or
 // a count; nullopt for any other field.
 std::optional<std::string> code_error(const RecordInfo& cls, std::string_view name, const Value& value);
+// Whether any field of `cls` is such a field: code_error is nullopt for
+// every field of a class without one.
+bool has_code_fields(const RecordInfo& cls);
 
 }  // namespace kelvara::core::input_validation

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/input_validation/input_check.h"
@@ -16,8 +18,16 @@ using project::built_scalars;
 
 namespace {
 
-// Levels judged at once beside the rest of the project.
+using project::FieldInfo;
+using project::FieldType;
+using project::RecordInfo;
+using Levels = decltype(LoadTest::points);
+
+// Levels judged at once beside the rest of the project when their maps
+// must be judged.
 constexpr std::size_t LEVELS_JUDGED_AT_ONCE = 256;
+// Levels judged on their records by one thread at the least.
+constexpr std::size_t LEVELS_A_PART_AT_LEAST = 2048;
 
 // Whether `part`, the rest of a project with some of its levels, reads back
 // as it stands.
@@ -28,6 +38,85 @@ bool reads_back(const Project& part) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Whether the records of `cls` hold reals and lists of such records alone.
+// Written out, such a record is a map of numbers in its fields' places,
+// which the file form judges as the record form judges the numbers the
+// record holds, and which builds back into the same record: the record
+// form on the records alone then gives the reading's verdict, without the
+// map of each record made and judged three times.
+bool judged_on_records(const RecordInfo& cls) {
+    for (const FieldInfo& f : cls.fields) {
+        if (f.type == FieldType::Real) continue;
+        if (f.type == FieldType::RecordList && f.element && judged_on_records(*f.element)) continue;
+        return false;
+    }
+    return true;
+}
+
+// Whether the record form accepts the levels from `from` to `to`.
+bool records_accepted(const Levels& levels, std::size_t from, std::size_t to) noexcept {
+    try {
+        LoadTest holder;
+        if (from == 0 && to == levels.size()) {
+            holder.points = levels;
+        } else {
+            for (std::size_t k = from; k < to; ++k) holder.points.push_back(levels[k]);
+        }
+        return input_errors(holder).empty();
+    } catch (const std::exception&) {
+        // Not judged: the whole project's check judges them.
+        return false;
+    }
+}
+
+// The record form on the levels, in parts judged side by side where there
+// are thousands: the levels of a large load test hold millions of numbers,
+// and the command that waits for them may be the window's.
+bool records_accepted(const Levels& levels) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts =
+        std::clamp<std::size_t>(levels.size() / LEVELS_A_PART_AT_LEAST, 1, std::min<std::size_t>(cores, 8));
+    const auto from = [&](std::size_t part) { return levels.size() * part / parts; };
+    std::vector<char> accepted(parts, 0);
+    std::vector<std::thread> beside;
+    // Room for them all first: a thread started must be joined.
+    beside.reserve(parts);
+    for (std::size_t part = 1; part < parts; ++part) {
+        const auto judge = [&, part] { accepted[part] = records_accepted(levels, from(part), from(part + 1)); };
+        try {
+            beside.emplace_back(judge);
+        } catch (const std::system_error&) {
+            judge();
+        }
+    }
+    accepted[0] = records_accepted(levels, 0, from(1));
+    for (std::thread& t : beside) t.join();
+    return std::all_of(accepted.begin(), accepted.end(), [](char ok) { return ok != 0; });
+}
+
+// Whether `levels` read back beside the rest of a project that reads back
+// (`rest`): a level's rules look at that level alone.
+bool levels_read_back(const Project& rest, const Levels& levels) {
+    static const bool on_records = judged_on_records(Reflect<LoadTestLevel>::info());
+    if (on_records) return records_accepted(levels);
+    Project part = rest;
+    for (std::size_t from = 0; from < levels.size(); from += LEVELS_JUDGED_AT_ONCE) {
+        const std::size_t to = std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE);
+        std::vector<LoadTestLevel> block;
+        block.reserve(to - from);
+        for (std::size_t k = from; k < to; ++k) block.push_back(levels[k]);
+        part.load_test.points = std::move(block);
+        if (!reads_back(part)) return false;
+    }
+    return true;
+}
+
+// Whether the rest of `p` and then `levels` read back.
+bool rest_and_levels_read_back(const Project& p, const Levels& levels) {
+    const Project rest = project::without_levels(p);
+    return reads_back(rest) && levels_read_back(rest, levels);
 }
 
 }  // namespace
@@ -65,15 +154,8 @@ void require_reopenable(const Value& project_map) {
 bool judge_levels(const Project& p) {
     const auto& levels = p.load_test.points;
     if (levels.checked()) return true;
-    Project part = project::without_levels(p);
-    for (std::size_t from = 0; from < levels.size(); from += LEVELS_JUDGED_AT_ONCE) {
-        const std::size_t to = std::min(levels.size(), from + LEVELS_JUDGED_AT_ONCE);
-        std::vector<LoadTestLevel> block;
-        block.reserve(to - from);
-        for (std::size_t k = from; k < to; ++k) block.push_back(levels[k]);
-        part.load_test.points = std::move(block);
-        if (!reads_back(part)) return false;
-    }
+    // No level, nothing to judge: the rest is the whole check's business.
+    if (!levels.empty() && !rest_and_levels_read_back(p, levels)) return false;
     levels.mark_checked();
     return true;
 }
@@ -82,12 +164,10 @@ bool judge_changed_levels(const Project& p, bool judged_before, const std::vecto
     const auto& levels = p.load_test.points;
     if (levels.checked()) return true;
     if (!judged_before) return false;
-    Project part = project::without_levels(p);
-    std::vector<LoadTestLevel> edited;
+    Levels edited;
     for (const std::size_t k : changed)
         if (k < levels.size()) edited.push_back(levels[k]);
-    part.load_test.points = std::move(edited);
-    if (!reads_back(part)) return false;
+    if (!rest_and_levels_read_back(p, edited)) return false;
     levels.mark_checked();
     return true;
 }

@@ -28,12 +28,13 @@ void require_reopenable(const Project& p);
 void require_reopenable(const Value& project_map);
 
 // Whether the load test's levels are valid as they stand. Levels never
-// judged (put in by a program, not read from a file) are judged here, a
-// block at a time beside the rest of the project, and marked so for every
-// copy that holds them: a level's rules look at that level alone, and the
-// map of thousands of levels at once would take many times the project's
-// size. False when a block is refused (a level, or the rest of the project):
-// only the whole project's check tells the refusals in its own words.
+// judged (put in by a program, not read from a file) are judged here and
+// marked so for every copy that holds them: the rest of the project is read
+// back once without them, and the levels, whose rules look at each level
+// alone, are judged on their records, thousands in parts side by side,
+// without the map of each made. False when the rest of the project or a
+// level is refused: only the whole project's check tells the refusals in
+// its own words.
 bool judge_levels(const Project& p);
 
 // After an edit that changed only the levels at `changed` (their places in

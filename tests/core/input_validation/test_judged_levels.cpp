@@ -3,12 +3,14 @@
 // and a judgement that holds stays with the list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include "core/base/errors.h"
 #include "core/input_validation/validated_read.h"
+#include "core/project/project_file.h"
 #include "support/load_test_levels.h"
 
 namespace kelvara::core::input_validation {
@@ -38,9 +40,15 @@ TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
         {"none", [](Project&) {}, true},
         {"the first level", [&](Project& p) { level(p, 0).y = INF; }, false},
         {"the first of the second block", [&](Project& p) { level(p, 256).x = -INF; }, false},
+        {"a level amid the middle block", [&](Project& p) { level(p, 300).moment.edit(20).x = INF; }, false},
+        {"the last of the middle block", [&](Project& p) { level(p, 511).y = -INF; }, false},
         {"the last level's moment", [&](Project& p) { level(p, 599).moment.edit(39).y = INF; }, false},
         {"a deflection point", [&](Project& p) { level(p, 511).deflection.edit(0).x = INF; }, false},
         {"the rest of the project", [](Project& p) { p.options.deflection_limit = INF; }, false},
+        {"the rest and a level", [&](Project& p) {
+             p.options.deflection_limit = INF;
+             level(p, 599).x = INF;
+         }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,6 +63,46 @@ TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
         EXPECT_EQ(p.load_test.points.checked(), c.valid);
         EXPECT_EQ(copy.load_test.points.checked(), c.valid);
     }
+}
+
+// The rest of the project is written out and read back once, however many
+// levels there are; the levels themselves are judged on their records.
+TEST(JudgedLevels, TheRestOfTheProjectIsReadBackOnceHoweverManyLevels) {
+    for (const int levels : {1, 600, 3000}) {
+        SCOPED_TRACE(levels);
+        Project p;
+        kelvara::testing::add_load_test_levels(p, levels);
+        const std::uint64_t before = project::project_maps_made();
+        ASSERT_TRUE(judge_levels(p));
+        EXPECT_EQ(project::project_maps_made() - before, 1u);
+        // Judged, the list is not judged again.
+        ASSERT_TRUE(judge_levels(p));
+        EXPECT_EQ(project::project_maps_made() - before, 1u);
+    }
+}
+
+// Thousands of levels are judged in parts side by side: a fault in any part,
+// at either end of one, refuses the whole list.
+TEST(JudgedLevels, ManyLevelsAreRefusedWhereverAFaultLies) {
+    constexpr std::size_t MANY = 4 * 2048 + 5;
+    Project valid;
+    kelvara::testing::add_load_test_levels(valid, static_cast<int>(MANY));
+    const struct {
+        const char* what;
+        std::size_t level;
+    } cases[] = {
+        {"the first level", 0},       {"before the middle", MANY / 2 - 1}, {"the middle", MANY / 2},
+        {"a quarter on", MANY / 4},   {"three quarters on", MANY * 3 / 4}, {"the last level", MANY - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project p = valid;
+        p.load_test.points.edit(c.level).deflection.edit(39).y = INF;
+        EXPECT_FALSE(judge_levels(p));
+        EXPECT_FALSE(p.load_test.points.checked());
+    }
+    EXPECT_TRUE(judge_levels(valid));
+    EXPECT_TRUE(valid.load_test.points.checked());
 }
 
 TEST(JudgedLevels, AnEditOfSomeLevelsIsJudgedOnThoseAlone) {
