@@ -63,8 +63,8 @@ const ToolInfo* find_tool(std::string_view name);
 core::Value call_tool(std::string_view name, const core::Map& arguments);
 
 // The reply of a call that is made after the call: a read whose reply
-// grows with the project (a whole collection's list, a get, a text
-// command's list). The call was checked where it ran, and `head` is the
+// grows with the project (a whole collection's list, a get, the model
+// check, a text command's list or get). The call was checked where it ran, and `head` is the
 // reply as far as that went: a whole collection's list is recorded in the
 // history there and then, and its head holds its first rows; any other
 // read is recorded once it is made, and its head is none. `make` makes the
