@@ -29,6 +29,7 @@
 #include "config/version.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
+#include "ui/common/thread_heap.h"
 #include "ui/common/warning_colours.h"
 #include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
@@ -334,6 +335,8 @@ void CommandWindow::start_read(const std::string& line) {
                 shown.entry.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
             }
         }
+        // Here, not on the window's thread (see thread_heap.h).
+        common::settle_freed_memory();
         QMetaObject::invokeMethod(this, [this, line, shown] { read_made(line, shown); }, Qt::QueuedConnection);
     });
 }
