@@ -93,10 +93,9 @@ public:
     // while a read is being made waits for it, and runs after it.
     void enter_line();
     // Whether a typed read ("list <collection>", "get <path>") is being
-    // made: it is
-    // made off the window's thread from a copy of the project taken when
-    // it was entered, while the window goes on serving its user, and then
-    // shown and recorded as the command would have been.
+    // made: it is made off the window's thread from a copy of the project
+    // taken when it was entered, while the window goes on serving its
+    // user, and then shown and recorded as the command would have been.
     bool reading() const { return reading_; }
     // How many typed lines wait for it.
     std::size_t waiting_lines() const { return waiting_lines_.size(); }

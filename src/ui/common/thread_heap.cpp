@@ -1,5 +1,8 @@
 #include "ui/common/thread_heap.h"
 
+// Any C library header tells which library it is.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
