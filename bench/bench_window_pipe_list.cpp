@@ -8,7 +8,11 @@
 // BM_window_reads_levels: the other reads that grow with the project, the
 // window's own way: 0 that list, 1 `kelvara_model` get of "load_test.points",
 // 2 `kelvara_command` "list loadtest", 3 "list loadtest" typed in the
-// Command Line (the window's thread alone, no client).
+// Command Line (the window's thread alone, no client), 4 `kelvara_check`
+// of a project changed just before (its options' increments set, which is
+// not measured), 5 `kelvara_check` of the project checked just before,
+// 6 `kelvara_command` "get load_test.points", 7 "get load_test.points"
+// typed in the Command Line.
 // "held_ms" is the longest the window's thread stayed away from its event
 // loop between the request and the reply's last byte (what a key pressed
 // then waits for at most); the time is the call's whole, as the client sees
@@ -198,6 +202,18 @@ double typed_list(kelvara::ui::command_line::CommandWindow& cw, int levels) {
     return held_until([&] { return cw.log()->document()->lastBlock().text().startsWith(last_row); });
 }
 
+// "get load_test.points" typed in the Command Line; done once the log ends
+// with the list's closing bracket, which only its last line holds alone.
+double typed_get(kelvara::ui::command_line::CommandWindow& cw) {
+    cw.input()->setText(QStringLiteral("clear"));
+    cw.enter_line();
+    QTimer::singleShot(0, &cw, [&cw] {
+        cw.input()->setText(QStringLiteral("get load_test.points"));
+        cw.enter_line();
+    });
+    return held_until([&] { return cw.log()->document()->lastBlock().text() == QLatin1String("]"); });
+}
+
 void BM_window_reads_levels(benchmark::State& st) {
     use_own_pipe(false);
     const int levels = static_cast<int>(st.range(0));
@@ -228,10 +244,27 @@ void BM_window_reads_levels(benchmark::State& st) {
     } else if (read == 2) {
         request = kelvara::api::pipe_request("kelvara_command", {{"command", "list loadtest"}}, ::getpid());
         start = "{\"ok\": true, \"text\": \"loadtest";
+    } else if (read == 4 || read == 5) {
+        request = kelvara::api::pipe_request("kelvara_check", {}, ::getpid());
+        start = "{\"ok\": true, \"errors\": ";
+    } else if (read == 6) {
+        request = kelvara::api::pipe_request("kelvara_command", {{"command", "get load_test.points"}}, ::getpid());
+        start = "{\"ok\": true, \"text\": \"[";
     }
+    // A change the check has not seen: the increments, each time another.
+    int increments = 20;
+    const auto change = [&] {
+        increments = increments == 20 ? 21 : 20;
+        const kelvara::core::Map values{{"options.n_increments", kelvara::core::Value(increments)}};
+        kelvara::ui::live::run_window_tool(
+            link, "kelvara_model", {{"action", kelvara::core::Value("set")}, {"values", kelvara::core::Value(values)}},
+            ::getpid());
+    };
     // The first read of a window does work of its own once.
     const auto once = [&]() -> Served {
         if (read == 3) return {std::string(start), typed_list(*w.cw, levels)};
+        if (read == 7) return {std::string(start), typed_get(*w.cw)};
+        if (read == 4) change();
         return serve_one(request);
     };
     if (once().reply.rfind(start, 0) != 0) {
@@ -253,7 +286,7 @@ void BM_window_reads_levels(benchmark::State& st) {
     st.counters["reply_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_window_reads_levels)
-    ->ArgsProduct({{1000, 8500, 30000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1000, 8500, 30000}, {0, 1, 2, 3, 4, 5, 6, 7}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "api/session/commands.h"
 #include "api/text/command_error.h"
 
 namespace kelvara::api {
@@ -26,6 +27,21 @@ TEST(Vocabulary, AliasesReachTheirCommands) {
     } cases[] = {{"ls", "list"},       {"rm", "delete"},     {"del", "delete"}, {"f9", "run"},  {"?", "help"},
                  {"summary", "results"}, {"show", "get"},    {"analyse", "run"}, {"run", "run"}, {"nothing", "nothing"}};
     for (const auto& c : cases) EXPECT_EQ(command_alias(c.word), c.command) << c.word;
+}
+
+// What a front end may make off its thread on a copy of the project: a
+// list of a collection and a get, in any spelling; never a line that
+// changes the project or runs anything else.
+TEST(Vocabulary, ReadCommandsAreACollectionsListAndAGet) {
+    const struct {
+        const char* line;
+        bool read;
+    } cases[] = {{"list loadtest", true},   {"  LS layers ", true},     {"get load_test.points", true},
+                 {"Show options.units", true}, {"get", true},             {"get path=1", true},
+                 {"list", false},           {"list target=layers", false}, {"set options.units US", false},
+                 {"getx options", false},   {"# get options.units", false}, {"", false},
+                 {"check", false},          {"get \"unclosed", false},   {"undo", false}};
+    for (const auto& c : cases) EXPECT_EQ(is_read_command(c.line), c.read) << c.line;
 }
 
 TEST(Vocabulary, CollectionKeyFoldsCaseBlanksAndAliases) {

@@ -2,6 +2,8 @@
 // the event loop: once written it shows as the whole entry appended at once
 // would, its lines, their warning colours and the lines the log keeps, and
 // the entries after it come after it.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -50,6 +52,17 @@ QString long_entry(int lines) {
     return rows.join(QLatin1Char('\n'));
 }
 
+// Appends an entry whole and drops the oldest lines past what the log keeps.
+void append_kept(QPlainTextEdit& log, const QString& text, bool force) {
+    common::append_with_warnings(&log, text, force);
+    const int excess = log.document()->blockCount() - COMMAND_LOG_MAX_BLOCKS;
+    if (excess > 0) {
+        QTextCursor cursor(log.document());
+        cursor.setPosition(log.document()->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
 TEST(CommandLogPieces, ALongEntryShowsAsItWouldWholeAndTheNextEntryFollowsIt) {
     main_window::MainWindow win;
     CommandWindow& cw = *win.command_window();
@@ -72,15 +85,8 @@ TEST(CommandLogPieces, ALongEntryShowsAsItWouldWholeAndTheNextEntryFollowsIt) {
         // log keeps dropped.
         QPlainTextEdit whole;
         for (const auto& [text, force] : {std::pair{QStringLiteral("before"), false}, std::pair{entry, false},
-                                          std::pair{QStringLiteral("after"), true}}) {
-            common::append_with_warnings(&whole, text, force);
-            const int excess = whole.document()->blockCount() - COMMAND_LOG_MAX_BLOCKS;
-            if (excess > 0) {
-                QTextCursor cursor(whole.document());
-                cursor.setPosition(whole.document()->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
-                cursor.removeSelectedText();
-            }
-        }
+                                          std::pair{QStringLiteral("after"), true}})
+            append_kept(whole, text, force);
         const auto shown = blocks_of(*cw.log());
         const auto expected = blocks_of(whole);
         ASSERT_EQ(shown.size(), expected.size()) << lines;
@@ -90,6 +96,42 @@ TEST(CommandLogPieces, ALongEntryShowsAsItWouldWholeAndTheNextEntryFollowsIt) {
             EXPECT_EQ(shown[i].second, expected[i].second)
                 << lines << " block " << i << ": " << shown[i].first.left(40).toStdString();
         }
+    }
+}
+
+// What the log keeps of a text's tail is what it keeps of the whole text,
+// lines and colours, and an indented listing with no warning (a get's
+// JSON, all of it continuations) is shown by its last lines alone.
+TEST(CommandLogPieces, ATextsTailShowsAsTheWholeTextWouldAndAnIndentedListingsIsShort) {
+    QStringList listing{QStringLiteral("[")};
+    for (int i = 0; i < 3000; ++i) listing << QStringLiteral(" {") << QStringLiteral("  \"x\": %1").arg(i)
+                                           << QStringLiteral(" },");
+    listing << QStringLiteral("]");
+    QStringList warned{QStringLiteral("row"), QStringLiteral("Warning: the rest continues this")};
+    for (int i = 0; i < 1000; ++i) warned << QStringLiteral("  continued %1").arg(i);
+    QStringList warned_inside{QStringLiteral("[")};
+    for (int i = 0; i < 1000; ++i) warned_inside << QStringLiteral(" line %1").arg(i);
+    warned_inside << QStringLiteral(" Error: inside the run");
+    for (int i = 0; i < 100; ++i) warned_inside << QStringLiteral(" after %1").arg(i);
+    const struct {
+        const char* name;
+        QString text;
+        int most_lines;
+    } cases[] = {
+        {"an indented listing", listing.join(QLatin1Char('\n')), COMMAND_LOG_MAX_BLOCKS},
+        {"a warning that the rest continues", warned.join(QLatin1Char('\n')), 1001},
+        {"a warning inside a run", warned_inside.join(QLatin1Char('\n')), COMMAND_LOG_MAX_BLOCKS},
+        {"rows and runs", long_entry(700), 420},
+    };
+    for (const auto& c : cases) {
+        const std::string tail = log_tail(c.text.toStdString());
+        EXPECT_LE(std::count(tail.begin(), tail.end(), '\n') + 1, c.most_lines) << c.name;
+        QPlainTextEdit whole, shown;
+        append_kept(whole, QStringLiteral("0001> get"), false);
+        append_kept(whole, c.text, false);
+        append_kept(shown, QStringLiteral("0001> get"), false);
+        append_kept(shown, QString::fromStdString(tail), false);
+        EXPECT_TRUE(blocks_of(shown) == blocks_of(whole)) << c.name;
     }
 }
 

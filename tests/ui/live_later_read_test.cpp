@@ -1,6 +1,6 @@
 // The reads whose replies grow with the project, made off the window's
-// thread: an assistant's get and text command list through the pipe, and a
-// list typed in the Command Line. Each answers and is recorded as the
+// thread: an assistant's get, model check, text command list and get
+// through the pipe, and a list or get typed in the Command Line. Each answers and is recorded as the
 // headless tool answers it; the window serves its events while one is
 // made, held at a gate; the calls and lines after it keep their order; a
 // client that leaves mid-reply leaves the window serving.
@@ -26,6 +26,7 @@
 #include "api/mcp/mcp_tools.h"
 #include "api/pipe/window_pipe.h"
 #include "api/session/session.h"
+#include "api/session/session_analysis.h"
 #include "core/base/json.h"
 #include "core/base/utf8.h"
 #include "support/load_test_levels.h"
@@ -64,6 +65,11 @@ std::vector<Read> later_reads() {
         {"kelvara_command", {{"command", "list loadtest"}}},
         {"kelvara_command", {{"command", "LS layers"}}},
         {"kelvara_command", {{"command", "list nothing"}}},
+        {"kelvara_check", {}},
+        {"kelvara_command", {{"command", "get load_test.points"}}},
+        {"kelvara_command", {{"command", "SHOW layers"}}},
+        {"kelvara_command", {{"command", "get nothing.here"}}},
+        {"kelvara_command", {{"command", "get"}}},
     };
 }
 
@@ -161,7 +167,7 @@ TEST_F(LaterReadTest, EachReadIsAnsweredAndRecordedAsTheToolAnswersItHeadless) {
 // after it waits; then the read arrives as it stood before the edit, and
 // the call after it sees the edit.
 TEST_F(LaterReadTest, TheWindowServesOnWhileAReadIsMadeAndTheCallAfterItWaits) {
-    for (const Read& read : {later_reads()[1], later_reads()[5]}) {
+    for (const Read& read : {later_reads()[1], later_reads()[5], later_reads()[7], later_reads()[9]}) {
         const std::string shown = core::to_json(core::Value(read.args));
         const std::string name = "edited while read " + std::to_string(win.document().changes());
         const auto [expected, expected_output] = headless(read);
@@ -202,41 +208,69 @@ TEST_F(LaterReadTest, TheWindowServesOnWhileAReadIsMadeAndTheCallAfterItWaits) {
     }
 }
 
-// A list typed in the Command Line, held at the gate: the window serves a
-// posted event, a line typed meanwhile waits; then the list is shown and
-// recorded as the command gives it, and the waiting line runs after it.
-TEST_F(LaterReadTest, ATypedListIsMadeOffTheWindowThreadAndTheLinesAfterItKeepTheirOrder) {
+// A list or get typed in the Command Line, held at the gate: the window
+// serves a posted event, a line typed meanwhile waits; then the read is
+// shown and recorded as the command gives it, and the waiting line runs
+// after it.
+TEST_F(LaterReadTest, ATypedReadIsMadeOffTheWindowThreadAndTheLinesAfterItKeepTheirOrder) {
     command_line::CommandWindow& cw = *win.command_window();
     cw.history_timer()->stop();
-    const api::Reply expected = api::Session{core::Project(win.document().project())}.command("list layers");
-    ASSERT_TRUE(expected.ok);
-    Gate gate;
-    cw.set_read_hook([&gate] { gate.pass(); });
-    cw.input()->setText(QStringLiteral("clear"));
-    cw.enter_line();
-    cw.input()->setText(QStringLiteral("list layers"));
-    cw.enter_line();
-    ASSERT_TRUE(cw.reading());
+    for (const char* typed : {"list layers", "get layers", "Show nothing.here"}) {
+        const api::Reply expected = api::Session{core::Project(win.document().project())}.command(typed);
+        Gate gate;
+        cw.set_read_hook([&gate] { gate.pass(); });
+        cw.input()->setText(QStringLiteral("clear"));
+        cw.enter_line();
+        cw.input()->setText(QString::fromUtf8(typed));
+        cw.enter_line();
+        ASSERT_TRUE(cw.reading()) << typed;
 
-    bool pinged = false;
-    QTimer::singleShot(0, &win, [&] { pinged = true; });
-    cw.input()->setText(QStringLiteral("get options.units"));
-    cw.enter_line();
-    turn_loop_until([&] { return pinged; });
-    EXPECT_TRUE(pinged);
-    EXPECT_TRUE(cw.reading());
-    EXPECT_EQ(cw.waiting_lines(), 1u);
+        bool pinged = false;
+        QTimer::singleShot(0, &win, [&] { pinged = true; });
+        cw.input()->setText(QStringLiteral("get options.units"));
+        cw.enter_line();
+        turn_loop_until([&] { return pinged; });
+        EXPECT_TRUE(pinged) << typed;
+        EXPECT_TRUE(cw.reading()) << typed;
+        EXPECT_EQ(cw.waiting_lines(), 1u) << typed;
 
-    gate.open();
-    turn_loop_until([&] { return !cw.reading() && cw.waiting_lines() == 0; });
-    EXPECT_EQ(cw.log()->toPlainText().toStdString(),
-              "0001> list layers\n" + expected.text + "\n0002> get options.units\n\"SI\"");
-    const core::List records = api::command_history::read().records;
-    ASSERT_GE(records.size(), 2u);
-    const core::Value& listed = records[records.size() - 2];
-    EXPECT_EQ(listed.get("cmd")->as_text(), "list layers");
-    EXPECT_EQ(listed.get("out")->as_text(), core::first_chars(expected.text, api::command_history::MAX_OUTPUT));
-    EXPECT_EQ(records.back().get("cmd")->as_text(), "get options.units");
+        gate.open();
+        turn_loop_until([&] { return !cw.reading() && cw.waiting_lines() == 0; });
+        std::string shown = expected.text;
+        if (!expected.ok) {
+            shown = "! " + shown;
+            for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 3))
+                shown.replace(at, 1, "\n  ");
+        }
+        EXPECT_EQ(cw.log()->toPlainText().toStdString(),
+                  "0001> " + std::string(typed) + "\n" + shown + "\n0002> get options.units\n\"SI\"")
+            << typed;
+        const core::List records = api::command_history::read().records;
+        ASSERT_GE(records.size(), 2u) << typed;
+        const core::Value& read = records[records.size() - 2];
+        EXPECT_EQ(read.get("cmd")->as_text(), typed);
+        EXPECT_EQ(core::truthy(*read.get("ok")), expected.ok) << typed;
+        EXPECT_EQ(read.get("out")->as_text(), core::first_chars(expected.text, api::command_history::MAX_OUTPUT))
+            << typed;
+        EXPECT_EQ(records.back().get("cmd")->as_text(), "get options.units") << typed;
+    }
+}
+
+// The model check asked through the window again of an unchanged project
+// is answered from the last one, with the same reply; a change has it made
+// again.
+TEST_F(LaterReadTest, AnUnchangedProjectsCheckIsNotMadeAgainAndAChangedOnesIs) {
+    const auto check = [this] { return line_of(run_window_tool(win.services(), "kelvara_check", {}, 0)); };
+    win.document().project_for_change().load_test.points.edit(3).x += 1.0;
+    const std::uint64_t before = api::detail::model_checks_made();
+    const std::string first = check();
+    EXPECT_EQ(api::detail::model_checks_made(), before + 1);
+    EXPECT_EQ(check(), first);
+    EXPECT_EQ(api::detail::model_checks_made(), before + 1) << "an unchanged project is not checked again";
+
+    win.document().project_for_change().load_test.points.edit(3).x += 1.0;
+    check();
+    EXPECT_EQ(api::detail::model_checks_made(), before + 2) << "a changed project is checked again";
 }
 
 // A client that leaves while its long reply is being written: the writer

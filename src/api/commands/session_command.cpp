@@ -25,12 +25,16 @@ bool blank_or_comment(std::string_view stripped) { return stripped.empty() || st
 
 }  // namespace
 
-bool is_listing_command(std::string_view text) {
+bool is_read_command(std::string_view text) {
     const std::string_view line = core::strip(text);
     if (blank_or_comment(line)) return false;
     try {
         const std::vector<Word> words = scan_words(line);
-        return words.size() >= 2 && command_alias(ascii_lower(words.front().text)) == "list" && !words[1].key;
+        const std::string_view command = command_alias(ascii_lower(words.front().text));
+        // A get reads nothing but the project, whatever its words: its
+        // usage refusal too is made where the value would be.
+        if (command == "get") return true;
+        return words.size() >= 2 && command == "list" && !words[1].key;
     } catch (const core::ValueError&) {
         return false;
     }

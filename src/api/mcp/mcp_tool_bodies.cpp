@@ -107,7 +107,7 @@ std::optional<std::string> listed_collection(const Map& a) {
 
 bool is_get(const Map& a) { return selector(a, "action") == "get"; }
 
-bool is_listing(const Map& a) { return is_listing_command(text_arg(a, "command")); }
+bool is_text_read(const Map& a) { return is_read_command(text_arg(a, "command")); }
 
 Value list_reply(const std::string& target, List rows) {
     return ok_reply({{"collection", Value(target)}, {"items", Value(std::move(rows))}});

@@ -35,9 +35,9 @@ core::Value command_tool(Session& s, const core::Map& a);
 // for any other call.
 std::optional<std::string> listed_collection(const core::Map& a);
 // Whether a model_tool call is a get; whether a command_tool call runs a
-// command that lists a collection (see is_listing_command).
+// command that lists a collection or reads a value (see is_read_command).
 bool is_get(const core::Map& a);
-bool is_listing(const core::Map& a);
+bool is_text_read(const core::Map& a);
 // The reply of model_tool's list of the collection `target` names, given
 // (some of) its rows.
 core::Value list_reply(const std::string& target, core::List rows);

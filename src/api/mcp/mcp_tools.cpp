@@ -354,11 +354,14 @@ Value kept_of(const Value& v, std::size_t chars) {
     return v;
 }
 
-// Whether a call only reads, with a reply that may grow with the project:
-// the editing tool's get, a text command that lists a collection.
+// Whether a call only reads, with a reply or a cost that may grow with the
+// project: the editing tool's get, the model check (answered from the last
+// one when the project is unchanged, see Session::check), a text command
+// that lists a collection or reads a value.
 bool grows_with_project(const ToolEntry& tool, const Map& bound) {
     if (tool.body == detail::model_tool) return detail::is_get(bound);
-    if (tool.body == detail::command_tool) return detail::is_listing(bound);
+    if (tool.body == detail::check_tool) return true;
+    if (tool.body == detail::command_tool) return detail::is_text_read(bound);
     return false;
 }
 

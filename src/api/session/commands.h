@@ -20,10 +20,11 @@ using Words = std::vector<std::string>;
 using NamedValues = std::vector<std::pair<std::string, std::string>>;
 using Handler = Reply (*)(Session& session, const Words& positional, const NamedValues& named);
 
-// Whether a command line lists the items of a collection ("list <name>",
-// its alias too): a read whose reply grows with the project, which a front
-// end may make off its own thread on a copy of the project.
-bool is_listing_command(std::string_view text);
+// Whether a command line lists the items of a collection ("list <name>")
+// or reads a value ("get <path>"), their aliases too: a read whose reply
+// grows with the project, which a front end may make off its own thread on
+// a copy of the project.
+bool is_read_command(std::string_view text);
 
 // The handler of a command of the command table; nullptr for a command
 // whose handler this build does not have.

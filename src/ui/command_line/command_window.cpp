@@ -24,10 +24,12 @@
 #include "api/session/commands.h"
 #include "api/session/session.h"
 #include "api/text/reply.h"
+#include "api/text/warning_lines.h"
 #include "core/base/utf8.h"
 #include "config/version.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
+#include "ui/common/thread_heap.h"
 #include "ui/common/warning_colours.h"
 #include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
@@ -62,7 +64,24 @@ std::string log_tail(std::string_view text) {
     };
     for (int lines = 0; lines < COMMAND_LOG_MAX_BLOCKS && take_one_more(); ++lines) {
     }
-    while (begin > 0 && begin < text.size() && text[begin] == ' ' && take_one_more()) {
+    // A continuation takes the colour of the line it continues: red from
+    // the nearest warning line its run of continuations goes back to, which
+    // is then taken too; otherwise plain, as the lines taken show alone. An
+    // indented listing (a get's JSON) is one long run with no warning, and
+    // its tail is taken alone.
+    const auto line_at = [&](std::size_t at) {
+        const std::size_t feed = text.find('\n', at);
+        return text.substr(at, feed == std::string_view::npos ? std::string_view::npos : feed - at);
+    };
+    for (std::size_t from = begin; from < text.size();) {
+        const std::string_view line = line_at(from);
+        if (api::is_warning_line(line)) {
+            begin = from;
+            break;
+        }
+        if (from == 0 || line.empty() || line.front() != ' ') break;
+        const std::size_t feed = from < 2 ? std::string_view::npos : text.rfind('\n', from - 2);
+        from = feed == std::string_view::npos ? 0 : feed + 1;
     }
     return std::string(text.substr(begin));
 }
@@ -80,7 +99,7 @@ CommandWindow::CommandWindow(WindowLink& window) : QDialog(window.window()), win
     connect(&history, &document::HistoryChannel::log_requested, this, &CommandWindow::write_log);
 }
 
-// A listing still being made is waited for: its thread posts to this window.
+// A read still being made is waited for: its thread posts to this window.
 CommandWindow::~CommandWindow() {
     if (reader_.joinable()) reader_.join();
 }
@@ -262,7 +281,7 @@ bool CommandWindow::run_window_command(const QStringList& parts) {
 
 void CommandWindow::run_session_command(const QString& text, const QStringList& parts) {
     if (!session_) session_ = std::make_unique<GuiSession>(window_);
-    if (const std::string line = text.toStdString(); api::is_listing_command(line)) {
+    if (const std::string line = text.toStdString(); api::is_read_command(line)) {
         start_read(line);
         return;
     }
@@ -316,6 +335,8 @@ void CommandWindow::start_read(const std::string& line) {
                 shown.entry.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
             }
         }
+        // Here, not on the window's thread (see thread_heap.h).
+        common::settle_freed_memory();
         QMetaObject::invokeMethod(this, [this, line, shown] { read_made(line, shown); }, Qt::QueuedConnection);
     });
 }

@@ -59,10 +59,11 @@ inline constexpr int COMMAND_LOG_MAX_BLOCKS = 400;
 // time, one piece of about this length per turn of the event loop, so that
 // laying out a long listing never holds the window's thread for long.
 inline constexpr int LOG_PIECE_CHARS = 32768;
-// The last lines of a text, as many as the log keeps, starting at a line
-// that is no continuation (no blank first), so that they show in the log
-// as the whole text would: a long listing is shown in proportion to the
-// log, not to the listing.
+// The last lines of a text, as many as the log keeps, and before them the
+// lines back to the warning line whose colour their first line continues
+// (a line with a blank first continues the one before), so that they show
+// in the log as the whole text would, colours too: a long listing is shown
+// in proportion to the log, not to the listing.
 std::string log_tail(std::string_view text);
 // History entries shown when the window starts.
 inline constexpr int HISTORY_START_ENTRIES = 20;
@@ -89,16 +90,16 @@ public:
     void place_at_canvas_edge();
 
     // The input line's Return: echoes and runs the line. A line entered
-    // while a listing is being made waits for it, and runs after it.
+    // while a read is being made waits for it, and runs after it.
     void enter_line();
-    // Whether a typed listing ("list <collection>") is being made: it is
-    // made off the window's thread from a copy of the project taken when
-    // it was entered, while the window goes on serving its user, and then
-    // shown and recorded as the command would have been.
+    // Whether a typed read ("list <collection>", "get <path>") is being
+    // made: it is made off the window's thread from a copy of the project
+    // taken when it was entered, while the window goes on serving its
+    // user, and then shown and recorded as the command would have been.
     bool reading() const { return reading_; }
     // How many typed lines wait for it.
     std::size_t waiting_lines() const { return waiting_lines_.size(); }
-    // For tests: runs on the reading thread before each listing is made.
+    // For tests: runs on the reading thread before each read is made.
     void set_read_hook(std::function<void()> hook) { read_hook_ = std::move(hook); }
     // Writes one entry to the log in the warning colours (force: every
     // line red) and scrolls to the end, shown or not. A long entry, and
@@ -160,7 +161,7 @@ private:
     // Writes the next piece waiting, and asks for the one after it.
     void write_log_piece();
     void run_session_command(const QString& text, const QStringList& parts);
-    // What a listing made off the window's thread left for the log and the
+    // What a read made off the window's thread left for the log and the
     // history: its outcome, the log's entry (empty for none) and the output
     // the history keeps.
     struct ReadShown {

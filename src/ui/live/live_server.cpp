@@ -25,6 +25,7 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "ui/command_line/window_link.h"
+#include "ui/common/thread_heap.h"
 #include "ui/live/window_tools.h"
 
 namespace kelvara::ui::live {
@@ -289,6 +290,8 @@ void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& 
             done = finished(finish, reply);
             line = std::make_shared<const std::string>(reply_line(reply));
         }
+        // Here, not on the window's thread (see thread_heap.h).
+        common::settle_freed_memory();
         QMetaObject::invokeMethod(this, [this, line, done] { reply_made(line, done); }, Qt::QueuedConnection);
     });
 }

@@ -3,7 +3,7 @@
 // tool call per connection, on the GUI thread, while it keeps the marker
 // file that tells the server a window listens.
 //
-// A reply that grows with the project (a read: a list, a get) is made
+// A reply that grows with the project (a read: a list, a get, the model check) is made
 // on a thread of its own from a copy of the project taken when the call
 // ran, while the window goes on serving its user; the calls that reach the
 // pipe meanwhile wait for it and then run in the order they came, so that

@@ -27,7 +27,8 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
                             std::int64_t pid);
 
 // The same, except that a reply which grows with the project (a read: a
-// whole collection's list, a get, a text command's list) is left to be
+// whole collection's list, a get, the model check, a text command's list
+// or get) is left to be
 // made off the window's thread: the call is checked and echoed now, and
 // the reply made later from the project as it stood now. A list is
 // recorded now; any other read once made, by the finish of the reply,
