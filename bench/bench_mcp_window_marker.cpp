@@ -10,28 +10,23 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "api/pipe/window_pipe.h"
 #include "support/processes.h"
+#include "support/own_runtime_folder.h"
 
 namespace {
 
 using namespace kelvara;
-namespace fs = std::filesystem;
 
-// A private runtime folder and pipe name of the benchmark's own.
+// A pipe name of the benchmark's own, and its lock file.
 void use_own_pipe() {
     static const bool done = [] {
-        const fs::path folder = fs::temp_directory_path() / ("kelvara-bench-marker-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ::chmod(folder.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        bench::use_own_runtime_folder("kelvara-bench-marker");
         setenv("KELVARA_MCP_PIPE", "kelvara-bench-marker", 1);
         std::ofstream(api::lock_path()).flush();
         return true;

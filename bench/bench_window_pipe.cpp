@@ -11,14 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -29,25 +27,17 @@
 #include "api/pipe/window_pipe.h"
 #include "api/text/request_limits.h"
 #include "support/offscreen_app.h"
+#include "support/own_runtime_folder.h"
 #include "ui/live/live_server.h"
 
 namespace {
 
 using kelvara::ui::live::LiveServer;
-namespace fs = std::filesystem;
 
-// A private runtime folder and a pipe name of the benchmark's own, so that
-// the server listens off screen and never meets the user's window.
+// A pipe name of the benchmark's own.
 void use_own_pipe() {
-    static const bool done = [] {
-        const fs::path folder = fs::temp_directory_path() / ("kelvara-bench-pipe-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ::chmod(folder.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        setenv("KELVARA_MCP_PIPE", "kelvara-bench-pipe", 1);
-        return true;
-    }();
-    (void)done;
+    kelvara::bench::use_own_runtime_folder("kelvara-bench-pipe");
+    setenv("KELVARA_MCP_PIPE", "kelvara-bench-pipe", 1);
 }
 
 // Connects, writes the whole request in 64 KB blocks, then reads up to the

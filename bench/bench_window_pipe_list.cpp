@@ -20,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -29,7 +28,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,6 +42,7 @@
 #include "api/pipe/window_pipe.h"
 #include "support/history_window.h"
 #include "support/load_test_levels.h"
+#include "support/own_runtime_folder.h"
 #include "ui/command_line/command_window.h"
 #include "ui/command_line/window_link.h"
 #include "ui/live/live_server.h"
@@ -51,22 +50,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A private runtime folder and a pipe name of the benchmark's own, so that
-// the benchmark's server listens off screen and never meets the user's
-// window. The window's own server does not listen: the name is given only
-// after the window is made.
+// A pipe name of the benchmark's own. The window's own server does not
+// listen: the name is given only after the window is made.
 void use_own_pipe(bool on) {
-    static const bool folder = [] {
-        const fs::path path = fs::temp_directory_path() / ("kelvara-bench-list-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-        ::chmod(path.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-        return true;
-    }();
-    (void)folder;
+    kelvara::bench::use_own_runtime_folder("kelvara-bench-list");
     if (on)
         setenv("KELVARA_MCP_PIPE", "kelvara-bench-list", 1);
     else
