@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -24,6 +26,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "ui/live/live_server.h"
+#include "live_later_support.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::live {
@@ -352,6 +355,81 @@ TEST_F(LiveServerTest, ACallThatComesWhileAReplyIsMadeWaitsForIt) {
         EXPECT_EQ(server.answer("{\"tool\": \"list\"}\n"), "{\"ok\": true, \"items\": [1, 2]}\n")
             << "answered directly, a reply made later is made at once";
     }
+}
+
+// Keeps the thread that made a reply from ending, once its reply is sent,
+// until the gate opens: as the C library's giving back at a thread's exit
+// what it kept of a large freed reply does.
+struct HeldExit {
+    later::Gate* gate = nullptr;
+    ~HeldExit() {
+        if (gate != nullptr) gate->pass();
+    }
+};
+
+// Opens the gate once the test is done with it, or after 20 s at most
+// should the window's thread hang waiting for it (a bound, never a
+// measure): fired() then tells.
+class GateBound {
+public:
+    explicit GateBound(later::Gate& gate)
+        : thread_([this, &gate] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              fired_ = !ended_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; });
+              lock.unlock();
+              gate.open();
+          }) {}
+    ~GateBound() {
+        release();
+        thread_.join();
+    }
+    // Opens the gate now; whether the bound had opened it before.
+    bool release() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        ended_.notify_all();
+        return fired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+// The window's thread never waits for the exit of the thread that made the
+// last reply: the next call that makes one is served, and the window's
+// loop turns, while that exit is held; the replies still come in order.
+TEST_F(LiveServerTest, TheNextReplyIsMadeWithoutTheWindowWaitingForTheLastMakersExit) {
+    later::Gate gate;
+    int made = 0;
+    LiveServer server(nullptr, [&](const std::string&, const core::Map&, std::int64_t) -> LiveServer::Reply {
+        return api::mcp::LaterReply{core::Value(), [&] {
+                                        thread_local HeldExit held;
+                                        held.gate = &gate;
+                                        return core::Value(core::Map{{"ok", true}, {"n", ++made}});
+                                    }};
+    });
+    ASSERT_TRUE(server.listening());
+    GateBound bound(gate);
+    QLocalSocket first, second;
+    ASSERT_TRUE(connect_to(first));
+    first.write("{\"tool\": \"list\"}\n");
+    first.flush();
+    EXPECT_EQ(reply_of(first), "{\"ok\": true, \"n\": 1}\n");
+    ASSERT_TRUE(connect_to(second));
+    second.write("{\"tool\": \"list\"}\n");
+    second.flush();
+    bool posted = false;
+    QTimer::singleShot(0, &server, [&] { posted = true; });
+    serve_until([&] { return posted && server.making_reply(); });
+    const bool hung = bound.release();
+    EXPECT_FALSE(hung) << "the window's thread waited for the last maker's exit";
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(server.making_reply());
+    EXPECT_EQ(reply_of(second), "{\"ok\": true, \"n\": 2}\n");
 }
 
 TEST_F(LiveServerTest, OnlyTheFirstWindowListensAndItsMarkerGoesWhenItCloses) {
