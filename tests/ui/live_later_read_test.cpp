@@ -239,6 +239,40 @@ TEST_F(LaterReadTest, ATypedListIsMadeOffTheWindowThreadAndTheLinesAfterItKeepTh
     EXPECT_EQ(records.back().get("cmd")->as_text(), "get options.units");
 }
 
+// A list typed after another whose thread's exit is held: the window's
+// thread does not wait for that exit (it serves a posted event while the
+// second list is made), and both lists are shown in order.
+TEST_F(LaterReadTest, ATypedListAfterAnotherDoesNotWaitForTheLastListsThreadToEnd) {
+    command_line::CommandWindow& cw = *win.command_window();
+    cw.history_timer()->stop();
+    const api::Reply expected = api::Session{core::Project(win.document().project())}.command("list layers");
+    ASSERT_TRUE(expected.ok);
+    Gate gate;
+    cw.set_read_hook([&gate] {
+        thread_local later::HeldExit held;
+        held.gate = &gate;
+    });
+    later::GateBound bound(gate);
+    cw.input()->setText(QStringLiteral("clear"));
+    cw.enter_line();
+    cw.input()->setText(QStringLiteral("list layers"));
+    cw.enter_line();
+    turn_loop_until([&] { return !cw.reading(); });
+    ASSERT_FALSE(cw.reading());
+
+    bool pinged = false;
+    QTimer::singleShot(0, &win, [&] { pinged = true; });
+    cw.input()->setText(QStringLiteral("list layers"));
+    cw.enter_line();
+    turn_loop_until([&] { return pinged; });
+    const bool hung = bound.release();
+    EXPECT_FALSE(hung) << "the window's thread waited for the last list's thread to end";
+    EXPECT_TRUE(pinged);
+    turn_loop_until([&] { return !cw.reading(); });
+    EXPECT_EQ(cw.log()->toPlainText().toStdString(),
+              "0001> list layers\n" + expected.text + "\n0002> list layers\n" + expected.text);
+}
+
 // A client that leaves while its long reply is being written: the writer
 // drops the rest, and the window answers the next call.
 TEST_F(LaterReadTest, AClientLeavingMidReplyLeavesTheWindowServing) {

@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
@@ -9,7 +8,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -357,48 +355,6 @@ TEST_F(LiveServerTest, ACallThatComesWhileAReplyIsMadeWaitsForIt) {
     }
 }
 
-// Keeps the thread that made a reply from ending, once its reply is sent,
-// until the gate opens: as the C library's giving back at a thread's exit
-// what it kept of a large freed reply does.
-struct HeldExit {
-    later::Gate* gate = nullptr;
-    ~HeldExit() {
-        if (gate != nullptr) gate->pass();
-    }
-};
-
-// Opens the gate once the test is done with it, or after 20 s at most
-// should the window's thread hang waiting for it (a bound, never a
-// measure): fired() then tells.
-class GateBound {
-public:
-    explicit GateBound(later::Gate& gate)
-        : thread_([this, &gate] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              fired_ = !ended_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; });
-              lock.unlock();
-              gate.open();
-          }) {}
-    ~GateBound() {
-        release();
-        thread_.join();
-    }
-    // Opens the gate now; whether the bound had opened it before.
-    bool release() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        done_ = true;
-        ended_.notify_all();
-        return fired_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    bool fired_ = false;
-    std::thread thread_;
-};
-
 // The window's thread never waits for the exit of the thread that made the
 // last reply: the next call that makes one is served, and the window's
 // loop turns, while that exit is held; the replies still come in order.
@@ -407,13 +363,13 @@ TEST_F(LiveServerTest, TheNextReplyIsMadeWithoutTheWindowWaitingForTheLastMakers
     int made = 0;
     LiveServer server(nullptr, [&](const std::string&, const core::Map&, std::int64_t) -> LiveServer::Reply {
         return api::mcp::LaterReply{core::Value(), [&] {
-                                        thread_local HeldExit held;
+                                        thread_local later::HeldExit held;
                                         held.gate = &gate;
                                         return core::Value(core::Map{{"ok", true}, {"n", ++made}});
                                     }};
     });
     ASSERT_TRUE(server.listening());
-    GateBound bound(gate);
+    later::GateBound bound(gate);
     QLocalSocket first, second;
     ASSERT_TRUE(connect_to(first));
     first.write("{\"tool\": \"list\"}\n");
