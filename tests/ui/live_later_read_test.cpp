@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -333,6 +334,37 @@ TEST(ReplyWriter, WritesEachConnectionsPiecesInOrderAndDropsTheRestWhenThePeerLe
     turn_loop_until([&] { return writer.unwritten() == 0; });
     EXPECT_EQ(writer.unwritten(), 0u);
     writer.release(id);
+}
+
+// The writer lets go of a reply written whole outside its lock: the
+// window's thread, which takes the lock to hand over the next reply, does
+// not wait while a large one is freed (held here at a gate).
+TEST(ReplyWriter, LetsGoOfAWrittenReplyWithoutHoldingTheWindowsThread) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    ReplyWriter writer;
+    ASSERT_TRUE(writer.ready());
+    const int id = writer.open(ends[0]);
+    ASSERT_GE(id, 0);
+    Gate gate;
+    later::GateBound bound(gate);
+    std::atomic<bool> freeing{false};
+    writer.write(id, std::shared_ptr<const std::string>(new std::string("reply\n"), [&](const std::string* bytes) {
+                     freeing = true;
+                     gate.pass();
+                     delete bytes;
+                 }));
+    char chunk[16];
+    ASSERT_EQ(::recv(ends[1], chunk, sizeof chunk, 0), 6);
+    turn_loop_until([&] { return freeing.load(); });
+    ASSERT_TRUE(freeing);
+    writer.write(id, std::make_shared<const std::string>("next\n"));
+    const bool hung = bound.release();
+    EXPECT_FALSE(hung) << "the window's thread waited for the writer to free a reply";
+    EXPECT_EQ(::recv(ends[1], chunk, sizeof chunk, 0), 5);
+    writer.release(id);
+    ::close(ends[1]);
+    ::close(ends[0]);
 }
 
 }  // namespace
