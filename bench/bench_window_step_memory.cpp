@@ -6,7 +6,8 @@
 // (c) a scalar set through the window's tool path;
 // (d) the Undo of an Add Row step and its Redo;
 // (e) a level inserted in the middle, and one deleted there, through the
-//     pipe.
+//     pipe (by command, and by the model tool);
+// (f) Delete Row on a row in the middle of the Load Test table, and OK.
 // The levels are put in by the program, never judged (as a load-test file
 // read in the step leaves them): the first step judges them
 // (heap_MB_first_step, and RSS_MB_first_step, which holds what the
@@ -15,7 +16,10 @@
 // heap_MB_per_step is the growth of the heap in use (what malloc handed out
 // and was not given back, its own mappings too) per step, once the history
 // has written the step: unlike the resident memory it does not count what
-// the allocator keeps of freed blocks. RSS_MB_per_step is the resident
+// the allocator keeps of freed blocks. peak_RSS_MB is the most the resident
+// memory rose during one step, however briefly (what a step takes while it
+// works, given back or not, beyond the freed blocks the allocator reuses);
+// peak_RSS_MB_first_step the same of the first. RSS_MB_per_step is the resident
 // memory's after malloc_trim, RSS_kept_MB_per_step without it (freed blocks
 // the allocator keeps, mostly those of the history's worker thread).
 #include <benchmark/benchmark.h>
@@ -23,6 +27,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -55,6 +60,21 @@ double resident_mb() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The resident memory's high-water mark since the last reset_peak(), in MB.
+double peak_resident_mb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// Sets the high-water mark back to the resident memory now.
+void reset_peak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
 }
 
 // The main window on the project of `levels` levels, its history recording
@@ -105,16 +125,24 @@ struct StepWindow : kelvara::bench::HistoryWindow {
 template <class Step_>
 void measure(benchmark::State& st, StepWindow& w, const Step_& step) {
     const double first = heap_mb(), first_resident = resident_mb();
+    reset_peak();
     step();
     w.settle();
+    st.counters["peak_RSS_MB_first_step"] = peak_resident_mb() - first_resident;
     st.counters["heap_MB_first_step"] = heap_mb() - first;
     st.counters["RSS_MB_first_step"] = resident_mb() - first_resident;
     ::malloc_trim(0);
     const double heap = heap_mb(), resident = resident_mb();
+    double peak = 0.0;
     for (auto _ : st) {
+        st.PauseTiming();
+        const double before = resident_mb();
+        reset_peak();
+        st.ResumeTiming();
         step();
         st.PauseTiming();
         w.settle();
+        peak = std::max(peak, peak_resident_mb() - before);
         st.ResumeTiming();
     }
     const auto n = static_cast<double>(st.iterations());
@@ -126,6 +154,7 @@ void measure(benchmark::State& st, StepWindow& w, const Step_& step) {
     st.counters["RSS_kept_MB_per_step"] = (resident_mb() - resident) / n;
     ::malloc_trim(0);
     st.counters["RSS_MB_per_step"] = (resident_mb() - resident) / n;
+    st.counters["peak_RSS_MB"] = peak;
 }
 
 void BM_step_memory_add_row_ok(benchmark::State& st) {
@@ -161,6 +190,29 @@ void BM_step_memory_pipe_delete_level(benchmark::State& st) {
     measure(st, w, [&] { w.call(st, "kelvara_command", args); });
 }
 
+// The same through the model tool, as an assistant deletes an item by its
+// collection and number.
+void BM_step_memory_model_delete_level(benchmark::State& st) {
+    StepWindow w(static_cast<int>(st.range(0)));
+    w.popup()->accept_edits();
+    const kelvara::core::Map args{{"action", kelvara::core::Value("delete")},
+                                  {"target", kelvara::core::Value("loadtest")},
+                                  {"index", kelvara::core::Value(static_cast<std::int64_t>(st.range(0) / 2))}};
+    measure(st, w, [&] { w.call(st, "kelvara_model", args); });
+}
+
+// Delete Row on a row in the middle of the Load Test table, and OK.
+void BM_step_memory_delete_row_ok(benchmark::State& st) {
+    StepWindow w(static_cast<int>(st.range(0)));
+    measure(st, w, [&w, &st] {
+        w.panel().table()->table()->setCurrentCell(static_cast<int>(st.range(0) / 2), 0);
+        QTest::mouseClick(w.panel().table()->action_button(QStringLiteral("Delete Row")), Qt::LeftButton);
+        w.popup()->accept_edits();
+        QApplication::processEvents();
+        w.reopen();
+    });
+}
+
 void BM_step_memory_scalar_set(benchmark::State& st) {
     StepWindow w(static_cast<int>(st.range(0)));
     w.popup()->accept_edits();
@@ -193,6 +245,8 @@ BENCHMARK(BM_step_memory_add_row_ok)->Arg(1000)->Arg(8500)->Arg(30000)->Iteratio
 BENCHMARK(BM_step_memory_pipe_add_level)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_step_memory_pipe_insert_level)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_step_memory_pipe_delete_level)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_memory_model_delete_level)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_step_memory_delete_row_ok)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_step_memory_scalar_set)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_step_memory_undo_redo)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(STEPS)->Unit(benchmark::kMillisecond);
 

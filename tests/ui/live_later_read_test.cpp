@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -273,6 +274,40 @@ TEST_F(LaterReadTest, AnUnchangedProjectsCheckIsNotMadeAgainAndAChangedOnesIs) {
     EXPECT_EQ(api::detail::model_checks_made(), before + 2) << "a changed project is checked again";
 }
 
+// A list typed after another whose thread's exit is held: the window's
+// thread does not wait for that exit (it serves a posted event while the
+// second list is made), and both lists are shown in order.
+TEST_F(LaterReadTest, ATypedListAfterAnotherDoesNotWaitForTheLastListsThreadToEnd) {
+    command_line::CommandWindow& cw = *win.command_window();
+    cw.history_timer()->stop();
+    const api::Reply expected = api::Session{core::Project(win.document().project())}.command("list layers");
+    ASSERT_TRUE(expected.ok);
+    Gate gate;
+    cw.set_read_hook([&gate] {
+        thread_local later::HeldExit held;
+        held.gate = &gate;
+    });
+    later::GateBound bound(gate);
+    cw.input()->setText(QStringLiteral("clear"));
+    cw.enter_line();
+    cw.input()->setText(QStringLiteral("list layers"));
+    cw.enter_line();
+    turn_loop_until([&] { return !cw.reading(); });
+    ASSERT_FALSE(cw.reading());
+
+    bool pinged = false;
+    QTimer::singleShot(0, &win, [&] { pinged = true; });
+    cw.input()->setText(QStringLiteral("list layers"));
+    cw.enter_line();
+    turn_loop_until([&] { return pinged; });
+    const bool hung = bound.release();
+    EXPECT_FALSE(hung) << "the window's thread waited for the last list's thread to end";
+    EXPECT_TRUE(pinged);
+    turn_loop_until([&] { return !cw.reading(); });
+    EXPECT_EQ(cw.log()->toPlainText().toStdString(),
+              "0001> list layers\n" + expected.text + "\n0002> list layers\n" + expected.text);
+}
+
 // A client that leaves while its long reply is being written: the writer
 // drops the rest, and the window answers the next call.
 TEST_F(LaterReadTest, AClientLeavingMidReplyLeavesTheWindowServing) {
@@ -333,6 +368,37 @@ TEST(ReplyWriter, WritesEachConnectionsPiecesInOrderAndDropsTheRestWhenThePeerLe
     turn_loop_until([&] { return writer.unwritten() == 0; });
     EXPECT_EQ(writer.unwritten(), 0u);
     writer.release(id);
+}
+
+// The writer lets go of a reply written whole outside its lock: the
+// window's thread, which takes the lock to hand over the next reply, does
+// not wait while a large one is freed (held here at a gate).
+TEST(ReplyWriter, LetsGoOfAWrittenReplyWithoutHoldingTheWindowsThread) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    ReplyWriter writer;
+    ASSERT_TRUE(writer.ready());
+    const int id = writer.open(ends[0]);
+    ASSERT_GE(id, 0);
+    Gate gate;
+    later::GateBound bound(gate);
+    std::atomic<bool> freeing{false};
+    writer.write(id, std::shared_ptr<const std::string>(new std::string("reply\n"), [&](const std::string* bytes) {
+                     freeing = true;
+                     gate.pass();
+                     delete bytes;
+                 }));
+    char chunk[16];
+    ASSERT_EQ(::recv(ends[1], chunk, sizeof chunk, 0), 6);
+    turn_loop_until([&] { return freeing.load(); });
+    ASSERT_TRUE(freeing);
+    writer.write(id, std::make_shared<const std::string>("next\n"));
+    const bool hung = bound.release();
+    EXPECT_FALSE(hung) << "the window's thread waited for the writer to free a reply";
+    EXPECT_EQ(::recv(ends[1], chunk, sizeof chunk, 0), 5);
+    writer.release(id);
+    ::close(ends[1]);
+    ::close(ends[0]);
 }
 
 }  // namespace

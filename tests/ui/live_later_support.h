@@ -1,13 +1,16 @@
 // What the tests of the replies made off the window's thread share: a host
 // that declines every question, a gate where the thread making a reply
-// waits until the test lets it on, the event loop turned as the window's
-// own loop turns it, and the reply read whole.
+// waits until the test lets it on (or its exit waits, as long as the C
+// library's giving back the memory of a large freed reply takes), the event
+// loop turned as the window's own loop turns it, and the reply read whole.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -42,6 +45,49 @@ private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
+};
+
+// Declared thread_local in the work of a thread, holds that thread's exit
+// (after all its work) until the gate opens.
+struct HeldExit {
+    Gate* gate = nullptr;
+    ~HeldExit() {
+        if (gate != nullptr) gate->pass();
+    }
+};
+
+// Opens the gate once the test is done with it, or after 20 s at most
+// should the window's thread hang waiting for it (a bound against a hang,
+// never a measure): release() then tells.
+class GateBound {
+public:
+    explicit GateBound(Gate& gate)
+        : thread_([this, &gate] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              fired_ = !ended_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; });
+              lock.unlock();
+              gate.open();
+          }) {}
+    GateBound(const GateBound&) = delete;
+    GateBound& operator=(const GateBound&) = delete;
+    ~GateBound() {
+        release();
+        thread_.join();
+    }
+    // Opens the gate now; whether the bound had opened it before.
+    bool release() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        ended_.notify_all();
+        return fired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread thread_;
 };
 
 // Until done() holds, 20 s at most: a bound against a hang, never a measure.

@@ -24,6 +24,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "ui/live/live_server.h"
+#include "live_later_support.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::live {
@@ -352,6 +353,39 @@ TEST_F(LiveServerTest, ACallThatComesWhileAReplyIsMadeWaitsForIt) {
         EXPECT_EQ(server.answer("{\"tool\": \"list\"}\n"), "{\"ok\": true, \"items\": [1, 2]}\n")
             << "answered directly, a reply made later is made at once";
     }
+}
+
+// The window's thread never waits for the exit of the thread that made the
+// last reply: the next call that makes one is served, and the window's
+// loop turns, while that exit is held; the replies still come in order.
+TEST_F(LiveServerTest, TheNextReplyIsMadeWithoutTheWindowWaitingForTheLastMakersExit) {
+    later::Gate gate;
+    int made = 0;
+    LiveServer server(nullptr, [&](const std::string&, const core::Map&, std::int64_t) -> LiveServer::Reply {
+        return api::mcp::LaterReply{core::Value(), [&] {
+                                        thread_local later::HeldExit held;
+                                        held.gate = &gate;
+                                        return core::Value(core::Map{{"ok", true}, {"n", ++made}});
+                                    }};
+    });
+    ASSERT_TRUE(server.listening());
+    later::GateBound bound(gate);
+    QLocalSocket first, second;
+    ASSERT_TRUE(connect_to(first));
+    first.write("{\"tool\": \"list\"}\n");
+    first.flush();
+    EXPECT_EQ(reply_of(first), "{\"ok\": true, \"n\": 1}\n");
+    ASSERT_TRUE(connect_to(second));
+    second.write("{\"tool\": \"list\"}\n");
+    second.flush();
+    bool posted = false;
+    QTimer::singleShot(0, &server, [&] { posted = true; });
+    serve_until([&] { return posted && server.making_reply(); });
+    const bool hung = bound.release();
+    EXPECT_FALSE(hung) << "the window's thread waited for the last maker's exit";
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(server.making_reply());
+    EXPECT_EQ(reply_of(second), "{\"ok\": true, \"n\": 2}\n");
 }
 
 TEST_F(LiveServerTest, OnlyTheFirstWindowListensAndItsMarkerGoesWhenItCloses) {

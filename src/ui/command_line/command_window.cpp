@@ -99,7 +99,8 @@ CommandWindow::CommandWindow(WindowLink& window) : QDialog(window.window()), win
     connect(&history, &document::HistoryChannel::log_requested, this, &CommandWindow::write_log);
 }
 
-// A read still being made is waited for: its thread posts to this window.
+// A read still being made is waited for: its thread posts to this window
+// (and waits for the threads of the reads before it).
 CommandWindow::~CommandWindow() {
     if (reader_.joinable()) reader_.join();
 }
@@ -313,8 +314,11 @@ void CommandWindow::start_read(const std::string& line) {
     // is never written, so the reading thread may read it while the
     // project changes.
     auto copy = std::make_shared<const core::Project>(std::as_const(window_.document()).project());
-    if (reader_.joinable()) reader_.join();
-    reader_ = std::thread([this, copy, line, hook = read_hook_] {
+    // The thread of the last read has posted it, but its exit may still
+    // take long: the C library gives back there what it kept of the freed
+    // reply. The new thread waits for it, never the window's.
+    reader_ = std::thread([this, previous = std::move(reader_), copy, line, hook = read_hook_]() mutable {
+        if (previous.joinable()) previous.join();
         if (hook) hook();
         ReadShown shown;
         {

@@ -146,7 +146,7 @@ LiveServer::LiveServer(QObject* parent, Handler handler)
 
 LiveServer::~LiveServer() {
     // A reply still being made is waited for: its thread posts to this
-    // server when it is done.
+    // server when it is done (and waits for the threads before it).
     if (making_.joinable()) making_.join();
     // A window destroyed without closing (a test, an exception during
     // construction) still gives up the pipe for the next window.
@@ -275,12 +275,15 @@ void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& 
         deliver(socket, std::make_shared<const std::string>(std::move(answer.line)));
         return;
     }
-    // The thread that made the last reply has long posted it; what is left
-    // of it may be its exit alone.
-    if (making_.joinable()) making_.join();
     making_reply_ = true;
     making_for_ = socket;
-    making_ = std::thread([this, make = std::move(answer.make), finish = std::move(answer.finish)] {
+    // The thread that made the last reply has posted it, but its exit may
+    // still take long: the C library gives back there what it kept of the
+    // freed reply (hundreds of milliseconds after a large list). The new
+    // thread waits for it, never the window's.
+    making_ = std::thread([this, previous = std::move(making_), make = std::move(answer.make),
+                           finish = std::move(answer.finish)]() mutable {
+        if (previous.joinable()) previous.join();
         std::shared_ptr<const std::string> line;
         std::function<void()> done;
         {

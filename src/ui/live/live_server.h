@@ -127,8 +127,8 @@ private:
     std::unordered_map<const QLocalSocket*, PendingRequest> pending_;
     // Each socket's connection of the writer.
     std::unordered_map<const QLocalSocket*, int> written_by_;
-    // The thread making a reply, the socket it goes to and the calls that
-    // came meanwhile, oldest first.
+    // The thread making a reply (or the last one that made one), the socket
+    // it goes to and the calls that came meanwhile, oldest first.
     std::thread making_;
     bool making_reply_ = false;
     QPointer<QLocalSocket> making_for_;

@@ -82,7 +82,7 @@ void ReplyWriter::wake() const {
     [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
 }
 
-bool ReplyWriter::write_some(Connection& c) {
+bool ReplyWriter::write_some(Connection& c, std::vector<std::shared_ptr<const std::string>>& gone) {
     while (!c.pieces.empty()) {
         Piece& piece = c.pieces.front();
         const std::size_t left = piece.bytes->size() - piece.done;
@@ -93,11 +93,15 @@ bool ReplyWriter::write_some(Connection& c) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
             // The client left (or the connection failed): the rest is dropped.
             c.broken = true;
+            for (Piece& left_over : c.pieces) gone.push_back(std::move(left_over.bytes));
             c.pieces.clear();
             return false;
         }
         piece.done += static_cast<std::size_t>(sent);
-        if (piece.done == piece.bytes->size()) c.pieces.pop_front();
+        if (piece.done == piece.bytes->size()) {
+            gone.push_back(std::move(piece.bytes));
+            c.pieces.pop_front();
+        }
         // Another turn of the loop lets the window's thread hand over.
         if (static_cast<std::size_t>(sent) == MAX_SEND) return true;
     }
@@ -117,6 +121,7 @@ void ReplyWriter::close_finished() {
 
 void ReplyWriter::run() {
     std::vector<pollfd> polled;
+    std::vector<std::shared_ptr<const std::string>> gone;
     for (;;) {
         polled.assign(1, pollfd{wake_, POLLIN, 0});
         bool more = false;
@@ -127,11 +132,13 @@ void ReplyWriter::run() {
                 Connection& c = entry.second;
                 if (c.pieces.empty()) continue;
                 // After a full MAX_SEND the socket may take more at once.
-                more = write_some(c) || more;
+                more = write_some(c, gone) || more;
                 if (!c.pieces.empty()) polled.push_back(pollfd{c.fd, POLLOUT, 0});
             }
             close_finished();
         }
+        // The last holder of a reply written whole frees it here, unlocked.
+        gone.clear();
         ::poll(polled.data(), polled.size(), more ? 0 : -1);
         if ((polled[0].revents & POLLIN) != 0) {
             std::uint64_t count = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace kelvara::ui::live {
 
@@ -62,7 +63,10 @@ private:
     // Writes what connection `c` takes without waiting; marks it broken
     // when its client left. True when it stopped with more to write that
     // the socket may take at once.
-    static bool write_some(Connection& c);
+    // The bytes written whole, or dropped, go to `gone`, to be let go of
+    // outside the lock: freeing a large reply there would hold the lock,
+    // and the window's thread waiting for it, as long as that takes.
+    static bool write_some(Connection& c, std::vector<std::shared_ptr<const std::string>>& gone);
     // Closes and forgets the connections released that have nothing left.
     void close_finished();
 
