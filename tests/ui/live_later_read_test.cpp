@@ -79,16 +79,7 @@ std::vector<Read> later_reads() {
 class LaterReadTest : public ::testing::Test {
 protected:
     LaterReadTest() {
-        core::Project p = api::Session::blank("SI");
-        kelvara::testing::add_load_test_levels(p, 40);
-        const core::Layer first = p.layers.front();
-        p.layers.clear();
-        for (int i = 0; i < 60; ++i) {
-            core::Layer layer = first;
-            layer.name = "Kerros \u00e4\u00f6 \u2014 " + std::to_string(i + 1);
-            p.layers.push_back(layer);
-        }
-        win.document().replace(std::move(p));
+        win.document().replace(later::levels_beside_named_layers(40, "Kerros \u00e4\u00f6 \u2014 "));
         win.document().history().renew_base();
     }
 

@@ -20,7 +20,6 @@
 #include "api/session/session.h"
 #include "core/base/json.h"
 #include "core/base/utf8.h"
-#include "support/load_test_levels.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
 #include "ui/live/live_server.h"
@@ -48,16 +47,7 @@ core::Map list_args(const std::string& target) { return {{"action", "list"}, {"t
 class LaterListTest : public ::testing::Test {
 protected:
     LaterListTest() {
-        core::Project p = api::Session::blank("SI");
-        kelvara::testing::add_load_test_levels(p, 30);
-        const core::Layer first = p.layers.front();
-        p.layers.clear();
-        for (int i = 0; i < 60; ++i) {
-            core::Layer layer = first;
-            layer.name = "Lapisan \u2014 \u00fcber " + std::to_string(i + 1);
-            p.layers.push_back(layer);
-        }
-        win.document().replace(std::move(p));
+        win.document().replace(later::levels_beside_named_layers(30, "Lapisan \u2014 \u00fcber "));
         win.document().history().renew_base();
     }
 

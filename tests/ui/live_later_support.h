@@ -18,10 +18,29 @@
 #include <QEventLoop>
 #include <QLocalSocket>
 
+#include "api/session/session.h"
 #include "core/base/json.h"
+#include "core/project/records.h"
+#include "support/load_test_levels.h"
 #include "ui/common/dialogs.h"
 
 namespace kelvara::ui::live::later {
+
+// A blank project's load test of `levels` levels beside 60 layers named by
+// `stem` and their number: with a stem not ASCII, histories are cut inside
+// a level and after many short rows of characters of several bytes.
+inline core::Project levels_beside_named_layers(int levels, const std::string& stem) {
+    core::Project p = api::Session::blank("SI");
+    kelvara::testing::add_load_test_levels(p, levels);
+    const core::Layer first = p.layers.front();
+    p.layers.clear();
+    for (int i = 0; i < 60; ++i) {
+        core::Layer layer = first;
+        layer.name = stem + std::to_string(i + 1);
+        p.layers.push_back(layer);
+    }
+    return p;
+}
 
 class DecliningHost : public common::DialogHost {
 public:
