@@ -1,0 +1,42 @@
+#include "ui/common/content_scroll.h"
+
+#include <QEvent>
+
+namespace kelvara::ui::common {
+
+ContentScroll::ContentScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    // The controls inside take the focus, each scrolled into sight as it
+    // does; the area round them is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
+    setWidget(content);
+    content->installEventFilter(this);
+}
+
+void ContentScroll::let_shrink() {
+    if (shrinks_) return;
+    shrinks_ = true;
+    updateGeometry();
+}
+
+QSize ContentScroll::sizeHint() const {
+    const QWidget* content = widget();
+    return content != nullptr ? content->sizeHint() : QScrollArea::sizeHint();
+}
+
+QSize ContentScroll::minimumSizeHint() const {
+    const QWidget* content = widget();
+    if (shrinks_ || content == nullptr) return QScrollArea::minimumSizeHint();
+    return content->minimumSizeHint();
+}
+
+bool ContentScroll::eventFilter(QObject* watched, QEvent* ev) {
+    // The content's layout has just been redone (Qt lays it out before any
+    // filter sees the request): the area's hints follow it, and the window
+    // round the area lays itself out again.
+    if (watched == widget() && ev->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, ev);
+}
+
+}  // namespace kelvara::ui::common
