@@ -22,7 +22,6 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-using panels::test::settle;
 
 // Counts, for each control under root, how often Qt restyled it after it
 // had been styled once (a style change reaching a polished control).
@@ -73,7 +72,7 @@ protected:
         if (GetParam().levels > 0) kelvara::testing::add_load_test_levels(p, GetParam().levels);
         win.document().replace(p);
         win.refresh_all_from_project();
-        settle();
+        panels::test::settle();
     }
     StepPanelPopup* popup() { return dynamic_cast<StepPanelPopup*>(win.step_popups().popup(GetParam().step)); }
     // Opens the step's pop-up as its button does; the most any control of
@@ -81,7 +80,7 @@ protected:
     int open() {
         Restyles seen(*win.panel_widget(GetParam().step));
         win.set_active(GetParam().step);
-        settle();
+        panels::test::settle();
         return seen.most();
     }
 
@@ -105,7 +104,7 @@ TEST_P(PopupRestyle, OpeningsRestyleEachControlOnceAtMostAndOpeningAgainNone) {
         EXPECT_GE(shown->height(), shown->minimumSizeHint().height());
     }
     ASSERT_TRUE(shown->accept_edits());
-    settle();
+    panels::test::settle();
     EXPECT_EQ(open(), 0);
     EXPECT_TRUE(popup()->isVisible());
     popup()->accept_edits();
