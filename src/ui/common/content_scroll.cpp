@@ -5,7 +5,6 @@
 namespace kelvara::ui::common {
 
 ContentScroll::ContentScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
-    setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     // The controls inside take the focus, each scrolled into sight as it
     // does; the area round them is no stop of its own.
@@ -17,7 +16,13 @@ ContentScroll::ContentScroll(QWidget* content, QWidget* parent) : QScrollArea(pa
 void ContentScroll::let_shrink() {
     if (shrinks_) return;
     shrinks_ = true;
+    setWidgetResizable(true);
     updateGeometry();
+}
+
+void ContentScroll::resizeEvent(QResizeEvent* ev) {
+    QScrollArea::resizeEvent(ev);
+    if (!shrinks_ && widget() != nullptr) widget()->setGeometry(viewport()->rect());
 }
 
 QSize ContentScroll::sizeHint() const {
@@ -29,6 +34,16 @@ QSize ContentScroll::minimumSizeHint() const {
     const QWidget* content = widget();
     if (shrinks_ || content == nullptr) return QScrollArea::minimumSizeHint();
     return content->minimumSizeHint();
+}
+
+bool ContentScroll::hasHeightForWidth() const {
+    const QWidget* content = widget();
+    return !shrinks_ && content != nullptr && content->hasHeightForWidth();
+}
+
+int ContentScroll::heightForWidth(int width) const {
+    const QWidget* content = widget();
+    return content != nullptr ? content->heightForWidth(width) : QScrollArea::heightForWidth(width);
 }
 
 bool ContentScroll::eventFilter(QObject* watched, QEvent* ev) {

@@ -11,6 +11,7 @@
 
 class QEvent;
 class QObject;
+class QResizeEvent;
 
 namespace kelvara::ui::common {
 
@@ -28,9 +29,17 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A content whose height follows its width (wrapped text) is as tall
+    // as that width needs, as it would be laid out in the window itself.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* ev) override;
+    // Until it may shrink, the content is laid out over the whole area as a
+    // layout would: squeezed to the area rather than scrolled, also where
+    // its height follows its width.
+    void resizeEvent(QResizeEvent* ev) override;
 
 private:
     bool shrinks_ = false;
