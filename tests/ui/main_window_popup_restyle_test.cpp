@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QScreen>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "panels_test_support.h"
@@ -101,7 +102,12 @@ TEST_P(PopupRestyle, OpeningsRestyleEachControlOnceAtMostAndOpeningAgainNone) {
     const QRect avail = shown->screen()->availableGeometry();
     EXPECT_LE(shown->frameGeometry().height(), avail.height());
     if (!GetParam().scrolls) {
+        // Laid out as in the pop-up itself: never smaller than the content
+        // needs, and no scroll bar.
         EXPECT_GE(shown->height(), shown->minimumSizeHint().height());
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(scroll->widget()->size(), scroll->viewport()->size());
     }
     ASSERT_TRUE(shown->accept_edits());
     panels::test::settle();
