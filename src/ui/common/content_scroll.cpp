@@ -26,8 +26,11 @@ void ContentScroll::resizeEvent(QResizeEvent* ev) {
 }
 
 QSize ContentScroll::sizeHint() const {
+    // Once it scrolls, the area asks for no more than a scroll area does: a
+    // later opening then starts from the remembered size, not from one the
+    // screen must cut down again.
     const QWidget* content = widget();
-    return content != nullptr ? content->sizeHint() : QScrollArea::sizeHint();
+    return content != nullptr && !shrinks_ ? content->sizeHint() : QScrollArea::sizeHint();
 }
 
 QSize ContentScroll::minimumSizeHint() const {
