@@ -14,7 +14,15 @@
 //     many times Qt measured a table column over its rows
 //     ("columns_measured") and how many rows the table wrote
 //     ("rows_filled") meanwhile. File > Open counts the rows it wrote too.
-// (d) The file dialog of File > Export PNG, right after File > Open, and of
+//     On the off-screen platform's own 800x600 screen, which the pop-up
+//     does not fit (it scrolls), and, "Wide", with the window on a
+//     1280x720 screen beside it.
+// (d) Each other data step's pop-up that the project opens (Slope,
+//     Modifiers and Resistance stay closed in it) opened three times right
+//     after File > Open, the first of which makes it, and closed with OK
+//     each time ("ok_hold_ms" the longest hold of the OK); on the 800x600
+//     screen.
+// (e) The file dialog of File > Export PNG, right after File > Open, and of
 //     the Report Builder's Export Word, each shown and cancelled.
 #include <benchmark/benchmark.h>
 
@@ -29,6 +37,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QScreen>
+#include <QWindow>
 
 #include "core/project/project_file.h"
 #include "support/history_window.h"
@@ -52,6 +62,29 @@ using kelvara::bench::WindowHold;
 using kelvara::ui::main_window::MainWindow;
 using kelvara::ui::main_window::Step;
 namespace fs = std::filesystem;
+
+// The benchmarks' application, on two off-screen screens: the platform's
+// usual 800x600 one first, where windows come up, and a 1280x720 one to its
+// right.
+QApplication& two_screen_application() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    const fs::path config = kelvara::bench::history_folder() / "screens.json";
+    std::ofstream(config) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [
+        {"name": "OffscreenScreen", "x": 0, "y": 0, "width": 800, "height": 600,
+         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "WideScreen", "x": 800, "y": 0, "width": 1280, "height": 720,
+         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    static const std::string platform = "offscreen:configfile=" + config.string();
+    return kelvara::bench::offscreen_application(platform.c_str());
+}
+
+// The 1280x720 screen, or none when the platform did not make it.
+QScreen* wide_screen() {
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s->geometry().size() == QSize(1280, 720)) return s;
+    }
+    return nullptr;
+}
 
 kelvara::core::Project levels_project(int levels) {
     kelvara::core::Project p = kelvara::bench::layered_sand_clay();
@@ -91,7 +124,11 @@ const fs::path& project_file(int levels);
 // The window with the project of `levels` levels opened from its file, as
 // File > Open leaves it: the measurement of its saved size is under way
 // beside the window.
-struct Window : kelvara::bench::HistoryWindow {
+struct TwoScreens {
+    TwoScreens() { two_screen_application(); }
+};
+
+struct Window : TwoScreens, kelvara::bench::HistoryWindow {
     explicit Window(int levels) : HistoryWindow([](kelvara::ui::document::ProjectDocument&) {}), levels(levels) {
         if (levels > 0) reopen();
     }
@@ -99,6 +136,16 @@ struct Window : kelvara::bench::HistoryWindow {
         if (!win.file_actions().open(QString::fromStdString(project_file(levels).string())))
             throw std::runtime_error("the project did not open");
         QApplication::processEvents();
+    }
+    // Puts the window on the 1280x720 screen, where its pop-ups then open.
+    bool to_wide_screen() {
+        QScreen* wide = wide_screen();
+        if (wide == nullptr) return false;
+        win.winId();
+        win.windowHandle()->setScreen(wide);
+        win.move(wide->availableGeometry().topLeft());
+        QApplication::processEvents();
+        return win.screen() == wide;
     }
     AnswerOk answers;
     kelvara::ui::common::ScopedDialogHost scope{answers};
@@ -183,6 +230,7 @@ void BM_RunAnalysis(benchmark::State& st) {
 
 void BM_LoadTestPopup(benchmark::State& st) {
     Window w(static_cast<int>(st.range(0)));
+    if (st.range(1) != 0 && !w.to_wide_screen()) st.SkipWithError("no 1280x720 screen");
     WindowHold hold;
     for (auto _ : st) {
         const TableWork work(w.win);
@@ -195,6 +243,7 @@ void BM_LoadTestPopup(benchmark::State& st) {
         work.report(st);
         auto* popup = dynamic_cast<kelvara::ui::main_window::StepPanelPopup*>(w.win.step_popups().popup(Step::load_test));
         if (popup == nullptr || !popup->isVisible()) st.SkipWithError("the pop-up did not open");
+        else if (popup->screen() != w.win.screen()) st.SkipWithError("the pop-up opened on another screen");
         else popup->accept_edits();
         w.reopen();
         st.ResumeTiming();
@@ -203,6 +252,7 @@ void BM_LoadTestPopup(benchmark::State& st) {
 
 void BM_LoadTestPopupAgain(benchmark::State& st) {
     Window w(static_cast<int>(st.range(0)));
+    if (st.range(1) != 0 && !w.to_wide_screen()) st.SkipWithError("no 1280x720 screen");
     const auto popup = [&w] {
         return dynamic_cast<kelvara::ui::main_window::StepPanelPopup*>(w.win.step_popups().popup(Step::load_test));
     };
@@ -223,6 +273,32 @@ void BM_LoadTestPopupAgain(benchmark::State& st) {
         if (!popup()->isVisible()) st.SkipWithError("the pop-up did not open");
         else popup()->accept_edits();
         QApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+
+void BM_StepPopup(benchmark::State& st) {
+    Window w(static_cast<int>(st.range(0)));
+    const auto step = static_cast<Step>(st.range(1));
+    WindowHold hold;
+    for (auto _ : st) {
+        hold.measure([&] {
+            w.win.set_active(step);
+            QApplication::processEvents();
+        });
+        st.PauseTiming();
+        report(st, hold);
+        auto* popup = dynamic_cast<kelvara::ui::main_window::StepPanelPopup*>(w.win.step_popups().popup(step));
+        if (popup == nullptr || !popup->isVisible()) {
+            st.SkipWithError("the pop-up did not open (the step is closed in this project)");
+            break;
+        }
+        hold.measure([&] { popup->accept_edits(); });
+        st.counters["ok_hold_ms"] = std::max(st.counters["ok_hold_ms"].value, hold.longest_ms());
+        if (popup->isVisible()) {
+            st.SkipWithError("OK left the pop-up open");
+            break;
+        }
         st.ResumeTiming();
     }
 }
@@ -283,8 +359,20 @@ void BM_ReportExportDialog(benchmark::State& st) {
 #define LEVELS Arg(1000)->Arg(8500)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_FileOpen)->LEVELS;
 BENCHMARK(BM_RunAnalysis)->LEVELS;
-BENCHMARK(BM_LoadTestPopup)->LEVELS;
-BENCHMARK(BM_LoadTestPopupAgain)->LEVELS;
+// The pop-up's benchmarks: levels, and the screen (0 the 800x600 one, 1 the 1280x720).
+#define POPUP_LEVELS                                                                                              \
+    ArgNames({"levels", "wide"})->ArgsProduct({{1000, 8500, 30000}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_LoadTestPopup)->POPUP_LEVELS;
+BENCHMARK(BM_LoadTestPopupAgain)->POPUP_LEVELS;
+BENCHMARK(BM_StepPopup)
+    ->ArgNames({"levels", "step"})
+    ->ArgsProduct({{1000, 8500, 30000},
+                   {static_cast<int>(Step::project), static_cast<int>(Step::options), static_cast<int>(Step::sections),
+                    static_cast<int>(Step::geometry), static_cast<int>(Step::soil_params), static_cast<int>(Step::assign),
+                    static_cast<int>(Step::output_depths), static_cast<int>(Step::loading)}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ExportPngDialog)->LEVELS;
 BENCHMARK(BM_ReportExportDialog)->LEVELS;
 

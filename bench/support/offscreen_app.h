@@ -8,9 +8,11 @@
 
 namespace kelvara::bench {
 
-inline QApplication& offscreen_application() {
+// platform: how Qt is told which platform, "offscreen" and its options (a
+// configuration file of screens, say); only the first call's counts.
+inline QApplication& offscreen_application(const char* platform = "offscreen") {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", platform, 1);
     static int argc = 1;
     static char name[] = "kelvara-bench";
     static char* argv[] = {name, nullptr};

@@ -180,11 +180,23 @@ TEST_F(StepPopupTest, IsBuiltAroundItsPanelWithOkAndCancel) {
     EXPECT_EQ(dlg->step(), STEP);
     EXPECT_FALSE(dlg->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
     EXPECT_TRUE(dlg->isSizeGripEnabled());
-    EXPECT_EQ(dlg->layout()->contentsMargins(), QMargins(11, 11, 11, 11));
-    EXPECT_EQ(dlg->layout()->spacing(), 9);
     EXPECT_EQ(dlg->panel(), panel);
-    EXPECT_EQ(panel->parentWidget(), dlg);
+    EXPECT_TRUE(dlg->isAncestorOf(panel));
     EXPECT_FALSE(panel->isHidden());
+    // Laid out as one column: 11 px round the panel and the buttons, 9 px
+    // between them.
+    dlg->resize(500, 400);
+    dlg->show();
+    QApplication::processEvents();
+    const QRect p(panel->mapTo(dlg, QPoint(0, 0)), panel->size());
+    const QRect b(dlg->button_box()->mapTo(dlg, QPoint(0, 0)), dlg->button_box()->size());
+    EXPECT_EQ(p.topLeft(), QPoint(11, 11));
+    EXPECT_EQ(p.right(), dlg->width() - 12);
+    EXPECT_EQ(b.top(), p.bottom() + 1 + 9);
+    EXPECT_EQ(b.left(), 11);
+    EXPECT_EQ(b.right(), dlg->width() - 12);
+    EXPECT_EQ(b.bottom(), dlg->height() - 12);
+    dlg->hide();
     EXPECT_EQ(dlg->button_box()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_TRUE(dlg->button_box()->button(QDialogButtonBox::Ok)->isDefault());
     EXPECT_FALSE(dlg->isVisible());

@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/common/content_scroll.h"
+
 namespace kelvara::ui::common {
 
 namespace {
@@ -71,6 +73,12 @@ QRect free_area(const QWidget& window) {
 // in reach), in a scroll area, so that the window can be smaller than its
 // content's least size.
 void scroll_content(QWidget& window) {
+    // A window that made its scroll area with its content only lets it
+    // shrink: nothing moves.
+    if (auto* ready = window.findChild<ContentScroll*>(QString(), Qt::FindDirectChildrenOnly)) {
+        ready->let_shrink();
+        return;
+    }
     QLayout* top = window.layout();
     if (top == nullptr || window.property(SCROLLED_PROPERTY).toBool()) return;
     window.setProperty(SCROLLED_PROPERTY, true);

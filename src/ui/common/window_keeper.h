@@ -55,8 +55,8 @@ QMargins expected_frame_margins(const QWidget& window);
 
 // Fits the shown top-level window to its screen as fit_on_screen says:
 // lowers a minimum size that is larger than the fitted size (putting the
-// content in a scroll area when its layout cannot shrink to it) and moves
-// it. A window that already fits is left where and as large as it is.
+// content in a scroll area when its layout cannot shrink to it, or letting
+// the window's own ContentScroll shrink) and moves it. A window that already fits is left where and as large as it is.
 void keep_on_screen(QWidget& window);
 
 // Installs the filter on the application once and returns it (the

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "core/project/project_copies.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
+#include "ui/common/content_scroll.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
@@ -125,16 +127,29 @@ StepPanelPopup::StepPanelPopup(MainWindow& win, Step step, QWidget* panel) : Ste
     setWindowTitle(common::step_label(step));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(LAYOUT_MARGIN, LAYOUT_MARGIN, LAYOUT_MARGIN, LAYOUT_MARGIN);
-    layout->setSpacing(LAYOUT_SPACING);
+    // The panel moves once, into a scroll area already in place: fitting
+    // the pop-up to a small screen then moves nothing (each move has Qt
+    // restyle every control of the panel). Laid out as if the panel and the
+    // buttons were in one column: the panel, the buttons below it.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, LAYOUT_MARGIN);
+    outer->setSpacing(0);
+    auto* content = new QWidget;
+    auto* scroll = new common::ContentScroll(content, this);
+    outer->addWidget(scroll, 1);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(LAYOUT_MARGIN, LAYOUT_MARGIN, LAYOUT_MARGIN, 0);
+    layout->setSpacing(0);
     layout->addWidget(panel, 1);
     panel->setVisible(true);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons_, &QDialogButtonBox::accepted, this, [this] { accept_edits(); });
     connect(buttons_, &QDialogButtonBox::rejected, this, [this] { cancel_edits(); });
-    layout->addWidget(buttons_);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(LAYOUT_MARGIN, LAYOUT_SPACING, LAYOUT_MARGIN, 0);
+    row->addWidget(buttons_);
+    outer->addLayout(row);
     panel_ = panel;
     document::ProjectDocument& doc = win_.document();
     connect(&doc, &document::ProjectDocument::outside_change_started, this, [this] {
