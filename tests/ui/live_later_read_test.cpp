@@ -330,15 +330,24 @@ TEST_F(LaterReadTest, AClientLeavingMidReplyLeavesTheWindowServing) {
     EXPECT_EQ(reply.get("value")->as_text(), "SI");
 }
 
-// The writer on its own: the pieces of one connection arrive whole and in
-// order; a peer that leaves ends its writes without a signal.
-TEST(ReplyWriter, WritesEachConnectionsPiecesInOrderAndDropsTheRestWhenThePeerLeaves) {
-    int ends[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+// The writer on its own, writing to one end of a socket pair that the test
+// reads at the other.
+class ReplyWriterOnAPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        ASSERT_TRUE(writer.ready());
+        id = writer.open(ends[0]);
+        ASSERT_GE(id, 0);
+    }
+    int ends[2] = {-1, -1};
     ReplyWriter writer;
-    ASSERT_TRUE(writer.ready());
-    const int id = writer.open(ends[0]);
-    ASSERT_GE(id, 0);
+    int id = -1;
+};
+
+// The pieces of one connection arrive whole and in order; a peer that
+// leaves ends its writes without a signal.
+TEST_F(ReplyWriterOnAPair, WritesEachConnectionsPiecesInOrderAndDropsTheRestWhenThePeerLeaves) {
     const std::string first(3 << 20, 'a'), second = "second\n";
     writer.write(id, std::make_shared<const std::string>(first));
     writer.write(id, std::make_shared<const std::string>(second));
@@ -364,13 +373,7 @@ TEST(ReplyWriter, WritesEachConnectionsPiecesInOrderAndDropsTheRestWhenThePeerLe
 // The writer lets go of a reply written whole outside its lock: the
 // window's thread, which takes the lock to hand over the next reply, does
 // not wait while a large one is freed (held here at a gate).
-TEST(ReplyWriter, LetsGoOfAWrittenReplyWithoutHoldingTheWindowsThread) {
-    int ends[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    ReplyWriter writer;
-    ASSERT_TRUE(writer.ready());
-    const int id = writer.open(ends[0]);
-    ASSERT_GE(id, 0);
+TEST_F(ReplyWriterOnAPair, LetsGoOfAWrittenReplyWithoutHoldingTheWindowsThread) {
     Gate gate;
     later::GateBound bound(gate);
     std::atomic<bool> freeing{false};
