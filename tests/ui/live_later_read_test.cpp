@@ -312,12 +312,11 @@ TEST_F(LaterReadTest, AClientLeavingMidReplyLeavesTheWindowServing) {
     ASSERT_TRUE(server.listening());
     {
         QLocalSocket leaving;
+        // The client takes in a little and no more, so that the rest of the
+        // reply waits in the writer however fast the writer is.
+        leaving.setReadBufferSize(64 * 1024);
         send(leaving, "kelvara_model", {{"action", "list"}, {"target", "loadtest"}});
-        QByteArray got;
-        turn_loop_until([&] {
-            got += leaving.readAll();
-            return got.size() > 0 && server.unwritten_bytes() > 0;
-        });
+        turn_loop_until([&] { return leaving.bytesAvailable() > 0 && server.unwritten_bytes() > 0; });
         ASSERT_GT(server.unwritten_bytes(), 0u) << "the reply is still being written";
         leaving.abort();
     }
