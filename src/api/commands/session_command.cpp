@@ -30,7 +30,9 @@ bool is_read_command(std::string_view text) {
     if (blank_or_comment(line)) return false;
     try {
         const std::vector<Word> words = scan_words(line);
-        const std::string_view command = command_alias(ascii_lower(words.front().text));
+        // The alias may be a view of the lowered word, which must outlive it.
+        const std::string lowered = ascii_lower(words.front().text);
+        const std::string_view command = command_alias(lowered);
         // A get reads nothing but the project, whatever its words: its
         // usage refusal too is made where the value would be.
         if (command == "get") return true;
