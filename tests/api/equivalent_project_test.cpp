@@ -127,6 +127,26 @@ TEST(EquivalentProjectCommands, EditOfSomeLevelsTakesNoWholeMap) {
     }
 }
 
+// An edit that changes no level's values (of the rest, or one adding or
+// deleting a level) compares no level places, so its working memory does
+// not grow with the levels; an edit of a level still places each.
+TEST(EquivalentProjectCommands, OnlyAnEditOfLevelValuesPlacesTheLevels) {
+    for (const int levels : {20, 400}) {
+        const core::Project before = example_with_levels(levels);
+        for (const Edit& e : edits()) {
+            core::Project after = before;
+            e.change(after);
+            if (!e.verified || after.options.units != before.options.units) continue;
+            const bool same_count = after.load_test.points.size() == before.load_test.points.size();
+            const bool values_changed = same_count && !(before.load_test.points == after.load_test.points);
+            const std::uint64_t placed = placed_level_maps();
+            EXPECT_TRUE(equivalent_commands(before, after).verified) << e.what;
+            EXPECT_EQ(placed_level_maps() - placed, values_changed ? 2u * static_cast<std::uint64_t>(levels) : 0u)
+                << e.what << ", " << levels << " levels";
+        }
+    }
+}
+
 // Levels never judged are judged once, with their project; an edit proved
 // leaves its own levels judged, so the edits typed after it take no whole
 // map either.

@@ -80,6 +80,9 @@ TEST(CommandLogPieces, ALongEntryShowsAsItWouldWholeAndTheNextEntryFollowsIt) {
         clock.start();
         while (cw.log_pending() && clock.elapsed() < 20000) QCoreApplication::processEvents();
         ASSERT_FALSE(cw.log_pending()) << lines;
+        // Nothing of what was written and trimmed is kept to be undone: the
+        // log's memory is what it shows.
+        EXPECT_EQ(cw.log()->document()->availableUndoSteps(), 0) << lines;
 
         // The same entries appended whole, the oldest lines past what the
         // log keeps dropped.

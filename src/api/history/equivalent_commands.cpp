@@ -156,6 +156,7 @@ std::optional<Commands> proved_commands(const Map& base, const Map& goal, Trials
 }
 
 std::atomic<std::uint64_t> g_whole_maps{0};
+std::atomic<std::uint64_t> g_placed_levels{0};
 
 // Whether a load test's levels were judged valid as they stand, so that a
 // trial that does not write them takes them as they are. Levels never
@@ -170,8 +171,14 @@ bool levels_judged(const core::Project& p) {
 // The map of a project without its levels, its levels put back as blank
 // maps except at the positions changed: levels that neither side changed
 // give no command, and writing them out would cost the project's size.
+// With no level changed (an edit of the rest, or one that adds or deletes a
+// level, whose own command comes last), both sides keep no level at all:
+// the blank places would be alike on both sides, and would cost the
+// project's size.
 Map placed_levels(Map rest, const core::project::SharedList<core::LoadTestLevel>& levels,
                   const std::vector<std::size_t>& changed) {
+    if (changed.empty()) return rest;
+    g_placed_levels += levels.size();
     List points(levels.size(), Value(Map()));
     for (std::size_t k : changed) points[k] = core::project::detail::to_jsonable(levels[k]);
     if (Value* load_test = rest.get("load_test"); load_test != nullptr && load_test->is_map())
@@ -439,5 +446,7 @@ EquivalentCommands equivalent_commands(const core::Project& old_project, const c
 }
 
 std::uint64_t whole_project_maps() { return g_whole_maps.load(); }
+
+std::uint64_t placed_level_maps() { return g_placed_levels.load(); }
 
 }  // namespace kelvara::api

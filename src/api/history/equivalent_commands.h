@@ -56,6 +56,9 @@ EquivalentCommands as_one_step(const core::Project& old_project, const core::Pro
 // load test): the map form above, and the first judgement of levels never
 // judged.
 std::uint64_t whole_project_maps();
+// How many level places (a blank map each, or a changed level's map) the
+// level-wise comparisons of this process have written.
+std::uint64_t placed_level_maps();
 
 // The one command-line token of a value that the command reader turns back
 // into the same value: yes/no, none, whole numbers, reals in shortest form,

@@ -124,6 +124,9 @@ QFrame* CommandWindow::build_panel() {
     log_ = new QPlainTextEdit;
     log_->setObjectName(QStringLiteral("CommandLog"));
     log_->setReadOnly(true);
+    // The log is only ever written at its end and trimmed at its top: an
+    // undo history of that would grow with every entry and every colour.
+    log_->setUndoRedoEnabled(false);
     log_->setLineWrapMode(QPlainTextEdit::NoWrap);
     lay->addWidget(log_, 1);
 
@@ -203,10 +206,13 @@ void CommandWindow::append_log(const QString& text, bool force_warning) {
     QTextDocument* doc = log_->document();
     const int excess = doc->blockCount() - COMMAND_LOG_MAX_BLOCKS;
     if (excess > 0) {
+        // In an edit block the cursor does not lay out the lines it is
+        // placed on, which are the ones dropped.
         QTextCursor cursor(doc);
-        cursor.movePosition(QTextCursor::Start);
+        cursor.beginEditBlock();
         cursor.setPosition(doc->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+        cursor.endEditBlock();
     }
     // The log's own cursor sits at the start of the last line: the log
     // scrolls to keep that cursor in view (on its first showing too), and

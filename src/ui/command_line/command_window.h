@@ -58,7 +58,7 @@ inline constexpr int COMMAND_LOG_MAX_BLOCKS = 400;
 // A log entry longer than this many characters is written a piece at a
 // time, one piece of about this length per turn of the event loop, so that
 // laying out a long listing never holds the window's thread for long.
-inline constexpr int LOG_PIECE_CHARS = 32768;
+inline constexpr int LOG_PIECE_CHARS = 8192;
 // The last lines of a text, as many as the log keeps, and before them the
 // lines back to the warning line whose colour their first line continues
 // (a line with a blank first continues the one before), so that they show
