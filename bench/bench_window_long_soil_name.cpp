@@ -10,7 +10,8 @@
 // (d) committing a new name in the soil material dialog opened from that
 //     pop-up: OK, the edit, the refill of the window and of the pop-up;
 // (e) one character typed at the end of the name in that dialog's Name
-//     field, and the field painted again;
+//     field, and the field painted again; the paint alone; the same in a
+//     bare line edit; and in the dialog opened beside a load test;
 // (f) committing a typed thickness in the Geometry pop-up's layer table;
 // (g) opening the Assign Materials pop-up, whose choices name the soils.
 #include <benchmark/benchmark.h>
@@ -182,6 +183,26 @@ void BM_CommitSoilName(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitSoilName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// One character typed at the end of the field, or taken away again, and
+// the field painted; or, with type false, only the paint, as the caret's
+// blink or any exposure asks for. The field is shown and holds the focus.
+// Both scale with the whole name, not the part shown: a change lays the
+// whole text out again, and a paint measures the whole text again (the
+// line edit centres it by its bounding rectangle), shaping every
+// character and looking for a font for each one the first font lacks.
+void type_in(benchmark::State& state, QLineEdit& field, bool type = true) {
+    benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(field.window()));
+    field.setFocus();
+    field.end(false);
+    settle();
+    bool flip = false;
+    for (auto _ : state) {
+        if (type) QTest::keyClick(&field, flip ? Qt::Key_Backspace : Qt::Key_A);
+        flip = !flip;
+        field.repaint();
+    }
+}
+
 void BM_TypeInTheNameField(benchmark::State& state) {
     (void)kelvara::bench::offscreen_application();
     core::Project project;
@@ -190,20 +211,63 @@ void BM_TypeInTheNameField(benchmark::State& state) {
     m.name = state.range(0) != 0 ? long_name() : "Clay";
     kelvara::ui::dialogs::soil_material::SoilMaterialDialog dialog(project, m);
     dialog.show();
-    benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&dialog));
-    QLineEdit* field = dialog.name_edit();
-    field->setFocus();
-    field->end(false);
-    settle();
-    bool flip = false;
-    for (auto _ : state) {
-        QTest::keyClick(field, flip ? Qt::Key_Backspace : Qt::Key_A);
-        flip = !flip;
-        field->repaint();
-    }
+    type_in(state, *dialog.name_edit(), state.range(1) != 0);
     state.counters["name_chars"] = state.range(0) != 0 ? 100000 : 0;
 }
-BENCHMARK(BM_TypeInTheNameField)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// (name long, typed): the key and its paint, then the paint alone.
+BENCHMARK(BM_TypeInTheNameField)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
+
+// A bare line edit of the Name field's widest, holding the same name: the
+// cost is the line edit's own, none of the dialog's.
+void BM_TypeInABareLineEdit(benchmark::State& state) {
+    (void)kelvara::bench::offscreen_application();
+    QLineEdit field;
+    field.setMaxLength(1 << 20);
+    field.setText(QString::fromStdString(state.range(0) != 0 ? long_name() : std::string("Clay")));
+    field.resize(320, field.sizeHint().height());
+    field.show();
+    type_in(state, field, state.range(1) != 0);
+    state.counters["name_chars"] = state.range(0) != 0 ? 100000 : 0;
+}
+BENCHMARK(BM_TypeInABareLineEdit)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
+
+// The Name field of the dialog opened from the Soil Parameters pop-up of a
+// window beside a load test of 1,000, 8,500 and 30,000 levels, every soil
+// long-named: whether the project's size reaches the typing.
+void BM_TypeInTheNameFieldBesideLevels(benchmark::State& state) {
+    (void)kelvara::bench::offscreen_application();
+    core::Project p = core::batch::load_project(std::string(KELVARA_TEST_DATA "/runs/soft_clay.json"));
+    kelvara::testing::add_load_test_levels(p, static_cast<int>(state.range(0)));
+    for (core::SoilMaterial& soil : p.soils) soil.name = long_name();
+    MainWindow win;
+    win.resize(1280, 720);
+    win.show();
+    win.document().replace(p);
+    win.refresh_all_from_project();
+    settle();
+    win.set_active(Step::soil_params, true);
+    settle();
+    auto& panel = dynamic_cast<kelvara::ui::panels::SoilParamsPanel&>(win.panel(Step::soil_params));
+    panel.table()->selectRow(0);
+    Host host;
+    const kelvara::ui::common::ScopedDialogHost scope(host);
+    host.on_dialog = [&state](QDialog& dialog) {
+        auto& d = dynamic_cast<kelvara::ui::dialogs::soil_material::SoilMaterialDialog&>(dialog);
+        d.show();
+        type_in(state, *d.name_edit());
+        d.hide();
+        return int(QDialog::Rejected);
+    };
+    panel.edit_material();
+    settle();
+    state.counters["name_chars"] = 100000;
+}
+BENCHMARK(BM_TypeInTheNameFieldBesideLevels)
+    ->Arg(1000)
+    ->Arg(8500)
+    ->Arg(30000)
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CommitGeometryCell(benchmark::State& state) {
     Window w(state.range(0) != 0);
