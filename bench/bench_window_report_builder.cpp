@@ -3,13 +3,26 @@
 // and shown. "min_width" is the narrowest the dialog can be laid out, which
 // must stay within a screen of 1280 pixels for the export buttons to keep
 // their width; "screen" is the off-screen platform's available width.
+// BM_OpenTheReportBuilderInTheWindow: the same in the main window, after a
+// run, its results and background worker at hand; "hold_ms" is the longest
+// the window's thread went without turning its event loop while the dialog
+// was made, shown and its first preview built (the worst of the
+// iterations).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include <QCoreApplication>
 #include <QScreen>
+
+#include "support/history_window.h"
+#include "support/load_test_levels.h"
+#include "support/window_hold.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/report_entries.h"
+#include "ui/runs/analysis_run.h"
 
 #include "core/batch/batch.h"
 #include "support/load_test_levels.h"
@@ -39,6 +52,37 @@ void BM_OpenTheReportBuilder(benchmark::State& state) {
     state.counters["min_width"] = min_width;
     state.counters["screen"] = screen;
 }
+void BM_OpenTheReportBuilderInTheWindow(benchmark::State& state) {
+    const int levels = static_cast<int>(state.range(0));
+    kelvara::bench::HistoryWindow w([levels](kelvara::ui::document::ProjectDocument& doc) {
+        core::Project p = kelvara::bench::layered_sand_clay();
+        kelvara::testing::add_load_test_levels(p, levels);
+        doc.replace(std::move(p));
+    });
+    kelvara::ui::runs::run_analysis(w.win.services());
+    const auto host = kelvara::ui::main_window::report_builder_host(w.win);
+    kelvara::bench::WindowHold hold;
+    double held = 0.0;
+    for (auto _ : state) {
+        std::optional<rb::ReportBuilderDialog> dialog;
+        hold.measure(
+            [&] {
+                dialog.emplace(*host, &w.win);
+                dialog->show();
+            },
+            1000);
+        held = std::max(held, hold.longest_ms());
+    }
+    state.counters["hold_ms"] = held;
+}
+BENCHMARK(BM_OpenTheReportBuilderInTheWindow)
+    ->Arg(1000)
+    ->Arg(8500)
+    ->Arg(30000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_OpenTheReportBuilder)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
