@@ -40,8 +40,8 @@ TEST(RunLoadTestProfiles, F9MakesTheMeasuredRowsOfEveryLevelOffTheWindowsThread)
     EXPECT_EQ(drawing::canvas::profiles_made_here(), made) << "the Results step drew rows made beforehand";
     // The rows are those of the window's project: a drawing of it finds them.
     QGraphicsScene scene;
-    drawing::canvas::draw_result_panels(scene, {.project = &win.document().project(), .results = win.document().load_cases()},
-                                        {"y", "moment"});
+    const drawing::canvas::DrawInput in{.project = &win.document().project(), .results = win.document().load_cases()};
+    drawing::canvas::draw_result_panels(scene, in, {"y", "moment"});
     EXPECT_EQ(drawing::canvas::profiles_made_here(), made);
     const auto dots = drawing::canvas::test::items_of<drawing::canvas::MeasuredPoints>(scene);
     ASSERT_EQ(dots.size(), 2U);

@@ -112,7 +112,7 @@ constexpr std::size_t REMEMBERED_THINNINGS = 4;
 // What a paint kept, for a paint of the same rows, place, transform and
 // exposed part (compared exactly: a fuzzy match could keep other dots).
 struct Remembered {
-    // Not kept alive here: a live one is never at another's address.
+    // Watched, not kept alive: no two live rows share an address.
     std::weak_ptr<const DotRows> rows;
     DotPlace place;
     QTransform t;
@@ -120,10 +120,10 @@ struct Remembered {
     MeasuredPoints::Thinned kept;
 
     bool matches(const DotRows* r, const DotPlace& p, const QTransform& u, const QRectF& a) const {
-        return rows.lock().get() == r && place.cx == p.cx && place.sx == p.sx && place.sy == p.sy && t.m11() == u.m11() &&
-               t.m12() == u.m12() && t.m13() == u.m13() && t.m21() == u.m21() && t.m22() == u.m22() &&
-               t.m23() == u.m23() && t.m31() == u.m31() && t.m32() == u.m32() && t.m33() == u.m33() &&
-               area.left() == a.left() && area.top() == a.top() && area.right() == a.right() &&
+        return rows.lock().get() == r && place.cx == p.cx && place.sx == p.sx && place.sy == p.sy &&
+               t.m11() == u.m11() && t.m12() == u.m12() && t.m13() == u.m13() && t.m21() == u.m21() &&
+               t.m22() == u.m22() && t.m23() == u.m23() && t.m31() == u.m31() && t.m32() == u.m32() &&
+               t.m33() == u.m33() && area.left() == a.left() && area.top() == a.top() && area.right() == a.right() &&
                area.bottom() == a.bottom();
     }
 };
