@@ -131,6 +131,31 @@ TEST(CanvasMeasuredPoints, ManyDotsInViewAreThinnedToAPictureAlikeToAPixel) {
     }
 }
 
+TEST(CanvasMeasuredPoints, ARedrawnChartPaintsWhatItsLastPaintThinnedWithoutGoingOverTheDotsAgain) {
+    const MeasuredChart chart(400);
+    QGraphicsScene first;
+    const DrawOutput out = chart.draw(first);
+    ASSERT_TRUE(out.fit);
+    const std::size_t panels = test::items_of<MeasuredPoints>(first).size();
+    ASSERT_EQ(panels, 2U);
+    const std::size_t before = dot_thinnings_here();
+    const QImage painted = rendered(first, out);
+    ASSERT_EQ(dot_thinnings_here(), before + panels) << "the dots in view are thinned";
+    // Each redraw of the chart makes its items anew, over the same rows.
+    QGraphicsScene again;
+    chart.draw(again);
+    EXPECT_TRUE(rendered(again, out) == painted);
+    EXPECT_EQ(dot_thinnings_here(), before + panels) << "the same picture again";
+    // A picture of another size keeps other dots.
+    QImage part(700, 450, QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::white);
+    QPainter painter(&part);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    again.render(&painter, QRectF(), out.fit->rect);
+    painter.end();
+    EXPECT_EQ(dot_thinnings_here(), before + 2 * panels);
+}
+
 TEST(CanvasMeasuredPoints, TheToolTipNamesTheTopmostDotUnderThePointer) {
     QGraphicsScene scene;
     // Placed a tenth of a scene unit per value, two per depth, from x = 30.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
@@ -99,6 +101,53 @@ std::optional<std::size_t> MeasuredPoints::dot_at(QPointF p) const {
     return std::nullopt;
 }
 
+namespace {
+
+thread_local std::size_t thinnings_here = 0;
+
+// The most thinnings a thread remembers: the panels of one chart, each
+// with its own rows.
+constexpr std::size_t REMEMBERED_THINNINGS = 4;
+
+// What a paint kept, for a paint of the same rows, place, transform and
+// exposed part (compared exactly: a fuzzy match could keep other dots).
+struct Remembered {
+    // Watched, not kept alive: no two live rows share an address.
+    std::weak_ptr<const DotRows> rows;
+    DotPlace place;
+    QTransform t;
+    QRectF area;
+    MeasuredPoints::Thinned kept;
+
+    bool matches(const DotRows* r, const DotPlace& p, const QTransform& u, const QRectF& a) const {
+        return rows.lock().get() == r && place.cx == p.cx && place.sx == p.sx && place.sy == p.sy &&
+               t.m11() == u.m11() && t.m12() == u.m12() && t.m13() == u.m13() && t.m21() == u.m21() &&
+               t.m22() == u.m22() && t.m23() == u.m23() && t.m31() == u.m31() && t.m32() == u.m32() &&
+               t.m33() == u.m33() && area.left() == a.left() && area.top() == a.top() && area.right() == a.right() &&
+               area.bottom() == a.bottom();
+    }
+};
+
+// A thread's work lists and its last thinnings, kept from one paint to the
+// next: every redraw of the chart makes its items anew, over the same rows,
+// and the first paint of each then finds what the last one kept; the lists
+// of a million dots are not made and handed back at each paint either.
+struct PaintScratch {
+    std::vector<std::size_t> shown;
+    std::vector<QPoint> cells;
+    std::vector<bool> taken;
+    std::vector<Remembered> remembered;
+};
+
+PaintScratch& scratch() {
+    thread_local PaintScratch s;
+    return s;
+}
+
+}  // namespace
+
+std::size_t dot_thinnings_here() { return thinnings_here; }
+
 void MeasuredPoints::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     painter->setPen(dot_pen());
     painter->setBrush(dot_brush());
@@ -110,39 +159,59 @@ void MeasuredPoints::paint(QPainter* painter, const QStyleOptionGraphicsItem* op
     const double reach = DOT_REACH + (px > 0 ? 2.0 / px : 0.0);
     const QRectF area = option->exposedRect.adjusted(-reach, -reach, reach, reach);
     const double left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
-    shown_.clear();
-    for (std::size_t i = 0; i < size(); ++i) {
-        const QPointF c = centre(i);
-        if (c.x() >= left && c.x() <= right && c.y() >= top && c.y() <= bottom) shown_.push_back(i);
-    }
     const QPaintEngine* engine = painter->paintEngine();
     const bool raster = engine != nullptr && engine->type() == QPaintEngine::Raster;
-    if (shown_.size() <= DOTS_DRAWN_WHOLE || !raster || !(px > 0)) {
-        for (const std::size_t i : shown_) painter->drawEllipse(dot_rect(centre(i)));
+    PaintScratch& s = scratch();
+    if (raster && px > 0)
+        for (const Remembered& r : s.remembered)
+            if (r.matches(rows_.get(), place_, t, area)) {
+                draw_kept(*painter, r.kept);
+                return;
+            }
+    const auto in_area = [&](QPointF c) { return c.x() >= left && c.x() <= right && c.y() >= top && c.y() <= bottom; };
+    // With the outermost dots in the part (the place keeps the order of
+    // values and of depths), so is every dot.
+    const bool all = size() > 0 && std::all_of(rows_->extremes.begin(), rows_->extremes.end(),
+                                               [&](std::size_t i) { return in_area(centre(i)); });
+    s.shown.clear();
+    if (!all)
+        for (std::size_t i = 0; i < size(); ++i)
+            if (in_area(centre(i))) s.shown.push_back(i);
+    const std::size_t in_view = all ? size() : s.shown.size();
+    const auto draw_each = [&] {
+        if (all)
+            for (std::size_t i = 0; i < size(); ++i) painter->drawEllipse(dot_rect(centre(i)));
+        else
+            for (const std::size_t i : s.shown) painter->drawEllipse(dot_rect(centre(i)));
+    };
+    Thinned kept;
+    if (in_view <= DOTS_DRAWN_WHOLE || !raster || !(px > 0) || !thin(t, all ? nullptr : &s.shown, kept)) {
+        draw_each();
         return;
     }
-    draw_thinned(*painter);
+    draw_kept(*painter, kept);
+    std::erase_if(s.remembered, [](const Remembered& r) { return r.rows.expired(); });
+    if (s.remembered.size() == REMEMBERED_THINNINGS) s.remembered.erase(s.remembered.begin());
+    s.remembered.push_back({rows_, place_, t, area, std::move(kept)});
 }
 
-void MeasuredPoints::draw_thinned(QPainter& painter) {
-    const QTransform t = painter.worldTransform();
+bool MeasuredPoints::thin(const QTransform& t, const std::vector<std::size_t>* shown, Thinned& out) const {
+    ++thinnings_here;
+    PaintScratch& s = scratch();
     const double zoom = plain_zoom(t);
-    const std::vector<std::size_t>& shown = shown_;
+    const std::size_t n = shown != nullptr ? shown->size() : size();
+    const auto dot = [shown](std::size_t k) { return shown != nullptr ? (*shown)[k] : k; };
     // Each dot's cell: its centre's device position in steps of a
     // THINNING_STEPS-th of a pixel.
-    std::vector<QPoint>& cell = cells_;
-    cell.resize(shown.size());
+    std::vector<QPoint>& cell = s.cells;
+    cell.resize(n);
     int left = std::numeric_limits<int>::max(), top = left;
     int right = std::numeric_limits<int>::min(), bottom = right;
     const double m = zoom * THINNING_STEPS, dx = t.dx() * THINNING_STEPS, dy = t.dy() * THINNING_STEPS;
-    bool within = true;
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const QPointF c = centre(shown[k]);
+    for (std::size_t k = 0; k < n; ++k) {
+        const QPointF c = centre(dot(k));
         const QPointF d = zoom > 0 ? QPointF(c.x() * m + dx, c.y() * m + dy) : t.map(c) * THINNING_STEPS;
-        if (!(std::fabs(d.x()) < MOST_CELL_COORDINATE && std::fabs(d.y()) < MOST_CELL_COORDINATE)) {
-            within = false;
-            break;
-        }
+        if (!(std::fabs(d.x()) < MOST_CELL_COORDINATE && std::fabs(d.y()) < MOST_CELL_COORDINATE)) return false;
         const int x = floor_int(d.x());
         const int y = floor_int(d.y());
         cell[k] = QPoint(x, y);
@@ -152,27 +221,32 @@ void MeasuredPoints::draw_thinned(QPainter& painter) {
         bottom = std::max(bottom, y);
     }
     const double cells = (static_cast<double>(right) - left + 1) * (static_cast<double>(bottom) - top + 1);
-    if (!within || !(cells <= MOST_THINNING_CELLS)) {
-        for (const std::size_t i : shown) painter.drawEllipse(dot_rect(centre(i)));
-        return;
-    }
+    if (!(cells <= MOST_THINNING_CELLS)) return false;
     // The last dot drawn in each cell stays; the earlier ones lie under it.
     const std::size_t width = static_cast<std::size_t>(right - left + 1);
-    taken_.assign(static_cast<std::size_t>(cells), false);
-    kept_.clear();
-    for (std::size_t k = shown.size(); k-- > 0;) {
+    s.taken.assign(static_cast<std::size_t>(cells), false);
+    out.dots.clear();
+    out.cells.clear();
+    for (std::size_t k = n; k-- > 0;) {
         const std::size_t at =
             static_cast<std::size_t>(cell[k].y() - top) * width + static_cast<std::size_t>(cell[k].x() - left);
-        if (taken_[at]) continue;
-        taken_[at] = true;
-        kept_.push_back(k);
+        if (s.taken[at]) continue;
+        s.taken[at] = true;
+        out.dots.push_back(dot(k));
+        out.cells.push_back(cell[k]);
     }
-    std::reverse(kept_.begin(), kept_.end());
+    std::reverse(out.dots.begin(), out.dots.end());
+    std::reverse(out.cells.begin(), out.cells.end());
+    return true;
+}
+
+void MeasuredPoints::draw_kept(QPainter& painter, const Thinned& kept) {
+    const double zoom = plain_zoom(painter.worldTransform());
     const int half = static_cast<int>(std::ceil(DOT_REACH * zoom + 2.0));
     const bool stamped = zoom > 0 && 2 * half + 1 <= LARGEST_STAMP && painter.device() != nullptr &&
                          painter.device()->devicePixelRatio() == 1.0;
     if (!stamped) {
-        for (const std::size_t k : kept_) painter.drawEllipse(dot_rect(centre(shown[k])));
+        for (const std::size_t i : kept.dots) painter.drawEllipse(dot_rect(centre(i)));
         return;
     }
     const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
@@ -183,13 +257,13 @@ void MeasuredPoints::draw_thinned(QPainter& painter) {
     }
     painter.save();
     painter.resetTransform();
-    for (const std::size_t k : kept_) {
+    for (const QPoint& at : kept.cells) {
         // The dot stands at its cell's middle: the pixel it falls in, and a
         // phase within the pixel, whose stamp is painted once.
-        const int px = floor_div(cell[k].x(), THINNING_STEPS);
-        const int py = floor_div(cell[k].y(), THINNING_STEPS);
-        const int fx = cell[k].x() - px * THINNING_STEPS;
-        const int fy = cell[k].y() - py * THINNING_STEPS;
+        const int px = floor_div(at.x(), THINNING_STEPS);
+        const int py = floor_div(at.y(), THINNING_STEPS);
+        const int fx = at.x() - px * THINNING_STEPS;
+        const int fy = at.y() - py * THINNING_STEPS;
         QImage& stamp = stamps_[static_cast<std::size_t>(fy * THINNING_STEPS + fx)];
         if (stamp.isNull()) {
             stamp = QImage(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);

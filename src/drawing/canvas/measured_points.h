@@ -15,7 +15,10 @@
 // (the others lie under it), and under a plain zoom the kept ones are
 // stamped from dots painted beforehand, one per eighth of a pixel. The
 // cost then follows the pixels the dots cover, not their number. Other
-// devices (PDF, SVG) get every dot at full precision.
+// devices (PDF, SVG) get every dot at full precision. A thread keeps what
+// its last few thinnings kept: a redraw of the chart (as each finished run
+// makes) makes its items anew over the same rows, whose first paint in the
+// same view then draws the kept dots without going over every dot again.
 //
 // The tool tip names the dot under the pointer, found on hover.
 #pragma once
@@ -31,6 +34,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QString>
+#include <QTransform>
 
 class QGraphicsScene;
 
@@ -78,28 +82,38 @@ public:
     bool contains(const QPointF& point) const override { return dot_at(point).has_value(); }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget = nullptr) override;
 
+    // What a thinned paint kept: the dots drawn (their positions in the
+    // rows) and the cells they stand in, for a paint of the same rows, place,
+    // transform and exposure, which keeps the same.
+    struct Thinned {
+        std::vector<std::size_t> dots;
+        std::vector<QPoint> cells;
+    };
+
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
-    void draw_thinned(QPainter& painter);
+    // False when the dots are not thinned (each is then drawn).
+    bool thin(const QTransform& t, const std::vector<std::size_t>* shown, Thinned& out) const;
+    void draw_kept(QPainter& painter, const Thinned& kept);
 
     std::shared_ptr<const DotRows> rows_;
     DotPlace place_;
     Tip tip_;
     QRectF bounds_;
     // Kept from one paint to the next: the stamps of the last scale, one
-    // per phase within a pixel, and the work lists.
+    // per phase within a pixel.
     std::vector<QImage> stamps_;
     double stamp_scale_ = 0.0;
     bool stamp_smooth_ = false;
-    std::vector<std::size_t> shown_;
-    std::vector<QPoint> cells_;
-    std::vector<std::size_t> kept_;
-    std::vector<bool> taken_;
 };
+
+// How many times the calling thread has gone over every dot in view of a
+// MeasuredPoints to thin them: what a test of repeated paints counts.
+std::size_t dot_thinnings_here();
 
 // The dot of a measured point at centre as a dot item draws it: the rect
 // of its ellipse.

@@ -8,8 +8,11 @@ namespace kelvara::drawing::canvas {
 
 namespace {
 
+thread_local std::size_t made_here = 0;
+
 std::shared_ptr<const MeasuredProfile> make_profile(const core::project::SharedList<core::LoadTestLevel>& levels,
                                                     MeasuredProfile::Field field) {
+    ++made_here;
     auto out = std::make_shared<MeasuredProfile>();
     out->levels = levels;
     out->field = field;
@@ -59,5 +62,7 @@ std::shared_ptr<const MeasuredProfile> measured_profile(const core::project::Sha
     m.made.push_back(made);
     return made;
 }
+
+std::size_t profiles_made_here() { return made_here; }
 
 }  // namespace kelvara::drawing::canvas

@@ -6,6 +6,7 @@
 // the project's levels are the ones they were made from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -42,5 +43,9 @@ struct MeasuredProfile {
 // longer what it was made from. Any thread may ask.
 std::shared_ptr<const MeasuredProfile> measured_profile(const core::project::SharedList<core::LoadTestLevel>& levels,
                                                         MeasuredProfile::Field field);
+
+// How many profiles the calling thread has made, each a pass over every
+// level: what a test of where they are made counts.
+std::size_t profiles_made_here();
 
 }  // namespace kelvara::drawing::canvas

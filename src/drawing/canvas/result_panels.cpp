@@ -224,6 +224,8 @@ std::vector<std::string> drawn_kinds(const std::vector<core::runs::LoadCaseResul
 
 }  // namespace detail
 
+void prepare_load_test_profiles(const core::Project& project) { detail::load_test_profiles(project); }
+
 DrawOutput draw_result_panels(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& kinds) {
     DrawOutput out;
     try {

@@ -20,6 +20,12 @@ namespace kelvara::drawing::canvas {
 // of is left out with its panel.
 DrawOutput draw_result_panels(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& kinds = {});
 
+// Makes the measured load-test profiles that the panels of project draw,
+// each a pass over every level, so that a drawing of the project's levels
+// afterwards finds them made: a run asks it beside the analysis, off the
+// window's thread, of the project whose results the window then draws.
+void prepare_load_test_profiles(const core::Project& project);
+
 namespace detail {
 
 inline constexpr double PANEL_GAP = 34.0;

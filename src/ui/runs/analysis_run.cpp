@@ -14,6 +14,7 @@
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
+#include "drawing/canvas/result_panels.h"
 #include "ui/common/dialogs.h"
 #include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
@@ -95,7 +96,12 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
     api::RunOutcome ran;
     try {
         ran = run_in_background(host.dialog_parent(), RUN_TITLE, [&] {
-            return api::run_project(analysed, api::gate_of_check(analysed, checked), options);
+            api::RunOutcome out = api::run_project(analysed, api::gate_of_check(analysed, checked), options);
+            // The Results step the run ends on draws the load test's
+            // measured rows of every level; made here, they cost the
+            // window's thread nothing when the project is still this one.
+            drawing::canvas::prepare_load_test_profiles(snapshot);
+            return out;
         });
     } catch (const RunInProgress&) {
         host.set_status(QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it."));
