@@ -3,12 +3,17 @@
 // is read: what the window does meanwhile, and what it does when a change
 // reaches the open project before the read one replaces it.
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <vector>
 
+#include <QStringList>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "core/project/project_file.h"
 #include "support/load_test_levels.h"
 #include "ui_test_support.h"
 #include "ui/common/dialogs.h"
@@ -141,6 +146,75 @@ TEST_F(OpenBesideTest, TheLevelsAreWrittenOnceByTheOpenAndNotByThePopUp) {
     EXPECT_TRUE(popup->accept_edits());
     QCoreApplication::processEvents();
     EXPECT_EQ(table.rows_filled(), opened);
+}
+
+// A project opened over another of as many levels shares none of them with
+// it: the refill compares only the levels of the rows its table wrote (a
+// screen of them), not the project's hundreds, and rewrites those that
+// differ; the rows it did not write show the opened levels once seen, as in
+// a window that opened the file first. So too over a project of one level
+// fewer, whose levels the refill keeps where they are alike.
+TEST_F(OpenBesideTest, AProjectOpenedOverAnotherComparesOnlyTheRowsItsTableWrote) {
+    constexpr int LEVELS = 300;
+    constexpr int SHOWN = 3;
+    constexpr int UNSEEN = 200;
+    static_assert(SHOWN < form_kit::DataTable::EAGER_ROWS && UNSEEN > form_kit::DataTable::EAGER_ROWS);
+    const auto write = [this](const QString& name, const core::Project& p) {
+        const QString file = dir.filePath(name);
+        std::ofstream(file.toStdString()) << core::project::project_map_to_text(core::Value(core::project::to_dict(p)));
+        return file;
+    };
+    core::Project p = win.document().project();
+    testing::add_load_test_levels(p, LEVELS);
+    const QString same_path = write("levels.kelv", p);
+    core::Project longer = p;
+    longer.load_test.points.push_back(testing::load_test_level(LEVELS));
+    const QString longer_path = write("longer.kelv", longer);
+    for (const int row : {SHOWN, UNSEEN}) p.load_test.points.edit(row).x = 99.0;
+    const QString changed_path = write("changed.kelv", p);
+
+    const auto panel_of = [](MainWindow& w) -> panels::LoadTestPanel& {
+        return dynamic_cast<panels::LoadTestPanel&>(w.panel(Step::load_test));
+    };
+    const auto texts = [](const form_kit::DataTable& table, int row) {
+        QStringList out;
+        for (int c = 0; c < table.table()->columnCount(); ++c) {
+            const QTableWidgetItem* item = table.table()->item(row, c);
+            out << (item != nullptr ? item->text() : QString());
+        }
+        return out;
+    };
+    MainWindow fresh;
+    ASSERT_TRUE(fresh.file_actions().open(changed_path));
+    form_kit::DataTable& fresh_table = *panel_of(fresh).table();
+    fresh_table.ensure_written(UNSEEN);
+
+    struct Case {
+        QString path;
+        std::uint64_t rows_written;
+        bool changed;
+    };
+    for (const Case& c : {Case{same_path, 0, false}, Case{longer_path, 0, false}, Case{changed_path, 1, true}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        MainWindow other;
+        panels::LoadTestPanel& panel = panel_of(other);
+        form_kit::DataTable& table = *panel.table();
+        ASSERT_TRUE(other.file_actions().open(same_path));
+        const QStringList shown_before = texts(table, SHOWN);
+        const std::uint64_t compared = panel.levels_compared();
+        const std::uint64_t filled = table.rows_filled();
+        ASSERT_TRUE(other.file_actions().open(c.path));
+        EXPECT_EQ(panel.levels_compared() - compared,
+                  static_cast<std::uint64_t>(form_kit::DataTable::EAGER_ROWS));
+        EXPECT_EQ(table.rows_filled() - filled, c.rows_written);
+        EXPECT_TRUE(table.waits_to_be_seen(UNSEEN));
+        table.ensure_written(UNSEEN);
+        EXPECT_EQ(texts(table, SHOWN) == shown_before, !c.changed);
+        if (c.changed) {
+            EXPECT_EQ(texts(table, SHOWN), texts(fresh_table, SHOWN));
+            EXPECT_EQ(texts(table, UNSEEN), texts(fresh_table, UNSEEN));
+        }
+    }
 }
 
 }  // namespace

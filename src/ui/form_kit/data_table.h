@@ -91,6 +91,11 @@ public:
     // thousands. Only for an owner that reads the rows' values from its
     // records, never from the cells.
     void write_rows_when_seen() { when_seen_ = true; }
+    // Whether row r was left to be written from its record when it is
+    // seen: what its record holds now shows then, whatever it was before.
+    bool waits_to_be_seen(int r) const {
+        return r >= 0 && static_cast<std::size_t>(r) < written_.size() && !written_[static_cast<std::size_t>(r)];
+    }
     static constexpr int EAGER_ROWS = 64;
     // Rows beyond the view on either side written ahead of a scroll.
     static constexpr int WRITTEN_AHEAD = 32;

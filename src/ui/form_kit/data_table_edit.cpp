@@ -201,7 +201,7 @@ void DataTable::refresh_rows(const std::vector<int>& rows) {
     for (const int r : rows) {
         if (r < 0 || r >= t_->rowCount()) continue;
         // A row not written yet is written from its record when it is seen.
-        if (static_cast<std::size_t>(r) < written_.size() && !written_[static_cast<std::size_t>(r)]) continue;
+        if (waits_to_be_seen(r)) continue;
         fill_row(r);
         if (row_widgets_ != nullptr && row_widgets_->made().count(r) > 0)
             for (const int c : widget_columns_) fill_cell(r, c);

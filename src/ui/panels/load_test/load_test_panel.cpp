@@ -1,6 +1,7 @@
 #include "ui/panels/load_test/load_test_panel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -248,23 +249,34 @@ void LoadTestPanel::update_columns() {
 
 namespace {
 
-// The rows of the levels that differ between two lists of one length.
+// The rows of the levels that differ between two lists of one length,
+// among those the table has written: a row it has not written yet shows
+// its level as it is whenever it is seen, so comparing it would only cost
+// (a project opened over another of thousands of levels shares none of
+// them, and writes a screen of rows).
 std::vector<int> changed_rows(const core::project::SharedList<core::LoadTestLevel>& before,
-                              const core::project::SharedList<core::LoadTestLevel>& now) {
+                              const core::project::SharedList<core::LoadTestLevel>& now,
+                              const form_kit::DataTable& table, std::uint64_t& compared) {
     std::vector<int> rows;
-    before.each_unshared(now, [&rows](std::size_t i, const core::LoadTestLevel& a, const core::LoadTestLevel& b) {
-        if (!core::project::same_saved(a, b)) rows.push_back(static_cast<int>(i));
+    before.each_unshared(now, [&](std::size_t i, const core::LoadTestLevel& a, const core::LoadTestLevel& b) {
+        const int row = static_cast<int>(i);
+        if (table.waits_to_be_seen(row)) return true;
+        ++compared;
+        if (!core::project::same_saved(a, b)) rows.push_back(row);
         return true;
     });
     return rows;
 }
 
-// Whether the first `count` levels of two lists are alike.
+// Whether the first `count` levels of two lists are alike in the rows the
+// table has written.
 bool same_first_levels(const core::project::SharedList<core::LoadTestLevel>& before,
-                       const core::project::SharedList<core::LoadTestLevel>& now, std::size_t count) {
-    return before.each_unshared(now, [count](std::size_t i, const core::LoadTestLevel& a,
-                                             const core::LoadTestLevel& b) {
-        return i >= count || core::project::same_saved(a, b);
+                       const core::project::SharedList<core::LoadTestLevel>& now, std::size_t count,
+                       const form_kit::DataTable& table, std::uint64_t& compared) {
+    return before.each_unshared(now, [&](std::size_t i, const core::LoadTestLevel& a, const core::LoadTestLevel& b) {
+        if (i >= count || table.waits_to_be_seen(static_cast<int>(i))) return true;
+        ++compared;
+        return core::project::same_saved(a, b);
     });
 }
 
@@ -291,8 +303,8 @@ void LoadTestPanel::fill() {
     if (shown_units_ != p.options.units)
         table_->set_rows(std::make_unique<LevelRows>(document()));
     else if (shown_levels_.size() == levels.size())
-        table_->refresh_rows(changed_rows(shown_levels_, levels));
-    else if (same_first_levels(shown_levels_, levels, kept))
+        table_->refresh_rows(changed_rows(shown_levels_, levels, *table_, levels_compared_));
+    else if (same_first_levels(shown_levels_, levels, kept, *table_, levels_compared_))
         table_->refresh_from(static_cast<int>(kept));
     else
         table_->set_rows(std::make_unique<LevelRows>(document()));

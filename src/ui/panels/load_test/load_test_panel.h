@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,8 @@ public:
     QPushButton* read_button() const { return read_; }
     QPushButton* save_button() const { return save_; }
     QLabel* info_label() const { return info_; }
+    // How many levels the refills compared with those the table showed.
+    std::uint64_t levels_compared() const { return levels_compared_; }
 
 private:
     // Which of the three load-test switches a check box sets.
@@ -84,6 +87,7 @@ private:
     // them.
     std::optional<std::string> shown_units_;
     core::project::SharedList<core::project::LoadTestLevel> shown_levels_;
+    std::uint64_t levels_compared_ = 0;
 };
 
 }  // namespace kelvara::ui::panels
