@@ -10,7 +10,9 @@
 // file is written there, with the progress dialog after 0.6 s and Cancel
 // (which ends the PDF child and leaves an older file in place); the figures
 // are drawn on the GUI thread from the same copy of the project and results
-// as the tables, each once per state of the project and its results.
+// as the tables, each once per state of the project and its results. The
+// preview draws them one per turn of the event loop while the worker
+// encodes them and writes the preview's page (report_builder_preview.cpp).
 //
 // The window opens it with open_report_builder(host, parent), which runs
 // it modally and has it deleted afterwards.

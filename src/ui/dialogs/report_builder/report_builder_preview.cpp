@@ -127,7 +127,7 @@ private:
     bool failed_ = false;
 };
 
-QString name_of(const reports::Picture& png) {
+QString picture_name(const reports::Picture& png) {
     return png.empty() ? QString() : qtext(reports::detail::data_source(png));
 }
 
@@ -241,35 +241,40 @@ std::optional<ReportBuilderDialog::PreviewPage> ReportBuilderDialog::build_previ
         page = runs::run_in_background(
             this, QStringLiteral("Report"),
             [state, full, &figures, &offer, &choice, &options, &handover, to_draw]() -> std::optional<PreviewPage> {
-            PreviewPage out;
-            if (!encode(handover, to_draw, out.encoded, out.encoded_py)) return std::nullopt;
-            reports::Report report = std::move(*full);
-            const auto png = [&](const std::string& key) -> const reports::Picture& {
-                const auto it = out.encoded.find(key);
-                return it != out.encoded.end() ? it->second : figures.cached.at(key);
-            };
-            const reports::Picture no_py;
-            const reports::Picture& py = out.encoded_py ? *out.encoded_py : figures.cached_py ? *figures.cached_py : no_py;
-            reports::add_figures(report, state->project, offer, choice,
-                                 {[&](const std::string& key) { return png(key); },
-                                  [&](const std::vector<double>&) { return py; }});
-            for (const auto& [key, bytes] : figures.cached)
-                if (!figures.has_pixmap.at(key)) out.decoded.emplace(key, QImage::fromData(bytes.data(), static_cast<int>(bytes.size())));
-            if (figures.cached_py && !figures.py_has_pixmap)
-                out.decoded_py = QImage::fromData(py.data(), static_cast<int>(py.size()));
-            for (const auto& [key, bytes] : figures.cached) out.names.emplace(key, name_of(bytes));
-            for (const auto& [key, bytes] : out.encoded) out.names.emplace(key, name_of(bytes));
-            out.py_name = name_of(py);
-            const TrimmedReport trimmed = trim_report(report);
-            out.html = qtext(reports::report_html(trimmed.report, reports::report_title(state->project.info), options));
-            out.summary = qtext(summary_line(report, trimmed.dropped_rows, trimmed.dropped_tables));
-            if (const std::optional<std::string> logo = logo_bytes(options)) {
-                const std::span bytes(reinterpret_cast<const std::uint8_t*>(logo->data()), logo->size());
-                out.logo_name = qtext(reports::detail::data_source(bytes));
-                out.logo = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-            }
-            return out;
-        }, draw_next);
+                PreviewPage out;
+                if (!encode(handover, to_draw, out.encoded, out.encoded_py)) return std::nullopt;
+                reports::Report report = std::move(*full);
+                const auto png = [&](const std::string& key) -> const reports::Picture& {
+                    const auto it = out.encoded.find(key);
+                    return it != out.encoded.end() ? it->second : figures.cached.at(key);
+                };
+                const reports::Picture no_py;
+                const reports::Picture& py = out.encoded_py  ? *out.encoded_py
+                                             : figures.cached_py ? *figures.cached_py
+                                                                 : no_py;
+                reports::add_figures(report, state->project, offer, choice,
+                                     {[&](const std::string& key) { return png(key); },
+                                      [&](const std::vector<double>&) { return py; }});
+                for (const auto& [key, bytes] : figures.cached)
+                    if (!figures.has_pixmap.at(key))
+                        out.decoded.emplace(key, QImage::fromData(bytes.data(), static_cast<int>(bytes.size())));
+                if (figures.cached_py && !figures.py_has_pixmap)
+                    out.decoded_py = QImage::fromData(py.data(), static_cast<int>(py.size()));
+                for (const auto& [key, bytes] : figures.cached) out.names.emplace(key, picture_name(bytes));
+                for (const auto& [key, bytes] : out.encoded) out.names.emplace(key, picture_name(bytes));
+                out.py_name = picture_name(py);
+                const TrimmedReport trimmed = trim_report(report);
+                out.html = qtext(
+                    reports::report_html(trimmed.report, reports::report_title(state->project.info), options));
+                out.summary = qtext(summary_line(report, trimmed.dropped_rows, trimmed.dropped_tables));
+                if (const std::optional<std::string> logo = logo_bytes(options)) {
+                    const std::span bytes(reinterpret_cast<const std::uint8_t*>(logo->data()), logo->size());
+                    out.logo_name = qtext(reports::detail::data_source(bytes));
+                    out.logo = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+                }
+                return out;
+            },
+            draw_next);
     } catch (const runs::Cancelled&) {
         return std::nullopt;
     } catch (const runs::RunInProgress&) {
@@ -286,6 +291,7 @@ std::optional<ReportBuilderDialog::PreviewPage> ReportBuilderDialog::build_previ
 
 void ReportBuilderDialog::refresh_preview() {
     if (!has_selection()) {
+        preview_->document()->clear();
         preview_->setHtml(QStringLiteral(
             "<p style='color:#6B7780;font-family:Segoe UI'>No section selected and no figure selected — nothing would "
             "be exported.</p>"));
