@@ -4,7 +4,8 @@
 // must stay within a screen of 1280 pixels for the export buttons to keep
 // their width; "screen" is the off-screen platform's available width.
 // BM_OpenTheReportBuilderInTheWindow: the same in the main window, after a
-// run, its results and background worker at hand; "hold_ms" is the longest
+// run and what it left to the window's event loop, its results and
+// background worker at hand; "hold_ms" is the longest
 // the window's thread went without turning its event loop while the dialog
 // was made, shown and its first preview built (the worst of the
 // iterations).
@@ -15,7 +16,9 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QScreen>
+#include <QTimer>
 
 #include "support/history_window.h"
 #include "support/load_test_levels.h"
@@ -60,6 +63,11 @@ void BM_OpenTheReportBuilderInTheWindow(benchmark::State& state) {
         doc.replace(std::move(p));
     });
     kelvara::ui::runs::run_analysis(w.win.services());
+    // What the run left to the event loop (the window's own redrawing of
+    // its results) is the run's, not the builder's: it is done first.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
     const auto host = kelvara::ui::main_window::report_builder_host(w.win);
     kelvara::bench::WindowHold hold;
     double held = 0.0;

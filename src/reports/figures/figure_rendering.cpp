@@ -141,6 +141,8 @@ QImage special_chart_image(const FigureSource& source, std::string_view key) {
     return chart_image(*chart);
 }
 
+}  // namespace
+
 QImage py_chart_image(const FigureSource& source, const std::vector<double>& depths) {
     if (depths.empty() || !source.results.model) return QImage();
     // The printed curves keep their memo in the model they are given; the
@@ -196,7 +198,6 @@ QImage figure_image(const FigureSource& source, const std::string& key) {
     return result_chart_image(source, rest("chart_").value_or(key));
 }
 
-}  // namespace
 
 Picture render_model_view(const FigureSource& source, bool three_d) { return png_of(model_image(source, three_d)); }
 

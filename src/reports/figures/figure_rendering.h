@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QImage>
+
 #include "reports/content/figure_module.h"
 
 namespace kelvara::reports::figures {
@@ -51,6 +53,11 @@ FigureOffer figure_offer(const FigureSource& source);
 // "special_chart_<key>", "chart_<kind>" (any other key: a result kind).
 // A "section_" key without a position of the project raises.
 Picture figure_by_key(const FigureSource& source, const std::string& key);
+
+// The pictures of figure_by_key and render_py_curve_chart before their
+// encoding: a null image where those give no bytes.
+QImage figure_image(const FigureSource& source, const std::string& key);
+QImage py_chart_image(const FigureSource& source, const std::vector<double>& depths);
 
 // Many figures at once: drawn one after the other on this thread, each
 // picture encoded on another thread meanwhile; the p-y figure of the depths

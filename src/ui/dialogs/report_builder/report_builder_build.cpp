@@ -6,10 +6,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QSpinBox>
-#include <QLabel>
-#include <QTextBrowser>
 
 #include "api/session/session_analysis.h"
 #include "core/base/json.h"
@@ -17,25 +14,13 @@
 #include "drawing/common/qt_text.h"
 #include "reports/content/build_report.h"
 #include "reports/figures/figure_rendering.h"
-#include "reports/html/report_html.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
+#include "ui/dialogs/report_builder/report_builder_parts.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::report_builder {
-
-// One state of the window's project and results, copied when a build
-// starts: the report's tables are built from it on the worker while the
-// window may go on changing, and its figures are drawn from it afterwards.
-struct ReportBuilderDialog::State {
-    core::Project project;
-    api::SessionResults results;
-    drawing::canvas::CameraAngles3d camera;
-    std::uint64_t digest = 0;
-
-    reports::figures::FigureSource source() const { return {project, results, camera.yaw, camera.pitch}; }
-};
 
 namespace {
 
@@ -85,8 +70,6 @@ std::uint64_t digest_of(const api::SessionResults& results) {
     return d.value();
 }
 
-using drawing::common::qtext;
-
 bool ticked(const QCheckBox* box) { return box->isChecked() && box->isEnabled(); }
 
 }  // namespace
@@ -103,6 +86,8 @@ std::shared_ptr<const ReportBuilderDialog::State> ReportBuilderDialog::current_s
     if (!figure_state_ || figure_state_->digest != digest || !core::project::same_saved(figure_state_->project, project)) {
         figure_cache_.clear();
         py_cache_.clear();
+        figure_pixmaps_.clear();
+        py_pixmaps_.clear();
         figure_state_ = std::make_shared<State>(State{project, results, host_.camera(), digest});
     }
     return figure_state_;
@@ -222,24 +207,6 @@ std::optional<ReportBuilderDialog::Built> ReportBuilderDialog::build(bool quiet)
     add_figures(report, *state);
     std::string title = reports::report_title(state->project.info);
     return Built{std::move(report), std::move(title)};
-}
-
-void ReportBuilderDialog::refresh_preview() {
-    if (!has_selection()) {
-        preview_->setHtml(QStringLiteral(
-            "<p style='color:#6B7780;font-family:Segoe UI'>No section selected and no figure selected — nothing would "
-            "be exported.</p>"));
-        lbl_preview_->setText(QString());
-        return;
-    }
-    std::optional<Built> built = build(true);
-    if (!built) return;
-    const TrimmedReport trimmed = trim_report(built->report);
-    reports::HtmlOptions options;
-    options.image_width = preview_image_width(preview_->viewport()->width());
-    options.unbreakable_numbers = true;
-    preview_->setHtml(qtext(reports::report_html(trimmed.report, built->title, options)));
-    lbl_preview_->setText(qtext(summary_line(built->report, trimmed.dropped_rows, trimmed.dropped_tables)));
 }
 
 }  // namespace kelvara::ui::dialogs::report_builder

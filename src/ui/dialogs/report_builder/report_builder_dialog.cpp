@@ -29,6 +29,7 @@
 #include "drawing/common/qt_text.h"
 #include "ui/common/cell_actions.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
+#include "ui/dialogs/report_builder/report_builder_parts.h"
 
 namespace kelvara::ui::dialogs::report_builder {
 
@@ -202,7 +203,7 @@ void ReportBuilderDialog::build_widgets() {
     // squeeze the export buttons off its edge.
     lbl_preview_->setWordWrap(true);
     preview_layout->addWidget(lbl_preview_);
-    preview_ = new QTextBrowser;
+    preview_ = new PreviewBrowser;
     preview_->setObjectName(QStringLiteral("ReportPreview"));
     // Named after its group: the summary line above it changes with every choice.
     preview_->setAccessibleName(QStringLiteral("Preview"));

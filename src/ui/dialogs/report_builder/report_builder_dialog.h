@@ -10,7 +10,9 @@
 // file is written there, with the progress dialog after 0.6 s and Cancel
 // (which ends the PDF child and leaves an older file in place); the figures
 // are drawn on the GUI thread from the same copy of the project and results
-// as the tables, each once per state of the project and its results.
+// as the tables, each once per state of the project and its results. The
+// preview draws them one per turn of the event loop while the worker
+// encodes them and writes the preview's page (report_builder_preview.cpp).
 //
 // The window opens it with open_report_builder(host, parent), which runs
 // it modally and has it deleted afterwards.
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPixmap>
 #include <QString>
 
 #include "reports/content/report_figures.h"
@@ -115,6 +118,10 @@ public:
     QTimer* preview_timer() const { return timer_; }
     // How many figures were drawn so far (cache misses), for tests.
     int figures_drawn() const { return figures_drawn_; }
+    // How many previews were shown so far, and how many pictures the
+    // preview's document had to load itself (not handed over drawn).
+    int previews_built() const { return previews_built_; }
+    int preview_image_loads() const;
 
     // Restarts the preview's debounce timer.
     void schedule_preview();
@@ -132,6 +139,8 @@ private:
     reports::Picture draw_figure(const State& state, const std::string& key);
     reports::Picture draw_py_figure(const State& state, const std::vector<double>& depths);
     void add_figures(reports::Report& report, const State& state);
+    struct PreviewPage;
+    std::optional<PreviewPage> build_preview();
     using Writer = std::function<std::optional<int>(const reports::Report&, const std::string& path,
                                                     const std::string& title)>;
     void export_report(const QString& ext, const QString& filter, const Writer& writer,
@@ -149,7 +158,11 @@ private:
     std::shared_ptr<const State> figure_state_;
     std::map<std::string, reports::Picture> figure_cache_;
     std::map<std::vector<double>, reports::Picture> py_cache_;
+    // The same figures as the preview's document shows them.
+    std::map<std::string, QPixmap> figure_pixmaps_;
+    std::map<std::vector<double>, QPixmap> py_pixmaps_;
     int figures_drawn_ = 0;
+    int previews_built_ = 0;
     AskSaveName ask_save_name_;
 
     std::vector<std::pair<std::string, QCheckBox*>> checks_;
