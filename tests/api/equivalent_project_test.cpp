@@ -147,6 +147,60 @@ TEST(EquivalentProjectCommands, OnlyAnEditOfLevelValuesPlacesTheLevels) {
     }
 }
 
+// An edit of every level tries each level's command once, not once per
+// command left out: the commands, and so the cost, grow with the levels
+// changed. The commands are those the whole maps give, where every
+// command left out is tried.
+TEST(EquivalentProjectCommands, AnEditOfEveryLevelTriesEachCommandOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(core::Project&)> change;
+        std::function<std::uint64_t(std::uint64_t)> tried;
+    };
+    const std::vector<Case> cases = {
+        {"every level's x",
+         [](core::Project& p) {
+             for (std::size_t k = 0; k < p.load_test.points.size(); ++k) p.load_test.points.edit(k).x += 1.0;
+         },
+         [](std::uint64_t n) { return n; }},
+        {"a point of every level's profile",
+         [](core::Project& p) {
+             for (std::size_t k = 0; k < p.load_test.points.size(); ++k) p.load_test.points.edit(k).moment.edit(3).y += 0.5;
+         },
+         [](std::uint64_t n) { return n; }},
+        // Left out, the soil's command is tried beside every level's.
+        {"every level's x and a soil",
+         [](core::Project& p) {
+             for (std::size_t k = 0; k < p.load_test.points.size(); ++k) p.load_test.points.edit(k).x += 1.0;
+             p.soils.front().gamma_unsat += 1.0;
+         },
+         [](std::uint64_t n) { return 2 * n + 1; }},
+        // Two values of one level: each may stand for the other.
+        {"every level's x, and one level's y too",
+         [](core::Project& p) {
+             for (std::size_t k = 0; k < p.load_test.points.size(); ++k) p.load_test.points.edit(k).x += 1.0;
+             p.load_test.points.edit(2).y = 0.25;
+         },
+         [](std::uint64_t n) { return 3 * n + 1; }},
+    };
+    // Both below the count above which no command is left out.
+    for (const int levels : {8, 30}) {
+        const core::Project before = example_with_levels(levels);
+        for (const Case& c : cases) {
+            core::Project after = before;
+            c.change(after);
+            const std::uint64_t tried = tried_commands();
+            const EquivalentCommands r = equivalent_commands(before, after);
+            EXPECT_TRUE(r.verified) << c.what << ": " << shown(r);
+            EXPECT_EQ(tried_commands() - tried, c.tried(static_cast<std::uint64_t>(levels)))
+                << c.what << ", " << levels << " levels";
+            if (levels <= 8) {
+                EXPECT_EQ(shown(r), shown(equivalent_commands(project_map(before), project_map(after)))) << c.what;
+            }
+        }
+    }
+}
+
 // Levels never judged are judged once, with their project; an edit proved
 // leaves its own levels judged, so the edits typed after it take no whole
 // map either.

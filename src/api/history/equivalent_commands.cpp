@@ -80,6 +80,23 @@ std::optional<Value> soil_number(const Value& index) {
     }
 }
 
+std::atomic<std::uint64_t> g_trial_commands{0};
+
+// A session for trying commands: it keeps no undo steps, which no command
+// tried reads and which cost each command a comparison of the whole
+// project; every command otherwise runs as in any session.
+class TrialSession : public Session {
+public:
+    using Session::Session;
+    void before_change() override {}
+};
+
+// Runs one tried command, counted.
+bool tried(TrialSession& s, const std::string& line) {
+    ++g_trial_commands;
+    return s.command(line).ok;
+}
+
 // A scratch session: the start project copied, the unit switch applied.
 // It has no history source, so it records nothing.
 class Trial {
@@ -90,11 +107,11 @@ public:
     // Whether the pre-commands and then `commands` (comments skipped) all
     // succeed and leave exactly the target.
     bool passes(const Commands& commands) const {
-        Session s{core::Project(start_)};
+        TrialSession s{core::Project(start_)};
         for (const Commands* list : {&pre_, &commands})
             for (const std::string& line : *list) {
                 if (line.starts_with("#")) continue;
-                if (!s.command(line).ok) return false;
+                if (!tried(s, line)) return false;
             }
         return same_saved(Value(core::project::to_dict(s.project())), target_, Alike::by_value);
     }
@@ -102,8 +119,8 @@ public:
     // The snapshot the commands are compared against: the start after the
     // pre-commands.
     Map base() const {
-        Session s{core::Project(start_)};
-        for (const std::string& line : pre_) s.command(line);
+        TrialSession s{core::Project(start_)};
+        for (const std::string& line : pre_) tried(s, line);
         return core::project::to_dict(s.project());
     }
 
@@ -132,10 +149,14 @@ private:
     std::map<Commands, bool> outcomes_;
 };
 
+// Whether the commands cannot do without the one at `i`, known without a
+// trial; false when only a trial tells.
+using Needed = std::function<bool(const Commands&, std::size_t)>;
+
 // The commands of each changed value from `base` to `goal`, with add and
 // insert where they serve and then without, each command left out that the
 // rest do without; none when neither list reproduces the goal.
-std::optional<Commands> proved_commands(const Map& base, const Map& goal, Trials& trials) {
+std::optional<Commands> proved_commands(const Map& base, const Map& goal, Trials& trials, const Needed& needed = {}) {
     Commands commands;
     bool verified = false;
     for (const bool use_add : {true, false}) {
@@ -147,6 +168,7 @@ std::optional<Commands> proved_commands(const Map& base, const Map& goal, Trials
     if (!verified) return std::nullopt;
     if (commands.size() <= MAX_SHORTENED) {
         for (std::size_t i = commands.size(); i-- > 0;) {
+            if (needed && needed(commands, i)) continue;
             Commands shorter = commands;
             shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
             if (trials.passes(shorter)) commands = std::move(shorter);
@@ -227,6 +249,37 @@ std::optional<std::string> level_count_command(const core::project::SharedList<c
     return "insert loadtest " + std::to_string(*at + 1) + " " + *words;
 }
 
+// The level a command sets one value of ("load_test.points[3]" of
+// "set load_test.points[3].x 2"); none for any other command.
+std::optional<std::string_view> level_set(std::string_view line) {
+    constexpr std::string_view lead = "set load_test.points[";
+    if (!line.starts_with(lead)) return std::nullopt;
+    const std::size_t close = line.find(']', lead.size());
+    if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != '.') return std::nullopt;
+    return line.substr(4, close + 1 - 4);
+}
+
+// Whether the commands of a level-wise edit cannot do without the set of a
+// changed level's value: no other command writes that level, the levels or
+// the load test, so that without it the level stays as the old one, which
+// differs from the new (only changed levels have commands), and the
+// comparison of the levels fails. Tried, each such drop would replay all
+// the other commands.
+bool level_set_needed(const Commands& commands, std::size_t i) {
+    const std::optional<std::string_view> level = level_set(commands[i]);
+    if (!level) return false;
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+        const std::string_view line = commands[k];
+        if (k == i || line.starts_with("#")) continue;
+        if (const std::optional<std::string_view> other = level_set(line)) {
+            if (*other == *level) return false;
+            continue;
+        }
+        if (!line.starts_with("set ") || line.starts_with("set load_test")) return false;
+    }
+    return true;
+}
+
 // The commands of an edit that kept the unit system, found and proved on
 // the parts it changed: the rest of the project is small, and the levels
 // (its bulk) take part only where they differ, as the session judges a
@@ -268,16 +321,16 @@ std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_p
     const Map goal = placed_levels(target_rest.as_map(), level_command ? old_levels : new_levels, changed);
 
     Trials trials([&start, &target_rest, &new_levels, &level_command](const Commands& commands) {
-        Session s{core::Project(start)};
+        TrialSession s{core::Project(start)};
         for (const std::string& line : commands) {
             if (line.starts_with("#")) continue;
-            if (!s.command(line).ok) return false;
+            if (!tried(s, line)) return false;
         }
-        if (level_command && !s.command(*level_command).ok) return false;
+        if (level_command && !tried(s, *level_command)) return false;
         return same_saved(Value(core::project::to_dict(core::project::without_levels(s.project()))), target_rest, Alike::by_value) &&
                same_levels(s.project().load_test.points, new_levels);
     });
-    std::optional<Commands> proved = proved_commands(base, goal, trials);
+    std::optional<Commands> proved = proved_commands(base, goal, trials, level_set_needed);
     if (!proved) return std::nullopt;
     if (level_command) proved->push_back(std::move(*level_command));
     // The target's levels are the scratch session's, which judged them.
@@ -448,5 +501,7 @@ EquivalentCommands equivalent_commands(const core::Project& old_project, const c
 std::uint64_t whole_project_maps() { return g_whole_maps.load(); }
 
 std::uint64_t placed_level_maps() { return g_placed_levels.load(); }
+
+std::uint64_t tried_commands() { return g_trial_commands.load(); }
 
 }  // namespace kelvara::api

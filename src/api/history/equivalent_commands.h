@@ -59,6 +59,9 @@ std::uint64_t whole_project_maps();
 // How many level places (a blank map each, or a changed level's map) the
 // level-wise comparisons of this process have written.
 std::uint64_t placed_level_maps();
+// How many commands the scratch sessions of this process have run in
+// proving equivalent commands.
+std::uint64_t tried_commands();
 
 // The one command-line token of a value that the command reader turns back
 // into the same value: yes/no, none, whole numbers, reals in shortest form,
