@@ -6,8 +6,10 @@
 // window, for Qt and for the window manager (_NET_ACTIVE_WINDOW); and
 // closing the Command Line window gives the activation back to the window
 // the user was in before it.
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,9 +32,11 @@
 #include "x_server.h"
 
 #include "ui/command_line/command_window.h"
+#include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/main_window/step_popup.h"
+#include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -197,6 +202,66 @@ TEST_F(Activation, ClosingTheCommandLineGivesTheActivationBackToTheWindowBeforeI
     QTest::keyClick(command->input(), Qt::Key_Escape);
     ASSERT_TRUE(wait_for([command] { return !command->isVisible(); }));
     EXPECT_TRUE(is_active(*win)) << "after the Command Line opened from the main window closed";
+}
+
+// A dialog whose opening waits on a background run long enough for the
+// run's progress window to show (the Report Builder's first preview on a
+// slow machine), opened from a pop-up of the main window's with the
+// main window as its parent: once it closes, the keyboard is back on the
+// pop-up's button that opened it, not on the main window.
+class SlowOpening : public QDialog {
+public:
+    explicit SlowOpening(QWidget* parent) : QDialog(parent) {
+        setWindowTitle(QStringLiteral("Slow opening"));
+        new QPushButton(QStringLiteral("Close"), this);
+        // Two runs in turn, as the builder's preview takes, each long
+        // enough for its progress window to show.
+        for (int run = 0; run < 2; ++run)
+            runs::run_in_background(this, QStringLiteral("Report"),
+                                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
+    }
+};
+
+TEST_F(Activation, ADialogWhoseOpeningShowsARunsProgressGivesTheFocusBackToItsOpener) {
+    QDialog popup(win.get());
+    popup.setWindowTitle(QStringLiteral("Opener"));
+    auto* open = new QPushButton(QStringLiteral("Open\u2026"), &popup);
+    new QPushButton(QStringLiteral("Other"), &popup);
+    open->move(10, 10);
+    popup.resize(300, 200);
+    bool progress_seen = false;
+    QObject::connect(open, &QPushButton::clicked, &popup, [&] {
+        // The progress window shows only while the opening waits.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Report")) progress_seen = true;
+        });
+        watch.start(50);
+        auto* dialog = new SlowOpening(win.get());
+        watch.stop();
+        QTimer::singleShot(0, dialog, [dialog] {
+            wait_for([dialog] { return framed(*dialog) && QApplication::activeWindow() == dialog; }, 8000);
+            settle(300);
+            dialog->done(QDialog::Rejected);
+        });
+        common::run_modal(dialog);
+    });
+    popup.show();
+    popup.activateWindow();
+    ASSERT_TRUE(is_active(popup));
+    for (int round = 1; round <= 3; ++round) {
+        open->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open, Qt::Key_Space);
+        EXPECT_TRUE(progress_seen) << "round " << round;
+        progress_seen = false;
+        EXPECT_TRUE(wait_for([open] { return QApplication::focusWidget() == open; }, 3000))
+            << "round " << round << ": the focus is on "
+            << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+            << " of " << name_of(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->window() : nullptr)
+            << "; " << active_windows();
+        EXPECT_TRUE(is_active(popup)) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWr
         const std::size_t first = entry_count();
         win->document().project_for_change().pile_head_above_ground = 1.5;  // a pending window edit
         c.act();
+        // The action's record follows those of the edits before it, which
+        // are worked out behind the window.
+        win->document().history().settle();
         for (const common::MessageRequest& box : host.asked) {
             EXPECT_NE(box.kind, common::MessageKind::Warning) << box.text.toStdString();
         }

@@ -31,6 +31,7 @@ namespace {
 
 namespace history = api::command_history;
 using Entry = ui::test::HistoryEntry;
+using ui::test::Gate;
 
 class HistoryRecorderTest : public ::testing::Test {
 protected:
@@ -205,6 +206,74 @@ TEST_F(HistoryRecorderTest, AnUndoStepOfSeveralCollectionsReplaysAsOneUndoStep) 
     }
 }
 
+// An undo, and a window action (a save), after an edit whose commands are
+// still being worked out: neither waits for them, and the history holds
+// them in the order they came once they are written. Edits a step pop-up
+// held before the action are the action's past: its Cancel no longer takes
+// them out of the history.
+TEST_F(HistoryRecorderTest, AnUndoOrAnActionWaitsForNoEditStillBeingWorkedOut) {
+    struct Case {
+        const char* what;
+        bool in_popup;
+        std::vector<Entry> expected;
+    };
+    const Entry first{"gui", "set pile_head_above_ground 1.5", ""};
+    const Entry second{"gui", "set pile_head_above_ground 2.5", ""};
+    const Entry undo{"gui", "undo", ""};
+    const Entry save{"gui", "save a.kelv", ""};
+    const std::vector<Case> cases = {
+        {"beside the main window", false, {first, second, undo, save}},
+        {"in a step pop-up, cancelled after the save", true, {first, second, undo, save}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(history::path());
+        Gate gate;
+        recorder()->set_commands_of([&gate](const core::Project& a, const core::Project& b) {
+            gate.wait();
+            return api::equivalent_commands(a, b);
+        });
+        const std::uint64_t waits = recorder()->waits();
+        const core::Project opened = doc.project();
+        const std::vector<core::Project> undo_steps = doc.undo_stack();
+        const std::vector<core::Project> redo_steps = doc.redo_stack();
+        if (c.in_popup) doc.history().popup_opened();
+        panel_edit(1.5);
+        doc.history().hand_off();  // its commands now on the worker, held at the gate
+        panel_edit(2.5);
+        // As the window's Undo does it.
+        doc.history().sync_behind();
+        {
+            const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);
+            doc.replace(*doc.take_undo_step());
+        }
+        doc.history().record(QStringLiteral("undo"), true, {}, false);
+        doc.history().record(QStringLiteral("save a.kelv"));
+        EXPECT_EQ(recorder()->waits(), waits);
+        EXPECT_TRUE(entries().empty());
+        if (c.in_popup) {
+            {
+                const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);
+                doc.replace(opened);
+            }
+            doc.set_history(undo_steps, redo_steps);
+            doc.history().popup_cancelled();
+        }
+        gate.open();
+        recorder()->finish();
+        EXPECT_EQ(entries(), c.expected);
+        recorder()->set_commands_of([](const core::Project& a, const core::Project& b) {
+            return api::equivalent_commands(a, b);
+        });
+        {
+            const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);
+            doc.replace(opened);
+        }
+        doc.set_history(undo_steps, redo_steps);
+        doc.history().renew_base();
+    }
+}
+
 // A step pop-up's edits, each an undo step of its own, and how it closes.
 struct PopupCase {
     const char* what;
@@ -293,7 +362,7 @@ TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
         // As the window's Undo and Redo do it.
         auto step = [&](bool back) {
             if ((back ? doc.undo_stack() : doc.redo_stack()).empty()) return;
-            history.sync(true);
+            history.sync_behind();
             const core::Project to = back ? *doc.take_undo_step() : *doc.take_redo_step();
             {
                 const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);

@@ -3,21 +3,25 @@
 // (or at once when forced), never while the window fills or restores, and
 // window actions are written after the pending edits.
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
+#include "api/history/equivalent_commands.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
+#include "ui/document/history_recorder.h"
 #include "ui/main_window/main_window.h"
 #include "ui_test_support.h"
 
@@ -88,6 +92,10 @@ TEST_F(HistoryRecordingTest, EditBeingWorkedOutIsRecordedBeforeLaterEventsAndOnC
     cw->history_tick();  // settled: its commands are being worked out
     win->document().project_for_change().pile_head_above_ground = 2.5;
     win->document().history().record(QStringLiteral("save \"/tmp/a.kelv\""));
+    // The save does not wait for the edits' commands: its record follows
+    // theirs.
+    EXPECT_TRUE(entries().empty());
+    win->document().history().settle();
     EXPECT_EQ(entries(), (std::vector<Entry>{edit,
                                              {"gui", "set pile_head_above_ground 2.5", ""},
                                              {"gui", "save \"/tmp/a.kelv\"", ""}}));
@@ -145,11 +153,48 @@ TEST_F(HistoryRecordingTest, NothingIsRecordedWhileFillingOrRestoring) {
 TEST_F(HistoryRecordingTest, ActionRecordsPendingEditsFirst) {
     win->document().project_for_change().pile_head_above_ground = 1.5;
     win->document().history().record(QStringLiteral("save \"/tmp/a.kelv\""));
+    win->document().history().settle();
     EXPECT_EQ(entries(), (std::vector<Entry>{edit, {"gui", "save \"/tmp/a.kelv\"", ""}}));
+    cw->history_tick();
     EXPECT_TRUE(cw->log()->toPlainText().endsWith(QStringLiteral("] save \"/tmp/a.kelv\"")));
     // The action renewed the baseline: nothing more to record.
     win->document().history().sync(true);
     EXPECT_EQ(entries().size(), 2u);
+}
+
+// A command typed while the commands of an edit before it are still being
+// worked out runs at once, reads included; its records follow the edit's.
+// A command that reads the history waits for them.
+TEST_F(HistoryRecordingTest, ATypedCommandWaitsForNoEditStillBeingWorkedOut) {
+    document::HistoryRecorder* recorder = win->document().history().recorder();
+    ASSERT_NE(recorder, nullptr);
+    ui::test::Gate gate;
+    recorder->set_commands_of([&gate](const core::Project& a, const core::Project& b) {
+        gate.wait();
+        return api::equivalent_commands(a, b);
+    });
+    const std::uint64_t waits = recorder->waits();
+    win->document().project_for_change().pile_head_above_ground = 1.5;
+    cw->history_tick();
+    cw->history_tick();  // settled: its commands are held at the gate
+    for (const char* line : {"set pile_head_above_ground 2.5", "get pile_head_above_ground"}) {
+        cw->input()->setText(QString::fromLatin1(line));
+        cw->enter_line();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !cw->reading(); }, 30000)) << line;
+    }
+    EXPECT_EQ(win->document().project().pile_head_above_ground, 2.5);
+    EXPECT_EQ(recorder->waits(), waits);
+    EXPECT_TRUE(entries().empty());
+    gate.open();
+    cw->input()->setText(QStringLiteral("history 2"));
+    cw->enter_line();
+    const std::vector<Entry> recorded = entries();
+    ASSERT_GE(recorded.size(), 3u);
+    EXPECT_EQ(std::vector<Entry>(recorded.begin(), recorded.begin() + 3),
+              (std::vector<Entry>{edit,
+                                  {"typed", "set pile_head_above_ground 2.5", "pile_head_above_ground = 2.5"},
+                                  {"typed", "get pile_head_above_ground", "2.5"}}));
+    EXPECT_EQ(recorder->waits(), waits + 1);
 }
 
 TEST_F(HistoryRecordingTest, ActionWithoutSyncLeavesTheEditOut) {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -107,5 +110,28 @@ struct HistoryEntry {
 inline void PrintTo(const HistoryEntry& e, std::ostream* os) {
     *os << e.src << " | " << e.cmd << " | " << e.out << " | " << e.ok;
 }
+
+// Holds the commands of an edit back, as a large edit's take seconds to work
+// out, until opened (or, should the window's thread wait for them, for long
+// enough to tell).
+class Gate {
+public:
+    void wait() {
+        std::unique_lock lock(mutex_);
+        open_cv_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+    }
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        open_cv_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable open_cv_;
+    bool open_ = false;
+};
 
 }  // namespace kelvara::ui::test

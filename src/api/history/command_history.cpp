@@ -147,6 +147,11 @@ bool is_recordable(std::string_view command) {
     return !is_unrecorded_command(ascii_lower(first_word(text)));
 }
 
+bool reads_history(std::string_view command) {
+    const std::string text = ascii_lower(command);
+    return text.find("history") != std::string::npos || text.find("replay") != std::string::npos;
+}
+
 namespace {
 thread_local Hold* t_hold = nullptr;
 }  // namespace

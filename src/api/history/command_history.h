@@ -124,6 +124,11 @@ ReadResult read(std::optional<std::size_t> count = std::nullopt, std::uint64_t s
 // lower case, is not history or replay.
 bool is_recordable(std::string_view command);
 
+// Whether a command text may read the history: it names history or replay
+// anywhere, in any case. Such a command waits for the edits made before it
+// to be written; any other is recorded behind them without waiting.
+bool reads_history(std::string_view command);
+
 // "[SRC HH:MM:SS] command", with "  (failed)" for a failed record; missing
 // keys read as empty (and a missing outcome as success).
 std::string label(const core::Value& record);

@@ -1,7 +1,9 @@
 #include "ui/command_line/command_window.h"
 
 #include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -241,7 +243,15 @@ void CommandWindow::enter_line() {
 }
 
 void CommandWindow::run_line(const QString& text) {
-    window_.document().history().sync(true);
+    // The edits made before the command are recorded before it. Their
+    // commands can take seconds to work out on a large project: only a
+    // command that reads the history waits for them, any other runs at once
+    // and its records follow theirs.
+    document::HistoryChannel& history = window_.document().history();
+    if (api::command_history::reads_history(text.toStdString()))
+        history.sync(true);
+    else
+        history.sync_behind();
     show_new_history();
 
     const int number = window_.document().history().next_command_number();
@@ -292,11 +302,22 @@ void CommandWindow::run_session_command(const QString& text, const QStringList& 
         start_read(line);
         return;
     }
+    document::HistoryChannel& history = window_.document().history();
+    std::vector<api::command_history::HeldRecord> records;
     const api::Reply reply = [&] {
-        const document::HistoryChannel::CommandScope running(window_.document().history());
-        return session_->command(text.toStdString());
+        const document::HistoryChannel::CommandScope running(history);
+        api::command_history::Hold hold;
+        try {
+            api::Reply r = session_->command(text.toStdString());
+            records = hold.take();
+            return r;
+        } catch (...) {
+            history.record_after(hold.take());
+            throw;
+        }
     }();
-    window_.document().history().renew_base();
+    history.record_after(records);
+    history.renew_base();
 
     const QString reply_text = QString::fromStdString(reply.text);
     if (!reply_text.isEmpty()) {
@@ -355,7 +376,7 @@ void CommandWindow::read_made(const std::string& line, const ReadShown& shown) {
     // Recorded as the session records the commands it runs.
     const std::optional<std::string>& source = session_->history_source();
     if (source && !source->empty() && api::command_history::is_recordable(line))
-        api::command_history::record(line, *source, shown.ok, shown.output);
+        window_.document().history().record_after({{line, *source, shown.ok, shown.output}});
     if (!shown.entry.isEmpty()) write_log(shown.entry, !shown.ok);
     reading_ = false;
     while (!reading_ && !waiting_lines_.empty()) {

@@ -39,6 +39,9 @@ constexpr int MAX_LATE_FIXES = 2;
 // elsewhere.
 constexpr int RETURN_MS = 2000;
 constexpr int MAX_RETURN_ASKS = 2;
+// How long after a dialog closed the window given the activation back, once
+// it has had it, still takes it back from the manager's handover.
+constexpr int HANDOVER_MS = 800;
 // Marks a window whose content has been put in a scroll area.
 constexpr const char* SCROLLED_PROPERTY = "_kelvara_scrolled";
 
@@ -176,6 +179,8 @@ private:
     QElapsedTimer returning_since_;
     std::uint64_t returning_shows_ = 0;
     int returning_asks_ = 0;
+    // Whether it has been active since the dialog closed.
+    bool returned_ = false;
 };
 
 WindowKeeper::Opened* WindowKeeper::find(const QDialog& dialog) {
@@ -222,20 +227,24 @@ bool WindowKeeper::eventFilter(QObject* obj, QEvent* ev) {
     // opened or closed. A spontaneous move or resize is the window manager
     // placing the window, framed by then.
     const bool ours = type == QEvent::WindowActivate || !ev->spontaneous();
-    if (type == QEvent::WindowActivate && widget->isWindow() && returning_ != nullptr && widget != returning_) {
+    if (type == QEvent::WindowActivate && widget->isWindow() && returning_ != nullptr && widget == returning_) {
+        returned_ = true;
+    } else if (type == QEvent::WindowActivate && widget->isWindow() && returning_ != nullptr) {
         // The window manager hands the activation of a closed dialog to its
         // parent window in its own time, on a busy desktop after the window
         // the activation was given back to took it: that window asks again.
+        // Once it has been active, only a handover that follows soon is
+        // the manager's: a later activation is the program's or the
+        // person's own.
+        const qint64 limit = returned_ ? HANDOVER_MS : RETURN_MS;
         if (returning_shows_ == shows_ && returning_->isVisible() && returning_asks_ < MAX_RETURN_ASKS &&
-            returning_since_.elapsed() < RETURN_MS) {
+            returning_since_.elapsed() < limit) {
             ++returning_asks_;
             QTimer::singleShot(0, returning_, [w = returning_] {
                 if (w != nullptr && QApplication::activeWindow() != w) w->activateWindow();
             });
             return false;
         }
-        returning_ = nullptr;
-    } else if (type == QEvent::WindowActivate && widget == returning_) {
         returning_ = nullptr;
     }
     if (ours && !placed && takes_activation(*widget)) {
@@ -355,13 +364,14 @@ void WindowKeeper::hidden(QDialog& dialog) {
     // on, unless another dialog came up meanwhile, which then keeps it.
     QTimer::singleShot(0, back, [this, back, opener, shows = shows_] {
         if (back == nullptr || shows != shows_ || !back->isVisible()) return;
-        if (QApplication::activeWindow() != back) {
-            returning_ = back;
-            returning_since_.start();
-            returning_shows_ = shows_;
-            returning_asks_ = 0;
-            back->activateWindow();
-        }
+        // Watched for a while even when it is active already: the manager's
+        // own handover to the dialog's parent window can come after it.
+        returning_ = back;
+        returning_since_.start();
+        returning_shows_ = shows_;
+        returning_asks_ = 0;
+        returned_ = QApplication::activeWindow() == back;
+        if (!returned_) back->activateWindow();
         // The window's own focus stays where it is: a field the dialog's
         // caller put the focus on, or else the opener.
         QWidget* kept = back->focusWidget();

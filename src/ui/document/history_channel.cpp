@@ -24,6 +24,10 @@ void HistoryChannel::hand_off() {
     if (recorder_ && !command_running()) recorder_->hand_off();
 }
 
+void HistoryChannel::sync_behind() {
+    if (recorder_ && !command_running()) recorder_->sync_behind();
+}
+
 void HistoryChannel::record_after(const std::vector<api::command_history::HeldRecord>& records) {
     if (!recorder_) {
         for (const auto& r : records) api::command_history::record(r.command, r.source, r.ok, r.output);

@@ -42,6 +42,9 @@ public:
     // place, before whatever is recorded after them. A call that reads no
     // history need not wait for them. Nothing while a command runs.
     void hand_off();
+    // hand_off for a step of the window's own (an undo): an open pop-up's
+    // held edits are handed on too, for good. Nothing while a command runs.
+    void sync_behind();
     // Records kept while a call ran (an assistant's call, see
     // api::command_history::Hold), written after the edits handed on before
     // it; at once when no window listens.
@@ -51,7 +54,8 @@ public:
     // open pop-up's held edits and records stay held.
     void settle();
     // One window action recorded as its command, after the pending edits
-    // when sync_first; nothing while a command runs.
+    // when sync_first, without waiting for those still being worked out;
+    // nothing while a command runs.
     void record(const QString& command, bool ok = true, const QString& output = {}, bool sync_first = true);
     // The entries other front ends appended meanwhile are shown in the log.
     void show_new();

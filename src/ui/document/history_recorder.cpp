@@ -214,6 +214,16 @@ void HistoryRecorder::hand_off() {
     take_edit(true, false);
 }
 
+void HistoryRecorder::sync_behind() {
+    release_popup();
+    record_finished_jobs();
+    // With nothing being worked out, what is pending is at most a value
+    // typed since the last undo step (each step is handed on as it is
+    // taken): written at once, so that it shows before what follows.
+    // Otherwise it goes behind the edits being worked out.
+    take_edit(true, !job_.valid() && queue_.empty());
+}
+
 void HistoryRecorder::release_popup() {
     if (!popup_) return;
     for (Entry& entry : popup_->held) queue_.push_back(std::move(entry));
@@ -314,9 +324,16 @@ void HistoryRecorder::take_edit(bool force, bool now) {
 }
 
 void HistoryRecorder::record_action(const QString& command, bool ok, const QString& output, bool sync_first) {
-    if (sync_first) sync(true);
-    finish();
-    history::record(command.toStdString(), "gui", ok, output.toStdString());
+    // Working out the commands of a large edit can take seconds: the action
+    // goes on at once and its record follows theirs. The pop-up's held
+    // edits are the action's past now, which no Cancel takes back.
+    if (sync_first) {
+        sync_behind();
+    } else {
+        release_popup();
+        record_finished_jobs();
+    }
+    record_held({{command.toStdString(), "gui", ok, output.toStdString()}});
     renew_base();
 }
 

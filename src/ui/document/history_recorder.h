@@ -67,6 +67,10 @@ public:
     // The change since the baseline, settled or not, handed to the worker
     // behind those already there, without waiting.
     void hand_off();
+    // The same with a pop-up's held edits handed on too, for good (what
+    // comes next is somebody else's step: an undo, a window action). With
+    // no edit being worked out, the change is written at once instead.
+    void sync_behind();
     // Records made elsewhere (an assistant's call), written once every edit
     // handed on before them is; at once when none waits.
     void record_held(const std::vector<api::command_history::HeldRecord>& records);
@@ -74,6 +78,8 @@ public:
     // waiting for them; nothing when there are none.
     void finish();
     // Records one window action, after the pending edits when sync_first.
+    // It does not wait for the edits still being worked out: its record is
+    // written behind them, in its place.
     void record_action(const QString& command, bool ok, const QString& output, bool sync_first);
     // Takes the open project as the new baseline, so that a change made by
     // a command is not recorded again as an edit. Edits typed into the

@@ -1,6 +1,5 @@
 #include "ui/live/window_tools.h"
 
-#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,9 +55,7 @@ QString failure_entry(const core::Map& reply, const std::string& text) {
 bool reads_history(const std::string& tool, const core::Map& args) {
     const core::Value* command = args.get("command");
     if (!tool.ends_with("_command") || command == nullptr || !command->is_text()) return false;
-    std::string text = command->as_text();
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text.find("history") != std::string::npos || text.find("replay") != std::string::npos;
+    return api::command_history::reads_history(command->as_text());
 }
 
 // What the log shows of a reply: its outcome, error and the text's last

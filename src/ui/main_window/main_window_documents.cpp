@@ -68,7 +68,10 @@ void MainWindow::restore(const core::Project& snapshot, bool fit) {
 
 void MainWindow::undo() {
     if (document_.undo_stack().empty()) return;
-    document_.history().sync(true);
+    // The edit before the undo is a record of its own, whose commands can
+    // take seconds to work out on a large project: the undo is recorded
+    // behind them rather than waiting.
+    document_.history().sync_behind();
     const core::Project back = *document_.take_undo_step();
     restore(back, true);
     // Results of the undone state are gone; the project counts as changed
@@ -81,7 +84,7 @@ void MainWindow::undo() {
 
 void MainWindow::redo() {
     if (document_.redo_stack().empty()) return;
-    document_.history().sync(true);
+    document_.history().sync_behind();
     const core::Project next = *document_.take_redo_step();
     restore(next, true);
     mark_modified(true);

@@ -108,8 +108,17 @@ struct Run {
     }
 
     void show_dialog() {
+        // The window manager hands the activation back to the window the
+        // progress stands over when it closes. A run of a window still
+        // being built (a dialog's first preview) has none on the screen:
+        // the window the person is in takes its place, or the activation
+        // would go to the main window instead of coming back there.
+        QWidget* owner = parent;
+        if (owner == nullptr || !owner->window()->isVisible()) {
+            if (QWidget* active = QApplication::activeWindow()) owner = active;
+        }
         auto* dlg = new QProgressDialog(title + QStringLiteral(" \u2014 computing\u2026"), QStringLiteral("Cancel"), 0, 0,
-                                        parent);
+                                        owner);
         dlg->setWindowTitle(title);
         dlg->setWindowModality(Qt::WindowModal);
         dlg->setMinimumDuration(0);

@@ -186,12 +186,22 @@ std::optional<ReportBuilderDialog::Built> ReportBuilderDialog::build(bool quiet)
         return std::nullopt;
     }
     const std::shared_ptr<const State> state = current_state();
+    std::optional<reports::Report> report = build_tables(state, sections);
+    if (!report) return std::nullopt;
+    // The figures come from the state the tables were built from, whatever
+    // the window did meanwhile.
+    add_figures(*report, *state);
+    std::string title = reports::report_title(state->project.info);
+    return Built{std::move(*report), std::move(title)};
+}
+
+std::optional<reports::Report> ReportBuilderDialog::build_tables(const std::shared_ptr<const State>& state,
+                                                                 const std::vector<std::string>& sections) {
     const std::int64_t pi = sp_pi_->value();
     const bool narrow = chk_narrow_->isChecked();
     const Findings findings = validation_findings_;
-    reports::Report report;
     try {
-        report = runs::run_in_background(this, QStringLiteral("Report"), [state, sections, pi, narrow, &findings] {
+        return runs::run_in_background(this, QStringLiteral("Report"), [state, sections, pi, narrow, &findings] {
             const api::SessionResults& r = state->results;
             return reports::build_report(state->project, r.load_cases ? &*r.load_cases : nullptr,
                                          r.model ? &*r.model : nullptr, sections, pi, narrow,
@@ -202,11 +212,6 @@ std::optional<ReportBuilderDialog::Built> ReportBuilderDialog::build(bool quiet)
     } catch (const runs::RunInProgress&) {
         return std::nullopt;
     }
-    // The figures come from the state the tables were built from, whatever
-    // the window did meanwhile.
-    add_figures(report, *state);
-    std::string title = reports::report_title(state->project.info);
-    return Built{std::move(report), std::move(title)};
 }
 
 }  // namespace kelvara::ui::dialogs::report_builder

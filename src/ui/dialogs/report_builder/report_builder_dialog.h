@@ -139,6 +139,10 @@ private:
     reports::Picture draw_figure(const State& state, const std::string& key);
     reports::Picture draw_py_figure(const State& state, const std::vector<double>& depths);
     void add_figures(reports::Report& report, const State& state);
+    // The report's tables for the chosen sections, built on the background
+    // worker from state; none when the run was cancelled or could not start.
+    std::optional<reports::Report> build_tables(const std::shared_ptr<const State>& state,
+                                                const std::vector<std::string>& sections);
     struct PreviewPage;
     std::optional<PreviewPage> build_preview();
     using Writer = std::function<std::optional<int>(const reports::Report&, const std::string& path,

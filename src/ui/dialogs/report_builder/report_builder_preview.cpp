@@ -164,25 +164,11 @@ std::optional<std::string> logo_bytes(const reports::HtmlOptions& options) {
 
 std::optional<ReportBuilderDialog::PreviewPage> ReportBuilderDialog::build_preview() {
     const std::shared_ptr<const State> state = current_state();
-    const std::vector<std::string> sections = selected_sections();
-    const std::int64_t pi = sp_pi_->value();
-    const bool narrow = chk_narrow_->isChecked();
-    const Findings findings = validation_findings_;
     // The whole report stays in the worker's hands: at many levels its
     // rows are most of the work, their release included.
-    auto full = std::make_shared<reports::Report>();
-    try {
-        *full = runs::run_in_background(this, QStringLiteral("Report"), [state, sections, pi, narrow, &findings] {
-            const api::SessionResults& r = state->results;
-            return reports::build_report(state->project, r.load_cases ? &*r.load_cases : nullptr,
-                                         r.model ? &*r.model : nullptr, sections, pi, narrow,
-                                         r.special.empty() ? nullptr : &r.special, &findings);
-        });
-    } catch (const runs::Cancelled&) {
-        return std::nullopt;
-    } catch (const runs::RunInProgress&) {
-        return std::nullopt;
-    }
+    std::optional<reports::Report> tables = build_tables(state, selected_sections());
+    if (!tables) return std::nullopt;
+    auto full = std::make_shared<reports::Report>(std::move(*tables));
 
     // The figures not drawn yet are drawn here, from the state the tables
     // were built from, one at each tick of the worker's wait, so that the
