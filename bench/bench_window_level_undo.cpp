@@ -6,6 +6,8 @@
 // (c) A scalar set through the window's tool path while the pop-up is open.
 // (d) A level added and deleted through the pipe.
 // (e) A soil layer added and deleted through the pipe.
+// (f) Edit ▸ Undo, or a command typed in the Command Line, right after a
+//     step that changed every level, whose commands the history works out.
 // MB_per_step is the growth of the resident memory per iteration;
 // levels_apart counts the levels whose profiles the newest undo step holds
 // apart from the project's.
@@ -13,16 +15,20 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "support/history_window.h"
 #include "support/load_test_levels.h"
+#include "ui/command_line/command_window.h"
+#include "ui/document/history_recorder.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/live/window_tools.h"
@@ -193,6 +199,38 @@ void BM_pipe_add_and_delete_layer(benchmark::State& st) {
     }
 }
 
+// (f) One step that changes every level's x (as a paste of the column
+//     does), then, timed, Edit ▸ Undo (second argument 0) or a command typed
+//     in the Command Line (1), with the history's recorder working out the
+//     step's commands. waits counts the edits whose commands the window's
+//     thread waited for.
+void BM_undo_or_command_after_an_edit_of_every_level(benchmark::State& st) {
+    LevelsWindow w(static_cast<int>(st.range(0)), true);
+    w.popup->accept_edits();
+    QApplication::processEvents();
+    kelvara::ui::document::ProjectDocument& doc = w.win.document();
+    const kelvara::ui::document::HistoryRecorder* recorder = doc.history().recorder();
+    if (recorder == nullptr) {
+        st.SkipWithError("the history does not record");
+        return;
+    }
+    const std::uint64_t waits = recorder->waits();
+    for (auto _ : st) {
+        st.PauseTiming();
+        doc.edit([](kelvara::core::Project& p) {
+            for (std::size_t k = 0; k < p.load_test.points.size(); ++k) p.load_test.points.edit(k).x += 0.5;
+        });
+        st.ResumeTiming();
+        if (st.range(1) == 0) {
+            w.win.undo();
+        } else {
+            w.cw->input()->setText(QStringLiteral("set options.n_increments 20"));
+            w.cw->enter_line();
+        }
+    }
+    st.counters["waits"] = static_cast<double>(recorder->waits() - waits);
+}
+
 BENCHMARK(BM_load_test_add_row_ok)->Arg(1000)->Arg(8500)->Arg(30000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_test_undo_redo_of_add_row)
     ->Args({1000, 0})
@@ -221,5 +259,16 @@ BENCHMARK(BM_load_test_open_scalar_set)
     ->Args({30000, 0})
     ->Args({30000, 1})
     ->Iterations(3)->Unit(benchmark::kMillisecond);
+// One iteration: each step's commands take the worker about a millisecond
+// a level, which the benchmark's end waits for.
+BENCHMARK(BM_undo_or_command_after_an_edit_of_every_level)
+    ->Args({1000, 0})
+    ->Args({8500, 0})
+    ->Args({30000, 0})
+    ->Args({1000, 1})
+    ->Args({8500, 1})
+    ->Args({30000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -125,13 +125,18 @@ TEST_F(HistoryViewTest, TypedLineFirstRecordsPendingEditsAndShowsNewEntries) {
     append(record_line(::getpid() + 1, "cli", "status"));
     cw->input()->setText(QStringLiteral("fit"));
     QTest::keyClick(cw->input(), Qt::Key_Return);
+    // The other process's entry shows at once; the edit's, worked out
+    // behind the window, once it is written, in its place in the history.
+    EXPECT_EQ(lines().size(), 4);
+    win->document().history().settle();
+    cw->history_tick();
     const QStringList log = lines();
     ASSERT_EQ(log.size(), 5);
     EXPECT_EQ(log[1], QStringLiteral("[CLI 10:11:12] status"));
-    EXPECT_TRUE(log[2].startsWith(QStringLiteral("[GUI ")));
-    EXPECT_TRUE(log[2].endsWith(QStringLiteral("] set pile_head_above_ground 1.0")));
-    EXPECT_EQ(log[3], QStringLiteral("0001> fit"));
-    EXPECT_EQ(log[4], QStringLiteral("view fitted"));
+    EXPECT_EQ(log[2], QStringLiteral("0001> fit"));
+    EXPECT_EQ(log[3], QStringLiteral("view fitted"));
+    EXPECT_TRUE(log[4].startsWith(QStringLiteral("[GUI ")));
+    EXPECT_TRUE(log[4].endsWith(QStringLiteral("] set pile_head_above_ground 1.0")));
     // The window command itself is not recorded.
     const history::ReadResult all = history::read();
     ASSERT_EQ(all.records.size(), 2u);

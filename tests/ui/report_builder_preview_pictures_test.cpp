@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -53,6 +54,12 @@ QString export_preview_html(ReportBuilderDialog& dlg, QString* summary) {
     return drawing::common::qtext(reports::report_html(trimmed.report, built->title, options));
 }
 
+// A document's HTML with its pictures' names left out.
+QString without_picture_names(QString html) {
+    static const QRegularExpression source(QStringLiteral("<img src=\"[^\"]*\""));
+    return html.replace(source, QStringLiteral("<img src=\"\""));
+}
+
 // The preview's document, built again at the browser's present width, is
 // the one that HTML makes in the same browser.
 void expect_the_export_preview(ReportBuilderDialog& dlg) {
@@ -63,7 +70,9 @@ void expect_the_export_preview(ReportBuilderDialog& dlg) {
     EXPECT_EQ(dlg.summary_label()->text(), summary);
     const QString shown = dlg.preview()->document()->toHtml();
     dlg.preview()->setHtml(html);
-    EXPECT_TRUE(dlg.preview()->document()->toHtml() == shown);
+    // The preview names its pictures briefly, the export by their bytes.
+    EXPECT_TRUE(without_picture_names(dlg.preview()->document()->toHtml()) == without_picture_names(shown));
+    EXPECT_LT(shown.size(), html.size());
 }
 
 // The preview's whole document painted, every picture with it.

@@ -216,12 +216,7 @@ void HistoryRecorder::hand_off() {
 
 void HistoryRecorder::sync_behind() {
     release_popup();
-    record_finished_jobs();
-    // With nothing being worked out, what is pending is at most a value
-    // typed since the last undo step (each step is handed on as it is
-    // taken): written at once, so that it shows before what follows.
-    // Otherwise it goes behind the edits being worked out.
-    take_edit(true, !job_.valid() && queue_.empty());
+    take_edit(true, false);
 }
 
 void HistoryRecorder::release_popup() {

@@ -68,8 +68,7 @@ public:
     // behind those already there, without waiting.
     void hand_off();
     // The same with a pop-up's held edits handed on too, for good (what
-    // comes next is somebody else's step: an undo, a window action). With
-    // no edit being worked out, the change is written at once instead.
+    // comes next is somebody else's step: an undo, a window action).
     void sync_behind();
     // Records made elsewhere (an assistant's call), written once every edit
     // handed on before them is; at once when none waits.

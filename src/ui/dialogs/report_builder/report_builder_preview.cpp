@@ -66,6 +66,22 @@ struct ReportBuilderDialog::PreviewPage {
     QImage logo;
     QString html;
     QString summary;
+
+    // The pictures' sources in the HTML are their PNG bytes, most of its
+    // megabytes: the document gets the pictures themselves, so each source
+    // is put under a brief name, and the window's thread parses kilobytes.
+    void give_brief_names() {
+        int n = 0;
+        const auto rename = [this, &n](QString& name) {
+            if (name.isEmpty()) return;
+            const QString brief = QStringLiteral("kelvara-preview:%1").arg(++n);
+            html.replace(name, brief);
+            name = brief;
+        };
+        for (auto& [key, name] : names) rename(name);
+        rename(py_name);
+        rename(logo_name);
+    }
 };
 
 namespace {
@@ -258,6 +274,7 @@ std::optional<ReportBuilderDialog::PreviewPage> ReportBuilderDialog::build_previ
                     out.logo_name = qtext(reports::detail::data_source(bytes));
                     out.logo = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
                 }
+                out.give_brief_names();
                 return out;
             },
             draw_next);
