@@ -7,8 +7,9 @@
 // value typed key by key is recorded once, or as soon as the document takes
 // its next undo step, so that each undo step is one record and a replayed
 // undo takes back what the window's took back; paths that change the
-// project themselves (commands, file actions, undo) force the pending
-// edits out first and then renew the baseline.
+// project themselves (commands, file actions, undo) hand the pending edits
+// on first and then renew the baseline, their own records written behind
+// them.
 //
 // Working out the commands of a settled edit replays them on a scratch copy
 // of the project, which for a large edit takes far longer than a frame: the

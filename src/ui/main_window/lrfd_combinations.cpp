@@ -90,9 +90,10 @@ void load_lrfd_combinations(MainWindow& win) {
     const std::size_t read = api::keep_allowed_combinations(combinations);
     const std::size_t count = combinations.size();
     // Edits made before the load go to the history first, so that the load
-    // stands after them there as it does in the undo history.
+    // stands after them there as it does in the undo history; their
+    // commands are worked out behind the window.
     document::ProjectDocument& doc = win.document();
-    doc.history().sync(true);
+    doc.history().sync_behind();
     doc.edit([&combinations](core::Project& p) { p.lrfd_cases = std::move(combinations); });
     win.refresh_all_from_project(true);
     win.status_bar().set_message(QString::fromStdString(api::loaded_combinations_text(count, read, path.toStdString())));
