@@ -6,8 +6,9 @@
 // (c) A scalar set through the window's tool path while the pop-up is open.
 // (d) A level added and deleted through the pipe.
 // (e) A soil layer added and deleted through the pipe.
-// (f) Edit ▸ Undo, or a command typed in the Command Line, right after a
-//     step that changed every level, whose commands the history works out.
+// (f) Edit ▸ Undo, a command typed in the Command Line, or an assistant's
+//     set through the pipe, right after a step that changed every level,
+//     whose commands the history works out.
 // MB_per_step is the growth of the resident memory per iteration;
 // levels_apart counts the levels whose profiles the newest undo step holds
 // apart from the project's.
@@ -15,10 +16,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <variant>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -200,10 +204,12 @@ void BM_pipe_add_and_delete_layer(benchmark::State& st) {
 }
 
 // (f) One step that changes every level's x (as a paste of the column
-//     does), then, timed, Edit ▸ Undo (second argument 0) or a command typed
-//     in the Command Line (1), with the history's recorder working out the
-//     step's commands. waits counts the edits whose commands the window's
-//     thread waited for.
+//     does), then, timed, Edit ▸ Undo (second argument 0), a command typed
+//     in the Command Line (1), an assistant's set (2: the window's share,
+//     its reply then made on a thread of its own; 3: the call answered on
+//     the window's thread, as it was before the reply waited elsewhere),
+//     with the history's recorder working out the step's commands. waits
+//     counts the edits whose commands the window's thread waited for.
 void BM_undo_or_command_after_an_edit_of_every_level(benchmark::State& st) {
     LevelsWindow w(static_cast<int>(st.range(0)), true);
     w.popup->accept_edits();
@@ -221,11 +227,31 @@ void BM_undo_or_command_after_an_edit_of_every_level(benchmark::State& st) {
             for (std::size_t k = 0; k < p.load_test.points.size(); ++k) p.load_test.points.edit(k).x += 0.5;
         });
         st.ResumeTiming();
+        const std::int64_t increments = 17;
+        const kelvara::core::Map args{
+            {"action", kelvara::core::Value("set")},
+            {"values", kelvara::core::Value(kelvara::core::Map{{"options.n_increments", kelvara::core::Value(increments)}})}};
         if (st.range(1) == 0) {
             w.win.undo();
-        } else {
+        } else if (st.range(1) == 1) {
             w.cw->input()->setText(QStringLiteral("set options.n_increments 20"));
             w.cw->enter_line();
+        } else if (st.range(1) == 2) {
+            kelvara::ui::live::WindowReply reply =
+                kelvara::ui::live::run_window_tool_later(w.win.services(), "kelvara_model", args, 0);
+            st.PauseTiming();
+            if (auto* later = std::get_if<kelvara::api::mcp::LaterReply>(&reply)) {
+                std::atomic<bool> made{false};
+                std::thread maker([&] {
+                    later->make();
+                    made = true;
+                });
+                while (!made) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                maker.join();
+            }
+            st.ResumeTiming();
+        } else {
+            kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_model", args, 0);
         }
     }
     st.counters["waits"] = static_cast<double>(recorder->waits() - waits);
@@ -268,6 +294,12 @@ BENCHMARK(BM_undo_or_command_after_an_edit_of_every_level)
     ->Args({1000, 1})
     ->Args({8500, 1})
     ->Args({30000, 1})
+    ->Args({1000, 2})
+    ->Args({8500, 2})
+    ->Args({30000, 2})
+    ->Args({1000, 3})
+    ->Args({8500, 3})
+    ->Args({30000, 3})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -2,22 +2,30 @@
 // with a load test: a call that does not read the history is answered
 // without the window's thread working out, or waiting for, the commands of
 // the edits typed before it, and the history then holds what a call that
-// waits for them leaves: the edits, in order, and the call after them.
+// waits for them leaves: the edits, in order, and the call after them. A
+// call that changed the project answers once the history holds it, the
+// wait made off the window's thread.
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
+#include "api/history/equivalent_commands.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
 #include "support/load_test_levels.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
+#include "ui/document/history_recorder.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
 #include "ui_test_support.h"
@@ -67,6 +75,11 @@ public:
 
     std::vector<Entry> entries() {
         cw->finish_history_job();
+        return written();
+    }
+    // What the history holds now, without waiting for what is still being
+    // worked out.
+    static std::vector<Entry> written() {
         std::vector<Entry> out;
         for (const Value& v : history::read().records) {
             const Map& m = v.as_map();
@@ -90,6 +103,7 @@ const std::vector<Call>& calls() {
         {"a set", "kelvara_model",
          Map{{"action", Value("set")}, {"values", Value(Map{{"options.n_increments", Value(20)}})}}, false, true},
         {"an undo", "kelvara_command", Map{{"command", Value("undo")}}, false, true},
+        {"a text set", "kelvara_command", Map{{"command", Value("set options.n_increments 20")}}, false, true},
         {"the history", "kelvara_command", Map{{"command", Value("history")}}, true, true},
     };
     return all;
@@ -143,6 +157,63 @@ TEST(HistoryCatchUp, HistoryHoldsTheEditsBeforeTheCall) {
         if (!c.reads_history) {
             EXPECT_EQ(got[3].src, "mcp") << c.what;
         }
+    }
+}
+
+// The history's worker held at a gate while the edits' commands are worked
+// out: a call that changed the project is answered later, its reply made
+// on a thread of its own once the history holds the edits and the call,
+// while the window's thread goes on and waits for nothing. A call with no
+// edits before it answers at once.
+TEST(HistoryCatchUp, ACallThatChangedTheProjectAnswersOnceTheHistoryHoldsItWithoutTheWindowWaiting) {
+    for (const Call& c : calls()) {
+        if (!c.waits || c.reads_history) continue;
+        SCOPED_TRACE(c.what);
+        std::vector<Entry> want;
+        {
+            TypedWindow waited;
+            waited.type_cells();
+            waited.win->document().history().sync(true);
+            waited.call(c);
+            want = waited.entries();
+        }
+        ui::test::Gate gate;
+        TypedWindow w;
+        document::HistoryRecorder* recorder = w.win->document().history().recorder();
+        ASSERT_NE(recorder, nullptr);
+        recorder->set_commands_of([&gate](const core::Project& a, const core::Project& b) {
+            gate.wait();
+            return api::equivalent_commands(a, b);
+        });
+        w.type_cells();
+        const std::uint64_t waits = w.cw->history_waits();
+        live::WindowReply reply = live::run_window_tool_later(w.win->services(), c.tool, c.args, 0);
+        auto* later = std::get_if<api::mcp::LaterReply>(&reply);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(w.cw->history_waits(), waits);
+        EXPECT_TRUE(TypedWindow::written().empty());
+
+        std::atomic<bool> made{false};
+        Value answer;
+        std::thread maker([&] {
+            answer = later->make();
+            made = true;
+        });
+        QTest::qWait(200);
+        EXPECT_FALSE(made) << "answered before the history held the edits";
+        gate.open();
+        const bool answered = QTest::qWaitFor([&] { return made.load(); }, 30000);
+        EXPECT_TRUE(answered);
+        if (!answered) w.win->document().history().settle();  // lets the maker go
+        maker.join();
+        ASSERT_TRUE(answer.is_map());
+        EXPECT_EQ(answer.get("error"), nullptr) << core::repr(answer);
+        EXPECT_EQ(TypedWindow::written(), want);
+        EXPECT_EQ(w.cw->history_waits(), waits);
+
+        // Nothing waits now: the next such call answers at once.
+        live::WindowReply next = live::run_window_tool_later(w.win->services(), c.tool, c.args, 0);
+        EXPECT_TRUE(std::holds_alternative<Value>(next));
     }
 }
 

@@ -46,6 +46,13 @@ void HistoryChannel::settle() {
     if (recorder_) recorder_->settle();
 }
 
+std::shared_future<void> HistoryChannel::settled() {
+    if (recorder_) return recorder_->settled();
+    std::promise<void> none;
+    none.set_value();
+    return none.get_future().share();
+}
+
 void HistoryChannel::show_new() { emit show_new_requested(); }
 
 void HistoryChannel::renew_base() {

@@ -7,6 +7,7 @@
 // request is dropped, except records made elsewhere, written at once.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     // call that changed the project returns once the history holds it); an
     // open pop-up's held edits and records stay held.
     void settle();
+    // Without waiting: ready once what settle would wait for is written by
+    // this thread's event loop, for another thread to wait on (see
+    // HistoryRecorder::settled); ready at once when nothing records.
+    std::shared_future<void> settled();
     // One window action recorded as its command, after the pending edits
     // when sync_first, without waiting for those still being worked out;
     // nothing while a command runs.

@@ -92,10 +92,17 @@ void HistoryRecorder::renew_base() {
     base_changes_ = changes;
 }
 
+void HistoryRecorder::write_ready(Entry& entry) {
+    if (const Records* records = std::get_if<Records>(&entry))
+        write_held(*records);
+    else if (const Settled* settled = std::get_if<Settled>(&entry))
+        (*settled)->set_value();
+}
+
 void HistoryRecorder::start_job() {
     if (job_.valid()) return;
-    while (!queue_.empty() && std::holds_alternative<Records>(queue_.front())) {
-        write_held(std::get<Records>(queue_.front()));
+    while (!queue_.empty() && !std::holds_alternative<Edit>(queue_.front())) {
+        write_ready(queue_.front());
         queue_.pop_front();
     }
     if (queue_.empty()) return;
@@ -130,6 +137,17 @@ void HistoryRecorder::finish() {
 
 void HistoryRecorder::settle() { drain(); }
 
+std::shared_future<void> HistoryRecorder::settled() {
+    auto promise = std::make_shared<std::promise<void>>();
+    std::shared_future<void> ready = promise->get_future().share();
+    record_finished_jobs();
+    if (!job_.valid() && queue_.empty())
+        promise->set_value();
+    else
+        queue_.emplace_back(std::move(promise));
+    return ready;
+}
+
 void HistoryRecorder::drain() {
     if (job_.valid()) {
         ++waits_;
@@ -139,8 +157,8 @@ void HistoryRecorder::drain() {
     while (!queue_.empty()) {
         Entry entry = std::move(queue_.front());
         queue_.pop_front();
-        if (const Records* records = std::get_if<Records>(&entry)) {
-            write_held(*records);
+        if (!std::holds_alternative<Edit>(entry)) {
+            write_ready(entry);
             continue;
         }
         const Edit& edit = std::get<Edit>(entry);

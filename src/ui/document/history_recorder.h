@@ -105,6 +105,10 @@ public:
     // The records and edits handed on so far are written, waiting for them;
     // a pop-up's held ones stay held.
     void settle();
+    // Without waiting: ready once what settle would wait for is written, in
+    // its turn, by this thread's event loop (at once when nothing waits).
+    // Another thread may wait for it; this one must not.
+    std::shared_future<void> settled();
 
     // How many snapshots of the whole project the recording has taken.
     std::uint64_t snapshots() const { return snapshots_; }
@@ -112,14 +116,16 @@ public:
     std::uint64_t waits() const { return waits_; }
 
 private:
-    // An edit from a baseline to a target, or the records of a call made
-    // after the edits before it.
+    // An edit from a baseline to a target, the records of a call made
+    // after the edits before it, or a promise kept once those before it
+    // are written.
     struct Edit {
         std::shared_ptr<const core::Project> base;
         std::shared_ptr<const core::Project> target;
     };
     using Records = std::vector<api::command_history::HeldRecord>;
-    using Entry = std::variant<Edit, Records>;
+    using Settled = std::shared_ptr<std::promise<void>>;
+    using Entry = std::variant<Edit, Records, Settled>;
 
     core::Project snapshot() const;
     api::EquivalentCommands commands_for(const core::Project& base, const core::Project& target) const;
@@ -133,6 +139,8 @@ private:
     // The edits a pop-up held, handed on to be recorded.
     void release_popup();
     void start_job();
+    // Writes a queued entry that needs no worker (records, a promise).
+    static void write_ready(Entry& entry);
     void record_finished_jobs();
     // The edits being worked out and those waiting, recorded in order.
     void drain();

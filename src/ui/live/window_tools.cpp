@@ -1,7 +1,9 @@
 #include "ui/live/window_tools.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include <QString>
+#include <QThread>
 
 #include "api/files/path_confinement.h"
 #include "api/history/command_history.h"
@@ -92,6 +95,35 @@ LaterFinish finished_read(document::HistoryChannel& history, int number, const s
             for (const QString& entry : entries) channel->log(entry);
         });
     };
+}
+
+// A call that changed the project answers once the history holds it,
+// after the edits before it, as one that wrote the history itself would.
+// Those edits' commands can take the history's worker seconds on a large
+// project: the reply is then made later, waiting for them off the window's
+// thread while the window goes on writing them. A call that changed
+// nothing answers without waiting.
+WindowReply once_written(document::HistoryChannel& history, WindowReply reply) {
+    std::shared_future<void> written = history.settled();
+    if (written.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return reply;
+    api::mcp::LaterReply later;
+    if (auto* made_later = std::get_if<api::mcp::LaterReply>(&reply)) {
+        later = std::move(*made_later);
+    } else {
+        later.make = [made = std::get<core::Value>(std::move(reply))] { return made; };
+    }
+    // A reply made on the window's own thread (a call answered there and
+    // then) writes the history there, for nothing else would meanwhile.
+    document::HistoryChannel* channel = &history;
+    QThread* window_thread = history.thread();
+    later.make = [written = std::move(written), channel, window_thread, make = std::move(later.make)] {
+        if (QThread::currentThread() == window_thread)
+            channel->settle();
+        else
+            written.wait();
+        return make();
+    };
+    return later;
 }
 
 }  // namespace
@@ -180,11 +212,8 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     // The call's changes are recorded as the assistant's, not again as
     // edits made in the window.
     history.renew_base();
-    // A call that changed the project returns once the history holds it,
-    // after the edits before it, as one that wrote the history itself
-    // would; a call that changed nothing answers without waiting.
     const document::ProjectDocument& doc = window.document();
-    if (doc.changes() != changes && !core::project::same_saved(before, doc.project())) history.settle();
+    const bool changed = doc.changes() != changes && !core::project::same_saved(before, doc.project());
 
     // A reply made later is echoed now: a list as its head shows it (its
     // outcome and text are known before its rows are), any other read with
@@ -195,6 +224,7 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     for (const QString& entry : detail::log_entries(number, command, shown)) history.log(entry);
     if (later != nullptr && later->finish)
         later->finish = finished_read(history, number, command, std::move(later->finish));
+    if (changed) return once_written(history, std::move(reply));
     return reply;
 }
 

@@ -32,7 +32,10 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
 // made off the window's thread: the call is checked and echoed now, and
 // the reply made later from the project as it stood now. A list is
 // recorded now; any other read once made, by the finish of the reply,
-// which then also shows it in the log under its echo.
+// which then also shows it in the log under its echo. The reply of a call
+// that changed the project while the history still works out the edits
+// before it is left to be made too: it waits, off the window's thread, until
+// the history holds them and the call.
 using WindowReply = std::variant<core::Value, api::mcp::LaterReply>;
 WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
                                   std::int64_t pid);
