@@ -3,11 +3,13 @@
 // through the pipe, and a list or get typed in the Command Line. Each answers and is recorded as the
 // headless tool answers it; the window serves its events while one is
 // made, held at a gate; the calls and lines after it keep their order; a
-// client that leaves mid-reply leaves the window serving.
+// client that leaves mid-reply leaves the window serving. A call that
+// changed the project waits, off the window's thread, for the history.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,15 +26,18 @@
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
+#include "api/history/equivalent_commands.h"
 #include "api/mcp/mcp_tools.h"
 #include "api/pipe/window_pipe.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "core/base/json.h"
+#include "core/base/numtext.h"
 #include "core/base/utf8.h"
 #include "support/load_test_levels.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
+#include "ui/document/history_recorder.h"
 #include "ui/live/live_server.h"
 #include "ui/live/reply_writer.h"
 #include "ui/live/window_tools.h"
@@ -327,6 +332,55 @@ TEST_F(LaterReadTest, AClientLeavingMidReplyLeavesTheWindowServing) {
     const core::Value reply = core::from_json(whole_reply_of(next));
     ASSERT_TRUE(reply.is_map());
     EXPECT_EQ(reply.get("value")->as_text(), "SI");
+}
+
+// A set through the pipe right after an edit in the window, with the
+// history's worker held while it works out the edit's commands: the window
+// serves its events and waits for nothing, and the call after the set
+// waits for it; the set is answered once the history holds the edit and
+// then the set, and the call after it follows.
+TEST_F(LaterReadTest, AChangingCallIsAnsweredOnceTheHistoryHoldsTheEditBeforeItWhileTheWindowServes) {
+    document::HistoryRecorder* recorder = win.document().history().recorder();
+    ASSERT_NE(recorder, nullptr);
+    Gate gate;
+    later::GateBound bound(gate);
+    recorder->set_commands_of([&gate](const core::Project& a, const core::Project& b) {
+        gate.pass();
+        return api::equivalent_commands(a, b);
+    });
+    win.document().edit([](core::Project& p) { p.pile_head_above_ground = 1.5; });
+    win.document().history().hand_off();  // its commands on the worker, held at the gate
+    const std::uint64_t waits = recorder->waits();
+    LiveServer server(nullptr, [this](const std::string& tool, const core::Map& args, std::int64_t pid) {
+        return run_window_tool_later(win.services(), tool, args, pid);
+    });
+    ASSERT_TRUE(server.listening());
+    QLocalSocket setting, after;
+    send(setting, "kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 17}}}});
+    turn_loop_until([&] { return server.making_reply(); });
+    ASSERT_TRUE(server.making_reply());
+    bool pinged = false;
+    QTimer::singleShot(0, &win, [&] { pinged = true; });
+    send(after, "kelvara_model", {{"action", "get"}, {"target", "options.n_increments"}});
+    turn_loop_until([&] { return pinged && server.waiting_calls() == 1; });
+    EXPECT_TRUE(pinged);
+    EXPECT_EQ(server.waiting_calls(), 1u);
+    EXPECT_EQ(setting.bytesAvailable(), 0) << "answered before the history held the edit";
+    EXPECT_TRUE(api::command_history::read().records.empty());
+
+    EXPECT_FALSE(bound.release()) << "the gate had to be opened by its time bound";
+    const core::Value set = core::from_json(whole_reply_of(setting));
+    ASSERT_TRUE(set.is_map());
+    EXPECT_TRUE(core::truthy(*set.get("ok"))) << core::repr(set);
+    const core::Value seen = core::from_json(whole_reply_of(after));
+    ASSERT_TRUE(seen.is_map());
+    EXPECT_EQ(seen.get("value")->to_double(), 17.0);
+    std::vector<std::string> sources;
+    for (const core::Value& r : api::command_history::read().records) sources.push_back(r.get("src")->as_text());
+    ASSERT_GE(sources.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(sources.begin(), sources.begin() + 2),
+              (std::vector<std::string>{"gui", "mcp"}));
+    EXPECT_EQ(recorder->waits(), waits);
 }
 
 // The writer on its own, writing to one end of a socket pair that the test
