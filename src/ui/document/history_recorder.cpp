@@ -111,9 +111,10 @@ void HistoryRecorder::start_job() {
     try {
         // The worker only computes, and hands the recording back to this
         // thread.
-        job_ = std::async(std::launch::async, [this, edit] {
+        const std::uint64_t number = ++job_number_;
+        job_ = std::async(std::launch::async, [this, edit, number] {
             api::EquivalentCommands commands = commands_for(*edit.base, *edit.target);
-            QMetaObject::invokeMethod(this, [this] { record_finished_jobs(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, number] { job_done(number); }, Qt::QueuedConnection);
             return commands;
         });
     } catch (const std::system_error&) {
@@ -121,6 +122,18 @@ void HistoryRecorder::start_job() {
         record_edit(commands_for(*edit.base, *edit.target));  // no thread to be had: here, now
         start_job();
     }
+}
+
+void HistoryRecorder::job_done(std::uint64_t number) {
+    // Posted just before the job returns, so its result may not be ready
+    // yet when this runs: it is waited for, being a moment away. Asking
+    // only whether it is ready would leave it, and whatever waits behind
+    // it, until something else came by.
+    if (job_.valid() && number == job_number_) {
+        record_edit(job_.get());
+        start_job();
+    }
+    record_finished_jobs();
 }
 
 void HistoryRecorder::record_finished_jobs() {

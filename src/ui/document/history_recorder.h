@@ -142,6 +142,8 @@ private:
     // Writes a queued entry that needs no worker (records, a promise).
     static void write_ready(Entry& entry);
     void record_finished_jobs();
+    // The worker's word that job `number` has its commands.
+    void job_done(std::uint64_t number);
     // The edits being worked out and those waiting, recorded in order.
     void drain();
 
@@ -175,6 +177,8 @@ private:
     mutable std::uint64_t snapshots_ = 0;
     std::uint64_t waits_ = 0;
     std::future<api::EquivalentCommands> job_;
+    // The number of the job in job_, counted from the first.
+    std::uint64_t job_number_ = 0;
     std::deque<Entry> queue_;
 };
 
