@@ -11,7 +11,8 @@
 //     pop-up: OK, the edit, the refill of the window and of the pop-up;
 // (e) one character typed at the end of the name in that dialog's Name
 //     field, and the field painted again; the paint alone; the same in a
-//     bare line edit; and in the dialog opened beside a load test;
+//     bare QLineEdit, for the cost the field avoids; and in the dialog
+//     opened beside a load test;
 // (f) committing a typed thickness in the Geometry pop-up's layer table;
 // (g) opening the Assign Materials pop-up, whose choices name the soils.
 #include <benchmark/benchmark.h>
@@ -186,14 +187,16 @@ BENCHMARK(BM_CommitSoilName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // One character typed at the end of the field, or taken away again, and
 // the field painted; or, with type false, only the paint, as the caret's
 // blink or any exposure asks for. The field is shown and holds the focus.
-// Both scale with the whole name, not the part shown: a change lays the
-// whole text out again, and a paint measures the whole text again (the
-// line edit centres it by its bounding rectangle), shaping every
-// character and looking for a font for each one the first font lacks.
-void type_in(benchmark::State& state, QLineEdit& field, bool type = true) {
+// In a bare QLineEdit both scale with the whole name, not the part shown:
+// a change lays the whole text out again, and a paint measures the whole
+// text again (the line edit centres it by its bounding rectangle), shaping
+// every character and looking for a font for each one the first font
+// lacks. The dialog's Name field lays out only what it shows.
+template <class Field>
+void type_in(benchmark::State& state, Field& field, bool type = true) {
     benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(field.window()));
     field.setFocus();
-    field.end(false);
+    field.setCursorPosition(static_cast<int>(field.text().size()));
     settle();
     bool flip = false;
     for (auto _ : state) {

@@ -65,8 +65,8 @@ inline std::vector<QWidget*> tab_stops(QWidget& window) {
 inline bool is_field(const QWidget* w) {
     if (const auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
     if (const auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
-    for (const char* kind : {"QLineEdit", "QAbstractSpinBox", "QComboBox", "QCheckBox", "QRadioButton",
-                             "QAbstractItemView", "QAbstractSlider"}) {
+    for (const char* kind : {"QLineEdit", "kelvara::ui::common::LongLineEdit", "QAbstractSpinBox", "QComboBox",
+                             "QCheckBox", "QRadioButton", "QAbstractItemView", "QAbstractSlider"}) {
         if (w->inherits(kind)) return true;
     }
     return false;

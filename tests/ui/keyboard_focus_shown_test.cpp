@@ -143,7 +143,7 @@ TEST_F(FocusShown, OnEveryKindOfControlOfTheSectionEditor) {
     auto* tabs = d->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     expect_shown("the tab bar", tabs->tabBar());
-    expect_shown("the Name field", d->findChild<QLineEdit*>());
+    expect_shown("the Name field", d->name_edit());
     expect_shown("the Type choice", d->findChild<QComboBox*>());
     QCheckBox* soft = with_text<QCheckBox>(*d, QStringLiteral("Adjust Softening of Moment Curvature"));
     ASSERT_NE(soft, nullptr);

@@ -66,6 +66,15 @@ TEST(SectionEditorOpening, NameIsShownButNotWrittenUntilTyped) {
     SectionEditorDialog long_name(c, s);
     EXPECT_EQ(long_name.name_edit()->text().size(), 80);
     EXPECT_EQ(long_name.name_edit()->maxLength(), 80);
+
+    // A name longer than a plain line edit holds (32,767 characters) is
+    // edited whole, not cut to that length by the first key.
+    s.name = std::string(40000, 'n');
+    SectionEditorDialog longer(c, s);
+    QTest::keyClick(longer.name_edit(), Qt::Key_End);
+    QTest::keyClick(longer.name_edit(), Qt::Key_Backspace);
+    QTest::keyClicks(longer.name_edit(), QStringLiteral("Z"));
+    EXPECT_EQ(longer.result_section().name, std::string(39999, 'n') + "Z");
 }
 
 TEST(SectionEditorOpening, TotalLengthFollowsTheTypedLength) {

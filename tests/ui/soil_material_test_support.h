@@ -87,7 +87,9 @@ inline std::vector<std::pair<std::string, Map>> curve_giving_params() {
 // Types text into a field as a person does: selects what is there, types
 // the keys and finishes the edit: with Tab in a dialog on the screen (Enter
 // there would press its default button, OK), with Enter otherwise.
-inline void type_into(QLineEdit* field, const QString& text) {
+// A line edit, or the dialog's long-text Name field.
+template <class Field>
+void type_into(Field* field, const QString& text) {
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, text);

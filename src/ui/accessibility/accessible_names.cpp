@@ -1,4 +1,5 @@
 #include "ui/accessibility/accessible_names.h"
+#include "ui/common/long_line_edit.h"
 
 #include <algorithm>
 #include <optional>
@@ -147,7 +148,8 @@ std::vector<LabelCandidate> collect_candidates(QWidget* window) {
 
 bool needs_name(QWidget* w) {
     if (w == nullptr || !w->accessibleName().isEmpty()) return false;
-    const bool input = qobject_cast<QLineEdit*>(w) != nullptr || is_composite(w) ||
+    const bool input = qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<common::LongLineEdit*>(w) != nullptr ||
+                       is_composite(w) ||
                        qobject_cast<QSlider*>(w) != nullptr || qobject_cast<QTextEdit*>(w) != nullptr ||
                        qobject_cast<QPlainTextEdit*>(w) != nullptr ||
                        qobject_cast<QAbstractItemView*>(w) != nullptr;

@@ -23,6 +23,7 @@
 
 #include "ui/accessibility/accessible_names.h"
 #include "ui/common/cell_actions.h"
+#include "ui/common/long_line_edit.h"
 
 namespace kelvara::ui::accessibility {
 namespace {
@@ -54,6 +55,7 @@ bool has_input_field(QDialog* d) {
         auto* text = qobject_cast<QTextEdit*>(w);
         auto* plain = qobject_cast<QPlainTextEdit*>(w);
         const bool field = line != nullptr || text != nullptr || plain != nullptr ||
+                           qobject_cast<common::LongLineEdit*>(w) != nullptr ||
                            qobject_cast<QAbstractSpinBox*>(w) != nullptr;
         if (!field || w->window() != d || !w->isVisibleTo(d) || !w->isEnabled()) continue;
         if ((text != nullptr && text->isReadOnly()) || (plain != nullptr && plain->isReadOnly())) continue;

@@ -23,6 +23,7 @@
 #include <QVariant>
 
 #include "ui/accessibility/reading_order.h"
+#include "ui/common/long_line_edit.h"
 
 namespace kelvara::ui::accessibility {
 
@@ -96,7 +97,8 @@ void keep_labels_whole(QMessageBox& box) {
 bool is_field(const QWidget* w) {
     if (const auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
     if (const auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
-    return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
+    return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const common::LongLineEdit*>(w) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
            qobject_cast<const QComboBox*>(w) != nullptr || qobject_cast<const QCheckBox*>(w) != nullptr ||
            qobject_cast<const QRadioButton*>(w) != nullptr || qobject_cast<const QAbstractItemView*>(w) != nullptr ||
            qobject_cast<const QAbstractSlider*>(w) != nullptr;

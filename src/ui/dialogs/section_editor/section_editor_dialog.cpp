@@ -143,9 +143,12 @@ void SectionEditorDialog::build_frame() {
     header->addWidget(new QLabel(QStringLiteral("Name:")));
     const QString initial =
         sec_.name.empty() ? QStringLiteral("Section %1").arg(index_ + 1) : qtext(sec_.name);
-    e_name_ = new QLineEdit(initial);
+    // A name may be far longer than the field shows: the field lays out
+    // only what it shows, and takes the whole name, its limit set first.
+    e_name_ = new common::LongLineEdit;
     e_name_->setMinimumWidth(190);
     e_name_->setMaxLength(std::max<int>(64, static_cast<int>(initial.size())));
+    e_name_->setText(initial);
     header->addWidget(e_name_);
     header->addSpacing(14);
     header->addWidget(new QLabel(QStringLiteral("Type:")));
@@ -202,7 +205,7 @@ void SectionEditorDialog::build_frame() {
     buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     root->addWidget(buttons);
 
-    connect(e_name_, &QLineEdit::textChanged, this, [this](const QString& t) { sec_.name = t.toStdString(); });
+    connect(e_name_, &common::LongLineEdit::textChanged, this, [this](const QString& t) { sec_.name = t.toStdString(); });
     connect(cb_type_, &QComboBox::currentIndexChanged, this,
             [this](int i) { change_type(cb_type_->itemData(i).toString().toStdString()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &SectionEditorDialog::accept_if_valid);

@@ -27,6 +27,7 @@
 #include "core/base/value.h"
 #include "core/catalog/custom_rebar.h"
 #include "core/project/records.h"
+#include "ui/common/long_line_edit.h"
 #include "ui/dialogs/section_editor/field_access.h"
 #include "ui/dialogs/section_editor/section_preview.h"
 #include "ui/dialogs/section_tools/section_tools.h"
@@ -130,7 +131,7 @@ public:
 
     QWidget* field(std::string_view key) const { return access_.widget(key); }
     const std::vector<form_kit::FieldForm*>& forms() const { return access_.forms(); }
-    QLineEdit* name_edit() const { return e_name_; }
+    common::LongLineEdit* name_edit() const { return e_name_; }
     QComboBox* type_combo() const { return cb_type_; }
     QTabWidget* tabs() const { return opt_tabs_; }
     QLabel* total_label() const { return lbl_total_; }
@@ -227,7 +228,7 @@ private:
     std::optional<bool> remembered_auto_;
     QCheckBox* metre_box_ = nullptr;
 
-    QLineEdit* e_name_ = nullptr;
+    common::LongLineEdit* e_name_ = nullptr;
     QComboBox* cb_type_ = nullptr;
     QLabel* lbl_total_ = nullptr;
     QTabWidget* opt_tabs_ = nullptr;

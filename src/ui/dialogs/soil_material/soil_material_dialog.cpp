@@ -74,10 +74,6 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
 
     refresh_preview();
 
-    // A line edit lays out its whole text again whenever its parent or its
-    // font changes: the name goes in once the field has its place in the
-    // dialog, so that a name of many thousands of characters is laid out
-    // fewer times.
     e_name_->setText(qtext(mat_.name));
 }
 
@@ -116,9 +112,10 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     form->setVerticalSpacing(6);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
-    // The name is set once the dialog is built (the constructor's end).
+    // A name may be far longer than the field shows (a soil named by
+    // 100,000 characters): the field lays out only what it shows.
     const QString name = qtext(mat_.name);
-    e_name_ = new QLineEdit;
+    e_name_ = new common::LongLineEdit;
     e_name_->setMinimumWidth(240);
     e_name_->setMaximumWidth(320);
     e_name_->setMaxLength(std::max<int>(64, static_cast<int>(name.size())));

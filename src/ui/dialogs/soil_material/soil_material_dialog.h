@@ -24,6 +24,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "ui/common/long_line_edit.h"
 #include "ui/dialogs/soil_material/user_points.h"
 #include "ui/form_kit/refusal_line.h"
 #include "ui/plots/py_preview_plot.h"
@@ -101,7 +102,7 @@ public:
 
     // --- The widgets, for the caller's and the tests' eyes. ----------------
 
-    QLineEdit* name_edit() const { return e_name_; }
+    common::LongLineEdit* name_edit() const { return e_name_; }
     QPushButton* colour_button() const { return btn_color_; }
     QComboBox* model_combo() const { return cb_model_; }
     common::NumericLineEdit* gamma_unsat_edit() const { return e_gu_; }
@@ -183,7 +184,7 @@ private:
     core::project::SoilMaterial mat_;
     PyPreviewPlotFactory make_plot_;
 
-    QLineEdit* e_name_ = nullptr;
+    common::LongLineEdit* e_name_ = nullptr;
     QPushButton* btn_color_ = nullptr;
     QComboBox* cb_model_ = nullptr;
     common::NumericLineEdit* e_gu_ = nullptr;
