@@ -96,6 +96,11 @@ void CanvasView::paint_grid(QPainter& painter, const QRectF& rect, double step, 
     // Hairlines one device pixel wide: smoothing would only spread them
     // over two, and costs the most of a repaint.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Translucent hairlines with no clip round them take the raster
+    // engine's slow path: about 70 ms for the grid of a window 1280 pixels
+    // wide, 1.5 ms clipped to the rectangle the grid fills. The clip cuts
+    // nothing of the grid; it is there for that speed.
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setPen(minor_pen);
     painter.drawLines(lines.minor.data(), static_cast<int>(lines.minor.size()));
     painter.setPen(major_pen);
