@@ -244,14 +244,7 @@ void LongLineEdit::undo() {
     text_.replace(step.pos, step.inserted.size(), step.removed);
     cursor_ = step.cursor_before;
     anchor_ = step.anchor_before;
-    merge_typing_ = false;
-    invalidate_layout();
-    ensure_visible();
-    update();
-    if (old_cursor != cursor_) emit cursorPositionChanged(old_cursor, cursor_);
-    modified_ = true;
-    emit textChanged(text_);
-    emit textEdited(text_);
+    stepped(old_cursor);
 }
 
 void LongLineEdit::redo() {
@@ -260,6 +253,10 @@ void LongLineEdit::redo() {
     const int old_cursor = cursor_;
     text_.replace(step.pos, step.removed.size(), step.inserted);
     cursor_ = anchor_ = step.pos + static_cast<int>(step.inserted.size());
+    stepped(old_cursor);
+}
+
+void LongLineEdit::stepped(int old_cursor) {
     merge_typing_ = false;
     invalidate_layout();
     ensure_visible();

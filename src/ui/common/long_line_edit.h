@@ -110,6 +110,8 @@ private:
 
     bool handle_key(QKeyEvent* event);
     void replace(int pos, int length, const QString& inserted, bool edited, bool merge);
+    // What follows an undo or a redo: the view, the person's edit told.
+    void stepped(int old_cursor);
     void move_to(int position, bool keep_anchor);
     int next_grapheme(int position) const;
     int previous_grapheme(int position) const;
