@@ -67,8 +67,8 @@ TEST(SectionEditorOpening, NameIsShownButNotWrittenUntilTyped) {
     EXPECT_EQ(long_name.name_edit()->text().size(), 80);
     EXPECT_EQ(long_name.name_edit()->maxLength(), 80);
 
-    // A name longer than a plain line edit holds (32,767 characters) is
-    // edited whole, not cut to that length by the first key.
+    // A name longer than a line edit's default limit (32,767 characters)
+    // is edited whole.
     s.name = std::string(40000, 'n');
     SectionEditorDialog longer(c, s);
     QTest::keyClick(longer.name_edit(), Qt::Key_End);

@@ -144,7 +144,7 @@ void SectionEditorDialog::build_frame() {
     const QString initial =
         sec_.name.empty() ? QStringLiteral("Section %1").arg(index_ + 1) : qtext(sec_.name);
     // A name may be far longer than the field shows: the field lays out
-    // only what it shows, and takes the whole name, its limit set first.
+    // only what it shows.
     e_name_ = new common::LongLineEdit;
     e_name_->setMinimumWidth(190);
     e_name_->setMaxLength(std::max<int>(64, static_cast<int>(initial.size())));
