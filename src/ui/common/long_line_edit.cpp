@@ -37,13 +37,19 @@ int safe_start(const QString& text, int lo) {
 
 }  // namespace
 
+QTextBoundaryFinder LongLineEdit::boundaries(QTextBoundaryFinder::BoundaryType type, int lo, int hi,
+                                             int position) const {
+    QTextBoundaryFinder found(type, text_.constData() + lo, hi - lo);
+    found.setPosition(position - lo);
+    return found;
+}
+
 int LongLineEdit::next_grapheme(int position) const {
     const int n = static_cast<int>(text_.size());
     if (position >= n) return n;
     const int lo = safe_start(text_, position);
     const int hi = std::min(n, position + GRAPHEME_SPAN);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + lo, hi - lo);
-    finder.setPosition(position - lo);
+    QTextBoundaryFinder finder = boundaries(QTextBoundaryFinder::Grapheme, lo, hi, position);
     const qsizetype next = finder.toNextBoundary();
     int result = next < 0 ? hi : lo + static_cast<int>(next);
     if (result < n && text_.at(result).isLowSurrogate()) ++result;
@@ -53,8 +59,7 @@ int LongLineEdit::next_grapheme(int position) const {
 int LongLineEdit::previous_grapheme(int position) const {
     if (position <= 0) return 0;
     const int lo = safe_start(text_, std::max(0, position - GRAPHEME_SPAN));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + lo, position - lo);
-    finder.setPosition(position - lo);
+    QTextBoundaryFinder finder = boundaries(QTextBoundaryFinder::Grapheme, lo, position, position);
     const qsizetype previous = finder.toPreviousBoundary();
     int result = previous < 0 ? lo : lo + static_cast<int>(previous);
     if (result > 0 && text_.at(result).isLowSurrogate()) --result;
@@ -73,8 +78,7 @@ int LongLineEdit::next_word(int position) const {
     if (position >= n) return n;
     const int lo = safe_start(text_, position);
     const int hi = std::min(n, position + WORD_SPAN);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text_.constData() + lo, hi - lo);
-    finder.setPosition(position - lo);
+    QTextBoundaryFinder finder = boundaries(QTextBoundaryFinder::Word, lo, hi, position);
     while (finder.toNextBoundary() >= 0) {
         if (finder.position() == hi - lo || (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
             return lo + static_cast<int>(finder.position());
@@ -86,8 +90,7 @@ int LongLineEdit::next_word(int position) const {
 int LongLineEdit::previous_word(int position) const {
     if (position <= 0) return 0;
     const int lo = safe_start(text_, std::max(0, position - WORD_SPAN));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text_.constData() + lo, position - lo);
-    finder.setPosition(position - lo);
+    QTextBoundaryFinder finder = boundaries(QTextBoundaryFinder::Word, lo, position, position);
     while (finder.toPreviousBoundary() >= 0) {
         if (finder.position() == 0 || (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
             return lo + static_cast<int>(finder.position());
@@ -99,8 +102,7 @@ int LongLineEdit::previous_word(int position) const {
 int LongLineEdit::word_start(int position) const {
     const int lo = safe_start(text_, std::max(0, position - WORD_SPAN));
     const int hi = std::min(static_cast<int>(text_.size()), position + WORD_SPAN);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text_.constData() + lo, hi - lo);
-    finder.setPosition(position - lo);
+    QTextBoundaryFinder finder = boundaries(QTextBoundaryFinder::Word, lo, hi, position);
     if (finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) return position;
     const qsizetype previous = finder.toPreviousBoundary();
     return previous < 0 ? lo : lo + static_cast<int>(previous);
@@ -110,8 +112,7 @@ int LongLineEdit::word_end(int position) const {
     const int n = static_cast<int>(text_.size());
     const int lo = safe_start(text_, std::max(0, position - WORD_SPAN));
     const int hi = std::min(n, position + WORD_SPAN);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text_.constData() + lo, hi - lo);
-    finder.setPosition(position - lo);
+    QTextBoundaryFinder finder = boundaries(QTextBoundaryFinder::Word, lo, hi, position);
     const qsizetype next = finder.toNextBoundary();
     return next < 0 ? hi : lo + static_cast<int>(next);
 }

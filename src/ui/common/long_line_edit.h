@@ -15,6 +15,7 @@
 
 #include <QBasicTimer>
 #include <QString>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <algorithm>
@@ -113,6 +114,8 @@ private:
     // What follows an undo or a redo: the view, the person's edit told.
     void stepped(int old_cursor);
     void move_to(int position, bool keep_anchor);
+    // A boundary finder on the text from lo to hi, at position.
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::BoundaryType type, int lo, int hi, int position) const;
     int next_grapheme(int position) const;
     int previous_grapheme(int position) const;
     int previous_code_point(int position) const;
