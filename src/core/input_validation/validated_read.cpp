@@ -1,15 +1,16 @@
 #include "core/input_validation/validated_read.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/input_validation/input_check.h"
+#include "core/input_validation/rules.h"
 #include "core/project/project_copies.h"
 
 namespace kelvara::core::input_validation {
@@ -26,8 +27,6 @@ using Levels = decltype(LoadTest::points);
 // Levels judged at once beside the rest of the project when their maps
 // must be judged.
 constexpr std::size_t LEVELS_JUDGED_AT_ONCE = 256;
-// Levels judged on their records by one thread at the least.
-constexpr std::size_t LEVELS_A_PART_AT_LEAST = 2048;
 
 // Whether `part`, the rest of a project with some of its levels, reads back
 // as it stands.
@@ -55,45 +54,68 @@ bool judged_on_records(const RecordInfo& cls) {
     return true;
 }
 
-// Whether the record form accepts the levels from `from` to `to`.
-bool records_accepted(const Levels& levels, std::size_t from, std::size_t to) noexcept {
+// Whether the fields of `cls` are, in order, those named, each a real or,
+// with an element, a list of such records.
+struct Expected {
+    std::string_view name;
+    const RecordInfo* element = nullptr;
+};
+bool fields_are(const RecordInfo& cls, std::initializer_list<Expected> expected) {
+    if (cls.fields.size() != expected.size() || has_code_fields(cls)) return false;
+    auto want = expected.begin();
+    for (const FieldInfo& f : cls.fields) {
+        const FieldType type = want->element ? FieldType::RecordList : FieldType::Real;
+        if (f.name != want->name || f.type != type || f.element != want->element) return false;
+        ++want;
+    }
+    return true;
+}
+
+// Whether a level's record is the one read_finite knows: its point and two
+// profiles of points, all reals, none with a rule of its own. Then the record
+// form's verdict on a level is that each of its numbers is finite.
+}  // namespace
+
+bool detail::levels_read_directly() {
+    const RecordInfo& point = Reflect<CurvePoint>::info();
+    return fields_are(point, {{"x"}, {"y"}}) &&
+           fields_are(Reflect<LoadTestLevel>::info(), {{"x"}, {"y"}, {"moment", &point}, {"deflection", &point}});
+}
+namespace {
+
+// A field added to a level or a point must be known to read_finite too.
+static_assert(sizeof(CurvePoint) == 2 * sizeof(project::Real) &&
+              sizeof(LoadTestLevel) == sizeof(CurvePoint) + 2 * sizeof(project::SharedList<CurvePoint>));
+
+bool finite(const CurvePoint& p) { return std::isfinite(p.x.value()) && std::isfinite(p.y.value()); }
+bool finite(const project::SharedList<CurvePoint>& profile) {
+    return std::all_of(profile.begin(), profile.end(), [](const CurvePoint& p) { return finite(p); });
+}
+
+// The record form's verdict on the levels, read off their typed records:
+// a real holds a finite number or not whatever it was given as (a whole
+// number is finite, and one beyond the double's range is never taken in).
+// Nothing is copied or allocated: the levels of a large load test hold
+// millions of numbers, the command that waits for them may be the window's,
+// and an allocation then may wait on the history's worker, which allocates.
+bool read_finite(const Levels& levels) noexcept {
+    return std::all_of(levels.begin(), levels.end(), [](const LoadTestLevel& l) {
+        return finite(static_cast<const CurvePoint&>(l)) && finite(l.moment) && finite(l.deflection);
+    });
+}
+
+// Whether the record form accepts the levels.
+bool records_accepted(const Levels& levels) noexcept {
+    static const bool directly = detail::levels_read_directly();
+    if (directly) return read_finite(levels);
     try {
         LoadTest holder;
-        if (from == 0 && to == levels.size()) {
-            holder.points = levels;
-        } else {
-            for (std::size_t k = from; k < to; ++k) holder.points.push_back(levels[k]);
-        }
+        holder.points = levels;
         return input_errors(holder).empty();
     } catch (const std::exception&) {
         // Not judged: the whole project's check judges them.
         return false;
     }
-}
-
-// The record form on the levels, in parts judged side by side where there
-// are thousands: the levels of a large load test hold millions of numbers,
-// and the command that waits for them may be the window's.
-bool records_accepted(const Levels& levels) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts =
-        std::clamp<std::size_t>(levels.size() / LEVELS_A_PART_AT_LEAST, 1, std::min<std::size_t>(cores, 8));
-    const auto from = [&](std::size_t part) { return levels.size() * part / parts; };
-    std::vector<char> accepted(parts, 0);
-    std::vector<std::thread> beside;
-    // Room for them all first: a thread started must be joined.
-    beside.reserve(parts);
-    for (std::size_t part = 1; part < parts; ++part) {
-        const auto judge = [&, part] { accepted[part] = records_accepted(levels, from(part), from(part + 1)); };
-        try {
-            beside.emplace_back(judge);
-        } catch (const std::system_error&) {
-            judge();
-        }
-    }
-    accepted[0] = records_accepted(levels, 0, from(1));
-    for (std::thread& t : beside) t.join();
-    return std::all_of(accepted.begin(), accepted.end(), [](char ok) { return ok != 0; });
 }
 
 // Whether `levels` read back beside the rest of a project that reads back

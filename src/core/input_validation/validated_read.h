@@ -31,8 +31,7 @@ void require_reopenable(const Value& project_map);
 // judged (put in by a program, not read from a file) are judged here and
 // marked so for every copy that holds them: the rest of the project is read
 // back once without them, and the levels, whose rules look at each level
-// alone, are judged on their records, thousands in parts side by side,
-// without the map of each made. False when the rest of the project or a
+// alone, are judged on their records, without the map of each made. False when the rest of the project or a
 // level is refused: only the whole project's check tells the refusals in
 // its own words.
 bool judge_levels(const Project& p);
@@ -46,5 +45,12 @@ bool judge_levels(const Project& p);
 // judged before or one of them or the rest of the project is refused.
 // Places past the list's end are ignored.
 bool judge_changed_levels(const Project& p, bool judged_before, const std::vector<std::size_t>& changed);
+
+namespace detail {
+// Whether the levels' records are judged by reading their numbers directly,
+// as they are unless a field was added to a level or a point that the
+// direct reading does not know (then they go through the record form's walk).
+bool levels_read_directly();
+}  // namespace detail
 
 }  // namespace kelvara::core::input_validation

@@ -19,6 +19,7 @@ namespace {
 // More than two blocks of the levels judged at once, the last one short.
 constexpr int LEVELS = 600;
 constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 
 bool whole_map_accepts(const Project& p) {
     try {
@@ -28,6 +29,10 @@ bool whole_map_accepts(const Project& p) {
         return false;
     }
 }
+
+// The levels as they are now are judged by reading their numbers, not by
+// the record form's walk of each, which takes tens of times as long.
+TEST(JudgedLevels, AreReadDirectly) { EXPECT_TRUE(detail::levels_read_directly()); }
 
 TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
     using Spoil = std::function<void(Project&)>;
@@ -44,6 +49,21 @@ TEST(JudgedLevels, AgreeWithTheWholeProjectsCheckWhereverAFaultLies) {
         {"the last of the middle block", [&](Project& p) { level(p, 511).y = -INF; }, false},
         {"the last level's moment", [&](Project& p) { level(p, 599).moment.edit(39).y = INF; }, false},
         {"a deflection point", [&](Project& p) { level(p, 511).deflection.edit(0).x = INF; }, false},
+        {"a level's load not a number", [&](Project& p) { level(p, 42).x = NAN_; }, false},
+        {"a moment point not a number", [&](Project& p) { level(p, 43).moment.edit(1).y = NAN_; }, false},
+        {"the largest finite numbers", [&](Project& p) {
+             level(p, 44).y = std::numeric_limits<double>::max();
+             level(p, 45).deflection.edit(2).x = -std::numeric_limits<double>::max();
+             level(p, 46).moment.edit(5).y = std::numeric_limits<double>::denorm_min();
+         }, true},
+        {"whole numbers given as such", [&](Project& p) {
+             level(p, 47).x = project::Real::from_int(std::numeric_limits<std::int64_t>::min());
+             level(p, 48).moment.edit(0).y = project::Real::from_int(12);
+         }, true},
+        {"profiles emptied", [&](Project& p) {
+             level(p, 49).moment = std::vector<CurvePoint>{};
+             level(p, 49).deflection = std::vector<CurvePoint>{};
+         }, true},
         {"the rest of the project", [](Project& p) { p.options.deflection_limit = INF; }, false},
         {"the rest and a level", [&](Project& p) {
              p.options.deflection_limit = INF;
@@ -81,8 +101,8 @@ TEST(JudgedLevels, TheRestOfTheProjectIsReadBackOnceHoweverManyLevels) {
     }
 }
 
-// Thousands of levels are judged in parts side by side: a fault in any part,
-// at either end of one, refuses the whole list.
+// Thousands of levels, in many chunks of the list: a fault in any of them,
+// at either end of the list, refuses it whole.
 TEST(JudgedLevels, ManyLevelsAreRefusedWhereverAFaultLies) {
     constexpr std::size_t MANY = 4 * 2048 + 5;
     Project valid;
