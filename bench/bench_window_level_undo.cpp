@@ -208,6 +208,8 @@ void BM_pipe_add_and_delete_layer(benchmark::State& st) {
 //     in the Command Line (1), an assistant's set (2: the window's share,
 //     its reply then made on a thread of its own; 3: the call answered on
 //     the window's thread, as it was before the reply waited elsewhere),
+//     "history 1" typed in the Command Line (4: the window's share; the
+//     line then waits, untimed, for the step's commands to be written),
 //     with the history's recorder working out the step's commands. waits
 //     counts the edits whose commands the window's thread waited for.
 void BM_undo_or_command_after_an_edit_of_every_level(benchmark::State& st) {
@@ -250,8 +252,14 @@ void BM_undo_or_command_after_an_edit_of_every_level(benchmark::State& st) {
                 maker.join();
             }
             st.ResumeTiming();
-        } else {
+        } else if (st.range(1) == 3) {
             kelvara::ui::live::run_window_tool(w.win.services(), "kelvara_model", args, 0);
+        } else {
+            w.cw->input()->setText(QStringLiteral("history 1"));
+            w.cw->enter_line();
+            st.PauseTiming();
+            while (w.cw->reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            st.ResumeTiming();
         }
     }
     st.counters["waits"] = static_cast<double>(recorder->waits() - waits);
@@ -300,6 +308,9 @@ BENCHMARK(BM_undo_or_command_after_an_edit_of_every_level)
     ->Args({1000, 3})
     ->Args({8500, 3})
     ->Args({30000, 3})
+    ->Args({1000, 4})
+    ->Args({8500, 4})
+    ->Args({30000, 4})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

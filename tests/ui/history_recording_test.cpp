@@ -164,7 +164,7 @@ TEST_F(HistoryRecordingTest, ActionRecordsPendingEditsFirst) {
 
 // A command typed while the commands of an edit before it are still being
 // worked out runs at once, reads included; its records follow the edit's.
-// A command that reads the history waits for them.
+// A command that reads the history waits for them, the window serving on.
 TEST_F(HistoryRecordingTest, ATypedCommandWaitsForNoEditStillBeingWorkedOut) {
     document::HistoryRecorder* recorder = win->document().history().recorder();
     ASSERT_NE(recorder, nullptr);
@@ -185,16 +185,32 @@ TEST_F(HistoryRecordingTest, ATypedCommandWaitsForNoEditStillBeingWorkedOut) {
     EXPECT_EQ(win->document().project().pile_head_above_ground, 2.5);
     EXPECT_EQ(recorder->waits(), waits);
     EXPECT_TRUE(entries().empty());
+    // A command that reads the history waits for the edit, off the window's
+    // thread (which the gate would otherwise hold for good), and the line
+    // typed after it waits behind it.
+    for (const char* line : {"history 4", "get pile_head_above_ground"}) {
+        cw->input()->setText(QString::fromLatin1(line));
+        cw->enter_line();
+    }
+    EXPECT_TRUE(cw->reading());
+    EXPECT_EQ(cw->waiting_lines(), 1u);
+    EXPECT_FALSE(cw->log()->toPlainText().contains(QStringLiteral("> history 4")));
     gate.open();
-    cw->input()->setText(QStringLiteral("history 2"));
-    cw->enter_line();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !cw->reading() && cw->waiting_lines() == 0; }, 30000));
     const std::vector<Entry> recorded = entries();
-    ASSERT_GE(recorded.size(), 3u);
+    ASSERT_GE(recorded.size(), 4u);
     EXPECT_EQ(std::vector<Entry>(recorded.begin(), recorded.begin() + 3),
               (std::vector<Entry>{edit,
                                   {"typed", "set pile_head_above_ground 2.5", "pile_head_above_ground = 2.5"},
                                   {"typed", "get pile_head_above_ground", "2.5"}}));
-    EXPECT_EQ(recorder->waits(), waits + 1);
+    EXPECT_EQ(recorded.back(), (Entry{"typed", "get pile_head_above_ground", "2.5"}));
+    EXPECT_EQ(recorder->waits(), waits);
+    // What it showed holds the edit, and the line after it answered after it.
+    const QString log = cw->log()->toPlainText();
+    const qsizetype shown = log.indexOf(QStringLiteral("> history 4"));
+    ASSERT_GE(shown, 0);
+    EXPECT_GT(log.indexOf(QStringLiteral("set pile_head_above_ground 1.5"), shown), shown);
+    EXPECT_GT(log.lastIndexOf(QStringLiteral("> get pile_head_above_ground")), shown);
 }
 
 TEST_F(HistoryRecordingTest, ActionWithoutSyncLeavesTheEditOut) {

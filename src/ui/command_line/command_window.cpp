@@ -1,6 +1,8 @@
 #include "ui/command_line/command_window.h"
 
+#include <chrono>
 #include <exception>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,10 +250,17 @@ void CommandWindow::run_line(const QString& text) {
     // command that reads the history waits for them, any other runs at once
     // and its records follow theirs.
     document::HistoryChannel& history = window_.document().history();
-    if (api::command_history::reads_history(text.toStdString()))
+    history.sync_behind();
+    if (api::command_history::reads_history(text.toStdString())) {
+        // It waits for them to be written, off the window's thread, which
+        // goes on serving its user; the lines typed meanwhile wait behind it.
+        std::shared_future<void> written = history.settled();
+        if (written.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            wait_for_history(text, std::move(written));
+            return;
+        }
         history.sync(true);
-    else
-        history.sync_behind();
+    }
     show_new_history();
 
     const int number = window_.document().history().next_command_number();
@@ -379,11 +388,36 @@ void CommandWindow::read_made(const std::string& line, const ReadShown& shown) {
         window_.document().history().record_after({{line, *source, shown.ok, shown.output}});
     if (!shown.entry.isEmpty()) write_log(shown.entry, !shown.ok);
     reading_ = false;
+    run_waiting_lines();
+}
+
+void CommandWindow::run_waiting_lines() {
     while (!reading_ && !waiting_lines_.empty()) {
         const QString next = waiting_lines_.front();
         waiting_lines_.pop_front();
         run_line(next);
     }
+}
+
+void CommandWindow::wait_for_history(const QString& line, std::shared_future<void> written) {
+    reading_ = true;
+    history_written_ = std::move(written);
+    line_after_history_ = line;
+    if (history_wait_ == nullptr) {
+        // The history is written on this thread as the worker hands each
+        // edit's commands back; a look each few milliseconds finds it done
+        // without a thread that would have to outlive the wait.
+        history_wait_ = new QTimer(this);
+        history_wait_->setInterval(HISTORY_WAIT_MS);
+        connect(history_wait_, &QTimer::timeout, this, [this] {
+            if (history_written_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            history_wait_->stop();
+            reading_ = false;
+            run_line(std::exchange(line_after_history_, QString()));
+            run_waiting_lines();
+        });
+    }
+    history_wait_->start();
 }
 
 // A run's input lock holds back the keys aimed at this window while the

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ std::string log_tail(std::string_view text);
 inline constexpr int HISTORY_START_ENTRIES = 20;
 // The interval of the history tick, in milliseconds.
 inline constexpr int HISTORY_TICK_MS = 1500;
+// How often a line that reads the history looks whether the edits before
+// it are written there.
+inline constexpr int HISTORY_WAIT_MS = 10;
 // Output lines shown under a history entry of another front end.
 inline constexpr int HISTORY_OUTPUT_LINES = 8;
 
@@ -96,6 +100,8 @@ public:
     // made: it is made off the window's thread from a copy of the project
     // taken when it was entered, while the window goes on serving its
     // user, and then shown and recorded as the command would have been.
+    // Also while a line that reads the history ("history", "replay") waits
+    // for the window's edits before it to be written there.
     bool reading() const { return reading_; }
     // How many typed lines wait for it.
     std::size_t waiting_lines() const { return waiting_lines_.size(); }
@@ -171,6 +177,10 @@ private:
     };
     void start_read(const std::string& line);
     void read_made(const std::string& line, const ReadShown& shown);
+    // Runs the lines that waited, in order, until one waits again.
+    void run_waiting_lines();
+    // Runs `line` once `written` is ready.
+    void wait_for_history(const QString& line, std::shared_future<void> written);
     void switch_off();
     void lock_input();
     void unlock_input();
@@ -197,6 +207,9 @@ private:
     bool reading_ = false;
     std::deque<QString> waiting_lines_;
     std::function<void()> read_hook_;
+    std::shared_future<void> history_written_;
+    QString line_after_history_;
+    QTimer* history_wait_ = nullptr;
 };
 
 }  // namespace kelvara::ui::command_line
