@@ -31,6 +31,7 @@
 
 #include "support/history_window.h"
 #include "support/load_test_levels.h"
+#include "support/window_hold.h"
 #include "ui/command_line/command_window.h"
 #include "ui/document/history_recorder.h"
 #include "ui/document/project_document.h"
@@ -209,7 +210,10 @@ void BM_pipe_add_and_delete_layer(benchmark::State& st) {
 //     its reply then made on a thread of its own; 3: the call answered on
 //     the window's thread, as it was before the reply waited elsewhere),
 //     "history 1" typed in the Command Line (4: the window's share; the
-//     line then waits, untimed, for the step's commands to be written),
+//     line then waits, untimed, for the step's commands to be written, and
+//     wait_hold_ms is the longest the window's thread was held meanwhile,
+//     writing them to the history and showing them in the log, and then
+//     answering the line),
 //     with the history's recorder working out the step's commands. waits
 //     counts the edits whose commands the window's thread waited for.
 void BM_undo_or_command_after_an_edit_of_every_level(benchmark::State& st) {
@@ -258,7 +262,11 @@ void BM_undo_or_command_after_an_edit_of_every_level(benchmark::State& st) {
             w.cw->input()->setText(QStringLiteral("history 1"));
             w.cw->enter_line();
             st.PauseTiming();
-            while (w.cw->reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            kelvara::bench::WindowHold hold;
+            hold.measure([&] {
+                while (w.cw->reading() || w.cw->log_pending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }, 500);
+            st.counters["wait_hold_ms"] = hold.longest_ms();
             st.ResumeTiming();
         }
     }

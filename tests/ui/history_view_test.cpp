@@ -95,6 +95,37 @@ TEST_F(HistoryViewTest, NewEntriesOfOtherProcessesShowWithTheirOutput) {
     EXPECT_EQ(lines(), expected);
 }
 
+// Thousands of entries at once, as an edit of every level of a large load
+// test brings, leave the log as writing each would: its last lines, the
+// window's own typed entries among them left out as ever.
+TEST_F(HistoryViewTest, ThousandsOfNewEntriesLeaveTheLogsLastLines) {
+    const int other = ::getpid() + 1;
+    const struct {
+        const char* what;
+        int own_every;  // every n-th record typed in this window (0: none)
+    } cases[] = {{"another process's", 0}, {"most of them this window's", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_window();
+        std::string records;
+        QStringList all = lines();
+        for (int i = 1; i <= 3000; ++i) {
+            const std::string cmd = "set load_test.points[" + std::to_string(i) + "].x 0.5";
+            if (c.own_every != 0 && i % c.own_every != 0) {
+                records += record_line(::getpid(), "typed", cmd, "done");
+                continue;
+            }
+            records += record_line(other, i % 2 == 0 ? "gui" : "cli", cmd, "one\ntwo");
+            all << QStringLiteral("[%1 10:11:12] ").arg(i % 2 == 0 ? "GUI" : "CLI") + QString::fromStdString(cmd);
+            if (i % 2 != 0) all << QStringLiteral("    one") << QStringLiteral("    two");
+        }
+        append(records);
+        win->document().history().show_new();
+        EXPECT_EQ(lines(), all.mid(all.size() - COMMAND_LOG_MAX_BLOCKS));
+        testing::write_file(history::path(), "");
+    }
+}
+
 TEST_F(HistoryViewTest, OwnTypedAndAssistantEntriesAreNotShownAgain) {
     open_window();
     const int me = ::getpid();

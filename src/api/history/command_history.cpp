@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -186,25 +188,51 @@ bool was_cut(std::string_view stored) {
     return text.ends_with(CUT_NOTE_END) && text.find(CUT_NOTE) != std::string_view::npos;
 }
 
-void detail::record(std::string_view command, std::string_view source, bool ok, std::string_view output,
-                    const Limits& limits) {
-    const std::string_view text = core::strip(command);
-    if (text.empty()) return;
-    // A command of many megabytes would make every later read and cut of
-    // the shared file slow for every front end; its start says what it was.
-    core::Map entry{
-        {"t", core::Value(local_time_now())},
-        {"pid", core::Value(static_cast<long long>(::getpid()))},
-        {"src", core::Value(source)},
-        {"cmd", core::Value(stored_command(text))},
-        {"ok", core::Value(ok)},
-        {"out", core::Value(core::first_chars(output, MAX_OUTPUT))},
-    };
-    core::JsonWriteOptions options;
-    options.ensure_ascii = false;
+namespace {
+
+// Makes records' lines with their ends. The record's map is made once and
+// its values replaced for each record: an edit of thousands of levels
+// writes thousands of records at once, of one process at one moment.
+class LineMaker {
+public:
+    LineMaker()
+        : entry_(core::Map{
+              {"t", core::Value(local_time_now())},
+              {"pid", core::Value(static_cast<long long>(::getpid()))},
+              {"src", core::Value()},
+              {"cmd", core::Value()},
+              {"ok", core::Value()},
+              {"out", core::Value()},
+          }) {
+        options_.ensure_ascii = false;
+    }
+
+    // Empty when the trimmed command is.
+    std::string line(std::string_view command, std::string_view source, bool ok, std::string_view output) {
+        const std::string_view text = core::strip(command);
+        if (text.empty()) return {};
+        // A command of many megabytes would make every later read and cut
+        // of the shared file slow for every front end; its start says what
+        // it was.
+        entry_["src"] = core::Value(source);
+        entry_["cmd"] = core::Value(detail::stored_command(text));
+        entry_["ok"] = core::Value(ok);
+        entry_["out"] = core::Value(core::first_chars(output, MAX_OUTPUT));
+        std::string out = core::to_json(entry_, options_);
+        out += LINE_END;
+        return out;
+    }
+
+private:
+    core::Value entry_;
+    core::JsonWriteOptions options_;
+};
+
+// Appends whole lines in one write, then cuts the file when it has grown
+// past the limit. Never throws: the lines are lost, the caller is not.
+void append_lines(std::string lines, const detail::Limits& limits) {
+    if (lines.empty()) return;
     try {
-        std::string line = core::to_json(core::Value(std::move(entry)), options);
-        line += LINE_END;
         const std::string file = command_history::path();
         std::error_code ec;
         fs::create_directories(fs::path(file).parent_path(), ec);
@@ -217,30 +245,66 @@ void detail::record(std::string_view command, std::string_view source, bool ok, 
         if (::fstat(fd.get(), &st) != 0) throw WriteFailed("stat");
         const off_t before = st.st_size;
         // A last line without its end (a writer that ran out of space or
-        // was killed) is ended first, or this record would be glued onto
+        // was killed) is ended first, or these lines would be glued onto
         // it and lost with it.
         char last = '\n';
         if (before > 0 && ::pread(fd.get(), &last, 1, before - 1) == 1 && last != '\n' && last != '\r')
-            line.insert(0, LINE_END);
-        // One write of the whole line in append mode, so that the lines of
-        // other processes writing at the same time never interleave with it.
-        // A write that stops short (a full disk) is taken back, so that no
-        // torn record stays behind.
+            lines.insert(0, LINE_END);
+        // One write of whole lines in append mode, so that the lines of
+        // other processes writing at the same time never interleave with
+        // them. A write that stops short (a full disk) is taken back, so
+        // that no torn record stays behind.
         long written = 0;
         do {
-            written = limits.write ? limits.write(fd.get(), line.data(), line.size())
-                                   : static_cast<long>(::write(fd.get(), line.data(), line.size()));
+            written = limits.write ? limits.write(fd.get(), lines.data(), lines.size())
+                                   : static_cast<long>(::write(fd.get(), lines.data(), lines.size()));
         } while (written < 0 && errno == EINTR);
-        if (written != static_cast<long>(line.size())) {
+        if (written != static_cast<long>(lines.size())) {
             if (written > 0 && ::ftruncate(fd.get(), before) != 0) throw WriteFailed("truncate");
             throw WriteFailed("write");
         }
         fd.close();
         const std::uintmax_t size = fs::file_size(file, ec);
-        if (!ec && size > limits.max_bytes) cut(file, limits.max_lines, limits.keep_bytes);
+        if (!ec && size > limits.max_bytes) detail::cut(file, limits.max_lines, limits.keep_bytes);
     } catch (const std::exception&) {
-        // The record is lost; the command that asked for it is not affected.
+        // The records are lost; the command that asked for them is not affected.
     }
+}
+
+}  // namespace
+
+void detail::record(std::string_view command, std::string_view source, bool ok, std::string_view output,
+                    const Limits& limits) {
+    std::string line;
+    try {
+        line = LineMaker().line(command, source, ok, output);
+    } catch (const std::exception&) {
+        return;
+    }
+    append_lines(std::move(line), limits);
+}
+
+void detail::record_all(const std::vector<HeldRecord>& records, const Limits& limits, std::size_t batch_bytes) {
+    std::string lines;
+    std::optional<LineMaker> maker;
+    for (const HeldRecord& r : records) {
+        try {
+            if (!maker) maker.emplace();
+            lines += maker->line(r.command, r.source, r.ok, r.output);
+        } catch (const std::exception&) {
+            continue;  // this record is lost, not the others
+        }
+        if (lines.size() >= batch_bytes) append_lines(std::exchange(lines, {}), limits);
+    }
+    append_lines(std::move(lines), limits);
+}
+
+void record_all(const std::vector<HeldRecord>& records) {
+    if (t_hold != nullptr) {
+        for (const HeldRecord& r : records) t_hold->keep(r);
+        return;
+    }
+    detail::record_all(records, detail::Limits{});
 }
 
 void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t keep_bytes) {
@@ -326,10 +390,16 @@ ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
     result.end = start + last_lf + 1;
 
     const std::string_view whole_lines = std::string_view(bytes).substr(0, last_lf + 1);
-    for (std::string_view line : core::split_lines(whole_lines, core::LineBreaks::cr_lf)) {
+    const std::vector<std::string_view> lines = core::split_lines(whole_lines, core::LineBreaks::cr_lf);
+    // Each line is a record or not on its own: with a count, the lines are
+    // read from the last back until that many records are found, since a
+    // history holds thousands of records once an edit of many levels was
+    // written.
+    const std::size_t wanted = count.value_or(lines.size());
+    for (auto line = lines.rbegin(); line != lines.rend() && result.records.size() < wanted; ++line) {
         core::Value v;
         try {
-            v = core::from_json(core::utf8_replacing(line));
+            v = core::from_json(core::utf8_replacing(*line));
         } catch (const core::ValueError&) {
             continue;
         }
@@ -338,9 +408,7 @@ ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
         if (cmd == nullptr || !core::truthy(*cmd)) continue;
         result.records.push_back(std::move(v));
     }
-    if (count && result.records.size() > *count)
-        result.records.erase(result.records.begin(),
-                             result.records.end() - static_cast<std::ptrdiff_t>(*count));
+    std::reverse(result.records.begin(), result.records.end());
     return result;
 }
 

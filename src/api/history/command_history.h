@@ -68,6 +68,12 @@ struct HeldRecord {
     bool operator==(const HeldRecord&) const = default;
 };
 
+// Appends the records in order, as record() would one by one, but a batch
+// of lines at a time: each batch is one write of whole lines, after which
+// the file is cut when it is too large, so that an edit of thousands of
+// levels is written in a few writes instead of thousands.
+void record_all(const std::vector<HeldRecord>& records);
+
 // While a Hold lives, the records this thread makes are kept in it, in
 // order, instead of written: the window answers an assistant's call at once
 // and writes the call's record after those of the edits made before the
@@ -149,6 +155,14 @@ struct Limits {
 // record() with other limits, so that tests can reach the cut cheaply.
 void record(std::string_view command, std::string_view source, bool ok, std::string_view output,
             const Limits& limits);
+
+// The lines of a batch of record_all, about this many bytes at most (a
+// larger record is a batch of its own): what a cut may find the file grown
+// past its limit by.
+inline constexpr std::size_t BATCH_BYTES = 256 * 1024;
+
+// record_all() with other limits and batches.
+void record_all(const std::vector<HeldRecord>& records, const Limits& limits, std::size_t batch_bytes = BATCH_BYTES);
 
 // The command text a record stores: the text itself, or its first bytes
 // up to `max_bytes`, cut at a character, and a note that it was cut.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <QTimer>
 
@@ -46,6 +47,23 @@ bool logged_by_this_window(const core::Map& rec) {
     return src == QLatin1String("typed") || src == QLatin1String("mcp");
 }
 
+// The log's entries of history records, in order.
+std::vector<QString> history_entries(const core::List& records) {
+    std::vector<QString> entries;
+    for (const core::Value& value : records) {
+        const core::Map& rec = value.as_map();
+        if (logged_by_this_window(rec)) continue;
+        entries.push_back(QString::fromStdString(history::label(value)));
+        if (text_of(rec.get("src")) == QLatin1String("gui")) continue;
+        const QStringList lines = output_lines(rec.get("out"));
+        for (qsizetype i = 0; i < lines.size() && i < HISTORY_OUTPUT_LINES; ++i)
+            entries.push_back(QStringLiteral("    ") + lines[i]);
+        if (lines.size() > HISTORY_OUTPUT_LINES)
+            entries.push_back(QStringLiteral("    … (%1 more lines)").arg(lines.size() - HISTORY_OUTPUT_LINES));
+    }
+    return entries;
+}
+
 }  // namespace
 
 void CommandWindow::start_history() {
@@ -84,21 +102,29 @@ std::uint64_t CommandWindow::history_waits() const {
 }
 
 void CommandWindow::show_new_history() {
-    const history::ReadResult fresh = history::read(std::nullopt, history_pos_);
-    history_pos_ = fresh.end;
-    for (const core::Value& value : fresh.records) {
-        const core::Map& rec = value.as_map();
-        if (logged_by_this_window(rec)) continue;
-        write_log(QString::fromStdString(history::label(value)));
-        if (text_of(rec.get("src")) == QLatin1String("gui")) continue;
-        const QStringList lines = output_lines(rec.get("out"));
-        for (qsizetype i = 0; i < lines.size() && i < HISTORY_OUTPUT_LINES; ++i) {
-            write_log(QStringLiteral("    ") + lines[i]);
-        }
-        if (lines.size() > HISTORY_OUTPUT_LINES) {
-            write_log(QStringLiteral("    … (%1 more lines)").arg(lines.size() - HISTORY_OUTPUT_LINES));
-        }
+    // The log keeps its last COMMAND_LOG_MAX_BLOCKS lines: of the thousands
+    // of entries an edit of every level of a large load test brings, only
+    // those it would keep are read and written. Each record shows as one
+    // line at least, unless this window logged it; with too few lines
+    // shown from the last records, all are read.
+    constexpr auto kept = static_cast<std::size_t>(COMMAND_LOG_MAX_BLOCKS);
+    const std::uint64_t from = history_pos_;
+    history::ReadResult fresh = history::read(kept, from);
+    std::vector<QString> entries = history_entries(fresh.records);
+    if (fresh.records.size() == kept && entries.size() < kept) {
+        fresh = history::read(std::nullopt, from);
+        entries = history_entries(fresh.records);
     }
+    history_pos_ = fresh.end;
+    // A line break other than a line feed would make more lines than are
+    // counted here, never fewer.
+    std::size_t first = entries.size();
+    qsizetype lines = 0;
+    while (first > 0 && lines < COMMAND_LOG_MAX_BLOCKS) {
+        --first;
+        lines += entries[first].count(QLatin1Char('\n')) + 1;
+    }
+    for (std::size_t i = first; i < entries.size(); ++i) write_log(entries[i]);
 }
 
 }  // namespace kelvara::ui::command_line

@@ -18,15 +18,20 @@ namespace history = api::command_history;
 
 namespace {
 
+// An edit of every level of a large load test is thousands of commands:
+// written a batch at a time, not a write of the shared file each.
 void record_edit(const api::EquivalentCommands& edit) {
     const history::Unheld written;
     const std::string output = edit.verified ? std::string() : std::string(history::NOT_EXACT_OUTPUT);
-    for (const std::string& command : edit.commands) history::record(command, "gui", true, output);
+    std::vector<history::HeldRecord> records;
+    records.reserve(edit.commands.size());
+    for (const std::string& command : edit.commands) records.push_back({command, "gui", true, output});
+    history::record_all(records);
 }
 
 void write_held(const std::vector<history::HeldRecord>& records) {
     const history::Unheld written;
-    for (const history::HeldRecord& r : records) history::record(r.command, r.source, r.ok, r.output);
+    history::record_all(records);
 }
 
 }  // namespace
