@@ -253,6 +253,35 @@ TEST_F(LaterReadTest, ATypedReadIsMadeOffTheWindowThreadAndTheLinesAfterItKeepTh
     }
 }
 
+// The history's listing typed in the Command Line reads the whole shared
+// file, thousands of records after a large edit: it is made off the
+// window's thread as a read is, shows what the command gives and is not
+// recorded itself.
+TEST_F(LaterReadTest, ATypedHistoryIsMadeOffTheWindowThread) {
+    command_line::CommandWindow& cw = *win.command_window();
+    cw.history_timer()->stop();
+    for (int i = 1; i <= 3; ++i) api::command_history::record("help " + std::to_string(i), "cli");
+    const std::size_t recorded = api::command_history::read().records.size();
+    const api::Reply expected = api::Session{core::Project(win.document().project())}.command("history 2");
+    Gate gate;
+    cw.set_read_hook([&gate] { gate.pass(); });
+    cw.input()->setText(QStringLiteral("clear"));
+    cw.enter_line();
+    cw.input()->setText(QStringLiteral("history 2"));
+    cw.enter_line();
+    ASSERT_TRUE(cw.reading());
+    bool pinged = false;
+    QTimer::singleShot(0, &win, [&] { pinged = true; });
+    turn_loop_until([&] { return pinged; });
+    EXPECT_TRUE(pinged);
+    EXPECT_TRUE(cw.reading());
+    gate.open();
+    turn_loop_until([&] { return !cw.reading(); });
+    EXPECT_EQ(cw.log()->toPlainText().toStdString(), "0001> history 2\n" + expected.text);
+    EXPECT_NE(expected.text.find("help 3"), std::string::npos) << expected.text;
+    EXPECT_EQ(api::command_history::read().records.size(), recorded);
+}
+
 // The model check asked through the window again of an unchanged project
 // is answered from the last one, with the same reply; a change has it made
 // again.

@@ -307,7 +307,11 @@ bool CommandWindow::run_window_command(const QStringList& parts) {
 
 void CommandWindow::run_session_command(const QString& text, const QStringList& parts) {
     if (!session_) session_ = std::make_unique<GuiSession>(window_);
-    if (const std::string line = text.toStdString(); api::is_read_command(line)) {
+    // The history's listing reads and numbers the whole shared file, which
+    // holds thousands of records once a large edit was written: it is made
+    // beside the window, as a read of the project is.
+    if (const std::string line = text.toStdString();
+        api::is_read_command(line) || parts.value(0) == QLatin1String("history")) {
         start_read(line);
         return;
     }

@@ -96,10 +96,10 @@ public:
     // The input line's Return: echoes and runs the line. A line entered
     // while a read is being made waits for it, and runs after it.
     void enter_line();
-    // Whether a typed read ("list <collection>", "get <path>") is being
-    // made: it is made off the window's thread from a copy of the project
-    // taken when it was entered, while the window goes on serving its
-    // user, and then shown and recorded as the command would have been.
+    // Whether a typed read ("list <collection>", "get <path>", "history")
+    // is being made: it is made off the window's thread from a copy of the
+    // project taken when it was entered, while the window goes on serving
+    // its user, and then shown and recorded as the command would have been.
     // Also while a line that reads the history ("history", "replay") waits
     // for the window's edits before it to be written there.
     bool reading() const { return reading_; }
