@@ -71,18 +71,6 @@ bool fields_are(const RecordInfo& cls, std::initializer_list<Expected> expected)
     return true;
 }
 
-// Whether a level's record is the one read_finite knows: its point and two
-// profiles of points, all reals, none with a rule of its own. Then the record
-// form's verdict on a level is that each of its numbers is finite.
-}  // namespace
-
-bool detail::levels_read_directly() {
-    const RecordInfo& point = Reflect<CurvePoint>::info();
-    return fields_are(point, {{"x"}, {"y"}}) &&
-           fields_are(Reflect<LoadTestLevel>::info(), {{"x"}, {"y"}, {"moment", &point}, {"deflection", &point}});
-}
-namespace {
-
 // A field added to a level or a point must be known to read_finite too.
 static_assert(sizeof(CurvePoint) == 2 * sizeof(project::Real) &&
               sizeof(LoadTestLevel) == sizeof(CurvePoint) + 2 * sizeof(project::SharedList<CurvePoint>));
@@ -103,6 +91,19 @@ bool read_finite(const Levels& levels) noexcept {
         return finite(static_cast<const CurvePoint&>(l)) && finite(l.moment) && finite(l.deflection);
     });
 }
+
+}  // namespace
+
+// Whether a level's record is the one read_finite knows: its point and two
+// profiles of points, all reals, none with a rule of its own. Then the record
+// form's verdict on a level is that each of its numbers is finite.
+bool detail::levels_read_directly() {
+    const RecordInfo& point = Reflect<CurvePoint>::info();
+    return fields_are(point, {{"x"}, {"y"}}) &&
+           fields_are(Reflect<LoadTestLevel>::info(), {{"x"}, {"y"}, {"moment", &point}, {"deflection", &point}});
+}
+
+namespace {
 
 // Whether the record form accepts the levels.
 bool records_accepted(const Levels& levels) noexcept {
