@@ -4,11 +4,13 @@
 // through the pipe) is recorded as the user's, never taken into the
 // command's baseline.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,35 @@ TEST_F(HistoryRecorderTest, AFaultInWorkingOutTheCommandsIsLoggedAndLeavesATrace
                line.find("scratch session refused the level table") != std::string::npos;
     });
     EXPECT_EQ(said, 2);
+}
+
+// An edit's records are written by the worker that worked them out: those
+// of an edit of every level of a large load test are thousands of lines. A
+// window action recorded behind the edit is written by the window's thread
+// only once the edit's records are.
+TEST_F(HistoryRecorderTest, AnEditsRecordsAreWrittenOffTheWindowsThreadAndWhatFollowsBehindThem) {
+    std::vector<std::string> commands;
+    // Comments, which no one command stands for: recorded as they are.
+    for (int i = 1; i <= 2000; ++i) commands.push_back("# step " + std::to_string(i));
+    recorder()->set_commands_of([&commands](const core::Project&, const core::Project&) {
+        return api::EquivalentCommands{commands, true};
+    });
+    panel_edit(1.5);
+    doc.history().hand_off();
+    doc.history().record(QStringLiteral("save a.kelv"));
+    // No event of the window's thread is served meanwhile.
+    std::vector<Entry> written;
+    for (int tries = 0; tries < 3000 && written.size() < commands.size(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        written = entries();
+    }
+    ASSERT_EQ(written.size(), commands.size());
+    EXPECT_EQ(written.front(), (Entry{"gui", commands.front(), ""}));
+    EXPECT_EQ(written.back(), (Entry{"gui", commands.back(), ""}));
+    recorder()->finish();
+    written = entries();
+    ASSERT_EQ(written.size(), commands.size() + 1);
+    EXPECT_EQ(written.back(), (Entry{"gui", "save a.kelv", ""}));
 }
 
 TEST_F(HistoryRecorderTest, PanelEditsWhileACommandHoldsTheWindowAreRecordedAsTheUsers) {

@@ -7,12 +7,17 @@
 #include <string>
 
 #include <QLineEdit>
+#include <QColor>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
 #include "support/temp_dir.h"
+#include "ui/common/warning_colours.h"
 #include "ui/command_line/command_window.h"
 #include "ui/main_window/main_window.h"
 
@@ -49,6 +54,13 @@ protected:
         testing::write_file(history::path(), all + text);
     }
     QStringList lines() const { return cw->log()->toPlainText().split(QLatin1Char('\n')); }
+    // New entries come in as one text, which the log writes a piece at a
+    // time across turns of the event loop.
+    void show_new() {
+        win->document().history().show_new();
+        for (int turns = 0; cw->log_pending() && turns < 10000; ++turns) QCoreApplication::processEvents();
+        ASSERT_FALSE(cw->log_pending());
+    }
 
     testing::TempDir folder;
     testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
@@ -120,10 +132,38 @@ TEST_F(HistoryViewTest, ThousandsOfNewEntriesLeaveTheLogsLastLines) {
             if (i % 2 != 0) all << QStringLiteral("    one") << QStringLiteral("    two");
         }
         append(records);
-        win->document().history().show_new();
+        show_new();
         EXPECT_EQ(lines(), all.mid(all.size() - COMMAND_LOG_MAX_BLOCKS));
         testing::write_file(history::path(), "");
     }
+}
+
+// The entries shown together are coloured as each would be on its own: a
+// warning's continued lines take its colour, the next entry starts afresh.
+TEST_F(HistoryViewTest, EntriesShownTogetherKeepTheirOwnColours) {
+    open_window();
+    const int other = ::getpid() + 1;
+    append(record_line(other, "cli", "run", "Warning: the pile is short\n  under the load") +
+           record_line(other, "cli", "status", "fine") + record_line(other, "cli", "Error: none", "done"));
+    show_new();
+    std::vector<std::pair<QString, bool>> shown;
+    for (QTextBlock b = cw->log()->document()->firstBlock(); b.isValid(); b = b.next()) {
+        QTextCursor cursor(b);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        shown.emplace_back(b.text(), cursor.charFormat().foreground().color() ==
+                                         QColor(QString::fromLatin1(common::WARNING_COLOUR)));
+    }
+    const std::vector<std::pair<QString, bool>> expected{
+        {QStringLiteral("Kelvara v1.0.4 — ready."), false},
+        {QStringLiteral("[CLI 10:11:12] run"), false},
+        {QStringLiteral("    Warning: the pile is short"), true},
+        {QStringLiteral("      under the load"), true},
+        {QStringLiteral("[CLI 10:11:12] status"), false},
+        {QStringLiteral("    fine"), false},
+        {QStringLiteral("[CLI 10:11:12] Error: none"), false},
+        {QStringLiteral("    done"), false},
+    };
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(HistoryViewTest, OwnTypedAndAssistantEntriesAreNotShownAgain) {

@@ -169,8 +169,16 @@ TEST(PngExportRules, ThePictureSizeIsTwoPixelsAUnitCutAndCapped) {
 
 class PngExportTest : public DocumentsFixture {
 protected:
-    std::size_t entry_count() const { return history::read().records.size(); }
-    core::Map last_entry() const { return history::read().records.back().as_map(); }
+    // The history once the window's records before now are written: an
+    // edit's are written by the history's worker, those behind it after.
+    std::size_t entry_count() const {
+        win->document().history().settle();
+        return history::read().records.size();
+    }
+    core::Map last_entry() const {
+        win->document().history().settle();
+        return history::read().records.back().as_map();
+    }
     void open_example() {
         ASSERT_TRUE(win->file_actions().open(main_window_canvas_view_example("soft_clay_pile.kelv")));
         win->set_active(Step::geometry, false);

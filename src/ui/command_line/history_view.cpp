@@ -124,7 +124,12 @@ void CommandWindow::show_new_history() {
         --first;
         lines += entries[first].count(QLatin1Char('\n')) + 1;
     }
-    for (std::size_t i = first; i < entries.size(); ++i) write_log(entries[i]);
+    // One append of all of them: appended one by one, each would lay out
+    // the log and drop its oldest line again.
+    if (first == entries.size()) return;
+    QString text = std::move(entries[first]);
+    for (std::size_t i = first + 1; i < entries.size(); ++i) text += QLatin1Char('\n') + entries[i];
+    write_log(text);
 }
 
 }  // namespace kelvara::ui::command_line

@@ -114,13 +114,15 @@ void HistoryRecorder::start_job() {
     Edit edit = std::get<Edit>(std::move(queue_.front()));
     queue_.pop_front();
     try {
-        // The worker only computes, and hands the recording back to this
-        // thread.
+        // The worker writes the edit's records too, and lets go of its
+        // commands: for an edit of every level of a large load test both
+        // are thousands of lines, which would hold the window's thread.
+        // What waits behind the edit is written only once the job is done,
+        // so the history keeps the order of events.
         const std::uint64_t number = ++job_number_;
         job_ = std::async(std::launch::async, [this, edit, number] {
-            api::EquivalentCommands commands = commands_for(*edit.base, *edit.target);
+            record_edit(commands_for(*edit.base, *edit.target));
             QMetaObject::invokeMethod(this, [this, number] { job_done(number); }, Qt::QueuedConnection);
-            return commands;
         });
     } catch (const std::system_error&) {
         ++waits_;
@@ -135,7 +137,7 @@ void HistoryRecorder::job_done(std::uint64_t number) {
     // only whether it is ready would leave it, and whatever waits behind
     // it, until something else came by.
     if (job_.valid() && number == job_number_) {
-        record_edit(job_.get());
+        job_.get();
         start_job();
     }
     record_finished_jobs();
@@ -143,7 +145,7 @@ void HistoryRecorder::job_done(std::uint64_t number) {
 
 void HistoryRecorder::record_finished_jobs() {
     while (job_.valid() && job_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        record_edit(job_.get());
+        job_.get();
         start_job();
     }
 }
@@ -169,7 +171,7 @@ std::shared_future<void> HistoryRecorder::settled() {
 void HistoryRecorder::drain() {
     if (job_.valid()) {
         ++waits_;
-        record_edit(job_.get());
+        job_.get();
     }
     // What waits behind it is worked out here, in order: each is one step.
     while (!queue_.empty()) {

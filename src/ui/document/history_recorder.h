@@ -13,12 +13,13 @@
 //
 // Working out the commands of a settled edit replays them on a scratch copy
 // of the project, which for a large edit takes far longer than a frame: the
-// tick leaves it to a worker thread and records the result on the window's
-// thread when it is ready. An assistant's call hands the pending edit to
-// the worker too, and the call's own records wait behind it in the same
-// queue, so that a call answers at once and the history keeps the order of
-// events. The recorder needs the document alone, no window; it is owned by
-// the document's history channel and used on the GUI thread.
+// tick leaves it to a worker thread, which writes the edit's records too;
+// what waits behind it is written on the window's thread once it is done.
+// An assistant's call hands the pending edit to the worker too, and the
+// call's own records wait behind it in the same queue, so that a call
+// answers at once and the history keeps the order of events. The recorder
+// needs the document alone, no window; it is owned by the document's
+// history channel and used on the GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -142,7 +143,7 @@ private:
     // Writes a queued entry that needs no worker (records, a promise).
     static void write_ready(Entry& entry);
     void record_finished_jobs();
-    // The worker's word that job `number` has its commands.
+    // The worker's word that job `number` has written its records.
     void job_done(std::uint64_t number);
     // The edits being worked out and those waiting, recorded in order.
     void drain();
@@ -176,7 +177,8 @@ private:
     int popups_open_ = 0;
     mutable std::uint64_t snapshots_ = 0;
     std::uint64_t waits_ = 0;
-    std::future<api::EquivalentCommands> job_;
+    // Done once the edit's records are written.
+    std::future<void> job_;
     // The number of the job in job_, counted from the first.
     std::uint64_t job_number_ = 0;
     std::deque<Entry> queue_;
