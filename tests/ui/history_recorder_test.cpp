@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
@@ -110,13 +111,19 @@ TEST_F(HistoryRecorderTest, AnEditsRecordsAreWrittenOffTheWindowsThreadAndWhatFo
     std::vector<std::string> commands;
     // Comments, which no one command stands for: recorded as they are.
     for (int i = 1; i <= 2000; ++i) commands.push_back("# step " + std::to_string(i));
-    recorder()->set_commands_of([&commands](const core::Project&, const core::Project&) {
+    Gate gate;
+    recorder()->set_commands_of([&commands, &gate](const core::Project&, const core::Project&) {
+        gate.wait();
         return api::EquivalentCommands{commands, true};
     });
     panel_edit(1.5);
     doc.history().hand_off();
     doc.history().record(QStringLiteral("save a.kelv"));
-    // No event of the window's thread is served meanwhile.
+    // The worker starts once the window's thread is back in its event loop;
+    // held at the gate, it cannot yet say that it is done.
+    QCoreApplication::processEvents();
+    gate.open();
+    // No event of the window's thread is served from here on.
     std::vector<Entry> written;
     for (int tries = 0; tries < 3000 && written.size() < commands.size(); ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -131,6 +131,22 @@ void HistoryRecorder::start_job() {
     }
 }
 
+void HistoryRecorder::start_job_soon() {
+    // Once the window's thread is back in its event loop: a command typed
+    // right after an edit of every level judges those levels itself, and the
+    // worker, started after it, finds them judged. Started at once, both
+    // would read the same millions of numbers at the same time, each slower.
+    if (job_.valid() || start_posted_) return;
+    start_posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            start_posted_ = false;
+            start_job();
+        },
+        Qt::QueuedConnection);
+}
+
 void HistoryRecorder::job_done(std::uint64_t number) {
     // Posted just before the job returns, so its result may not be ready
     // yet when this runs: it is waited for, being a moment away. Asking
@@ -209,7 +225,7 @@ void HistoryRecorder::queue_edit(std::shared_ptr<const core::Project> target, bo
         popup_->held.emplace_back(Edit{base_, target});
     } else {
         queue_.emplace_back(Edit{base_, target});
-        start_job();
+        start_job_soon();
     }
     base_ = std::move(target);
     candidate_.reset();

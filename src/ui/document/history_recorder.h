@@ -140,6 +140,8 @@ private:
     // The edits a pop-up held, handed on to be recorded.
     void release_popup();
     void start_job();
+    // start_job, once this thread is back in its event loop.
+    void start_job_soon();
     // Writes a queued entry that needs no worker (records, a promise).
     static void write_ready(Entry& entry);
     void record_finished_jobs();
@@ -181,6 +183,7 @@ private:
     std::future<void> job_;
     // The number of the job in job_, counted from the first.
     std::uint64_t job_number_ = 0;
+    bool start_posted_ = false;
     std::deque<Entry> queue_;
 };
 
