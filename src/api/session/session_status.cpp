@@ -3,6 +3,7 @@
 // system as one undo step.
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "api/session/session.h"
 #include "api/text/command_error.h"
@@ -75,8 +76,9 @@ core::List Session::convert_units(const core::Value& system) {
 
     // A trial on a copy first: the project is converted whole or not at all.
     // Values kept unchanged under `extra` never block a conversion.
+    core::convert::Converted trial = core::convert::convert_project_copy(project(), word);
     std::vector<std::string> blocking;
-    for (std::string& entry : core::convert::convert_project_copy(project(), word).unclassified)
+    for (std::string& entry : trial.unclassified)
         if (entry.rfind("extra[", 0) != 0) blocking.push_back(std::move(entry));
     if (!blocking.empty()) {
         std::string shown;
@@ -86,7 +88,11 @@ core::List Session::convert_units(const core::Value& system) {
             "The project contains dimensioned values Kelvara cannot classify; nothing was converted: " + shown);
     }
     before_change();
-    core::convert::convert_project(project(), word);
+    // The trial is the conversion: a large load test's millions of numbers
+    // are not converted twice. Taking the undo step ended a blank project's
+    // blank mark, which the conversion leaves as it finds it.
+    trial.project.is_blank_project = project().is_blank_project;
+    project() = std::move(trial.project);
     after_change();
     return {};
 }

@@ -58,6 +58,10 @@ Value ProjectConverter::val(const Value& x, Dim dim, const std::string& where) {
     return Value(units::snap_ulp(raw));
 }
 
+bool ProjectConverter::reports(Dim dim) const {
+    return !dim || (!units::no_convert(*dim) && !units::si_to_us(*dim));
+}
+
 void ProjectConverter::obj(RecordRef o, DimMap dmap, const std::string& where) {
     for (const FieldInfo& f : o.info().fields) {
         if (f.is_private()) continue;

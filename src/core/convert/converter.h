@@ -77,13 +77,25 @@ public:
     template <class L>
     void curve(L& pts, Dim xdim, Dim ydim, const std::string& where) {
         static_assert(std::is_base_of_v<CurvePoint, typename L::value_type>);
+        // The places are named only where a report may need them: a large
+        // load test has millions of points.
+        const bool named = (xdim && reports(xdim)) || (ydim && reports(ydim));
+        const std::string unnamed;
         for (std::size_t i = 0; i < pts.size(); ++i) {
             auto& pt = written(pts, i);
+            if (!named) {
+                if (xdim) val_into(pt.x, xdim, unnamed);
+                if (ydim) val_into(pt.y, ydim, unnamed);
+                continue;
+            }
             const std::string at = indexed_path(where, i);
             if (xdim) val_into(pt.x, xdim, at + ".x");
             if (ydim) val_into(pt.y, ydim, at + ".y");
         }
     }
+    // Whether val may report a number of this quantity as unclassified,
+    // naming its place.
+    virtual bool reports(Dim dim) const;
     template <class P>
     static P& written(std::vector<P>& pts, std::size_t i) {
         return pts[i];

@@ -13,6 +13,7 @@ public:
     // x times the display factor of frm over that of to; a factor of one
     // returns x itself (an integer stays an integer). Reports nothing.
     Value val(const Value& x, Dim dim, const std::string& where) override;
+    bool reports(Dim) const override { return false; }
     // The unit weights as shown (unit_weight_soil), no effective weight, and
     // user p-y points left alone (their quantities have no display factor).
     void soil(SoilMaterial& s, const std::string& where) override;

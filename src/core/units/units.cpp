@@ -2,8 +2,10 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/base/numtext.h"
@@ -208,16 +210,81 @@ double ulp_of(double x) {
     return up - a;
 }
 
+// Which roundings of a number to a few significant digits can come back
+// within max_ulp units in its last place. A converted number mostly has
+// seventeen digits none of which it can lose: trying each rounding by
+// writing and reading it cost a unit switch of a large load test seconds.
+// The number's seventeen digits M (x = M units within half a unit) tell at
+// once those that cannot: every decimal of `digits` digits lies at least
+// the distance from M to the nearest multiple of 10^(17 - digits) units,
+// less half a unit, from x; the double read from it at most one ulp of x
+// (below 23 units) further; max_ulp ulps are below max_ulp * 23 units.
+// Only normal numbers are judged so; the others try every rounding.
+class SnapCandidates {
+public:
+    SnapCandidates(double x, int max_ulp) {
+        if (!std::isnormal(x) || max_ulp < 0) return;
+        char text[32];
+        const auto [end, ec] = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 16);
+        if (ec != std::errc() || end - text < 18 || text[1] != '.') return;
+        std::uint64_t m = static_cast<std::uint64_t>(text[0] - '0');
+        for (int i = 2; i < 18; ++i) m = m * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        digits_ = m;
+        // Twice what the reasoning above needs.
+        threshold_ = 2.0 * ((max_ulp + 2) * 23.0 + 1.0);
+        judged_ = true;
+    }
+    // Fewer digits are a coarser grid of decimals, none nearer x: when
+    // twelve cannot snap, no fewer can.
+    bool none() const { return judged_ && !near(12); }
+    bool may_snap(int digits) const { return !judged_ || near(digits); }
+
+private:
+    bool near(int digits) const {
+        static constexpr std::uint64_t STEP[] = {1,
+                                                 10,
+                                                 100,
+                                                 1000,
+                                                 10000,
+                                                 100000,
+                                                 1000000,
+                                                 10000000,
+                                                 100000000,
+                                                 1000000000,
+                                                 10000000000,
+                                                 100000000000,
+                                                 1000000000000,
+                                                 10000000000000,
+                                                 100000000000000,
+                                                 1000000000000000,
+                                                 10000000000000000};
+        const std::uint64_t step = STEP[17 - digits];
+        const std::uint64_t rest = digits_ % step;
+        return static_cast<double>(std::min(rest, step - rest)) <= threshold_;
+    }
+
+    bool judged_ = false;
+    std::uint64_t digits_ = 0;
+    double threshold_ = 0.0;
+};
+
 }  // namespace
 
 double snap_ulp(double x, int max_ulp) {
     if (!ROUND_CONVERSION.get()) return x;
     if (x == 0.0 || !std::isfinite(x)) return x;
     const double bound = max_ulp * ulp_of(x);
+    const SnapCandidates candidates(x, max_ulp);
+    if (candidates.none()) return x;
     for (int digit = 1; digit <= 12; ++digit) {
-        std::string text = format_float(x, "." + std::to_string(digit) + "g");
+        if (!candidates.may_snap(digit)) continue;
+        // The digits of the "g" format of that many digits, which reads
+        // back as its layout does, written without a string.
+        char text[40];
+        const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, digit - 1);
+        if (written.ec != std::errc()) continue;
         double y = 0.0;
-        auto res = std::from_chars(text.data(), text.data() + text.size(), y);
+        auto res = std::from_chars(text, written.ptr, y);
         if (res.ec != std::errc()) continue;
         if (std::fabs(y - x) <= bound) return y;
     }

@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
+#include "core/base/numtext.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace kelvara::core::units {
 namespace {
@@ -129,6 +137,59 @@ TEST(Units, SnapToShortDecimal) {
     EXPECT_TRUE(std::signbit(snap_ulp(-0.0)));
     EXPECT_TRUE(std::isnan(snap_ulp(std::nan(""))));
     EXPECT_EQ(snap_ulp(std::numeric_limits<double>::max()), std::numeric_limits<double>::max());
+}
+
+// The snap by its definition: each rounding to 1..12 digits written and
+// read back, the first within max_ulp ulps.
+double snap_by_definition(double x, int max_ulp) {
+    if (x == 0.0 || !std::isfinite(x)) return x;
+    double a = std::fabs(x);
+    double up = std::nextafter(a, std::numeric_limits<double>::infinity());
+    const double ulp = std::isinf(up) ? a - std::nextafter(a, 0.0) : up - a;
+    for (int digit = 1; digit <= 12; ++digit) {
+        const std::string text = format_float(x, "." + std::to_string(digit) + "g");
+        double y = 0.0;
+        const auto res = std::from_chars(text.data(), text.data() + text.size(), y);
+        if (res.ec == std::errc() && std::fabs(y - x) <= max_ulp * ulp) return y;
+    }
+    return x;
+}
+
+// The snap passes over the roundings that cannot come back near enough:
+// it gives what trying each of them gives, bit for bit, for numbers of
+// every size, those a few ulps from a short decimal (which snap), and
+// converted values, at several widths of the snap.
+TEST(Units, SnapIsTheRoundingFoundByTryingEach) {
+    std::mt19937_64 random(20261231);
+    std::vector<double> numbers;
+    for (int i = 0; i < 20000; ++i) {
+        // Any bit pattern of a finite number, subnormals among them.
+        double x = std::bit_cast<double>(random());
+        if (std::isfinite(x)) numbers.push_back(x);
+    }
+    std::uniform_int_distribution<int> digits(1, 15);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    std::uniform_int_distribution<int> ulps(-8, 8);
+    for (int i = 0; i < 20000; ++i) {
+        // A short decimal, moved a few ulps away.
+        std::string text = std::to_string(random() % 1000000000000000ULL);
+        text = text.substr(0, static_cast<std::size_t>(digits(random))) + "e" + std::to_string(exponent(random));
+        double x = std::strtod(text.c_str(), nullptr);
+        const int k = ulps(random);
+        for (int j = 0; j < std::abs(k); ++j)
+            x = std::nextafter(x, k > 0 ? std::numeric_limits<double>::infinity() : 0.0);
+        numbers.push_back(i % 2 == 0 ? x : -x);
+    }
+    for (const double factor : {0.0254, 1.0 / 0.0254, 0.3048, 4.4482216152605, 47.880258980335844, 6894.757})
+        for (int i = 1; i <= 3000; ++i) numbers.push_back(i * 0.25 * factor);
+    numbers.push_back(std::numeric_limits<double>::max());
+    numbers.push_back(std::numeric_limits<double>::min());
+    numbers.push_back(std::numeric_limits<double>::denorm_min());
+    for (const int max_ulp : {0, 1, 4, 16})
+        for (const double x : numbers)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(snap_ulp(x, max_ulp)),
+                      std::bit_cast<std::uint64_t>(snap_by_definition(x, max_ulp)))
+                << format_float(x, ".17g") << " with " << max_ulp << " ulps";
 }
 
 TEST(Units, SnapSwitchOff) {

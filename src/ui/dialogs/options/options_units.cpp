@@ -2,6 +2,8 @@
 // not only the options, so it acts on the live project at once, after a
 // trial on a copy has shown that every value can be classified; Cancel of
 // the dialog takes it back. A relabel waits for Apply.
+#include <utility>
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -105,9 +107,8 @@ void OptionsDialog::put_unit_buttons(const std::string& units) {
 }
 
 void OptionsDialog::convert_units(const std::string& target) {
-    const core::Project& live = host_.document().project();
-    const std::vector<std::string> refused =
-        blocking_entries(core::convert::convert_project_copy(live, target).unclassified);
+    core::convert::Converted trial = core::convert::convert_project_copy(host_.document().project(), target);
+    const std::vector<std::string> refused = blocking_entries(trial.unclassified);
     if (!refused.empty()) {
         common::critical(this, QStringLiteral("Unit conversion blocked"),
                          listed_entries(QStringLiteral("The project contains dimensioned values that Kelvara cannot "
@@ -118,8 +119,13 @@ void OptionsDialog::convert_units(const std::string& target) {
     }
     host_.push_undo();
     converted_ = true;
-    const std::vector<std::string> left =
-        blocking_entries(core::convert::convert_project(host_.document().project_for_change(), target));
+    // The trial is the conversion: a large load test's millions of numbers
+    // are not converted twice. Taking the undo step ended a blank project's
+    // blank mark, which the conversion leaves as it finds it.
+    const std::vector<std::string> left = blocking_entries(trial.unclassified);
+    core::Project& live = host_.document().project_for_change();
+    trial.project.is_blank_project = live.is_blank_project;
+    live = std::move(trial.project);
     const core::ProgramOptions& now = host_.document().project().options;
     o_.units = now.units;
     o_.convergence_tol = now.convergence_tol;
