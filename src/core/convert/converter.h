@@ -118,6 +118,10 @@ public:
     void convert_phl(PileHeadLoad& ld, const std::string& where);
     // The whole project, in place; options.units is left to the caller.
     void run(Project& p);
+    // The moment and deflection profiles of every load-test level.
+    void level_profiles(project::SharedList<LoadTestLevel>& levels);
+    // The fewest levels worth a worker of their own.
+    static constexpr std::size_t LEVELS_A_WORKER_AT_LEAST = 256;
 
 protected:
     // val on a real record field, written back (an unchanged whole number

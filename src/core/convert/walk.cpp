@@ -1,5 +1,11 @@
 // The whole-project walk: every part of a project that can hold dimensioned
 // numbers, in a fixed order, each number with its quantity and its path.
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "core/base/errors.h"
 #include "core/base/utf8.h"
 #include "core/convert/converter.h"
@@ -47,6 +53,53 @@ void ProjectConverter::convert_phl(PileHeadLoad& ld, const std::string& where) {
         obj(&ld.soil_move_points[k], DIM_SOILMOVE, indexed_path(where + ".soil_move_points", k));
     for (std::size_t k = 0; k < ld.conc_loads.size(); ++k)
         obj(&ld.conc_loads[k], DIM_CONCLOAD, indexed_path(where + ".conc_loads", k));
+}
+
+void ProjectConverter::level_profiles(project::SharedList<LoadTestLevel>& levels) {
+    const auto convert = [this](LoadTestLevel& level, std::size_t k) {
+        const std::string at = indexed_path("load_test.points", k);
+        curve(level.moment, "depth", "moment", at + ".moment");
+        curve(level.deflection, "depth", "length", at + ".deflection");
+    };
+    // A large load test holds millions of profile numbers, and each level's
+    // are converted on their own: the levels are spread over a few cores.
+    // Each is written first, here, so that the workers only write the
+    // profiles of the levels given them, each a list of its own. A quantity
+    // that may be reported keeps the walk's one order.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers =
+        std::min<std::size_t>({std::min(cores, 8u), levels.size() / LEVELS_A_WORKER_AT_LEAST});
+    if (workers < 2 || reports("depth") || reports("moment") || reports("length")) {
+        for (std::size_t k = 0; k < levels.size(); ++k) convert(levels.edit(k), k);
+        return;
+    }
+    std::vector<LoadTestLevel*> written;
+    written.reserve(levels.size());
+    for (std::size_t k = 0; k < levels.size(); ++k) written.push_back(&levels.edit(k));
+    // The first failure in the walk's order is the one the caller sees.
+    std::vector<std::exception_ptr> failed(workers);
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    const auto range = [&](std::size_t w) {
+        const std::size_t from = written.size() * w / workers;
+        const std::size_t to = written.size() * (w + 1) / workers;
+        try {
+            for (std::size_t k = from; k < to; ++k) convert(*written[k], k);
+        } catch (...) {
+            failed[w] = std::current_exception();
+        }
+    };
+    try {
+        for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(range, w);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started and this one do it all.
+    }
+    const std::size_t started = threads.size() + 1;
+    range(0);
+    for (std::thread& t : threads) t.join();
+    for (std::size_t w = started; w < workers; ++w) range(w);
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
 }
 
 void ProjectConverter::run(Project& p) {
@@ -99,12 +152,7 @@ void ProjectConverter::run(Project& p) {
 
     project::SharedList<LoadTestLevel>& levels = p.load_test.points;
     curve(levels, "force", "length", "load_test.points");
-    for (std::size_t k = 0; k < levels.size(); ++k) {
-        const std::string at = indexed_path("load_test.points", k);
-        LoadTestLevel& level = levels.edit(k);
-        curve(level.moment, "depth", "moment", at + ".moment");
-        curve(level.deflection, "depth", "length", at + ".deflection");
-    }
+    level_profiles(levels);
 
     for (std::size_t i = 0; i < p.lrfd_loads.size(); ++i) {
         const std::string at = indexed_path("lrfd_loads", i);

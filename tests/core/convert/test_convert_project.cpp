@@ -1,9 +1,13 @@
 #include "core/convert/convert_project.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
 #include "core/project/same_saved.h"
+#include "support/load_test_levels.h"
 #include "sample_project.h"
 
 namespace kelvara::core::convert {
@@ -228,6 +232,56 @@ TEST(ConvertProject, FailedWalkLeavesProjectUnchanged) {
         EXPECT_TRUE(core::project::same_saved(p, before)) << c.what;
         EXPECT_EQ(p.options.units, "SI");
     }
+}
+
+// The profiles of a large load test are converted on several cores: the
+// project comes out as converting its levels a few hundred at a time, each
+// block on one core, gives it, bit for bit in its saved form.
+TEST(ConvertProject, ALargeLoadTestConvertsAsItsLevelsDoAFewAtATime) {
+    Project whole = sample_si_project();
+    constexpr int LEVELS = 2000;
+    constexpr std::size_t BLOCK = 200;
+    static_assert(2 * ProjectConverter::LEVELS_A_WORKER_AT_LEAST > BLOCK);
+    kelvara::testing::add_load_test_levels(whole, LEVELS);
+    Project blocks;
+    Unclassified left_by_block;
+    const std::size_t levels = whole.load_test.points.size();
+    for (std::size_t from = 0; from < levels; from += BLOCK) {
+        Project part = whole;
+        part.load_test.points.clear();
+        for (std::size_t k = from; k < std::min(levels, from + BLOCK); ++k)
+            part.load_test.points.push_back(whole.load_test.points[k]);
+        const Unclassified left = convert_project(part, "US");
+        if (from == 0) {
+            blocks = std::move(part);
+            left_by_block = left;
+            continue;
+        }
+        for (const LoadTestLevel& level : part.load_test.points) blocks.load_test.points.push_back(level);
+    }
+    EXPECT_EQ(convert_project(whole, "US"), left_by_block);
+    EXPECT_NE(whole.load_test.points[levels - 1].moment[39].y.value(), 0.37 * LEVELS * 39);
+    EXPECT_TRUE(core::project::same_saved(whole, blocks));
+}
+
+// A number no conversion can take, deep in a large load test's profiles:
+// the conversion fails as the walk one level after another would, and the
+// project stays as it was.
+TEST(ConvertProject, AFailureAmongManyLevelsLeavesTheProjectUnchanged) {
+    Project p = sample_si_project();
+    kelvara::testing::add_load_test_levels(p, 2000);
+    for (const std::size_t k : {std::size_t{1500}, std::size_t{300}})
+        p.load_test.points.edit(k).deflection.edit(7).y =
+            project::Real::from_bigint(BigInt{"1" + std::string(400, '0')}, std::numeric_limits<double>::infinity());
+    const Project before = p;
+    try {
+        convert_project(p, "US");
+        ADD_FAILURE() << "converted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "int too large to convert to float");
+    }
+    EXPECT_TRUE(core::project::same_saved(p, before));
+    EXPECT_EQ(p.options.units, "SI");
 }
 
 }  // namespace
