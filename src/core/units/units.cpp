@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -231,7 +232,7 @@ public:
         for (int i = 2; i < 18; ++i) m = m * 10 + static_cast<std::uint64_t>(text[i] - '0');
         digits_ = m;
         // Twice what the reasoning above needs.
-        threshold_ = 2.0 * ((max_ulp + 2) * 23.0 + 1.0);
+        threshold_ = 2.0 * ((static_cast<double>(max_ulp) + 2.0) * 23.0 + 1.0);
         judged_ = true;
     }
     // Fewer digits are a coarser grid of decimals, none nearer x: when
@@ -241,23 +242,11 @@ public:
 
 private:
     bool near(int digits) const {
-        static constexpr std::uint64_t STEP[] = {1,
-                                                 10,
-                                                 100,
-                                                 1000,
-                                                 10000,
-                                                 100000,
-                                                 1000000,
-                                                 10000000,
-                                                 100000000,
-                                                 1000000000,
-                                                 10000000000,
-                                                 100000000000,
-                                                 1000000000000,
-                                                 10000000000000,
-                                                 100000000000000,
-                                                 1000000000000000,
-                                                 10000000000000000};
+        static constexpr std::array<std::uint64_t, 18> STEP = [] {
+            std::array<std::uint64_t, 18> powers{1};
+            for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+            return powers;
+        }();
         const std::uint64_t step = STEP[17 - digits];
         const std::uint64_t rest = digits_ % step;
         return static_cast<double>(std::min(rest, step - rest)) <= threshold_;

@@ -158,7 +158,8 @@ double snap_by_definition(double x, int max_ulp) {
 // The snap passes over the roundings that cannot come back near enough:
 // it gives what trying each of them gives, bit for bit, for numbers of
 // every size, those a few ulps from a short decimal (which snap), and
-// converted values, at several widths of the snap.
+// converted values, at several widths of the snap, the widest there is
+// among them.
 TEST(Units, SnapIsTheRoundingFoundByTryingEach) {
     std::mt19937_64 random(20261231);
     std::vector<double> numbers;
@@ -185,7 +186,7 @@ TEST(Units, SnapIsTheRoundingFoundByTryingEach) {
     numbers.push_back(std::numeric_limits<double>::max());
     numbers.push_back(std::numeric_limits<double>::min());
     numbers.push_back(std::numeric_limits<double>::denorm_min());
-    for (const int max_ulp : {0, 1, 4, 16})
+    for (const int max_ulp : {0, 1, 4, 16, std::numeric_limits<int>::max()})
         for (const double x : numbers)
             ASSERT_EQ(std::bit_cast<std::uint64_t>(snap_ulp(x, max_ulp)),
                       std::bit_cast<std::uint64_t>(snap_by_definition(x, max_ulp)))
