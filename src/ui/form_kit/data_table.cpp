@@ -206,7 +206,7 @@ void DataTable::apply_header_items() {
     }
 }
 
-void DataTable::set_system(const std::string& system) {
+void DataTable::set_system(const std::string& system, bool write_rows) {
     if (system == system_) return;
     system_ = system;
     for (Column& col : columns_) {
@@ -214,7 +214,8 @@ void DataTable::set_system(const std::string& system) {
     }
     t_->setHorizontalHeaderLabels(header_labels());
     apply_header_items();
-    refresh();
+    rows_in_older_system_ = true;
+    if (write_rows) refresh();
 }
 
 void DataTable::set_rows(std::unique_ptr<RowList> rows) {

@@ -67,8 +67,13 @@ public:
 
     // Shows the rows in another unit system: new header suffixes, choices
     // rebuilt by choices_fn, cells refilled. The numbers in the rows are the
-    // owner's to convert. Nothing happens for the current system.
-    void set_system(const std::string& system);
+    // owner's to convert. Nothing happens for the current system. Without
+    // write_rows the cells are left as they are for a whole refresh to
+    // come: the window's refill after a unit switch gives each table its
+    // system first and lets the panels write their own tables once.
+    void set_system(const std::string& system, bool write_rows = true);
+    // Whether the cells were last written in another system than the table's.
+    bool rows_in_older_system() const { return rows_in_older_system_; }
     // Makes rows the table's row list and refills the cells.
     void set_rows(std::unique_ptr<RowList> rows);
     // Rebuilds every cell from the rows, then sizes the table. Error marks
@@ -188,6 +193,7 @@ private:
     std::vector<Column> columns_;
     std::unique_ptr<RowList> rows_;
     std::string system_;
+    bool rows_in_older_system_ = false;
     std::function<void()> snapshot_;
     std::function<void()> commit_;
     // Per column: the widest text its value cells were written with since

@@ -140,6 +140,7 @@ bool DataTable::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DataTable::refresh() {
+    rows_in_older_system_ = false;
     {
         const Filling filling(filling_);
         const QSignalBlocker blocker(t_);

@@ -25,7 +25,10 @@ void MainWindow::refresh_all_from_project(bool fit) {
     if (fit) view_->set_fit_pending(true);
     {
         const document::ProjectDocument::Guard filling(document_, document::ProjectDocument::Guard::filling);
-        unit_labels_.refresh(document_.project().options.units);
+        // After a unit switch each table is written once: its panel's fill
+        // writes it in the new system, and a table no fill wrote is written
+        // after them all.
+        unit_labels_.refresh(document_.project().options.units, false);
         for (const StepRow& row : STEPS) {
             try {
                 panel(row.step).fill();
@@ -33,6 +36,7 @@ void MainWindow::refresh_all_from_project(bool fit) {
                 core::log::get("kelvara.ui.main_window")->error("panel fill '_fill_{}' gagal\n{}", row.key, e.what());
             }
         }
+        unit_labels_.write_rows_left();
     }
     rebuild_toolbar();
     status_bar_->update_mode();

@@ -19,7 +19,7 @@ void UnitLabels::add_label(QLabel* label, std::string quantity) { labels_.emplac
 
 void UnitLabels::add_data_table(form_kit::DataTable* table) { data_tables_.emplace_back(table); }
 
-void UnitLabels::refresh(std::string_view units) const {
+void UnitLabels::refresh(std::string_view units, bool write_rows) const {
     const auto unit = [units](const std::string& quantity) { return QString::fromStdString(core::units::u(units, quantity)); };
     for (const auto& [table, headers] : tables_) {
         if (table == nullptr || table->columnCount() < static_cast<int>(headers.size())) continue;
@@ -37,7 +37,13 @@ void UnitLabels::refresh(std::string_view units) const {
         if (label) label->setText(unit(quantity));
     }
     for (const QPointer<form_kit::DataTable>& table : data_tables_) {
-        if (table) table->set_system(std::string(units));
+        if (table) table->set_system(std::string(units), write_rows);
+    }
+}
+
+void UnitLabels::write_rows_left() const {
+    for (const QPointer<form_kit::DataTable>& table : data_tables_) {
+        if (table && table->rows_in_older_system()) table->refresh();
     }
 }
 

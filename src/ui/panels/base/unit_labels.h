@@ -41,7 +41,11 @@ public:
     // A form-kit table, shown in the unit system of every refill.
     void add_data_table(form_kit::DataTable* table);
     // Re-titles everything added, in the unit system units ("SI", "US").
-    void refresh(std::string_view units) const;
+    // Without write_rows the form-kit tables keep their cells until their
+    // panels refill them, or write_rows_left does.
+    void refresh(std::string_view units, bool write_rows = true) const;
+    // Refills the form-kit tables whose cells still show another system.
+    void write_rows_left() const;
 
 private:
     std::vector<std::pair<QPointer<QTableWidget>, std::vector<UnitHeader>>> tables_;
