@@ -6,9 +6,13 @@
 
 #include "options_dialog_support.h"
 
+#include "core/base/cancel.h"
 #include "core/convert/convert_project.h"
 #include "core/project/same_saved.h"
 #include "drawing/common/number_text.h"
+#include "support/load_test_levels.h"
+#include "ui/runs/background_worker.h"
+#include "ui/runs/units_conversion.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -171,6 +175,69 @@ TEST_F(OptionsTest, RelabelOnlyKeepsTheShownNumbersAndActsAtApply) {
     EXPECT_EQ(p.options.units, "US");
     EXPECT_EQ(p.options.deflection_limit, 3.5);
     EXPECT_EQ(p.pile_total_length, expected.pile_total_length);
+}
+
+// A large project converts behind the window, as the dialog stands; the
+// progress dialog's Cancel converts nothing, and the buttons stand on the
+// project's system again.
+TEST_F(OptionsTest, ALargeProjectConvertsBehindTheDialogAndItsCancelConvertsNothing) {
+    edited_project();
+    testing::add_load_test_levels(project(), 300);
+    core::Project expected = project();
+    core::convert::convert_project(expected, "US");
+    const core::Project before = project();
+    const std::size_t depth = win->document().undo_stack().size();
+    run([&](OptionsDialog& d) {
+        runs::set_units_conversion_hook([] { core::CANCEL_EVENT.set(); });
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        EXPECT_TRUE(d.si_button()->isChecked());
+        EXPECT_FALSE(d.converted());
+        EXPECT_TRUE(core::project::same_saved(project(), before));
+        EXPECT_EQ(win->document().undo_stack().size(), depth);
+
+        bool behind = false;
+        runs::set_units_conversion_hook([&] { behind = runs::background_run_active(); });
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        runs::set_units_conversion_hook({});
+        EXPECT_TRUE(behind);
+        EXPECT_TRUE(d.converted());
+        EXPECT_TRUE(d.us_button()->isChecked());
+        EXPECT_TRUE(core::project::same_saved(project(), expected));
+        EXPECT_EQ(win->document().undo_stack().size(), depth + 1);
+        click_ok(d);
+    });
+}
+
+// A large project's relabelling at Apply is made behind the dialog; its
+// Cancel applies nothing and leaves the relabelling pending for the next
+// Apply or OK.
+TEST_F(OptionsTest, ALargeProjectIsRelabelledBehindTheDialogAndItsCancelAppliesNothing) {
+    edited_project();
+    testing::add_load_test_levels(project(), 300);
+    core::Project expected = project();
+    core::convert::relabel_project(expected, "US");
+    const core::Project before = project();
+    const std::size_t depth = win->document().undo_stack().size();
+    bool behind = false;
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Relabel only")};
+        pick(d, d.us_button());
+        runs::set_units_conversion_hook([] { core::CANCEL_EVENT.set(); });
+        click_apply(d);
+        EXPECT_TRUE(d.relabel_pending());
+        EXPECT_TRUE(core::project::same_saved(project(), before));
+        EXPECT_EQ(win->document().undo_stack().size(), depth);
+        runs::set_units_conversion_hook([&] { behind = runs::background_run_active(); });
+        click_ok(d);
+        runs::set_units_conversion_hook({});
+    });
+    EXPECT_TRUE(behind);
+    EXPECT_EQ(win->document().undo_stack().size(), depth + 1);
+    EXPECT_EQ(project().load_test.points.size(), expected.load_test.points.size());
+    EXPECT_TRUE(core::project::same_saved(project().load_test.points[7], expected.load_test.points[7]));
+    EXPECT_EQ(saved().options.units, "US");
 }
 
 TEST_F(OptionsTest, CancelInTheQuestionChangesNothing) {

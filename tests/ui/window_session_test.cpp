@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +18,16 @@
 
 #include "api/session/session.h"
 #include "api/text/command_error.h"
+#include "core/base/cancel.h"
+#include "core/project/same_saved.h"
 #include "core/runs/load_case_result.h"
 #include "main_window_hook_counters.h"
+#include "support/load_test_levels.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
+#include "ui/runs/background_worker.h"
+#include "ui/runs/units_conversion.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::command_line {
@@ -46,6 +54,14 @@ protected:
         win.document().update_results([](document::Results& r) {
             r.run.special.emplace_back("pushover", core::Map{{"points", core::List{}}});
         });
+    }
+
+    // Gives the project load-test levels of 40-row profiles.
+    void give_levels(int levels) {
+        core::Project p = win.document().project();
+        testing::add_load_test_levels(p, levels);
+        win.document().replace(std::move(p));
+        win.refresh_all_from_project();
     }
 
     std::string path_of(const char* name) const { return dir.filePath(name).toStdString(); }
@@ -327,6 +343,96 @@ TEST_F(WindowSessionTest, UnitsConvertAsOneStepOnlyWhenTheSystemChanges) {
     EXPECT_EQ(win.document().undo_stack().size(), 1u);
     EXPECT_GT(calls->fill[0], fills);
     EXPECT_TRUE(win.view().fit_pending());
+}
+
+// A large project's conversion is made behind the window, which serves
+// meanwhile: an assistant's edit that comes then is converted with the
+// rest, never lost, and stays its own undo step. Edits that keep coming
+// leave the last conversion to the window's thread, where none can come.
+TEST_F(WindowSessionTest, UnitsConvertBehindTheWindowWithTheEditsMadeMeanwhile) {
+    give_levels(300);
+    GuiSession assistant(win.services());
+    assistant.set_history_source(std::string("mcp"));
+    for (const int edits : {0, 1, 2}) {
+        SCOPED_TRACE(edits);
+        ASSERT_TRUE(session.command("units SI").ok);
+        const int start = 12 + edits;
+        ASSERT_TRUE(session.command("set water_table_depth " + std::to_string(start)).ok);
+        const std::size_t depth = win.document().undo_stack().size();
+        int attempts = 0;
+        bool served = true;
+        bool lengths_set = true;
+        runs::set_units_conversion_hook([&] {
+            const int attempt = attempts++;
+            if (attempt >= edits) return;
+            // The worker goes on only once the window has served the edit.
+            auto edited = std::make_shared<std::promise<void>>();
+            std::future<void> done = edited->get_future();
+            QMetaObject::invokeMethod(
+                &win,
+                [&, edited, attempt] {
+                    served = served && runs::background_run_active();
+                    lengths_set = lengths_set &&
+                                  assistant.command("set water_table_depth " + std::to_string(20 + attempt)).ok;
+                    edited->set_value();
+                },
+                Qt::QueuedConnection);
+            if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) served = false;
+        });
+        const api::Reply reply = session.command("units US");
+        runs::set_units_conversion_hook({});
+        ASSERT_TRUE(reply.ok) << reply.text;
+        EXPECT_TRUE(served);
+        EXPECT_TRUE(lengths_set);
+        EXPECT_EQ(attempts, std::min(edits + 1, runs::UNITS_CONVERSION_ATTEMPTS));
+
+        api::Session headless;
+        ASSERT_TRUE(headless.command("set water_table_depth " + std::to_string(edits == 0 ? start : 19 + edits)).ok);
+        ASSERT_TRUE(headless.command("units US").ok);
+        EXPECT_EQ(win.document().project().options.units, "US");
+        EXPECT_EQ(win.document().project().water_table_depth, headless.project().water_table_depth);
+        EXPECT_EQ(win.document().undo_stack().size(), depth + static_cast<std::size_t>(edits) + 1);
+        win.undo();
+        EXPECT_EQ(win.document().project().options.units, "SI");
+        ASSERT_TRUE(win.document().project().water_table_depth.has_value());
+        EXPECT_EQ(win.document().project().water_table_depth->value(), edits == 0 ? start : 19.0 + edits);
+    }
+}
+
+// A small project converts at once, without a run that would hold the
+// Command Line's typing after it; past the size the run is made.
+TEST_F(WindowSessionTest, OnlyALargeProjectIsConvertedBehindTheWindow) {
+    const struct {
+        int levels;
+        bool behind;
+    } cases[] = {{0, false}, {240, false}, {250, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        ASSERT_TRUE(session.command("units SI").ok);
+        give_levels(c.levels - static_cast<int>(win.document().project().load_test.points.size()));
+        bool ran_behind = false;
+        runs::set_units_conversion_hook([&] { ran_behind = true; });
+        const api::Reply reply = session.command("units US");
+        runs::set_units_conversion_hook({});
+        ASSERT_TRUE(reply.ok) << reply.text;
+        EXPECT_EQ(ran_behind, c.behind);
+        EXPECT_EQ(win.document().project().options.units, "US");
+    }
+}
+
+TEST_F(WindowSessionTest, ACancelledConversionConvertsNothing) {
+    give_levels(300);
+    ASSERT_TRUE(session.command("set water_table_depth 12").ok);
+    const core::Project before = win.document().project();
+    const std::size_t depth = win.document().undo_stack().size();
+    runs::set_units_conversion_hook([] { core::CANCEL_EVENT.set(); });
+    const api::Reply reply = session.command("units US");
+    runs::set_units_conversion_hook({});
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.text, "The unit conversion was cancelled; nothing was converted.");
+    EXPECT_TRUE(core::project::same_saved(win.document().project(), before));
+    EXPECT_EQ(win.document().undo_stack().size(), depth);
+    EXPECT_FALSE(runs::background_run_active());
 }
 
 TEST_F(WindowSessionTest, TwoSessionsShareOneWindow) {

@@ -31,6 +31,10 @@
 #include "core/project/records.h"
 #include "core/project/same_saved.h"
 
+namespace kelvara::core::convert {
+struct Converted;
+}
+
 namespace kelvara::api {
 
 class Session {
@@ -137,6 +141,10 @@ public:
     core::Map info();
     core::Map units() const;
     virtual core::List convert_units(const core::Value& system);
+    // The project converted whole to `system` (SI or US), made from the
+    // project as it stands and leaving it so; a front end that serves its
+    // user meanwhile makes it elsewhere.
+    virtual core::convert::Converted converted_project(const std::string& system);
 
     // --- Values by path. ---------------------------------------------------
 

@@ -69,6 +69,10 @@ core::Map Session::units() const {
                      {"quantities", std::move(quantities)}};
 }
 
+core::convert::Converted Session::converted_project(const std::string& system) {
+    return core::convert::convert_project_copy(std::as_const(*this).project(), system);
+}
+
 core::List Session::convert_units(const core::Value& system) {
     const std::string word = ascii_upper(core::str(system));
     if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
@@ -76,7 +80,7 @@ core::List Session::convert_units(const core::Value& system) {
 
     // A trial on a copy first: the project is converted whole or not at all.
     // Values kept unchanged under `extra` never block a conversion.
-    core::convert::Converted trial = core::convert::convert_project_copy(project(), word);
+    core::convert::Converted trial = converted_project(word);
     std::vector<std::string> blocking;
     for (std::string& entry : trial.unclassified)
         if (entry.rfind("extra[", 0) != 0) blocking.push_back(std::move(entry));

@@ -19,6 +19,7 @@
 #include "core/base/numtext.h"
 #include "drawing/common/qt_text.h"
 #include "reports/export/session_report.h"
+#include "ui/runs/units_conversion.h"
 
 namespace kelvara::ui::command_line {
 
@@ -166,6 +167,12 @@ core::List GuiSession::convert_units(const core::Value& system) {
         window_.update_mode_status();
     }
     return out;
+}
+
+core::convert::Converted GuiSession::converted_project(const std::string& system) {
+    std::optional<core::convert::Converted> out = runs::convert_in_background(window_.window(), doc(), system);
+    if (!out) throw CommandError("The unit conversion was cancelled; nothing was converted.");
+    return std::move(*out);
 }
 
 std::int64_t GuiSession::undo() {

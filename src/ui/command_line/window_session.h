@@ -59,6 +59,9 @@ public:
     core::List run(bool force = false) override;
     core::Value run_special(const core::Value& kind) override;
     core::List convert_units(const core::Value& system) override;
+    // Made behind the window, which goes on serving meanwhile; a cancelled
+    // conversion is refused, nothing converted.
+    core::convert::Converted converted_project(const std::string& system) override;
     std::int64_t undo() override;
     std::int64_t redo() override;
 

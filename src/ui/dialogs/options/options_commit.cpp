@@ -2,13 +2,16 @@
 // commits the working copy as one undo step and takes a new baseline;
 // Cancel after a conversion puts the baseline back whole, the undo and redo
 // history included, so that a full undo history loses none of its steps.
+#include <optional>
+#include <utility>
+
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "core/convert/convert_project.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/options/options_dialog.h"
+#include "ui/runs/units_conversion.h"
 
 namespace kelvara::ui::dialogs::options {
 
@@ -77,9 +80,17 @@ bool OptionsDialog::apply() {
     const core::Project& live = host_.document().project();
     if (!(o_ == live.options)) {
         const std::string old_units = live.options.units;
-        host_.push_undo();
+        std::optional<core::Project> relabelled;
         if (o_.units != old_units && relabel_) {
-            core::convert::relabel_project(host_.document().project_for_change(), o_.units);
+            // Cancelled, it leaves the dialog open with nothing applied.
+            relabelled = runs::relabel_in_background(this, host_.document(), o_.units);
+            if (!relabelled) return false;
+        }
+        host_.push_undo();
+        if (relabelled) {
+            // Taking the undo step ended a blank project's blank mark.
+            relabelled->is_blank_project = live.is_blank_project;
+            host_.document().project_for_change() = std::move(*relabelled);
             relabel_ = false;
         }
         host_.document().project_for_change().options = o_;

@@ -2,6 +2,7 @@
 // not only the options, so it acts on the live project at once, after a
 // trial on a copy has shown that every value can be classified; Cancel of
 // the dialog takes it back. A relabel waits for Apply.
+#include <optional>
 #include <utility>
 
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "drawing/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/options/options_dialog.h"
+#include "ui/runs/units_conversion.h"
 
 namespace kelvara::ui::dialogs::options {
 
@@ -107,7 +109,12 @@ void OptionsDialog::put_unit_buttons(const std::string& units) {
 }
 
 void OptionsDialog::convert_units(const std::string& target) {
-    core::convert::Converted trial = core::convert::convert_project_copy(host_.document().project(), target);
+    std::optional<core::convert::Converted> made = runs::convert_in_background(this, host_.document(), target);
+    if (!made) {
+        put_unit_buttons(host_.document().project().options.units);
+        return;
+    }
+    core::convert::Converted& trial = *made;
     const std::vector<std::string> refused = blocking_entries(trial.unclassified);
     if (!refused.empty()) {
         common::critical(this, QStringLiteral("Unit conversion blocked"),
