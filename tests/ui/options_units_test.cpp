@@ -177,16 +177,28 @@ TEST_F(OptionsTest, RelabelOnlyKeepsTheShownNumbersAndActsAtApply) {
     EXPECT_EQ(p.pile_total_length, expected.pile_total_length);
 }
 
+// An edited project of 300 load-test levels, large enough to be converted
+// behind the window, as it stands before the dialog and its undo depth.
+class LargeProjectOptionsTest : public OptionsTest {
+protected:
+    void SetUp() override {
+        OptionsTest::SetUp();
+        edited_project();
+        testing::add_load_test_levels(project(), 300);
+        before = project();
+        depth = win->document().undo_stack().size();
+    }
+
+    core::Project before;
+    std::size_t depth = 0;
+};
+
 // A large project converts behind the window, as the dialog stands; the
 // progress dialog's Cancel converts nothing, and the buttons stand on the
 // project's system again.
-TEST_F(OptionsTest, ALargeProjectConvertsBehindTheDialogAndItsCancelConvertsNothing) {
-    edited_project();
-    testing::add_load_test_levels(project(), 300);
-    core::Project expected = project();
+TEST_F(LargeProjectOptionsTest, ALargeProjectConvertsBehindTheDialogAndItsCancelConvertsNothing) {
+    core::Project expected = before;
     core::convert::convert_project(expected, "US");
-    const core::Project before = project();
-    const std::size_t depth = win->document().undo_stack().size();
     run([&](OptionsDialog& d) {
         runs::set_units_conversion_hook([] { core::CANCEL_EVENT.set(); });
         box_answers = {QStringLiteral("Convert values")};
@@ -213,13 +225,9 @@ TEST_F(OptionsTest, ALargeProjectConvertsBehindTheDialogAndItsCancelConvertsNoth
 // A large project's relabelling at Apply is made behind the dialog; its
 // Cancel applies nothing and leaves the relabelling pending for the next
 // Apply or OK.
-TEST_F(OptionsTest, ALargeProjectIsRelabelledBehindTheDialogAndItsCancelAppliesNothing) {
-    edited_project();
-    testing::add_load_test_levels(project(), 300);
-    core::Project expected = project();
+TEST_F(LargeProjectOptionsTest, ALargeProjectIsRelabelledBehindTheDialogAndItsCancelAppliesNothing) {
+    core::Project expected = before;
     core::convert::relabel_project(expected, "US");
-    const core::Project before = project();
-    const std::size_t depth = win->document().undo_stack().size();
     bool behind = false;
     run([&](OptionsDialog& d) {
         box_answers = {QStringLiteral("Relabel only")};

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "core/project/same_saved.h"
 #include "ui/document/project_document.h"
+#include "ui/runs/analysis_run.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::runs {
@@ -55,7 +55,7 @@ std::optional<std::invoke_result_t<Make&, const core::Project&>> made_behind(QWi
         }
         // A count that moved may still leave the project as it was (a save
         // through the pipe only marks it).
-        if (doc.changes() == changes || core::project::same_saved(doc.project(), snapshot)) return out;
+        if (doc.changes() == changes || !project_changed(doc.project(), snapshot)) return out;
     }
     return make(doc.project());
 }
