@@ -102,8 +102,20 @@ void give_boxes(const std::u32string& characters) {
                               QString::fromStdString(family));
 }
 
+bool is_faceless(const QRawFont& font) {
+    // Such a face comes from no font file: no table, no style. A Type 1
+    // font has no tables either, but it names its style.
+    return !font.isValid() ||
+           (font.styleName().isEmpty() && font.fontTable("head").isEmpty() && font.fontTable("OS/2").isEmpty());
+}
+
 bool is_box_font(const QRawFont& font) {
-    return font.familyName().startsWith(QString::fromUtf8(BOX_FAMILY.data(), static_cast<qsizetype>(BOX_FAMILY.size())));
+    if (is_faceless(font)) return true;
+    // Told by the vendor of the box fonts' OS/2 table rather than by their
+    // family, which a faceless run cannot be asked for.
+    constexpr qsizetype VENDOR_AT = 58;
+    const QByteArray vendor(BOX_VENDOR.data(), static_cast<qsizetype>(BOX_VENDOR.size()));
+    return font.fontTable("OS/2").mid(VENDOR_AT, vendor.size()) == vendor;
 }
 
 StandIns box_stand_ins() {

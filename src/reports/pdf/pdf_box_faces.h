@@ -23,8 +23,14 @@ void begin_boxes();
 // one line. Safe to call from any thread.
 void give_boxes(const std::u32string& characters);
 
-// Whether the font is one of the box fonts, whose glyphs stand for
-// characters that no font has.
+// Whether the run's font is Qt's own face for characters that no font of
+// the machine takes (every font refused them, or none is installed): it
+// draws anonymous boxes, and it names no family, so that asking it for
+// one reads past an empty list.
+bool is_faceless(const QRawFont& font);
+
+// Whether the font draws boxes for characters that no font has: one of the
+// export's box fonts, or a faceless one.
 bool is_box_font(const QRawFont& font);
 
 // The stand-in codes of the boxes of characters above U+FFFF given so far.

@@ -131,6 +131,35 @@ std::string cmap_table(const std::map<char32_t, unsigned>& glyph_of) {
     return t.raw(f4.str()).raw(f12.str()).str();
 }
 
+// A layout table that names the scripts Qt shapes only with a font that
+// lists them, with no feature for any: Qt refuses every other font for
+// those scripts (Devanagari, Tamil, Khmer, ...) and draws their characters
+// as anonymous boxes the text layer cannot map; named here, the boxes of
+// this font draw them, each its own glyph.
+std::string gsub_table() {
+    std::vector<std::string> scripts = {"syrc", "thaa", "deva", "dev2", "beng", "bng2", "guru", "gur2",
+                                        "gujr", "gjr2", "orya", "ory2", "taml", "tml2", "telu", "tel2",
+                                        "knda", "knd2", "mlym", "mlm2", "sinh", "khmr", "nko "};
+    std::sort(scripts.begin(), scripts.end());  // looked up by binary search
+    const unsigned count = static_cast<unsigned>(scripts.size());
+    // Every script shares one script table, whose default language lists
+    // no feature.
+    const unsigned script_table = 2 + 6 * count;
+    Bytes script_list;
+    script_list.u16(count);
+    for (const std::string& tag : scripts) script_list.raw(tag).u16(script_table);
+    script_list.u16(4).u16(0);             // default language system right after, no others
+    script_list.u16(0).u16(0xFFFF).u16(0);  // no order, no required feature, no features
+    constexpr unsigned HEADER = 10;
+    const unsigned features = HEADER + static_cast<unsigned>(script_list.size());
+    Bytes gsub;
+    gsub.u16(1).u16(0).u16(HEADER).u16(features).u16(features + 2);
+    gsub.raw(script_list.str());
+    gsub.u16(0);  // no features
+    gsub.u16(0);  // no lookups
+    return gsub.str();
+}
+
 }  // namespace
 
 std::string box_font(const std::string& family, const std::vector<BoxGlyph>& glyphs) {
@@ -149,7 +178,7 @@ std::string box_font(const std::string& family, const std::vector<BoxGlyph>& gly
         os2.i16(650).i16(600).i16(0).i16(75).i16(650).i16(600).i16(0).i16(350).i16(50).i16(250);
         os2.i16(0).zeros(10);  // family class, panose
         os2.u32(0).u32(0x02000000).u32(0).u32(0);  // Unicode ranges: beyond the basic plane
-        os2.raw("KLVR").u16(0x40);
+        os2.raw(std::string(BOX_VENDOR)).u16(0x40);
         const char32_t first = glyph_of.empty() ? 0 : glyph_of.begin()->first;
         const char32_t last = glyph_of.empty() ? 0 : glyph_of.rbegin()->first;
         os2.u16(std::min<char32_t>(first, 0xFFFF)).u16(std::min<char32_t>(last, 0xFFFF));
@@ -158,6 +187,7 @@ std::string box_font(const std::string& family, const std::vector<BoxGlyph>& gly
         tables.emplace_back("OS/2", os2.str());
     }
     tables.emplace_back("cmap", cmap_table(glyph_of));
+    tables.emplace_back("GSUB", gsub_table());
     {
         std::string glyf;
         Bytes loca;

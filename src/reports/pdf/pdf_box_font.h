@@ -12,9 +12,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvara::reports::pdf::detail {
+
+// The vendor the box fonts name in their OS/2 table, by which a run drawn
+// with one is told.
+constexpr std::string_view BOX_VENDOR = "KLVR";
 
 struct BoxGlyph {
     char32_t character = 0;

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "core/base/errors.h"
 #include "core/base/utf8.h"
 #include "reports/pdf/pdf_box_faces.h"
 
@@ -88,6 +89,19 @@ private:
 };
 
 }  // namespace
+
+void require_a_font(const QFont& font) {
+    QTextLayout layout(QStringLiteral("Pile 0123456789"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        if (!is_faceless(run.rawFont())) return;
+    throw core::OSError(
+        "No font is installed, so the PDF report cannot be drawn: install fonts-dejavu-core (and "
+        "fonts-wqy-microhei for Chinese, Japanese and Korean text), then export again. The Word, Excel "
+        "and JSON exports need no font.");
+}
 
 std::u32string uncovered_characters(const Report& report, const std::string& title, const QFont& font) {
     return coverage(report, title, font).missing;

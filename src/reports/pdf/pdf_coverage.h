@@ -10,6 +10,11 @@
 
 namespace kelvara::reports::pdf::detail {
 
+// Refuses, naming what to install, when no font of the machine can draw
+// the report's text (none is installed): a report of boxes alone reads as
+// nothing, and a batch on a server would take it for a report.
+void require_a_font(const QFont& font);
+
 // The characters of the report's texts (and of its title) that neither
 // `font` nor any font the machine falls back to has a glyph for, each once,
 // in the order they first appear. White space and invisible format and

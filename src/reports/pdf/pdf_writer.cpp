@@ -241,6 +241,7 @@ PageCount count_pages(const Report& original, const std::string& original_title)
     const CleanReport clean(original, original_title);
     const Report& report = *clean.shown;
     const std::string& title = clean.shown_title;
+    require_a_font(flow::detail::report_font(9));
     begin_boxes();
     give_boxes(uncovered_characters(report, title, flow::detail::report_font(9)));
     const auto writer = make_pdf_writer(std::string());
@@ -263,6 +264,7 @@ std::u32string write_pdf(const Report& original, const std::string& path, const 
     // that a full disk fails the export instead of leaving a cut-off file.
     // A character that no font draws gets a box of its own, which the
     // text layer maps to it; the reply still names it.
+    detail::require_a_font(flow::detail::report_font(9));
     detail::begin_boxes();
     detail::Coverage covered = detail::coverage(report, title, flow::detail::report_font(9));
     detail::give_boxes(covered.missing);

@@ -1,0 +1,164 @@
+// PDF exports under font sets of the test's own, as users meet them: a
+// server with no font at all, and a fresh machine whose fonts have no
+// OpenType support for the scripts Qt shapes (Devanagari, Tamil, Khmer,
+// ...). The program runs as a child under each, so that its fonts are the
+// set's alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "reports/export/pdf_export.h"
+#include "reports/export/pdf_export_detail.h"
+#include "reports/export/session_report.h"
+#include "api/session/session.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private fontconfig that reads only `folders`.
+fs::path font_config(const fs::path& dir, const std::vector<std::string>& folders) {
+    std::string conf = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>";
+    for (const std::string& f : folders) conf += "<dir>" + f + "</dir>";
+    conf += "<cachedir>" + (dir / "font-cache").string() + "</cachedir></fontconfig>";
+    write_file(dir / "fonts.conf", conf);
+    return dir / "fonts.conf";
+}
+
+// The fonts the install script brings, the only ones of a fresh machine.
+const std::vector<std::string> INSTALLED_FONTS = {"/usr/share/fonts/truetype/dejavu",
+                                                  "/usr/share/fonts/truetype/wqy"};
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+Finished export_under(const fs::path& conf, const std::vector<std::string>& commands, const fs::path& dir) {
+    const ScopedEnv fonts("FONTCONFIG_FILE", conf.c_str());
+    std::vector<std::string> args{"exec", "open " + std::string(KELVARA_EXAMPLES) + "/layered_sand_clay.kelv"};
+    args.insert(args.end(), commands.begin(), commands.end());
+    return run_cli(args, dir);
+}
+
+TEST(PdfWithoutFonts, TheExportIsRefusedNamingWhatToInstallAndTheOtherExportsAreWritten) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    TempDir dir;
+    const fs::path conf = font_config(dir.path(), {});
+    std::vector<std::string> commands{"run", "export a.docx", "export a.xlsx", "export a.json"};
+#ifdef KELVARA_HAVE_FIGURES
+    commands.push_back("export a.png view=model2d");
+#endif
+    commands.push_back("export a.pdf");
+    commands.push_back("export after.docx");
+    const Finished f = export_under(conf, commands, dir.path());
+    // Refused as any export is: the command fails, the ones after it are
+    // not run, and no signal ended the program.
+    EXPECT_EQ(f.code, 1) << f.out << f.err;
+    EXPECT_NE(f.err.find("No font is installed, so the PDF report cannot be drawn: install fonts-dejavu-core"),
+              std::string::npos)
+        << f.out << f.err;
+    for (const char* written : {"a.docx", "a.xlsx", "a.json"}) EXPECT_TRUE(fs::exists(dir / written)) << written;
+#ifdef KELVARA_HAVE_FIGURES
+    EXPECT_TRUE(fs::exists(dir / "a.png"));
+#endif
+    EXPECT_FALSE(fs::exists(dir / "a.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "after.docx"));
+}
+
+// The window writes its PDF through a child: the refusal comes back from it
+// in the same words, the older file kept.
+TEST(PdfWithoutFonts, TheChildsRefusalReachesTheCaller) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    TempDir dir;
+    const fs::path conf = font_config(dir.path(), {});
+    api::Session session;
+    session.open(std::string(KELVARA_EXAMPLES) + "/layered_sand_clay.kelv");
+    const reports::Report report = reports::session_report(session, api::ReportRequest{});
+    reports::detail::set_worker_executable(std::string(KELVARA_BIN_DIR) + "/kelvara-cli");
+    const fs::path target = dir.path() / "report.pdf";
+    write_file(target, "an older report");
+    std::string message;
+    {
+        const ScopedEnv fonts("FONTCONFIG_FILE", conf.c_str());
+        try {
+            reports::export_pdf_process(report, target.string(), "No fonts");
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+    }
+    reports::detail::set_worker_executable("");
+    EXPECT_NE(message.find("No font is installed"), std::string::npos) << message;
+    EXPECT_EQ(read_file(target), "an older report");
+}
+
+struct ShapedScript {
+    const char* name;
+    const char* sample;
+};
+
+// One word or two of each script that Qt shapes only with a font listing
+// it; none of them has a font among the installed ones.
+const ShapedScript SHAPED_SCRIPTS[] = {
+    {"Devanagari", "\u0915 \u092E\u093F\u091F\u094D\u091F\u0940"},
+    {"Bengali", "\u09AE\u09BE\u099F\u09BF"},
+    {"Gurmukhi", "\u0A2E\u0A3F\u0A71\u0A1F\u0A40"},
+    {"Gujarati", "\u0AAE\u0ABE\u0A9F\u0AC0"},
+    {"Oriya", "\u0B2E\u0B3E\u0B1F\u0B3F"},
+    {"Tamil", "\u0BAE\u0BA3\u0BCD"},
+    {"Telugu", "\u0C2E\u0C1F\u0C4D\u0C1F\u0C3F"},
+    {"Kannada", "\u0CAE\u0CA3\u0CCD\u0CA3\u0CC1"},
+    {"Malayalam", "\u0D2E\u0D23\u0D4D\u0D23\u0D4D"},
+    {"Sinhala", "\u0DB4\u0DC3"},
+    {"Khmer", "\u178A\u17B8"},
+    {"Syriac", "\u0710\u0729\u0710"},
+    {"Thaana", "\u0789\u07AC\u0791\u07A8"},
+};
+
+void PrintTo(const ShapedScript& script, std::ostream* out) { *out << script.name; }
+
+class PdfShapedScripts : public ::testing::TestWithParam<ShapedScript> {};
+
+// Each field a report shows carries the script; the export is written, each
+// character boxed and named in the warning, and the text layer holds it.
+TEST_P(PdfShapedScripts, EveryFieldExportsWithBoxesTheWarningAndTheText) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    for (const std::string& folder : INSTALLED_FONTS)
+        if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not installed";
+    if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
+    const std::string sample = GetParam().sample;
+    TempDir dir;
+    const fs::path conf = font_config(dir.path(), INSTALLED_FONTS);
+    const std::string text = quoted("Pile " + sample);
+    const Finished f = export_under(conf,
+                                    {"set info.title " + text, "set info.client " + text, "set info.notes " + text,
+                                     "edit soils 1 name=" + text, "edit layers 1 name=" + text,
+                                     "edit sections 1 name=" + text, "export a.pdf", "export after.docx"},
+                                    dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    EXPECT_NE(f.out.find("Exported " + (dir / "a.pdf").string()), std::string::npos) << f.out;
+    EXPECT_TRUE(fs::exists(dir / "after.docx"));
+    const std::size_t warning = f.out.find("Warning: no font on this machine has");
+    ASSERT_NE(warning, std::string::npos) << f.out;
+    const std::string layer = shell("pdftotext '" + (dir / "a.pdf").string() + "' -").out;
+    for (std::size_t at = 0; at < sample.size();) {
+        std::size_t size = 1;
+        while (at + size < sample.size() && (static_cast<unsigned char>(sample[at + size]) & 0xC0) == 0x80) ++size;
+        const std::string c = sample.substr(at, size);
+        at += size;
+        if (c == " ") continue;
+        EXPECT_NE(f.out.find(c, warning), std::string::npos) << GetParam().name << ": " << c << " is not named";
+        EXPECT_NE(layer.find(c), std::string::npos) << GetParam().name << ": " << c << " is not in the text";
+    }
+    EXPECT_NE(shell("pdffonts '" + (dir / "a.pdf").string() + "'").out.find("KelvaraMissingGlyphs"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PdfShapedScripts, ::testing::ValuesIn(SHAPED_SCRIPTS),
+                         [](const ::testing::TestParamInfo<ShapedScript>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kelvara::testing
