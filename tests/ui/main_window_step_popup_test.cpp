@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/new_project/blank_project.h"
+
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 #include "core/runs/load_case_result.h"
@@ -136,6 +138,13 @@ WindowParts parts_with_geometry_panel(MainWindow*& win, PanelCounters& counters)
 class StepPopupTest : public ::testing::Test {
 protected:
     StepPopupTest() : win(parts_with_geometry_panel(self, counters)), host_scope(host) {
+        // A pile of 10 to start from, as saved: the blank project's has no
+        // length, which no field would tell from a cleared one.
+        core::Project start = core::new_project::new_project("SI");
+        start.pile_total_length = 10.0;
+        win.document().replace(std::move(start));
+        win.document().remember_saved_state();
+        win.refresh_all_from_project(true);
         dlg = dynamic_cast<StepPanelPopup*>(win.step_popups().popup(STEP));
         panel = win.panel_widget(STEP);
         length = panel->findChild<QLineEdit*>("length");

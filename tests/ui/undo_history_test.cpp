@@ -26,6 +26,9 @@ core::model_check::CheckFinding finding() {
     return core::model_check::CheckFinding::warning("W1", "A warning.");
 }
 
+// The pile of the window's blank project: none of its sections has a length.
+constexpr double BLANK_LENGTH = 0.0;
+
 class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,7 +56,7 @@ protected:
 TEST_F(UndoTest, TheCapKeepsTheNewestFiftyStepsAndUndoEndsAfterTheFirstChange) {
     for (int i = 1; i <= 51; ++i) edit_length(100.0 + i);
     ASSERT_EQ(win->document().undo_stack().size(), 50u);
-    // The state before the first change (10.0) fell off the bottom.
+    // The state before the first change (the blank project) fell off the bottom.
     EXPECT_EQ(static_cast<double>(win->document().undo_stack().front().pile_total_length), 101.0);
     for (int i = 0; i < 50; ++i) win->undo();
     EXPECT_EQ(length(), 101.0);
@@ -101,7 +104,7 @@ TEST_F(UndoTest, UndoAndRedoMoveOneStepAndANewChangeDropsTheRedoSteps) {
     EXPECT_EQ(length(), 12.0);
     win->undo();
     win->undo();
-    EXPECT_EQ(length(), 10.0);
+    EXPECT_EQ(length(), BLANK_LENGTH);
     EXPECT_FALSE(win->frame().undo_action->isEnabled());
     EXPECT_EQ(win->document().redo_stack().size(), 2u);
 
@@ -135,7 +138,7 @@ TEST_F(UndoTest, UndoAndRedoBackToTheSavedStateReadAsSaved) {
     edit_length(11.0);
     ASSERT_FALSE(saved());
     win->undo();
-    EXPECT_EQ(length(), 10.0);
+    EXPECT_EQ(length(), BLANK_LENGTH);
     EXPECT_TRUE(saved()) << "back at the new project";
     win->redo();
     EXPECT_FALSE(saved());
@@ -153,7 +156,7 @@ TEST_F(UndoTest, UndoAndRedoBackToTheSavedStateReadAsSaved) {
     win->undo();
     edit_length(13.0);
     win->undo();
-    EXPECT_EQ(length(), 10.0);
+    EXPECT_EQ(length(), BLANK_LENGTH);
     EXPECT_FALSE(saved());
 }
 
@@ -233,7 +236,7 @@ TEST_F(UndoTest, TheFirstEditClearsTheBlankMarkAndUndoDoesNotBringItBack) {
     EXPECT_FALSE(win->document().project().is_blank_project);
     win->undo();
     EXPECT_FALSE(win->document().project().is_blank_project);
-    EXPECT_EQ(length(), 10.0);
+    EXPECT_EQ(length(), BLANK_LENGTH);
 }
 
 TEST_F(UndoTest, UndoFitsTheRestoredModelIntoTheView) {
@@ -297,7 +300,7 @@ TEST_F(UndoTest, TheEditMenuUndoesTypingInAFocusedFieldAndTheProjectOtherwise) {
 
     // The toolbar's Undo works on the project whatever has the focus.
     win->undo();
-    EXPECT_EQ(length(), 10.0);
+    EXPECT_EQ(length(), BLANK_LENGTH);
 
     field->setEnabled(false);
     redo_smart(*win);

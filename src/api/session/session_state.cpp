@@ -55,14 +55,8 @@ core::List finding_list(const std::vector<FindingRecord>& findings) {
 core::Project Session::blank(std::string_view units) {
     const std::string word = units.empty() ? std::string("SI") : ascii_upper(units);
     if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
-    core::Project p = core::new_project::blank_project();
+    core::Project p = core::new_project::new_project(word);
     p.is_blank_project = false;
-    p.options.units = word;
-    const auto [tolerance, deflection] = config::default_analysis_limits(word);
-    p.options.convergence_tol = tolerance;
-    p.options.deflection_limit = deflection;
-    if (!p.sections.empty()) p.sections.front().params = core::sections::default_params("elastic", word);
-    recompute_sections(p);
     return p;
 }
 

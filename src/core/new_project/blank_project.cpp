@@ -1,5 +1,9 @@
 #include "core/new_project/blank_project.h"
 
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
 
@@ -34,6 +38,26 @@ Project blank_project() {
     p.layers.push_back(std::move(layer));
 
     p.pile_head_loads.push_back(PileHeadLoad{});
+    return p;
+}
+
+Project new_project(std::string_view units) {
+    if (units != "SI" && units != "US") throw ValueError("Units must be SI or US.");
+    Project p = blank_project();
+    p.options.units = std::string(units);
+    const auto [tolerance, limit] = config::default_analysis_limits(units);
+    p.options.convergence_tol = tolerance;
+    p.options.deflection_limit = limit;
+    double depth = 0.0;
+    for (Section& s : p.sections) {
+        s.params = sections::default_params(s.type_key, units);
+        const Value* given = s.params.get("length");
+        const double length = given ? as_double(*given).value_or(0.0) : 0.0;
+        s.top = depth;
+        s.bottom = depth + length;
+        depth += length;
+    }
+    p.pile_total_length = depth;
     return p;
 }
 

@@ -27,7 +27,7 @@ core::Project as_snapshot(core::Project p) {
 }
 
 ProjectDocument::ProjectDocument(QObject* parent)
-    : QObject(parent), project_(core::new_project::blank_project()), history_(this) {
+    : QObject(parent), project_(core::new_project::new_project("SI")), history_(this) {
     remember_saved_state();
 }
 

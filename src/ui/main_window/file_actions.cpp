@@ -145,11 +145,7 @@ bool FileActions::maybe_save_changes() {
 bool FileActions::new_project(const QString& units_system) {
     if (!maybe_save_changes()) return false;
     win_.step_popups().close_all(true);
-    core::Project fresh = core::new_project::blank_project();
-    fresh.options.units = units_system.toStdString();
-    const auto [tol, limit] = config::default_analysis_limits(fresh.options.units);
-    fresh.options.convergence_tol = tol;
-    fresh.options.deflection_limit = limit;
+    core::Project fresh = core::new_project::new_project(units_system.toStdString());
     ++openings_;
     win_.document().replace(std::move(fresh));
     win_.document().clear_history();

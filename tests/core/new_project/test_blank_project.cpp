@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "config/constants.h"
+#include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
+#include "core/sections/registry.h"
 
 namespace kelvara::core::new_project {
 namespace {
@@ -46,6 +49,33 @@ TEST(BlankProject, CallsShareNothing) {
     a.layers.push_back(Layer{});
     EXPECT_NE(a.sections[0].params, b.sections[0].params);
     EXPECT_EQ(b.layers.size(), 1u);
+}
+
+// What every front end begins with: the system's defaults, the section's
+// depths from its length (none given, so 0 to 0 and a pile of 0), the blank
+// mark kept.
+TEST(NewProject, EachSystemsDefaultsWithDepthsFromTheLengths) {
+    for (const char* units : {"SI", "US"}) {
+        const Project p = new_project(units);
+        EXPECT_TRUE(p.is_blank_project) << units;
+        EXPECT_EQ(p.options.units, units);
+        const auto [tolerance, limit] = config::default_analysis_limits(units);
+        EXPECT_EQ(p.options.convergence_tol, tolerance) << units;
+        EXPECT_EQ(p.options.deflection_limit, limit) << units;
+        ASSERT_EQ(p.sections.size(), 1u);
+        EXPECT_EQ(p.sections[0].params, sections::default_params("elastic", units)) << units;
+        EXPECT_EQ(p.sections[0].top, 0.0);
+        EXPECT_EQ(p.sections[0].bottom, 0.0);
+        EXPECT_TRUE(core::project::same_saved(p.pile_total_length, project::Real(0.0))) << units;
+        // Everything else is the blank project's.
+        Project rest = blank_project();
+        rest.options = p.options;
+        rest.sections = p.sections;
+        rest.pile_total_length = p.pile_total_length;
+        EXPECT_TRUE(core::project::same_saved(rest, p)) << units;
+    }
+    EXPECT_THROW(new_project("si"), ValueError);
+    EXPECT_THROW(new_project(""), ValueError);
 }
 
 }  // namespace
