@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
+#include "api/mcp/mcp_tools.h"
 #include "api/session/session.h"
+#include "api/values/value_words.h"
+#include "mcp_test_support.h"
 
 namespace kelvara::api {
 namespace {
@@ -63,6 +69,105 @@ TEST(RefusalHints, ASpecialAnalysisSwitchedOnNamesTheSettingItLacks) {
     EXPECT_EQ(us.command("set options.compute_pushover yes").text,
               "compute_pushover: The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head "
               "deflection in in, other than 0 (in this command or before it), e.g. set special.pushover_max_defl 4.");
+}
+
+// A number typed with a unit its field is not kept in. Where the program
+// converts the typed unit, the refusal tells the number in the field's
+// unit; where it cannot (a unit of another quantity, an unknown one, a
+// number the readers refuse), it names the field's unit and suggests no
+// number, as the number typed, read in the field's unit, would be off.
+struct UnitTyped {
+    const char* units;
+    const char* collection;
+    std::vector<std::pair<std::string, std::string>> pairs;  // one with a unit
+    const char* refusal;
+};
+
+const std::vector<UnitTyped>& unit_typed_cases() {
+    static const std::vector<UnitTyped> cases = {
+        {"US", "loads", {{"v1", "60kips"}}, "v1 is in lbs: 60 kips is 60000 lbs: type 60000"},
+        {"US", "layers", {{"thickness", "15ft"}}, "thickness is in in: 15 ft is 180 in: type 180"},
+        {"US", "sections", {{"length", "30ft"}}, "length is in in: 30 ft is 360 in: type 360"},
+        {"US", "soils", {{"cu", "10ksf"}}, "cu is in psi: 10 ksf is 69.4444444444 psi: type 69.4444444444"},
+        {"US", "layers", {{"thickness", "2000mm"}},
+         "thickness is in in: 2000 mm is 78.7401574803 in: type 78.7401574803"},
+        {"SI", "loads", {{"v1", "60kips"}}, "v1 is in kN: 60 kips is 266.893296916 kN: type 266.893296916"},
+        {"SI", "layers", {{"thickness", "15ft"}}, "thickness is in m: 15 ft is 4.572 m: type 4.572"},
+        {"SI", "sections", {{"length", "30ft"}}, "length is in m: 30 ft is 9.144 m: type 9.144"},
+        {"SI", "soils", {{"cu", "10ksf"}}, "cu is in kPa: 10 ksf is 478.802589803 kPa: type 478.802589803"},
+        {"SI", "layers", {{"thickness", "2000mm"}}, "thickness is in m: 2000 mm is 2 m: type 2"},
+        {"SI", "layers", {{"thickness", "2,5ft"}}, "thickness is in m: 2,5 ft is 0.762 m: type 0.762"},
+        // A pile-head load's values take the unit of its load type.
+        {"US", "loads", {{"type", "4"}, {"v1", "2ft"}}, "v1 is in in: 2 ft is 24 in: type 24"},
+        {"US", "loads", {{"v1", "2ft"}, {"type", "4"}}, "v1 is in in: 2 ft is 24 in: type 24"},
+        {"SI", "loads", {{"type", "4"}, {"v1", "50mm"}}, "v1 is in m: 50 mm is 0.05 m: type 0.05"},
+        {"US", "loads", {{"v2", "100kip-ft"}},
+         "v2 is in in\u00b7lbs: 100 kip-ft is 1200000 in\u00b7lbs: type 1200000"},
+        {"US", "loads", {{"type", "3"}, {"v2", "5000kip-ft/rad"}},
+         "v2 is in in\u00b7lbs/rad: 5000 kip-ft/rad is 60000000 in\u00b7lbs/rad: type 60000000"},
+        {"SI", "loads", {{"type", "3"}, {"v2", "50kNm"}},
+         "v2 is in kN\u00b7m/rad: type the number alone, in kN\u00b7m/rad"},
+        // Unit weights and pressures.
+        {"US", "soils", {{"gamma", "120pcf"}},
+         "gamma is in pci: 120 pcf is 0.0694444444444 pci: type 0.0694444444444"},
+        {"SI", "soils", {{"gamma_sat", "18kN/m3"}},
+         "gamma_sat is in kN/m\u00b3: 18 kN/m3 is 18 kN/m\u00b3: type 18"},
+        {"US", "sections", {{"elastic_mod", "29000ksi"}},
+         "elastic_mod is in psi: 29000 ksi is 29000000 psi: type 29000000"},
+        {"SI", "sections", {{"elastic_mod", "200GPa"}},
+         "elastic_mod is in kPa: 200 GPa is 200000000 kPa: type 200000000"},
+        {"SI", "sections", {{"inertia", "0.5ft^4"}},
+         "inertia is in mm\u2074: 0.5 ft^4 is 4315487420.62 mm\u2074: type 4315487420.62"},
+        // A small m is milli, never mega.
+        {"SI", "sections", {{"elastic_mod", "30mpa"}}, "elastic_mod is in kPa: type the number alone, in kPa"},
+        // A unit of another quantity, an unknown one, a number in thousands.
+        {"US", "loads", {{"v1", "15ft"}}, "v1 is in lbs: type the number alone, in lbs"},
+        {"US", "loads", {{"v1", "60tonnes"}}, "v1 is in lbs: type the number alone, in lbs"},
+        {"US", "loads", {{"v1", "1,000kips"}}, "v1 is in lbs: type the number alone, in lbs"},
+    };
+    return cases;
+}
+
+std::string typed_pairs(const UnitTyped& c) {
+    std::string line;
+    for (const auto& [name, value] : c.pairs) line += " " + name + "=" + value;
+    return line;
+}
+
+std::string edit_line(const UnitTyped& c) { return std::string("edit ") + c.collection + " 1" + typed_pairs(c); }
+
+core::Map edit_arguments(const UnitTyped& c) {
+    core::Map values;
+    for (const auto& [name, value] : c.pairs) values[name] = Value(value);
+    return core::Map{{"action", "edit"}, {"target", c.collection}, {"index", 1}, {"values", Value(std::move(values))}};
+}
+
+class UnitTypedAtEveryDoor : public mcp::testing_support::ToolTest {};
+
+TEST_F(UnitTypedAtEveryDoor, TellsTheNumberInTheFieldsUnitOrNone) {
+    for (const UnitTyped& c : unit_typed_cases()) {
+        const std::string line = edit_line(c);
+        std::vector<std::pair<const char*, std::string>> answers;
+        answers.emplace_back("command", Session(c.units).command(line).text);
+        const std::string add = std::string("add ") + c.collection + typed_pairs(c);
+        answers.emplace_back("add", Session(c.units).command(add).text);
+        answers.emplace_back("script", Session(c.units).script(std::vector<std::string>{line}).back().second.text);
+        // The tools' session, new in the case's units for each call.
+        const auto renewed = [&] {
+            EXPECT_EQ(call("kelvara_project", core::Map{{"action", "new"}, {"units", c.units}})["ok"], Value(true));
+        };
+        renewed();
+        answers.emplace_back("mcp command",
+                             text_form(call("kelvara_command", core::Map{{"command", line}})["text"]));
+        renewed();
+        answers.emplace_back("mcp model", error_of(call("kelvara_model", edit_arguments(c))));
+        // The window answers each call through its pipe so, on its own session.
+        renewed();
+        const auto later = mcp::call_tool_later("kelvara_model", edit_arguments(c));
+        answers.emplace_back("pipe", error_of(std::get<Value>(later)));
+        for (const auto& [door, answer] : answers)
+            EXPECT_EQ(answer, c.refusal) << c.units << " " << line << " at " << door;
+    }
 }
 
 const std::string CATEGORIES =

@@ -175,6 +175,7 @@ void apply_one(const core::Project& project, std::string_view key, Map& item, co
         item["model_key"] = Value(model);
         item["params"] = Value(core::soil_models::default_params(model));
     } else if (key == "soils" && name == "gamma") {
+        if (auto refusal = unit_typed(name, field_unit(item_record(key), "gamma_sat", units), v)) throw *refusal;
         const double gamma = read_float(v);
         item["gamma_unsat"] = Value(gamma);
         item["gamma_sat"] = Value(gamma);
@@ -306,15 +307,20 @@ std::vector<std::string> apply_fields(const core::Project& project, std::string_
     if (const Value* params = item.get("params")) params_before = *params;
 
     // The type or model first: it replaces the parameters, and the other
-    // pairs land in the new ones wherever they stand on the line.
+    // pairs land in the new ones wherever they stand on the line. A load's
+    // type first too, as its values are read in the unit of the type the
+    // edit leaves.
+    const auto goes_first = [&](const std::string& name) {
+        return changes_kind(name) || (key == "loads" && (name == "type" || name == "load_type"));
+    };
     for (const auto& pair : values)
-        if (changes_kind(pair.first)) apply_named(project, key, item, pair);
+        if (goes_first(pair.first)) apply_named(project, key, item, pair);
     const bool kind_changed = text_of(item, kind_field) != kind_before;
     Value params_reset;
     if (kind_changed)
         if (const Value* params = item.get("params")) params_reset = *params;
     for (const auto& pair : values)
-        if (!changes_kind(pair.first)) apply_named(project, key, item, pair);
+        if (!goes_first(pair.first)) apply_named(project, key, item, pair);
 
     // The parameters of the old type or model that the new one also has,
     // set back to its defaults, save those the pairs gave again.

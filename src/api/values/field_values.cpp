@@ -1,14 +1,17 @@
 #include "api/values/field_values.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "api/text/command_error.h"
 #include "api/text/words.h"
+#include "api/values/typed_units.h"
 #include "api/values/value_words.h"
 #include "api/values/vocabulary.h"
 #include "core/base/errors.h"
@@ -102,9 +105,15 @@ std::string_view field_quantity(const core::project::RecordInfo& record, std::st
     return "";
 }
 
-// The number before a unit typed after it ("5 kN", "50mm", "-1.5e3 m"): the
-// digits, point, comma and exponent from the start, when a letter follows.
-std::optional<std::string> number_before_unit(std::string_view text) {
+// A number typed with a unit after it ("5 kN", "50mm", "-1.5e3 m"): the
+// digits, point, comma and exponent from the start, when a letter follows,
+// and the unit after them.
+struct NumberAndUnit {
+    std::string_view number;
+    std::string_view unit;
+};
+
+std::optional<NumberAndUnit> number_before_unit(std::string_view text) {
     text = core::strip(text);
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -125,7 +134,27 @@ std::optional<std::string> number_before_unit(std::string_view text) {
     const std::string_view rest = core::strip(text.substr(i));
     const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c & 0x80); };
     if (rest.empty() || !is_letter(rest.front())) return std::nullopt;
-    return std::string(text.substr(0, i));
+    return NumberAndUnit{text.substr(0, i), rest};
+}
+
+// The typed number told in the field's `unit`, to twelve significant
+// digits: enough for every digit a user types, few enough to drop what
+// the binary factors leave in the last places (15 ft is 180 in, not
+// 180.00000000000003). None when the number is not one the readers take
+// (1,000 could be 1 or 1000) or the unit is not known as one of the same
+// quantity.
+std::optional<std::string> in_field_unit(const NumberAndUnit& typed, std::string_view unit) {
+    const std::optional<double> factor = unit_factor(typed.unit, unit);
+    if (!factor) return std::nullopt;
+    double number = 0.0;
+    try {
+        number = read_float(Value(std::string(typed.number)));
+    } catch (const CommandError&) {
+        return std::nullopt;
+    }
+    const double converted = number * *factor;
+    if (!std::isfinite(converted)) return std::nullopt;
+    return core::format_float(converted, ".12g");
 }
 
 }  // namespace
@@ -151,10 +180,18 @@ std::string field_unit(const core::project::RecordInfo& record, std::string_view
 
 std::optional<CommandError> unit_typed(std::string_view path, std::string_view unit, const Value& given) {
     if (unit.empty() || !given.is_text()) return std::nullopt;
-    const std::optional<std::string> number = number_before_unit(given.as_text());
-    if (!number) return std::nullopt;
-    return CommandError(std::string(path) + " is in " + std::string(unit) + ": type the number alone, e.g. " +
-                        *number);
+    const std::optional<NumberAndUnit> typed = number_before_unit(given.as_text());
+    if (!typed) return std::nullopt;
+    const std::string field(unit);
+    const std::string start = std::string(path) + " is in " + field + ": ";
+    if (const std::optional<std::string> converted = in_field_unit(*typed, unit))
+        return CommandError(start + std::string(typed->number) + " " + std::string(typed->unit) + " is " + *converted +
+                            " " + field + ": type " + *converted);
+    // No number where the typed unit cannot be converted: the number typed,
+    // read in the field's unit, would be off by that unit's factor. The
+    // field's unit is named again only where it is one unit, not the
+    // listing of a load whose type is not known.
+    return CommandError(start + "type the number alone" + (is_known_unit(unit) ? ", in " + field : std::string()));
 }
 
 Value list_items(std::string_view name, const Value& list, std::string_view path) {

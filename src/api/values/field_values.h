@@ -91,10 +91,13 @@ auto naming_refusals(std::string_view field, std::string_view key, Make&& make) 
 std::string field_unit(const core::project::RecordInfo& record, std::string_view name, std::string_view units,
                        std::optional<std::int64_t> load_type = std::nullopt);
 
-// A number typed with a unit after it ("5 kN", "50mm") for a field stored
-// in `unit`: the refusal that names the unit and asks for the number alone
-// ("loads[1].v1 is in kN: type the number alone, e.g. 5"); none for any
-// other value and for an empty unit.
+// A number typed with a unit after it ("60kips", "50 mm") for a field
+// stored in `unit`: the refusal that names the unit and tells the number
+// in it, when the typed unit is a known one of the same quantity
+// ("loads[1].v1 is in lbs: 60 kips is 60000 lbs: type 60000"), and
+// otherwise asks for the number alone, suggesting none ("loads[1].v1 is in
+// lbs: type the number alone, in lbs"); none for any other value and for
+// an empty unit.
 std::optional<CommandError> unit_typed(std::string_view path, std::string_view unit, const core::Value& given);
 
 // The unit suffix in which values of `quantity` are reported: always the
