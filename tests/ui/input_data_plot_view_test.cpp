@@ -217,6 +217,69 @@ TEST(PlotView, ALeftDragPansAndOtherButtonsDoNot) {
     EXPECT_EQ(vp->cursor().shape(), Qt::ArrowCursor);
 }
 
+// The keys do what the wheel and the drag do: + (or =) and - zoom by one
+// wheel step about the middle, the arrows pan by a tenth of the view, and
+// Home fits the whole chart again.
+TEST(PlotView, TheKeysZoomPanAndFitAsTheWheelAndTheDragDo) {
+    Fixture f;
+    f.scene.addRect(0, 0, 3000, 3000);
+    f.view->resize(400, 300);
+    f.view->show();
+    settle();
+    EXPECT_EQ(f.view->focusPolicy(), Qt::StrongFocus);
+    const double fitted = f.scale();
+    QWidget* vp = f.view->viewport();
+    const QPointF middle = f.view->mapToScene(vp->rect().center());
+
+    struct Zoom {
+        Qt::Key key;
+        double factor;
+    };
+    for (const Zoom& z : {Zoom{Qt::Key_Plus, PlotView::ZOOM_STEP}, Zoom{Qt::Key_Equal, PlotView::ZOOM_STEP},
+                          Zoom{Qt::Key_Minus, 1.0 / PlotView::ZOOM_STEP}}) {
+        const double before = f.scale();
+        const QPointF centre = f.view->mapToScene(vp->rect().center());
+        QTest::keyClick(f.view.get(), z.key);
+        EXPECT_DOUBLE_EQ(f.scale(), before * z.factor) << z.key;
+        // About the middle, not the pointer.
+        const QPointF after = f.view->mapToScene(vp->rect().center());
+        EXPECT_NEAR(after.x(), centre.x(), 2.0 / f.scale()) << z.key;
+        EXPECT_NEAR(after.y(), centre.y(), 2.0 / f.scale()) << z.key;
+    }
+    EXPECT_TRUE(f.view->user_adjusted());
+
+    // Near enough for the chart to reach well past the view every way.
+    for (int i = 0; i < 8; ++i) QTest::keyClick(f.view.get(), Qt::Key_Plus);
+    QScrollBar* h = f.view->horizontalScrollBar();
+    QScrollBar* v = f.view->verticalScrollBar();
+    ASSERT_GT(h->maximum() - h->minimum(), vp->width());
+    ASSERT_GT(v->maximum() - v->minimum(), vp->height());
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    struct Pan {
+        Qt::Key key;
+        int dx, dy;
+    };
+    const int across = vp->width() / 10, down = vp->height() / 10;
+    for (const Pan& p : {Pan{Qt::Key_Left, -across, 0}, Pan{Qt::Key_Right, across, 0}, Pan{Qt::Key_Up, 0, -down},
+                         Pan{Qt::Key_Down, 0, down}}) {
+        const int x = h->value(), y = v->value();
+        QTest::keyClick(f.view.get(), p.key);
+        EXPECT_EQ(h->value(), x + p.dx) << p.key;
+        EXPECT_EQ(v->value(), y + p.dy) << p.key;
+    }
+
+    const int redraws = f.redraws;
+    QTest::keyClick(f.view.get(), Qt::Key_Home);
+    EXPECT_EQ(f.redraws, redraws + 1);
+    EXPECT_EQ(f.fit_flags.back(), true);
+    EXPECT_DOUBLE_EQ(f.scale(), fitted);
+    EXPECT_FALSE(f.view->user_adjusted());
+    const QPointF home = f.view->mapToScene(vp->rect().center());
+    EXPECT_NEAR(home.x(), middle.x(), 2.0 / f.scale());
+    EXPECT_NEAR(home.y(), middle.y(), 2.0 / f.scale());
+}
+
 TEST(PlotView, ADoubleClickEndsTheDragAndRunsTheOwnersAction) {
     Fixture f(false);
     f.view->resize(400, 300);

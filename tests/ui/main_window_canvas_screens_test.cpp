@@ -24,7 +24,7 @@ void main_window_canvas_screens_settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-QString screen_path(const QString& name) {
+QString canvas_screen_path(const QString& name) {
     return QStringLiteral(KELVARA_BINARY_DIR "/screens/") + name + QStringLiteral(".png");
 }
 
@@ -32,7 +32,7 @@ QString screen_path(const QString& name) {
 // colours, and the rulers' band along its left edge.
 ::testing::AssertionResult saved_and_shown(CanvasView& view, const QString& name) {
     QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
-    const QString path = screen_path(name);
+    const QString path = canvas_screen_path(name);
     if (!view.grab().toImage().save(path)) return ::testing::AssertionFailure() << "not saved: " << name.toStdString();
     const QImage image(path);
     if (image.size() != view.size())

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "run_action_support.h"
@@ -242,6 +244,52 @@ TEST_F(ResultsStep, AfterAWheelBurstTheCanvasAndTheChartRenderTheirPictureOffThe
     EXPECT_TRUE(chart.wait_zoom_render(20000));
     turns();
     EXPECT_FALSE(chart.zoom_previewing());
+}
+
+// By keys alone: Tab from the control before the chart reaches it, its
+// border takes the focus colour, and + zooms, an arrow pans and Home fits
+// it again, as the wheel and a drag do.
+TEST_F(ResultsStep, TheChartIsReachedByTabShowsItsFocusAndZoomsPansAndFitsByKeys) {
+    win->resize(1280, 860);
+    win->show();
+    run_f9();
+    win->set_active(main_window::Step::results);
+    QWidget* popup = win->step_popups().popup(main_window::Step::results);
+    popup->activateWindow();
+    QApplication::setActiveWindow(popup);
+    ui::test::settle();
+    dialogs::input_data::PlotView& chart = *panel().plot_view();
+    ASSERT_TRUE(chart.isVisible());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&chart)->text(QAccessible::Name).isEmpty());
+
+    // Tab from the control just before the chart in the chain lands on it.
+    QWidget* before = chart.previousInFocusChain();
+    while (before != &chart && !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    ASSERT_NE(before, &chart);
+    before->setFocus(Qt::TabFocusReason);
+    ui::test::settle();
+    const QImage unfocused = chart.grab().toImage();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ui::test::settle();
+    ASSERT_EQ(QApplication::focusWidget(), &chart);
+    const QImage focused = chart.grab().toImage();
+    // The whole border is marked: its corner pixel changes.
+    EXPECT_NE(focused.pixelColor(0, 0), unfocused.pixelColor(0, 0));
+    EXPECT_NE(focused.pixelColor(focused.width() - 1, focused.height() - 1),
+              unfocused.pixelColor(unfocused.width() - 1, unfocused.height() - 1));
+
+    const double fitted = chart.transform().m11();
+    for (int i = 0; i < 4; ++i) QTest::keyClick(&chart, Qt::Key_Plus);
+    ui::test::settle();
+    EXPECT_GT(chart.transform().m11(), fitted * 1.9);
+    const int x = chart.horizontalScrollBar()->value();
+    QTest::keyClick(&chart, Qt::Key_Right);
+    EXPECT_GT(chart.horizontalScrollBar()->value(), x);
+    QTest::keyClick(&chart, Qt::Key_Home);
+    ui::test::settle();
+    EXPECT_NEAR(chart.transform().m11(), fitted, 1e-9 * fitted);
+    EXPECT_FALSE(chart.user_adjusted());
 }
 
 }  // namespace

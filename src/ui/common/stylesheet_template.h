@@ -109,6 +109,8 @@ QComboBox QAbstractItemView::item { padding: 0px 4px; min-height: 18px; border-r
 QComboBox QAbstractItemView::item:selected { background-color: %list_sel%; color: #FFFFFF; }
 QComboBox QAbstractItemView::item:hover { background-color: %list_sel%; color: #FFFFFF; }
 QGraphicsView#PlotSurface { background-color: %field_bg%; border: 1px solid %field_border%; border-radius: 0px; }
+QGraphicsView#ResultChart { border: 1px solid %field_border%; }
+QGraphicsView#ResultChart:focus { border-color: %focus_ring%; }
 QListWidget, QListView, QTreeWidget, QTreeView { background-color: %field_bg%; alternate-background-color: %field_bg%; border: 1px solid %btn_border%; border-radius: 0px; selection-background-color: %list_sel%; selection-color: #FFFFFF; }
 QListWidget::item, QListView::item, QTreeWidget::item { padding: 3px 4px; }
 QTableWidget[kosong="true"], QTableView[kosong="true"] { background-color: %field_bg%; }

@@ -159,6 +159,7 @@ bool FileActions::new_project(const QString& units_system) {
     win_.update_title();
     win_.status_bar().set_message(QStringLiteral("New project"));
     win_.document().history().record(QStringLiteral("new ") + units_system, true, {}, false);
+    win_.focus_current_step();
     return true;
 }
 
@@ -237,6 +238,7 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
     win_.document().history().record(QStringLiteral("open ") + command_path(chosen), true, {}, false);
     tell_if_unsaveable();
     let_go(std::move(previous));
+    win_.focus_current_step();
     return true;
 }
 
@@ -307,6 +309,9 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         win_.update_title();
         win_.status_bar().set_message(QStringLiteral("Saved: ") + target);
         win_.document().history().record(QStringLiteral("save ") + command_path(target), true, {}, true);
+        // The project stays as it was: the keyboard goes back where it was,
+        // unless what held it went with the file dialog.
+        if (QWidget* had = win_.focusWidget(); had == nullptr || !had->isVisible()) win_.focus_current_step();
         return true;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Save gagal\n{}", e.what());

@@ -132,6 +132,10 @@ public:
     Step current_step() const { return current_step_; }
     void apply_gating();
     void set_active(Step step, bool open = true);
+    // Puts the keyboard on the active step's button of the sidebar, or on
+    // the canvas while the sidebar is hidden: where a file action leaves it,
+    // the pop-ups it closed and the widgets it rebuilt gone with the focus.
+    void focus_current_step();
 
     // ---- main_window_documents.cpp: refill, title, modified, undo ----------
     void refresh_all_from_project(bool fit = true);

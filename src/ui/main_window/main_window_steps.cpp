@@ -7,6 +7,8 @@
 
 #include "core/base/log.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/view_state.h"
 #include "ui/panels/base/step_panel.h"
 
 namespace kelvara::ui::main_window {
@@ -51,6 +53,16 @@ void MainWindow::set_active(Step step, bool open) {
         step_popups_->popup(step)->open_popup();
         panel(step).popup_opened();
     }
+}
+
+void MainWindow::focus_current_step() {
+    const std::size_t slot = common::step_slot(current_step_);
+    QAbstractButton* button = slot < frame_.step_buttons.size() ? frame_.step_buttons[slot] : nullptr;
+    if (button != nullptr && frame_.sidebar != nullptr && !frame_.sidebar->isHidden() && button->isEnabled()) {
+        button->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* canvas = view_->canvas()) canvas->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace kelvara::ui::main_window

@@ -1,5 +1,8 @@
 #include "ui/dialogs/input_data/plot_view.h"
 
+#include <algorithm>
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -31,6 +34,9 @@ PlotView::PlotView(QGraphicsScene* scene, Callback on_zoom, QWidget* parent)
     // The scroll bars stay, hidden: panning moves their values.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Reached by Tab and marked by the style sheet's focus border.
+    setObjectName(QStringLiteral("ResultChart"));
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize PlotView::sizeHint() const { return preferred_size_ ? *preferred_size_ : QGraphicsView::sizeHint(); }
@@ -68,6 +74,57 @@ void PlotView::wheelEvent(QWheelEvent* event) {
     scale(factor, factor);
     if (on_zoom_) on_zoom_();
     preview_.step_done();
+}
+
+void PlotView::zoom_step(bool in) {
+    const double factor = wheel_zoom_factor(in ? 120 : -120, transform().m11());
+    if (factor == 1.0) return;
+    user_adjusted_ = true;
+    const ViewportAnchor anchor = transformationAnchor();
+    setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+    scale(factor, factor);
+    setTransformationAnchor(anchor);
+    if (on_zoom_) on_zoom_();
+}
+
+void PlotView::pan_by(int dx, int dy) {
+    user_adjusted_ = true;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
+}
+
+void PlotView::keyPressEvent(QKeyEvent* event) {
+    const int across = std::max(1, viewport()->width() / 10);
+    const int down = std::max(1, viewport()->height() / 10);
+    switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoom_step(true);
+            break;
+        case Qt::Key_Minus:
+            zoom_step(false);
+            break;
+        case Qt::Key_Left:
+            pan_by(-across, 0);
+            break;
+        case Qt::Key_Right:
+            pan_by(across, 0);
+            break;
+        case Qt::Key_Up:
+            pan_by(0, -down);
+            break;
+        case Qt::Key_Down:
+            pan_by(0, down);
+            break;
+        case Qt::Key_Home:
+            user_adjusted_ = false;
+            fit_again();
+            break;
+        default:
+            QGraphicsView::keyPressEvent(event);
+            return;
+    }
+    event->accept();
 }
 
 void PlotView::mousePressEvent(QMouseEvent* event) {

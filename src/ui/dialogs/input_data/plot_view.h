@@ -6,6 +6,10 @@
 // whole chart when fit_once() is set (and clearing it) and keeping the
 // zoom and pan otherwise.
 //
+// The keyboard does what the wheel and the drag do: the view takes the
+// focus by Tab and marks it, + (or =) and - zoom about the middle, the
+// arrows pan by a tenth of the view, and Home fits the whole chart again.
+//
 // The view fits again once it is really on screen, and after every resize
 // until the user zooms or pans. The zoom stays between MIN_SCALE and
 // MAX_SCALE; a purely horizontal wheel turn does nothing. While the wheel
@@ -70,6 +74,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -79,6 +84,10 @@ protected:
 
 private:
     void schedule_fit();
+    // One zoom step in (`in`) or out about the view's middle, as a wheel
+    // step about the pointer.
+    void zoom_step(bool in);
+    void pan_by(int dx, int dy);
 
     Callback on_zoom_;
     Callback on_double_;
