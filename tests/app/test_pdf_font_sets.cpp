@@ -157,6 +157,36 @@ TEST_P(PdfShapedScripts, EveryFieldExportsWithBoxesTheWarningAndTheText) {
               std::string::npos);
 }
 
+// A colour emoji font draws its emoji as pictures, without outlines: the
+// PDF, which embeds outlines, would draw them blank and lose them from its
+// text. Such a font is no font for the PDF: its emoji are boxed, named in
+// the warning and kept in the text layer, beside the faces an outline font
+// draws.
+TEST(PdfColourFonts, AnEmojiOnlyAColourFontHasIsBoxedNamedAndKept) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    const fs::path colour = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    ASSERT_TRUE(fs::exists(colour)) << "the install script brings fonts-noto-color-emoji";
+    if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
+    TempDir dir;
+    fs::create_directories(dir / "colour");
+    fs::create_symlink(colour, dir / "colour" / colour.filename());
+    std::vector<std::string> folders = INSTALLED_FONTS;
+    folders.push_back((dir / "colour").string());
+    const fs::path conf = font_config(dir.path(), folders);
+    const std::string name = "Clay 🧪 test 😀 中文";
+    const Finished f = export_under(conf, {"edit soils 1 name=" + quoted(name), "export a.pdf"}, dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    EXPECT_NE(f.out.find("Warning: no font on this machine has this character, which the PDF shows as empty boxes: "
+                         "🧪 (U+1F9EA)."),
+              std::string::npos)
+        << f.out;
+    const std::string layer = shell("pdftotext '" + (dir / "a.pdf").string() + "' -").out;
+    EXPECT_NE(layer.find(name), std::string::npos) << layer.substr(0, 600);
+    const std::string fonts = shell("pdffonts '" + (dir / "a.pdf").string() + "'").out;
+    EXPECT_EQ(fonts.find("NotoColorEmoji"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("KelvaraMissingGlyphs"), std::string::npos) << fonts;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, PdfShapedScripts, ::testing::ValuesIn(SHAPED_SCRIPTS),
                          [](const ::testing::TestParamInfo<ShapedScript>& info) { return info.param.name; });
 

@@ -1,6 +1,8 @@
 #include "reports/pdf/pdf_coverage.h"
 
 #include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <mutex>
@@ -32,7 +34,9 @@ bool is_invisible(char32_t c) {
 
 // Laid out on its own, the character takes glyphs of the font or of a
 // fallback; a glyph numbered 0 is the font's empty box, and so is any
-// glyph of the program's own box fonts.
+// glyph of the program's own box fonts. A glyph without an outline is no
+// glyph for the PDF either: the PDF embeds outlines, so a colour bitmap
+// font's emoji would be drawn blank and lost from the text.
 bool shown_by(char32_t c, const QFont& font) {
     const char32_t one[1] = {c};
     QTextLayout layout(QString::fromUcs4(one, 1), font);
@@ -42,9 +46,10 @@ bool shown_by(char32_t c, const QFont& font) {
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.isEmpty()) return false;
     for (const QGlyphRun& run : runs) {
-        if (is_box_font(run.rawFont())) return false;
+        const QRawFont face = run.rawFont();
+        if (is_box_font(face)) return false;
         for (const quint32 glyph : run.glyphIndexes())
-            if (glyph == 0) return false;
+            if (glyph == 0 || face.pathForGlyph(glyph).isEmpty()) return false;
     }
     return true;
 }

@@ -6,7 +6,13 @@
 
 #include <QFont>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/base/utf8.h"
 
 #include "reports/pdf/pdf_coverage.h"
 #include "session_pdf_fixture.h"
@@ -15,6 +21,20 @@ namespace kelvara::reports::pdf {
 namespace {
 
 using PdfCharacters = testing::SessionPdf;
+using testing::utf8_of;
+
+// The first `count` characters above U+FFFF that no font of this machine
+// draws, from cuneiform on, then the planes fonts reach least: which they
+// are depends on the fonts installed (a desktop's draw cuneiform).
+std::u32string without_a_font(std::size_t count) {
+    testing::ensure_gui_application();
+    std::string candidates;
+    for (const auto& [first, end] : {std::pair<char32_t, char32_t>{0x12000, 0x12400}, {0x30000, 0x3134B}, {0xF0000, 0xF1000}})
+        for (char32_t c = first; c < end; ++c) core::append_utf8(candidates, c);
+    const std::u32string found = detail::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "",
+                                                              QFont(QStringLiteral("DejaVu Sans")));
+    return found.substr(0, count);
+}
 
 
 TEST_F(PdfCharacters, CjkAndEuropeanNamesReadBackAsTyped) {
@@ -31,11 +51,14 @@ TEST_F(PdfCharacters, CjkAndEuropeanNamesReadBackAsTyped) {
 }
 
 TEST_F(PdfCharacters, ACharacterNoFontHasIsNamedInTheReply) {
-    command("edit layers 1 name=\"Clay \U00012000\"");
+    const std::u32string none = without_a_font(1);
+    ASSERT_EQ(none.size(), 1u);
+    command("edit layers 1 name=\"Clay " + utf8_of(none) + "\"");
     const api::Reply reply = command("export " + path("boxes.pdf"));
-    const std::string warning =
-        "Warning: no font on this machine has this character, which the PDF shows as empty boxes: \U00012000 "
-        "(U+12000). The Word report shows them.";
+    const std::string warning = "Warning: no font on this machine has this character, which the PDF shows as empty "
+                                "boxes: " +
+                                utf8_of(none) + fmt::format(" (U+{:X})", static_cast<std::uint32_t>(none[0])) +
+                                ". The Word report shows them.";
     EXPECT_EQ(reply.text, "Exported " + path("boxes.pdf") + "\n" + warning);
     const core::Value* warnings = reply.data.as_map().get("warnings");
     ASSERT_NE(warnings, nullptr);
@@ -71,11 +94,15 @@ TEST_F(PdfCharacters, RightToLeftNamesReadBackWithTheLettersTyped) {
 TEST(UncoveredCharacters, OnlyCharactersWithoutAnyFontAreCounted) {
     testing::ensure_gui_application();
     QFont font(QStringLiteral("DejaVu Sans"));
+    const std::u32string none = without_a_font(4);
+    ASSERT_EQ(none.size(), 4u);
+    const auto one = [&none](std::size_t i) { return utf8_of(none.substr(i, 1)); };
     const Report report{Section{"s",
-                                "Title \u00E4 \U00012001",
-                                {Paragraph{"\u676D \u00AD\u200B\t\U00012000 \U00012001"},
-                                 Table{"t", {"\u03C6", "x"}, {{Cell{std::string("\U00012002\U00012000")}}}}}}};
-    EXPECT_EQ(detail::uncovered_characters(report, "\U00012003", font), U"\U00012003\U00012001\U00012000\U00012002");
+                                "Title \u00E4 " + one(1),
+                                {Paragraph{"\u676D \u00AD\u200B\t" + one(0) + " " + one(1)},
+                                 Table{"t", {"\u03C6", "x"}, {{Cell{one(2) + one(0)}}}}}}};
+    EXPECT_EQ(detail::uncovered_characters(report, one(3), font),
+              std::u32string({none[3], none[1], none[0], none[2]}));
 }
 
 }  // namespace

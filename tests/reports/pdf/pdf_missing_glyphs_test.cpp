@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <cstdio>
@@ -28,12 +30,15 @@ namespace kelvara::reports::pdf {
 namespace {
 
 using PdfMissingGlyphs = testing::SessionPdf;
+using testing::utf8_of;
 
 // Whether Qt draws `c` in the report's regular text with a font of this
 // machine, itself or a fallback: which fonts a machine has decides which
 // characters the export must name (a fresh Debian has the mathematical bold
 // A only in DejaVu Serif Bold, which the regular text does not fall back
-// to; a machine with fonts-dejavu-extra draws it).
+// to; a machine with fonts-dejavu-extra draws it). Drawn means with an
+// outline: a colour emoji font's pictures are none, and the PDF draws only
+// outlines.
 bool drawn_here(char32_t c) {
     const char32_t one[1] = {c};
     QTextLayout layout(QString::fromUcs4(one, 1), QFont(QStringLiteral("DejaVu Sans")));
@@ -42,10 +47,15 @@ bool drawn_here(char32_t c) {
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.isEmpty()) return false;
-    for (const QGlyphRun& run : runs)
+    for (const QGlyphRun& run : runs) {
+        const QRawFont face = run.rawFont();
+        // Qt's own face for what no font takes names neither style nor family.
+        if (face.styleName().isEmpty() && face.fontTable("cmap").isEmpty()) return false;
         for (const quint32 glyph : run.glyphIndexes())
-            if (glyph == 0 || run.rawFont().familyName().startsWith(QStringLiteral("Kelvara Missing Glyphs")))
+            if (glyph == 0 || face.pathForGlyph(glyph).isEmpty() ||
+                face.familyName().startsWith(QStringLiteral("Kelvara Missing Glyphs")))
                 return false;
+    }
     return true;
 }
 
@@ -146,17 +156,15 @@ TEST_F(PdfMissingGlyphs, LongTextsAboveU_FFFFReadBackWholeAtEverySeam) {
 // ideographs of extension B on: the first `count` of them after `skip`.
 std::u32string boxed_characters(std::size_t skip, std::size_t count) {
     testing::ensure_gui_application();
+    // Then those of the planes a desktop's fonts reach least, should its
+    // fonts draw extension B.
     std::string candidates;
     for (char32_t c = 0x20000; c < 0x2A6E0; ++c) core::append_utf8(candidates, c);
+    for (char32_t c = 0x30000; c < 0x3134B; ++c) core::append_utf8(candidates, c);
+    for (char32_t c = 0xF0000; c < 0xF1000; ++c) core::append_utf8(candidates, c);
     const std::u32string boxed =
         detail::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "", flow::detail::report_font(9));
     return skip + count <= boxed.size() ? boxed.substr(skip, count) : std::u32string();
-}
-
-std::string utf8_of(const std::u32string& text) {
-    std::string out;
-    for (const char32_t c : text) core::append_utf8(out, c);
-    return out;
 }
 
 // The stand-in codes of the boxes belong to one export: a PDF that uses

@@ -7,12 +7,20 @@
 #include <string>
 
 #include "api/session/session.h"
+#include "core/base/utf8.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/export/session_report.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf::testing {
+
+// The text as UTF-8, for a command that names it.
+inline std::string utf8_of(const std::u32string& text) {
+    std::string out;
+    for (const char32_t c : text) core::append_utf8(out, c);
+    return out;
+}
 
 class SessionPdf : public ::testing::Test {
 protected:
