@@ -83,9 +83,44 @@ TEST_F(PdfExport, ChildReplacesAnOlderFileAndLeavesNothingBehind) {
 // scratch folder goes with the file that carried them.
 TEST_F(PdfExport, TheChildsMissingCharactersReachTheExport) {
     if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
-    EXPECT_EQ(export_pdf_process(REPORT, target, "boxes"), U"\U00012000\u676D");
+    EXPECT_EQ(export_pdf_process(REPORT, target, "boxes").missing, U"\U00012000\u676D");
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
-    EXPECT_EQ(export_pdf_process(REPORT, target, "Kelvara Report"), U"");
+    EXPECT_EQ(export_pdf_process(REPORT, target, "Kelvara Report"), pdf::PdfShortfalls{});
+}
+
+// The runs the child could not mark and the maps it could not mend reach
+// the parent beside its characters, and go with its scratch folder.
+TEST_F(PdfExport, TheChildsTextLayerShortfallsReachTheExport) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    EXPECT_EQ(export_pdf_process(REPORT, target, "layer"), (pdf::PdfShortfalls{.unmarked_runs = 2, .unmended_maps = 1}));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(export_pdf(REPORT, target, "layer"), (pdf::PdfShortfalls{.unmarked_runs = 2, .unmended_maps = 1}));
+}
+
+// Each shortfall its words, one line for the boxes and one for the text
+// layer; a PDF with none gives no warning.
+TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
+    const std::string layer = "Warning: the PDF's text layer reads back as less than its pages show: ";
+    const std::string run1 = "1 right-to-left run is kept in the order it is drawn, so a search or a copy may find "
+                             "its letters reversed";
+    const std::string map1 = "1 font character map could not be mended, so a search or a copy may find tabs for "
+                             "spaces and ligatures for letters";
+    const std::string tail = ". The Word report has the text as typed.";
+    struct Case {
+        pdf::PdfShortfalls shortfalls;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}},
+        {{.unmarked_runs = 1}, {layer + run1 + tail}},
+        {{.unmended_maps = 1}, {layer + map1 + tail}},
+        {{.unmarked_runs = 3, .unmended_maps = 2},
+         {layer + "3 right-to-left runs are kept in the order they are drawn, so a search or a copy may find their "
+                  "letters reversed; 2 font character maps could not be mended, so a search or a copy may find tabs "
+                  "for spaces and ligatures for letters" + tail}},
+        {{U"\u676D", 1, 0}, {missing_characters_warning(U"\u676D"), layer + run1 + tail}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pdf_warnings(c.shortfalls), c.warnings);
 }
 
 TEST(MissingCharactersWarning, NamesEachCharacterAndItsCode) {

@@ -4,16 +4,22 @@
 // leaves.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRawFont>
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "core/base/utf8.h"
 #include "core/special/rows.h"
+#include "reports/export/pdf_export.h"
 #include "reports/export/pdf_export_detail.h"
 #include "support/load_test_levels.h"
 #include "support/temp_dir.h"
@@ -26,6 +32,20 @@ namespace {
 namespace fs = std::filesystem;
 using test::fixture;
 using test::TestHost;
+
+// A character above U+FFFF that no font of this machine has, found among
+// the blocks that few fonts cover (a desktop's fonts have some of them);
+// U+0000 when every one has a font.
+char32_t a_character_no_font_has() {
+    std::vector<QRawFont> fonts;
+    for (const QString& family : QFontDatabase::families())
+        if (QRawFont raw = QRawFont::fromFont(QFont(family)); raw.isValid()) fonts.push_back(std::move(raw));
+    for (const auto& [first, end] : {std::pair<char32_t, char32_t>{0x12000, 0x12400}, {0x30000, 0x3134B}, {0xF0000, 0xF1000}})
+        for (char32_t c = first; c < end; ++c)
+            if (std::none_of(fonts.begin(), fonts.end(), [c](const QRawFont& f) { return f.supportsCharacter(c); }))
+                return c;
+    return U'\0';
+}
 
 class ReportBuilderExport : public ::testing::Test {
 protected:
@@ -107,13 +127,17 @@ TEST_F(ReportBuilderExport, AWordReportWithItsFiguresAndItsHistoryLine) {
 // A PDF that shows a character as an empty box says so where the person
 // looks: the message of the finished export and the status line.
 TEST_F(ReportBuilderExport, APdfWithACharacterNoFontHasSaysWhichOne) {
-    host_.project_.info.title = "Clay \U00012000";
+    const char32_t none = a_character_no_font_has();
+    ASSERT_NE(none, U'\0') << "every candidate has a font on this machine";
+    std::string typed;
+    core::append_utf8(typed, none);
+    host_.project_.info.title = "Clay " + typed;
     auto dlg = builder("boxes.pdf");
     dlg->export_pdf();
     EXPECT_EQ(files(), std::vector<std::string>{"boxes.pdf"});
-    const std::string warning =
-        "Warning: no font on this machine has this character, which the PDF shows as empty boxes: \U00012000 "
-        "(U+12000). The Word report shows them.";
+    const std::string warning = "Warning: no font on this machine has this character, which the PDF shows as empty "
+                                "boxes: " + typed + " (U+" + QString::number(static_cast<uint>(none), 16).toUpper().toStdString() +
+                                "). The Word report shows them.";
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].second, QString::fromStdString("Saved:\n" + at("boxes.pdf") + "\n\n" + warning));
     EXPECT_EQ(host_.status, QString::fromStdString("Exported: " + at("boxes.pdf") + " \u2014 " + warning));
@@ -122,6 +146,20 @@ TEST_F(ReportBuilderExport, APdfWithACharacterNoFontHasSaysWhichOne) {
     dlg->export_pdf();
     ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1].second, QString::fromStdString("Saved:\n" + at("boxes.pdf")));
+}
+
+// A right-to-left run the PDF keeps in its drawn order (a mark between
+// two blanks makes a word of no glyph) is told as the boxes are.
+TEST_F(ReportBuilderExport, APdfWhoseTextLayerSaysLessSaysWhat) {
+    host_.project_.info.title = "\u05E9\u05DC\u05D5\u05DD \u200F \u05E2\u05D5\u05DC\u05DD";
+    auto dlg = builder("layer.pdf");
+    dlg->export_pdf();
+    EXPECT_EQ(files(), std::vector<std::string>{"layer.pdf"});
+    const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
+    ASSERT_TRUE(warning.starts_with("Warning: the PDF's text layer")) << warning;
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].second, QString::fromStdString("Saved:\n" + at("layer.pdf") + "\n\n" + warning));
+    EXPECT_EQ(host_.status, QString::fromStdString("Exported: " + at("layer.pdf") + " \u2014 " + warning));
 }
 
 TEST_F(ReportBuilderExport, AnExportOfFiguresAloneReplaysAsFiguresAlone) {

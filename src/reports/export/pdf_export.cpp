@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -85,14 +86,25 @@ std::optional<std::string> read_whole_file(const std::string& path) {
     return data;
 }
 
-// The characters the child found no font for, from the UTF-8 it wrote.
-std::u32string missing_of(const std::optional<std::string>& text) {
-    std::u32string out;
-    if (!text) return out;
-    for (std::size_t at = 0; at < text->size();) {
-        const core::Utf8Char read = core::decode_utf8(*text, at, {.replace = true});
-        at += read.size;
-        out += read.value;
+// What the child told of its PDF: the characters it found no font for,
+// from the UTF-8 it wrote, and the runs and maps its text layer lacks, from
+// the two numbers it wrote (none where they cannot be read).
+pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const std::optional<std::string>& layer) {
+    pdf::PdfShortfalls out;
+    if (chars)
+        for (std::size_t at = 0; at < chars->size();) {
+            const core::Utf8Char read = core::decode_utf8(*chars, at, {.replace = true});
+            at += read.size;
+            out.missing += read.value;
+        }
+    if (layer) {
+        std::istringstream numbers(*layer);
+        std::size_t runs = 0;
+        std::size_t maps = 0;
+        if (numbers >> runs >> maps) {
+            out.unmarked_runs = runs;
+            out.unmended_maps = maps;
+        }
     }
     return out;
 }
@@ -388,15 +400,15 @@ std::optional<int> detail::output_write_errno(const std::string& message, const 
     return err > 0 ? std::optional<int>(err) : std::nullopt;
 }
 
-std::u32string export_pdf(const Report& report, const std::string& path, const std::string& title) {
+pdf::PdfShortfalls export_pdf(const Report& report, const std::string& path, const std::string& title) {
     api::ensure_offscreen_application();
     const pdf::WritePdf write_pdf = detail::load_pdf_writer();
-    std::u32string missing;
-    write_replacing(path, [&](const std::string& temp_path) { missing = write_pdf(report, temp_path, title, {}); });
-    return missing;
+    pdf::PdfShortfalls shortfalls;
+    write_replacing(path, [&](const std::string& temp_path) { shortfalls = write_pdf(report, temp_path, title, {}); });
+    return shortfalls;
 }
 
-std::u32string write_pdf_file(const Report& report, const std::string& file, const std::string& title,
+pdf::PdfShortfalls write_pdf_file(const Report& report, const std::string& file, const std::string& title,
                               const api::ProgressSteps& steps) {
     api::ensure_offscreen_application();
     return detail::load_pdf_writer()(report, file, title, steps);
@@ -420,11 +432,35 @@ std::string missing_characters_warning(const std::u32string& missing) {
     return text;
 }
 
-std::u32string export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
+std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls) {
+    std::vector<std::string> parts;
+    if (const std::size_t n = shortfalls.unmarked_runs; n > 0)
+        parts.push_back(n == 1 ? "1 right-to-left run is kept in the order it is drawn, so a search or a copy may "
+                                 "find its letters reversed"
+                               : std::to_string(n) + " right-to-left runs are kept in the order they are drawn, so a "
+                                                     "search or a copy may find their letters reversed");
+    if (const std::size_t n = shortfalls.unmended_maps; n > 0)
+        parts.push_back((n == 1 ? std::string("1 font character map") : std::to_string(n) + " font character maps") +
+                        " could not be mended, so a search or a copy may find tabs for spaces and ligatures for "
+                        "letters");
+    if (parts.empty()) return {};
+    std::string text = "Warning: the PDF's text layer reads back as less than its pages show: " + parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) text += "; " + parts[i];
+    return text + ". The Word report has the text as typed.";
+}
+
+std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls) {
+    std::vector<std::string> out;
+    if (!shortfalls.missing.empty()) out.push_back(missing_characters_warning(shortfalls.missing));
+    if (std::string layer = text_layer_warning(shortfalls); !layer.empty()) out.push_back(std::move(layer));
+    return out;
+}
+
+pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
     const ScratchFolder scratch;
     const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);
     write_snapshot(snapshot, report, title);
-    std::u32string missing;
+    pdf::PdfShortfalls shortfalls;
     // The child writes a temporary file beside the target, which it gets as
     // an open descriptor; only a child that succeeded puts it in the
     // target's place, so a failed or cancelled export leaves an older file
@@ -435,7 +471,7 @@ std::u32string export_pdf_process(const Report& report, const std::string& path,
         Child child(program, {name, "--export-worker", snapshot, output}, temp_fd);
         const int code = child.wait();
         if (code == 0 && is_written(temp_path)) {
-            missing = missing_of(read_whole_file(snapshot + ".chars"));
+            shortfalls = shortfalls_of(read_whole_file(snapshot + ".chars"), read_whole_file(snapshot + ".layer"));
             return;
         }
         const std::string message =
@@ -446,7 +482,7 @@ std::u32string export_pdf_process(const Report& report, const std::string& path,
             core::raise_os_error(*err, temp_path);
         throw core::OSError(message);
     });
-    return missing;
+    return shortfalls;
 }
 
 }  // namespace kelvara::reports

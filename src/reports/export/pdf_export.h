@@ -6,46 +6,56 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "api/session/session_types.h"
 #include "reports/content/report_model.h"
+#include "reports/pdf/pdf_module.h"
 
 namespace kelvara::reports {
 
 inline constexpr const char* DEFAULT_REPORT_TITLE = "Kelvara Report";
 
-// Each writer answers the characters of the report that no font of this
-// machine has (the PDF shows empty boxes for them), each once in the order
-// of first appearance; empty when every character is shown.
+// Each writer answers where the PDF's text layer says less than its pages
+// show (see pdf::PdfShortfalls), which pdf_warnings words for its user.
 
 // Writes the PDF in this process. Makes the off-screen Qt application when
 // the process has none, loads the PDF module, and lays the report out
 // there; the file reaches `path` only whole (write_replacing). Errors of
 // the writer propagate, ExportCancelled among them.
-std::u32string export_pdf(const Report& report, const std::string& path,
+pdf::PdfShortfalls export_pdf(const Report& report, const std::string& path,
                           const std::string& title = DEFAULT_REPORT_TITLE);
 
 // The same into `file` as it stands, with no temporary file of its own, for
 // a caller that writes through one already (the session's export).
 // Each layout and the printing are told to `steps` when it is given.
-std::u32string write_pdf_file(const Report& report, const std::string& file,
+pdf::PdfShortfalls write_pdf_file(const Report& report, const std::string& file,
                               const std::string& title = DEFAULT_REPORT_TITLE, const api::ProgressSteps& steps = {});
 
 // Writes the PDF through a child process of this executable, polled every
 // 0.1 s and killed when the cancel request is set (ExportCancelled). A
 // failed child raises an OSError with its message.
-std::u32string export_pdf_process(const Report& report, const std::string& path,
+pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& path,
                                   const std::string& title = DEFAULT_REPORT_TITLE);
 
 // The child's entry: the arguments after "--export-worker" (snapshot path,
 // PDF path). 0 when the PDF was written, 1 on an error, whose message
 // ("<Kind>: <text>") goes to the snapshot path with ".err" appended. The
 // characters no font has go, as UTF-8, to the snapshot path with ".chars"
-// appended.
+// appended; the runs unmarked and the maps unmended, as two numbers, to it
+// with ".layer" appended.
 int run_export_worker(std::span<const std::string> args);
 
 // The warning line of an export whose PDF shows empty boxes for
 // `missing`: "Warning: ..." naming each character and its code.
 std::string missing_characters_warning(const std::u32string& missing);
+
+// The warning line of an export whose PDF's text layer has runs it could
+// not mark or maps it could not mend; empty when it has none.
+std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls);
+
+// Each warning an export of a PDF with these shortfalls gives, in order:
+// the characters drawn as boxes, then the text layer's shortfalls.
+std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls);
 
 }  // namespace kelvara::reports

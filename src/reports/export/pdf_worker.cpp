@@ -28,12 +28,16 @@ void export_worker(std::span<const std::string> args) {
                                std::to_string(args.size()) + ".");
     const auto [report, title] = read_snapshot(args[0]);
     api::ensure_offscreen_application();
-    const std::u32string missing = detail::load_pdf_writer()(report, args[1], title, {});
-    if (!missing.empty() && detail::in_export_scratch_folder(args[0])) {
+    const pdf::PdfShortfalls shortfalls = detail::load_pdf_writer()(report, args[1], title, {});
+    if (!detail::in_export_scratch_folder(args[0])) return;
+    if (!shortfalls.missing.empty()) {
         std::string text;
-        for (const char32_t c : missing) core::append_utf8(text, c);
+        for (const char32_t c : shortfalls.missing) core::append_utf8(text, c);
         write_side_file(args[0] + ".chars", text);
     }
+    if (shortfalls.unmarked_runs > 0 || shortfalls.unmended_maps > 0)
+        write_side_file(args[0] + ".layer", std::to_string(shortfalls.unmarked_runs) + " " +
+                                                std::to_string(shortfalls.unmended_maps));
 }
 
 // Writes a file beside the snapshot, never following a link at its name; a

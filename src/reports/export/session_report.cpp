@@ -62,9 +62,10 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
         write_xlsx_file(report, request.writer_path, request.path, title, sheets, request.warn);
     } else if (request.format == ".docx") {
         write_docx_file(report, request.writer_path, title);
-    } else if (const std::u32string missing = write_pdf_file(report, request.writer_path, title, steps);
-               !missing.empty() && request.warn) {
-        request.warn(missing_characters_warning(missing));
+    } else {
+        const pdf::PdfShortfalls shortfalls = write_pdf_file(report, request.writer_path, title, steps);
+        if (request.warn)
+            for (const std::string& warning : pdf_warnings(shortfalls)) request.warn(warning);
     }
 }
 

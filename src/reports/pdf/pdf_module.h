@@ -3,6 +3,7 @@
 // time a PDF is written and asks it for its writer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "api/session/session_types.h"
@@ -10,14 +11,29 @@
 
 namespace kelvara::reports::pdf {
 
+// Where a written PDF's text layer says less than its pages show, which
+// the export tells its user: a search or a copy would miss it.
+struct PdfShortfalls {
+    // The characters no font of this machine has, each once in the order
+    // of first appearance: the PDF shows them as boxes (their text kept).
+    std::u32string missing;
+    // Right-to-left runs left in the order they are drawn, which a reader
+    // may find reversed.
+    std::size_t unmarked_runs = 0;
+    // Fonts' character maps left as the engine wrote them, from which a
+    // reader may take tabs for spaces and ligatures for letters.
+    std::size_t unmended_maps = 0;
+
+    bool operator==(const PdfShortfalls&) const = default;
+};
+
 // Lays the report out on A4 pages and prints it to `path`; the process must
 // have a Qt GUI application. Each layout and the printing are told to
 // `steps` when it is given. Errors propagate as the engine's error kinds
 // (ExportCancelled, OSError, ...), which both sides share through the
-// engine library. Answers the characters of the report that no font of
-// this machine has, each once in the order of first appearance (the PDF
-// shows them as empty boxes); empty when every one is shown.
-using WritePdf = std::u32string (*)(const Report& report, const std::string& path, const std::string& title,
+// engine library. Answers what the PDF shows that its text layer reads
+// back as less (see PdfShortfalls).
+using WritePdf = PdfShortfalls (*)(const Report& report, const std::string& path, const std::string& title,
                                     const api::ProgressSteps& steps);
 
 }  // namespace kelvara::reports::pdf

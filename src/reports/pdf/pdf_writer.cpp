@@ -253,7 +253,7 @@ PageCount count_pages(const Report& original, const std::string& original_title)
 
 }  // namespace detail
 
-std::u32string write_pdf(const Report& original, const std::string& path, const std::string& original_title,
+PdfShortfalls write_pdf(const Report& original, const std::string& path, const std::string& original_title,
                          const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
     pin_stand_in_font();
@@ -308,7 +308,7 @@ std::u32string write_pdf(const Report& original, const std::string& path, const 
     writer.reset();
     sink.finish();
     detail::check_written(path);
-    return covered.missing;
+    return {std::move(covered.missing), sink.unmarked_runs(), sink.unmended_maps()};
 }
 
 }  // namespace kelvara::reports::pdf

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "api/session/session_types.h"
+#include "reports/pdf/pdf_module.h"
 #include "reports/content/report_model.h"
 
 namespace kelvara::reports::pdf {
 
 // Measures the report, breaks it into pages ("layout 1" to `steps`) and
 // draws them ("printing N pages"), testing the cancel request at each page.
-// Answers the characters no font of the machine has (see WritePdf).
-std::u32string write_pdf(const Report& report, const std::string& path, const std::string& title,
+// Answers where the text layer says less than the pages (see WritePdf).
+PdfShortfalls write_pdf(const Report& report, const std::string& path, const std::string& title,
                          const api::ProgressSteps& steps = {});
 
 namespace detail {

@@ -14,6 +14,7 @@
 
 #include "core/base/utf8.h"
 
+#include "reports/export/pdf_export.h"
 #include "reports/pdf/pdf_coverage.h"
 #include "session_pdf_fixture.h"
 
@@ -67,6 +68,22 @@ TEST_F(PdfCharacters, ACharacterNoFontHasIsNamedInTheReply) {
     // The next export that can show everything says nothing of the last.
     command("edit layers 1 name=\"Clay\"");
     EXPECT_EQ(command("export " + path("plain.pdf")).text, "Exported " + path("plain.pdf"));
+}
+
+// A right-to-left run the text layer keeps in its drawn order (a mark
+// between two blanks is a word without a glyph) is told in the reply, as
+// the boxes are, and the next export without one says nothing of it.
+TEST_F(PdfCharacters, ARunTheTextLayerCannotMarkIsToldInTheReply) {
+    command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u200F \u05E2\u05D5\u05DC\u05DD\"");
+    const api::Reply reply = command("export " + path("layer.pdf"));
+    const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
+    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + warning);
+    const core::Value* warnings = reply.data.as_map().get("warnings");
+    ASSERT_NE(warnings, nullptr);
+    ASSERT_EQ(warnings->as_list().size(), 1u);
+    EXPECT_EQ(warnings->as_list()[0].as_text(), warning);
+    command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\"");
+    EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf"));
 }
 
 // Right-to-left names read back with the letters typed: Arabic as its

@@ -5,6 +5,7 @@
 //   "noisy"   writes 100000 characters to standard error and ends with 3
 //   "sleep"   sleeps for a minute (to be cancelled)
 //   "boxes"   writes the file and answers two characters no font has
+//   "layer"   writes the file and answers 2 runs unmarked, 1 map unmended
 //   other     writes "%PDF-fake <title> <number of sections>"
 #include <unistd.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-std::u32string fake_write(const kelvara::reports::Report& report, const std::string& path, const std::string& title,
+kelvara::reports::pdf::PdfShortfalls fake_write(const kelvara::reports::Report& report, const std::string& path, const std::string& title,
                           const kelvara::api::ProgressSteps&) {
     if (title == "fail") throw kelvara::core::OSError("The folder of the PDF does not exist.");
     if (title == "silent") return {};
@@ -30,7 +31,8 @@ std::u32string fake_write(const kelvara::reports::Report& report, const std::str
     }
     if (title == "sleep") ::sleep(60);
     std::ofstream(path, std::ios::binary) << "%PDF-fake " << title << " " << report.size();
-    if (title == "boxes") return U"\U00012000\u676D";
+    if (title == "boxes") return {U"\U00012000\u676D"};
+    if (title == "layer") return {.unmarked_runs = 2, .unmended_maps = 1};
     return {};
 }
 

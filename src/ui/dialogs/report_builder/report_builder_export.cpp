@@ -73,8 +73,10 @@ void ReportBuilderDialog::export_word() {
 void ReportBuilderDialog::export_pdf() {
     export_report(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
                   [this](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
-                      const std::u32string missing = reports::export_pdf_process(r, path, title);
-                      if (!missing.empty()) export_warning_ = reports::missing_characters_warning(missing);
+                      const std::vector<std::string> warnings =
+                          reports::pdf_warnings(reports::export_pdf_process(r, path, title));
+                      for (const std::string& warning : warnings)
+                          export_warning_ += (export_warning_.empty() ? "" : "\n") + warning;
                       return std::nullopt;
                   });
 }
