@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -109,6 +110,43 @@ TEST(LongLineEdit, KeysEditAsALineEditDoes) {
         for (const Key& key : c.keys) press(edit, key);
         EXPECT_EQ(edit.text(), c.text);
         EXPECT_EQ(edit.cursorPosition(), c.cursor_after);
+    }
+}
+
+// The arrows move the caret the way they point on screen, as a line edit
+// that moves by what is shown does, in right-to-left text and where it
+// meets left-to-right text; Shift with them selects as they move.
+TEST(LongLineEdit, TheArrowsMoveTheCaretTheWayTheyPointInRightToLeftText) {
+    const std::vector<QString> texts = {
+        QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+        QString::fromUtf8("Clay \u05D7\u05E8\u05E1\u05D9\u05EA layer"),
+        QString::fromUtf8("\u0637\u064A\u0646 123 \u0631\u0645\u0644"),
+    };
+    for (const QString& text : texts) {
+        Shown field(text);
+        QLineEdit reference(text);
+        reference.setCursorMoveStyle(Qt::VisualMoveStyle);
+        reference.setFont(field.edit.font());
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right})
+            for (int start = 0; start <= text.size(); ++start) {
+                SCOPED_TRACE(text.toStdString() + (key == Qt::Key_Left ? ", Left from " : ", Right from ") +
+                             std::to_string(start));
+                field.edit.setCursorPosition(start);
+                reference.setCursorPosition(start);
+                const int x = field.edit.cursorRect().center().x();
+                QTest::keyClick(&field.edit, key);
+                QTest::keyClick(&reference, key);
+                EXPECT_EQ(field.edit.cursorPosition(), reference.cursorPosition());
+                // Where two directions meet a place has two carets, so the
+                // screen's way is read in the text of one direction.
+                const int moved = field.edit.cursorRect().center().x() - x;
+                if (&text == &texts.front() && field.edit.cursorPosition() != start)
+                    EXPECT_TRUE(key == Qt::Key_Left ? moved < 0 : moved > 0) << moved;
+                QTest::keyClick(&field.edit, key, Qt::ShiftModifier);
+                QTest::keyClick(&reference, key, Qt::ShiftModifier);
+                EXPECT_EQ(field.edit.cursorPosition(), reference.cursorPosition());
+                EXPECT_EQ(field.edit.selectedText(), reference.selectedText());
+            }
     }
 }
 

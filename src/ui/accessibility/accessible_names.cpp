@@ -1,5 +1,5 @@
 #include "ui/accessibility/accessible_names.h"
-#include "ui/common/long_line_edit.h"
+#include "ui/common/text_fields.h"
 
 #include <algorithm>
 #include <optional>
@@ -148,7 +148,7 @@ std::vector<LabelCandidate> collect_candidates(QWidget* window) {
 
 bool needs_name(QWidget* w) {
     if (w == nullptr || !w->accessibleName().isEmpty()) return false;
-    const bool input = qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<common::LongLineEdit*>(w) != nullptr ||
+    const bool input = common::is_line_field(w) ||
                        is_composite(w) ||
                        qobject_cast<QSlider*>(w) != nullptr || qobject_cast<QTextEdit*>(w) != nullptr ||
                        qobject_cast<QPlainTextEdit*>(w) != nullptr ||

@@ -23,7 +23,7 @@
 
 #include "ui/accessibility/accessible_names.h"
 #include "ui/common/cell_actions.h"
-#include "ui/common/long_line_edit.h"
+#include "ui/common/text_fields.h"
 
 namespace kelvara::ui::accessibility {
 namespace {
@@ -54,8 +54,7 @@ bool has_input_field(QDialog* d) {
         auto* line = qobject_cast<QLineEdit*>(w);
         auto* text = qobject_cast<QTextEdit*>(w);
         auto* plain = qobject_cast<QPlainTextEdit*>(w);
-        const bool field = line != nullptr || text != nullptr || plain != nullptr ||
-                           qobject_cast<common::LongLineEdit*>(w) != nullptr ||
+        const bool field = common::is_line_field(w) || text != nullptr || plain != nullptr ||
                            qobject_cast<QAbstractSpinBox*>(w) != nullptr;
         if (!field || w->window() != d || !w->isVisibleTo(d) || !w->isEnabled()) continue;
         if ((text != nullptr && text->isReadOnly()) || (plain != nullptr && plain->isReadOnly())) continue;

@@ -12,7 +12,6 @@
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -23,7 +22,7 @@
 #include <QVariant>
 
 #include "ui/accessibility/reading_order.h"
-#include "ui/common/long_line_edit.h"
+#include "ui/common/text_fields.h"
 
 namespace kelvara::ui::accessibility {
 
@@ -97,7 +96,7 @@ void keep_labels_whole(QMessageBox& box) {
 bool is_field(const QWidget* w) {
     if (const auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
     if (const auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
-    return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const common::LongLineEdit*>(w) != nullptr ||
+    return common::is_line_field(w) ||
            qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
            qobject_cast<const QComboBox*>(w) != nullptr || qobject_cast<const QCheckBox*>(w) != nullptr ||
            qobject_cast<const QRadioButton*>(w) != nullptr || qobject_cast<const QAbstractItemView*>(w) != nullptr ||

@@ -294,10 +294,10 @@ bool LongLineEdit::handle_key(QKeyEvent* event) {
     else if (event->matches(QKeySequence::Copy)) copy();
     else if (event->matches(QKeySequence::Cut)) cut();
     else if (event->matches(QKeySequence::Paste)) paste();
-    else if (event->matches(QKeySequence::MoveToNextChar)) move_to(hasSelectedText() ? selectionEnd() : next_grapheme(cursor_), false);
-    else if (event->matches(QKeySequence::MoveToPreviousChar)) move_to(hasSelectedText() ? selectionStart() : previous_grapheme(cursor_), false);
-    else if (event->matches(QKeySequence::SelectNextChar)) move_to(next_grapheme(cursor_), true);
-    else if (event->matches(QKeySequence::SelectPreviousChar)) move_to(previous_grapheme(cursor_), true);
+    else if (event->matches(QKeySequence::MoveToNextChar)) move_to(hasSelectedText() ? selectionEnd() : on_screen_step(cursor_, true), false);
+    else if (event->matches(QKeySequence::MoveToPreviousChar)) move_to(hasSelectedText() ? selectionStart() : on_screen_step(cursor_, false), false);
+    else if (event->matches(QKeySequence::SelectNextChar)) move_to(on_screen_step(cursor_, true), true);
+    else if (event->matches(QKeySequence::SelectPreviousChar)) move_to(on_screen_step(cursor_, false), true);
     else if (event->matches(QKeySequence::MoveToNextWord)) move_to(next_word(cursor_), false);
     else if (event->matches(QKeySequence::MoveToPreviousWord)) move_to(previous_word(cursor_), false);
     else if (event->matches(QKeySequence::SelectNextWord)) move_to(next_word(cursor_), true);

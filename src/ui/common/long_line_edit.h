@@ -119,6 +119,10 @@ private:
     int next_grapheme(int position) const;
     int previous_grapheme(int position) const;
     int previous_code_point(int position) const;
+    // The caret's place one grapheme to the right or the left on screen
+    // from position: in right-to-left text the arrows move as they point,
+    // not in the order the text was typed.
+    int on_screen_step(int position, bool to_right) const;
     int next_word(int position) const;
     int previous_word(int position) const;
     int word_start(int position) const;

@@ -97,6 +97,19 @@ QTextLayout& LongLineEdit::layout() const {
     return *layout_;
 }
 
+int LongLineEdit::on_screen_step(int position, bool to_right) const {
+    QTextLayout& shown = layout();
+    const int local = position - first_;
+    if (local >= 0 && local <= shown.text().size()) {
+        const int moved = to_right ? shown.rightCursorPosition(local) : shown.leftCursorPosition(local);
+        if (moved != local) return first_ + moved;
+    }
+    // At an end of the stretch laid out the text goes on beyond it, in the
+    // stretch's own direction.
+    const bool forward = to_right != shown.text().isRightToLeft();
+    return forward ? next_grapheme(position) : previous_grapheme(position);
+}
+
 void LongLineEdit::ensure_visible() {
     const int n = static_cast<int>(text_.size());
     // After an undo the old first position may fall inside a grapheme.
