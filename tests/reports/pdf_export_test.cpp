@@ -101,8 +101,8 @@ TEST_F(PdfExport, TheChildsTextLayerShortfallsReachTheExport) {
 // layer; a PDF with none gives no warning.
 TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
     const std::string layer = "Warning: the PDF's text layer reads back as less than its pages show: ";
-    const std::string run1 = "1 right-to-left run is kept in the order it is drawn, so a search or a copy may find "
-                             "its letters reversed";
+    const std::string run1 = "1 run of right-to-left or shaped text is kept as it is drawn, so a search or a copy "
+                             "may find its letters reversed or out of order";
     const std::string map1 = "1 font character map could not be mended, so a search or a copy may find tabs for "
                              "spaces and ligatures for letters";
     const std::string tail = ". The Word report has the text as typed.";
@@ -115,8 +115,8 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
         {{.unmarked_runs = 1}, {layer + run1 + tail}},
         {{.unmended_maps = 1}, {layer + map1 + tail}},
         {{.unmarked_runs = 3, .unmended_maps = 2},
-         {layer + "3 right-to-left runs are kept in the order they are drawn, so a search or a copy may find their "
-                  "letters reversed; 2 font character maps could not be mended, so a search or a copy may find tabs "
+         {layer + "3 runs of right-to-left or shaped text are kept as they are drawn, so a search or a copy may "
+                  "find their letters reversed or out of order; 2 font character maps could not be mended, so a search or a copy may find tabs "
                   "for spaces and ligatures for letters" + tail}},
         {{U"\u676D", 1, 0}, {missing_characters_warning(U"\u676D"), layer + run1 + tail}},
     };

@@ -435,10 +435,11 @@ std::string missing_characters_warning(const std::u32string& missing) {
 std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls) {
     std::vector<std::string> parts;
     if (const std::size_t n = shortfalls.unmarked_runs; n > 0)
-        parts.push_back(n == 1 ? "1 right-to-left run is kept in the order it is drawn, so a search or a copy may "
-                                 "find its letters reversed"
-                               : std::to_string(n) + " right-to-left runs are kept in the order they are drawn, so a "
-                                                     "search or a copy may find their letters reversed");
+        parts.push_back(n == 1 ? "1 run of right-to-left or shaped text is kept as it is drawn, so a search or a "
+                                 "copy may find its letters reversed or out of order"
+                               : std::to_string(n) + " runs of right-to-left or shaped text are kept as they are "
+                                                     "drawn, so a search or a copy may find their letters reversed "
+                                                     "or out of order");
     if (const std::size_t n = shortfalls.unmended_maps; n > 0)
         parts.push_back((n == 1 ? std::string("1 font character map") : std::to_string(n) + " font character maps") +
                         " could not be mended, so a search or a copy may find tabs for spaces and ligatures for "

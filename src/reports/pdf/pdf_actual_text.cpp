@@ -104,7 +104,7 @@ std::vector<Shown> shown_glyphs(std::string_view content, std::size_t begin, std
 
 // Whether the glyphs shown are the run's: as many, each at its place, and
 // the same glyph wherever the run has the same glyph.
-bool is_run(const std::vector<Shown>& shown, const RightToLeftRun& run) {
+bool is_run(const std::vector<Shown>& shown, const TypedRun& run) {
     if (shown.empty() || shown.size() != run.glyphs.size() || run.places.size() != run.glyphs.size()) return false;
     std::map<unsigned, std::string_view> code_of;
     std::map<std::string_view, unsigned> glyph_of;
@@ -244,7 +244,7 @@ std::vector<std::size_t> page_objects(std::string_view rest, std::size_t rest_at
 
 // A page's content stream marked: its new data and its length's edit.
 void mark_page(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
-               std::size_t page_object, const std::vector<const RightToLeftRun*>& runs, SpanEdits& out) {
+               std::size_t page_object, const std::vector<const TypedRun*>& runs, SpanEdits& out) {
     const std::optional<Object> page = object_at(rest, rest_at, offsets, page_object);
     if (!page) return;
     const std::optional<std::size_t> contents = reference(page->text, "/Contents");
@@ -315,7 +315,7 @@ std::string actual_text_begin(std::u16string_view text) {
     return out;
 }
 
-std::size_t mark_runs(std::string& content, const std::vector<const RightToLeftRun*>& runs) {
+std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs) {
     struct Insert {
         std::size_t at;
         std::string text;
@@ -331,9 +331,25 @@ std::size_t mark_runs(std::string& content, const std::vector<const RightToLeftR
         // The runs come in the order drawn: one not found is passed over
         // once a later one is.
         for (std::size_t r = next; r < runs.size(); ++r) {
-            const RightToLeftRun& run = *runs[r];
+            const TypedRun& run = *runs[r];
             if (run.text.empty() || !is_run(shown, run)) continue;
             next = r + 1;
+            const auto after = [&](std::size_t g) {
+                const std::size_t stop = shown[g].to;
+                return stop < content.size() && content[stop] == '\n' ? stop + 1 : stop;
+            };
+            const auto end_span = [&](std::size_t g) {
+                const std::size_t at = after(g);
+                return Insert{at, at > shown[g].to ? "EMC\n" : "\nEMC\n"};
+            };
+            // A run from left to right reads as drawn: one span gives it
+            // its text.
+            if (!run.right_to_left) {
+                inserts.push_back({shown.front().from, actual_text_begin(run.text)});
+                inserts.push_back(end_span(shown.size() - 1));
+                ++marked;
+                break;
+            }
             // The groups of glyphs between blanks, from left to right: the
             // words from the last typed to the first.
             std::vector<std::pair<std::size_t, std::size_t>> groups;
@@ -344,14 +360,6 @@ std::size_t mark_runs(std::string& content, const std::vector<const RightToLeftR
             }
             const std::vector<std::u16string_view> words = words_of(run.text);
             if (groups.empty() || groups.size() != words.size()) break;
-            const auto after = [&](std::size_t g) {
-                const std::size_t stop = shown[g].to;
-                return stop < content.size() && content[stop] == '\n' ? stop + 1 : stop;
-            };
-            const auto end_span = [&](std::size_t g) {
-                const std::size_t at = after(g);
-                return Insert{at, at > shown[g].to ? "EMC\n" : "\nEMC\n"};
-            };
             inserts.push_back({shown.front().from, actual_text_begin(run.text)});
             for (std::size_t k = 0; k < groups.size(); ++k) {
                 inserts.push_back(
@@ -400,12 +408,12 @@ std::optional<std::string> deflated(std::string_view data) {
 }
 
 SpanEdits span_edits(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
-                     const std::vector<RightToLeftRun>& runs) {
+                     const std::vector<TypedRun>& runs) {
     SpanEdits out;
     if (runs.empty()) return out;
     const std::vector<std::size_t> pages = page_objects(rest, rest_at, offsets);
-    std::map<std::size_t, std::vector<const RightToLeftRun*>> by_page;
-    for (const RightToLeftRun& run : runs) by_page[run.page].push_back(&run);
+    std::map<std::size_t, std::vector<const TypedRun*>> by_page;
+    for (const TypedRun& run : runs) by_page[run.page].push_back(&run);
     for (const auto& [page, on_page] : by_page)
         if (page >= 1 && page <= pages.size()) mark_page(rest, rest_at, offsets, pages[page - 1], on_page, out);
     std::sort(out.edits.begin(), out.edits.end(), [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });

@@ -1,12 +1,15 @@
-// The right-to-left runs of a PDF's pages given their text as typed. The
-// engine writes each run's glyphs in the order they stand on the page, so
-// a reader that searches or copies them finds the words reversed; wrapped
-// in a span with an actual text, the readers that honour it (poppler's
-// default mode, MuPDF, Acrobat) take the run for the letters typed, in the
-// order they were typed. The runs are found in the pages' content streams
-// by their glyphs' places, as the writer drew them, and each span is put
-// around the glyphs of its run alone. Each step works on the bytes alone
-// and leaves alone what it does not find in the form the engine writes.
+// The runs of a PDF's pages whose glyphs do not spell their text, given it
+// as typed: the right-to-left runs, whose glyphs the engine writes in the
+// order they stand on the page, so that a reader that searches or copies
+// them finds the words reversed; and the runs of shaped clusters (a
+// conjunct, a vowel drawn before its consonant, a mark in a form of the
+// font's own), whose glyphs no character names. Wrapped in a span with an
+// actual text, the readers that honour it (poppler's default mode, MuPDF,
+// Acrobat) take the run for the letters typed, in the order they were
+// typed. The runs are found in the pages' content streams by their glyphs'
+// places, as the writer drew them, and each span is put around the glyphs
+// of its run alone. Each step works on the bytes alone and leaves alone
+// what it does not find in the form the engine writes.
 #pragma once
 
 #include <cstddef>
@@ -20,17 +23,20 @@
 
 namespace kelvara::reports::pdf::detail {
 
-// A right-to-left run as drawn: on which page (1 for the first), where
-// each glyph's origin lies in the painter's coordinates and which glyph of
-// its font it is, in the order drawn (from left to right); its font's
-// blank glyph; and the run's characters as typed.
-struct RightToLeftRun {
+// A run as drawn: on which page (1 for the first), where each glyph's
+// origin lies in the painter's coordinates and which glyph of its font it
+// is, in the order drawn (from left to right); its font's blank glyph; the
+// run's characters as typed; and whether it runs from right to left (else
+// it is a run of shaped clusters, whose glyphs the font's characters do
+// not spell: a conjunct, a vowel drawn before its consonant).
+struct TypedRun {
     static constexpr unsigned NO_GLYPH = static_cast<unsigned>(-1);
     std::size_t page = 0;
     std::vector<std::pair<double, double>> places;
     std::vector<unsigned> glyphs;
     unsigned blank = NO_GLYPH;
     std::u16string text;
+    bool right_to_left = true;
 };
 
 // The operator that begins a span read as `text`: UTF-16BE with its byte
@@ -48,7 +54,7 @@ std::string actual_text_begin(std::u16string_view text);
 // each word of the run (its glyphs between blanks) is wrapped once more in
 // a span of its letters from the last to the first. A run whose words are
 // not as many as its groups of glyphs between blanks is left as drawn.
-std::size_t mark_runs(std::string& content, const std::vector<const RightToLeftRun*>& runs);
+std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs);
 
 // A zlib stream's data, or nothing when it is not one whole.
 std::optional<std::string> inflated(std::string_view data);
@@ -67,6 +73,6 @@ struct SpanEdits {
     std::size_t marked = 0;       // runs wrapped
 };
 SpanEdits span_edits(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
-                     const std::vector<RightToLeftRun>& runs);
+                     const std::vector<TypedRun>& runs);
 
 }  // namespace kelvara::reports::pdf::detail

@@ -173,7 +173,7 @@ void PdfFileSink::pass_on() {
     }
 }
 
-void PdfFileSink::add_right_to_left_run(RightToLeftRun run) {
+void PdfFileSink::add_typed_run(TypedRun run) {
     // The page it is on is written later: from what is held now on, the
     // rest is held.
     if (!growing_) {
@@ -250,8 +250,8 @@ void PdfFileSink::finish() {
                    unmended_, path_);
     if (unmarked_ > 0)
         core::log::get("kelvara.reports.pdf")
-            ->warn("{} of the PDF's right-to-left runs left in the order they are drawn: a reader may find their "
-                   "letters reversed in {}",
+            ->warn("{} of the PDF's right-to-left or shaped runs left as they are drawn: a reader may find their "
+                   "letters reversed or out of order in {}",
                    unmarked_, path_);
     QIODevice::close();
     const int fd = fd_;

@@ -15,10 +15,10 @@
 // is counted and logged as a warning, so that a Qt that writes its maps
 // otherwise cannot bring back tabs for spaces unnoticed.
 //
-// Once the writer hands it a right-to-left run drawn (see
-// pdf_actual_text.h), the rest of the file is held too: at the end each
-// page that drew such runs has them wrapped in spans of their text as
-// typed, and the offsets after it are moved. A run not found in its page,
+// Once the writer hands it a run drawn whose glyphs do not spell its text
+// (a right-to-left run, a run of shaped clusters: see pdf_actual_text.h),
+// the rest of the file is held too: at the end each page that drew such
+// runs has them wrapped in spans of their text as typed, and the offsets after it are moved. A run not found in its page,
 // or a page not in the engine's form, is left as it came, counted and
 // logged.
 #pragma once
@@ -58,8 +58,8 @@ public:
     // in the report, which a font's map gains where its file has them.
     void set_drawn_outlines(DrawnOutlines drawn) { drawn_ = std::move(drawn); }
 
-    // A right-to-left run drawn on a page not written yet.
-    void add_right_to_left_run(RightToLeftRun run);
+    // A run with its text as typed, drawn on a page not written yet.
+    void add_typed_run(TypedRun run);
 
     // Closes the file; raises the operating-system error of the first
     // refused write, or of the close, naming the path.
@@ -69,7 +69,7 @@ public:
     // that still map a glyph to a tab or a ligature, and those of the
     // fonts' references to a map that never came by whole.
     std::size_t unmended_maps() const { return unmended_; }
-    // The right-to-left runs left as they were drawn, known likewise.
+    // The runs left as they were drawn, known likewise.
     std::size_t unmarked_runs() const { return unmarked_; }
 
 protected:
@@ -108,7 +108,7 @@ private:
     std::size_t maps_ = 0;   // maps seen whole
     std::size_t references_ = 0;
     std::size_t unmended_ = 0;
-    std::vector<RightToLeftRun> runs_;
+    std::vector<TypedRun> runs_;
     std::size_t unmarked_ = 0;
     int fd_ = -1;
     int error_ = 0;

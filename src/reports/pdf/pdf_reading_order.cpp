@@ -11,12 +11,11 @@
 namespace kelvara::reports::pdf::detail {
 namespace {
 
-// The run of `runs` from right to left that draws `glyph` at `place` in
-// `font`, or -1.
+// The run of `runs` that draws `glyph` at `place` in `font`, or -1.
 qsizetype run_drawing(const QList<QGlyphRun>& runs, const QRawFont& font, quint32 glyph, QPointF place) {
     constexpr double SAME = 1e-6;
     for (qsizetype r = 0; r < runs.size(); ++r) {
-        if (!runs[r].isRightToLeft() || !(runs[r].rawFont() == font)) continue;
+        if (!(runs[r].rawFont() == font)) continue;
         const QList<quint32> glyphs = runs[r].glyphIndexes();
         const QList<QPointF> places = runs[r].positions();
         for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g)
@@ -41,7 +40,7 @@ ReadingOrderPdfWriter* ReadingOrderPdfWriter::of(const QPainter& painter) {
 }
 
 void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed) {
-    RightToLeftRun out;
+    TypedRun out;
     out.page = page_;
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> places = run.positions();
@@ -51,7 +50,8 @@ void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QStr
     if (const QList<quint32> blank = run.rawFont().glyphIndexesForString(QStringLiteral(" ")); blank.size() == 1)
         out.blank = blank.front();
     out.text = typed.toStdU16String();
-    sink_->add_right_to_left_run(std::move(out));
+    out.right_to_left = run.isRightToLeft();
+    sink_->add_typed_run(std::move(out));
 }
 
 std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs) {
@@ -64,7 +64,7 @@ std::vector<QString> typed_runs(const QTextLine& line, const QString& text, cons
     for (qsizetype i = start, size = 1; i < end; i += size) {
         size = text.at(i).isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         for (const QGlyphRun& piece : line.glyphRuns(static_cast<int>(i), static_cast<int>(size))) {
-            if (!piece.isRightToLeft() || piece.glyphIndexes().isEmpty() || piece.positions().isEmpty()) continue;
+            if (piece.glyphIndexes().isEmpty() || piece.positions().isEmpty()) continue;
             const qsizetype r =
                 run_drawing(runs, piece.rawFont(), piece.glyphIndexes().front(), piece.positions().front());
             if (r < 0) continue;

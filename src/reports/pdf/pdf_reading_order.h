@@ -1,6 +1,6 @@
-// The right-to-left runs a report's pages draw, kept as they are drawn so
-// that the file's end can give each its text as typed (see
-// pdf_actual_text.h).
+// The runs a report's pages draw whose glyphs do not spell their text (the
+// right-to-left runs, the shaped clusters), kept as they are drawn so that
+// the file's end can give each its text as typed (see pdf_actual_text.h).
 #pragma once
 
 #include <QGlyphRun>
@@ -36,10 +36,9 @@ private:
     std::size_t page_ = 1;
 };
 
-// The characters as typed of each right-to-left run of `runs`, the glyph
-// runs of `line` of a layout of `text`, in the order typed; empty for a
-// run from left to right. The zero width joiners and non-joiners, whose
-// glyphs are not drawn, are left out.
+// The characters as typed of each run of `runs`, the glyph runs of `line`
+// of a layout of `text`, in the order typed. The zero width joiners and
+// non-joiners, whose glyphs are not drawn, are left out.
 std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs);
 
 }  // namespace kelvara::reports::pdf::detail

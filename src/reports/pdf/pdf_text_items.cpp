@@ -88,6 +88,22 @@ QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, con
     return ranges;
 }
 
+bool has_marks(const QString& text) {
+    // The combining marks begin at U+0300.
+    if (all_below(text, 0x0300)) return false;
+    for (qsizetype i = 0, size = 1; i < text.size(); i += size) {
+        switch (QChar::category(code_at(text, i, size))) {
+            case QChar::Mark_NonSpacing:
+            case QChar::Mark_SpacingCombining:
+            case QChar::Mark_Enclosing:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 bool has_right_to_left(const QString& text) {
     // Hebrew is the first right-to-left script.
     if (all_below(text, 0x0590)) return false;
@@ -109,12 +125,29 @@ bool has_right_to_left(const QString& text) {
 void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners) {
     const QList<QGlyphRun> runs = line.glyphRuns();
     // Into a PDF file, each right-to-left run is kept with its text as
-    // typed, found once for the line.
+    // typed, found once for the line; and so is each run from left to
+    // right of a text with marks, whose glyphs (a conjunct, a vowel drawn
+    // before its consonant, a mark the font draws in a form of its own)
+    // the glyphs' own characters do not spell.
     pdf::detail::ReadingOrderPdfWriter* writer = nullptr;
     std::vector<QString> typed;
+    const bool clusters = has_marks(text);
+    const auto keep_typed = [&](const QGlyphRun& run, qsizetype r) {
+        const bool right_to_left = run.isRightToLeft();
+        if (run.glyphIndexes().isEmpty()) return;
+        if (typed.empty()) {
+            writer = pdf::detail::ReadingOrderPdfWriter::of(painter);
+            if (writer) typed = pdf::detail::typed_runs(line, text, runs);
+        }
+        // A right-to-left run without its text is handed on all the same,
+        // to be counted as left unmarked.
+        if (writer && (right_to_left || !typed[static_cast<std::size_t>(r)].isEmpty()))
+            writer->add(run, origin, typed[static_cast<std::size_t>(r)]);
+    };
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
+        if (!run.isRightToLeft() && clusters) keep_typed(run, r);
         if (run.isRightToLeft()) {
             // The same glyphs at the same places, listed from left to right.
             QList<quint32> glyphs = run.glyphIndexes();
@@ -123,11 +156,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             std::reverse(places.begin(), places.end());
             run.setGlyphIndexes(glyphs);
             run.setPositions(places);
-            if (!glyphs.isEmpty() && typed.empty()) {
-                writer = pdf::detail::ReadingOrderPdfWriter::of(painter);
-                if (writer) typed = pdf::detail::typed_runs(line, text, runs);
-            }
-            if (writer && !glyphs.isEmpty()) writer->add(run, origin, typed[static_cast<std::size_t>(r)]);
+            keep_typed(run, r);
         }
         painter.drawGlyphRun(origin, run);
     }
@@ -136,7 +165,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
 CellLine cell_line(const QString& text, const QFont& font, QPaintDevice* device) {
     CellLine out;
     QList<QTextLayout::FormatRange> ranges = regular_fallback_ranges(text, font);
-    if (ranges.isEmpty() && !has_right_to_left(text) && !has_joiner(text)) return out;
+    if (ranges.isEmpty() && !has_right_to_left(text) && !has_joiner(text) && !has_marks(text)) return out;
     out.layout = std::make_shared<QTextLayout>(text, font, device);
     // As a plain drawing lays it out: left to right, on one line.
     QTextOption option(Qt::AlignLeft);
@@ -206,7 +235,7 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     box.joiners = has_joiner(shown);
-    box.by_glyphs = box.joiners || has_right_to_left(shown);
+    box.by_glyphs = box.joiners || has_right_to_left(shown) || has_marks(shown);
     QTextOption option(style.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A text in pieces keeps the direction the whole of it has.

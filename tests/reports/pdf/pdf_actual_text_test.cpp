@@ -22,8 +22,8 @@ const std::string DRAWN = "q\nBT\n/F7 16 Tf 1 0 0 -1 0 0 Tm\n"
 // Its run: glyphs 30, a blank (9), 31 and 32 from left to right, whose
 // codes in the subset are 3, 2, 1 and 4; typed "ZY X", its words "ZY"
 // and "X" drawn from right to left.
-RightToLeftRun drawn_run() {
-    RightToLeftRun run;
+TypedRun drawn_run() {
+    TypedRun run;
     run.page = 1;
     run.places = {{100, 200}, {110.5, 200}, {119.5, 200}, {129.5, 200}};
     run.glyphs = {30, 9, 31, 32};
@@ -38,7 +38,7 @@ TEST(PdfActualText, ASpanIsTheTextAsUtf16WithItsByteOrderMark) {
 }
 
 TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
-    const RightToLeftRun run = drawn_run();
+    const TypedRun run = drawn_run();
     // The whole run as typed; the group left of the blank is the last word,
     // its letters backwards; the group right of it the first.
     const std::string marked = "q\nBT\n/F7 16 Tf 1 0 0 -1 0 0 Tm\n" + actual_text_begin(u"ZY X") +
@@ -47,16 +47,16 @@ TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
     struct Case {
         const char* what;
         std::string content;
-        std::vector<RightToLeftRun> runs;
+        std::vector<TypedRun> runs;
         std::string expected;
     };
-    RightToLeftRun moved = run;
+    TypedRun moved = run;
     moved.places[2].first += 0.05;
-    RightToLeftRun other_glyph = run;
+    TypedRun other_glyph = run;
     other_glyph.glyphs[3] = 30;  // the glyph of the first place, where another is drawn
-    RightToLeftRun fewer_words = run;
+    TypedRun fewer_words = run;
     fewer_words.text = u"ZYX";
-    RightToLeftRun untyped = run;
+    TypedRun untyped = run;
     untyped.text.clear();
     const std::string bold = "q\nBT\n/F7 16 Tf 1 0 0 -1 0 0 Tm\n100 -200 Td <0003> Tj\n10.5 0 Td <0002> Tj\n"
                              "9 0 Td <0001> Tj\n10 0 Td <0004> Tj\n1 0 0 -1 0 0 Tm\n/Span << /ActualText <> >> BDC\n"
@@ -79,8 +79,8 @@ TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
                                                      "100.5 -200 Td <0003> Tj\nEMC\nET\nQ\n"},
     };
     for (const Case& c : cases) {
-        std::vector<const RightToLeftRun*> runs;
-        for (const RightToLeftRun& r : c.runs) runs.push_back(&r);
+        std::vector<const TypedRun*> runs;
+        for (const TypedRun& r : c.runs) runs.push_back(&r);
         std::string content = c.content;
         const std::size_t marked_runs = mark_runs(content, runs);
         EXPECT_EQ(content, c.expected) << c.what;

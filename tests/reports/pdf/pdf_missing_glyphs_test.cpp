@@ -119,23 +119,19 @@ TEST_F(PdfMissingGlyphs, LongTextsAboveU_FFFFReadBackWholeAtEverySeam) {
     struct Case {
         std::string field;
         std::string text;
-        std::string read;  // as the text layer gives it, when not as typed
     };
     std::string faces, tubes;
     for (int i = 0; i < 5000; ++i) faces += "\U0001F600";
     for (int i = 0; i < 4500; ++i) tubes += "\U0001F9EA";
-    // A letter and its accent make one glyph, which reads back composed.
-    std::string marks = "xy", composed = "xy";
-    for (int i = 0; i < 2500; ++i) {
-        marks += "e\u0301";
-        composed += "\u00e9";
-    }
+    // A letter and its accent make one glyph, which reads back as typed.
+    std::string marks = "xy";
+    for (int i = 0; i < 2500; ++i) marks += "e\u0301";
     const std::vector<Case> cases = {
         {"title", std::string(4095, 'a') + "\U0001F600"},
         {"notes", faces},
         {"client", "b" + faces},
         {"notes", tubes},
-        {"notes", marks, composed},
+        {"notes", marks},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field + " of " + std::to_string(c.text.size()) + " bytes");
@@ -147,7 +143,7 @@ TEST_F(PdfMissingGlyphs, LongTextsAboveU_FFFFReadBackWholeAtEverySeam) {
         std::string joined;
         for (char ch : text)
             if (ch != '\n' && ch != ' ' && ch != '\f') joined += ch;
-        EXPECT_EQ(count_of(joined, c.read.empty() ? c.text : c.read), 1u);
+        EXPECT_EQ(count_of(joined, c.text), 1u);
         command("set info." + c.field + " \"Short\"");
     }
 }

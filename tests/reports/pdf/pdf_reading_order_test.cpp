@@ -89,7 +89,7 @@ protected:
     kelvara::testing::TempDir dir_;
 };
 
-TEST_F(PdfReadingOrder, RightToLeftRunsReadBackInTheOrderTyped) {
+TEST_F(PdfReadingOrder, TypedRunsReadBackInTheOrderTyped) {
     struct Case {
         std::string typed;                // a paragraph, a heading and a cell hold it
         std::vector<std::string> found;   // what the default reading holds, as typed
@@ -159,11 +159,11 @@ TEST_F(PdfReadingOrder, RunsOnManyPagesAreEachMarked) {
 // engine's own: the bytes as the engine wrote them, and the run.
 struct Drawn {
     std::string pdf;
-    detail::RightToLeftRun run;
+    detail::TypedRun run;
 };
 Drawn drawn_run(const QString& typed, QPointF origin) {
     QByteArray bytes;
-    detail::RightToLeftRun run;
+    detail::TypedRun run;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -209,7 +209,7 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
         {"on a page the file has not", 0.0, -1, 2, false},
     };
     for (const Case& c : cases) {
-        detail::RightToLeftRun told = drawn.run;
+        detail::TypedRun told = drawn.run;
         told.places.back().first += c.shift;
         if (c.other_glyph >= 0) told.glyphs[static_cast<std::size_t>(c.other_glyph)] = told.glyphs.front();
         told.page = c.page;
