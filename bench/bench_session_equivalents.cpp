@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "api/commands/commands.h"
 #include "api/history/equivalent_commands.h"
 #include "api/session/session.h"
 #include "api/values/model_paths.h"
@@ -32,7 +33,7 @@ void run(benchmark::State& state, int changed) {
     const Value after = snapshot(p);
     std::size_t commands = 0;
     for (auto _ : state) {
-        const api::EquivalentCommands r = api::equivalent_commands(before, after);
+        const api::EquivalentCommands r = api::equivalent_commands(before, after, api::dispatch_command);
         if (!r.verified || r.commands.size() != static_cast<std::size_t>(changed))
             state.SkipWithError("the commands were not the expected verified sets");
         commands = r.commands.size();
@@ -58,7 +59,7 @@ void BM_EquivalentsInsertedLoadCase(benchmark::State& state) {
     p.pile_head_loads.insert(p.pile_head_loads.begin() + 50, load);
     const Value after = snapshot(p);
     for (auto _ : state) {
-        const api::EquivalentCommands r = api::equivalent_commands(before, after);
+        const api::EquivalentCommands r = api::equivalent_commands(before, after, api::dispatch_command);
         if (!r.verified || r.commands.size() != 1) state.SkipWithError("the insert was not one verified command");
         benchmark::DoNotOptimize(r);
     }

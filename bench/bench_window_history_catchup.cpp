@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "api/commands/commands.h"
 #include "api/history/equivalent_commands.h"
 #include "support/history_window.h"
 #include "support/load_test_levels.h"
@@ -97,7 +98,8 @@ void BM_equivalent_commands_of_a_level_edit(benchmark::State& st) {
     Project after = before;
     after.load_test.points.edit(4321).x += 0.5;
     for (auto _ : st) {
-        const kelvara::api::EquivalentCommands edit = kelvara::api::equivalent_commands(before, after);
+        const kelvara::api::EquivalentCommands edit =
+            kelvara::api::equivalent_commands(before, after, kelvara::api::dispatch_command);
         if (!edit.verified || edit.commands.size() != 1) st.SkipWithError("not the one set of the edit");
     }
 }

@@ -1,5 +1,6 @@
 // Window edits written as text commands: the token speller, the item words,
 // the difference of two values, and whole snapshots proved by replay.
+#include "api/commands/commands.h"
 #include "api/history/equivalent_commands.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ EquivalentCommands after_edit(const std::function<void(core::Project&)>& edit) {
     const Value before = snapshot(p);
     edit(p);
     settle(p);
-    return equivalent_commands(before, snapshot(p));
+    return equivalent_commands(before, snapshot(p), dispatch_command);
 }
 
 TEST(ValueToken, SpellsEachKind) {
@@ -213,7 +214,7 @@ TEST(DiffCommands, WritesTheDifference) {
 
 TEST(EquivalentCommands, IdenticalSnapshotsGiveNothing) {
     const Value s = snapshot(small_project());
-    EXPECT_EQ(equivalent_commands(s, s), (EquivalentCommands{{}, true}));
+    EXPECT_EQ(equivalent_commands(s, s, dispatch_command), (EquivalentCommands{{}, true}));
 }
 
 TEST(EquivalentCommands, WindowEditsBecomeCommands) {
@@ -312,7 +313,7 @@ TEST(EquivalentCommands, UnitSwitchComesFirst) {
     Session window{core::Project(p)};
     window.convert_units(Value("US"));
     window.project().info.title = "Converted";
-    const EquivalentCommands r = equivalent_commands(before, snapshot(window.project()));
+    const EquivalentCommands r = equivalent_commands(before, snapshot(window.project()), dispatch_command);
     EXPECT_EQ(r, (EquivalentCommands{{"units US", "set info.title \"Converted\""}, true}));
 }
 
@@ -327,7 +328,7 @@ TEST(EquivalentCommands, ShortensOnlyUpToFortyCommands) {
         for (core::PileHeadLoad& l : p.pile_head_loads) l.v2 = 1.0;
         p.options.compute_pushover = true;
         p.special.pushover_enabled = true;
-        const EquivalentCommands r = equivalent_commands(before, snapshot(p));
+        const EquivalentCommands r = equivalent_commands(before, snapshot(p), dispatch_command);
         EXPECT_TRUE(r.verified);
         const auto twin = std::find(r.commands.begin(), r.commands.end(), "set special.pushover_enabled yes");
         if (changed == 38) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "api/commands/commands.h"
 #include "api/history/equivalent_commands.h"
 #include "api/session/session.h"
 #include "core/base/json.h"
@@ -101,8 +102,9 @@ TEST(EquivalentProjectCommands, SameAsFromTheMaps) {
         const core::Project before = example_with_levels(20);
         core::Project after = before;
         e.change(after);
-        const EquivalentCommands from_maps = equivalent_commands(project_map(before), project_map(after));
-        const EquivalentCommands from_projects = equivalent_commands(before, after);
+        const EquivalentCommands from_maps =
+            equivalent_commands(project_map(before), project_map(after), dispatch_command);
+        const EquivalentCommands from_projects = equivalent_commands(before, after, dispatch_command);
         EXPECT_EQ(shown(from_projects), shown(from_maps)) << e.what;
         EXPECT_EQ(from_projects.verified, e.verified) << e.what << ": " << shown(from_projects);
     }
@@ -120,7 +122,7 @@ TEST(EquivalentProjectCommands, EditOfSomeLevelsTakesNoWholeMap) {
             e.change(after);
             if (!e.verified || after.options.units != before.options.units) continue;
             const std::uint64_t maps = whole_project_maps();
-            const EquivalentCommands r = equivalent_commands(before, after);
+            const EquivalentCommands r = equivalent_commands(before, after, dispatch_command);
             EXPECT_TRUE(r.verified) << e.what << ": " << shown(r);
             EXPECT_EQ(whole_project_maps(), maps) << e.what << ", " << levels << " levels";
         }
@@ -140,7 +142,7 @@ TEST(EquivalentProjectCommands, OnlyAnEditOfLevelValuesPlacesTheLevels) {
             const bool same_count = after.load_test.points.size() == before.load_test.points.size();
             const bool values_changed = same_count && !(before.load_test.points == after.load_test.points);
             const std::uint64_t placed = placed_level_maps();
-            EXPECT_TRUE(equivalent_commands(before, after).verified) << e.what;
+            EXPECT_TRUE(equivalent_commands(before, after, dispatch_command).verified) << e.what;
             EXPECT_EQ(placed_level_maps() - placed, values_changed ? 2u * static_cast<std::uint64_t>(levels) : 0u)
                 << e.what << ", " << levels << " levels";
         }
@@ -190,12 +192,13 @@ TEST(EquivalentProjectCommands, AnEditOfEveryLevelTriesEachCommandOnce) {
             core::Project after = before;
             c.change(after);
             const std::uint64_t tried = tried_commands();
-            const EquivalentCommands r = equivalent_commands(before, after);
+            const EquivalentCommands r = equivalent_commands(before, after, dispatch_command);
             EXPECT_TRUE(r.verified) << c.what << ": " << shown(r);
             EXPECT_EQ(tried_commands() - tried, c.tried(static_cast<std::uint64_t>(levels)))
                 << c.what << ", " << levels << " levels";
             if (levels <= 8) {
-                EXPECT_EQ(shown(r), shown(equivalent_commands(project_map(before), project_map(after)))) << c.what;
+                EXPECT_EQ(shown(r), shown(equivalent_commands(project_map(before), project_map(after), dispatch_command)))
+                    << c.what;
             }
         }
     }
@@ -212,7 +215,7 @@ TEST(EquivalentProjectCommands, LevelsAreJudgedOnceForTheEditsThatFollow) {
         core::Project next = step;
         next.load_test.points.edit(static_cast<std::size_t>(10 * k)).x += 0.5;
         const std::uint64_t before = whole_project_maps();
-        EXPECT_TRUE(equivalent_commands(step, next).verified);
+        EXPECT_TRUE(equivalent_commands(step, next, dispatch_command).verified);
         maps.push_back(whole_project_maps() - before);
         step = std::move(next);
     }
@@ -234,7 +237,7 @@ TEST(EquivalentProjectCommands, OneFaultyLevelAnywhereKeepsTheLevelsUnjudged) {
         ASSERT_FALSE(step.load_test.points.checked());
         core::Project next = step;
         next.load_test.points.edit(300).x += 0.5;
-        const EquivalentCommands r = equivalent_commands(step, next);
+        const EquivalentCommands r = equivalent_commands(step, next, dispatch_command);
         EXPECT_EQ(step.load_test.points.checked(), faulty < 0);
         EXPECT_FALSE(r.commands.empty());
     }

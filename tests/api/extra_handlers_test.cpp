@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/session/handlers.h"
+#include "api/commands/handler_families.h"
 #include "api/session/session.h"
 #include "api/text/command_error.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/commands/commands.h"
 #include "api/history/command_history.h"
 #include "api/history/equivalent_commands.h"
 #include "api/mcp/mcp_equivalent.h"
@@ -167,7 +168,8 @@ TEST_F(HistorySpelling, WindowEditsReplayToTheTypedText) {
         core::Project changed = opened.project();
         changed.soils.at(0).name = text;
         changed.soils.push_back(changed.soils.at(0));
-        const EquivalentCommands edit = equivalent_commands(before, Value(core::project::to_dict(changed)));
+        const EquivalentCommands edit =
+            equivalent_commands(before, Value(core::project::to_dict(changed)), dispatch_command);
         EXPECT_TRUE(edit.verified);
         const std::size_t first = last_entry() + 1;
         for (const std::string& command : edit.commands) command_history::record(command, "gui");

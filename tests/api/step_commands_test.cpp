@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/commands/commands.h"
 #include "api/history/equivalent_commands.h"
 #include "api/session/session.h"
 #include "core/project/project_file.h"
@@ -56,9 +57,9 @@ TEST(AsOneStep, AStepIsOneCommandWhereOneCanSayIt) {
         before = core::project::from_dict(core::Value(core::project::to_dict(before)));
         core::Project after = before;
         c.edit(after);
-        const EquivalentCommands edit = equivalent_commands(before, after);
+        const EquivalentCommands edit = equivalent_commands(before, after, dispatch_command);
         ASSERT_TRUE(edit.verified);
-        const EquivalentCommands step = as_one_step(before, after, edit, c.max_bytes);
+        const EquivalentCommands step = as_one_step(before, after, edit, c.max_bytes, dispatch_command);
         if (!c.one) {
             EXPECT_EQ(step, edit);
             continue;

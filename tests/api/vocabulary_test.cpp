@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/session/commands.h"
+#include "api/commands/commands.h"
 #include "api/text/command_error.h"
 
 namespace kelvara::api {

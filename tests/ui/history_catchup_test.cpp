@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "api/commands/commands.h"
 #include "api/history/command_history.h"
 #include "api/history/equivalent_commands.h"
 #include "core/base/json.h"
@@ -183,7 +184,7 @@ TEST(HistoryCatchUp, ACallThatChangedTheProjectAnswersOnceTheHistoryHoldsItWitho
         ASSERT_NE(recorder, nullptr);
         recorder->set_commands_of([&gate](const core::Project& a, const core::Project& b) {
             gate.wait();
-            return api::equivalent_commands(a, b);
+            return api::equivalent_commands(a, b, api::dispatch_command);
         });
         w.type_cells();
         const std::uint64_t waits = w.cw->history_waits();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include "api/commands/commands.h"
 #include "api/history/command_history.h"
 #include "api/session/session.h"
 #include "core/base/json.h"
@@ -269,7 +270,7 @@ TEST_F(HistoryRecorderTest, AnUndoOrAnActionWaitsForNoEditStillBeingWorkedOut) {
         Gate gate;
         recorder()->set_commands_of([&gate](const core::Project& a, const core::Project& b) {
             gate.wait();
-            return api::equivalent_commands(a, b);
+            return api::equivalent_commands(a, b, api::dispatch_command);
         });
         const std::uint64_t waits = recorder()->waits();
         const core::Project opened = doc.project();
@@ -301,7 +302,7 @@ TEST_F(HistoryRecorderTest, AnUndoOrAnActionWaitsForNoEditStillBeingWorkedOut) {
         recorder()->finish();
         EXPECT_EQ(entries(), c.expected);
         recorder()->set_commands_of([](const core::Project& a, const core::Project& b) {
-            return api::equivalent_commands(a, b);
+            return api::equivalent_commands(a, b, api::dispatch_command);
         });
         {
             const ProjectDocument::Guard restoring(doc, ProjectDocument::Guard::restoring);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "api/commands/commands.h"
 #include "api/history/command_history.h"
 #include "api/history/equivalent_commands.h"
 #include "core/base/json.h"
@@ -171,7 +172,7 @@ TEST_F(HistoryRecordingTest, ATypedCommandWaitsForNoEditStillBeingWorkedOut) {
     ui::test::Gate gate;
     recorder->set_commands_of([&gate](const core::Project& a, const core::Project& b) {
         gate.wait();
-        return api::equivalent_commands(a, b);
+        return api::equivalent_commands(a, b, api::dispatch_command);
     });
     const std::uint64_t waits = recorder->waits();
     win->document().project_for_change().pile_head_above_ground = 1.5;

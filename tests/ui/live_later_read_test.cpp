@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "api/commands/commands.h"
 #include "api/history/command_history.h"
 #include "api/history/equivalent_commands.h"
 #include "api/mcp/mcp_tools.h"
@@ -375,7 +376,7 @@ TEST_F(LaterReadTest, AChangingCallIsAnsweredOnceTheHistoryHoldsTheEditBeforeItW
     later::GateBound bound(gate);
     recorder->set_commands_of([&gate](const core::Project& a, const core::Project& b) {
         gate.pass();
-        return api::equivalent_commands(a, b);
+        return api::equivalent_commands(a, b, api::dispatch_command);
     });
     win.document().edit([](core::Project& p) { p.pile_head_above_ground = 1.5; });
     win.document().history().hand_off();  // its commands on the worker, held at the gate

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session/handlers.h"
+#include "api/commands/handler_families.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "api/text/text_table.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "api/session/handlers.h"
+#include "api/commands/handler_families.h"
 #include "api/session/session.h"
 #include "api/session/session_items.h"
 #include "api/text/command_error.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "api/session/handlers.h"
+#include "api/commands/handler_families.h"
 #include "api/session/session.h"
 #include "api/text/command_error.h"
 #include "api/text/text_table.h"

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "api/files/file_paths.h"
-#include "api/session/commands.h"
-#include "api/session/handlers.h"
+#include "api/commands/commands.h"
+#include "api/commands/handler_families.h"
 #include "api/session/run_notes.h"
 #include "api/session/session.h"
 #include "api/text/command_error.h"

@@ -13,7 +13,7 @@
 
 #include "api/files/combinations_file.h"
 #include "api/files/file_paths.h"
-#include "api/session/handlers.h"
+#include "api/commands/handler_families.h"
 #include "api/session/session.h"
 #include "api/text/command_error.h"
 #include "api/text/text_table.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/session/handlers.h"
+#include "api/commands/handler_families.h"
 #include "api/session/session.h"
 #include "api/session/session_items.h"
 #include "api/text/command_error.h"

@@ -84,34 +84,37 @@ std::atomic<std::uint64_t> g_trial_commands{0};
 
 // A session for trying commands: it keeps no undo steps, which no command
 // tried reads and which cost each command a comparison of the whole
-// project; every command otherwise runs as in any session.
+// project; every command otherwise runs as in any session, through the
+// runner the caller handed down.
 class TrialSession : public Session {
 public:
-    using Session::Session;
+    TrialSession(core::Project start, CommandRunner run) : Session(std::move(start)), run_(run) {}
     void before_change() override {}
-};
+    // Runs one tried command, counted.
+    bool tried(const std::string& line) {
+        ++g_trial_commands;
+        return run_(*this, line).ok;
+    }
 
-// Runs one tried command, counted.
-bool tried(TrialSession& s, const std::string& line) {
-    ++g_trial_commands;
-    return s.command(line).ok;
-}
+private:
+    CommandRunner run_;
+};
 
 // A scratch session: the start project copied, the unit switch applied.
 // It has no history source, so it records nothing.
 class Trial {
 public:
-    Trial(const core::Project& start, const Commands& pre, const Value& target)
-        : start_(start), pre_(pre), target_(target) {}
+    Trial(const core::Project& start, const Commands& pre, const Value& target, CommandRunner run)
+        : start_(start), pre_(pre), target_(target), run_(run) {}
 
     // Whether the pre-commands and then `commands` (comments skipped) all
     // succeed and leave exactly the target.
     bool passes(const Commands& commands) const {
-        TrialSession s{core::Project(start_)};
+        TrialSession s{core::Project(start_), run_};
         for (const Commands* list : {&pre_, &commands})
             for (const std::string& line : *list) {
                 if (line.starts_with("#")) continue;
-                if (!tried(s, line)) return false;
+                if (!s.tried(line)) return false;
             }
         return same_saved(Value(core::project::to_dict(s.project())), target_, Alike::by_value);
     }
@@ -119,8 +122,8 @@ public:
     // The snapshot the commands are compared against: the start after the
     // pre-commands.
     Map base() const {
-        TrialSession s{core::Project(start_)};
-        for (const std::string& line : pre_) tried(s, line);
+        TrialSession s{core::Project(start_), run_};
+        for (const std::string& line : pre_) s.tried(line);
         return core::project::to_dict(s.project());
     }
 
@@ -128,6 +131,7 @@ private:
     const core::Project& start_;
     const Commands& pre_;
     const Value& target_;
+    CommandRunner run_;
 };
 
 // The outcome of each list of commands tried, kept: the try without add
@@ -290,7 +294,7 @@ bool level_set_needed(const Commands& commands, std::size_t i) {
 // commands reproduces it: the caller then judges the edit on the whole
 // projects' maps.
 std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_project,
-                                                      const core::Project& new_project) {
+                                                      const core::Project& new_project, CommandRunner run) {
     const auto& old_levels = old_project.load_test.points;
     const auto& new_levels = new_project.load_test.points;
     std::optional<std::string> level_command;
@@ -320,13 +324,13 @@ std::optional<EquivalentCommands> level_wise_commands(const core::Project& old_p
     // levels' places, and the level's own command comes last.
     const Map goal = placed_levels(target_rest.as_map(), level_command ? old_levels : new_levels, changed);
 
-    Trials trials([&start, &target_rest, &new_levels, &level_command](const Commands& commands) {
-        TrialSession s{core::Project(start)};
+    Trials trials([&start, &target_rest, &new_levels, &level_command, run](const Commands& commands) {
+        TrialSession s{core::Project(start), run};
         for (const std::string& line : commands) {
             if (line.starts_with("#")) continue;
-            if (!tried(s, line)) return false;
+            if (!s.tried(line)) return false;
         }
-        if (level_command && !tried(s, *level_command)) return false;
+        if (level_command && !s.tried(*level_command)) return false;
         return same_saved(Value(core::project::to_dict(core::project::without_levels(s.project()))), target_rest, Alike::by_value) &&
                same_levels(s.project().load_test.points, new_levels);
     });
@@ -457,7 +461,7 @@ void diff_commands(const Value& a, const Value& b, const std::string& path, Comm
         out.push_back("# set " + path + " (value cannot be written as a command)");
 }
 
-EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& new_snapshot) {
+EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& new_snapshot, CommandRunner run) {
     ++g_whole_maps;
     // Rebuilt so that the target has exactly the shape loading produces.
     const Value target(core::project::to_dict(core::project::from_dict(new_snapshot)));
@@ -467,7 +471,7 @@ EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& n
     const std::string& units = target["options"]["units"].as_text();
     if (start.options.units != units) pre.push_back("units " + units);
 
-    const Trial trial(start, pre, target);
+    const Trial trial(start, pre, target, run);
     const Map base = trial.base();
     const Map& goal = target.as_map();
 
@@ -493,9 +497,11 @@ EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& n
     return EquivalentCommands{std::move(pre), verified};
 }
 
-EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project) {
-    if (std::optional<EquivalentCommands> edit = level_wise_commands(old_project, new_project)) return *edit;
-    return equivalent_commands(Value(core::project::to_dict(old_project)), Value(core::project::to_dict(new_project)));
+EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project,
+                                       CommandRunner run) {
+    if (std::optional<EquivalentCommands> edit = level_wise_commands(old_project, new_project, run)) return *edit;
+    return equivalent_commands(Value(core::project::to_dict(old_project)), Value(core::project::to_dict(new_project)),
+                               run);
 }
 
 std::uint64_t whole_project_maps() { return g_whole_maps.load(); }

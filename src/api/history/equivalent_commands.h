@@ -3,6 +3,11 @@
 // front end. The commands are proved by replaying them on a scratch session
 // started from the old snapshot; nothing here touches an open session or
 // the history file. Every call does all its work on the caller's thread.
+//
+// The replay runs the commands through the dispatcher, which stands in the
+// command layer above the history: the caller hands it down as a
+// CommandRunner (api::dispatch_command of api/commands/commands.h), so
+// that the history calls nothing above it.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "api/text/reply.h"
 #include "core/base/value.h"
 #include "core/project/records.h"
 
 namespace kelvara::api {
+
+class Session;
+
+// Runs one text command on a scratch session, as the dispatcher does.
+using CommandRunner = Reply (*)(Session& scratch, std::string_view command);
 
 // The commands (text commands, and "#" comment lines for values that
 // cannot be written) and whether replaying them reproduced the new
@@ -29,7 +40,8 @@ struct EquivalentCommands {
 // The commands that turn the project stored as `old_snapshot` into the one
 // stored as `new_snapshot` (both as the project's to_dict map). Errors of
 // the project model or of a scratch session propagate.
-EquivalentCommands equivalent_commands(const core::Value& old_snapshot, const core::Value& new_snapshot);
+EquivalentCommands equivalent_commands(const core::Value& old_snapshot, const core::Value& new_snapshot,
+                                       CommandRunner run);
 
 // The same for two projects, as the window's undo steps hold them. An edit
 // that keeps the unit system and the number of load-test levels, or adds or
@@ -38,7 +50,8 @@ EquivalentCommands equivalent_commands(const core::Value& old_snapshot, const co
 // levels, once judged valid, are judged again only where written). Any
 // other edit, or one that no fine list of commands reproduces, is worked
 // out on the whole maps as above.
-EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project);
+EquivalentCommands equivalent_commands(const core::Project& old_project, const core::Project& new_project,
+                                       CommandRunner run);
 
 // The commands of one undo step (from `old_project` to `new_project`) as
 // one command, so that a replay takes one undo step for them as the window
@@ -49,7 +62,7 @@ EquivalentCommands equivalent_commands(const core::Project& old_project, const c
 // are not verified, hold a command no set can stand for (a unit switch, a
 // comment), or would exceed `max_bytes` as one.
 EquivalentCommands as_one_step(const core::Project& old_project, const core::Project& new_project,
-                               EquivalentCommands edit, std::size_t max_bytes);
+                               EquivalentCommands edit, std::size_t max_bytes, CommandRunner run);
 
 // How many times, in this process, finding equivalent commands took or
 // judged the map of a whole project (the cost that grows with a large

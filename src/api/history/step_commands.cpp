@@ -68,7 +68,8 @@ const Value* at_path(const Value& map, std::string_view path) {
 
 class Step {
 public:
-    Step(const core::Project& from, const core::Project& to) : from_(from), to_(to), to_rest_(rest_of(to)) {}
+    Step(const core::Project& from, const core::Project& to, CommandRunner run)
+        : from_(from), to_(to), to_rest_(rest_of(to)), run_(run) {}
 
     // The pair that sets a collection to its list in the target; none when
     // the list has no token or cannot fit in `max_bytes`.
@@ -128,7 +129,7 @@ public:
     // Whether the command, run on the step's start, ends at its target.
     bool reproduces(const std::string& command) const {
         Session s{core::Project(from_)};
-        if (!s.command(command).ok) return false;
+        if (!run_(s, command).ok) return false;
         return same_saved(rest_of(s.project()), to_rest_, Alike::by_value) && same_level_lists(s.project(), to_);
     }
 
@@ -136,12 +137,13 @@ private:
     const core::Project& from_;
     const core::Project& to_;
     const Value to_rest_;
+    CommandRunner run_;
 };
 
 }  // namespace
 
 EquivalentCommands as_one_step(const core::Project& old_project, const core::Project& new_project,
-                               EquivalentCommands edit, std::size_t max_bytes) {
+                               EquivalentCommands edit, std::size_t max_bytes, CommandRunner run) {
     if (edit.commands.size() < 2 || !edit.verified) return edit;
     std::string joined(SET);
     auto append = [&joined](std::string_view pairs) {
@@ -162,7 +164,7 @@ EquivalentCommands as_one_step(const core::Project& old_project, const core::Pro
         const CollectionInfo* c = find_collection(second_word(command));
         if ((verb != "add" && verb != "insert" && verb != "delete") || c == nullptr) return edit;
         sets_only = false;
-        if (!step) step.emplace(old_project, new_project);
+        if (!step) step.emplace(old_project, new_project, run);
         if (!listed.insert(c->key).second) continue;
         const std::optional<std::string> pair = step->list_pair(*c, max_bytes);
         if (!pair) return edit;

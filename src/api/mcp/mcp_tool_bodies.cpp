@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "api/session/commands.h"
+#include "api/commands/commands.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "api/session/session_items.h"

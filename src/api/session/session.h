@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/session/handlers.h"
+#include "api/session/handler_entry.h"
 #include "api/session/session_types.h"
 #include "api/text/reply.h"
 #include "core/base/undo_history.h"
@@ -231,6 +231,11 @@ public:
     virtual std::int64_t redo();
 
     // --- The command language. ------------------------------------------------
+    //
+    // Defined by the command layer above the session (api/commands/
+    // command_dispatch.cpp), which holds the handlers they run: only the
+    // layers above call them (tools/check_module_order.py --objects holds
+    // the session and the history to it).
 
     // Runs one text command; never throws for a user error. Records it in
     // the shared command history when a source word is set.
@@ -253,14 +258,14 @@ protected:
     // one (its load test) with the project until either is written; a step
     // repeats the newest when the two would be saved alike.
     using UndoSteps = core::project::ProjectUndoHistory;
-    UndoSteps& undo_history() { return history_; }
+    UndoSteps& undo_history() { return undo_steps_; }
 
 private:
     core::Project project_;
     std::optional<std::string> file_;
     bool modified_ = false;
     SessionResults results_;
-    UndoSteps history_;
+    UndoSteps undo_steps_;
     std::optional<std::string> history_source_;
     std::span<const HandlerEntry> extra_handlers_;
     ReportWriter report_writer_ = nullptr;

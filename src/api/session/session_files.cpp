@@ -70,6 +70,17 @@ core::Project build_project(const core::Value& data) {
 
 }  // namespace
 
+// The check every path a command reads or writes passes: the session's own
+// refusal of a NUL character, then the front end's check, when one is set.
+void Session::check_path(const std::string& absolute_path) const {
+    if (const std::size_t nul = absolute_path.find('\0'); nul != std::string::npos) {
+        std::string shown = absolute_path;
+        for (std::size_t at = nul; at != std::string::npos; at = shown.find('\0', at)) shown.replace(at, 1, "\\u0000");
+        throw CommandError("The path " + shown + " contains a NUL character, which a file name cannot hold.");
+    }
+    if (path_check_) path_check_(absolute_path);
+}
+
 core::Map Session::new_project(std::string_view units) {
     core::Project fresh = blank(units);
     undo_history().clear();

@@ -77,13 +77,13 @@ bool Session::modified() const { return modified_; }
 void Session::set_modified(bool modified) { modified_ = modified; }
 const SessionResults& Session::results() const { return results_; }
 SessionResults& Session::results() { return results_; }
-std::size_t Session::undo_count() const { return history_.undo_steps().size(); }
-std::size_t Session::redo_count() const { return history_.redo_steps().size(); }
+std::size_t Session::undo_count() const { return undo_steps_.undo_steps().size(); }
+std::size_t Session::redo_count() const { return undo_steps_.redo_steps().size(); }
 
 void Session::before_change() {
-    history_.record(project());
+    undo_steps_.record(project());
     // Even a change from the state of the newest step ends the redo steps.
-    history_.clear_redo();
+    undo_steps_.clear_redo();
 }
 
 void Session::after_change() {
@@ -95,21 +95,21 @@ void Session::after_change() {
 void Session::discard_results() { results() = SessionResults{}; }
 
 std::int64_t Session::undo() {
-    if (history_.undo_steps().empty()) throw CommandError("Nothing to undo.");
-    const core::Project snapshot = *history_.undo(project());
+    if (undo_steps_.undo_steps().empty()) throw CommandError("Nothing to undo.");
+    const core::Project snapshot = *undo_steps_.undo(project());
     replace_project(restored(snapshot));
     discard_results();
     set_modified(true);
-    return static_cast<std::int64_t>(history_.undo_steps().size());
+    return static_cast<std::int64_t>(undo_steps_.undo_steps().size());
 }
 
 std::int64_t Session::redo() {
-    if (history_.redo_steps().empty()) throw CommandError("Nothing to redo.");
-    const core::Project snapshot = *history_.redo(project());
+    if (undo_steps_.redo_steps().empty()) throw CommandError("Nothing to redo.");
+    const core::Project snapshot = *undo_steps_.redo(project());
     replace_project(restored(snapshot));
     discard_results();
     set_modified(true);
-    return static_cast<std::int64_t>(history_.redo_steps().size());
+    return static_cast<std::int64_t>(undo_steps_.redo_steps().size());
 }
 
 }  // namespace kelvara::api

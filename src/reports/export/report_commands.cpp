@@ -1,6 +1,6 @@
 #include "reports/export/report_commands.h"
 
-#include "api/session/commands.h"
+#include "api/commands/commands.h"
 #include "api/session/session.h"
 #include "reports/text/plain_text.h"
 

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "api/session/handlers.h"
+#include "api/commands/handler_families.h"
 
 namespace kelvara::reports {
 

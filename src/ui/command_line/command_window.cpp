@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 #include "api/history/command_history.h"
-#include "api/session/commands.h"
+#include "api/commands/commands.h"
 #include "api/session/session.h"
 #include "api/text/reply.h"
 #include "api/text/warning_lines.h"

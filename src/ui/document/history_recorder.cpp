@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 
+#include "api/commands/commands.h"
 #include "core/base/log.h"
 #include "core/project/same_saved.h"
 #include "ui/document/project_document.h"
@@ -38,7 +39,7 @@ void write_held(const std::vector<history::HeldRecord>& records) {
 
 HistoryRecorder::HistoryRecorder(ProjectDocument& doc, QObject* parent)
     : QObject(parent), doc_(doc), commands_of_([](const core::Project& a, const core::Project& b) {
-          return api::equivalent_commands(a, b);
+          return api::equivalent_commands(a, b, api::dispatch_command);
       }) {
     renew_base();
     connect(&doc_, &ProjectDocument::undo_step_taken, this, &HistoryRecorder::close_step);
@@ -59,7 +60,8 @@ api::EquivalentCommands HistoryRecorder::commands_for(const core::Project& base,
     try {
         // One undo step of the window is one record, which a replay takes
         // as one undo step too.
-        return api::as_one_step(base, target, commands_of_(base, target), history::MAX_COMMAND_BYTES);
+        return api::as_one_step(base, target, commands_of_(base, target), history::MAX_COMMAND_BYTES,
+                                api::dispatch_command);
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.document")
             ->error("The commands of an edit made in the window could not be worked out: {}", e.what());

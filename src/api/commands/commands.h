@@ -1,24 +1,18 @@
-// The handlers of the text commands. Every handler takes the session, the
-// positional words in the order typed and the named values (name and value
-// text, in the order typed), returns a Reply and reports a user error by
-// throwing CommandError; the dispatcher turns that into a failed reply.
+// The command layer's face: the dispatcher's lookups and what the handlers
+// of the text commands share (the handler's shape is the session's,
+// api/session/handler_entry.h). Session::command, dispatch and script,
+// members of the session, are defined here too (command_dispatch.cpp), and
+// only the layers above call them.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
+#include "api/session/handler_entry.h"
 #include "api/text/reply.h"
 
 namespace kelvara::api {
-
-class Session;
-
-using Words = std::vector<std::string>;
-using NamedValues = std::vector<std::pair<std::string, std::string>>;
-using Handler = Reply (*)(Session& session, const Words& positional, const NamedValues& named);
 
 // Whether a command line lists the items of a collection ("list <name>")
 // or reads a value ("get <path>"), their aliases too: a read whose reply
@@ -29,6 +23,10 @@ bool is_read_command(std::string_view text);
 // The handler of a command of the command table; nullptr for a command
 // whose handler this build does not have.
 Handler find_handler(std::string_view command);
+
+// One command run as Session::dispatch runs it: the runner the equivalent
+// commands of the history replay theirs with (api/history/equivalent_commands.h).
+Reply dispatch_command(Session& session, std::string_view text);
 
 // The value text of a name among the named values; nullptr when absent.
 const std::string* named_value(const NamedValues& named, std::string_view name);

@@ -12,7 +12,7 @@
 
 #include "api/files/path_confinement.h"
 #include "api/history/command_history.h"
-#include "api/session/handlers.h"
+#include "api/commands/handler_families.h"
 #include "api/session/session.h"
 #include "api/text/command_error.h"
 #include "api/text/words.h"
@@ -215,13 +215,13 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
     return Reply(true, joined(pieces, "\n"), ran_data(ran));
 }
 
-constexpr std::array<HandlerEntry, 2> commands_history_handlers{{
+constexpr std::array<HandlerEntry, 2> replay_entries{{
     {"history", history_command},
     {"replay", replay_command},
 }};
 
 }  // namespace
 
-std::span<const HandlerEntry> history_log_handlers() { return commands_history_handlers; }
+std::span<const HandlerEntry> replay_handlers() { return replay_entries; }
 
 }  // namespace kelvara::api

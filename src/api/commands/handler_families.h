@@ -1,19 +1,13 @@
-// The command handlers this build has. Each family of commands lives in its
-// own file and hands out its handlers by command word; command_table.cpp
-// joins the families.
+// The families of command handlers this build has. Each family lives in
+// its own file (commands_<family>.cpp) and hands out its handlers by
+// command word; command_table.cpp joins the families.
 #pragma once
 
 #include <span>
-#include <string_view>
 
-#include "api/session/commands.h"
+#include "api/commands/commands.h"
 
 namespace kelvara::api {
-
-struct HandlerEntry {
-    std::string_view command;
-    Handler handler;
-};
 
 // help, new, open, save, info, status, units
 std::span<const HandlerEntry> document_handlers();
@@ -31,8 +25,10 @@ std::span<const HandlerEntry> export_handlers();
 std::span<const HandlerEntry> tool_handlers();
 // rebar
 std::span<const HandlerEntry> rebar_handlers();
-// history, replay
-std::span<const HandlerEntry> history_log_handlers();
+// undo, redo: steps of the session's undo history
+std::span<const HandlerEntry> undo_handlers();
+// history, replay: the shared command history listed and run again
+std::span<const HandlerEntry> replay_handlers();
 // notes (inputtext is the report layer's: Session::set_extra_handlers)
 std::span<const HandlerEntry> text_handlers();
 

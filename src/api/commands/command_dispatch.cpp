@@ -6,8 +6,7 @@
 #include <set>
 
 #include "api/history/command_history.h"
-#include "api/session/commands.h"
-#include "api/session/handlers.h"
+#include "api/commands/commands.h"
 #include "api/session/session.h"
 #include "api/text/command_error.h"
 #include "api/text/tokenizer.h"
@@ -40,15 +39,6 @@ bool is_read_command(std::string_view text) {
     } catch (const core::ValueError&) {
         return false;
     }
-}
-
-void Session::check_path(const std::string& absolute_path) const {
-    if (const std::size_t nul = absolute_path.find('\0'); nul != std::string::npos) {
-        std::string shown = absolute_path;
-        for (std::size_t at = nul; at != std::string::npos; at = shown.find('\0', at)) shown.replace(at, 1, "\\u0000");
-        throw CommandError("The path " + shown + " contains a NUL character, which a file name cannot hold.");
-    }
-    if (path_check_) path_check_(absolute_path);
 }
 
 Reply Session::dispatch(std::string_view text) {
@@ -85,11 +75,11 @@ Reply Session::dispatch(std::string_view text) {
     }
 
     Handler handler = find_handler(info->name);
-    for (const HandlerEntry& e : extra_handlers_)
+    for (const HandlerEntry& e : extra_handlers())
         if (!handler && e.command == info->name) handler = e.handler;
     if (!handler) return Reply(false, "The command '" + std::string(info->name) + "' is not available in this build.");
     try {
-        const core::file_safety::GuardScope confined(path_check_);
+        const core::file_safety::GuardScope confined(path_check());
         return handler(*this, positional, named);
     } catch (const CommandError& e) {
         return Reply(false, e.message(), e.data());
@@ -98,6 +88,8 @@ Reply Session::dispatch(std::string_view text) {
         throw;
     }
 }
+
+Reply dispatch_command(Session& session, std::string_view text) { return session.dispatch(text); }
 
 Reply Session::command(std::string_view text) {
     Reply reply = dispatch(text);
