@@ -28,7 +28,13 @@ of UI_LEVELS, from the bottom up. A folder's sources may include only their
 own folder's headers and those of folders on lower levels: never a folder on
 their own level or above. Every folder must stand on a level.
 
-    check_module_order.py [--root DIR] [--order]
+The same order holds for calls: given a build folder (--objects), the
+objects built from each folder's sources use no function or data that only
+folders above them, or beside them on their level, define
+(tools/module_order_objects.py reads them), so that a call upward fails as
+an include upward does.
+
+    check_module_order.py [--root DIR] [--objects BUILD] [--order]
 
 Prints each fault and exits with 1 when there is one; --order also prints
 the layers of src from the bottom up with the layers each includes, the
@@ -40,6 +46,8 @@ import argparse
 import os
 import re
 import sys
+
+import module_order_objects
 
 MODULE_CALL = re.compile(r"kelvara_module\(\s*(\w+)([^)]*)\)", re.S)
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(?:core/(\w+)|(config))/', re.M)
@@ -300,7 +308,8 @@ def ui_order(root):
 #            replies; values/ the vocabulary and what typed values become,
 #            files/ the paths and files it reads, on the texts alone; the
 #            session/ on those; history/ the shared history and the
-#            equivalent commands, commands/ the handlers, on the session;
+#            equivalent commands, commands/ the dispatcher and the handlers,
+#            on the session and the history;
 #            pipe/ the window pipe's client, mcp/ the MCP server on the
 #            session and the pipe, never the other way; offscreen/ the
 #            off-screen application
@@ -529,12 +538,59 @@ def problems(root):
     ] + ui_problems(root) + layer_problems(root) + dialog_problems(root)
 
 
+def object_place(relative):
+    """The place in the order of a source below src: (layer, folder), the
+    folder being the module for src/core and src/config, the window folder
+    for src/ui and the layer's folder ("" for its own files) elsewhere."""
+    parts = relative.replace(os.sep, "/").split("/")
+    layer = parts[0]
+    if layer == "config":
+        return ("config", "config")
+    if layer == "ui":
+        return ("ui", ui_folder("/".join(parts[1:])) or "")
+    return (layer, parts[1] if len(parts) >= 3 else "")
+
+
+def object_problems(root, build):
+    """The calls of the built objects against the order, as lines of text."""
+    modules = read_modules(root)
+
+    def allowed(caller, definer):
+        (low_layer, low), (high_layer, high) = definer, caller
+        if {low_layer, high_layer} <= ENGINE_LAYERS:
+            return high not in modules or low not in modules or low in reachable(modules, high)
+        if low_layer != high_layer:
+            below, above = source_layer_level(low_layer), source_layer_level(high_layer)
+            return below is None or above is None or below < above
+        if high_layer == "ui":
+            below, above = ui_level(low), ui_level(high)
+        elif high_layer in LAYER_LEVELS:
+            below, above = layer_level(LAYER_LEVELS[high_layer], low), layer_level(LAYER_LEVELS[high_layer], high)
+        else:
+            return True
+        return below is None or above is None or below < above
+
+    def named(place):
+        layer, folder = place
+        return layer if layer == "config" or not folder else f"{layer}/{folder}"
+
+    calls, count = module_order_objects.upward_calls(build, os.path.join(root, "src"), object_place, allowed)
+    if count == 0:
+        return [f"no object of src under {build}: build first, or give the build folder"]
+    return [f"{os.path.relpath(path, build)}: {named(caller)} calls {symbol}, which only "
+            f"{', '.join(named(d) for d in where)} define{'s' if len(where) == 1 else ''}, not below it"
+            for caller, path, symbol, where in calls]
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--objects", metavar="BUILD", help="check the calls of the objects built in BUILD too")
     parser.add_argument("--order", action="store_true", help="print the modules from the bottom up")
     args = parser.parse_args(argv)
     faults = problems(args.root)
+    if args.objects:
+        faults += object_problems(os.path.abspath(args.root), os.path.abspath(args.objects))
     for fault in faults:
         print(fault)
     if args.order and not faults:

@@ -2,7 +2,10 @@
 the engine's modules and of the window layer's folders as committed, and the
 faults it must find in small trees of its own."""
 
+import json
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -336,6 +339,85 @@ class DialogTest(unittest.TestCase):
             with self.subTest(what), tempfile.TemporaryDirectory() as root:
                 make_files(root, files)
                 self.assertEqual(check_module_order.dialog_problems(root), expected)
+
+
+def make_build(root, sources, batches=()):
+    """Compiles sources (path below src -> text) into objects of a build
+    folder root/build with its compile_commands.json; each batch (a name and
+    the paths it holds) is compiled as one unity file, as a batched build
+    compiles a folder's sources."""
+    compiler = shutil.which("c++") or shutil.which("g++")
+    assert compiler, "a C++ compiler is needed to build the objects the check reads"
+    make_files(root, sources)
+    build = os.path.join(root, "build")
+    os.makedirs(build)
+    batched = {path for _, paths in batches for path in paths}
+    units = [(os.path.join(root, "src", path), path.replace("/", "_") + ".o")
+             for path in sources if path not in batched]
+    for name, paths in batches:
+        unity = os.path.join(build, f"unity_{name}_cxx.cxx")
+        with open(unity, "w", encoding="utf-8") as f:
+            f.writelines(f'#include "{os.path.join(root, "src", path)}"\n' for path in paths)
+        units.append((unity, name + ".o"))
+    entries = []
+    for source, obj in units:
+        command = [compiler, "-std=c++20", "-c", source, "-o", obj]
+        subprocess.run(command, cwd=build, check=True)
+        entries.append({"directory": build, "command": " ".join(command), "file": source})
+    with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
+        json.dump(entries, f)
+    return build
+
+
+class ObjectTest(unittest.TestCase):
+    """Calls against the order, read from objects built from small trees."""
+
+    CASES = [
+        # (what, sources, unity batches, expected pieces of the faults)
+        ("calls downwards, and an inline function each object holds itself",
+         {"api/session/s.cpp": 'inline int twice(int x) { return 2 * x; }\nint level(int x) { return twice(x); }\n',
+          "api/commands/c.cpp": 'inline int twice(int x) { return 2 * x; }\nint level(int);\n'
+                                'int run(int x) { return level(x) + twice(x); }\n',
+          "core/base/b.cpp": "int base_value() { return 1; }\n",
+          "ui/main_window/m.cpp": "int run(int);\nint base_value();\nint go() { return run(base_value()); }\n"},
+         (), []),
+        ("the session calling a member the command folder defines",
+         {"api/session/session.cpp": "struct Session { int command(int); };\n"
+                                     "int check(Session& s) { return s.command(1); }\n",
+          "api/commands/dispatch.cpp": "struct Session { int command(int); };\n"
+                                       "int Session::command(int x) { return x; }\n"},
+         (), ["api/session calls Session::command(int), which only api/commands defines"]),
+        ("a batch of the history calling the commands, the engine calling the window",
+         {"api/history/a.cpp": "int dispatch_line(int);\nint prove(int x) { return dispatch_line(x); }\n",
+          "api/history/b.cpp": "int keep(int x) { return x; }\n",
+          "api/commands/c.cpp": "int keep(int);\nint dispatch_line(int x) { return keep(x); }\n",
+          "core/base/b.cpp": "int frame();\nint base_value() { return frame(); }\n",
+          "ui/main_window/m.cpp": "int frame() { return 0; }\n"},
+         [("src_api_history_0", ["api/history/a.cpp", "api/history/b.cpp"])],
+         ["src_api_history_0.o: api/history calls dispatch_line(int), which only api/commands defines",
+          "core/base calls frame(), which only ui/main_window defines"]),
+        ("one panel calling another, beside it on its level",
+         {"ui/panels/loading/l.cpp": "int soil_rows();\nint load_rows() { return soil_rows(); }\n",
+          "ui/panels/soil_params/s.cpp": "int soil_rows() { return 3; }\n"},
+         (), ["ui/panels/loading calls soil_rows(), which only ui/panels/soil_params defines"]),
+    ]
+
+    def test_faults(self):
+        for what, sources, batches, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                build = make_build(root, sources, batches)
+                faults = check_module_order.object_problems(root, build)
+                self.assertEqual(len(faults), len(expected), faults)
+                for wanted in expected:
+                    self.assertEqual(sum(wanted in fault for fault in faults), 1, (wanted, faults))
+                argv = ["--root", root, "--objects", build]
+                self.assertEqual(check_module_order.main(argv), 1 if expected else 0)
+
+    def test_a_build_without_objects_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            build = make_build(root, {})
+            self.assertEqual(len(check_module_order.object_problems(root, build)), 1)
+            self.assertEqual(check_module_order.main(["--root", root, "--objects", build]), 1)
 
 
 if __name__ == "__main__":
