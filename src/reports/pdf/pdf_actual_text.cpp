@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "reports/pdf/pdf_xref.h"
+
 namespace kelvara::reports::pdf::detail {
 namespace {
 
@@ -16,8 +18,6 @@ constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 constexpr double PLACE_SLACK = 0.02;
 // No page of a report decompresses to more than this.
 constexpr std::size_t CONTENT_LIMIT = std::size_t{1} << 30;
-
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 
 std::optional<double> real_of(std::string_view token) {
     double value = 0.0;
@@ -32,9 +32,9 @@ public:
     Tokens(std::string_view text, std::size_t at, std::size_t end) : text_(text.substr(0, end)), at_(at) {}
     // The next token, empty at the end.
     std::string_view next() {
-        while (at_ < text_.size() && is_space(text_[at_])) ++at_;
+        while (at_ < text_.size() && is_pdf_space(text_[at_])) ++at_;
         from_ = at_;
-        while (at_ < text_.size() && !is_space(text_[at_])) ++at_;
+        while (at_ < text_.size() && !is_pdf_space(text_[at_])) ++at_;
         return text_.substr(from_, at_ - from_);
     }
     std::size_t from() const { return from_; }  // where the last token begins
@@ -152,62 +152,8 @@ std::size_t next_text_object(std::string_view content, std::size_t at) {
         at = content.find("BT", at);
         if (at == std::string_view::npos) return NONE;
         const bool starts = at == 0 || content[at - 1] == '\n';
-        if (starts && at + 2 < content.size() && is_space(content[at + 2])) return at;
+        if (starts && at + 2 < content.size() && is_pdf_space(content[at + 2])) return at;
     }
-}
-
-// The text of object `number` from after "N 0 obj" to its "stream" or
-// "endobj", and where that begins in `rest`.
-struct Object {
-    std::size_t at = 0;
-    std::string_view text;
-};
-
-std::optional<Object> object_at(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
-                                std::size_t number) {
-    if (number >= offsets.size() || offsets[number] == NONE || offsets[number] < rest_at) return std::nullopt;
-    const std::size_t at = offsets[number] - rest_at;
-    const std::string head = std::to_string(number) + " 0 obj";
-    if (at >= rest.size() || rest.compare(at, head.size(), head) != 0) return std::nullopt;
-    const std::size_t from = at + head.size();
-    const std::size_t stop = std::min(rest.find("stream", from), rest.find("endobj", from));
-    if (stop == std::string_view::npos) return std::nullopt;
-    return Object{from, rest.substr(from, stop - from)};
-}
-
-// Where a dictionary's key is followed by its value, or npos.
-std::size_t value_of(std::string_view dict, std::string_view key) {
-    for (std::size_t at = dict.find(key); at != std::string_view::npos; at = dict.find(key, at + 1)) {
-        const std::size_t after = at + key.size();
-        if (after < dict.size() && (is_space(dict[after]) || dict[after] == '/' || dict[after] == '[')) {
-            std::size_t v = after;
-            while (v < dict.size() && is_space(dict[v])) ++v;
-            return v;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// An unsigned integer at `at`, and where it ends.
-std::optional<std::pair<std::size_t, std::size_t>> integer_at(std::string_view text, std::size_t at) {
-    std::size_t end = at;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    if (end == at || end - at > 15) return std::nullopt;
-    return std::pair{static_cast<std::size_t>(std::stoull(std::string(text.substr(at, end - at)))), end};
-}
-
-// "N 0 R" at `at`: N, and where it ends.
-std::optional<std::pair<std::size_t, std::size_t>> reference_at(std::string_view text, std::size_t at) {
-    const auto n = integer_at(text, at);
-    if (!n || n->second >= text.size() || !is_space(text[n->second])) return std::nullopt;
-    std::size_t g = n->second;
-    while (g < text.size() && is_space(text[g])) ++g;
-    const auto generation = integer_at(text, g);
-    if (!generation || generation->first != 0) return std::nullopt;
-    std::size_t r = generation->second;
-    while (r < text.size() && is_space(text[r])) ++r;
-    if (r >= text.size() || text[r] != 'R') return std::nullopt;
-    return std::pair{n->first, r + 1};
 }
 
 std::optional<std::size_t> reference(std::string_view dict, std::string_view key) {
@@ -223,7 +169,7 @@ std::optional<std::size_t> reference(std::string_view dict, std::string_view key
 std::vector<std::size_t> page_objects(std::string_view rest, std::size_t rest_at,
                                       const std::vector<std::size_t>& offsets) {
     for (std::size_t n = 1; n < offsets.size(); ++n) {
-        const std::optional<Object> object = object_at(rest, rest_at, offsets, n);
+        const std::optional<PdfObject> object = object_at(rest, rest_at, offsets, n);
         if (!object || value_of(object->text, "/Parent") != std::string_view::npos) continue;
         const std::size_t type = value_of(object->text, "/Type");
         if (type == std::string_view::npos || object->text.compare(type, 6, "/Pages") != 0) continue;
@@ -231,7 +177,7 @@ std::vector<std::size_t> page_objects(std::string_view rest, std::size_t rest_at
         if (at == std::string_view::npos || object->text[at] != '[') return {};
         std::vector<std::size_t> kids;
         for (++at;;) {
-            while (at < object->text.size() && is_space(object->text[at])) ++at;
+            while (at < object->text.size() && is_pdf_space(object->text[at])) ++at;
             if (at < object->text.size() && object->text[at] == ']') return kids;
             const auto kid = reference_at(object->text, at);
             if (!kid) return {};
@@ -245,62 +191,28 @@ std::vector<std::size_t> page_objects(std::string_view rest, std::size_t rest_at
 // A page's content stream marked: its new data and its length's edit.
 void mark_page(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
                std::size_t page_object, const std::vector<const TypedRun*>& runs, SpanEdits& out) {
-    const std::optional<Object> page = object_at(rest, rest_at, offsets, page_object);
+    const std::optional<PdfObject> page = object_at(rest, rest_at, offsets, page_object);
     if (!page) return;
     const std::optional<std::size_t> contents = reference(page->text, "/Contents");
     if (!contents) return;
-    const std::optional<Object> stream = object_at(rest, rest_at, offsets, *contents);
+    const std::optional<PdfStream> stream = stream_of(rest, rest_at, offsets, *contents).stream;
     if (!stream) return;
-    std::size_t data_at = stream->at + stream->text.size();
-    if (rest.compare(data_at, 6, "stream") != 0) return;
-    data_at += 6;
-    if (rest.compare(data_at, 2, "\r\n") == 0) data_at += 2;
-    else if (rest.compare(data_at, 1, "\n") == 0) data_at += 1;
-    else return;
-    const std::string_view dict = stream->text;
+    const std::string_view dict = stream->dict;
     const std::size_t filter = value_of(dict, "/Filter");
     const bool compressed = filter != std::string_view::npos;
     if (value_of(dict, "/DecodeParms") != std::string_view::npos ||
         (compressed && (dict.compare(filter, 12, "/FlateDecode") != 0 ||
-                        (filter + 12 < dict.size() && !is_space(dict[filter + 12]) && dict[filter + 12] != '>'))))
+                        (filter + 12 < dict.size() && !is_pdf_space(dict[filter + 12]) && dict[filter + 12] != '>'))))
         return;
-    // The length, in the dictionary or in an object of its own: the place
-    // of its digits in `rest`.
-    const std::size_t length_value = value_of(dict, "/Length");
-    if (length_value == std::string_view::npos) return;
-    std::size_t digits_at = 0, digits = 0, length = 0;
-    if (const auto ref = reference_at(dict, length_value)) {
-        const std::optional<Object> held = object_at(rest, rest_at, offsets, ref->first);
-        if (!held) return;
-        std::size_t at = 0;
-        while (at < held->text.size() && is_space(held->text[at])) ++at;
-        const auto n = integer_at(held->text, at);
-        if (!n) return;
-        for (std::size_t k = n->second; k < held->text.size(); ++k)
-            if (!is_space(held->text[k])) return;
-        digits_at = held->at + at;
-        digits = n->second - at;
-        length = n->first;
-    } else if (const auto n = integer_at(dict, length_value)) {
-        digits_at = stream->at + length_value;
-        digits = n->second - length_value;
-        length = n->first;
-    } else {
-        return;
-    }
-    if (data_at + length > rest.size()) return;
-    const std::string_view after = rest.substr(data_at + length, 11);
-    if (!after.starts_with("endstream") && !after.starts_with("\nendstream") && !after.starts_with("\r\nendstream"))
-        return;
-    const std::string_view data = rest.substr(data_at, length);
+    const std::string_view data = rest.substr(stream->data - rest_at, stream->length);
     std::optional<std::string> content = compressed ? inflated(data) : std::optional<std::string>(std::string(data));
     if (!content) return;
     const std::size_t marked = mark_runs(*content, runs);
     if (marked == 0) return;
     const std::optional<std::string> written = compressed ? deflated(*content) : std::move(content);
     if (!written) return;
-    out.edits.push_back({rest_at + data_at, length, *written});
-    out.edits.push_back({rest_at + digits_at, digits, std::to_string(written->size())});
+    out.edits.push_back({stream->data, stream->length, *written});
+    out.edits.push_back({stream->length_at, stream->digits, std::to_string(written->size())});
     out.marked += marked;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/base/log.h"
 #include "core/base/os_error.h"
+#include "reports/pdf/pdf_byte_edits.h"
 #include "reports/pdf/pdf_text_map.h"
 #include "reports/pdf/pdf_xref.h"
 
@@ -186,25 +187,25 @@ void PdfFileSink::add_typed_run(TypedRun run) {
 void PdfFileSink::settle_rest() {
     // The table the trailer's "startxref" names, every in-use offset in it
     // moved past the grown maps and the marked pages, the pointer moved
-    // too, and the edits made.
+    // too, and the edits made. The engine writes one section: a file of
+    // more, whose /Prev offsets would move as well, is written as it came.
     unmarked_ = runs_.size();
     const auto settled = [&]() -> std::optional<std::string> {
-        const std::optional<XrefPointer> pointer = find_startxref(rest_);
-        if (!pointer || pointer->table < rest_at_) return std::nullopt;
+        const XrefReading xref = read_xref(rest_, rest_at_);
+        if (!xref.table || xref.table->sections.size() != 1) return std::nullopt;
+        const XrefPointer& pointer = xref.table->pointer;
         if (!runs_.empty()) {
-            if (const auto offsets = xref_offsets(rest_, pointer->table - rest_at_)) {
-                SpanEdits spans = span_edits(rest_, rest_at_, *offsets, runs_);
-                unmarked_ -= spans.marked;
-                edits_.insert(edits_.end(), std::make_move_iterator(spans.edits.begin()),
-                              std::make_move_iterator(spans.edits.end()));
-                std::stable_sort(edits_.begin(), edits_.end(),
-                                 [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
-            }
+            SpanEdits spans = span_edits(rest_, rest_at_, xref.table->offsets, runs_);
+            unmarked_ -= spans.marked;
+            edits_.insert(edits_.end(), std::make_move_iterator(spans.edits.begin()),
+                          std::make_move_iterator(spans.edits.end()));
+            std::stable_sort(edits_.begin(), edits_.end(),
+                             [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
         }
         std::string moved = rest_;
         const auto move = [&](std::size_t offset) { return moved_offset(offset, edits_); };
-        if (!move_xref_offsets(moved, pointer->table - rest_at_, pointer->key, move)) return std::nullopt;
-        edits_.push_back({rest_at_ + pointer->from, pointer->to - pointer->from, std::to_string(move(pointer->table))});
+        if (!move_xref_offsets(moved, rest_at_, *xref.table, move)) return std::nullopt;
+        edits_.push_back({pointer.from, pointer.to - pointer.from, std::to_string(move(pointer.table))});
         return with_edits(moved, rest_at_, edits_);
     }();
     if (settled) {

@@ -9,8 +9,9 @@
 // with stand-ins for characters above U+FFFF, say) moves everything after
 // it: from the first such map on, the rest of the file is held, and at the
 // end its stream lengths and the offsets of its cross-reference table are
-// moved to match; a file whose table is not found is written as it came,
-// its grown maps counted unmended. A map it cannot mend, or a font whose map
+// moved to match, the table read by pdf_xref.h; a file whose table is not
+// read, or that has more than the one section the engine writes, is
+// written as it came, its grown maps counted unmended. A map it cannot mend, or a font whose map
 // it never saw whole (written compressed, or in a form it does not know),
 // is counted and logged as a warning, so that a Qt that writes its maps
 // otherwise cannot bring back tabs for spaces unnoticed.
@@ -33,8 +34,8 @@
 
 #include "reports/pdf/pdf_actual_text.h"
 #include "reports/pdf/pdf_font_files.h"
+#include "reports/pdf/pdf_byte_edits.h"
 #include "reports/pdf/pdf_text_map.h"
-#include "reports/pdf/pdf_xref.h"
 
 namespace kelvara::reports::pdf::detail {
 

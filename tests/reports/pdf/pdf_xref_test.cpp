@@ -1,8 +1,8 @@
-// The steps that settle a PDF's end after bytes before it changed length:
-// where old offsets land, the trailer's pointer to the cross-reference
-// table, the table's offsets moved in their ten digits and read by object,
-// and the edits made;
-// a file not in the engine's form is refused, never half rewritten.
+// The reader of a PDF's structure: the trailer's pointer to its table,
+// each section back through /Prev and each object's offset by its number,
+// the newest section's where an update lists it again; the objects and
+// their streams by the table; and damage told by its place and what it
+// is, never read past.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,20 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "pdf_file_fixture.h"
 #include "reports/pdf/pdf_xref.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {
 
-TEST(PdfXref, AnOffsetMovesByTheEditsBeforeIt) {
-    // Two bytes longer at 10, four shorter at 20.
-    const std::vector<ByteEdit> edits{{10, 3, "abcde"}, {20, 5, "x"}};
-    const struct {
-        std::size_t offset, moved;
-    } cases[] = {{0, 0}, {10, 10}, {11, 13}, {20, 22}, {21, 19}, {1000, 998}};
-    for (const auto& c : cases) EXPECT_EQ(moved_offset(c.offset, edits), c.moved) << c.offset;
-    EXPECT_EQ(moved_offset(7, {}), 7u);
-}
+using pdf::testing::entry_of;
+using pdf::testing::pdf_of;
+using pdf::testing::with_update;
+
+constexpr std::size_t NONE = std::string::npos;
 
 TEST(PdfXref, TheTrailersPointerIsTheNumberAfterTheLastStartxref) {
     const std::string two = "startxref\n5\n%%EOF\nstartxref\r\n 1234\n%%EOF\n";
@@ -32,54 +29,122 @@ TEST(PdfXref, TheTrailersPointerIsTheNumberAfterTheLastStartxref) {
     EXPECT_EQ(found->key, two.rfind("startxref"));
     EXPECT_EQ(two.substr(found->from, found->to - found->from), "1234");
     EXPECT_EQ(found->table, 1234u);
-    for (const std::string refused : {"no pointer here", "startxref\n%%EOF", "startxref\nabc", "startxref\n1234567890123456"})
+    for (const std::string refused :
+         {"no pointer here", "startxref\n%%EOF", "startxref\nabc", "startxref\n1234567890123456"})
         EXPECT_FALSE(find_startxref(refused)) << refused;
 }
 
-// A table of two sections: object 0 free, objects 1 and 2 in use, then
-// object 7 in use.
-const std::string TABLE = "xref\n0 3\n0000000000 65535 f \n0000000009 00000 n \n0000000100 00000 n \n"
-                          "7 1\r\n0000000250 00000 n \ntrailer\n<< /Size 8 >>\n";
-
-TEST(PdfXref, EveryInUseOffsetOfEachSectionMovesInItsTenDigits) {
-    std::string text = "junk" + TABLE;
-    ASSERT_TRUE(move_xref_offsets(text, 4, text.find("trailer"), [](std::size_t o) { return o + 5; }));
-    EXPECT_EQ(text, "junkxref\n0 3\n0000000000 65535 f \n0000000014 00000 n \n0000000105 00000 n \n"
-                    "7 1\r\n0000000255 00000 n \ntrailer\n<< /Size 8 >>\n");
-}
-
-TEST(PdfXref, ATableNotInTheEnginesFormIsRefused) {
-    const auto refused = [](std::string text, std::size_t (*move)(std::size_t)) {
-        return !move_xref_offsets(text, 0, text.find("trailer") == std::string::npos ? text.size() : text.find("trailer"),
-                                  move);
-    };
-    const auto same = [](std::size_t o) { return o; };
-    EXPECT_TRUE(refused("xrof\n0 1\n0000000000 65535 f \ntrailer", same));
-    EXPECT_TRUE(refused("xref\n0 x\n0000000000 65535 f \ntrailer", same));                 // a count that is no number
-    EXPECT_TRUE(refused("xref\n0 2\n0000000009 00000 n \ntrailer", same));                 // fewer entries than counted
-    EXPECT_TRUE(refused("xref\n0 1\n000000009 00000 n  \ntrailer", same));                 // an entry out of shape
-    EXPECT_TRUE(refused("xref\n0 1\n0000000009 00000 q \ntrailer", same));                 // neither in use nor free
-    EXPECT_TRUE(refused(TABLE, [](std::size_t o) { return o + 10000000000; }));           // eleven digits
-    EXPECT_FALSE(refused(TABLE, same));
-}
-
 TEST(PdfXref, EachObjectsOffsetIsReadByItsNumber) {
-    const std::string text = "junk" + TABLE;
-    const std::optional<std::vector<std::size_t>> offsets = xref_offsets(text, 4);
-    ASSERT_TRUE(offsets);
-    const std::size_t none = std::string::npos;
-    EXPECT_EQ(*offsets, (std::vector<std::size_t>{none, 9, 100, none, none, none, none, 250}));
-    for (const std::string refused : {"xrof\n0 1\n0000000000 65535 f \ntrailer", "xref\n0 2\n0000000009 00000 n \ntrailer",
-                                      "xref\n0 1\n000000009x 00000 n \ntrailer", "xref\n0 1\n0000000009 00000 n \n"})
-        EXPECT_FALSE(xref_offsets(refused, 0)) << refused;
+    // Two parts, the file from byte 1000 on: object 0 free, objects 1 and
+    // 2 in use, then object 7 in use.
+    const std::string text = "junkxref\n0 3\n0000000000 65535 f \n0000000009 00000 n \n0000000100 00000 n \n"
+                             "7 1\r\n0000000250 00000 n \ntrailer\n<< /Size 8 >>\nstartxref\n1004\n%%EOF\n";
+    const XrefReading xref = read_xref(text, 1000);
+    ASSERT_TRUE(xref.table) << xref.damage->what;
+    EXPECT_EQ(xref.table->offsets, (std::vector<std::size_t>{NONE, 9, 100, NONE, NONE, NONE, NONE, 250}));
+    ASSERT_EQ(xref.table->sections.size(), 1u);
+    EXPECT_EQ(xref.table->sections[0].at, 1004u);
+    EXPECT_EQ(xref.table->sections[0].trailer, 1000 + text.find("trailer"));
+    EXPECT_EQ(xref.table->pointer.from, 1000 + text.rfind("1004"));
+    // The table lies before the bytes read.
+    EXPECT_FALSE(read_xref(text.substr(10), 1010).table);
 }
 
-TEST(PdfXref, EditsAreMadeAtTheirOffsetsFromTheTextsFirstByte) {
-    // The text is the file from byte 100 on.
-    const std::string text = "0123456789";
-    EXPECT_EQ(with_edits(text, 100, {}), text);
-    EXPECT_EQ(with_edits(text, 100, {{100, 1, "A"}, {104, 2, ""}, {109, 1, "xyz"}}), "A123678xyz");
-    EXPECT_EQ(with_edits(text, 100, {{103, 0, "+"}}), "012+3456789");
+// A catalogue, a stream of its length, a stream whose length is object 4.
+const std::string FILE_ = pdf_of({"<< /Type /Catalog >>", "<< /Length 5 >>\nstream\nhello\nendstream",
+                                  "<< /Length 4 0 R >>\nstream\nworld!\nendstream", "6"});
+const std::size_t TABLE = FILE_.find("xref\n");
+
+TEST(PdfXref, AStreamsLengthIsInItsDictionaryOrInAnObjectOfItsOwn) {
+    const XrefReading xref = read_xref(FILE_);
+    ASSERT_TRUE(xref.table) << xref.damage->what;
+    const std::optional<PdfStream> direct = stream_of(FILE_, 0, xref.table->offsets, 2).stream;
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->data, FILE_.find("hello"));
+    EXPECT_EQ(FILE_.substr(direct->length_at, direct->digits), "5");
+    const std::optional<PdfStream> held = stream_of(FILE_, 0, xref.table->offsets, 3).stream;
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->length, 6u);
+    EXPECT_EQ(held->length_at, xref.table->offsets[4] + 8);
+    const StreamReading none = stream_of(FILE_, 0, xref.table->offsets, 1);
+    EXPECT_FALSE(none.stream || none.damage);
+}
+
+TEST(PdfXref, AnUpdateIsASecondSectionWhoseObjectsAreTheNewest) {
+    // Object 2 written again, object 5 added.
+    const std::string updated = with_update(FILE_, 5, {"<< /Producer (update) >>"});
+    const std::string twice = with_update(updated, 2, {"<< /Length 3 >>\nstream\nnew\nendstream"});
+    const XrefReading xref = read_xref(twice);
+    ASSERT_TRUE(xref.table) << xref.damage->what;
+    const std::vector<XrefSection>& sections = xref.table->sections;
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0].at, twice.rfind("\nxref\n") + 1);
+    EXPECT_EQ(sections[0].prev, updated.rfind("\nxref\n") + 1);
+    EXPECT_EQ(sections[1].prev, TABLE);
+    EXPECT_FALSE(sections[2].prev);
+    EXPECT_EQ(xref.table->offsets.size(), 6u);
+    EXPECT_EQ(xref.table->offsets[2], twice.rfind("2 0 obj"));
+    EXPECT_EQ(xref.table->offsets[3], FILE_.find("3 0 obj"));
+    EXPECT_EQ(xref.table->offsets[5], updated.find("5 0 obj"));
+    EXPECT_TRUE(file_damage(twice).empty());
+}
+
+// `text` with its first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+TEST(PdfXref, DamageIsToldByItsPlaceAndWhatItIs) {
+    const std::string updated = with_update(FILE_, 5, {"<< >>"});
+    const std::size_t update_table = updated.rfind("\nxref\n") + 1;
+    const std::string prev = "/Prev " + std::to_string(TABLE);
+    const std::size_t offset_2 = FILE_.find("2 0 obj");
+    const std::string entry_2 = entry_of(offset_2);
+    const std::string stream = "5 0 obj\n<< /Type /XRef /Size 6 /W [1 2 1] /Length 0 >>\nstream\n\nendstream\nendobj\n";
+    const std::string with_stream = FILE_ + stream + "startxref\n" + std::to_string(FILE_.size()) + "\n%%EOF\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::size_t at;
+        std::string what;
+    } cases[] = {
+        {"cut in half", FILE_.substr(0, FILE_.size() / 2), FILE_.size() / 2, "cut short"},
+        {"its %%EOF cut off", FILE_.substr(0, FILE_.rfind("%%EOF")), FILE_.rfind("%%EOF"), "no %%EOF"},
+        {"an update cut short", FILE_ + "5 0 obj\n<< >>\nendobj\n", FILE_.size(), "bytes after the last %%EOF"},
+        {"startxref three bytes off",
+         replaced(FILE_, "startxref\n" + std::to_string(TABLE), "startxref\n" + std::to_string(TABLE + 3)), TABLE + 3,
+         "no cross-reference table at offset"},
+        {"startxref past the end", replaced(FILE_, "startxref\n" + std::to_string(TABLE), "startxref\n99999"), 99999,
+         "outside the file"},
+        {"an offset one past its object", replaced(FILE_, entry_2, entry_of(offset_2 + 1)), offset_2 + 1,
+         "object 2 is not at offset"},
+        {"an offset one short of its object", replaced(FILE_, entry_2, entry_of(offset_2 - 1)), offset_2 - 1,
+         "object 2 is not at offset"},
+        {"a stream's /Length one too long", replaced(FILE_, "/Length 5", "/Length 6"), FILE_.find("hello"),
+         "object 2's stream does not end at its /Length of 6"},
+        {"a stream's /Length one too short", replaced(FILE_, "/Length 5", "/Length 4"), FILE_.find("hello"),
+         "object 2's stream does not end at its /Length of 4"},
+        {"a /Length object one too long", replaced(FILE_, "4 0 obj\n6", "4 0 obj\n7"), FILE_.find("world!"),
+         "object 3's stream does not end at its /Length of 7"},
+        {"an entry neither in use nor free", replaced(FILE_, entry_2, entry_2.substr(0, 17) + "x \n"),
+         FILE_.find(entry_2), "the entry of object 2 is out of shape"},
+        {"a line that begins no part", replaced(FILE_, "xref\n0 5\n", "xref\n0 x\n"), TABLE + 5, "neither"},
+        {"a table cut short before its trailer", replaced(FILE_, "0 5\n", "0 9\n"), FILE_.find("trailer"),
+         "out of shape"},
+        {"a trailer whose dictionary never ends", replaced(FILE_, "/Root 1 0 R >>", "/Root 1 0 R   "),
+         FILE_.find("trailer"), "a trailer without its whole dictionary"},
+        {"a /Prev back to its own section", replaced(updated, prev, "/Prev " + std::to_string(update_table)),
+         update_table, "a /Prev that leads back"},
+        {"a /Prev past the end", replaced(updated, prev, "/Prev 99999"), 99999, "outside the file"},
+        {"a cross-reference stream", with_stream, FILE_.size(), "a cross-reference stream at offset"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<PdfDamage> damage = file_damage(c.file);
+        ASSERT_EQ(damage.size(), 1u) << c.name;
+        EXPECT_EQ(damage[0].at, c.at) << c.name;
+        EXPECT_NE(damage[0].what.find(c.what), std::string::npos) << c.name << ": " << damage[0].what;
+    }
+    for (const std::string& sound : {FILE_, updated}) EXPECT_TRUE(file_damage(sound).empty()) << sound;
 }
 
 }  // namespace
