@@ -1,6 +1,6 @@
 // Reading a written PDF back with poppler's tools: a command's output, the
 // text of a page as lines, the page count; and whether the file's own
-// offsets and stream lengths hold.
+// offsets and stream lengths hold, by the program's own reader.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "reports/pdf/pdf_xref.h"
 
 namespace kelvara::reports::pdf {
 
@@ -70,45 +72,15 @@ inline bool have_poppler() {
     return true;
 }
 
-// Whether every object the table names begins where it says, the trailer
-// names the table, and each stream is as long as its dictionary says.
+// Whether the file's structure reads whole: its trailer names its table,
+// every object in use begins where the table says and each stream is as
+// long as its dictionary says; else what is wrong, and where.
 inline ::testing::AssertionResult pdf_is_whole(const std::string& pdf) {
-    std::smatch m;
-    if (!std::regex_search(pdf, m, std::regex("startxref\\s+(\\d+)\\s+%%EOF\\s*$")))
-        return ::testing::AssertionFailure() << "no startxref";
-    const std::size_t table = std::stoull(m[1]);
-    if (pdf.compare(table, 5, "xref\n") != 0) return ::testing::AssertionFailure() << "startxref misses the table";
-    const std::regex entry("(\\d{10}) 00000 n \n");
-    std::vector<std::size_t> offsets(1, 0);
-    int object = 1;
-    for (std::sregex_iterator it(pdf.begin() + static_cast<std::ptrdiff_t>(table), pdf.end(), entry), end; it != end;
-         ++it, ++object) {
-        const std::string head = std::to_string(object) + " 0 obj\n";
-        offsets.push_back(std::stoull((*it)[1]));
-        if (pdf.compare(offsets.back(), head.size(), head) != 0)
-            return ::testing::AssertionFailure() << "object " << object << " is not where the table says";
-    }
-    const std::regex stream("/Length (\\d+) >>\nstream\n");
-    for (std::sregex_iterator it(pdf.begin(), pdf.end(), stream), end; it != end; ++it) {
-        const std::size_t data = static_cast<std::size_t>(it->position() + it->length());
-        if (pdf.compare(data + std::stoull((*it)[1]), 10, "\nendstream") != 0)
-            return ::testing::AssertionFailure() << "a stream's length is not its own";
-    }
-    // A length in an object of its own, as the engine writes a page's.
-    const std::regex held("/Length (\\d+) 0 R\n(/Filter /FlateDecode\n)?>>\nstream\n");
-    const std::regex number("\\d+ 0 obj\n(\\d+)\nendobj");
-    for (std::sregex_iterator it(pdf.begin(), pdf.end(), held), end; it != end; ++it) {
-        const std::size_t data = static_cast<std::size_t>(it->position() + it->length());
-        const std::size_t of = std::stoull((*it)[1]);
-        std::smatch length;
-        if (of >= offsets.size() || !std::regex_search(pdf.cbegin() + static_cast<std::ptrdiff_t>(offsets[of]),
-                                                       pdf.cend(), length, number,
-                                                       std::regex_constants::match_continuous))
-            return ::testing::AssertionFailure() << "a stream's length object is missing";
-        if (pdf.compare(data + std::stoull(length[1]), 10, "\nendstream") != 0)
-            return ::testing::AssertionFailure() << "a stream's length object is not its length";
-    }
-    return ::testing::AssertionSuccess();
+    const std::vector<detail::PdfDamage> damage = detail::file_damage(pdf);
+    if (damage.empty()) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    for (const detail::PdfDamage& d : damage) failure << "at " << d.at << ": " << d.what << "\n";
+    return failure;
 }
 
 }  // namespace kelvara::reports::pdf

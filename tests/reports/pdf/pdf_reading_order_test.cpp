@@ -13,6 +13,8 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "pdf_readback.h"
 #include "reports/pdf/pdf_actual_text.h"
 #include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_xref.h"
 #include "sink_fixture.h"
 #include "support/temp_dir.h"
 
@@ -38,14 +41,24 @@ void expect_sound(const std::string& path) {
     }
 }
 
-// Every page content stream of a file, decompressed.
+// Every page content stream of a file, decompressed, in the order of the
+// file: the compressed streams its table names that show text.
 std::string page_contents(const std::string& pdf) {
+    const detail::XrefReading xref = detail::read_xref(pdf);
+    if (!xref.table) {
+        ADD_FAILURE() << "at " << xref.damage->at << ": " << xref.damage->what;
+        return {};
+    }
+    const std::vector<std::size_t>& offsets = xref.table->offsets;
+    std::vector<std::size_t> numbers;
+    for (std::size_t n = 0; n < offsets.size(); ++n)
+        if (offsets[n] != std::string::npos) numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end(), [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
     std::string out;
-    const std::string key = "/Filter /FlateDecode\n>>\nstream\n";
-    for (std::size_t at = pdf.find(key); at != std::string::npos; at = pdf.find(key, at + 1)) {
-        const std::size_t data = at + key.size();
-        const std::size_t end = pdf.find("\nendstream", data);
-        if (const auto content = detail::inflated(std::string_view(pdf).substr(data, end - data)))
+    for (const std::size_t n : numbers) {
+        const std::optional<detail::PdfStream> stream = detail::stream_of(pdf, 0, offsets, n).stream;
+        if (!stream || stream->dict.find("/FlateDecode") == std::string_view::npos) continue;
+        if (const auto content = detail::inflated(std::string_view(pdf).substr(stream->data, stream->length)))
             if (content->find("BT\n") != std::string::npos) out += *content;
     }
     return out;

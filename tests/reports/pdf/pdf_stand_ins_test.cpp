@@ -19,6 +19,7 @@
 
 #include "cmap_fixture.h"
 #include "layout_fixture.h"
+#include "pdf_file_fixture.h"
 #include "pdf_readback.h"
 #include "reports/pdf/pdf_box_font.h"
 #include "reports/pdf/pdf_file_sink.h"
@@ -31,6 +32,7 @@ namespace kelvara::reports::pdf {
 namespace {
 
 using testing::cmap_of;
+using testing::pdf_of;
 using testing::Sunk;
 using testing::through_sink;
 
@@ -116,25 +118,6 @@ std::string stream_object(const std::string& cmap) {
     return "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream";
 }
 
-// A file of the objects, in the engine's shape, then the cross-reference
-// table and its trailer.
-std::string pdf_of(const std::vector<std::string>& objects) {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t table = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t o : offsets) {
-        const std::string digits = std::to_string(o);
-        pdf += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
-    }
-    return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(table) + "\n%%EOF\n";
-}
-
 // A catalogue, a map's stream, a font naming it, another object after them.
 std::string pdf_around(const std::string& cmap) {
     return pdf_of({"<< /Type /Catalog >>", stream_object(cmap), "<< /Type /Font /Subtype /Type0 /ToUnicode 2 0 R >>",
@@ -154,11 +137,17 @@ TEST(StandInMending, AGrownMapMovesTheOffsetsAfterIt) {
         EXPECT_NE(out.bytes.find("[<D83EDDEA> <D840DC00>]"), std::string::npos) << out.bytes;
         EXPECT_TRUE(pdf_is_whole(out.bytes)) << "pieces of " << piece << "\n" << out.bytes;
     }
-    // A file whose table is not found keeps its map as it came, counted.
+    // A file whose table is not found keeps its map as it came, counted;
+    // so does one updated after it was written, whose older section would
+    // have to move as well.
     const std::string no_table = original.substr(0, original.find("xref\n"));
-    const Sunk out = through_sink(no_table, no_table.size(), path, STAND_INS);
-    EXPECT_EQ(out.unmended, 1u);
-    EXPECT_EQ(out.bytes, no_table);
+    const std::string updated = testing::with_update(original, 4, {"<< /Producer (update) >>"});
+    ASSERT_TRUE(pdf_is_whole(updated));
+    for (const std::string& kept : {no_table, updated}) {
+        const Sunk out = through_sink(kept, kept.size(), path, STAND_INS);
+        EXPECT_EQ(out.unmended, 1u);
+        EXPECT_EQ(out.bytes, kept);
+    }
 }
 
 TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
