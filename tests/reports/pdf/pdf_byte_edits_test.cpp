@@ -25,11 +25,11 @@ TEST(PdfByteEdits, AnOffsetMovesByTheEditsBeforeIt) {
 
 // A table of two parts: object 0 free, objects 1 and 2 in use, then
 // object 7 in use; the file from byte 1000 on.
-const std::string TABLE = "xref\n0 3\n0000000000 65535 f \n0000000009 00000 n \n0000000100 00000 n \n"
+const std::string EDITED_TABLE = "xref\n0 3\n0000000000 65535 f \n0000000009 00000 n \n0000000100 00000 n \n"
                           "7 1\r\n0000000250 00000 n \ntrailer\n<< /Size 8 >>\nstartxref\n1004\n%%EOF\n";
 
 TEST(PdfByteEdits, EveryInUseOffsetOfEachPartMovesInItsTenDigits) {
-    std::string text = "junk" + TABLE;
+    std::string text = "junk" + EDITED_TABLE;
     const XrefReading xref = read_xref(text, 1000);
     ASSERT_TRUE(xref.table) << xref.damage->what;
     ASSERT_TRUE(move_xref_offsets(text, 1000, *xref.table, [](std::size_t o) { return o + 5; }));
@@ -38,7 +38,7 @@ TEST(PdfByteEdits, EveryInUseOffsetOfEachPartMovesInItsTenDigits) {
 }
 
 TEST(PdfByteEdits, AnOffsetThatOutgrowsItsDigitsOrATableNotHeldIsRefused) {
-    std::string text = "junk" + TABLE;
+    std::string text = "junk" + EDITED_TABLE;
     const XrefReading xref = read_xref(text, 1000);
     ASSERT_TRUE(xref.table) << xref.damage->what;
     EXPECT_FALSE(move_xref_offsets(text, 1000, *xref.table, [](std::size_t o) { return o + 10000000000; }));
