@@ -33,7 +33,7 @@
 #include "ui/canvas/drawing_snapshot.h"
 #include "drawing/canvas/result_panels.h"
 #include "drawing/canvas/schematic.h"
-#include "ui/dialogs/input_data/plot_view.h"
+#include "ui/canvas/plot_view.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ void BM_view_pan_step(benchmark::State& st) {
 // fitted as a fresh chart is; the view has no redraw of its own here.
 struct ShownPanels {
     QGraphicsScene scene;
-    kelvara::ui::dialogs::input_data::PlotView view{&scene};
+    kelvara::ui::canvas::PlotView view{&scene};
     ShownPanels() {
         const RunProject& run = large_run();
         view.resize(1400, 800);

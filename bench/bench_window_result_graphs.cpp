@@ -26,7 +26,7 @@
 #include "support/load_test_levels.h"
 #include "support/offscreen_app.h"
 #include "support/results_panel_host.h"
-#include "ui/dialogs/input_data/plot_view.h"
+#include "ui/canvas/plot_view.h"
 #include "ui/panels/results/results_panel.h"
 
 namespace {
@@ -76,7 +76,7 @@ BENCHMARK(BM_result_graphs_redraw_x2)->Arg(1000)->Arg(8500)->Unit(benchmark::kMi
 
 void BM_result_graphs_paint(benchmark::State& st) {
     Chart chart(static_cast<int>(st.range(0)));
-    ui::dialogs::input_data::PlotView* view = chart.panel.plot_view();
+    ui::canvas::PlotView* view = chart.panel.plot_view();
     const QSize size = view->viewport()->size();
     QImage frame(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : st) {

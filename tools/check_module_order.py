@@ -179,7 +179,8 @@ def bottom_up(modules):
 #   runs          the background worker, the window's run and its gates
 #   canvas/plots  the views that show drawings of the drawing kit (the
 #                 canvas view, its zoom preview and settle render, the
-#                 section preview); the p-y preview's chart
+#                 section preview, the result chart's pan-and-zoom view);
+#                 the p-y preview's chart
 #   previews      the panels' preview widgets and illustrations
 #   dialogs/*     self-contained dialogs: a const project and a record in,
 #                 an edited record out

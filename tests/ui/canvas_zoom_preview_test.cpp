@@ -35,10 +35,10 @@
 #include "core/runs/runs.h"
 #include "ui/canvas/canvas_view.h"
 #include "ui/canvas/drawing_snapshot.h"
+#include "ui/canvas/plot_view.h"
 #include "drawing/canvas/result_panels.h"
 #include "drawing/canvas/schematic.h"
 #include "drawing/common/palette.h"
-#include "ui/dialogs/input_data/plot_view.h"
 
 namespace kelvara::ui::canvas {
 using drawing::canvas::DrawInput;
@@ -47,7 +47,6 @@ using drawing::canvas::draw_result_panels;
 using drawing::canvas::draw_schematic;
 namespace {
 
-using dialogs::input_data::PlotView;
 
 void canvas_zoom_preview_settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

@@ -16,15 +16,17 @@
 #include "core/runs/runs.h"
 #include "drawing/canvas/result_panels.h"
 #include "drawing/common/palette.h"
+#include "ui/canvas/plot_view.h"
 #include "ui/common/stylesheet.h"
 #include "ui/dialogs/input_data/curve_table_dialog.h"
 #include "ui/dialogs/input_data/input_profile_dialog.h"
-#include "ui/dialogs/input_data/plot_view.h"
 #include "ui/dialogs/input_data/project_info_dialog.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"
 
 namespace kelvara::ui::dialogs::input_data {
 namespace {
+
+using canvas::PlotView;
 
 core::Project example(const char* name) {
     return core::batch::load_project(QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") +

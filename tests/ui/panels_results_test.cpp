@@ -25,7 +25,7 @@
 #include "core/batch/batch.h"
 #include "tools_test_support.h"
 #include "ui/canvas/canvas_view.h"
-#include "ui/dialogs/input_data/plot_view.h"
+#include "ui/canvas/plot_view.h"
 #include "ui/dialogs/results_browser/results_browser.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/analysis/analysis_panel.h"
@@ -236,7 +236,7 @@ TEST_F(ResultsStep, AfterAWheelBurstTheCanvasAndTheChartRenderTheirPictureOffThe
     turns();
     EXPECT_FALSE(model.zoom_previewing());
 
-    dialogs::input_data::PlotView& chart = *panel().plot_view();
+    canvas::PlotView& chart = *panel().plot_view();
     ASSERT_TRUE(chart.isVisible());
     burst_and_rest(chart);
     EXPECT_TRUE(chart.zoom_previewing());
@@ -258,7 +258,7 @@ TEST_F(ResultsStep, TheChartIsReachedByTabShowsItsFocusAndZoomsPansAndFitsByKeys
     popup->activateWindow();
     QApplication::setActiveWindow(popup);
     ui::test::settle();
-    dialogs::input_data::PlotView& chart = *panel().plot_view();
+    canvas::PlotView& chart = *panel().plot_view();
     ASSERT_TRUE(chart.isVisible());
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(&chart)->text(QAccessible::Name).isEmpty());
 

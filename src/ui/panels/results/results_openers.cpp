@@ -11,9 +11,9 @@
 #include <QTimer>
 
 #include "core/project/same_saved.h"
+#include "ui/canvas/plot_view.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/window_keeper.h"
-#include "ui/dialogs/input_data/plot_view.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"
 #include "ui/dialogs/load_case_summary/load_case_summary.h"
 #include "ui/dialogs/results_browser/results_browser.h"
@@ -62,7 +62,7 @@ void ResultsPanel::toggle_enlarged() {
 }
 
 void ResultsPanel::refit_later() {
-    QTimer::singleShot(0, view_, [view = QPointer<dialogs::input_data::PlotView>(view_), this] {
+    QTimer::singleShot(0, view_, [view = QPointer<canvas::PlotView>(view_), this] {
         if (!view) return;
         view->set_fit_once(true);
         view->set_user_adjusted(false);

@@ -14,10 +14,10 @@
 #include <QVariant>
 
 #include "ui/canvas/drawing_snapshot.h"
+#include "ui/canvas/plot_view.h"
 #include "drawing/canvas/result_kinds.h"
 #include "drawing/canvas/result_panels.h"
 #include "ui/common/icons.h"
-#include "ui/dialogs/input_data/plot_view.h"
 #include "ui/document/project_document.h"
 #include "ui/form_kit/field_form.h"
 #include "ui/panels/base/panel_host.h"
@@ -163,7 +163,7 @@ QWidget* ResultsPanel::build() {
     caprow->addWidget(enlarge_button_);
 
     scene_ = new QGraphicsScene(panel_);
-    view_ = new dialogs::input_data::PlotView(scene_, [this] { redraw_plot(); }, panel_);
+    view_ = new canvas::PlotView(scene_, [this] { redraw_plot(); }, panel_);
     view_->setAccessibleName(caption_->text());
     view_->setMinimumSize(560, 220);
     view_->set_preferred_size(QSize(880, 410));

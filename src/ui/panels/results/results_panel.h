@@ -24,7 +24,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-namespace kelvara::ui::dialogs::input_data {
+namespace kelvara::ui::canvas {
 class PlotView;
 }
 
@@ -90,7 +90,7 @@ public:
     const std::vector<QPushButton*>& plot_buttons() const { return plot_buttons_; }
     QLabel* plot_caption_label() const { return caption_; }
     QGraphicsScene* plot_scene() const { return scene_; }
-    dialogs::input_data::PlotView* plot_view() const { return view_; }
+    canvas::PlotView* plot_view() const { return view_; }
     QGroupBox* summary_box() const { return summary_box_; }
     QGroupBox* plot_box() const { return plot_box_; }
 
@@ -115,7 +115,7 @@ private:
     QLabel* caption_ = nullptr;
     QPushButton* enlarge_button_ = nullptr;
     QGraphicsScene* scene_ = nullptr;
-    dialogs::input_data::PlotView* view_ = nullptr;
+    canvas::PlotView* view_ = nullptr;
     // The pop-up's geometry before the chart was enlarged; none while not.
     std::optional<QRect> small_geometry_;
 };

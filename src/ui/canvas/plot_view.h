@@ -28,7 +28,7 @@
 
 #include "ui/canvas/zoom_preview.h"
 
-namespace kelvara::ui::dialogs::input_data {
+namespace kelvara::ui::canvas {
 
 class PlotView : public QGraphicsView {
     Q_OBJECT
@@ -61,7 +61,7 @@ public:
     bool zoom_previewing() const { return preview_.bursting(); }
     // The owner's build of the chart shown, run off the window's thread to
     // render the crisp picture when the wheel rests (zoom_preview.h).
-    void set_scene_source(canvas::ZoomPreview::SceneSource source) { preview_.set_scene_source(std::move(source)); }
+    void set_scene_source(ZoomPreview::SceneSource source) { preview_.set_scene_source(std::move(source)); }
     bool zoom_rendering() const { return preview_.rendering(); }
     bool wait_zoom_render(int ms) const { return preview_.wait_render(ms); }
 
@@ -96,7 +96,7 @@ private:
     bool panning_ = false;
     bool user_adjusted_ = false;
     QPointF pan0_;
-    canvas::ZoomPreview preview_{*this};
+    ZoomPreview preview_{*this};
 };
 
 // The factor a wheel step with this vertical angle delta scales a view of
@@ -105,4 +105,4 @@ private:
 // no vertical turn or a step that the bounds stop.
 double wheel_zoom_factor(int vertical_delta, double current_scale);
 
-}  // namespace kelvara::ui::dialogs::input_data
+}  // namespace kelvara::ui::canvas

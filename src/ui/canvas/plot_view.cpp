@@ -1,4 +1,4 @@
-#include "ui/dialogs/input_data/plot_view.h"
+#include "ui/canvas/plot_view.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-namespace kelvara::ui::dialogs::input_data {
+namespace kelvara::ui::canvas {
 
 double wheel_zoom_factor(int vertical_delta, double current_scale) {
     if (vertical_delta == 0 || !(current_scale > 0.0)) return 1.0;
@@ -193,4 +193,4 @@ void PlotView::scrollContentsBy(int dx, int dy) {
     preview_.scrolled(dx, dy);
 }
 
-}  // namespace kelvara::ui::dialogs::input_data
+}  // namespace kelvara::ui::canvas

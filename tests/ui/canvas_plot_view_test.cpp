@@ -12,16 +12,16 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "ui/dialogs/input_data/plot_view.h"
+#include "ui/canvas/plot_view.h"
 
-namespace kelvara::ui::dialogs::input_data {
+namespace kelvara::ui::canvas {
 namespace {
 
-void settle() {
+void plot_view_settle() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
 }
 
-void wheel(PlotView& v, QPoint delta) {
+void plot_view_wheel(PlotView& v, QPoint delta) {
     const QPointF at(v.viewport()->width() / 2.0, v.viewport()->height() / 2.0);
     QWheelEvent ev(at, v.viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
@@ -78,7 +78,7 @@ TEST(PlotView, AChartDrawnBeforeShowingIsFittedToTheFinalViewport) {
     f.view->resize(900, 500);
     f.view->show();
     EXPECT_EQ(f.redraws, 0);  // deferred to the event loop
-    settle();
+    plot_view_settle();
     ASSERT_GE(f.redraws, 1);
     EXPECT_TRUE(f.fit_flags.back());
     EXPECT_EQ(f.viewports.back(), f.view->viewport()->size());
@@ -91,32 +91,32 @@ TEST(PlotView, TheUsersZoomSurvivesResizesAndAShowRefitsOnce) {
     Fixture f;
     f.view->resize(900, 500);
     f.view->show();
-    settle();
+    plot_view_settle();
     const double fitted = f.scale();
-    wheel(*f.view, {0, 120});
+    plot_view_wheel(*f.view, {0, 120});
     EXPECT_TRUE(f.view->user_adjusted());
     EXPECT_DOUBLE_EQ(f.scale(), fitted * 1.18);
     const int after_wheel = f.redraws;
     EXPECT_FALSE(f.fit_flags.back());  // redrawn at the new scale, not refitted
     f.view->resize(1000, 600);
-    settle();
+    plot_view_settle();
     EXPECT_EQ(f.redraws, after_wheel);
     EXPECT_DOUBLE_EQ(f.scale(), fitted * 1.18);
 
     f.view->hide();
     f.view->show();
-    settle();
+    plot_view_settle();
     EXPECT_EQ(f.redraws, after_wheel + 1);
     EXPECT_TRUE(f.fit_flags.back());
     EXPECT_TRUE(f.view->user_adjusted());
     f.view->resize(900, 500);
-    settle();
+    plot_view_settle();
     EXPECT_EQ(f.redraws, after_wheel + 1);
 
     // Until the owner clears the flag: then resizes refit again.
     f.view->set_user_adjusted(false);
     f.view->resize(1000, 600);
-    settle();
+    plot_view_settle();
     EXPECT_EQ(f.redraws, after_wheel + 2);
 }
 
@@ -124,14 +124,14 @@ TEST(PlotView, WithoutRedrawNothingIsScheduledAndTheWheelOnlyScales) {
     Fixture f(false);
     f.view->resize(600, 300);
     f.view->show();
-    settle();
+    plot_view_settle();
     f.view->resize(700, 400);
-    settle();
+    plot_view_settle();
     EXPECT_DOUBLE_EQ(f.scale(), 1.0);
-    wheel(*f.view, {0, 120});
+    plot_view_wheel(*f.view, {0, 120});
     EXPECT_DOUBLE_EQ(f.scale(), 1.18);
-    wheel(*f.view, {0, -120});
-    wheel(*f.view, {0, -120});
+    plot_view_wheel(*f.view, {0, -120});
+    plot_view_wheel(*f.view, {0, -120});
     EXPECT_DOUBLE_EQ(f.scale(), 1.18 * 0.8474576271186441 * 0.8474576271186441);
 }
 
@@ -139,10 +139,10 @@ TEST(PlotView, AHorizontalWheelTurnDoesNotZoom) {
     Fixture f;
     f.view->resize(900, 500);
     f.view->show();
-    settle();
+    plot_view_settle();
     const double fitted = f.scale();
     const int redraws = f.redraws;
-    wheel(*f.view, {120, 0});
+    plot_view_wheel(*f.view, {120, 0});
     EXPECT_DOUBLE_EQ(f.scale(), fitted);
     EXPECT_EQ(f.redraws, redraws);
     EXPECT_FALSE(f.view->user_adjusted());
@@ -172,14 +172,14 @@ TEST(PlotView, TheZoomIsBounded) {
     Fixture f;
     f.view->resize(900, 500);
     f.view->show();
-    settle();
-    for (int i = 0; i < 100; ++i) wheel(*f.view, {0, 120});
+    plot_view_settle();
+    for (int i = 0; i < 100; ++i) plot_view_wheel(*f.view, {0, 120});
     EXPECT_LE(f.scale(), PlotView::MAX_SCALE);
     EXPECT_GT(f.scale(), PlotView::MAX_SCALE * 0.99);
     const int at_bound = f.redraws;
-    wheel(*f.view, {0, 120});
+    plot_view_wheel(*f.view, {0, 120});
     EXPECT_EQ(f.redraws, at_bound);
-    for (int i = 0; i < 200; ++i) wheel(*f.view, {0, -120});
+    for (int i = 0; i < 200; ++i) plot_view_wheel(*f.view, {0, -120});
     EXPECT_GE(f.scale(), PlotView::MIN_SCALE);
     EXPECT_LT(f.scale(), PlotView::MIN_SCALE * 1.01);
 }
@@ -189,7 +189,7 @@ TEST(PlotView, ALeftDragPansAndOtherButtonsDoNot) {
     f.scene.addRect(0, 0, 3000, 3000);
     f.view->resize(400, 300);
     f.view->show();
-    settle();
+    plot_view_settle();
     QWidget* vp = f.view->viewport();
     QScrollBar* h = f.view->horizontalScrollBar();
     QScrollBar* v = f.view->verticalScrollBar();
@@ -225,7 +225,7 @@ TEST(PlotView, TheKeysZoomPanAndFitAsTheWheelAndTheDragDo) {
     f.scene.addRect(0, 0, 3000, 3000);
     f.view->resize(400, 300);
     f.view->show();
-    settle();
+    plot_view_settle();
     EXPECT_EQ(f.view->focusPolicy(), Qt::StrongFocus);
     const double fitted = f.scale();
     QWidget* vp = f.view->viewport();
@@ -284,7 +284,7 @@ TEST(PlotView, ADoubleClickEndsTheDragAndRunsTheOwnersAction) {
     Fixture f(false);
     f.view->resize(400, 300);
     f.view->show();
-    settle();
+    plot_view_settle();
     int doubles = 0;
     f.view->set_on_double([&] { ++doubles; });
     QWidget* vp = f.view->viewport();
@@ -296,4 +296,4 @@ TEST(PlotView, ADoubleClickEndsTheDragAndRunsTheOwnersAction) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::dialogs::input_data
+}  // namespace kelvara::ui::canvas
