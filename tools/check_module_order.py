@@ -305,8 +305,8 @@ def ui_order(root):
 # UI_LEVELS orders the window layer's; "" stands for the files of the
 # layer's own folder. The off-screen application, loaded at run time,
 # stands above what loads it.
-#   api      the scripting layer: text/ the words, tables, JSON values and
-#            replies; values/ the vocabulary and what typed values become,
+#   api      the scripting layer: text/ the words, value tokens, tables,
+#            JSON values and replies; values/ the vocabulary and what typed values become,
 #            files/ the paths and files it reads, on the texts alone; the
 #            session/ on those; history/ the shared history and the
 #            equivalent commands, commands/ the dispatcher and the handlers,

@@ -15,6 +15,7 @@
 #include "api/mcp/mcp_equivalent.h"
 #include "api/session/session.h"
 #include "api/text/tokenizer.h"
+#include "api/text/value_token.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "mcp_test_support.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
-#include "api/history/equivalent_commands.h"
+#include "api/text/value_token.h"
 #include "documents_test_host.h"
 #include "ui/main_window/lrfd_combinations.h"
 #include "ui_test_support.h"

@@ -76,19 +76,6 @@ std::uint64_t placed_level_maps();
 // proving equivalent commands.
 std::uint64_t tried_commands();
 
-// The one command-line token of a value that the command reader turns back
-// into the same value: yes/no, none, whole numbers, reals in shortest form,
-// texts in double quotes, lists and maps as compact JSON in single quotes
-// (in the other quote when the text holds the first); none only for an
-// infinite or NaN real, which has no such token.
-std::optional<std::string> value_token(const core::Value& v);
-
-// Any text as one command-line word that the reader turns back into exactly
-// that text: between `first` quotes, or the other quote when the text holds
-// only the first kind, or, holding both, as touching runs each between the
-// quote it does not hold.
-std::string quoted_runs(std::string_view text, char first = '"');
-
 // The name=value words of one collection item for add and insert (the
 // params spread out, model_key as model, type_key as type, a layer's soil
 // index as its soil number), joined by blanks; none when a value has no

@@ -9,6 +9,7 @@
 
 #include "api/history/equivalent_commands.h"
 #include "api/session/session.h"
+#include "api/text/value_token.h"
 #include "api/values/vocabulary.h"
 #include "core/project/project_copies.h"
 #include "core/project/project_file.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "api/history/equivalent_commands.h"
+#include "api/text/value_token.h"
 #include "api/text/words.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "api/history/equivalent_commands.h"
 #include "api/text/command_error.h"
+#include "api/text/value_token.h"
 #include "core/base/display_number.h"
 #include "core/base/numtext.h"
 #include "core/sections/section_list.h"

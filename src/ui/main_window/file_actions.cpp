@@ -18,8 +18,8 @@
 #include <QThreadPool>
 
 #include "api/files/project_file_read.h"
-#include "api/history/equivalent_commands.h"
 #include "api/text/json_values.h"
+#include "api/text/value_token.h"
 #include "config/constants.h"
 #include "core/base/json.h"
 #include "core/base/log.h"

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "api/files/combinations_file.h"
-#include "api/history/equivalent_commands.h"
+#include "api/text/value_token.h"
 #include "core/base/log.h"
 #include "core/base/value.h"
 #include "ui/common/dialogs.h"

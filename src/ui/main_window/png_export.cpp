@@ -17,7 +17,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "api/history/equivalent_commands.h"
+#include "api/text/value_token.h"
 #include "core/base/errors.h"
 #include "core/base/value.h"
 #include "core/file_safety/file_safety.h"

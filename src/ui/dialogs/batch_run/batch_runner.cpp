@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "api/history/equivalent_commands.h"
+#include "api/text/value_token.h"
 #include "core/base/cancel.h"
 #include "core/base/numtext.h"
 #include "drawing/common/number_text.h"

@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-#include "api/history/equivalent_commands.h"
+#include "api/text/value_token.h"
 #include "core/base/numtext.h"
 #include "drawing/common/number_text.h"
 
