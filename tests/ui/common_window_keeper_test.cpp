@@ -1,6 +1,7 @@
 // The application-wide keeper of dialogs: the focus goes back to the control
 // that opened a dialog, and a dialog is fitted to its screen's free area with
-// its frame, title bar included, on the screen.
+// its frame, title bar included, on the screen (the geometry alone:
+// common_frame_geometry_test.cpp).
 #include <memory>
 
 #include <QApplication>
@@ -23,79 +24,6 @@
 
 namespace kelvara::ui::common {
 namespace {
-
-struct FitCase {
-    const char* what;
-    QSize wanted;
-    QPoint frame_top_left;
-    QRect expected;
-};
-
-const QRect SCREEN_1280(0, 0, 1280, 720);
-const QMargins FRAME(1, 24, 1, 1);
-
-TEST(FitOnScreen, TheLargestSizeThatFitsWithTheFrameOnTheFreeArea) {
-    const FitCase cases[] = {
-        {"fits where it is", {640, 480}, {100, 50}, {101, 74, 640, 480}},
-        // 1320 x 690 (frame 1322 x 715) on 1280 x 720: as wide and as tall as
-        // the screen leaves room for beside and below the frame.
-        {"wider than the screen", {1320, 690}, {-21, 2}, {1, 26, 1278, 690}},
-        {"taller than the screen", {660, 700}, {300, 10}, {301, 24, 660, 695}},
-        {"title bar above the top", {600, 400}, {200, -30}, {201, 24, 600, 400}},
-        {"frame past the right and the bottom", {600, 400}, {900, 500}, {679, 319, 600, 400}},
-        {"frame past the left", {600, 400}, {-100, 100}, {1, 124, 600, 400}},
-    };
-    for (const FitCase& c : cases) {
-        const QRect got = fit_on_screen(c.wanted, c.frame_top_left, SCREEN_1280, FRAME);
-        EXPECT_EQ(got, c.expected) << c.what;
-        EXPECT_TRUE(SCREEN_1280.contains(got.marginsAdded(FRAME))) << c.what;
-    }
-    // A free area that starts below a top panel: the title bar goes below it.
-    const QRect below_panel(0, 32, 1280, 688);
-    EXPECT_EQ(fit_on_screen({600, 400}, {10, 0}, below_panel, FRAME), QRect(11, 56, 600, 400));
-    // A screen smaller than the frame alone: the top left of the frame stays
-    // on it, where the title bar is.
-    EXPECT_EQ(fit_on_screen({600, 400}, {50, 50}, QRect(0, 0, 10, 10), FRAME).topLeft(), QPoint(1, 24));
-}
-
-// Where a window is moved so that, once Qt and the window manager have put
-// it there, its frame lies on the free area: Qt moves a created window's
-// client area by the frame it knows of (none while the window, shown again,
-// is not framed anew), and a window not yet created by its frame.
-TEST(MoveTarget, TheFrameLandsOnTheFreeAreaWhateverFrameQtKnowsOf) {
-    struct Case {
-        const char* what;
-        QRect available;
-        QMargins frame;
-        QMargins known;
-        bool created;
-        QPoint frame_top_left;
-    };
-    const QSize wanted(926, 664);
-    const QMargins openbox(1, 20, 1, 1);
-    const Case cases[] = {
-        {"shown again, not framed anew yet", SCREEN_1280, openbox, {}, true, {-1, -20}},
-        {"shown again where it was", SCREEN_1280, openbox, {}, true, {100, 30}},
-        {"framed", SCREEN_1280, openbox, openbox, true, {-1, -20}},
-        {"not created yet", SCREEN_1280, openbox, {}, false, {-1, -20}},
-        {"below a top panel, not framed anew", QRect(0, 32, 1280, 688), FRAME, {}, true, {0, 0}},
-        {"below a top panel, framed", QRect(0, 32, 1280, 688), FRAME, FRAME, true, {0, 0}},
-        {"past the right, not framed anew", SCREEN_1280, FRAME, {}, true, {600, 100}},
-        {"a second screen, framed", QRect(1280, 0, 1920, 1080), FRAME, FRAME, true, {1000, -5}},
-    };
-    for (const Case& c : cases) {
-        const QRect fitted = fit_on_screen(wanted, c.frame_top_left, c.available, c.frame);
-        const QPoint target = move_target(fitted.topLeft(), c.known, c.frame, c.created);
-        // Where Qt and the window manager then put the client area.
-        const QPoint client = c.created ? target + QPoint(c.known.left(), c.known.top())
-                                        : target + QPoint(c.frame.left(), c.frame.top());
-        EXPECT_EQ(client, fitted.topLeft()) << c.what;
-        const QRect frame = QRect(client, fitted.size()).marginsAdded(c.frame);
-        EXPECT_TRUE(c.available.contains(frame))
-            << c.what << ": frame at (" << frame.x() << ", " << frame.y() << "), " << frame.width() << " x "
-            << frame.height();
-    }
-}
 
 // A dialog whose content cannot shrink to the screen: it is made as large as
 // the screen, its content scrolls, and its button box stays in reach.

@@ -1,0 +1,44 @@
+// Where a dialog's frame goes on its screen, as pure geometry: the client
+// area's rectangle, the screen's free area and the window manager's frame
+// margins in, a rectangle or a point out. The frame placer
+// (frame_placer.h) and keep_on_screen (window_keeper.h) act on what these
+// say.
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace kelvara::ui::common {
+
+// Where a window goes: its client area's geometry (what setGeometry takes)
+// for a window that wants the client size wanted with its frame's top left
+// at frame_top_left, on a screen whose free area is available, with the
+// window manager's frame margins round the client area. The size is wanted,
+// cut down to what the free area holds with the frame round it; the frame is
+// moved the least that puts it wholly in the free area (its top left first,
+// where the title bar is, when even the cut size cannot fit).
+QRect fit_on_screen(QSize wanted, QPoint frame_top_left, const QRect& available, const QMargins& frame);
+
+// fit_on_screen for a window whose client area is now at client: the same
+// size wanted, its frame where it is now.
+QRect fitted_geometry(const QRect& client, const QRect& available, const QMargins& frame);
+
+// Where QWidget::move must be told to put a window so that its client area
+// lands at client_top_left. Qt moves a created window's client area to the
+// point given plus the frame margins it knows of (known: none before the
+// window manager has framed the window, as when it is shown again after
+// being hidden), and a window not created yet by its frame, round which the
+// manager then puts margins like expected.
+QPoint move_target(QPoint client_top_left, const QMargins& known, const QMargins& expected, bool created);
+
+// Whether a window's frame is where the person could not take hold of it
+// again on the free area available: its top, where the title bar is, above
+// the area, or the frame wholly off it. A person drags a window by its
+// title bar, which stays under the pointer on the screen, so such a place
+// is the window manager's doing; a frame only partly past a side may be
+// where the person put it.
+bool out_of_reach(const QRect& frame, const QRect& available);
+
+}  // namespace kelvara::ui::common

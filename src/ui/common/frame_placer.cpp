@@ -1,0 +1,122 @@
+#include "ui/common/frame_placer.h"
+
+#include <algorithm>
+
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/common/frame_geometry.h"
+#include "ui/common/window_keeper.h"
+
+namespace kelvara::ui::common {
+
+namespace {
+
+// How long the window manager must have left an opening dialog where it is
+// before the dialog counts as placed, in milliseconds.
+constexpr int OPENING_QUIET_MS = 1500;
+// How often, in one showing, a dialog is brought back onto the screen after
+// its opening: a manager that keeps putting it where it was is left to it
+// rather than fought.
+constexpr int MAX_LATE_FIXES = 2;
+
+}  // namespace
+
+FramePlacer::Opened* FramePlacer::find(const QDialog& dialog) {
+    for (Opened& o : opened_) {
+        if (o.dialog == &dialog) return &o;
+    }
+    return nullptr;
+}
+
+FramePlacer::Opened* FramePlacer::find_window(const QWidget& widget) {
+    const auto* dialog = qobject_cast<const QDialog*>(widget.window());
+    return dialog != nullptr ? find(*dialog) : nullptr;
+}
+
+bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
+    const QEvent::Type type = ev->type();
+    const bool placed = type == QEvent::Move || type == QEvent::Resize;
+    const bool input = type == QEvent::KeyPress || type == QEvent::MouseButtonPress;
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate && !placed && !input) return false;
+    if (!obj->isWidgetType()) return false;
+    if (input) {
+        // The person works in the window: where it is is theirs from now on.
+        if (!opened_.empty()) {
+            if (Opened* o = find_window(*static_cast<QWidget*>(obj))) o->opening = false;
+        }
+        return false;
+    }
+    auto* dialog = qobject_cast<QDialog*>(obj);
+    if (dialog == nullptr || !dialog->isWindow()) return false;
+    // A spontaneous showing or hiding is the desktop's (a window restored
+    // from the task bar), not a window opened or closed. A spontaneous move
+    // or resize is the window manager placing the window, framed by then.
+    if (type != QEvent::WindowActivate && !placed && ev->spontaneous()) return false;
+    if (type == QEvent::Show) {
+        shown(*dialog);
+    } else if (type == QEvent::Hide) {
+        std::erase_if(opened_, [dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == dialog; });
+    } else if (Opened* o = find(*dialog); o != nullptr) {
+        // The program's own moves are not the window manager's placement.
+        if (placed && !ev->spontaneous()) return false;
+        if (o->opening) {
+            check_placement(*dialog, *o);
+        } else if (placed) {
+            late_placement(*dialog, *o);
+        }
+    }
+    return false;
+}
+
+void FramePlacer::shown(QDialog& dialog) {
+    std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
+    opened_.push_back({&dialog});
+    keep_on_screen(dialog);
+    check_placement(dialog, opened_.back());
+}
+
+void FramePlacer::check_placement(QDialog& dialog, Opened& opened) {
+    // The manager frames and places a window in its own time, and on a busy
+    // machine after the program has placed, sized and grown it: a request
+    // of the program's made with a place the manager had not yet reported
+    // can land after the manager's placement and put the title bar above
+    // the screen. So every placement it reports while the window opens is
+    // checked, not just the first framed one.
+    const QMargins own = own_frame_margins(dialog);
+    const std::uint64_t placement = ++opened.placements;
+    if (!own.isNull()) {
+        remember_dialog_frame(own);
+        keep_on_screen(dialog);
+    }
+    // Once the manager has said nothing more for a while, one last look, by
+    // then at the place it really gave; a window not framed yet is looked
+    // at again later.
+    QTimer::singleShot(OPENING_QUIET_MS, &dialog, [this, d = QPointer<QDialog>(&dialog), placement] {
+        Opened* o = d != nullptr ? find(*d) : nullptr;
+        if (o == nullptr || !o->opening || o->placements != placement || !d->isVisible()) return;
+        if (own_frame_margins(*d).isNull()) {
+            check_placement(*d, *o);
+            return;
+        }
+        keep_on_screen(*d);
+        o->opening = false;
+    });
+}
+
+void FramePlacer::late_placement(QDialog& dialog, Opened& opened) {
+    // On a busy machine the manager can answer a request of the program's
+    // seconds late, after the opening has ended (a resize, too, carries the
+    // place Qt knew of when it was made), and put the title bar above the
+    // screen, out of the person's reach.
+    const QRect area = free_area(dialog);
+    if (area.isEmpty() || opened.late_fixes >= MAX_LATE_FIXES) return;
+    const QRect frame = dialog.geometry().marginsAdded(expected_frame_margins(dialog));
+    if (!out_of_reach(frame, area)) return;
+    ++opened.late_fixes;
+    keep_on_screen(dialog);
+}
+
+}  // namespace kelvara::ui::common

@@ -1,0 +1,56 @@
+// The half of the window keeper (window_keeper.h) that places dialogs: a
+// dialog larger than its screen's free area is made the largest size that
+// fits, its content scrolling where it no longer fits, and its frame, title
+// bar included, is put on that screen (keep_on_screen): when it is shown,
+// and again each time the window manager reports a placement (with the
+// frame it really drew) or activates it while the dialog opens, and once
+// more when the manager has left it where it is for a while; the opening
+// ends there, or when the person types or clicks in it. A placement the
+// manager reports later still that puts the frame out of reach
+// (out_of_reach) is undone, a few times a showing at most; any other place
+// is left to the person.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+class QDialog;
+class QEvent;
+class QWidget;
+
+namespace kelvara::ui::common {
+
+// An application-wide event filter; it never stops an event.
+class FramePlacer final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    struct Opened {
+        QPointer<QDialog> dialog;
+        // While the window opens, each placement the window manager
+        // reports is checked (the frame on the free area, by the manager's
+        // own margins); the opening ends once it has been framed and left
+        // where it is for a while, or the person works in it.
+        bool opening = true;
+        std::uint64_t placements = 0;
+        int late_fixes = 0;
+    };
+    void shown(QDialog& dialog);
+    // A placement of an opening dialog: fitted again when framed, and the
+    // end of the opening put off.
+    void check_placement(QDialog& dialog, Opened& opened);
+    // A placement the manager reports after the opening ended.
+    void late_placement(QDialog& dialog, Opened& opened);
+    Opened* find(const QDialog& dialog);
+    // The opened dialog widget lies in.
+    Opened* find_window(const QWidget& widget);
+
+    std::vector<Opened> opened_;
+};
+
+}  // namespace kelvara::ui::common
