@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -311,11 +312,19 @@ void break_row(Geometry& g, std::size_t r, double frame) {
     g.drawn_row = r;
 }
 
-}  // namespace
+// The least, the most and the numbers' widths of each column, frame
+// included, as the cells measure.
+struct ColumnWidths {
+    std::vector<double> least;
+    std::vector<double> most;
+    std::vector<double> fixed;
+};
 
-void add_table_items(const Table& table, int table_index, QPaintDevice& device, double width,
-                     std::vector<Item>& items) {
-    if (table.headers.empty()) return;
+double total_width(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
+
+// The table's fonts at the size its number of columns and rows asks for,
+// its line height and its columns' alignment.
+std::shared_ptr<Geometry> table_geometry(const Table& table, QPaintDevice& device) {
     auto g = std::make_shared<Geometry>();
     g->table = &table;
     const std::string_view size = reports::detail::table_font_size(table.headers.size(), table.rows.size());
@@ -324,85 +333,97 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     g->head = report_font(points, QFont::DemiBold);
     g->line = line_height(g->body, device, 1.35);
     for (const std::string& word : column_alignment(table.headers, table.rows)) g->align.push_back(alignment_of(word));
+    return g;
+}
 
+// Each cell measured once in the table's fonts: its width now, its lines
+// only where it is wider than its column.
+void measure_cells(Geometry& g, QPaintDevice& device, double frame, ColumnWidths& cols) {
+    const Table& table = *g.table;
     const std::size_t n = table.headers.size();
-    const double frame = 2 * CELL_PADDING + CELL_BORDER;
-    std::vector<double> least, most, fixed;
-    std::vector<float>& natural = g->natural;
-    // Each cell measured once in the table's fonts: its width now, its
-    // lines only where it is wider than its column.
-    const auto measure = [&] {
-        const QFontMetricsF body(g->body, &device);
-        const QFontMetricsF head(g->head, &device);
-        least.assign(n, frame);
-        most.assign(n, frame);
-        fixed.assign(n, frame);
+    const QFontMetricsF body(g.body, &device);
+    const QFontMetricsF head(g.head, &device);
+    cols.least.assign(n, frame);
+    cols.most.assign(n, frame);
+    cols.fixed.assign(n, frame);
+    for (std::size_t c = 0; c < n; ++c) {
+        const QString text = QString::fromStdString(table.headers[c]);
+        cols.least[c] = std::max(cols.least[c], frame + min_width(text, head, false));
+        cols.most[c] = std::max(cols.most[c], frame + head.horizontalAdvance(text));
+    }
+    g.body_cells = ShapedCells(g.body, &device);
+    g.body_shapes = ShapedTexts(g.body, &device);
+    g.head_shapes = ShapedTexts(g.head, &device);
+    std::vector<float>& natural = g.natural;
+    natural.clear();
+    natural.reserve(table.rows.size() * n);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if ((r & 255) == 0) check_cancel();
+        const Row& row = table.rows[r];
         for (std::size_t c = 0; c < n; ++c) {
-            const QString text = QString::fromStdString(table.headers[c]);
-            least[c] = std::max(least[c], frame + min_width(text, head, false));
-            most[c] = std::max(most[c], frame + head.horizontalAdvance(text));
-        }
-        g->body_cells = ShapedCells(g->body, &device);
-        g->body_shapes = ShapedTexts(g->body, &device);
-        g->head_shapes = ShapedTexts(g->head, &device);
-        natural.clear();
-        natural.reserve(table.rows.size() * n);
-        for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            if ((r & 255) == 0) check_cancel();
-            const Row& row = table.rows[r];
-            for (std::size_t c = 0; c < n; ++c) {
-                const QString text = c < row.size() ? QString::fromStdString(cell_text(row[c])) : QString();
-                const double w = g->body_cells.add(text);
-                if (c >= row.size()) {
-                    natural.push_back(0.0F);
-                    continue;
-                }
-                natural.push_back(static_cast<float>(w));
-                most[c] = std::max(most[c], frame + w);
-                const bool number = is_number_cell(row[c]);
-                if (number) fixed[c] = std::max(fixed[c], frame + w);
-                const bool plain = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
-                least[c] = std::max(least[c], frame + (plain || number ? w : min_width(text, body, false)));
+            const QString text = c < row.size() ? QString::fromStdString(cell_text(row[c])) : QString();
+            const double w = g.body_cells.add(text);
+            if (c >= row.size()) {
+                natural.push_back(0.0F);
+                continue;
             }
+            natural.push_back(static_cast<float>(w));
+            cols.most[c] = std::max(cols.most[c], frame + w);
+            const bool number = is_number_cell(row[c]);
+            if (number) cols.fixed[c] = std::max(cols.fixed[c], frame + w);
+            const bool plain = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
+            cols.least[c] = std::max(cols.least[c], frame + (plain || number ? w : min_width(text, body, false)));
         }
-    };
-    // The numbers alone, whose widths decide whether the fonts are made
-    // smaller, measured without being kept: only the cells in the fonts the
-    // table ends with are shaped for drawing.
-    const auto measure_numbers = [&] {
-        const QFontMetricsF body(g->body, &device);
-        fixed.assign(n, frame);
-        for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            if ((r & 255) == 0) check_cancel();
-            const Row& row = table.rows[r];
-            for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
-                if (is_number_cell(row[c]))
-                    fixed[c] = std::max(fixed[c], frame + body.horizontalAdvance(QString::fromStdString(cell_text(row[c]))));
-        }
-    };
-    const auto sum = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
-    // Whether the numbers look too wide to stand side by side, by the
-    // longest of each column: then the fonts are likely made smaller, and
-    // the cells are shaped only in the smaller ones. Either way the widths
-    // come out the same; the guess saves shaping every cell twice.
-    const auto numbers_look_wide = [&] {
-        std::vector<std::string> longest(n);
-        for (const Row& row : table.rows)
-            for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
-                if (is_number_cell(row[c])) {
-                    std::string text = cell_text(row[c]);
-                    if (text.size() > longest[c].size()) longest[c] = std::move(text);
-                }
-        const QFontMetricsF body(g->body, &device);
-        double total = 0.0;
-        for (const std::string& text : longest) total += frame + body.horizontalAdvance(QString::fromStdString(text));
-        return total > width;
-    };
+    }
+}
+
+// The numbers alone, whose widths decide whether the fonts are made
+// smaller, measured without being kept: only the cells in the fonts the
+// table ends with are shaped for drawing.
+void measure_numbers(const Geometry& g, QPaintDevice& device, double frame, std::vector<double>& fixed) {
+    const Table& table = *g.table;
+    const std::size_t n = table.headers.size();
+    const QFontMetricsF body(g.body, &device);
+    fixed.assign(n, frame);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if ((r & 255) == 0) check_cancel();
+        const Row& row = table.rows[r];
+        for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
+            if (is_number_cell(row[c]))
+                fixed[c] = std::max(fixed[c], frame + body.horizontalAdvance(QString::fromStdString(cell_text(row[c]))));
+    }
+}
+
+// Whether the numbers look too wide to stand side by side in `width`, by
+// the longest of each column: then the fonts are likely made smaller, and
+// the cells are shaped only in the smaller ones. Either way the widths
+// come out the same; the guess saves shaping every cell twice.
+bool numbers_look_wide(const Geometry& g, QPaintDevice& device, double frame, double width) {
+    const Table& table = *g.table;
+    const std::size_t n = table.headers.size();
+    std::vector<std::string> longest(n);
+    for (const Row& row : table.rows)
+        for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
+            if (is_number_cell(row[c])) {
+                std::string text = cell_text(row[c]);
+                if (text.size() > longest[c].size()) longest[c] = std::move(text);
+            }
+    const QFontMetricsF body(g.body, &device);
+    double total = 0.0;
+    for (const std::string& text : longest) total += frame + body.horizontalAdvance(QString::fromStdString(text));
+    return total > width;
+}
+
+// The table's fonts, its cells measured in them, and its column widths
+// shared out in `width`.
+void size_table(Geometry& g, QPaintDevice& device, double width, double frame) {
+    const std::size_t n = g.table->headers.size();
+    ColumnWidths cols;
     bool measured = false;
-    if (numbers_look_wide()) {
-        measure_numbers();
+    if (numbers_look_wide(g, device, frame, width)) {
+        measure_numbers(g, device, frame, cols.fixed);
     } else {
-        measure();
+        measure_cells(g, device, frame, cols);
         measured = true;
     }
     bool shrunk = false;
@@ -412,31 +433,35 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     // to whole pixels), so the numbers are measured again in each smaller
     // font. Words never make a table smaller: one wider than its share of
     // the page is broken inside its cell at the table's own size.
-    for (int shrink = 0; shrink < 3 && sum(fixed) > width; ++shrink) {
+    for (int shrink = 0; shrink < 3 && total_width(cols.fixed) > width; ++shrink) {
         const double frames = static_cast<double>(n) * frame;
         if (!(width > frames)) break;
-        const double factor = 0.98 * (width - frames) / (sum(fixed) - frames);
-        g->body.setPointSizeF(g->body.pointSizeF() * factor);
-        g->head.setPointSizeF(g->head.pointSizeF() * factor);
-        g->line = line_height(g->body, device, 1.35);
-        measure_numbers();
+        const double factor = 0.98 * (width - frames) / (total_width(cols.fixed) - frames);
+        g.body.setPointSizeF(g.body.pointSizeF() * factor);
+        g.head.setPointSizeF(g.head.pointSizeF() * factor);
+        g.line = line_height(g.body, device, 1.35);
+        measure_numbers(g, device, frame, cols.fixed);
         shrunk = true;
     }
-    if (shrunk || !measured) measure();
+    if (shrunk || !measured) measure_cells(g, device, frame, cols);
     // Numbers too wide for the page even so are broken as words are, rather
     // than drawn beyond its edge.
-    g->break_numbers = sum(fixed) > width;
-    if (g->break_numbers) fixed.assign(n, frame);
-    least = broken_least(least, fixed, width);
-    g->widths = share_widths(least, most, width);
-    const QFontMetricsF body(g->body, &device);
-    const QFontMetricsF head(g->head, &device);
-    g->body_metrics = body;
-    g->head_metrics = head;
+    g.break_numbers = total_width(cols.fixed) > width;
+    if (g.break_numbers) cols.fixed.assign(n, frame);
+    g.widths = share_widths(broken_least(cols.least, cols.fixed, width), cols.most, width);
+    g.body_metrics = QFontMetricsF(g.body, &device);
+    g.head_metrics = QFontMetricsF(g.head, &device);
+}
 
+// The header row, its titles broken into the lines their columns hold,
+// kept with the first body row.
+Item header_item(const std::shared_ptr<Geometry>& g, int table_index, double frame) {
+    const Table& table = *g->table;
+    const std::size_t n = table.headers.size();
     const std::vector<Qt::Alignment> centred(n, Qt::AlignHCenter);
     for (std::size_t c = 0; c < n; ++c)
-        g->header_lines.push_back(wrap_cell(QString::fromStdString(table.headers[c]), head, g->widths[c] - frame, false));
+        g->header_lines.push_back(
+            wrap_cell(QString::fromStdString(table.headers[c]), g->head_metrics, g->widths[c] - frame, false));
     std::size_t header_lines = 1;
     for (const QStringList& l : g->header_lines) header_lines = std::max<std::size_t>(header_lines, l.size());
     Item header = row_item(header_lines, g->line);
@@ -449,26 +474,45 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
                  {colour(palette::HEAD_BG), QColor(0x8F, 0xA5, 0xB5), QColor(0x1F, 0x36, 0x48), &g->head}, y, from, to,
                  NO_CELLS);
     };
-    items.push_back(std::move(header));
+    return header;
+}
 
+// Body row `r`, as tall as its most broken cell, striped every other row;
+// its cells are broken into lines again only when it is drawn.
+Item body_item(const std::shared_ptr<Geometry>& g, std::size_t r, int table_index, double frame) {
+    const Table& table = *g->table;
+    const std::size_t n = table.headers.size();
+    const Row& row = table.rows[r];
+    std::size_t lines = 1;
+    for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
+        if (!whole_line(*g, row[c], g->natural[r * n + c], g->widths[c] - frame))
+            lines = std::max<std::size_t>(
+                lines,
+                wrap_cell(QString::fromStdString(cell_text(row[c])), g->body_metrics, g->widths[c] - frame, false).size());
+    Item item = row_item(lines, g->line);
+    item.table = table_index;
+    if (r + 1 == table.rows.size()) item.margin_bottom = TABLE_MARGIN_BOTTOM;
+    item.draw = [g, r, n, frame](QPainter& painter, double y, double from, double to) {
+        break_row(*g, r, frame);
+        const QColor fill = r % 2 == 1 ? colour(palette::STRIPE) : QColor(Qt::white);
+        draw_row(painter, *g, g->drawn_lines, g->drawn_widths, g->align,
+                 {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y, from, to, r * n);
+    };
+    return item;
+}
+
+}  // namespace
+
+void add_table_items(const Table& table, int table_index, QPaintDevice& device, double width,
+                     std::vector<Item>& items) {
+    if (table.headers.empty()) return;
+    const std::shared_ptr<Geometry> g = table_geometry(table, device);
+    const double frame = 2 * CELL_PADDING + CELL_BORDER;
+    size_table(*g, device, width, frame);
+    items.push_back(header_item(g, table_index, frame));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         if ((r & 255) == 0) check_cancel();
-        const Row& row = table.rows[r];
-        std::size_t lines = 1;
-        for (std::size_t c = 0; c < std::min(n, row.size()); ++c)
-            if (!whole_line(*g, row[c], natural[r * n + c], g->widths[c] - frame))
-                lines = std::max<std::size_t>(
-                    lines, wrap_cell(QString::fromStdString(cell_text(row[c])), body, g->widths[c] - frame, false).size());
-        Item item = row_item(lines, g->line);
-        item.table = table_index;
-        if (r + 1 == table.rows.size()) item.margin_bottom = TABLE_MARGIN_BOTTOM;
-        item.draw = [g, r, n, frame](QPainter& painter, double y, double from, double to) {
-            break_row(*g, r, frame);
-            const QColor fill = r % 2 == 1 ? colour(palette::STRIPE) : QColor(Qt::white);
-            draw_row(painter, *g, g->drawn_lines, g->drawn_widths, g->align,
-                     {fill, colour(palette::CELL_EDGE), colour(palette::INK), &g->body}, y, from, to, r * n);
-        };
-        items.push_back(std::move(item));
+        items.push_back(body_item(g, r, table_index, frame));
     }
 }
 

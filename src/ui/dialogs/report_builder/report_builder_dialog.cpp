@@ -108,6 +108,22 @@ void ReportBuilderDialog::build_widgets() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
     outer->setSpacing(8);
+    build_intro(outer);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    outer->addLayout(row, 1);
+    row->addWidget(build_choices(has_results, !depths.empty(), nonlinear_ei));
+    row->addWidget(build_preview_box(), 1);
+    build_exports(outer);
+
+    std::optional<std::pair<int, int>> available;
+    if (const QScreen* s = screen()) available = std::pair{s->availableGeometry().width(), s->availableGeometry().height()};
+    const auto [w, h] = dialog_size(available);
+    resize(w, h);
+}
+
+// What the dialog is for, and the model check's problem when it has one.
+void ReportBuilderDialog::build_intro(QVBoxLayout* outer) {
     auto* intro = new QLabel(QStringLiteral(
         "Choose report sections and figures. Word/PDF include the selected model views and charts; Excel contains "
         "the selected tables, one sheet per table."));
@@ -120,10 +136,11 @@ void ReportBuilderDialog::build_widgets() {
     lbl_check_->setStyleSheet(QStringLiteral("color: #B3261E;"));
     lbl_check_->setVisible(!check_problem_.isEmpty());
     outer->addWidget(lbl_check_);
+}
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    outer->addLayout(row, 1);
+// The scrolled column of choices: the sections, the output options, the
+// figures and the buttons that choose every section or none.
+QScrollArea* ReportBuilderDialog::build_choices(bool has_results, bool has_depths, bool nonlinear_ei) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("ReportChoicesScroll"));
     // The choices inside take the focus, each scrolled into sight as it
@@ -142,9 +159,29 @@ void ReportBuilderDialog::build_widgets() {
     auto* gb_sections = new QGroupBox(QStringLiteral("Report Sections"));
     auto* sections_layout = new QVBoxLayout(gb_sections);
     sections_layout->setSpacing(4);
-    build_section_boxes(sections_layout, has_results, !depths.empty(), nonlinear_ei);
+    build_section_boxes(sections_layout, has_results, has_depths, nonlinear_ei);
     column->addWidget(gb_sections);
 
+    column->addWidget(build_output_options());
+
+    build_figure_boxes(column);
+
+    auto* set_row = new QHBoxLayout;
+    auto* all = new QPushButton(QStringLiteral("All Sections"));
+    auto* none = new QPushButton(QStringLiteral("No Sections"));
+    connect(all, &QPushButton::clicked, this, [this] { set_all_sections(true); });
+    connect(none, &QPushButton::clicked, this, [this] { set_all_sections(false); });
+    set_row->addWidget(all);
+    set_row->addWidget(none);
+    set_row->addStretch();
+    column->addLayout(set_row);
+    column->addStretch();
+    scroll->setWidget(choices);
+    return scroll;
+}
+
+// The printing increment of the profile tables and the narrow format.
+QGroupBox* ReportBuilderDialog::build_output_options() {
     auto* gb_output = new QGroupBox(QStringLiteral("Output Options"));
     auto* output_layout = new QVBoxLayout(gb_output);
     output_layout->setSpacing(4);
@@ -176,23 +213,11 @@ void ReportBuilderDialog::build_widgets() {
     output_layout->addWidget(chk_narrow_);
     connect(sp_pi_, &QSpinBox::valueChanged, this, &ReportBuilderDialog::schedule_preview);
     connect(chk_narrow_, &QCheckBox::toggled, this, &ReportBuilderDialog::schedule_preview);
-    column->addWidget(gb_output);
+    return gb_output;
+}
 
-    build_figure_boxes(column);
-
-    auto* set_row = new QHBoxLayout;
-    auto* all = new QPushButton(QStringLiteral("All Sections"));
-    auto* none = new QPushButton(QStringLiteral("No Sections"));
-    connect(all, &QPushButton::clicked, this, [this] { set_all_sections(true); });
-    connect(none, &QPushButton::clicked, this, [this] { set_all_sections(false); });
-    set_row->addWidget(all);
-    set_row->addWidget(none);
-    set_row->addStretch();
-    column->addLayout(set_row);
-    column->addStretch();
-    scroll->setWidget(choices);
-    row->addWidget(scroll);
-
+// The preview of the report and its summary line.
+QGroupBox* ReportBuilderDialog::build_preview_box() {
     auto* gb_preview = new QGroupBox(QStringLiteral("Preview"));
     auto* preview_layout = new QVBoxLayout(gb_preview);
     preview_layout->setContentsMargins(8, 8, 8, 8);
@@ -214,8 +239,11 @@ void ReportBuilderDialog::build_widgets() {
     // splits a header word or a number to fit a column.
     preview_->setWordWrapMode(QTextOption::WordWrap);
     preview_layout->addWidget(preview_, 1);
-    row->addWidget(gb_preview, 1);
+    return gb_preview;
+}
 
+// The export buttons and the dialog's Close.
+void ReportBuilderDialog::build_exports(QVBoxLayout* outer) {
     auto* exports = new QHBoxLayout;
     exports->addStretch();
     auto* word = new QPushButton(QStringLiteral("Export Word (.docx)…"));
@@ -233,11 +261,6 @@ void ReportBuilderDialog::build_widgets() {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::accept);
     outer->addWidget(buttons);
-
-    std::optional<std::pair<int, int>> available;
-    if (const QScreen* s = screen()) available = std::pair{s->availableGeometry().width(), s->availableGeometry().height()};
-    const auto [w, h] = dialog_size(available);
-    resize(w, h);
 }
 
 void ReportBuilderDialog::build_section_boxes(QVBoxLayout* layout, bool has_results, bool has_depths,

@@ -66,8 +66,22 @@ QWidget* ResultsPanel::build() {
     auto* lay = new QVBoxLayout(body);
     lay->setContentsMargins(12, 4, 12, 6);
     lay->setSpacing(8);
+    lay->addWidget(build_summary_box());
+    lay->addWidget(build_plot_box());
+    QWidget* caption_widget = build_chart_caption();
+    build_chart_view();
+    lay->addWidget(caption_widget);
+    lay->addWidget(view_, 1);
+    outer->addWidget(body, 1);
 
-    // Summary of the last run, with its table and the report.
+    ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
+    for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
+    reset_when_results_dropped(document(), std::move(widgets), panel_);
+    return panel_;
+}
+
+// The summary of the last run, with its table and the report.
+QGroupBox* ResultsPanel::build_summary_box() {
     auto [sbox, sbox_lay] = group_box(QStringLiteral("Summary of Load Cases"));
     summary_box_ = sbox;
     summary_ = new QLabel(QString::fromUtf8(RESULT_SUMMARY_HINT));
@@ -95,9 +109,11 @@ QWidget* ResultsPanel::build() {
     srow->addWidget(summary_button_);
     srow->addWidget(report_button_);
     sbox_lay->addLayout(srow);
-    lay->addWidget(sbox);
+    return sbox;
+}
 
-    // The plot choices and the chart openers.
+// The plot choices and the chart openers.
+QGroupBox* ResultsPanel::build_plot_box() {
     auto [pbox, pbox_lay] = group_box(QStringLiteral("Plot"));
     plot_box_ = pbox;
     plot_group_ = new QButtonGroup(panel_);
@@ -142,9 +158,11 @@ QWidget* ResultsPanel::build() {
     arow->addWidget(py_curves_button_);
     arow->addWidget(browser_button_, 1);
     pbox_lay->addLayout(arow);
-    lay->addWidget(pbox);
+    return pbox;
+}
 
-    // The caption with the way to enlarge the chart and back.
+// The caption with the way to enlarge the chart and back.
+QWidget* ResultsPanel::build_chart_caption() {
     auto* caption_widget = new QWidget;
     auto* caprow = new QHBoxLayout(caption_widget);
     caprow->setContentsMargins(0, 0, 0, 0);
@@ -162,6 +180,11 @@ QWidget* ResultsPanel::build() {
     caprow->addWidget(caption_, 1);
     caprow->addWidget(enlarge_button_);
 
+    return caption_widget;
+}
+
+// The chart's scene and its pan-and-zoom view.
+void ResultsPanel::build_chart_view() {
     scene_ = new QGraphicsScene(panel_);
     view_ = new canvas::PlotView(scene_, [this] { redraw_plot(); }, panel_);
     view_->setAccessibleName(caption_->text());
@@ -179,14 +202,6 @@ QWidget* ResultsPanel::build() {
             },
             plot_input(false));
     });
-    lay->addWidget(caption_widget);
-    lay->addWidget(view_, 1);
-    outer->addWidget(body, 1);
-
-    ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
-    for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
-    reset_when_results_dropped(document(), std::move(widgets), panel_);
-    return panel_;
 }
 
 drawing::canvas::DrawOutput ResultsPanel::draw(QGraphicsScene& scene, const drawing::canvas::DrawInput& in) {

@@ -95,6 +95,10 @@ public:
     QGroupBox* plot_box() const { return plot_box_; }
 
 private:
+    QGroupBox* build_summary_box();
+    QGroupBox* build_plot_box();
+    QWidget* build_chart_caption();
+    void build_chart_view();
     std::vector<std::string> chosen_kinds() const;
     bool has_results() const;
     void check_plot_buttons();
