@@ -1,6 +1,7 @@
 #include "core/base/shared_map.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace kelvara::core {
 
@@ -21,10 +22,11 @@ SharedMap SharedMap::deferred(Map view, std::function<Map()> build) {
 }
 
 void SharedMap::State::build_once() {
-    std::call_once(lazy->once, [this] {
-        map = lazy->build();
-        lazy->ready.store(true, std::memory_order_release);
-    });
+    const std::lock_guard lock(lazy->building);
+    // Another read may have built it while this one waited.
+    if (lazy->ready.load(std::memory_order_relaxed)) return;
+    map = lazy->build();
+    lazy->ready.store(true, std::memory_order_release);
 }
 
 SharedMap& SharedMap::operator=(Map m) {

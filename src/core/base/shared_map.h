@@ -86,10 +86,13 @@ public:
     void clear() noexcept { p_.reset(); }
 
 private:
+    // Not std::call_once: a builder that throws must leave the next read
+    // free to run it again, which call_once promises but ThreadSanitizer's
+    // runtime (and libstdc++ on some targets) turns into a wait for ever.
     struct Lazy {
         Map view;
         std::function<Map()> build;
-        std::once_flag once;
+        std::mutex building;
         std::atomic<bool> ready{false};
     };
     // The map all copies share; `lazy` is set while it is deferred.

@@ -49,7 +49,11 @@ settings::Switch<bool> SPALL_UNCONFINED{"_SPALL_TAK_TERKEKANG", true, {"FENMARK_
 namespace {
 
 std::atomic<bool> g_shipped{false};
-std::once_flag g_loaded;
+// Not a std::once_flag: a load that throws must leave the next call free to
+// try again, which call_once promises but ThreadSanitizer's runtime (and
+// libstdc++ on some targets) turns into a wait for ever.
+std::mutex g_loading;
+std::atomic<bool> g_loaded{false};
 
 // One write of a 2022 call.
 struct SwitchWrite {
@@ -129,7 +133,13 @@ void load_once() {
 // Completes the load once. A load refused because a computation came first
 // throws, and the next call tries again, so that no computation ever runs
 // on a generation other than the one the environment asked for.
-void loaded() { std::call_once(g_loaded, load_once); }
+void loaded() {
+    if (g_loaded.load(std::memory_order_acquire)) return;
+    const std::lock_guard lock(g_loading);
+    if (g_loaded.load(std::memory_order_relaxed)) return;
+    load_once();
+    g_loaded.store(true, std::memory_order_release);
+}
 
 template <class T>
 T get(const settings::Switch<T>& s) {
