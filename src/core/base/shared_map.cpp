@@ -29,10 +29,20 @@ void SharedMap::State::build_once() {
     lazy->ready.store(true, std::memory_order_release);
 }
 
+// Another handle on another thread lets go of its share with a release
+// decrement of the count, but use_count() reads the count relaxed, which
+// orders nothing: a write in place could then race with that thread's last
+// reads of the map. The count is read instead by taking a share, whose
+// increment is an acquire on the same count.
+bool SharedMap::held_alone() const noexcept {
+    const std::shared_ptr<State> probe = p_;
+    return probe.use_count() == 2;
+}
+
 SharedMap& SharedMap::operator=(Map m) {
     if (m.empty()) {
         p_.reset();
-    } else if (p_ && p_.use_count() == 1) {
+    } else if (p_ && held_alone()) {
         p_->map = std::move(m);
         p_->lazy.reset();
     } else {
@@ -50,14 +60,11 @@ const Map& SharedMap::empty_map() noexcept {
 Map& SharedMap::edit() {
     if (!p_) {
         p_ = std::make_shared<State>();
-    } else if (p_.use_count() != 1) {
+    } else if (!held_alone()) {
         auto own = std::make_shared<State>();
         own->map = p_->whole();
         p_ = std::move(own);
     } else {
-        // The last other handle may have let go on another thread just now:
-        // its reads of the map happen before the writes that follow.
-        std::atomic_thread_fence(std::memory_order_acquire);
         if (p_->lazy) {
             p_->whole();
             p_->lazy.reset();
