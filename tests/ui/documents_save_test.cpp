@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "core/project/same_saved.h"
@@ -17,6 +16,7 @@
 #include "core/runs/load_scope.h"
 #include "documents_test_host.h"
 #include "support/read_only_folder.h"
+#include "ui/common/thread_handoff.h"
 #include "ui/main_window/settings_store.h"
 #include "ui_test_support.h"
 
@@ -287,7 +287,7 @@ TEST_F(SaveTest, AProjectThatCouldNotBeSavedIsToldSoAsItOpens) {
 
     ASSERT_TRUE(win->file_actions().open(path));
     // Measured beside the window, told through its event loop.
-    QThreadPool::globalInstance()->waitForDone();
+    common::wait_for_pooled();
     QCoreApplication::processEvents();
     ASSERT_EQ(host.titles(), QStringList{"Project too large to save"});
     EXPECT_EQ(host.asked[0].kind, common::MessageKind::Warning);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/common/desktop_opener.h"
+#include "ui/common/thread_handoff.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ public:
     }
     void TearDown() override {
         kelvara::ui::common::install_desktop_opener(nullptr);
+        // The application waits for the jobs still beside the windows
+        // anyway; waited for here, a ThreadSanitizer build sees them end
+        // before the process takes apart what they read.
+        kelvara::ui::common::wait_for_pooled();
         app_.reset();
     }
 

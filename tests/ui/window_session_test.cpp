@@ -25,6 +25,7 @@
 #include "support/load_test_levels.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/thread_handoff.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/units_conversion.h"
@@ -368,15 +369,12 @@ TEST_F(WindowSessionTest, UnitsConvertBehindTheWindowWithTheEditsMadeMeanwhile) 
             // The worker goes on only once the window has served the edit.
             auto edited = std::make_shared<std::promise<void>>();
             std::future<void> done = edited->get_future();
-            QMetaObject::invokeMethod(
-                &win,
-                [&, edited, attempt] {
-                    served = served && runs::background_run_active();
-                    lengths_set = lengths_set &&
-                                  assistant.command("set water_table_depth " + std::to_string(20 + attempt)).ok;
-                    edited->set_value();
-                },
-                Qt::QueuedConnection);
+            common::queue_call(&win, [&, edited, attempt] {
+                served = served && runs::background_run_active();
+                lengths_set =
+                    lengths_set && assistant.command("set water_table_depth " + std::to_string(20 + attempt)).ok;
+                edited->set_value();
+            });
             if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) served = false;
         });
         const api::Reply reply = session.command("units US");

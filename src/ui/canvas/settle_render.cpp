@@ -10,7 +10,8 @@
 #include <QGraphicsScene>
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
-#include <QThreadPool>
+
+#include "ui/common/thread_handoff.h"
 
 namespace kelvara::ui::canvas {
 
@@ -126,9 +127,8 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
         ++channel_->running;
     }
     std::shared_ptr<PictureScene> scene = lendable_scene();
-    QThreadPool::globalInstance()->start([channel = channel_, generation, scene = std::move(scene),
-                                          build = std::move(build), background = std::move(background),
-                                          spec]() mutable {
+    common::start_pooled([channel = channel_, generation, scene = std::move(scene), build = std::move(build),
+                          background = std::move(background), spec]() mutable {
         QImage image;
         if (channel->current(generation)) {
             build(*scene);
@@ -142,13 +142,11 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
         const bool deliver = channel->receiver != nullptr && generation == channel->wanted && !image.isNull();
         if (to != nullptr) {
             // The scene goes back to the window's thread to be destroyed.
-            QMetaObject::invokeMethod(
-                to,
-                [channel, generation, scene = std::move(scene), image = std::move(image), deliver]() mutable {
+            common::queue_call(
+                to, [channel, generation, scene = std::move(scene), image = std::move(image), deliver]() mutable {
                     scene.reset();
                     if (deliver && channel->current(generation)) channel->done(generation, std::move(image));
-                },
-                Qt::QueuedConnection);
+                });
         }
         --channel->running;
         channel->idle.notify_all();

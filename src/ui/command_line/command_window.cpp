@@ -33,6 +33,7 @@
 #include "config/version.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
+#include "ui/common/thread_handoff.h"
 #include "ui/common/thread_heap.h"
 #include "ui/common/warning_colours.h"
 #include "ui/document/project_document.h"
@@ -381,7 +382,7 @@ void CommandWindow::start_read(const std::string& line) {
         }
         // Here, not on the window's thread (see thread_heap.h).
         common::settle_freed_memory();
-        QMetaObject::invokeMethod(this, [this, line, shown] { read_made(line, shown); }, Qt::QueuedConnection);
+        common::queue_call(this, [this, line, shown] { read_made(line, shown); });
     });
 }
 

@@ -11,6 +11,7 @@
 #include "api/commands/commands.h"
 #include "core/base/log.h"
 #include "core/project/same_saved.h"
+#include "ui/common/thread_handoff.h"
 #include "ui/document/project_document.h"
 
 namespace kelvara::ui::document {
@@ -124,7 +125,7 @@ void HistoryRecorder::start_job() {
         const std::uint64_t number = ++job_number_;
         job_ = std::async(std::launch::async, [this, edit, number] {
             record_edit(commands_for(*edit.base, *edit.target));
-            QMetaObject::invokeMethod(this, [this, number] { job_done(number); }, Qt::QueuedConnection);
+            common::queue_call(this, [this, number] { job_done(number); });
         });
     } catch (const std::system_error&) {
         ++waits_;

@@ -25,6 +25,7 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "ui/command_line/window_link.h"
+#include "ui/common/thread_handoff.h"
 #include "ui/common/thread_heap.h"
 #include "ui/live/window_tools.h"
 
@@ -295,7 +296,7 @@ void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& 
         }
         // Here, not on the window's thread (see thread_heap.h).
         common::settle_freed_memory();
-        QMetaObject::invokeMethod(this, [this, line, done] { reply_made(line, done); }, Qt::QueuedConnection);
+        common::queue_call(this, [this, line, done] { reply_made(line, done); });
     });
 }
 

@@ -1,0 +1,118 @@
+// Work handed to another thread through Qt: a call queued to an object's
+// thread, a job for Qt's global thread pool, and the wait for that pool's
+// jobs. Every such hand-off goes through these, so that a ThreadSanitizer
+// build sees it.
+//
+// Qt orders a hand-off: its event queues and its pool are guarded by its
+// own locks, so what the handing thread did before handing happens before
+// the work runs, and a job happens before the wait that sees it end. Qt
+// from the system is not built with ThreadSanitizer, and those locks
+// (futexes inside Qt) are invisible to it: every value the work reads would
+// be reported as a race with its writing on the handing thread. Under
+// ThreadSanitizer these calls therefore tell it that ordering themselves,
+// release before handing and acquire as the work starts, on one token (a
+// thread's queue is one lock, and the pool's is one). The copy of the
+// callable into Qt's own object is made unseen: it is written as Qt's
+// hand-off writes, after the release, and read only by the work. Nothing
+// the work itself does is hidden. Elsewhere these are the plain Qt calls.
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThreadPool>
+
+#include <utility>
+
+#if defined(__SANITIZE_THREAD__)
+#define KELVARA_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KELVARA_THREAD_SANITIZER 1
+#endif
+#endif
+
+#ifdef KELVARA_THREAD_SANITIZER
+// ThreadSanitizer's dynamic annotations, which its runtime exports to the
+// program's libraries.
+extern "C" {
+void AnnotateHappensBefore(const char* file, int line, const volatile void* addr);
+void AnnotateHappensAfter(const char* file, int line, const volatile void* addr);
+void AnnotateIgnoreReadsBegin(const char* file, int line);
+void AnnotateIgnoreReadsEnd(const char* file, int line);
+void AnnotateIgnoreWritesBegin(const char* file, int line);
+void AnnotateIgnoreWritesEnd(const char* file, int line);
+}
+#endif
+
+namespace kelvara::ui::common {
+
+namespace detail {
+
+#ifdef KELVARA_THREAD_SANITIZER
+inline char handoff_token;
+inline char pooled_token;
+inline void handing() { AnnotateHappensBefore(__FILE__, __LINE__, &handoff_token); }
+inline void taking() { AnnotateHappensAfter(__FILE__, __LINE__, &handoff_token); }
+inline void pooled_ended() { AnnotateHappensBefore(__FILE__, __LINE__, &pooled_token); }
+inline void pool_waited() { AnnotateHappensAfter(__FILE__, __LINE__, &pooled_token); }
+struct Unseen {
+    Unseen() {
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    }
+    ~Unseen() {
+        AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+    }
+    Unseen(const Unseen&) = delete;
+    Unseen& operator=(const Unseen&) = delete;
+};
+#else
+inline void handing() {}
+inline void taking() {}
+inline void pooled_ended() {}
+inline void pool_waited() {}
+struct Unseen {};
+#endif
+
+}  // namespace detail
+
+// Calls fn on receiver's thread, from its event loop, from any thread; Qt
+// drops the call when receiver is destroyed first.
+template <class F>
+void queue_call(QObject* receiver, F fn) {
+    detail::handing();
+    [[maybe_unused]] const detail::Unseen unseen;
+    QMetaObject::invokeMethod(
+        receiver,
+        [fn = std::move(fn)]() mutable {
+            detail::taking();
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
+// Runs job on a thread of Qt's global pool. The job, and what it holds,
+// is done with before wait_for_pooled sees it end.
+template <class F>
+void start_pooled(F job) {
+    detail::handing();
+    [[maybe_unused]] const detail::Unseen unseen;
+    QThreadPool::globalInstance()->start([job = std::move(job)]() mutable {
+        detail::taking();
+        {
+            F own = std::move(job);
+            own();
+        }
+        detail::pooled_ended();
+    });
+}
+
+// Waits until every job of Qt's global pool has ended: what they did
+// happens before what follows.
+inline void wait_for_pooled() {
+    QThreadPool::globalInstance()->waitForDone();
+    detail::pool_waited();
+}
+
+}  // namespace kelvara::ui::common
