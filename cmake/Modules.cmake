@@ -114,13 +114,24 @@ function(kelvara_test_header)
     <cmath> <gtest/gtest.h> [["core/base/errors.h"]] [["core/base/value.h"]])
 endfunction()
 
-#   kelvara_test(<name> [OWN_HEADER] DEPS <targets>...)
+#   kelvara_test(<name> [OWN_HEADER] DEPS <targets>... [OWN_ALLOCATOR <sources>...])
 # builds every .cpp in the calling folder into test_<name>, registered with
 # CTest; with OWN_HEADER the caller gives the test its own precompiled header
-# in place of the shared one.
+# in place of the shared one. OWN_ALLOCATOR names the sources that replace
+# the global operator new and delete: a ThreadSanitizer build leaves them
+# out, because its runtime defines those operators too and the test program
+# would not link.
 function(kelvara_test name)
-  cmake_parse_arguments(ARG "OWN_HEADER" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADER" "" "DEPS;OWN_ALLOCATOR" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(own ${ARG_OWN_ALLOCATOR})
+    if(NOT ${CMAKE_CURRENT_SOURCE_DIR}/${own} IN_LIST srcs)
+      message(FATAL_ERROR "test_${name}: OWN_ALLOCATOR names ${own}, which is not a source of the folder")
+    endif()
+    if(KELVARA_SANITIZE MATCHES "thread")
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${own})
+    endif()
+  endforeach()
   if(NOT srcs)
     return()
   endif()
