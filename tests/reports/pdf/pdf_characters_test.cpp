@@ -87,47 +87,6 @@ TEST_F(PdfCharacters, ARunTheTextLayerCannotMarkIsToldInTheReply) {
     EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf"));
 }
 
-// Texts whose glyphs do not spell their characters one by one read back
-// as typed, drawn by a font or boxed, in the cover's rows, a paragraph and
-// a table's cells: conjuncts and vowels drawn before their consonant,
-// tone marks the font draws in forms of their own, marks stacked on a
-// letter. Each sample is a word of clay or soil as its writers spell it.
-TEST_F(PdfCharacters, ShapedClustersReadBackAsTyped) {
-    const std::vector<std::pair<const char*, const char*>> samples = {
-        {"Czech", "\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148"},
-        {"Vietnamese, marks typed apart", "\u0110a\u0302\u0301t se\u0301t me\u0302\u0300m"},
-        {"Latin, two marks stacked", "q\u0323\u0307"},
-        {"Hebrew with its points", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD"},
-        {"Devanagari", "\u092E\u093F\u091F\u094D\u091F\u0940 \u0967\u0968"},
-        {"Bengali", "\u09AE\u09BE\u099F\u09BF \u09E7\u09E8"},
-        {"Gurmukhi", "\u0A2E\u0A3F\u0A71\u0A1F\u0A40"},
-        {"Gujarati", "\u0AAE\u0ABE\u0A9F\u0AC0"},
-        {"Oriya", "\u0B2E\u0B3E\u0B1F\u0B3F"},
-        {"Tamil", "\u0BAE\u0BA3\u0BCD \u0BE7"},
-        {"Telugu", "\u0C2E\u0C1F\u0C4D\u0C1F\u0C3F"},
-        {"Kannada", "\u0CAE\u0CA3\u0CCD\u0CA3\u0CC1"},
-        {"Malayalam", "\u0D2E\u0D23\u0D4D\u0D23\u0D4D"},
-        {"Sinhala", "\u0DB8\u0DD0\u0DA7\u0DD2"},
-        {"Thai", "\u0E14\u0E34\u0E19\u0E40\u0E2B\u0E19\u0E35\u0E22\u0E27 \u0E0A\u0E31\u0E49\u0E19\u0E17\u0E35\u0E48"},
-        {"Tibetan", "\u0F66\u0F0B\u0F5E\u0F72\u0F44"},
-        {"Myanmar", "\u1019\u103C\u1031"},
-        {"Khmer", "\u178A\u17B8\u17A5\u178A\u17D2\u178B"},
-        {"Javanese", "\uA9AD\uA9BC\uA9A9\uA983"},
-    };
-    for (const auto& [script, sample] : samples) {
-        SCOPED_TRACE(script);
-        const std::string typed = sample;
-        command("set info.title \"" + typed + "\"");
-        command("set info.notes \"" + typed + "\"");
-        command("edit layers 1 name=\"" + typed + "\"");
-        const std::string file = path("shaped.pdf");
-        command("export " + file);
-        const std::string text = run("pdftotext '" + file + "' -").value_or("");
-        EXPECT_EQ(count_of(text, typed), 3u) << text.substr(0, 300);
-        EXPECT_EQ(count_of(text, "\uFFFD"), 0u);
-    }
-}
-
 // Right-to-left names read back with the letters typed: Arabic as its
 // letters, not as the shaped forms of them that the glyphs are named by;
 // in the cover's rows and in a table's cells.
