@@ -1,6 +1,7 @@
 #include "ui/common/frame_placer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QDialog>
 #include <QEvent>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/common/frame_geometry.h"
+#include "ui/common/server_frame.h"
 #include "ui/common/window_keeper.h"
 
 namespace kelvara::ui::common {
@@ -113,7 +115,10 @@ void FramePlacer::late_placement(QDialog& dialog, Opened& opened) {
     // screen, out of the person's reach.
     const QRect area = free_area(dialog);
     if (area.isEmpty() || opened.late_fixes >= MAX_LATE_FIXES) return;
-    const QRect frame = dialog.geometry().marginsAdded(expected_frame_margins(dialog));
+    QRect frame = dialog.geometry().marginsAdded(expected_frame_margins(dialog));
+    // Qt's idea of the place can lag behind the server's (see keep_on_screen).
+    if (const std::optional<ServerPlace> held = server_place(dialog))
+        frame = QRect(held->client_top_left, dialog.size()).marginsAdded(held->frame);
     if (!out_of_reach(frame, area)) return;
     ++opened.late_fixes;
     keep_on_screen(dialog);

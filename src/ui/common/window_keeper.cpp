@@ -1,6 +1,7 @@
 #include "ui/common/window_keeper.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,6 +19,7 @@
 #include "ui/common/content_scroll.h"
 #include "ui/common/frame_geometry.h"
 #include "ui/common/frame_placer.h"
+#include "ui/common/server_frame.h"
 
 namespace kelvara::ui::common {
 
@@ -91,9 +93,32 @@ void scroll_content(QWidget& window) {
 
 }  // namespace
 
+namespace {
+
+// Qt learns where the manager put a window from the events it sends, and a
+// resize of a shown window carries the place Qt knew then. Qt can take the
+// place down in the moment the manager has put the client into its new
+// frame but not yet moved it inside: the frame's own corner. A resize made
+// with that place is granted as asked, the client at the frame's old corner
+// and the title bar above the screen, and no event tells Qt that the place
+// changed. So where Qt sees the window fit, the server's own answer is
+// checked as well, and the manager asked to put it right.
+void keep_on_screen_by_server(const QWidget& window, const QRect& available) {
+    const std::optional<ServerPlace> held = server_place(window);
+    if (!held) return;
+    const QRect fitted = fitted_geometry(QRect(held->client_top_left, window.size()), available, held->frame);
+    if (fitted.topLeft() != held->client_top_left) ask_manager_to_move(window, fitted.topLeft());
+}
+
+}  // namespace
+
 QMargins own_frame_margins(const QWidget& window) {
     const QWindow* handle = window.windowHandle();
-    return handle != nullptr ? handle->frameMargins() : QMargins();
+    const QMargins m = handle != nullptr ? handle->frameMargins() : QMargins();
+    // Asked while the manager is still putting the client into a frame not
+    // sized yet, Qt reckons margins below nothing from it: no frame yet.
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return {};
+    return m;
 }
 
 void remember_dialog_frame(const QMargins& frame) { last_dialog_frame = frame; }
@@ -125,7 +150,10 @@ void keep_on_screen(QWidget& window) {
     const QMargins frame = expected_frame_margins(window);
     const QRect now = window.geometry();
     const QRect fitted = fitted_geometry(now, available, frame);
-    if (fitted == now) return;
+    if (fitted == now) {
+        keep_on_screen_by_server(window, available);
+        return;
+    }
     const QSize least = window.minimumSize();
     if (least.width() > fitted.width() || least.height() > fitted.height()) {
         const QLayout* layout = window.layout();

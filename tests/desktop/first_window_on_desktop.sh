@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Starts the program itself, as the first window on a new desktop, with a
+# session bus for its accessibility bridge, and drives it from outside by
+# the accessibility bus as a screen reader would:
+#     [KELVARA_DESKTOP_SIZE=1280x720] first_window_on_desktop.sh <Kelvara> <example.kelv>
+set -uo pipefail
+size="${KELVARA_DESKTOP_SIZE:-1280x720}"
+width="${size%x*}"
+height="${size#*x}"
+program="$1"
+example="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+set --
+# shellcheck source=desktop_session.sh
+. "$here/desktop_session.sh"
+export XDG_CURRENT_DESKTOP=GNOME
+# Debian's python, which the accessibility and X modules are installed for.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+dbus-run-session -- "$python" "$here/popups_first_window.py" "$program" "$example"
