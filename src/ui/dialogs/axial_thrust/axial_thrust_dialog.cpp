@@ -64,25 +64,67 @@ AxialThrustDialog::AxialThrustDialog(const core::Project& proj, QWidget* parent,
     options.commit = [this] { clear_pm(); };
     tbl_ = new form_kit::DataTable({column}, std::make_unique<ThrustRows>(ne.axial_thrusts), options);
 
+    split->addWidget(build_thrust_side(split));
+    build_result_table();
+    split->addWidget(build_diagram_side(split));
+    split->setSizes({270, 780});
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    outer->addWidget(split, 1);
+
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    outer->addWidget(box);
+    if (!ne.axial_thrusts.empty()) compute();
+}
+
+QWidget* AxialThrustDialog::build_thrust_side(QWidget* split) {
     auto* left = new QWidget(split);
     auto* lv = new QVBoxLayout(left);
     lv->setContentsMargins(0, 0, 0, 0);
-    const std::int64_t mode = ne.axial_thrust_mode;
+    lv->addWidget(build_type_box(left));
+    QGroupBox* settings = build_settings_box(left);
+    lv->addWidget(settings);
+
+    auto* sign = new QLabel(QStringLiteral("Positive values are compression, negative values are tension."), left);
+    sign->setObjectName(QStringLiteral("Caption"));
+    sign->setWordWrap(true);
+    lv->addWidget(sign);
+    lv->addWidget(new QLabel(QStringLiteral("Axial Thrust Values"), left));
+    tbl_->setParent(left);
+    lv->addWidget(tbl_, 1);
+    retitle_column();
+    fill_pair();
+    sync_settings();
+    btn_compute_ = new QPushButton(QStringLiteral("Compute Interaction Diagram"), left);
+    btn_compute_->setAutoDefault(false);
+    connect(btn_compute_, &QPushButton::clicked, this, [this] { compute(); });
+    lv->addWidget(btn_compute_);
+    // Wide enough for the longest Settings label (the thrust-load limits with their unit).
+    left->setMinimumWidth(std::max({270, tbl_->minimumSizeHint().width(), settings->minimumSizeHint().width()}));
+    return left;
+}
+
+QGroupBox* AxialThrustDialog::build_type_box(QWidget* left) {
     auto* type_box = new QGroupBox(QStringLiteral("Type of Values"), left);
     auto* tv = new QVBoxLayout(type_box);
     rb_factor_ = new QRadioButton(QStringLiteral("Factors of Capacity"), type_box);
     rb_load_ = new QRadioButton(QStringLiteral("Axial Thrust Loads"), type_box);
     tv->addWidget(rb_factor_);
     tv->addWidget(rb_load_);
-    (mode_is_factors(mode) ? rb_factor_ : rb_load_)->setChecked(true);
+    (mode_is_factors(proj_.nonlinear_ei.axial_thrust_mode) ? rb_factor_ : rb_load_)->setChecked(true);
     connect(rb_factor_, &QRadioButton::toggled, this, [this](bool) { change_type(); });
-    lv->addWidget(type_box);
+    return type_box;
+}
 
+QGroupBox* AxialThrustDialog::build_settings_box(QWidget* left) {
+    const core::NonlinearEI& ne = proj_.nonlinear_ei;
     auto* settings = new QGroupBox(QStringLiteral("Settings"), left);
     auto* grid = new QGridLayout(settings);
     rb_max_ = new QRadioButton(QStringLiteral("Enter Maximum Values"), settings);
     rb_manual_ = new QRadioButton(QStringLiteral("Enter Values Manually"), settings);
-    (mode_is_generated(mode) ? rb_max_ : rb_manual_)->setChecked(true);
+    (mode_is_generated(ne.axial_thrust_mode) ? rb_max_ : rb_manual_)->setChecked(true);
     sp_n_ = new QSpinBox(settings);
     sp_n_->setRange(1, 100);
     sp_n_->setValue(shown_count(ne));
@@ -106,26 +148,10 @@ AxialThrustDialog::AxialThrustDialog(const core::Project& proj, QWidget* parent,
     connect(e_min_, &QLineEdit::editingFinished, this, [this] { generate(); });
     connect(e_max_, &QLineEdit::editingFinished, this, [this] { generate(); });
     connect(cb_zero_, &QCheckBox::toggled, this, [this](bool) { generate(); });
-    lv->addWidget(settings);
+    return settings;
+}
 
-    auto* sign = new QLabel(QStringLiteral("Positive values are compression, negative values are tension."), left);
-    sign->setObjectName(QStringLiteral("Caption"));
-    sign->setWordWrap(true);
-    lv->addWidget(sign);
-    lv->addWidget(new QLabel(QStringLiteral("Axial Thrust Values"), left));
-    tbl_->setParent(left);
-    lv->addWidget(tbl_, 1);
-    retitle_column();
-    fill_pair();
-    sync_settings();
-    btn_compute_ = new QPushButton(QStringLiteral("Compute Interaction Diagram"), left);
-    btn_compute_->setAutoDefault(false);
-    connect(btn_compute_, &QPushButton::clicked, this, [this] { compute(); });
-    lv->addWidget(btn_compute_);
-    // Wide enough for the longest Settings label (the thrust-load limits with their unit).
-    left->setMinimumWidth(std::max({270, tbl_->minimumSizeHint().width(), settings->minimumSizeHint().width()}));
-    split->addWidget(left);
-
+void AxialThrustDialog::build_result_table() {
     tbl_pm_ = new QTableWidget(0, 1);
     tbl_pm_->setHorizontalHeaderLabels({QStringLiteral("Mn (") + unit_of(proj_, "moment") + QStringLiteral(")")});
     tbl_pm_->verticalHeader()->setVisible(false);
@@ -136,29 +162,15 @@ AxialThrustDialog::AxialThrustDialog(const core::Project& proj, QWidget* parent,
     tbl_pm_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tbl_pm_->horizontalHeader()->setStretchLastSection(true);
     tbl_pm_->setWordWrap(false);
+}
 
+QWidget* AxialThrustDialog::build_diagram_side(QWidget* split) {
     auto* right = new QWidget(split);
     auto* rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout;
-    auto* caption = new QLabel(factored ? QStringLiteral("Factored interaction: \u03c6P \u2013 \u03c6Mn")
-                                        : QStringLiteral("Nominal interaction: P \u2013 Mn"),
-                               right);
-    caption->setObjectName(QStringLiteral("Caption"));
-    top->addWidget(caption);
-    top->addStretch();
-    pm_section_ = new QComboBox(right);
-    pm_section_->addItem(QStringLiteral("All sections"));
-    pm_section_->setMaximumWidth(240);
-    connect(pm_section_, &QComboBox::currentIndexChanged, this, [this](int) { redraw_pm(); });
-    top->addWidget(pm_section_);
-    btn_fit_ = new QPushButton(QStringLiteral("Fit diagram"), right);
-    btn_fit_->setAutoDefault(false);
-    connect(btn_fit_, &QPushButton::clicked, this, [this](bool) { redraw_pm(); });
-    top->addWidget(btn_fit_);
-    rv->addLayout(top);
-    const QString xt = factored ? QStringLiteral("Factored moment \u03c6Mn") : QStringLiteral("Nominal moment Mn");
-    const QString yt = factored ? QStringLiteral("Factored axial thrust \u03c6P") : QStringLiteral("Axial thrust P");
+    rv->addLayout(build_diagram_bar(right));
+    const QString xt = factored_ ? QStringLiteral("Factored moment \u03c6Mn") : QStringLiteral("Nominal moment Mn");
+    const QString yt = factored_ ? QStringLiteral("Factored axial thrust \u03c6P") : QStringLiteral("Axial thrust P");
     pm_plot_ = drawing::plots::make_plot(xt + QStringLiteral(" (") + unit_of(proj_, "moment_k") + QStringLiteral(")"),
                                 yt + QStringLiteral(" (") + unit_of(proj_, "force_k") + QStringLiteral(")"));
     pm_plot_->setMinimumHeight(240);
@@ -174,17 +186,27 @@ AxialThrustDialog::AxialThrustDialog(const core::Project& proj, QWidget* parent,
     lbl_hint_->setObjectName(QStringLiteral("Caption"));
     lbl_hint_->setWordWrap(true);
     rv->addWidget(lbl_hint_);
-    split->addWidget(right);
-    split->setSizes({270, 780});
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-    outer->addWidget(split, 1);
+    return right;
+}
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    outer->addWidget(box);
-    if (!ne.axial_thrusts.empty()) compute();
+QHBoxLayout* AxialThrustDialog::build_diagram_bar(QWidget* right) {
+    auto* top = new QHBoxLayout;
+    auto* caption = new QLabel(factored_ ? QStringLiteral("Factored interaction: \u03c6P \u2013 \u03c6Mn")
+                                         : QStringLiteral("Nominal interaction: P \u2013 Mn"),
+                               right);
+    caption->setObjectName(QStringLiteral("Caption"));
+    top->addWidget(caption);
+    top->addStretch();
+    pm_section_ = new QComboBox(right);
+    pm_section_->addItem(QStringLiteral("All sections"));
+    pm_section_->setMaximumWidth(240);
+    connect(pm_section_, &QComboBox::currentIndexChanged, this, [this](int) { redraw_pm(); });
+    top->addWidget(pm_section_);
+    btn_fit_ = new QPushButton(QStringLiteral("Fit diagram"), right);
+    btn_fit_->setAutoDefault(false);
+    connect(btn_fit_, &QPushButton::clicked, this, [this](bool) { redraw_pm(); });
+    top->addWidget(btn_fit_);
+    return top;
 }
 
 void AxialThrustDialog::retitle_column() {

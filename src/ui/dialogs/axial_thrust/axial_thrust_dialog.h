@@ -19,6 +19,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +77,15 @@ public:
     QLabel* hint() const { return lbl_hint_; }
 
 private:
+    // The dialog's two sides, in the order they are built: the thrusts
+    // (their type, the settings that generate them, the table) and the
+    // diagrams (the section choice, the plot over the result table).
+    QWidget* build_thrust_side(QWidget* split);
+    QGroupBox* build_type_box(QWidget* left);
+    QGroupBox* build_settings_box(QWidget* left);
+    void build_result_table();
+    QWidget* build_diagram_side(QWidget* split);
+    QHBoxLayout* build_diagram_bar(QWidget* right);
     void retitle_column();
     void change_type();
     void fill_pair();
