@@ -106,6 +106,32 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     left->setSpacing(10);
     body->addWidget(left_widget, 4);
 
+    left->addWidget(build_identity_box(colour));
+
+    gb_par_ = new QGroupBox(QStringLiteral("Soil Parameters"));
+    par_lay_ = new QVBoxLayout(gb_par_);
+    par_lay_->setContentsMargins(8, 10, 8, 8);
+    left->addWidget(gb_par_);
+    left->addStretch(1);
+
+    PyPreviewPlot* plot = nullptr;
+    body->addWidget(build_preview_box(plot), 6);
+
+    auto* foot = new QHBoxLayout;
+    QDialogButtonBox* buttons = build_foot(foot);
+    root->addLayout(foot);
+
+    connect(btn_color_, &QPushButton::clicked, this, &SoilMaterialDialog::choose_colour);
+    connect(cb_model_, &QComboBox::currentTextChanged, cb_model_, &QComboBox::setToolTip);
+    connect(cb_model_, &QComboBox::currentIndexChanged, this, &SoilMaterialDialog::model_changed);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SoilMaterialDialog::on_ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SoilMaterialDialog::reject);
+
+    // Made last, so that nothing above draws into a half-built dialog.
+    preview_plot_ = plot;
+}
+
+QGroupBox* SoilMaterialDialog::build_identity_box(const QString& colour) {
     auto* identity = new QGroupBox(QStringLiteral("Material && p-y Curve Model"));
     auto* form = new QFormLayout(identity);
     form->setHorizontalSpacing(10);
@@ -135,6 +161,19 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     form->addRow(QStringLiteral("Colour:"), colour_row);
     set_swatch(colour);
 
+    form->addRow(QStringLiteral("p-y Curve Model:"), build_model_choice());
+
+    const QString weight = suffix(units_, "unit_weight_soil");
+    e_gu_ = number_field(mat_.gamma_unsat.to_value(), "unit_weight_soil");
+    form->addRow(QStringLiteral("γ unsat (") + weight + QStringLiteral("):"), e_gu_);
+    e_gs_ = number_field(mat_.gamma_sat.to_value(), "unit_weight_soil");
+    form->addRow(QStringLiteral("γ sat (") + weight + QStringLiteral("):"), e_gs_);
+    form->addRow(QString(), caption(QStringLiteral("Enter total unit weight. Effective submerged weight is derived "
+                                                   "automatically from the project water table.")));
+    return identity;
+}
+
+QComboBox* SoilMaterialDialog::build_model_choice() {
     cb_model_ = new QComboBox;
     for (const auto& [key, label] : core::soil_models::labels()) cb_model_->addItem(qtext(label), qtext(key));
     const int at = cb_model_->findData(qtext(mat_.model_key));
@@ -154,29 +193,16 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     // Water (Reese)"), whichever is chosen.
     form_kit::widen_to_choices(*cb_model_);
     cb_model_->setToolTip(cb_model_->currentText());
-    form->addRow(QStringLiteral("p-y Curve Model:"), cb_model_);
+    return cb_model_;
+}
 
-    const QString weight = suffix(units_, "unit_weight_soil");
-    e_gu_ = number_field(mat_.gamma_unsat.to_value(), "unit_weight_soil");
-    form->addRow(QStringLiteral("γ unsat (") + weight + QStringLiteral("):"), e_gu_);
-    e_gs_ = number_field(mat_.gamma_sat.to_value(), "unit_weight_soil");
-    form->addRow(QStringLiteral("γ sat (") + weight + QStringLiteral("):"), e_gs_);
-    form->addRow(QString(), caption(QStringLiteral("Enter total unit weight. Effective submerged weight is derived "
-                                                   "automatically from the project water table.")));
-    left->addWidget(identity);
-
-    gb_par_ = new QGroupBox(QStringLiteral("Soil Parameters"));
-    par_lay_ = new QVBoxLayout(gb_par_);
-    par_lay_->setContentsMargins(8, 10, 8, 8);
-    left->addWidget(gb_par_);
-    left->addStretch(1);
-
+QGroupBox* SoilMaterialDialog::build_preview_box(PyPreviewPlot*& plot) {
     auto* preview_box = new QGroupBox(QStringLiteral("p-y Curve Preview"));
     preview_box->setMinimumWidth(455);
     auto* preview_lay = new QVBoxLayout(preview_box);
     preview_lay->setContentsMargins(9, 11, 9, 8);
     preview_lay->setSpacing(7);
-    PyPreviewPlot* plot = make_plot_(preview_box);
+    plot = make_plot_(preview_box);
     plot->set_axis_labels(QStringLiteral("Pile deflection, y (") + suffix(units_, "length_small") + u')',
                           QStringLiteral("Soil resistance, p (") + suffix(units_, "p") + u')');
     plot->setMinimumSize(430, 350);
@@ -184,9 +210,10 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     lbl_preview_state_ = caption(QString());
     lbl_preview_state_->setMinimumHeight(30);
     preview_lay->addWidget(lbl_preview_state_);
-    body->addWidget(preview_box, 6);
+    return preview_box;
+}
 
-    auto* foot = new QHBoxLayout;
+QDialogButtonBox* SoilMaterialDialog::build_foot(QHBoxLayout* foot) {
     foot->setSpacing(10);
     // Beside OK, where a person looks when it does nothing.
     lbl_refusal_ = new form_kit::RefusalLine;
@@ -194,16 +221,7 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     foot->addWidget(buttons, 0, Qt::AlignRight | Qt::AlignVCenter);
-    root->addLayout(foot);
-
-    connect(btn_color_, &QPushButton::clicked, this, &SoilMaterialDialog::choose_colour);
-    connect(cb_model_, &QComboBox::currentTextChanged, cb_model_, &QComboBox::setToolTip);
-    connect(cb_model_, &QComboBox::currentIndexChanged, this, &SoilMaterialDialog::model_changed);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SoilMaterialDialog::on_ok);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SoilMaterialDialog::reject);
-
-    // Made last, so that nothing above draws into a half-built dialog.
-    preview_plot_ = plot;
+    return buttons;
 }
 
 common::NumericLineEdit* SoilMaterialDialog::number_field(const Value& v, const std::string& quantity) {

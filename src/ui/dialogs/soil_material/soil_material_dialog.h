@@ -30,7 +30,9 @@
 #include "ui/plots/py_preview_plot.h"
 
 class QComboBox;
+class QDialogButtonBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -140,6 +142,14 @@ private:
     };
 
     void build_frame(const QString& colour);
+    // The name, colour, p-y model and unit weights.
+    QGroupBox* build_identity_box(const QString& colour);
+    QComboBox* build_model_choice();
+    // The chart and the line that says why it shows nothing. The chart
+    // comes back in plot, for build_frame to keep once all else stands.
+    QGroupBox* build_preview_box(PyPreviewPlot*& plot);
+    // The refusal line and OK / Cancel, laid into foot; returns the buttons.
+    QDialogButtonBox* build_foot(QHBoxLayout* foot);
     common::NumericLineEdit* number_field(const core::Value& v, const std::string& quantity);
     void model_changed();
     bool model_known() const;
