@@ -45,6 +45,10 @@ class QTextBrowser;
 class QTimer;
 class QVBoxLayout;
 
+namespace kelvara::reports {
+struct HtmlOptions;
+}
+
 namespace kelvara::ui::dialogs::report_builder {
 
 // The debounce of the preview after a change of a choice.
@@ -150,7 +154,19 @@ private:
     std::optional<reports::Report> build_tables(const std::shared_ptr<const State>& state,
                                                 const std::vector<std::string>& sections);
     struct PreviewPage;
+    struct PreviewFigures;
     std::optional<PreviewPage> build_preview();
+    // The chosen figures: those whose bytes are cached, those to draw.
+    PreviewFigures preview_figures(const reports::FigureOffer& offer, const reports::FigureChoice& choice,
+                                   const std::vector<double>& depths) const;
+    // The rest of the preview's page, on the worker, once out holds the
+    // new figures encoded: the figures added to report, the pictures to
+    // decode, the names, the trimmed HTML, the summary and the logo.
+    static void compose_page(PreviewPage& out, const State& state, reports::Report report,
+                             const PreviewFigures& figures, const reports::FigureOffer& offer,
+                             const reports::FigureChoice& choice, const reports::HtmlOptions& options);
+    // Keeps the page's new bytes and pictures for the previews after it.
+    void keep_pictures(PreviewPage& page, const std::vector<double>& depths);
     using Writer = std::function<std::optional<int>(const reports::Report&, const std::string& path,
                                                     const std::string& title)>;
     void export_report(const QString& ext, const QString& filter, const Writer& writer,

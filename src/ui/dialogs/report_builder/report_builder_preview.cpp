@@ -84,13 +84,9 @@ struct ReportBuilderDialog::PreviewPage {
     }
 };
 
-namespace {
-
-using drawing::common::qtext;
-
 // The figures of one preview on their way to the worker: those to draw,
 // and the bytes already cached, with whether the preview has their picture.
-struct PreviewFigures {
+struct ReportBuilderDialog::PreviewFigures {
     std::vector<std::string> to_draw;
     bool draw_py = false;
     std::map<std::string, reports::Picture> cached;
@@ -98,6 +94,10 @@ struct PreviewFigures {
     std::map<std::string, bool> has_pixmap;
     bool py_has_pixmap = false;
 };
+
+namespace {
+
+using drawing::common::qtext;
 
 // A picture drawn on the window's thread, on its way to the worker.
 struct DrawnFigure {
@@ -178,6 +178,29 @@ std::optional<std::string> logo_bytes(const reports::HtmlOptions& options) {
 
 }  // namespace
 
+ReportBuilderDialog::PreviewFigures ReportBuilderDialog::preview_figures(const reports::FigureOffer& offer,
+                                                                         const reports::FigureChoice& choice,
+                                                                         const std::vector<double>& depths) const {
+    PreviewFigures figures;
+    for (const std::string& key : reports::selected_figure_keys(offer, choice)) {
+        if (const auto it = figure_cache_.find(key); it != figure_cache_.end()) {
+            figures.cached.emplace(key, it->second);
+            figures.has_pixmap[key] = figure_pixmaps_.count(key) != 0;
+        } else if (std::find(figures.to_draw.begin(), figures.to_draw.end(), key) == figures.to_draw.end()) {
+            figures.to_draw.push_back(key);
+        }
+    }
+    if (!depths.empty()) {
+        if (const auto it = py_cache_.find(depths); it != py_cache_.end()) {
+            figures.cached_py = it->second;
+            figures.py_has_pixmap = py_pixmaps_.count(depths) != 0;
+        } else {
+            figures.draw_py = true;
+        }
+    }
+    return figures;
+}
+
 std::optional<ReportBuilderDialog::PreviewPage> ReportBuilderDialog::build_preview() {
     const std::shared_ptr<const State> state = current_state();
     // The whole report stays in the worker's hands: at many levels its
@@ -192,24 +215,8 @@ std::optional<ReportBuilderDialog::PreviewPage> ReportBuilderDialog::build_previ
     // each as it comes.
     const reports::FigureChoice choice = figure_choice();
     const reports::FigureOffer offer = offer_;
-    PreviewFigures figures;
-    for (const std::string& key : reports::selected_figure_keys(offer, choice)) {
-        if (const auto it = figure_cache_.find(key); it != figure_cache_.end()) {
-            figures.cached.emplace(key, it->second);
-            figures.has_pixmap[key] = figure_pixmaps_.count(key) != 0;
-        } else if (std::find(figures.to_draw.begin(), figures.to_draw.end(), key) == figures.to_draw.end()) {
-            figures.to_draw.push_back(key);
-        }
-    }
     const std::vector<double> depths = reports::selected_py_depths(offer, choice);
-    if (!depths.empty()) {
-        if (const auto it = py_cache_.find(depths); it != py_cache_.end()) {
-            figures.cached_py = it->second;
-            figures.py_has_pixmap = py_pixmaps_.count(depths) != 0;
-        } else {
-            figures.draw_py = true;
-        }
-    }
+    PreviewFigures figures = preview_figures(offer, choice, depths);
     const std::size_t to_draw = figures.to_draw.size() + (figures.draw_py ? 1 : 0);
     Handover handover;
     std::size_t next = 0;
@@ -245,36 +252,7 @@ std::optional<ReportBuilderDialog::PreviewPage> ReportBuilderDialog::build_previ
             [state, full, &figures, &offer, &choice, &options, &handover, to_draw]() -> std::optional<PreviewPage> {
                 PreviewPage out;
                 if (!encode(handover, to_draw, out.encoded, out.encoded_py)) return std::nullopt;
-                reports::Report report = std::move(*full);
-                const auto png = [&](const std::string& key) -> const reports::Picture& {
-                    const auto it = out.encoded.find(key);
-                    return it != out.encoded.end() ? it->second : figures.cached.at(key);
-                };
-                const reports::Picture no_py;
-                const reports::Picture& py = out.encoded_py  ? *out.encoded_py
-                                             : figures.cached_py ? *figures.cached_py
-                                                                 : no_py;
-                reports::add_figures(report, state->project, offer, choice,
-                                     {[&](const std::string& key) { return png(key); },
-                                      [&](const std::vector<double>&) { return py; }});
-                for (const auto& [key, bytes] : figures.cached)
-                    if (!figures.has_pixmap.at(key))
-                        out.decoded.emplace(key, QImage::fromData(bytes.data(), static_cast<int>(bytes.size())));
-                if (figures.cached_py && !figures.py_has_pixmap)
-                    out.decoded_py = QImage::fromData(py.data(), static_cast<int>(py.size()));
-                for (const auto& [key, bytes] : figures.cached) out.names.emplace(key, picture_name(bytes));
-                for (const auto& [key, bytes] : out.encoded) out.names.emplace(key, picture_name(bytes));
-                out.py_name = picture_name(py);
-                const TrimmedReport trimmed = trim_report(report);
-                out.html = qtext(
-                    reports::report_html(trimmed.report, reports::report_title(state->project.info), options));
-                out.summary = qtext(summary_line(report, trimmed.dropped_rows, trimmed.dropped_tables));
-                if (const std::optional<std::string> logo = logo_bytes(options)) {
-                    const std::span bytes(reinterpret_cast<const std::uint8_t*>(logo->data()), logo->size());
-                    out.logo_name = qtext(reports::detail::data_source(bytes));
-                    out.logo = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-                }
-                out.give_brief_names();
+                compose_page(out, *state, std::move(*full), figures, offer, choice, options);
                 return out;
             },
             draw_next);
@@ -285,11 +263,48 @@ std::optional<ReportBuilderDialog::PreviewPage> ReportBuilderDialog::build_previ
     }
     if (draw_error) std::rethrow_exception(draw_error);
     if (!page) return std::nullopt;
-    for (auto& [key, png] : page->encoded) figure_cache_.emplace(key, std::move(png));
-    if (page->encoded_py) py_cache_.emplace(depths, std::move(*page->encoded_py));
-    for (auto& [key, image] : page->decoded) figure_pixmaps_[key] = QPixmap::fromImage(std::move(image));
-    if (page->decoded_py) py_pixmaps_[depths] = QPixmap::fromImage(std::move(*page->decoded_py));
+    keep_pictures(*page, depths);
     return page;
+}
+
+void ReportBuilderDialog::compose_page(PreviewPage& out, const State& state, reports::Report report,
+                                       const PreviewFigures& figures, const reports::FigureOffer& offer,
+                                       const reports::FigureChoice& choice, const reports::HtmlOptions& options) {
+    const auto png = [&](const std::string& key) -> const reports::Picture& {
+        const auto it = out.encoded.find(key);
+        return it != out.encoded.end() ? it->second : figures.cached.at(key);
+    };
+    const reports::Picture no_py;
+    const reports::Picture& py = out.encoded_py  ? *out.encoded_py
+                                 : figures.cached_py ? *figures.cached_py
+                                                     : no_py;
+    reports::add_figures(report, state.project, offer, choice,
+                         {[&](const std::string& key) { return png(key); },
+                          [&](const std::vector<double>&) { return py; }});
+    for (const auto& [key, bytes] : figures.cached)
+        if (!figures.has_pixmap.at(key))
+            out.decoded.emplace(key, QImage::fromData(bytes.data(), static_cast<int>(bytes.size())));
+    if (figures.cached_py && !figures.py_has_pixmap)
+        out.decoded_py = QImage::fromData(py.data(), static_cast<int>(py.size()));
+    for (const auto& [key, bytes] : figures.cached) out.names.emplace(key, picture_name(bytes));
+    for (const auto& [key, bytes] : out.encoded) out.names.emplace(key, picture_name(bytes));
+    out.py_name = picture_name(py);
+    const TrimmedReport trimmed = trim_report(report);
+    out.html = qtext(reports::report_html(trimmed.report, reports::report_title(state.project.info), options));
+    out.summary = qtext(summary_line(report, trimmed.dropped_rows, trimmed.dropped_tables));
+    if (const std::optional<std::string> logo = logo_bytes(options)) {
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(logo->data()), logo->size());
+        out.logo_name = qtext(reports::detail::data_source(bytes));
+        out.logo = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    out.give_brief_names();
+}
+
+void ReportBuilderDialog::keep_pictures(PreviewPage& page, const std::vector<double>& depths) {
+    for (auto& [key, png] : page.encoded) figure_cache_.emplace(key, std::move(png));
+    if (page.encoded_py) py_cache_.emplace(depths, std::move(*page.encoded_py));
+    for (auto& [key, image] : page.decoded) figure_pixmaps_[key] = QPixmap::fromImage(std::move(image));
+    if (page.decoded_py) py_pixmaps_[depths] = QPixmap::fromImage(std::move(*page.decoded_py));
 }
 
 void ReportBuilderDialog::refresh_preview() {
