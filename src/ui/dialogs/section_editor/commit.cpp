@@ -53,6 +53,12 @@ QString field_name(const FieldForm& form, const std::string& key) {
     return bottom ? name + QStringLiteral(" (bottom)") : name;
 }
 
+bool is_derived(const std::string& k) {
+    bool derived = false;
+    for (std::string_view key : DERIVED_PROPERTIES) derived = derived || key == k;
+    return derived;
+}
+
 }  // namespace
 
 QWidget* EditCommit::first_invalid_field() const {
@@ -80,16 +86,7 @@ void EditCommit::report_blocked(QWidget* field) {
 
 void EditCommit::run() {
     if (d_.applying_) return;
-    FieldAccess& access = d_.access_;
-
-    auto* manual = qobject_cast<QCheckBox*>(access.widget("bar_area_manual"));
-    auto* size = qobject_cast<QComboBox*>(access.widget("bar_size"));
-    auto* dia = qobject_cast<NumericLineEdit*>(access.widget("bar_dia"));
-    if (manual != nullptr && !manual->isChecked() && size != nullptr &&
-        choice_data(*size, size->currentIndex()) == Value("custom") && dia != nullptr && dia->validate_value(false)) {
-        const double d = dia->numeric_value(0.0).value_or(0.0);
-        access.set_field("bar_area", Value(M_PI * d * d / 4.0));
-    }
+    fill_custom_bar_area();
 
     if (QWidget* invalid = first_invalid_field()) {
         report_blocked(invalid);
@@ -100,7 +97,58 @@ void EditCommit::run() {
         d_.status_->hide();
     }
 
-    const Map values = access.all_values();
+    const Map values = d_.access_.all_values();
+    const Map& original = d_.original_params_;
+    std::set<std::string> untouched = shown_rounded(values);
+    const std::set<std::string> absent_optional = emptied_bottoms(values);
+
+    Map& p = d_.sec_.params;
+    const std::string old_pattern = text_or(p, "pattern", "circle");
+    for (const auto& [k, v] : values) p.set(k, v);
+    d_.rebar_->copy_auto_layout(old_pattern);
+
+    forget_earlier_choices(untouched);
+    bundle_rules(p, d_.shadow_);
+    continue_from_above(untouched);
+    for (const std::string& k : untouched)
+        if (!is_derived(k)) d_.sec_.params.set(k, original.at(k));
+
+    d_.apply_input_logic();
+
+    untouched = unchanged_by_pass(untouched, values);
+    if (value_at(d_.sec_.params, "strand_size") != value_at(values, "strand_size")) untouched.erase("strand_size");
+    for (const std::string& k : untouched) d_.sec_.params.set(k, original.at(k));
+    // An emptied bottom value goes, unless it is a property that the pass has
+    // just derived (the bottom inertia of a tapered outline).
+    for (const std::string& k : absent_optional) {
+        const Value* now = d_.sec_.params.get(k);
+        if (is_derived(k) && now != nullptr && !counts_empty(*now)) continue;
+        d_.sec_.params.erase(k);
+    }
+
+    if (d_.nonlinear_panel_ != nullptr) {
+        const std::string kind = text_or(d_.sec_.params, "mphi_type", "m_vs_phi");
+        if (d_.last_mphi_type_ && *d_.last_mphi_type_ != kind) {
+            d_.last_mphi_type_ = kind;
+            d_.nonlinear_panel_->refresh_columns();
+        }
+    }
+    if (d_.ps_refresh_) d_.ps_refresh_();
+}
+
+void EditCommit::fill_custom_bar_area() {
+    FieldAccess& access = d_.access_;
+    auto* manual = qobject_cast<QCheckBox*>(access.widget("bar_area_manual"));
+    auto* size = qobject_cast<QComboBox*>(access.widget("bar_size"));
+    auto* dia = qobject_cast<NumericLineEdit*>(access.widget("bar_dia"));
+    if (manual != nullptr && !manual->isChecked() && size != nullptr &&
+        choice_data(*size, size->currentIndex()) == Value("custom") && dia != nullptr && dia->validate_value(false)) {
+        const double d = dia->numeric_value(0.0).value_or(0.0);
+        access.set_field("bar_area", Value(M_PI * d * d / 4.0));
+    }
+}
+
+std::set<std::string> EditCommit::shown_rounded(const Map& values) const {
     const Map& original = d_.original_params_;
     std::set<std::string> untouched;
     for (const auto& [k, v] : values) {
@@ -109,6 +157,11 @@ void EditCommit::run() {
         if (initial != nullptr && *initial == v && stored != nullptr && !stored->is_text() && only_rounding(*stored, v))
             untouched.insert(k);
     }
+    return untouched;
+}
+
+std::set<std::string> EditCommit::emptied_bottoms(const Map& values) const {
+    const Map& original = d_.original_params_;
     std::set<std::string> absent_optional;
     for (std::string_view key : OPTIONAL_BOTTOM_KEYS) {
         const Value* v = values.get(key);
@@ -116,12 +169,11 @@ void EditCommit::run() {
         const Value* stored = original.get(key);
         if (stored == nullptr || !counts_empty(*stored)) absent_optional.insert(std::string(key));
     }
+    return absent_optional;
+}
 
+void EditCommit::forget_earlier_choices(std::set<std::string>& untouched) {
     Map& p = d_.sec_.params;
-    const std::string old_pattern = text_or(p, "pattern", "circle");
-    for (const auto& [k, v] : values) p.set(k, v);
-    d_.rebar_->copy_auto_layout(old_pattern);
-
     const Map& old = d_.shadow_;
     if (value_at(p, "bar_size") != value_at(old, "bar_size")) {
         untouched.erase("bar_area");
@@ -136,49 +188,18 @@ void EditCommit::run() {
         for (std::string_view key : f.figures) p.erase(key);
     }
     if (value_at(p, "bar_size") == Value("custom") && !core::truthy_at(p, "bar_area_manual")) untouched.erase("bar_area");
+}
 
-    bundle_rules(p, old);
-
-    if (core::truthy_at(p, "continue_above") && d_.above_) {
-        const Map above = *d_.above_;
-        for (const std::string& key : core::sections::CONTINUED_REINFORCEMENT_KEYS()) {
-            const Value* v = above.get(key);
-            if (v == nullptr) continue;
-            d_.sec_.params.set(key, *v);
-            if (key != "rebar_layout") access.set_field(key, *v);
-            untouched.erase(key);
-        }
+void EditCommit::continue_from_above(std::set<std::string>& untouched) {
+    if (!core::truthy_at(d_.sec_.params, "continue_above") || !d_.above_) return;
+    const Map above = *d_.above_;
+    for (const std::string& key : core::sections::CONTINUED_REINFORCEMENT_KEYS()) {
+        const Value* v = above.get(key);
+        if (v == nullptr) continue;
+        d_.sec_.params.set(key, *v);
+        if (key != "rebar_layout") d_.access_.set_field(key, *v);
+        untouched.erase(key);
     }
-
-    for (const std::string& k : untouched) {
-        bool derived = false;
-        for (std::string_view key : DERIVED_PROPERTIES) derived = derived || key == k;
-        if (!derived) d_.sec_.params.set(k, original.at(k));
-    }
-
-    d_.apply_input_logic();
-
-    untouched = unchanged_by_pass(untouched, values);
-    if (value_at(d_.sec_.params, "strand_size") != value_at(values, "strand_size")) untouched.erase("strand_size");
-    for (const std::string& k : untouched) d_.sec_.params.set(k, original.at(k));
-    // An emptied bottom value goes, unless it is a property that the pass has
-    // just derived (the bottom inertia of a tapered outline).
-    for (const std::string& k : absent_optional) {
-        bool derived = false;
-        for (std::string_view key : DERIVED_PROPERTIES) derived = derived || key == k;
-        const Value* now = d_.sec_.params.get(k);
-        if (derived && now != nullptr && !counts_empty(*now)) continue;
-        d_.sec_.params.erase(k);
-    }
-
-    if (d_.nonlinear_panel_ != nullptr) {
-        const std::string kind = text_or(d_.sec_.params, "mphi_type", "m_vs_phi");
-        if (d_.last_mphi_type_ && *d_.last_mphi_type_ != kind) {
-            d_.last_mphi_type_ = kind;
-            d_.nonlinear_panel_->refresh_columns();
-        }
-    }
-    if (d_.ps_refresh_) d_.ps_refresh_();
 }
 
 std::set<std::string> EditCommit::unchanged_by_pass(const std::set<std::string>& keys, const Map& values) const {

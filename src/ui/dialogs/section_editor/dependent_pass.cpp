@@ -80,8 +80,32 @@ void DependentPass::apply_option_visibility() {
 
 void DependentPass::elastic_logic() {
     Map& p = d_.sec_.params;
-    FieldAccess& access = d_.access_;
     const std::string shape = text_or(p, "structural_shape", "circular");
+    gate_dimensions(shape);
+
+    const std::optional<std::pair<double, double>> props = core::sections::auto_elastic_properties(shape, p);
+    const bool computable = props.has_value();
+    sync_auto_box(computable);
+    const Value* auto_v = p.get("auto_props");
+    const bool automatic = computable && (auto_v ? core::truthy(*auto_v) : true);
+    if (automatic) {
+        fill_automatic(shape, *props);
+    } else {
+        open_manual(computable);
+    }
+    clear_unused_bottoms(shape);
+
+    if (is_one_of(AISC_SHAPES, shape)) {
+        d_.shapes_->apply_aisc_elastic(shape);
+    } else {
+        p.set("aisc_family", Value(""));
+        p.set("aisc_size", Value(""));
+    }
+}
+
+void DependentPass::gate_dimensions(const std::string& shape) {
+    Map& p = d_.sec_.params;
+    FieldAccess& access = d_.access_;
     std::set<std::string> relevant;
     for (std::string_view k : shape_dimension_fields(shape)) relevant.insert(std::string(k));
 
@@ -95,76 +119,83 @@ void DependentPass::elastic_logic() {
             }
         }
     }
+}
 
-    const std::optional<std::pair<double, double>> props = core::sections::auto_elastic_properties(shape, p);
-    const bool computable = props.has_value();
-    if (QWidget* w = access.widget("auto_props")) {
-        w->setEnabled(computable);
-        if (auto* box = qobject_cast<QCheckBox*>(w)) {
-            if (!computable && !d_.remembered_auto_) {
-                const Value* v = p.get("auto_props");
-                d_.remembered_auto_ = v ? core::truthy(*v) : true;
-            }
-            if (computable && d_.remembered_auto_) {
-                p.set("auto_props", Value(*d_.remembered_auto_));
-                d_.remembered_auto_.reset();
-            }
+void DependentPass::sync_auto_box(bool computable) {
+    Map& p = d_.sec_.params;
+    QWidget* w = d_.access_.widget("auto_props");
+    if (w == nullptr) return;
+    w->setEnabled(computable);
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        if (!computable && !d_.remembered_auto_) {
             const Value* v = p.get("auto_props");
-            const bool on = computable && (v ? core::truthy(*v) : true);
-            const QSignalBlocker quiet(box);
-            box->setChecked(on);
+            d_.remembered_auto_ = v ? core::truthy(*v) : true;
         }
-        if (!computable) w->setToolTip(QString::fromUtf8(NO_FORMULA_TIP));
+        if (computable && d_.remembered_auto_) {
+            p.set("auto_props", Value(*d_.remembered_auto_));
+            d_.remembered_auto_.reset();
+        }
+        const Value* v = p.get("auto_props");
+        const bool on = computable && (v ? core::truthy(*v) : true);
+        const QSignalBlocker quiet(box);
+        box->setChecked(on);
     }
-    const Value* auto_v = p.get("auto_props");
-    const bool automatic = computable && (auto_v ? core::truthy(*auto_v) : true);
+    if (!computable) w->setToolTip(QString::fromUtf8(NO_FORMULA_TIP));
+}
 
-    if (automatic) {
-        const std::pair<const char*, double> pairs[] = {{"area", props->first}, {"inertia", props->second}};
-        for (const auto& [key, value] : pairs) {
-            QWidget* w = access.widget(key);
-            if (w == nullptr) continue;
-            access.set_field(key, Value(core::round_half_even(value, 8)));
-            p.set(key, Value(value));
-            w->setEnabled(false);
-            w->setToolTip(QString::fromUtf8(COMPUTED_TIP));
+void DependentPass::fill_automatic(const std::string& shape, const std::pair<double, double>& props) {
+    Map& p = d_.sec_.params;
+    FieldAccess& access = d_.access_;
+    const std::pair<const char*, double> pairs[] = {{"area", props.first}, {"inertia", props.second}};
+    for (const auto& [key, value] : pairs) {
+        QWidget* w = access.widget(key);
+        if (w == nullptr) continue;
+        access.set_field(key, Value(core::round_half_even(value, 8)));
+        p.set(key, Value(value));
+        w->setEnabled(false);
+        w->setToolTip(QString::fromUtf8(COMPUTED_TIP));
+    }
+    QWidget* wb = access.widget("inertia_bottom");
+    if (wb == nullptr) return;
+    Map dims;
+    bool has_bottom = false;
+    for (std::string_view k : BOTTOM_DIMENSIONS) {
+        const std::string bk = std::string(k) + "_bottom";
+        if (core::truthy_at(p, bk)) {
+            dims.set(std::string(k), p.at(bk));
+            has_bottom = true;
+        } else if (const Value* top = p.get(k)) {
+            dims.set(std::string(k), *top);
         }
-        if (QWidget* wb = access.widget("inertia_bottom")) {
-            Map dims;
-            bool has_bottom = false;
-            for (std::string_view k : BOTTOM_DIMENSIONS) {
-                const std::string bk = std::string(k) + "_bottom";
-                if (core::truthy_at(p, bk)) {
-                    dims.set(std::string(k), p.at(bk));
-                    has_bottom = true;
-                } else if (const Value* top = p.get(k)) {
-                    dims.set(std::string(k), *top);
-                }
-            }
-            if (has_bottom) {
-                if (const auto bottom = core::sections::auto_elastic_properties(shape, dims)) {
-                    access.set_field("inertia_bottom", Value(core::round_half_even(bottom->second, 8)));
-                    p.set("inertia_bottom", Value(bottom->second));
-                }
-            } else {
-                access.set_field("inertia_bottom", Value(0.0));
-                p.set("inertia_bottom", Value(0.0));
-            }
-            wb->setEnabled(false);
-            wb->setToolTip(QString::fromUtf8(BOTTOM_COMPUTED_TIP));
+    }
+    if (has_bottom) {
+        if (const auto bottom = core::sections::auto_elastic_properties(shape, dims)) {
+            access.set_field("inertia_bottom", Value(core::round_half_even(bottom->second, 8)));
+            p.set("inertia_bottom", Value(bottom->second));
         }
     } else {
-        for (const char* key : {"area", "inertia", "inertia_bottom"}) {
-            QWidget* w = access.widget(key);
-            if (w == nullptr) continue;
-            w->setEnabled(true);
-            QString tip = QStringLiteral("Enter manually");
-            if (!computable) tip += QStringLiteral(" for this shape");
-            tip += std::string_view(key) == "inertia_bottom" ? QStringLiteral(" (0 = prismatic).") : QStringLiteral(".");
-            w->setToolTip(tip);
-        }
+        access.set_field("inertia_bottom", Value(0.0));
+        p.set("inertia_bottom", Value(0.0));
     }
+    wb->setEnabled(false);
+    wb->setToolTip(QString::fromUtf8(BOTTOM_COMPUTED_TIP));
+}
 
+void DependentPass::open_manual(bool computable) {
+    for (const char* key : {"area", "inertia", "inertia_bottom"}) {
+        QWidget* w = d_.access_.widget(key);
+        if (w == nullptr) continue;
+        w->setEnabled(true);
+        QString tip = QStringLiteral("Enter manually");
+        if (!computable) tip += QStringLiteral(" for this shape");
+        tip += std::string_view(key) == "inertia_bottom" ? QStringLiteral(" (0 = prismatic).") : QStringLiteral(".");
+        w->setToolTip(tip);
+    }
+}
+
+void DependentPass::clear_unused_bottoms(const std::string& shape) {
+    Map& p = d_.sec_.params;
+    FieldAccess& access = d_.access_;
     for (std::string_view key : bottom_fields_not_used(shape)) {
         const std::string k(key);
         if (QWidget* w = access.widget(k)) {
@@ -175,13 +206,6 @@ void DependentPass::elastic_logic() {
             p.set(k, Value(0.0));
             access.set_field(k, Value(0.0));
         }
-    }
-
-    if (is_one_of(AISC_SHAPES, shape)) {
-        d_.shapes_->apply_aisc_elastic(shape);
-    } else {
-        p.set("aisc_family", Value(""));
-        p.set("aisc_size", Value(""));
     }
 }
 

@@ -6,6 +6,9 @@
 // last the preview. The custom rebar catalogue is read at most once per pass.
 #pragma once
 
+#include <string>
+#include <utility>
+
 namespace kelvara::ui::dialogs::section_editor {
 
 class SectionEditorDialog;
@@ -19,7 +22,19 @@ public:
     void apply_option_visibility();
 
 private:
+    // The elastic outline's dependent inputs, in this order: the
+    // dimensions its shape uses, the automatic-properties box, area and
+    // inertia (computed or open to typing), the bottom values the shape
+    // does not use, and the rolled-shape fill.
     void elastic_logic();
+    void gate_dimensions(const std::string& shape);
+    // Enables the box only where the shape has a formula. The box's state
+    // is kept while a shape has none and comes back with one that has.
+    void sync_auto_box(bool computable);
+    // props: the area and inertia the shape's formula gives.
+    void fill_automatic(const std::string& shape, const std::pair<double, double>& props);
+    void open_manual(bool computable);
+    void clear_unused_bottoms(const std::string& shape);
 
     SectionEditorDialog& d_;
 };
