@@ -100,6 +100,45 @@ Cells split_on_blanks(const QString& line) {
 // false when the rest is only to be counted.
 using RecordTaker = std::function<bool(Cells&& record)>;
 
+// The records of delimited text as its reader finds their cells: handed
+// to `take` until it declines, then only counted.
+class DelimitedRecords {
+public:
+    explicit DelimitedRecords(const RecordTaker& take) : take_(take) {}
+
+    void add(QChar ch) {
+        if (counting_) has_text_ = has_text_ || !is_blank(ch.unicode());
+        else cell_ += ch;
+    }
+    void end_field() {
+        if (counting_) return;
+        record_ << cell_;
+        cell_.clear();
+    }
+    void end_record() {
+        ++records_;
+        if (counting_) {
+            rest_ += has_text_;
+            has_text_ = false;
+            return;
+        }
+        counting_ = !take_(std::move(record_));
+        record_.clear();
+    }
+    bool counting() const { return counting_; }
+    std::size_t records() const { return records_; }
+    std::size_t rest() const { return rest_; }
+
+private:
+    const RecordTaker& take_;
+    std::size_t records_ = 0;  // handed over or counted
+    std::size_t rest_ = 0;
+    bool counting_ = false;
+    bool has_text_ = false;  // while counting: the record holds a character of a cell
+    Cells record_;
+    QString cell_;
+};
+
 // Delimited text: double quotes around a cell that holds the delimiter, a
 // quote or a line break, a doubled quote for one quote inside; records end
 // at CR, LF or CR LF. Strict: a closing quote must be followed by the
@@ -108,32 +147,8 @@ using RecordTaker = std::function<bool(Cells&& record)>;
 // with any text); their quoting is no longer judged. Returns that count.
 std::size_t read_delimited(const QString& text, QChar delimiter, const RecordTaker& take) {
     const bool skip_spaces = delimiter != u'\t';
-    std::size_t records = 0;  // handed over or counted
-    std::size_t rest = 0;
-    bool counting = false;
-    bool has_text = false;  // while counting: the record holds a character of a cell
-    Cells record;
-    QString cell;
+    DelimitedRecords out(take);
     enum class State { RecordStart, FieldStart, Unquoted, Quoted, QuoteInQuoted } state = State::RecordStart;
-    auto add = [&](QChar ch) {
-        if (counting) has_text = has_text || !is_blank(ch.unicode());
-        else cell += ch;
-    };
-    auto end_field = [&] {
-        if (counting) return;
-        record << cell;
-        cell.clear();
-    };
-    auto end_record = [&] {
-        ++records;
-        if (counting) {
-            rest += has_text;
-            has_text = false;
-            return;
-        }
-        counting = !take(std::move(record));
-        record.clear();
-    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         const bool newline = ch == u'\n' || ch == u'\r';
@@ -141,71 +156,72 @@ std::size_t read_delimited(const QString& text, QChar delimiter, const RecordTak
         switch (state) {
         case State::RecordStart:
             if (newline) {
-                end_record();
+                out.end_record();
                 break;
             }
             state = State::FieldStart;
             [[fallthrough]];
         case State::FieldStart:
             if (newline) {
-                end_field();
-                end_record();
+                out.end_field();
+                out.end_record();
                 state = State::RecordStart;
             } else if (ch == u'"') {
                 state = State::Quoted;
             } else if (ch == delimiter) {
-                end_field();
+                out.end_field();
             } else if (skip_spaces && ch == u' ') {
                 // blanks after a ';' or ',' delimiter belong to no cell
             } else {
-                add(ch);
+                out.add(ch);
                 state = State::Unquoted;
             }
             break;
         case State::Unquoted:
             if (newline) {
-                end_field();
-                end_record();
+                out.end_field();
+                out.end_record();
                 state = State::RecordStart;
             } else if (ch == delimiter) {
-                end_field();
+                out.end_field();
                 state = State::FieldStart;
             } else {
-                add(ch);
+                out.add(ch);
             }
             break;
         case State::Quoted:
             if (ch == u'"') {
                 state = State::QuoteInQuoted;
             } else {
-                add(ch);
+                out.add(ch);
             }
             break;
         case State::QuoteInQuoted:
             if (ch == u'"') {
-                add(ch);
+                out.add(ch);
                 state = State::Quoted;
             } else if (ch == delimiter) {
-                end_field();
+                out.end_field();
                 state = State::FieldStart;
             } else if (newline) {
-                end_field();
-                end_record();
+                out.end_field();
+                out.end_record();
                 state = State::RecordStart;
-            } else if (counting) {
+            } else if (out.counting()) {
                 state = State::Unquoted;
             } else {
-                bad_quoting("'" + utf8(QString(delimiter)) + "' expected after '\"'", records + 1);
+                bad_quoting("'" + utf8(QString(delimiter)) + "' expected after '\"'", out.records() + 1);
             }
             break;
         }
     }
-    if (state == State::Quoted && !counting) bad_quoting("unexpected end of data inside quotes", records + 1);
+    if (state == State::Quoted && !out.counting())
+        bad_quoting("unexpected end of data inside quotes", out.records() + 1);
     if (state != State::RecordStart) {
-        end_field();
-        end_record();
+        out.end_field();
+        out.end_record();
     }
-    return rest;
+    return out.rest();
 }
 
 // Text without a delimiter: one record a line, its cells the line's
