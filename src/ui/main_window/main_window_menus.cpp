@@ -58,6 +58,8 @@ QAction* MainWindow::add_menu_toggle(QMenu* menu, const QString& text, const QSt
     return action;
 }
 
+// Left whole: a flat table of the bar's menus and their entries, in the
+// order they are shown, which reads best as one list.
 void MainWindow::build_menubar() {
     // Underlines of the menu titles' mnemonics appear once Alt is pressed.
     install_mnemonic_style();
