@@ -140,8 +140,9 @@ TEST(LongLineEdit, TheArrowsMoveTheCaretTheWayTheyPointInRightToLeftText) {
                 // Where two directions meet a place has two carets, so the
                 // screen's way is read in the text of one direction.
                 const int moved = field.edit.cursorRect().center().x() - x;
-                if (&text == &texts.front() && field.edit.cursorPosition() != start)
+                if (&text == &texts.front() && field.edit.cursorPosition() != start) {
                     EXPECT_TRUE(key == Qt::Key_Left ? moved < 0 : moved > 0) << moved;
+                }
                 QTest::keyClick(&field.edit, key, Qt::ShiftModifier);
                 QTest::keyClick(&reference, key, Qt::ShiftModifier);
                 EXPECT_EQ(field.edit.cursorPosition(), reference.cursorPosition());
