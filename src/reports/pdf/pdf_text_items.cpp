@@ -17,6 +17,7 @@
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/pdf_mark_anchors.h"
 #include "reports/pdf/pdf_reading_order.h"
 #include "reports/pdf/pdf_shaped_text.h"
 
@@ -147,6 +148,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
+        if (clusters) place_marks_by_anchors(run);
         if (!run.isRightToLeft() && clusters) keep_typed(run, r);
         if (run.isRightToLeft()) {
             // The same glyphs at the same places, listed from left to right.
