@@ -88,17 +88,24 @@ TEST_F(PdfExport, TheChildsMissingCharactersReachTheExport) {
     EXPECT_EQ(export_pdf_process(REPORT, target, "Kelvara Report"), pdf::PdfShortfalls{});
 }
 
-// The runs the child could not mark and the maps it could not mend reach
-// the parent beside its characters, and go with its scratch folder.
+// The runs the child could not mark, the maps it could not mend and the
+// pieces a search finds otherwise (a blank within one) reach the parent
+// beside its characters, and go with its scratch folder.
 TEST_F(PdfExport, TheChildsTextLayerShortfallsReachTheExport) {
     if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
-    EXPECT_EQ(export_pdf_process(REPORT, target, "layer"), (pdf::PdfShortfalls{.unmarked_runs = 2, .unmended_maps = 1}));
+    using Why = pdf::PdfShortfalls::Unsearchable::Why;
+    const pdf::PdfShortfalls expected{.unmarked_runs = 2,
+                                      .unmended_maps = 1,
+                                      .unsearchable = {{Why::number_among_right_to_left, "\u0637\u064A\u0646 \u0663"},
+                                                       {Why::format_characters, "a\u200Db"}}};
+    EXPECT_EQ(export_pdf_process(REPORT, target, "layer"), expected);
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
-    EXPECT_EQ(export_pdf(REPORT, target, "layer"), (pdf::PdfShortfalls{.unmarked_runs = 2, .unmended_maps = 1}));
+    EXPECT_EQ(export_pdf(REPORT, target, "layer"), expected);
 }
 
-// Each shortfall its words, one line for the boxes and one for the text
-// layer; a PDF with none gives no warning.
+// Each shortfall its words, one line for the boxes, one for the text
+// layer and one for the pieces a search misses; a PDF with none gives no
+// warning.
 TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
     const std::string layer = "Warning: the PDF's text layer reads back as less than its pages show: ";
     const std::string run1 = "1 run of right-to-left or shaped text is kept as it is drawn, so a search or a copy "
@@ -106,6 +113,9 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
     const std::string map1 = "1 font character map could not be mended, so a search or a copy may find tabs for "
                              "spaces and ligatures for letters";
     const std::string tail = ". The Word report has the text as typed.";
+    const std::string search = "Warning: a search or a copy of the PDF finds some of its text otherwise than typed: ";
+    const std::string format = "its invisible format characters, such as joiners and variation selectors, are left out";
+    using Why = pdf::PdfShortfalls::Unsearchable::Why;
     struct Case {
         pdf::PdfShortfalls shortfalls;
         std::vector<std::string> warnings;
@@ -119,8 +129,26 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
                   "find their letters reversed or out of order; 2 font character maps could not be mended, so a search or a copy may find tabs "
                   "for spaces and ligatures for letters" + tail}},
         {{U"\u676D", 1, 0}, {missing_characters_warning(U"\u676D"), layer + run1 + tail}},
+        {{.unsearchable = {{Why::number_among_right_to_left, "\u0637\u064A\u0646 \u0663"},
+                           {Why::mark_ends_right_to_left, "\u0786\u07A6\u0785\u07A8"},
+                           {Why::right_to_left_not_known, "\u07D3\u07CA"},
+                           {Why::format_characters, "a\u200Db"}}},
+         {search + "\"\u0637\u064A\u0646 \u0663\" (a number or a punctuation mark among right-to-left words is read "
+                   "where it stands, out of the words' order); \"\u0786\u07A6\u0785\u07A8\" (a mark that ends right-to-left text is read "
+                   "before its letters); \"\u07D3\u07CA\" (readers take this right-to-left script for one written "
+                   "from left to right); \"a\u200Db\" (its invisible format characters, such as joiners and "
+                   "variation selectors, are left out)" + tail}},
+        {{.unmarked_runs = 1, .unsearchable = {{Why::format_characters, "x\u00ADy"}}},
+         {layer + run1 + tail, search + "\"x\u00ADy\" (" + format + ")" + tail}},
     };
     for (const Case& c : cases) EXPECT_EQ(pdf_warnings(c.shortfalls), c.warnings);
+    // Ten pieces are named, and the number of the rest.
+    std::vector<pdf::PdfShortfalls::Unsearchable> many;
+    for (int i = 0; i < 12; ++i) many.push_back({Why::format_characters, "w" + std::to_string(i) + "\u200D"});
+    const std::string text = unsearchable_warning(many);
+    EXPECT_NE(text.find("\"w9\u200D\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"w10\u200D\""), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("; and 2 more" + tail)) << text;
 }
 
 TEST(MissingCharactersWarning, NamesEachCharacterAndItsCode) {

@@ -89,7 +89,8 @@ std::optional<std::string> read_whole_file(const std::string& path) {
 // What the child told of its PDF: the characters it found no font for,
 // from the UTF-8 it wrote, and the runs and maps its text layer lacks, from
 // the two numbers it wrote (none where they cannot be read).
-pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const std::optional<std::string>& layer) {
+pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const std::optional<std::string>& layer,
+                                 const std::optional<std::string>& search) {
     pdf::PdfShortfalls out;
     if (chars)
         for (std::size_t at = 0; at < chars->size();) {
@@ -105,6 +106,15 @@ pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const 
             out.unmarked_runs = runs;
             out.unmended_maps = maps;
         }
+    }
+    // A line each: the reason's number, a blank, the piece.
+    using Why = pdf::PdfShortfalls::Unsearchable::Why;
+    for (std::size_t at = 0; search && at < search->size();) {
+        const std::size_t end = std::min(search->find('\n', at), search->size());
+        const std::string_view line = std::string_view(*search).substr(at, end - at);
+        at = end + 1;
+        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '3') continue;
+        out.unsearchable.push_back({static_cast<Why>(line[0] - '0'), std::string(line.substr(2))});
     }
     return out;
 }
@@ -154,6 +164,8 @@ public:
             live_snapshot_.emplace(AT_FDCWD, file(SNAPSHOT));
             live_errors_.emplace(AT_FDCWD, file(SNAPSHOT) + ".err");
             live_characters_.emplace(AT_FDCWD, file(SNAPSHOT) + ".chars");
+            // Pieces of the report's text, as the snapshot is.
+            live_search_.emplace(AT_FDCWD, file(SNAPSHOT) + ".search");
         }
         if (temp_fd >= 0) ::close(temp_fd);
         if (path_.empty()) core::raise_os_error(EEXIST, (temp / "kelvara-pdf-XXXXXX").string());
@@ -184,7 +196,8 @@ private:
 
     std::string path_;
     int lock_fd_ = -1;
-    std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_, live_errors_, live_characters_;
+    std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_, live_errors_, live_characters_,
+        live_search_;
 };
 
 // The error of a child that cannot be started, of the kind its error
@@ -450,10 +463,39 @@ std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls) {
     return text + ". The Word report has the text as typed.";
 }
 
+std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearchable>& pieces) {
+    if (pieces.empty()) return {};
+    using Why = pdf::PdfShortfalls::Unsearchable::Why;
+    const auto why = [](Why w) -> const char* {
+        switch (w) {
+            case Why::number_among_right_to_left:
+                return "a number or a punctuation mark among right-to-left words is read where it stands, out of "
+                       "the words' order";
+            case Why::mark_ends_right_to_left:
+                return "a mark that ends right-to-left text is read before its letters";
+            case Why::right_to_left_not_known:
+                return "readers take this right-to-left script for one written from left to right";
+            case Why::format_characters:
+                return "its invisible format characters, such as joiners and variation selectors, are left out";
+        }
+        return "";
+    };
+    constexpr std::size_t SHOWN = 10;
+    std::string text = "Warning: a search or a copy of the PDF finds some of its text otherwise than typed: ";
+    for (std::size_t i = 0; i < pieces.size() && i < SHOWN; ++i) {
+        if (i > 0) text += "; ";
+        text += "\"" + pieces[i].text + "\" (" + why(pieces[i].why) + ")";
+    }
+    if (pieces.size() > SHOWN) text += "; and " + std::to_string(pieces.size() - SHOWN) + " more";
+    return text + ". The Word report has the text as typed.";
+}
+
 std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls) {
     std::vector<std::string> out;
     if (!shortfalls.missing.empty()) out.push_back(missing_characters_warning(shortfalls.missing));
     if (std::string layer = text_layer_warning(shortfalls); !layer.empty()) out.push_back(std::move(layer));
+    if (std::string search = unsearchable_warning(shortfalls.unsearchable); !search.empty())
+        out.push_back(std::move(search));
     return out;
 }
 
@@ -472,7 +514,8 @@ pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& p
         Child child(program, {name, "--export-worker", snapshot, output}, temp_fd);
         const int code = child.wait();
         if (code == 0 && is_written(temp_path)) {
-            shortfalls = shortfalls_of(read_whole_file(snapshot + ".chars"), read_whole_file(snapshot + ".layer"));
+            shortfalls = shortfalls_of(read_whole_file(snapshot + ".chars"), read_whole_file(snapshot + ".layer"),
+                                       read_whole_file(snapshot + ".search"));
             return;
         }
         const std::string message =

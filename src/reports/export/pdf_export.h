@@ -43,7 +43,8 @@ pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& p
 // ("<Kind>: <text>") goes to the snapshot path with ".err" appended. The
 // characters no font has go, as UTF-8, to the snapshot path with ".chars"
 // appended; the runs unmarked and the maps unmended, as two numbers, to it
-// with ".layer" appended.
+// with ".layer" appended; the pieces a search finds otherwise than typed,
+// a line each (the reason's number, a blank, the piece), with ".search".
 int run_export_worker(std::span<const std::string> args);
 
 // The warning line of an export whose PDF shows empty boxes for
@@ -53,6 +54,10 @@ std::string missing_characters_warning(const std::u32string& missing);
 // The warning line of an export whose PDF's text layer has runs it could
 // not mark or maps it could not mend; empty when it has none.
 std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls);
+
+// The warning line that names the pieces of text a search of the PDF finds
+// otherwise than typed, each with why; empty when there are none.
+std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearchable>& pieces);
 
 // Each warning an export of a PDF with these shortfalls gives, in order:
 // the characters drawn as boxes, then the text layer's shortfalls.

@@ -38,6 +38,12 @@ void export_worker(std::span<const std::string> args) {
     if (shortfalls.unmarked_runs > 0 || shortfalls.unmended_maps > 0)
         write_side_file(args[0] + ".layer", std::to_string(shortfalls.unmarked_runs) + " " +
                                                 std::to_string(shortfalls.unmended_maps));
+    if (!shortfalls.unsearchable.empty()) {
+        std::string lines;
+        for (const pdf::PdfShortfalls::Unsearchable& piece : shortfalls.unsearchable)
+            lines += std::to_string(static_cast<int>(piece.why)) + " " + piece.text + "\n";
+        write_side_file(args[0] + ".search", lines);
+    }
 }
 
 // Writes a file beside the snapshot, never following a link at its name; a

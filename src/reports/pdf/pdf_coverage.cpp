@@ -112,29 +112,33 @@ std::u32string uncovered_characters(const Report& report, const std::string& tit
     return coverage(report, title, font).missing;
 }
 
-Coverage coverage(const Report& report, const std::string& title, const QFont& font) {
-    Collector found(font);
-    found.add(title);
+void for_each_text(const Report& report, const std::string& title, const std::function<void(const std::string&)>& use) {
+    use(title);
     for (const Section& section : report) {
-        found.add(section.title);
+        use(section.title);
         for (const Block& block : section.blocks) {
             std::visit(
                 [&](const auto& b) {
                     using B = std::decay_t<decltype(b)>;
                     if constexpr (std::is_same_v<B, Table>) {
-                        found.add(b.title);
-                        for (const std::string& h : b.headers) found.add(h);
+                        use(b.title);
+                        for (const std::string& h : b.headers) use(h);
                         for (const Row& row : b.rows)
-                            for (const Cell& cell : row) found.add(cell_text(cell));
+                            for (const Cell& cell : row) use(cell_text(cell));
                     } else if constexpr (std::is_same_v<B, Image>) {
-                        found.add(b.caption);
+                        use(b.caption);
                     } else {
-                        found.add(b.text);
+                        use(b.text);
                     }
                 },
                 block);
         }
     }
+}
+
+Coverage coverage(const Report& report, const std::string& title, const QFont& font) {
+    Collector found(font);
+    for_each_text(report, title, [&found](const std::string& text) { found.add(text); });
     return found.take();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+#include <functional>
 #include <string>
 
 #include "reports/content/report_model.h"
@@ -14,6 +15,11 @@ namespace kelvara::reports::pdf::detail {
 // the report's text (none is installed): a report of boxes alone reads as
 // nothing, and a batch on a server would take it for a report.
 void require_a_font(const QFont& font);
+
+// Hands each text of the report (its title first, then its sections'
+// headings, paragraphs, captions and tables' titles, headers and cells) to
+// `use`, in the order the report shows them.
+void for_each_text(const Report& report, const std::string& title, const std::function<void(const std::string&)>& use);
 
 // The characters of the report's texts (and of its title) that neither
 // `font` nor any font the machine falls back to has a glyph for, each once,

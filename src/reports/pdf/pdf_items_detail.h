@@ -41,8 +41,11 @@ QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, con
 // Whether the text holds a right-to-left character.
 bool has_right_to_left(const QString& text);
 // Whether the text holds a combining mark (an accent typed apart, a vowel
-// sign or a virama of an Indic script, a Thai tone mark, ...).
-bool has_marks(const QString& text);
+// sign or a virama of an Indic script, a Thai tone mark, ...) or a letter
+// of a script written from left to right whose letters join in forms of
+// their own (Mongolian, Phags-pa): a text whose glyphs its characters may
+// not spell.
+bool has_shaped_clusters(const QString& text);
 
 // Draws the glyphs of a laid-out line of `text` with the layout's origin
 // at `origin`, each right-to-left run's glyphs listed from left to right,

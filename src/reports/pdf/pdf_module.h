@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "api/session/session_types.h"
 #include "reports/content/report_model.h"
@@ -23,6 +24,21 @@ struct PdfShortfalls {
     // Fonts' character maps left as the engine wrote them, from which a
     // reader may take tabs for spaces and ligatures for letters.
     std::size_t unmended_maps = 0;
+    // Pieces of the report's text that a reader of the text layer finds
+    // otherwise than typed, each once in the order of first appearance,
+    // with why.
+    struct Unsearchable {
+        enum class Why {
+            number_among_right_to_left,  // or punctuation: read where it is drawn
+            mark_ends_right_to_left,     // read before its letters
+            right_to_left_not_known,     // a script readers take for left to right
+            format_characters,           // joiners, variation selectors left out
+        };
+        Why why;
+        std::string text;  // UTF-8
+        bool operator==(const Unsearchable&) const = default;
+    };
+    std::vector<Unsearchable> unsearchable;
 
     bool operator==(const PdfShortfalls&) const = default;
 };

@@ -89,11 +89,15 @@ QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, con
     return ranges;
 }
 
-bool has_marks(const QString& text) {
+bool has_shaped_clusters(const QString& text) {
     // The combining marks begin at U+0300.
     if (all_below(text, 0x0300)) return false;
     for (qsizetype i = 0, size = 1; i < text.size(); i += size) {
-        switch (QChar::category(code_at(text, i, size))) {
+        const char32_t c = code_at(text, i, size);
+        // Mongolian and Phags-pa.
+        if ((c >= 0x1800 && c <= 0x18AF) || (c >= 0x11660 && c <= 0x1167F) || (c >= 0xA840 && c <= 0xA877))
+            return true;
+        switch (QChar::category(c)) {
             case QChar::Mark_NonSpacing:
             case QChar::Mark_SpacingCombining:
             case QChar::Mark_Enclosing:
@@ -132,7 +136,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
     // the glyphs' own characters do not spell.
     pdf::detail::ReadingOrderPdfWriter* writer = nullptr;
     std::vector<QString> typed;
-    const bool clusters = has_marks(text);
+    const bool clusters = has_shaped_clusters(text);
     const auto keep_typed = [&](const QGlyphRun& run, qsizetype r) {
         const bool right_to_left = run.isRightToLeft();
         if (run.glyphIndexes().isEmpty()) return;
@@ -167,7 +171,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
 CellLine cell_line(const QString& text, const QFont& font, QPaintDevice* device) {
     CellLine out;
     QList<QTextLayout::FormatRange> ranges = regular_fallback_ranges(text, font);
-    if (ranges.isEmpty() && !has_right_to_left(text) && !has_joiner(text) && !has_marks(text)) return out;
+    if (ranges.isEmpty() && !has_right_to_left(text) && !has_joiner(text) && !has_shaped_clusters(text)) return out;
     out.layout = std::make_shared<QTextLayout>(text, font, device);
     // As a plain drawing lays it out: left to right, on one line.
     QTextOption option(Qt::AlignLeft);
@@ -237,7 +241,7 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     box.joiners = has_joiner(shown);
-    box.by_glyphs = box.joiners || has_right_to_left(shown) || has_marks(shown);
+    box.by_glyphs = box.joiners || has_right_to_left(shown) || has_shaped_clusters(shown);
     QTextOption option(style.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A text in pieces keeps the direction the whole of it has.

@@ -32,6 +32,7 @@
 #include "reports/pdf/pdf_module.h"
 #include "reports/pdf/pdf_pages.h"
 #include "reports/pdf/pdf_reading_order.h"
+#include "reports/pdf/pdf_searchable.h"
 #include "reports/pdf/pdf_writer_detail.h"
 #include "reports/content/report_plan.h"
 
@@ -308,7 +309,8 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     writer.reset();
     sink.finish();
     detail::check_written(path);
-    return {std::move(covered.missing), sink.unmarked_runs(), sink.unmended_maps()};
+    return {std::move(covered.missing), sink.unmarked_runs(), sink.unmended_maps(),
+            detail::unsearchable_texts(report, title)};
 }
 
 }  // namespace kelvara::reports::pdf

@@ -2,10 +2,10 @@
 // conjuncts and digits, and each kind of emoji, in the cover's title, a
 // paragraph and a table's cell: the export never fails, a character no
 // font of this machine has is named by the reply, and the word reads back
-// from the PDF as typed, drawn by a font or boxed: conjuncts and vowels
+// from the PDF as typed, drawn by a font or boxed (conjuncts and vowels
 // drawn before their consonant, tone marks the font draws in forms of
-// their own and marks stacked on a letter among them. The words that do not read back yet are listed in
-// the README's "What it does not do"; they are exported here all the same.
+// their own and marks stacked on a letter among them), or the reply names
+// it as found otherwise than typed.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -17,6 +17,7 @@
 #include "reports/export/pdf_export.h"
 #include "reports/pdf/pdf_coverage.h"
 #include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/pdf_searchable.h"
 #include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {
@@ -27,6 +28,9 @@ using PdfScripts = testing::SessionPdf;
 struct Sample {
     const char* script;
     const char* word;
+    // Whether it reads back wherever the reply does not name it: a letter
+    // above U+FFFF that no font has reads back in a table's cell with a
+    // blank after its box under some machines' fonts.
     bool reads_back = true;
 };
 
@@ -43,11 +47,11 @@ const std::vector<Sample> SAMPLES = {
     {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA \u05E8\u05DB\u05D4"},
     {"Hebrew with points", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD"},
     {"Arabic", "\u0637\u064A\u0646 \u0631\u0645\u0644"},
-    {"Arabic with a number", "\u0637\u064A\u0646 \u0663 \u0631\u0645\u0644", false},
+    {"Arabic with a number", "\u0637\u064A\u0646 \u0663 \u0631\u0645\u0644"},
     {"Urdu", "\u0645\u0679\u06CC"},
     {"Syriac", "\u071B\u071D\u0722\u0710"},
-    {"Thaana", "\u0786\u07A6\u0785\u07A8", false},
-    {"N'Ko", "\u07D3\u07CA\u07F2\u07EC", false},
+    {"Thaana", "\u0786\u07A6\u0785\u07A8"},
+    {"N'Ko", "\u07D3\u07CA\u07F2\u07EC"},
     {"Devanagari", "\u092E\u093F\u091F\u094D\u091F\u0940 \u0967\u0968"},
     {"Bengali", "\u09AE\u09BE\u099F\u09BF \u09E7\u09E8"},
     {"Gurmukhi", "\u0A2E\u0A3F\u0A71\u0A1F\u0A40"},
@@ -66,7 +70,7 @@ const std::vector<Sample> SAMPLES = {
     {"Ethiopic", "\u1238\u12AD\u120B"},
     {"Cherokee", "\u13A6\u13D3"},
     {"Canadian syllabics", "\u140A\u14EF\u14C2"},
-    {"Mongolian", "\u1831\u1820\u182A\u1820\u1837", false},
+    {"Mongolian", "\u1831\u1820\u182A\u1820\u1837"},
     {"Chinese", "\u7C98\u571F\u5C42"},
     {"Japanese", "\u7C98\u571F \u306D\u3093\u3069 \u30AB\u30BF\u30AB\u30CA"},
     {"Korean", "\uC810\uD1A0\uCE35"},
@@ -78,7 +82,7 @@ const std::vector<Sample> SAMPLES = {
     {"Emoji", "\U0001F9EA\U0001F600"},
     {"Emoji with a skin tone", "\U0001F44D\U0001F3FD"},
     {"Emoji flag", "\U0001F1EE\U0001F1E9"},
-    {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", false},
+    {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
 };
 
 TEST_F(PdfScripts, EveryScriptsWordIsDrawnOrNamedAndReadsBackAsTyped) {
@@ -94,12 +98,19 @@ TEST_F(PdfScripts, EveryScriptsWordIsDrawnOrNamedAndReadsBackAsTyped) {
         // report is in Latin letters.
         const std::u32string none = detail::uncovered_characters(
             Report{Section{"s", "S", {Paragraph{typed}}}}, "", flow::detail::report_font(9));
-        const core::Value* warnings = reply.data.as_map().get("warnings");
-        if (none.empty()) {
-            EXPECT_EQ(warnings, nullptr) << reply.text;
-        } else {
-            ASSERT_NE(warnings, nullptr) << reply.text;
-            EXPECT_EQ(warnings->as_list()[0].as_text(), missing_characters_warning(none));
+        // And the pieces a search finds otherwise than typed are the word.
+        const std::vector<detail::Unsearchable> pieces = detail::unsearchable_pieces(QString::fromStdString(typed));
+        std::vector<std::string> expected;
+        if (!none.empty()) expected.push_back(missing_characters_warning(none));
+        if (!pieces.empty()) expected.push_back(unsearchable_warning(pieces));
+        std::vector<std::string> warned;
+        if (const core::Value* warnings = reply.data.as_map().get("warnings"))
+            for (const core::Value& w : warnings->as_list()) warned.push_back(w.as_text());
+        EXPECT_EQ(warned, expected) << reply.text;
+        if (!pieces.empty()) {
+            ASSERT_EQ(pieces.size(), 1u);
+            EXPECT_EQ(pieces.front().text, typed);
+            continue;
         }
         if (!sample.reads_back) continue;
         const std::string text = run("pdftotext '" + file + "' -").value_or("");

@@ -32,7 +32,13 @@ kelvara::reports::pdf::PdfShortfalls fake_write(const kelvara::reports::Report& 
     if (title == "sleep") ::sleep(60);
     std::ofstream(path, std::ios::binary) << "%PDF-fake " << title << " " << report.size();
     if (title == "boxes") return {U"\U00012000\u676D"};
-    if (title == "layer") return {.unmarked_runs = 2, .unmended_maps = 1};
+    if (title == "layer") {
+        using Why = kelvara::reports::pdf::PdfShortfalls::Unsearchable::Why;
+        return {.unmarked_runs = 2,
+                .unmended_maps = 1,
+                .unsearchable = {{Why::number_among_right_to_left, "\u0637\u064A\u0646 \u0663"},
+                                 {Why::format_characters, "a\u200Db"}}};
+    }
     return {};
 }
 

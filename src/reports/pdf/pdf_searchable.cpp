@@ -1,0 +1,129 @@
+#include "reports/pdf/pdf_searchable.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <cstddef>
+#include <set>
+#include <utility>
+
+#include "reports/pdf/pdf_coverage.h"
+
+namespace kelvara::reports::pdf::detail {
+namespace {
+
+using Why = Unsearchable::Why;
+
+bool is_variation_selector(char32_t c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF); }
+
+// A right-to-left letter, not the direction mark, which draws nothing.
+bool is_right_to_left_letter(char32_t c) {
+    const QChar::Direction d = QChar::direction(c);
+    return (d == QChar::DirR || d == QChar::DirAL) && QChar::category(c) != QChar::Other_Format;
+}
+
+bool is_format(char32_t c) { return QChar::category(c) == QChar::Other_Format || is_variation_selector(c); }
+
+bool is_mark(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The right-to-left letters the readers know as such: Hebrew, Arabic,
+// Syriac, Thaana and their presentation forms.
+bool is_known_right_to_left(char32_t c) {
+    return (c >= 0x0590 && c <= 0x07BF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+// What ends a right-to-left stretch: a letter written from left to right,
+// a break between paragraphs or a tab.
+bool ends_stretch(QChar::Direction d) {
+    return d == QChar::DirL || d == QChar::DirB || d == QChar::DirS || d == QChar::DirLRE || d == QChar::DirLRO ||
+           d == QChar::DirLRI;
+}
+
+std::string utf8(const std::u32string& text, std::size_t from, std::size_t to) {
+    return QString::fromUcs4(text.data() + from, static_cast<qsizetype>(to - from)).toStdString();
+}
+
+void add_stretch(const std::u32string& chars, std::size_t from, std::size_t to, std::vector<Unsearchable>& out) {
+    // From its first right-to-left letter or Arabic number to its last
+    // letter, number or mark, with the punctuation that clings to either
+    // end.
+    std::size_t first = to, last = to;
+    bool right_to_left = false, unknown = false;
+    for (std::size_t i = from; i < to; ++i) {
+        const QChar::Direction d = QChar::direction(chars[i]);
+        const bool letter = is_right_to_left_letter(chars[i]);
+        right_to_left = right_to_left || letter;
+        unknown = unknown || (letter && !is_known_right_to_left(chars[i]));
+        if (first == to && (letter || d == QChar::DirAN)) first = i;
+        // A European number takes the direction of the letter before it:
+        // with no left-to-right letter in the stretch, one after a
+        // right-to-left letter is among them.
+        const bool number = d == QChar::DirAN || (d == QChar::DirEN && right_to_left);
+        if (first != to && (letter || number || is_mark(chars[i]))) last = i;
+    }
+    if (!right_to_left || first == to) return;
+    while (first > from && !QChar::isSpace(chars[first - 1])) --first;
+    while (last + 1 < to && !QChar::isSpace(chars[last + 1])) ++last;
+    bool among = false;
+    for (std::size_t i = first; i <= last && !among; ++i)
+        among = !is_right_to_left_letter(chars[i]) && !is_mark(chars[i]) && !QChar::isSpace(chars[i]) &&
+                !is_format(chars[i]);
+    const std::string piece = utf8(chars, first, last + 1);
+    if (unknown) out.push_back({Why::right_to_left_not_known, piece});
+    else if (among) out.push_back({Why::number_among_right_to_left, piece});
+    else if (is_mark(chars[last])) out.push_back({Why::mark_ends_right_to_left, piece});
+}
+
+}  // namespace
+
+std::vector<Unsearchable> unsearchable_pieces(const QString& text) {
+    std::vector<Unsearchable> out;
+    const std::u32string chars = text.toStdU32String();
+    // The stretches without a left-to-right letter that hold a right-to-left
+    // one.
+    for (std::size_t from = 0; from < chars.size();) {
+        std::size_t to = from;
+        while (to < chars.size() && !ends_stretch(QChar::direction(chars[to]))) ++to;
+        add_stretch(chars, from, to, out);
+        from = to + 1;
+    }
+    // The words with an invisible format character and something to see
+    // (one of format characters alone is nothing a search looks for).
+    for (std::size_t from = 0; from < chars.size();) {
+        while (from < chars.size() && QChar::isSpace(chars[from])) ++from;
+        std::size_t to = from;
+        bool format = false, shown = false;
+        for (; to < chars.size() && !QChar::isSpace(chars[to]); ++to) {
+            const bool invisible = is_format(chars[to]);
+            format = format || invisible;
+            shown = shown || !invisible;
+        }
+        if (format && shown) out.push_back({Why::format_characters, utf8(chars, from, to)});
+        from = to;
+    }
+    return out;
+}
+
+std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::string& title) {
+    std::vector<Unsearchable> out;
+    std::set<std::pair<Unsearchable::Why, std::string>> seen;
+    for_each_text(report, title, [&](const std::string& text) {
+        // A text in ASCII alone has neither a right-to-left letter nor a
+        // format character; most are.
+        if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+        for (Unsearchable& piece : unsearchable_pieces(QString::fromStdString(text)))
+            if (seen.emplace(piece.why, piece.text).second) out.push_back(std::move(piece));
+    });
+    return out;
+}
+
+}  // namespace kelvara::reports::pdf::detail

@@ -1,0 +1,39 @@
+// The pieces of a report's text that the PDF draws right but that a search
+// or a copy of its text layer finds otherwise than typed, so that the
+// export can say which they are. Each rule is what the readers of the text
+// layer (poppler, MuPDF, the browsers' viewers) were seen to do with the
+// spans the writer gives them:
+// - a number or a punctuation mark among or beside right-to-left words is
+//   read where it stands on the page, which puts the words around it out
+//   of their order;
+// - a combining mark that ends a right-to-left stretch is read before its
+//   letters;
+// - the right-to-left scripts encoded after Thaana (N'Ko, Samaritan,
+//   Mandaic, Adlam, ...) are read as if written from left to right;
+// - the invisible format characters (joiners, variation selectors, a soft
+//   hyphen) are left out, as the PDF draws nothing for them.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "reports/content/report_model.h"
+#include "reports/pdf/pdf_module.h"
+
+namespace kelvara::reports::pdf::detail {
+
+using Unsearchable = PdfShortfalls::Unsearchable;
+
+// The pieces of one text: each right-to-left stretch (from its first
+// right-to-left letter or number to its last, with the punctuation that
+// clings to either end) the first three rules find, in the order they
+// stand; then each word the last finds.
+std::vector<Unsearchable> unsearchable_pieces(const QString& text);
+
+// Those of every text of the report and of its title, each once, in the
+// order they first appear.
+std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::string& title);
+
+}  // namespace kelvara::reports::pdf::detail
