@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "reports/pdf/pdf_box_faces.h"
+
 namespace kelvara::reports::pdf::flow::detail {
 namespace {
 
@@ -68,6 +70,7 @@ ShapedText ShapedTexts::shape(const QString& text) const {
         shaped.runs = line.glyphRuns();
         if (has_joiner(text))
             for (QGlyphRun& run : shaped.runs) drop_joiner_blanks(run);
+        for (const QGlyphRun& run : shaped.runs) shaped.boxed = shaped.boxed || pdf::detail::is_box_font(run.rawFont());
     }
     return shaped;
 }
@@ -92,7 +95,7 @@ double ShapedCells::add(const QString& text) {
     }
     known_.insert(text, shape_.size());
     cell_shape_.push_back(shape_.size());
-    shape_.push_back({first_run, runs_.size() - first_run, shaped.width});
+    shape_.push_back({first_run, runs_.size() - first_run, shaped.width, shaped.boxed});
     return shaped.width;
 }
 

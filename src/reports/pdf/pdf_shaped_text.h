@@ -38,6 +38,11 @@ struct ShapedText {
     // The glyphs with their places from the left end of the baseline, one
     // run per font.
     QList<QGlyphRun> runs;
+    // Whether a run draws the boxes of characters no font has. Its glyphs
+    // are drawn in the order they stand, as a plain drawing draws them: a
+    // reader of the text layer that meets a box's text after the letters
+    // on both sides of it breaks the word there, or joins it to the next.
+    bool boxed = false;
 };
 
 // The texts of one font on one device, each shaped the first time it is
@@ -69,6 +74,8 @@ public:
     // text: its width.
     double add(const QString& text);
     std::size_t size() const { return cell_shape_.size(); }
+    // Whether cell `index` draws a box (see ShapedText::boxed).
+    bool boxed(std::size_t index) const { return shape_[cell_shape_[index]].boxed; }
 
 private:
     friend class GlyphBatch;
@@ -81,6 +88,7 @@ private:
         std::size_t first_run;  // in runs_
         std::size_t runs;
         double width;
+        bool boxed;
     };
     ShapedTexts shapes_;
     QHash<QString, std::size_t> known_;  // a text's shape

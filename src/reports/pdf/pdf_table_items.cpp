@@ -244,11 +244,12 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
                 left += align[c] & Qt::AlignRight ? room : room / 2;
             }
             const QPointF origin(left, y + line_top - from + metrics.ascent());
-            if (kept && !laid.layout) {
+            const bool boxed = kept ? g.body_cells.boxed(first_cell + c) : shaped && shaped->boxed;
+            if (kept && !laid.layout && !boxed) {
                 batch.add(g.body_cells, first_cell + c, origin);
                 continue;
             }
-            if (shaped) {
+            if (shaped && !boxed) {
                 batch.add(*shaped, origin);
                 continue;
             }

@@ -163,6 +163,27 @@ std::u32string boxed_characters(std::size_t skip, std::size_t count) {
     return skip + count <= boxed.size() ? boxed.substr(skip, count) : std::u32string();
 }
 
+// A box among the letters of a table's cell is drawn in its turn: drawn
+// after the cell's letters (as the glyphs of one font are drawn together),
+// it was read back under a fresh machine's fonts as a word of its own, a
+// blank between it and the letter after it.
+TEST_F(PdfMissingGlyphs, ABoxAmongTheLettersOfACellReadsBackInOrder) {
+    const std::u32string boxed = boxed_characters(0, 1);
+    ASSERT_EQ(boxed.size(), 1u) << "no character above U+FFFF lacks a font here";
+    const std::string box = utf8_of(boxed);
+    const auto shown = [&](const std::string& name) {
+        command("edit layers 1 name=\"" + name + "\"");
+        const std::string file = path("cell.pdf");
+        command("export " + file);
+        return count_of(run("pdftotext '" + file + "' -").value_or(""), name);
+    };
+    // As often as the same name in letters alone.
+    const std::size_t places = shown("aXb");
+    ASSERT_GE(places, 1u);
+    for (const std::string& name : {"a" + box + "b", "x+" + box, box + "+y", box + box + "z"})
+        EXPECT_EQ(shown(name), places) << name;
+}
+
 // The stand-in codes of the boxes belong to one export: a PDF that uses
 // up all of them leaves the next PDF of the same process every one, and
 // the characters left without one are told once in the log, in one line.

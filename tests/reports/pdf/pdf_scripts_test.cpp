@@ -28,10 +28,6 @@ using PdfScripts = testing::SessionPdf;
 struct Sample {
     const char* script;
     const char* word;
-    // Whether it reads back wherever the reply does not name it: a letter
-    // above U+FFFF that no font has reads back in a table's cell with a
-    // blank after its box under some machines' fonts.
-    bool reads_back = true;
 };
 
 const std::vector<Sample> SAMPLES = {
@@ -77,7 +73,7 @@ const std::vector<Sample> SAMPLES = {
     {"Yi", "\uA188\uA320"},
     {"Javanese", "\uA9AD\uA9BC\uA9A9\uA983"},
     {"Tifinagh", "\u2D5C\u2D30\u2D4D\u2D53\u2D59\u2D5C"},
-    {"Mathematical letters", "\U0001D465+\U0001D400", false},
+    {"Mathematical letters", "\U0001D465+\U0001D400"},
     {"CJK extension B", "\U00020000"},
     {"Emoji", "\U0001F9EA\U0001F600"},
     {"Emoji with a skin tone", "\U0001F44D\U0001F3FD"},
@@ -112,7 +108,6 @@ TEST_F(PdfScripts, EveryScriptsWordIsDrawnOrNamedAndReadsBackAsTyped) {
             EXPECT_EQ(pieces.front().text, typed);
             continue;
         }
-        if (!sample.reads_back) continue;
         const std::string text = run("pdftotext '" + file + "' -").value_or("");
         EXPECT_EQ(count_of(text, typed), 3u) << text.substr(0, 300);
         EXPECT_EQ(count_of(text, "\uFFFD"), 0u);
