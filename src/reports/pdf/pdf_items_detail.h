@@ -40,6 +40,8 @@ QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, con
 
 // Whether the text holds a right-to-left character.
 bool has_right_to_left(const QString& text);
+// Whether the character is a combining mark, spacing or not.
+bool is_combining_mark(char32_t c);
 // Whether the text holds a combining mark (an accent typed apart, a vowel
 // sign or a virama of an Indic script, a Thai tone mark, ...) or a letter
 // of a script written from left to right whose letters join in forms of

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "reports/pdf/pdf_coverage.h"
+#include "reports/pdf/pdf_items_detail.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {
@@ -24,16 +25,7 @@ bool is_right_to_left_letter(char32_t c) {
 
 bool is_format(char32_t c) { return QChar::category(c) == QChar::Other_Format || is_variation_selector(c); }
 
-bool is_mark(char32_t c) {
-    switch (QChar::category(c)) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-            return true;
-        default:
-            return false;
-    }
-}
+using flow::detail::is_combining_mark;
 
 // The right-to-left letters the readers know as such: Hebrew, Arabic,
 // Syriac, Thaana and their presentation forms.
@@ -68,19 +60,19 @@ void add_stretch(const std::u32string& chars, std::size_t from, std::size_t to, 
         // with no left-to-right letter in the stretch, one after a
         // right-to-left letter is among them.
         const bool number = d == QChar::DirAN || (d == QChar::DirEN && right_to_left);
-        if (first != to && (letter || number || is_mark(chars[i]))) last = i;
+        if (first != to && (letter || number || is_combining_mark(chars[i]))) last = i;
     }
     if (!right_to_left || first == to) return;
     while (first > from && !QChar::isSpace(chars[first - 1])) --first;
     while (last + 1 < to && !QChar::isSpace(chars[last + 1])) ++last;
     bool among = false;
     for (std::size_t i = first; i <= last && !among; ++i)
-        among = !is_right_to_left_letter(chars[i]) && !is_mark(chars[i]) && !QChar::isSpace(chars[i]) &&
+        among = !is_right_to_left_letter(chars[i]) && !is_combining_mark(chars[i]) && !QChar::isSpace(chars[i]) &&
                 !is_format(chars[i]);
     const std::string piece = utf8(chars, first, last + 1);
     if (unknown) out.push_back({Why::right_to_left_not_known, piece});
     else if (among) out.push_back({Why::number_among_right_to_left, piece});
-    else if (is_mark(chars[last])) out.push_back({Why::mark_ends_right_to_left, piece});
+    else if (is_combining_mark(chars[last])) out.push_back({Why::mark_ends_right_to_left, piece});
 }
 
 }  // namespace

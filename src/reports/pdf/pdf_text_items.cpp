@@ -89,6 +89,17 @@ QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, con
     return ranges;
 }
 
+bool is_combining_mark(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool has_shaped_clusters(const QString& text) {
     // The combining marks begin at U+0300.
     if (all_below(text, 0x0300)) return false;
@@ -97,14 +108,7 @@ bool has_shaped_clusters(const QString& text) {
         // Mongolian and Phags-pa.
         if ((c >= 0x1800 && c <= 0x18AF) || (c >= 0x11660 && c <= 0x1167F) || (c >= 0xA840 && c <= 0xA877))
             return true;
-        switch (QChar::category(c)) {
-            case QChar::Mark_NonSpacing:
-            case QChar::Mark_SpacingCombining:
-            case QChar::Mark_Enclosing:
-                return true;
-            default:
-                break;
-        }
+        if (is_combining_mark(c)) return true;
     }
     return false;
 }

@@ -74,7 +74,8 @@ TEST(UnsearchablePieces, NamesTheStretchOrWordEachRuleFinds) {
 TEST(UnsearchableTexts, EachPieceOnceInTheOrderItFirstAppears) {
     const std::string number = "\u0637\u064A\u0646 12";
     const std::string joined = "a\u200Db";
-    const Report report{Section{"s", "Soils " + joined, {Paragraph{number}, Table{"", {"Name"}, {{Cell{number}}, {Cell{"plain"}}}}}}};
+    const Report report{Section{"s", "Soils " + joined,
+                                {Paragraph{number}, Table{"", {"Name"}, {{Cell{number}}, {Cell{"plain"}}}}}}};
     EXPECT_EQ(unsearchable_texts(report, "Title " + number),
               (std::vector<Unsearchable>{{Why::number_among_right_to_left, number}, {Why::format_characters, joined}}));
     EXPECT_TRUE(unsearchable_texts(Report{Section{"s", "Soils", {Paragraph{"plain"}}}}, "Title").empty());
