@@ -142,6 +142,13 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
          {layer + run1 + tail, search + "\"x\u00ADy\" (" + format + ")" + tail}},
     };
     for (const Case& c : cases) EXPECT_EQ(pdf_warnings(c.shortfalls), c.warnings);
+    // A long piece by its first 40 characters, a direction control by its
+    // code.
+    EXPECT_EQ(unsearchable_warning({{Why::number_among_right_to_left, std::string(45, 'w') + " 1"}}),
+              search + "\"" + std::string(40, 'w') + "…\" (a number or a punctuation mark among right-to-left "
+                       "words is read where it stands, out of the words' order)" + tail);
+    EXPECT_EQ(unsearchable_warning({{Why::format_characters, "a\u202Eb"}}),
+              search + "\"a<U+202E>b\" (" + format + ")" + tail);
     // Ten pieces are named, and the number of the rest.
     std::vector<pdf::PdfShortfalls::Unsearchable> many;
     for (int i = 0; i < 12; ++i) many.push_back({Why::format_characters, "w" + std::to_string(i) + "\u200D"});

@@ -1,8 +1,6 @@
 #include "api/history/equivalent_commands.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,9 +11,7 @@
 #include "api/session/session.h"
 #include "api/text/value_token.h"
 #include "api/values/vocabulary.h"
-#include "core/base/json.h"
 #include "core/base/lookup.h"
-#include "core/base/numtext.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_copies.h"
 #include "core/project/project_file.h"

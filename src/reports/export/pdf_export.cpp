@@ -113,6 +113,8 @@ pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const 
         const std::size_t end = std::min(search->find('\n', at), search->size());
         const std::string_view line = std::string_view(*search).substr(at, end - at);
         at = end + 1;
+        // One digit a reason, the last reason's the highest.
+        static_assert(static_cast<int>(Why::format_characters) == 3);
         if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '3') continue;
         out.unsearchable.push_back({static_cast<Why>(line[0] - '0'), std::string(line.substr(2))});
     }
@@ -463,6 +465,34 @@ std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls) {
     return text + ". The Word report has the text as typed.";
 }
 
+namespace {
+
+// A piece as the warning quotes it: its first characters only, as a piece
+// may be a whole paragraph, and its direction controls by their codes, as
+// they would turn the warning's own words around.
+std::string quoted_piece(const std::string& piece) {
+    constexpr std::size_t SHOWN_CHARS = 40;
+    const auto is_direction_control = [](char32_t c) {
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    };
+    const std::string_view start = core::first_chars(piece, SHOWN_CHARS);
+    std::string out = "\"";
+    for (std::size_t at = 0; at < start.size();) {
+        const core::Utf8Char read = core::decode_utf8(start, at, {.replace = true});
+        at += read.size;
+        if (is_direction_control(read.value)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(read.value));
+            out += code;
+        } else {
+            core::append_utf8(out, read.value);
+        }
+    }
+    return out + (start.size() < piece.size() ? "…\"" : "\"");
+}
+
+}  // namespace
+
 std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearchable>& pieces) {
     if (pieces.empty()) return {};
     using Why = pdf::PdfShortfalls::Unsearchable::Why;
@@ -484,7 +514,7 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
     std::string text = "Warning: a search or a copy of the PDF finds some of its text otherwise than typed: ";
     for (std::size_t i = 0; i < pieces.size() && i < SHOWN; ++i) {
         if (i > 0) text += "; ";
-        text += "\"" + pieces[i].text + "\" (" + why(pieces[i].why) + ")";
+        text += quoted_piece(pieces[i].text) + " (" + why(pieces[i].why) + ")";
     }
     if (pieces.size() > SHOWN) text += "; and " + std::to_string(pieces.size() - SHOWN) + " more";
     return text + ". The Word report has the text as typed.";

@@ -56,11 +56,13 @@ std::string missing_characters_warning(const std::u32string& missing);
 std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls);
 
 // The warning line that names the pieces of text a search of the PDF finds
-// otherwise than typed, each with why; empty when there are none.
+// otherwise than typed, each with why (its first 40 characters, direction
+// controls by their codes); empty when there are none.
 std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearchable>& pieces);
 
 // Each warning an export of a PDF with these shortfalls gives, in order:
-// the characters drawn as boxes, then the text layer's shortfalls.
+// the characters drawn as boxes, the text layer's shortfalls, then the
+// pieces a search finds otherwise than typed.
 std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls);
 
 }  // namespace kelvara::reports

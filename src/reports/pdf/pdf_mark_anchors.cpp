@@ -244,15 +244,17 @@ void place_marks_by_anchors(QGlyphRun& run) {
     QList<QPointF> places = run.positions();
     if (places.size() != glyphs.size()) return;
     const double scale = font.pixelSize() / font.unitsPerEm();
-    bool moved = false;
+    // A mark on a mark that was moved goes with it.
+    std::vector<bool> moved(static_cast<std::size_t>(glyphs.size()), false);
+    bool any = false;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const std::optional<MarkAnchors::Attachment> a = anchors.attachment(glyphs, i);
-        if (!a || !a->by_point) continue;
+        if (!a || !(a->by_point || moved[static_cast<std::size_t>(a->to)])) continue;
         // The page's heights grow downwards.
         places[i] = QPointF(places[a->to].x() + a->dx * scale, places[a->to].y() - a->dy * scale);
-        moved = true;
+        moved[static_cast<std::size_t>(i)] = any = true;
     }
-    if (moved) run.setPositions(places);
+    if (any) run.setPositions(places);
 }
 
 }  // namespace kelvara::reports::pdf::flow::detail

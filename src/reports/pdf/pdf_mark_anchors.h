@@ -60,7 +60,8 @@ private:
 };
 
 // Puts each mark of `run` (its glyphs in the order typed) that an anchor
-// naming an outline point attaches where the font's numbers place it.
+// naming an outline point attaches, and each mark on such a mark, where
+// the font's numbers place it.
 void place_marks_by_anchors(QGlyphRun& run);
 
 }  // namespace kelvara::reports::pdf::flow::detail

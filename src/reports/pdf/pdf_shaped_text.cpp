@@ -70,9 +70,15 @@ ShapedText ShapedTexts::shape(const QString& text) const {
         shaped.runs = line.glyphRuns();
         if (has_joiner(text))
             for (QGlyphRun& run : shaped.runs) drop_joiner_blanks(run);
-        for (const QGlyphRun& run : shaped.runs) shaped.boxed = shaped.boxed || pdf::detail::is_box_font(run.rawFont());
+        for (const QGlyphRun& run : shaped.runs) shaped.boxed = shaped.boxed || is_box_font(run.rawFont());
     }
     return shaped;
+}
+
+bool ShapedTexts::is_box_font(const QRawFont& font) const {
+    for (const auto& [known, boxes] : box_fonts_)
+        if (known == font) return boxes;
+    return box_fonts_.emplace_back(font, pdf::detail::is_box_font(font)).second;
 }
 
 double ShapedCells::add(const QString& text) {

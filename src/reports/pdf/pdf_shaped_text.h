@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -58,8 +59,12 @@ public:
     ShapedText shape(const QString& text) const;
 
 private:
+    // Whether a run's font draws boxes, asked of each font once: the
+    // question copies a table out of the font.
+    bool is_box_font(const QRawFont& font) const;
     QFont font_;
     QHash<QString, ShapedText> known_;
+    mutable std::vector<std::pair<QRawFont, bool>> box_fonts_;
 };
 
 // The texts of a table's cells in one font, shaped in turn and kept in a

@@ -310,7 +310,9 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     sink.finish();
     detail::check_written(path);
     return {std::move(covered.missing), sink.unmarked_runs(), sink.unmended_maps(),
-            detail::unsearchable_texts(report, title)};
+            // Of the text as typed: cleaning it for the page takes out
+            // format characters a search would look for.
+            detail::unsearchable_texts(original, original_title)};
 }
 
 }  // namespace kelvara::reports::pdf

@@ -165,6 +165,12 @@ XrefReading read_xref(std::string_view text, std::size_t base) {
     std::vector<bool> known;
     for (const XrefSection& section : xref.sections)
         for (const XrefEntry& entry : section.entries) {
+            // Each object takes bytes of its own: a number past the file's
+            // length is no object's, and would size the table by it.
+            if (entry.number > base + text.size())
+                return damaged(entry.field, "object number " + std::to_string(entry.number) +
+                                                " in a cross-reference section of a file of " +
+                                                std::to_string(base + text.size()) + " bytes");
             if (known.size() <= entry.number) {
                 known.resize(entry.number + 1, false);
                 xref.offsets.resize(entry.number + 1, NONE);

@@ -79,6 +79,7 @@ const std::vector<Sample> SAMPLES = {
     {"Emoji with a skin tone", "\U0001F44D\U0001F3FD"},
     {"Emoji flag", "\U0001F1EE\U0001F1E9"},
     {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+    {"Emoji with its presentation selector", "\u2764\uFE0F"},
 };
 
 TEST_F(PdfScripts, EveryScriptsWordIsDrawnOrNamedAndReadsBackAsTyped) {
@@ -92,8 +93,11 @@ TEST_F(PdfScripts, EveryScriptsWordIsDrawnOrNamedAndReadsBackAsTyped) {
         const api::Reply reply = command("export " + file);
         // The characters no font has are the word's own: the rest of the
         // report is in Latin letters.
+        // The page leaves the emoji presentation selector out.
+        std::string drawn = typed;
+        for (std::size_t at; (at = drawn.find("\uFE0F")) != std::string::npos;) drawn.erase(at, 3);
         const std::u32string none = detail::uncovered_characters(
-            Report{Section{"s", "S", {Paragraph{typed}}}}, "", flow::detail::report_font(9));
+            Report{Section{"s", "S", {Paragraph{drawn}}}}, "", flow::detail::report_font(9));
         // And the pieces a search finds otherwise than typed are the word.
         const std::vector<detail::Unsearchable> pieces = detail::unsearchable_pieces(QString::fromStdString(typed));
         std::vector<std::string> expected;

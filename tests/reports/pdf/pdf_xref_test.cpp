@@ -137,6 +137,9 @@ TEST(PdfXref, DamageIsToldByItsPlaceAndWhatItIs) {
          update_table, "a /Prev that leads back"},
         {"a /Prev past the end", replaced(updated, prev, "/Prev 99999"), 99999, "outside the file"},
         {"a cross-reference stream", with_stream, FILE_.size(), "a cross-reference stream at offset"},
+        // Read, it would have sized the table by the number.
+        {"an object number no file of its size holds", replaced(FILE_, "xref\n0 5\n", "xref\n999999990 5\n"),
+         TABLE + 17, "object number 999999990 in a cross-reference section of a file of"},
     };
     for (const auto& c : cases) {
         const std::vector<PdfDamage> damage = file_damage(c.file);
