@@ -10,11 +10,13 @@ height="${size#*x}"
 program="$1"
 example="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-set --
+# The session bus, besides the display's own tools.
+set -- dbus-run-session
 # shellcheck source=desktop_session.sh
 . "$here/desktop_session.sh"
 export XDG_CURRENT_DESKTOP=GNOME
 # Debian's python, which the accessibility and X modules are installed for.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
+"$python" -c "import pyatspi, Xlib" 2>/dev/null || skip_or_fail "python3-pyatspi or python3-xlib is not installed"
 dbus-run-session -- "$python" "$here/popups_first_window.py" "$program" "$example"

@@ -94,10 +94,19 @@ def find(node, test, depth=0):
     return None
 
 
-def do_action(node, name):
+def do_action(node, name, what):
+    """The node's action `name`; a node not found, or without that action, is
+    a failure of the run."""
+    if node is None:
+        failures.append(f"{what}: not found on the accessibility bus")
+        return False
     actions = node.queryAction()
     names = [actions.getName(i) for i in range(actions.nActions)]
-    actions.doAction(names.index(name) if name in names else 0)
+    if name not in names:
+        failures.append(f"{what}: no {name} action among {names}")
+        return False
+    actions.doAction(names.index(name))
+    return True
 
 
 def button(window, *names):
@@ -126,13 +135,17 @@ def check(what, w):
 
 def change_choice(dialog):
     """The dialog's first list choice one down, by the keyboard."""
+    if dialog is None:
+        failures.append("a dialog opened that is not on the accessibility bus")
+        return
     combo = find(dialog, lambda n: n.getRoleName() == "combo box")
     if combo is None:
         failures.append(f"{dialog.name}: no choice to change")
         return
     before = combo.name
     # Its list opened, the next entry down taken.
-    do_action(combo, "ShowMenu")
+    if not do_action(combo, "ShowMenu", f"{dialog.name}: the choice"):
+        return
     time.sleep(0.3)
     for name in ("Down", "Return"):
         key = dpy.keysym_to_keycode(XK.string_to_keysym(name))
@@ -146,7 +159,8 @@ def change_choice(dialog):
 
 def open_dialog(app, popup, label):
     before = shown_clients()
-    do_action(button(popup, label), "Press")
+    if not do_action(button(popup, label), "Press", f"the {label} button"):
+        return
     got = opened(before)
     if got is None:
         failures.append(f"{label}: no dialog opened")
@@ -156,8 +170,8 @@ def open_dialog(app, popup, label):
     dialog = find(app, lambda n: n.getRoleName() in ("dialog", "frame") and n.name == title)
     change_choice(dialog)
     check(f"{label}, choice changed", w)
-    do_action(button(dialog, "Cancel", "Close"), "Press")
-    closed(w)
+    if do_action(button(dialog, "Cancel", "Close"), "Press", f"{label}: its Cancel or Close button"):
+        closed(w)
 
 
 def main():
@@ -184,7 +198,8 @@ def main():
         time.sleep(1.0)
         for step in STEPS:
             before = shown_clients()
-            do_action(steps[step], "Toggle")
+            if not do_action(steps[step], "Toggle", f"the {step} step"):
+                continue
             got = opened(before)
             if got is None:
                 failures.append(f"{step}: no pop-up opened")
@@ -194,8 +209,8 @@ def main():
             popup = find(app, lambda n: n.getRoleName() in ("dialog", "frame") and n.name == title)
             if step in DIALOGS:
                 open_dialog(app, popup, DIALOGS[step])
-            do_action(button(popup, "OK", "Close"), "Press")
-            closed(w)
+            if do_action(button(popup, "OK", "Close"), "Press", f"{step}: its OK or Close button"):
+                closed(w)
             time.sleep(0.3)
     finally:
         proc.terminate()

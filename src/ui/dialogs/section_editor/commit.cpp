@@ -24,6 +24,7 @@ namespace kelvara::ui::dialogs::section_editor {
 
 using drawing::canvas::section_drawing::DERIVED_PROPERTIES;
 using drawing::canvas::section_drawing::OPTIONAL_BOTTOM_KEYS;
+using drawing::canvas::section_drawing::is_one_of;
 using common::NumericLineEdit;
 using core::Map;
 using core::Value;
@@ -51,12 +52,6 @@ QString field_name(const FieldForm& form, const std::string& key) {
         if (name.endsWith(u':')) name.chop(1);
     }
     return bottom ? name + QStringLiteral(" (bottom)") : name;
-}
-
-bool is_derived(const std::string& k) {
-    bool derived = false;
-    for (std::string_view key : DERIVED_PROPERTIES) derived = derived || key == k;
-    return derived;
 }
 
 }  // namespace
@@ -111,7 +106,7 @@ void EditCommit::run() {
     bundle_rules(p, d_.shadow_);
     continue_from_above(untouched);
     for (const std::string& k : untouched)
-        if (!is_derived(k)) d_.sec_.params.set(k, original.at(k));
+        if (!is_one_of(DERIVED_PROPERTIES, k)) d_.sec_.params.set(k, original.at(k));
 
     d_.apply_input_logic();
 
@@ -122,7 +117,7 @@ void EditCommit::run() {
     // just derived (the bottom inertia of a tapered outline).
     for (const std::string& k : absent_optional) {
         const Value* now = d_.sec_.params.get(k);
-        if (is_derived(k) && now != nullptr && !counts_empty(*now)) continue;
+        if (is_one_of(DERIVED_PROPERTIES, k) && now != nullptr && !counts_empty(*now)) continue;
         d_.sec_.params.erase(k);
     }
 

@@ -85,10 +85,7 @@ void DependentPass::elastic_logic() {
 
     const std::optional<std::pair<double, double>> props = core::sections::auto_elastic_properties(shape, p);
     const bool computable = props.has_value();
-    sync_auto_box(computable);
-    const Value* auto_v = p.get("auto_props");
-    const bool automatic = computable && (auto_v ? core::truthy(*auto_v) : true);
-    if (automatic) {
+    if (sync_auto_box(computable)) {
         fill_automatic(shape, *props);
     } else {
         open_manual(computable);
@@ -121,10 +118,14 @@ void DependentPass::gate_dimensions(const std::string& shape) {
     }
 }
 
-void DependentPass::sync_auto_box(bool computable) {
+bool DependentPass::sync_auto_box(bool computable) {
     Map& p = d_.sec_.params;
+    const auto automatic = [&] {
+        const Value* v = p.get("auto_props");
+        return computable && (v ? core::truthy(*v) : true);
+    };
     QWidget* w = d_.access_.widget("auto_props");
-    if (w == nullptr) return;
+    if (w == nullptr) return automatic();
     w->setEnabled(computable);
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
         if (!computable && !d_.remembered_auto_) {
@@ -135,12 +136,11 @@ void DependentPass::sync_auto_box(bool computable) {
             p.set("auto_props", Value(*d_.remembered_auto_));
             d_.remembered_auto_.reset();
         }
-        const Value* v = p.get("auto_props");
-        const bool on = computable && (v ? core::truthy(*v) : true);
         const QSignalBlocker quiet(box);
-        box->setChecked(on);
+        box->setChecked(automatic());
     }
     if (!computable) w->setToolTip(QString::fromUtf8(NO_FORMULA_TIP));
+    return automatic();
 }
 
 void DependentPass::fill_automatic(const std::string& shape, const std::pair<double, double>& props) {

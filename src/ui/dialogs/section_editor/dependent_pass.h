@@ -30,7 +30,8 @@ private:
     void gate_dimensions(const std::string& shape);
     // Enables the box only where the shape has a formula. The box's state
     // is kept while a shape has none and comes back with one that has.
-    void sync_auto_box(bool computable);
+    // Whether the properties are then computed.
+    bool sync_auto_box(bool computable);
     // props: the area and inertia the shape's formula gives.
     void fill_automatic(const std::string& shape, const std::pair<double, double>& props);
     void open_manual(bool computable);
