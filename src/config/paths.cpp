@@ -100,7 +100,7 @@ void move_old_data(const std::string& newer, const std::string& older) {
     }
 }
 
-std::string data_folder() {
+DataFolderParts data_folder_parts() {
     fs::path base;
     std::string appdata = env_nonempty("APPDATA");
     if (!appdata.empty()) {
@@ -110,10 +110,12 @@ std::string data_folder() {
         std::string xdg = env_nonempty("XDG_DATA_HOME");
         base = xdg.empty() ? fs::path(home) / ".local" / "share" : fs::path(xdg);
     }
-    fs::path data = base / "Dravent" / "Kelvara";
+    fs::path data = base / MAKER_FOLDER / PRODUCT_FOLDER;
     fs::path former = base / "Taverlinden" / "Fenmark";
     move_old_data(data.string(), former.string());
-    return data.string();
+    return {base.string(), data.string()};
 }
+
+std::string data_folder() { return data_folder_parts().folder; }
 
 }  // namespace kelvara::config

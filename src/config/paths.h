@@ -15,6 +15,19 @@ namespace kelvara::config {
 // environment takes effect at the next call.
 std::string data_folder();
 
+// The folder names the program gives below the base.
+inline constexpr const char* MAKER_FOLDER = "Dravent";
+inline constexpr const char* PRODUCT_FOLDER = "Kelvara";
+
+// The data folder and the base it lies in (the data folder is the base
+// joined with MAKER_FOLDER and PRODUCT_FOLDER), for writers that make the
+// program's own levels private; the pending move runs as in data_folder().
+struct DataFolderParts {
+    std::string base;
+    std::string folder;
+};
+DataFolderParts data_folder_parts();
+
 // Moves the content of older into newer; entries already in newer win. Any
 // file-system error stops the move silently before anything is deleted, and
 // a folder that cannot be listed keeps older in place; the next call resumes.

@@ -71,6 +71,23 @@ bool read_only(int folder_fd, const std::string& name, const struct stat& st) {
     return errno == EACCES || errno == EPERM;
 }
 
+// The kernel follows a link in a sticky folder that anyone may write in
+// (/tmp) only for the link's owner or the folder's; since the program
+// follows links itself, it keeps the same rule, or another user's link
+// there would have a save replace whatever file it points to.
+bool planted_link(int folder_fd, const struct stat& link) {
+    struct stat folder {};
+    if (::fstat(folder_fd, &folder) != 0) return false;
+    const bool open_to_all = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return open_to_all && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
+[[noreturn]] void raise_planted_link(const std::string& shown, const std::string& folder) {
+    const std::string why = "it is a link that another user made in " + (folder.empty() ? std::string(".") : folder) +
+                            ", a folder anyone may write in, and such a link is not followed";
+    throw OsErrorWith<OSError>(why + ": " + repr_text(shown), OsErrorInfo{std::nullopt, why, shown});
+}
+
 }  // namespace
 
 void set_fsync_for_tests(FsyncFunction f) noexcept { fsync_hook.store(f); }
@@ -114,6 +131,7 @@ TargetFile TargetFile::open(const std::string& path, const std::string& shown, s
         if (!exists && errno != ENOENT) raise_os_error(errno, shown);
         if (exists && S_ISLNK(st.st_mode)) {
             if (links >= TARGET_FILE_MAX_LINKS) raise_os_error(ELOOP, shown);
+            if (planted_link(t.folder_fd_, st)) raise_planted_link(shown, t.folder_);
             const std::optional<std::string> link = link_at(t.folder_fd_, t.name_);
             if (!link || link->empty()) raise_os_error(ENOENT, shown);
             p = link->front() == '/' ? *link : in_folder(t.folder_, *link);

@@ -34,7 +34,10 @@ public:
     //  - a device, a pipe or a socket: raise_not_a_file;
     //  - a file this user may not write (for the superuser: one whose write
     //    bits are all off) in a folder this user may write: FileLocked with
-    //    the sentence of a read-only target.
+    //    the sentence of a read-only target;
+    //  - reached through a link in a sticky folder that anyone may write in
+    //    (/tmp), which neither this user nor the folder's owner made: OSError
+    //    saying so, as the kernel follows no such link for another user.
     // Other errors are the system's, naming shown; `reached`, when given,
     // holds the last path looked at (the link's target for a link), whose
     // folder a failure concerns.

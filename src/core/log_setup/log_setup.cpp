@@ -1,16 +1,23 @@
 #include "core/log_setup/log_setup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <system_error>
 
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include "config/paths.h"
+#include "core/file_safety/private_files.h"
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 #include "core/base/log.h"
@@ -69,7 +76,9 @@ std::unique_ptr<spdlog::formatter> RecordFormatter::clone() const {
 
 RotatingFileSink::RotatingFileSink(std::string path, std::size_t max_bytes, int backups)
     : path_(std::move(path)), max_bytes_(max_bytes), backups_(backups) {
-    open_();
+    std::string refusal;
+    open_(&refusal);
+    if (!refusal.empty()) throw core::PermissionError(refusal);
     if (!file_) core::raise_os_error(errno, path_);
 }
 
@@ -77,7 +86,14 @@ RotatingFileSink::~RotatingFileSink() {
     if (file_) std::fclose(file_);
 }
 
-void RotatingFileSink::open_() { file_ = std::fopen(path_.c_str(), "ab"); }
+// Appended to without following a link at its name: a log that another user
+// could lead elsewhere would write into whatever file they chose.
+void RotatingFileSink::open_(std::string* refusal) {
+    const int fd = file_safety::open_private_file(path_, O_WRONLY | O_APPEND | O_CREAT, refusal);
+    if (fd < 0) return;
+    file_ = ::fdopen(fd, "ab");
+    if (!file_) ::close(fd);
+}
 
 void RotatingFileSink::roll_over_() {
     if (file_) {
@@ -124,19 +140,76 @@ void RotatingFileSink::flush_() {
     if (file_) std::fflush(file_);
 }
 
-std::string log_dir() {
-    fs::path in_data = fs::path(config::data_folder()) / "logs";
-    fs::path tmp = fs::temp_directory_path();
-    fs::path in_tmp = tmp / "Kelvara" / "logs";
-    for (const fs::path& candidate : {in_data, in_tmp}) {
-        std::error_code ec;
-        fs::create_directories(candidate, ec);
-        if (!ec && fs::is_directory(candidate, ec)) return candidate.string();
+LogFolder find_log_folder() {
+    LogFolder found;
+    const std::string tmp = fs::temp_directory_path().string();
+    const std::pair<std::string, std::vector<std::string>> candidates[] = {
+        {config::data_folder_parts().base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER, "logs"}},
+        {tmp, {"Kelvara", "logs"}},
+        {tmp, {}},
+    };
+    for (const auto& [base, own] : candidates) {
+        file_safety::PrivatePlace place = file_safety::private_folder(base, own);
+        if (place.usable()) {
+            found.folder = std::move(place.path);
+            return found;
+        }
+        found.refusals.push_back(std::move(place.refusal));
     }
-    return tmp.string();
+    return found;
 }
 
-std::string log_file_path() { return (fs::path(log_dir()) / "kelvara.log").string(); }
+std::optional<std::string> log_dir() { return find_log_folder().folder; }
+
+std::optional<std::string> log_file_path() {
+    std::optional<std::string> folder = log_dir();
+    if (!folder) return std::nullopt;
+    return (fs::path(*folder) / "kelvara.log").string();
+}
+
+namespace {
+
+std::mutex& attached_lock() {
+    static std::mutex m;
+    return m;
+}
+
+struct Attached {
+    std::optional<std::string> file;
+    std::string notice;
+};
+
+Attached& attached() {
+    static Attached a;
+    return a;
+}
+
+// What a person at the window is told once: where the log went when it is
+// not in the data folder, or that there is none and why.
+std::string notice_of(const LogFolder& folder, const std::optional<std::string>& file,
+                      const std::string& file_refusal) {
+    std::string why;
+    for (const std::string& r : folder.refusals) why += (why.empty() ? "" : "; ") + r;
+    if (!file_refusal.empty()) why += (why.empty() ? "" : "; ") + file_refusal;
+    if (file) {
+        if (folder.refusals.empty()) return {};
+        return "The log is written to " + *file + " (" + why + ").";
+    }
+    return "No log file is kept" + (why.empty() ? std::string() : " (" + why + ")") +
+           ": messages go to standard error only.";
+}
+
+}  // namespace
+
+std::optional<std::string> active_log_file() {
+    std::lock_guard lock(attached_lock());
+    return attached().file;
+}
+
+std::string log_notice() {
+    std::lock_guard lock(attached_lock());
+    return attached().notice;
+}
 
 std::optional<std::string> setup_logging(bool to_file, spdlog::level::level_enum level) {
     std::vector<spdlog::sink_ptr> sinks;
@@ -144,22 +217,35 @@ std::optional<std::string> setup_logging(bool to_file, spdlog::level::level_enum
     sinks.push_back(console);
 
     std::optional<std::string> result;
+    std::string notice;
     if (to_file) {
+        const LogFolder folder = find_log_folder();
+        std::string refusal;
         try {
-            std::string path = log_file_path();
-            sinks.push_back(std::make_shared<RotatingFileSink>(path, kMaxBytes, kBackups));
-            result = path;
-        } catch (const core::OSError&) {
+            if (folder.folder) {
+                std::string path = (fs::path(*folder.folder) / "kelvara.log").string();
+                sinks.push_back(std::make_shared<RotatingFileSink>(path, kMaxBytes, kBackups));
+                result = path;
+            }
+        } catch (const core::OSError& e) {
             result.reset();
-        } catch (const fs::filesystem_error&) {
+            refusal = e.what();
+        } catch (const fs::filesystem_error& e) {
             result.reset();
+            refusal = e.what();
         }
+        notice = notice_of(folder, result, refusal);
     }
     for (auto& sink : sinks) sink->set_formatter(std::make_unique<RecordFormatter>());
     core::log::configure_root(std::move(sinks), level);
+    {
+        std::lock_guard lock(attached_lock());
+        attached() = Attached{result, notice};
+    }
 
-    core::log::get("kelvara.config.logging_setup")
-        ->info("Logging aktif{}", result ? " -> " + *result : std::string(" (console saja)"));
+    auto log = core::log::get("kelvara.config.logging_setup");
+    log->info("Logging aktif{}", result ? " -> " + *result : std::string(" (console saja)"));
+    if (!notice.empty()) log->warn("{}", notice);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <spdlog/common.h>
 #include <spdlog/formatter.h>
@@ -13,17 +14,37 @@
 
 namespace kelvara::core::log_setup {
 
-// The log folder, created when needed: "logs" in the data folder, else
-// "Kelvara/logs" in the temporary folder, else the temporary folder itself.
-std::string log_dir();
+// Where the log may go: the first candidate that is a folder of this user's
+// alone (file_safety/private_files.h), made when needed: "logs" in the data
+// folder, else "Kelvara/logs" in the temporary folder, else the temporary
+// folder itself when it is this user's private one. A candidate another
+// user owns, or a link, is passed over; each passed over says why.
+struct LogFolder {
+    std::optional<std::string> folder;  // none: no log folder at all
+    std::vector<std::string> refusals;  // of the candidates before it
+};
+LogFolder find_log_folder();
 
-// The active log file (not created here).
-std::string log_file_path();
+// The log folder, created when needed; none when no candidate may be used.
+std::optional<std::string> log_dir();
+
+// The active log file (not created here); none without a log folder.
+std::optional<std::string> log_file_path();
 
 // Configures the root anew: console always, the file unless to_file is
-// false. Returns the file's path when one is attached.
+// false. Returns the file's path when one is attached. The file is made
+// 0600 and opened without following a link; one that is a link or another
+// user's is not used.
 std::optional<std::string> setup_logging(bool to_file = true,
                                          spdlog::level::level_enum level = spdlog::level::info);
+
+// The file the last setup_logging attached, if any.
+std::optional<std::string> active_log_file();
+
+// What a person is told once after setup_logging asked for a file: where
+// the log went when not to the data folder, or that none is kept and why.
+// Empty when the log is where it belongs, or none was asked for.
+std::string log_notice();
 
 // The record line "2026-01-31 14:05:09,123  INFO    kelvara.x: message".
 class RecordFormatter : public spdlog::formatter {
@@ -37,7 +58,8 @@ public:
 // Write and rollover failures are reported on standard error, never thrown.
 class RotatingFileSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
-    // Throws OSError when the file cannot be opened.
+    // Throws OSError when the file cannot be opened (PermissionError when
+    // it is a link or another user's).
     RotatingFileSink(std::string path, std::size_t max_bytes, int backups);
     ~RotatingFileSink() override;
 
@@ -46,7 +68,9 @@ protected:
     void flush_() override;
 
 private:
-    void open_();
+    // Opens the file for appending; a link or another user's file is
+    // refused, its sentence in *refusal when given.
+    void open_(std::string* refusal = nullptr);
     void roll_over_();
 
     std::string path_;

@@ -53,7 +53,7 @@ ExceptionReporter::Seams with_defaults(ExceptionReporter::Seams s) {
     if (!s.previous) s.previous = write_to_standard_error;
     if (!s.clock) s.clock = steady_seconds;
     if (!s.show_box) s.show_box = show_critical_box;
-    if (s.log_file.isEmpty()) s.log_file = QString::fromStdString(core::log_setup::log_file_path());
+    if (s.log_file.isEmpty()) s.log_file = QString::fromStdString(core::log_setup::active_log_file().value_or(""));
     if (!s.is_interrupt) s.is_interrupt = [](const std::exception_ptr&) { return false; };
     return s;
 }
@@ -85,7 +85,8 @@ ExceptionText describe_exception(const std::exception_ptr& error) {
 QString report_box_text(const ExceptionText& error, const QString& log_file) {
     return QStringLiteral("The last action could not be completed:\n") + QString::fromStdString(error.kind) +
            QStringLiteral(": ") + QString::fromStdString(error.message) +
-           QStringLiteral("\n\nThe details were written to the log file:\n") + log_file;
+           (log_file.isEmpty() ? QStringLiteral("\n\nNo log file is kept: the details were written to standard error only.")
+                               : QStringLiteral("\n\nThe details were written to the log file:\n") + log_file);
 }
 
 ExceptionReporter::ExceptionReporter() : ExceptionReporter(Seams{}) {}

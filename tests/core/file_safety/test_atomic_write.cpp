@@ -11,12 +11,14 @@
 #include <sys/stat.h>
 
 #include "core/file_safety/file_safety.h"
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::core::file_safety {
 namespace {
 
 namespace fs = std::filesystem;
+using kelvara::testing::ScopedUmask;
 
 class AtomicWrite : public ::testing::Test {
 protected:
@@ -169,16 +171,6 @@ TEST_F(AtomicWrite, WhatSitsAtTheOldTemporaryNameIsLeftAlone) {
         fs::remove(p + ".tmp");
     }
 }
-
-// Sets the process's file-creation mask for the life of the object.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t m) : old_(::umask(m)) {}
-    ~ScopedUmask() { ::umask(old_); }
-
-private:
-    mode_t old_;
-};
 
 mode_t mode_of(const std::string& p) {
     struct stat st;

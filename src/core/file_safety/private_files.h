@@ -1,0 +1,49 @@
+// The files the program keeps for one user alone: the log, the command
+// history, the window's settings and the folder of the window's pipe. They
+// tell what the user did and which files they opened, and what the program
+// reads back from them it runs or trusts, so another user must be able
+// neither to read them nor to put anything in their place.
+//
+// Folders are made 0700 and files 0600 whatever the process's mask; a
+// folder or file of the user's own with wider bits (made by an earlier
+// version, or under a mask of 000) is narrowed to those. Nothing is reached
+// through a link at the names the program chooses, and a folder or file that
+// another user owns is refused: a refusal is a sentence that names it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kelvara::core::file_safety {
+
+struct PrivatePlace {
+    std::string path;     // the folder or file, when it may be used
+    std::string refusal;  // why it may not, a sentence; empty when it may
+    bool usable() const { return refusal.empty(); }
+};
+
+// `base` joined with `own` (the levels the program names, such as
+// {"Dravent", "Kelvara", "logs"}), made ready: missing folders of base are
+// made 0700 (base itself may be a link, as the user or the environment gave
+// it); each level of own is made 0700 when missing, else must be a folder
+// of this user's, not a link, and is narrowed to 0700. With own empty, base
+// itself must be such a folder, and is neither made nor narrowed.
+PrivatePlace private_folder(const std::string& base, const std::vector<std::string>& own);
+
+// A folder the user named (an environment variable), made when missing with
+// its missing parents 0700; one that exists is taken as it is, a link too.
+PrivatePlace made_folder(const std::string& folder);
+
+// Opens path for flags (O_CREAT makes it 0600) without following a link at
+// its name. Refused, with the descriptor -1: a link, anything but an
+// ordinary file, a file of another user. An open file of this user's with
+// wider bits is narrowed to 0600. *refusal receives the sentence; a failure
+// of the system sets errno and leaves *refusal empty.
+int open_private_file(const std::string& path, int flags, std::string* refusal);
+
+// Whether the file at path may be read as this user's own: absent (nothing
+// to read), or an ordinary file of this user's, not a link. The sentence
+// of a refusal, else empty.
+std::string private_file_refusal(const std::string& path);
+
+}  // namespace kelvara::core::file_safety

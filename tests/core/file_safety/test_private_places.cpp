@@ -1,0 +1,174 @@
+// The places only one user may reach (private_files.h), and the links that
+// another user may plant where everybody writes (/tmp), which a save never
+// follows.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/private_files.h"
+#include "support/file_modes.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::core::file_safety {
+namespace {
+
+namespace fs = std::filesystem;
+using kelvara::testing::read_file;
+using kelvara::testing::TempDir;
+using kelvara::testing::write_file;
+
+TEST(PrivateFolder, MadeOrNarrowedTo0700OrRefusedSayingWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& level)> arrange;
+        std::string refusal;  // after the level's path; empty: usable
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, ""},
+        {"the user's own, open to all", [](const fs::path& p) { fs::create_directory(p), ::chmod(p.c_str(), 0777); },
+         ""},
+        {"a link to a folder", [](const fs::path& p) { fs::create_directory_symlink(p.parent_path(), p); },
+         " is a link"},
+        {"a file", [](const fs::path& p) { write_file(p, ""); }, " is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        const fs::path level = dir / "base/Kelvara";
+        fs::create_directories(dir / "base");
+        c.arrange(level);
+        PrivatePlace place;
+        {
+            const testing::ScopedUmask mask(0);
+            place = private_folder((dir / "base").string(), {"Kelvara", "logs"});
+        }
+        if (c.refusal.empty()) {
+            EXPECT_EQ(place.refusal, "");
+            EXPECT_EQ(place.path, (level / "logs").string());
+            EXPECT_EQ(testing::permission_bits(level), 0700u);
+            EXPECT_EQ(testing::permission_bits(level / "logs"), 0700u);
+        } else {
+            EXPECT_EQ(place.refusal, level.string() + c.refusal);
+        }
+    }
+}
+
+TEST(PrivateFolder, MissingFoldersOfTheBaseAreMade0700) {
+    const TempDir dir;
+    const testing::ScopedUmask mask(0);
+    const PrivatePlace place = private_folder((dir / "a/b").string(), {"c"});
+    EXPECT_TRUE(place.usable()) << place.refusal;
+    for (const char* made : {"a", "a/b", "a/b/c"}) EXPECT_EQ(testing::permission_bits(dir / made), 0700u) << made;
+}
+
+TEST(PrivateFolder, AFolderAnotherUserOwnsIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user can only be made as root";
+    const TempDir dir;
+    fs::create_directories(dir / "Kelvara");
+    ASSERT_EQ(::chown((dir / "Kelvara").c_str(), 4242, 4242), 0);
+    EXPECT_EQ(private_folder(dir.str(), {"Kelvara"}).refusal, (dir / "Kelvara").string() + " belongs to another user");
+    EXPECT_EQ(private_folder((dir / "Kelvara").string(), {}).refusal,
+              (dir / "Kelvara").string() + " belongs to another user");
+}
+
+TEST(PrivateFile, OpenedWithoutFollowingALinkAndNarrowedTo0600) {
+    const TempDir dir;
+    const fs::path file = dir / "history.jsonl";
+    const fs::path other = dir / "project.kelv";
+    write_file(other, "whole");
+    std::string refusal;
+    {
+        const testing::ScopedUmask mask(0);
+        const int fd = open_private_file(file.string(), O_WRONLY | O_CREAT | O_APPEND, &refusal);
+        ASSERT_GE(fd, 0) << refusal;
+        ::close(fd);
+    }
+    EXPECT_EQ(testing::permission_bits(file), 0600u);
+    ::chmod(file.c_str(), 0644);
+    const int fd = open_private_file(file.string(), O_RDONLY, &refusal);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(testing::permission_bits(file), 0600u) << "an earlier version's 0644 is narrowed";
+
+    fs::remove(file);
+    fs::create_symlink(other, file);
+    EXPECT_EQ(open_private_file(file.string(), O_WRONLY | O_CREAT | O_APPEND, &refusal), -1);
+    EXPECT_EQ(refusal, file.string() + " is a link");
+    EXPECT_EQ(private_file_refusal(file.string()), file.string() + " is a link");
+    EXPECT_EQ(read_file(other), "whole");
+    EXPECT_EQ(private_file_refusal((dir / "absent").string()), "");
+}
+
+// A link another user planted in a sticky folder open to all is not followed
+// by a save, as the kernel follows none such for this user; the link of this
+// user's own, or of the folder's owner, is followed as everywhere else.
+TEST(PlantedLinks, ASaveThroughAnotherUsersLinkInAStickyFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user can only be made as root";
+    struct Case {
+        const char* what;
+        uid_t link_owner;
+        uid_t folder_owner;
+        mode_t folder_mode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky folder open to all", 4242, 0, 01777, true},
+        {"this user's own link there", 0, 0, 01777, false},
+        {"the folder owner's link", 4243, 4243, 01777, false},
+        {"another user's link in a folder that is not sticky", 4242, 0, 0777, false},
+        {"another user's link in a sticky folder only its owner writes", 4242, 0, 01755, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool exported : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (exported ? ", replace_file" : ", write_atomically"));
+            const TempDir dir;
+            const fs::path shared = dir / "tmp";
+            fs::create_directory(shared);
+            ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+            ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+            const fs::path project = dir / "project.kelv";
+            write_file(project, "the user's work");
+            const fs::path link = shared / "out.kelv";
+            fs::create_symlink(project, link);
+            ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+
+            std::string error;
+            try {
+                if (exported) {
+                    write_file(dir / "finished.part", "new");
+                    replace_file((dir / "finished.part").string(), link.string());
+                } else {
+                    write_atomically(link.string(), [](FileWriter& f) { f.write("new"); });
+                }
+            } catch (const OSError& e) {
+                // A finished file put in place is worded by its caller, as
+                // every failure of replace_file is.
+                const std::optional<FileError> worded = exported ? write_error(link.string(), e) : std::nullopt;
+                error = worded ? worded->text : e.message();
+            }
+            if (c.refused) {
+                EXPECT_EQ(error, "out.kelv could not be written: it is a link that another user made in " +
+                                     shared.string() +
+                                     ", a folder anyone may write in, and such a link is not followed.");
+                EXPECT_EQ(read_file(project), "the user's work");
+                EXPECT_TRUE(fs::is_symlink(link));
+            } else {
+                EXPECT_EQ(error, "");
+                EXPECT_EQ(read_file(project), "new");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::file_safety
