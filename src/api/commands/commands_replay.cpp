@@ -36,7 +36,9 @@ std::string right_aligned(std::string text, std::size_t width) {
 
 Reply history_command(Session&, const Words& positional, const NamedValues&) {
     const std::int64_t wanted = positional.empty() ? DEFAULT_SHOWN : read_int(Value(positional.front()));
-    const core::List entries = command_history::read().records;
+    const command_history::ReadResult read = command_history::read();
+    if (!read.refusal.empty()) throw CommandError(command_history::untrusted_text(read.refusal));
+    const core::List& entries = read.records;
     const std::size_t count = entries.size();
     const std::size_t shown = static_cast<std::size_t>(std::max<std::int64_t>(1, wanted));
     const std::size_t start = count > shown ? count - shown : 0;
@@ -172,7 +174,9 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
     const std::optional<ReplayRange> range =
         positional.size() == 1 ? read_range(positional.front()) : std::nullopt;
     if (!range) throw CommandError(std::string(REPLAY_USAGE));
-    const core::List entries = command_history::read().records;
+    const command_history::ReadResult read = command_history::read();
+    if (!read.refusal.empty()) throw CommandError(command_history::untrusted_text(read.refusal));
+    const core::List& entries = read.records;
     const std::uint64_t count = entries.size();
     if (!(1 <= range->first && range->first <= range->last && range->last <= count))
         throw CommandError("History entries are numbered 1.." + std::to_string(count) + ".");

@@ -27,7 +27,9 @@
 #include "core/base/numtext.h"
 #include "core/base/platform.h"
 #include "core/base/text_lines.h"
+#include "core/base/log.h"
 #include "core/base/utf8.h"
+#include "core/file_safety/private_files.h"
 
 namespace kelvara::api::command_history {
 
@@ -93,7 +95,7 @@ private:
 class ProcessLock {
 public:
     explicit ProcessLock(const std::string& history_file)
-        : fd_(::open((history_file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        : fd_(core::file_safety::open_private_file(history_file + ".lock", O_RDWR | O_CREAT, nullptr)) {
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -137,10 +139,43 @@ std::string_view first_word(std::string_view text) {
 
 }  // namespace
 
-std::string path() {
+namespace {
+
+std::string settings_folder() {
     const char* env = std::getenv("KELVARA_SETTINGS_DIR");
-    const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::data_folder();
+    return (env != nullptr && *env != '\0') ? std::string(env) : std::string();
+}
+
+// The history's folder, made when missing: the data folder's own levels are
+// this user's alone; a folder the user named keeps what they gave it.
+core::file_safety::PrivatePlace history_folder() {
+    if (const std::string named = settings_folder(); !named.empty()) return core::file_safety::made_folder(named);
+    const config::DataFolderParts data = config::data_folder_parts();
+    return core::file_safety::private_folder(data.base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER});
+}
+
+// A refusal is said once a process in the log: the records are lost, the
+// command that asked for them is not.
+void tell_lost(const std::string& refusal) {
+    static std::mutex told_lock;
+    static std::string told;
+    std::lock_guard lock(told_lock);
+    if (refusal.empty() || refusal == told) return;
+    told = refusal;
+    core::log::get("kelvara.api.history")->warn("Riwayat perintah tidak ditulis: {}", refusal);
+}
+
+}  // namespace
+
+std::string path() {
+    const std::string named = settings_folder();
+    const std::string folder = !named.empty() ? named : config::data_folder();
     return (fs::path(folder) / FILE_NAME).string();
+}
+
+std::string untrusted_text(const std::string& refusal) {
+    return "The command history was not read: " + refusal +
+           ", and a history file that is not yours alone is not trusted. Remove or rename it to start a new one.";
 }
 
 bool is_recordable(std::string_view command) {
@@ -233,14 +268,17 @@ private:
 void append_lines(std::string lines, const detail::Limits& limits) {
     if (lines.empty()) return;
     try {
-        const std::string file = command_history::path();
+        const core::file_safety::PrivatePlace folder = history_folder();
+        if (!folder.usable()) return tell_lost(folder.refusal);
+        const std::string file = (fs::path(folder.path) / FILE_NAME).string();
         std::error_code ec;
-        fs::create_directories(fs::path(file).parent_path(), ec);
-        if (ec) return;
 
         std::lock_guard lock(history_lock());
         ProcessLock between_processes(file);
-        Fd fd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+        std::string refusal;
+        const int raw = core::file_safety::open_private_file(file, O_RDWR | O_APPEND | O_CREAT, &refusal);
+        if (raw < 0) return tell_lost(refusal);
+        Fd fd(raw);
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0) throw WriteFailed("stat");
         const off_t before = st.st_size;
@@ -310,7 +348,7 @@ void record_all(const std::vector<HeldRecord>& records) {
 void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t keep_bytes) {
     std::string bytes;
     {
-        Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        Fd fd(core::file_safety::open_private_file(file, O_RDONLY, nullptr));
         char buf[65536];
         for (;;) {
             const ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -347,7 +385,9 @@ void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t 
     // this process's next cut.
     const std::string temp = file + "." + std::to_string(::getpid()) + ".tmp";
     try {
-        Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        // Made afresh, never through whatever is at the name already.
+        ::unlink(temp.c_str());
+        Fd fd(core::file_safety::open_private_file(temp, O_WRONLY | O_CREAT | O_EXCL, nullptr));
         write_all(fd.get(), kept);
         fd.close();
         if (std::rename(temp.c_str(), file.c_str()) != 0) throw WriteFailed("rename");
@@ -360,16 +400,18 @@ void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t 
 
 ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
     const std::string file = path();
+    ReadResult result;
+    result.refusal = core::file_safety::private_file_refusal(file);
+    if (!result.refusal.empty()) return result;
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return {};
     if (start > size) start = 0;  // cut or replaced since the last read
 
-    ReadResult result;
     result.end = start;
     std::string bytes;
     {
-        const int raw = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const int raw = core::file_safety::open_private_file(file, O_RDONLY, &result.refusal);
         if (raw < 0) return result;
         Fd fd(raw);
         if (::lseek(fd.get(), static_cast<off_t>(start), SEEK_SET) < 0) return result;

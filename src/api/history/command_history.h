@@ -116,14 +116,24 @@ bool was_cut(std::string_view stored_command);
 struct ReadResult {
     core::List records;    // maps, in file order
     std::uint64_t end = 0;  // the position to pass as `start` next time
+    // Why the file there was not read: it is a link, not an ordinary file,
+    // or another user's, and what it holds is nobody's commands to run as
+    // this user's. Empty when it was read or there was none.
+    std::string refusal;
 };
 
 // The complete records from byte `start` to the last line end; with `count`
 // only the last `count` of them. A start beyond the file's size (the file
 // was cut or replaced) reads from the beginning. Lines that are no JSON
 // object or have no command are skipped. A missing file reads as no records
-// at position 0.
+// at position 0; a file that is not this user's own (see refusal) as none.
+// The history file, its lock and its folders are this user's alone
+// (core/file_safety/private_files.h): the file 0600, folders made 0700.
 ReadResult read(std::optional<std::size_t> count = std::nullopt, std::uint64_t start = 0);
+
+// What the front ends say of a history file that was not read, refusal
+// being ReadResult::refusal.
+std::string untrusted_text(const std::string& refusal);
 
 // Whether a command text is one the history records and replay runs: after
 // trimming it is not empty, is no comment ("#...") and its first word, in

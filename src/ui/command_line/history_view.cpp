@@ -70,6 +70,7 @@ void CommandWindow::start_history() {
     window_.document().history().start_recording();
     const history::ReadResult tail = history::read(HISTORY_START_ENTRIES);
     history_pos_ = tail.end;
+    if (!tail.refusal.empty()) write_log(QString::fromStdString(history::untrusted_text(tail.refusal)));
     if (!tail.records.empty()) {
         write_log(QStringLiteral("— recent commands (type 'history' for numbers, 'replay a-b' to run again) —"));
         for (const core::Value& rec : tail.records) write_log(QString::fromStdString(history::label(rec)));
