@@ -105,6 +105,57 @@ TEST_F(Guard, RealArgumentsGoToTheWindowAsReals) {
     EXPECT_EQ(request["args"]["depth"], Value(2.0));
 }
 
+// The window confines a forwarded call to the folders this server may use,
+// which go with each call; the window's own folder is no part of them.
+TEST_F(Guard, EachForwardedCallCarriesTheFoldersThisServerMayUse) {
+    set_window_forwarding(true);
+    const struct {
+        std::vector<std::string> folders;
+        List carried;
+    } cases[] = {
+        {{"/srv/project", "/home/anna/site"}, List{"/srv/project", "/home/anna/site"}},
+        {{}, List{}},
+    };
+    for (const auto& c : cases) {
+        set_forwarded_roots(c.folders);
+        FakeWindow window("{\"ok\": true}\n");
+        call("kelvara_status");
+        EXPECT_EQ(core::from_json(window.request())["roots"], Value(c.carried));
+    }
+    set_forwarded_roots({});
+}
+
+// A server that reaches no window says so on its first reply, and again with
+// every project the user names by opening or saving it, so that a save is
+// never taken for one of the project on the screen.
+TEST_F(Guard, EveryWindowlessOpenOrSaveSaysItWorksHeadless) {
+    const TempDir folder;
+    const std::string project = (folder / "site.kelv").string();
+    ASSERT_TRUE(call("kelvara_project", Map{{"action", "save"}, {"path", project}})["ok"].as_bool());
+    set_window_forwarding(true);
+    const struct {
+        const char* tool;
+        Map args;
+        bool noted;
+    } calls[] = {
+        {"kelvara_status", {}, true},
+        {"kelvara_status", {}, false},
+        {"kelvara_project", Map{{"action", "open"}, {"path", project}}, true},
+        {"kelvara_model", Map{{"action", "get"}, {"target", "options"}}, false},
+        {"kelvara_project", Map{{"action", "save"}, {"path", project}}, true},
+        {"kelvara_command", Map{{"command", "save " + project}}, true},
+        {"kelvara_command", Map{{"command", "get options.units"}}, false},
+    };
+    for (const auto& c : calls) {
+        const Value reply = call(c.tool, c.args);
+        SCOPED_TRACE(std::string(c.tool) + " " + core::to_json(Value(c.args)));
+        if (c.noted)
+            EXPECT_EQ(reply["note"], Value(NO_WINDOW_NOTE));
+        else
+            EXPECT_EQ(reply.get("note"), nullptr);
+    }
+}
+
 TEST_F(Guard, UnknownArgumentNameIsRefusedAndNotRecorded) {
     set_window_forwarding(true);
     EXPECT_EQ(call("kelvara_status", Map{{"x", 1}}),

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "core/base/json.h"
+#include "support/read_only_folder.h"
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::api {
@@ -77,29 +79,109 @@ TEST(WindowPipeName, PathAndMarkerCarryTheName) {
 
 // ---------------------------------------------------------------- private folder
 
-TEST(WindowPipeFolder, FolderOpenToOthersIsNotUsed) {
+// Where a window listens when the places before are not this user's alone:
+// each such place is passed over, saying why, for the next.
+class WindowPipeFolder : public ::testing::Test {
+protected:
     TempDir dir;
     const std::string xdg_dir = (dir / "xdg").string();
     const std::string tmp_dir = (dir / "tmp").string();
-    std::filesystem::create_directories(xdg_dir);
-    std::filesystem::create_directories(tmp_dir);
-    ::chmod(xdg_dir.c_str(), 0755);
-    ScopedEnv xdg("XDG_RUNTIME_DIR", xdg_dir.c_str());
-    ScopedEnv tmp("TMPDIR", tmp_dir.c_str());
-    const std::string own = tmp_dir + "/kelvara-" + std::to_string(::geteuid());
+    const std::string in_tmp = tmp_dir + "/kelvara-" + std::to_string(::geteuid());
+    const std::string in_data = dir.str() + "/appdata/Dravent/Kelvara/run";
+    ScopedEnv xdg{"XDG_RUNTIME_DIR", xdg_dir.c_str()};
+    ScopedEnv tmp{"TMPDIR", tmp_dir.c_str()};
+    ScopedEnv appdata{"APPDATA", (dir / "appdata").c_str()};
 
-    // An open runtime folder is passed over for a private one made afresh.
-    ASSERT_EQ(ensure_runtime_folder(), own);
-    struct stat st {};
-    ASSERT_EQ(::stat(own.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    WindowPipeFolder() {
+        std::filesystem::create_directories(xdg_dir);
+        std::filesystem::create_directories(tmp_dir);
+        ::chmod(xdg_dir.c_str(), 0755);  // open to others: not used
+    }
+    static std::string joined(const std::vector<std::string>& refusals) {
+        std::string out;
+        for (const std::string& r : refusals) out += r + "\n";
+        return out;
+    }
+};
 
-    // A private folder that someone opened, or replaced by a link, is refused.
-    ::chmod(own.c_str(), 0777);
-    EXPECT_EQ(ensure_runtime_folder(), std::nullopt);
-    std::filesystem::remove(own);
-    std::filesystem::create_directory_symlink(dir.path() / "xdg", own);
-    EXPECT_EQ(ensure_runtime_folder(), std::nullopt);
+TEST_F(WindowPipeFolder, EachPlaceNotTheUsersAloneIsPassedOverSayingWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& place)> arrange;
+        bool in_temporary_folder;  // else in the data folder
+        std::string refusal;       // of the temporary place; empty when used
+    };
+    const Case cases[] = {
+        {"no folder yet", [](const std::string&) {}, true, ""},
+        {"a folder of this user's opened to all by a mask of 000",
+         [](const std::string& place) {
+             ::mkdir(place.c_str(), 0700);
+             ::chmod(place.c_str(), 0777);
+         },
+         true, ""},
+        {"a link at the name",
+         [this](const std::string& place) { std::filesystem::create_directory_symlink(xdg_dir, place); }, false,
+         in_tmp + " is a link"},
+        {"a file at the name", [](const std::string& place) { testing::write_file(place, "x"); }, false,
+         in_tmp + " is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(in_tmp);
+        std::filesystem::remove_all(dir / "appdata");
+        c.arrange(in_tmp);
+        const RuntimeFolder got = ensure_runtime_folder();
+        const std::string expected = c.in_temporary_folder ? in_tmp : in_data;
+        ASSERT_EQ(got.folder, expected) << joined(got.refusals);
+        EXPECT_EQ(testing::permission_bits(expected), 0700u);
+        ASSERT_FALSE(got.refusals.empty());
+        EXPECT_EQ(got.refusals.front(), xdg_dir + " may be entered by other users");
+        if (!c.refusal.empty()) {
+            ASSERT_EQ(got.refusals.size(), 2u);
+            EXPECT_EQ(got.refusals[1], c.refusal);
+        }
+        // The client looks where the window listens.
+        EXPECT_EQ(runtime_folder(), expected);
+    }
+}
+
+TEST_F(WindowPipeFolder, AFolderAnotherUserMadeFirstIsPassedOverAndTheClientFollows) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user can only be made as root";
+    ASSERT_EQ(::mkdir(in_tmp.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(in_tmp.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(in_tmp.c_str(), 4242, 4242), 0);
+    ScopedEnv pipe("KELVARA_MCP_PIPE", "kelvara-test-pipe");
+    const RuntimeFolder got = ensure_runtime_folder();
+    ASSERT_EQ(got.folder, in_data);
+    ASSERT_EQ(got.refusals.size(), 2u);
+    EXPECT_EQ(got.refusals[1], in_tmp + " belongs to another user");
+    EXPECT_EQ(testing::permission_bits(in_tmp), 0777u) << "another user's folder is left as it is";
+
+    // A window listening there is found: the client passes over the folder
+    // it may not trust.
+    FakeWindow window([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
+    EXPECT_EQ(socket_path(), in_data + "/kelvara-test-pipe");
+    const ClientLimits limits{.marker_wait = 0.3s, .retry_pause = 0.05s, .idle_timeout = 10s};
+    EXPECT_EQ(client_call("kelvara_status", Map{}, limits), Value(Map{{"ok", true}}));
+}
+
+TEST_F(WindowPipeFolder, ATemporaryFolderThisUserMayNotWriteLeadsToTheDataFolder) {
+    const testing::ReadOnlyFolder read_only(tmp_dir);
+    if (!read_only.unavailable().empty()) GTEST_SKIP() << read_only.unavailable();
+    const RuntimeFolder got = ensure_runtime_folder();
+    ASSERT_EQ(got.folder, in_data) << joined(got.refusals);
+    ASSERT_EQ(got.refusals.size(), 2u);
+    EXPECT_EQ(got.refusals[1], in_tmp + " could not be made: Permission denied");
+}
+
+TEST_F(WindowPipeFolder, NoPlaceAtAllSaysWhyForEach) {
+    testing::write_file(dir / "appdata", "a file where the data folder's base would be");
+    std::filesystem::create_directory_symlink(xdg_dir, in_tmp);
+    const RuntimeFolder got = ensure_runtime_folder();
+    EXPECT_EQ(got.folder, std::nullopt);
+    ASSERT_EQ(got.refusals.size(), 3u);
+    EXPECT_EQ(got.refusals[1], in_tmp + " is a link");
+    EXPECT_NE(got.refusals[2].find((dir / "appdata").string()), std::string::npos) << got.refusals[2];
 }
 
 // ---------------------------------------------------------------- arguments
@@ -160,8 +242,10 @@ TEST(WindowPipeArgs, CommandWord) {
 }
 
 TEST(WindowPipeArgs, RequestIsOneAsciiLineInMemberOrder) {
-    const std::string line = pipe_request("kelvara_run", Map{{"name", "J\xC3\xB6rg"}, {"x", 1.5}}, 42);
-    EXPECT_EQ(line, "{\"tool\": \"kelvara_run\", \"args\": {\"name\": \"J\\u00f6rg\", \"x\": 1.5}, \"pid\": 42}\n");
+    const std::string line =
+        pipe_request("kelvara_run", Map{{"name", "J\xC3\xB6rg"}, {"x", 1.5}}, 42, {"/srv/J\xC3\xB6rg", "/tmp"});
+    EXPECT_EQ(line, "{\"tool\": \"kelvara_run\", \"args\": {\"name\": \"J\\u00f6rg\", \"x\": 1.5}, \"pid\": 42, "
+                    "\"roots\": [\"/srv/J\\u00f6rg\", \"/tmp\"]}\n");
 }
 
 // ---------------------------------------------------------------- client
@@ -171,6 +255,7 @@ protected:
     TempDir dir;
     ScopedEnv xdg{"XDG_RUNTIME_DIR", dir.str().c_str()};
     ScopedEnv tmp{"TMPDIR", dir.str().c_str()};
+    ScopedEnv appdata{"APPDATA", (dir / "appdata").c_str()};
     ScopedEnv pipe{"KELVARA_MCP_PIPE", "kelvara-test-pipe"};
     ClientLimits limits{.marker_wait = 0.3s, .retry_pause = 0.05s, .idle_timeout = 10s};
     int lock_fd = -1;
@@ -223,7 +308,7 @@ TEST_F(WindowPipeClient, SendsTheRequestAndReadsTheReply) {
     EXPECT_EQ((*reply)["text"], Value("J\xC3\xB6rg"));
     EXPECT_TRUE(std::isnan((*reply)["v"].as_real()));
     EXPECT_EQ(window.request(), "{\"tool\": \"kelvara_project\", \"args\": {\"action\": \"save\"}, \"pid\": " +
-                                    std::to_string(::getpid()) + "}");
+                                    std::to_string(::getpid()) + ", \"roots\": []}");
 }
 
 struct ReplyCase {
@@ -313,10 +398,8 @@ TEST_F(WindowPipeClient, ForeignSocketOrMarkerIsNotTrusted) {
 
 TEST_F(WindowPipeClient, OpenRuntimeFolderMeansNoWindow) {
     FakeWindow window([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
-    const std::string path = socket_path();
     ::chmod(dir.str().c_str(), 0777);
-    // The client now looks in its private fallback folder, where no window is.
-    EXPECT_NE(socket_path(), path);
+    // Another user could have put the socket there: it is not trusted.
     EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
 }
 

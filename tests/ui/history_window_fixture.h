@@ -92,8 +92,9 @@ protected:
         cw->input()->setText(line);
         cw->enter_line();
     }
+    // A call as an assistant's server started in the test's folder hands it.
     core::Value pipe(const std::string& tool, const core::Map& args = {}) {
-        return live::run_window_tool(win.services(), tool, args, 0);
+        return live::run_window_tool(win.services(), tool, args, 0, {dir.path().toStdString()});
     }
     core::Value pipe_command(const std::string& command) {
         return pipe("kelvara_command", {{"command", core::Value(command)}});

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,11 +70,18 @@ protected:
         win.reset();
     }
 
-    // Starts `kelvara-cli mcp` in the folder and initialises the session.
-    void start_server() {
+    // Starts `kelvara-cli mcp` in the folder (the test's own by default),
+    // with KELVARA_MCP_ROOT as given (the window's by default), and
+    // initialises the session.
+    void start_server(const QString& folder = {}, const QString& mcp_root = {}) {
         const QString program = QStringLiteral(KELVARA_BINARY_DIR "/bin/kelvara-cli");
         ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
-        server.setWorkingDirectory(dir.path());
+        server.setWorkingDirectory(folder.isEmpty() ? dir.path() : folder);
+        if (!mcp_root.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KELVARA_MCP_ROOT"), mcp_root);
+            server.setProcessEnvironment(env);
+        }
         server.start(program, {QStringLiteral("mcp")});
         ASSERT_TRUE(server.waitForStarted(10000));
         const core::Value init = request("initialize", core::Map{{"protocolVersion", "2024-11-05"},
@@ -198,6 +206,61 @@ TEST_F(LiveEndToEnd, AnAssistantOpensEditsRunsReadsAndUndoesInTheWindow) {
     for (const char* command : {"open", "set options.n_increments", "run", "undo"})
         EXPECT_NE(history.find(command), std::string::npos) << command << "\n" << history;
     EXPECT_NE(history.find(pid), std::string::npos) << history;
+    EXPECT_EQ(no_user.shown, 0);
+}
+
+// An assistant attached to the window keeps the folders its own server was
+// given, whatever folder the window runs in or was given itself.
+TEST_F(LiveEndToEnd, AnAttachedAssistantKeepsTheFoldersOfItsServer) {
+    const QString server_root = dir.filePath("server");
+    const QString window_folder = dir.filePath("window");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("server") && QDir(dir.path()).mkdir("window"));
+    const QString window_before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(window_folder));
+    const ScopedEnv window_root("KELVARA_MCP_ROOT", window_folder.toUtf8());
+    ASSERT_TRUE(win->findChild<LiveServer*>()->listening());
+    ASSERT_NO_FATAL_FAILURE(start_server(server_root, server_root));
+
+    const std::string inside = (server_root + "/inside.kelv").toStdString();
+    ASSERT_TRUE(QFile::copy(project, QString::fromStdString(inside)));
+    const core::Value opened = tool("kelvara_project", {{"action", "open"}, {"path", inside}});
+    EXPECT_TRUE(ok(opened)) << core::to_json(opened);
+    EXPECT_EQ(win->document().file(), QString::fromStdString(inside));
+
+    const std::string refusal_end = " is outside the folders this MCP server may use (" +
+                                    QFileInfo(server_root).canonicalFilePath().toStdString() +
+                                    "); give a path inside one of them.";
+    const struct {
+        const char* what;
+        std::string tool;
+        core::Map args;
+        std::string path;
+        bool allowed;
+    } calls[] = {
+        {"an export into the server's folder", "kelvara_export",
+         {{"path", (server_root + "/r.json").toStdString()}}, (server_root + "/r.json").toStdString(), true},
+        {"a save into the window's working folder", "kelvara_project",
+         {{"action", "save"}, {"path", (window_folder + "/w.kelv").toStdString()}},
+         (window_folder + "/w.kelv").toStdString(), false},
+        {"an export into the folder above both", "kelvara_export",
+         {{"path", dir.filePath("above.json").toStdString()}}, dir.filePath("above.json").toStdString(), false},
+        {"a text command's export into the window's folder", "kelvara_command",
+         {{"command", "export \"" + (window_folder + "/c.json").toStdString() + "\""}},
+         (window_folder + "/c.json").toStdString(), false},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        const core::Value reply = tool(c.tool, c.args);
+        EXPECT_EQ(ok(reply), c.allowed) << core::to_json(reply);
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.path)), c.allowed);
+        if (!c.allowed) {
+            // A text command fails with its text, a tool with its error.
+            const core::Value* said = reply.get(c.tool == "kelvara_command" ? "text" : "error");
+            const std::string error = said != nullptr ? said->as_text() : "";
+            EXPECT_NE(error.find(refusal_end), std::string::npos) << core::to_json(reply);
+        }
+    }
+    QDir::setCurrent(window_before);
     EXPECT_EQ(no_user.shown, 0);
 }
 

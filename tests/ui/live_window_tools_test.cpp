@@ -40,20 +40,20 @@ public:
     std::vector<QString> asked;
 };
 
-// A window with the MCP working folder, the history and the files of the
-// test in one temporary folder.
+// A window with the folder of the assistant's server, the history and the
+// files of the test in one temporary folder.
 class WindowToolsTest : public ::testing::Test {
 protected:
     WindowToolsTest() = default;
 
+    // A call as the server hands it over, with the folders it may use.
     core::Value call(const std::string& tool, const core::Map& args = {}) {
-        return run_window_tool(win.services(), tool, args, 0);
+        return run_window_tool(win.services(), tool, args, 0, {dir.path().toStdString()});
     }
     std::string path_of(const char* name) const { return dir.filePath(name).toStdString(); }
 
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
-    ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
     ScopedEnv history{"KELVARA_SETTINGS_DIR", dir.path().toUtf8()};
     LiveWindowToolsUserHost user;
     common::ScopedDialogHost scoped{user};
@@ -190,7 +190,7 @@ TEST_F(WindowToolsTest, TheToolsSessionIsTheServersOwnAgainAfterEveryCall) {
     EXPECT_EQ(win.document().history().command_number(), 1) << "a call refused for its arguments is not echoed";
 }
 
-TEST_F(WindowToolsTest, PathsStayInsideTheMcpWorkingFolder) {
+TEST_F(WindowToolsTest, PathsStayInsideTheServersFolders) {
     ASSERT_TRUE(call("kelvara_project", {{"action", "save"}, {"path", path_of("inside.kelv")}}).get("ok")->as_bool());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("inside.kelv")));
     const std::string outside = QDir(elsewhere.path()).filePath("outside.kelv").toStdString();

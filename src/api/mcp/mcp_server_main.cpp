@@ -53,6 +53,7 @@ int run_stdio_server() {
     options.on_allowed_folders = [&](const std::vector<std::string>& folders) {
         std::lock_guard lock(mutex);
         confinement.set_roots(folders);
+        set_forwarded_roots(folders);
     };
     tool_session().set_path_check([&](const std::string& path) {
         std::lock_guard lock(mutex);

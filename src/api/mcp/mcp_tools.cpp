@@ -40,6 +40,8 @@ std::recursive_mutex& call_lock() {
 
 // Written once by the server's start before any call; read under the lock.
 bool g_forwarding = false;
+// The folders a forwarded call carries; read and written under the lock.
+std::vector<std::string> g_forwarded_roots;
 // Whether a call already found no window; read and written under the lock.
 bool g_window_missing = false;
 // The session a window put in place of the server's own; none otherwise.
@@ -441,13 +443,17 @@ core::Value call_tool(std::string_view name, const core::Map& arguments) {
     if (g_forwarding) {
         std::optional<Value> answer;
         try {
-            answer = client_call(tool->info.name, bound_args(pipe_params(tool->info), given));
+            answer = client_call(tool->info.name, bound_args(pipe_params(tool->info), given), {}, g_forwarded_roots);
         } catch (const core::TypeError& e) {
             return detail::failed_reply(e.message());
         }
         // The window ran and recorded the call; its reply goes back as it is.
         if (answer) return std::move(*answer);
-        note = !g_window_missing;
+        // A project the user names, opened or saved here while no window was
+        // reached, is this server's copy and not the one on the screen: said
+        // with each such call, lest a save write a copy over the user's work.
+        const std::string word = command_word(tool->info.name, given);
+        note = !g_window_missing || word == "open" || word == "save";
         g_window_missing = true;
     }
 
@@ -471,6 +477,11 @@ std::variant<Value, LaterReply> call_tool_later(std::string_view name, const Map
 void set_window_forwarding(bool on) {
     std::lock_guard<std::recursive_mutex> hold(call_lock());
     g_forwarding = on;
+}
+
+void set_forwarded_roots(std::vector<std::string> folders) {
+    std::lock_guard<std::recursive_mutex> hold(call_lock());
+    g_forwarded_roots = std::move(folders);
 }
 
 bool window_forwarding() {

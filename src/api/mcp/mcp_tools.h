@@ -91,6 +91,10 @@ std::variant<core::Value, LaterReply> call_tool_later(std::string_view name, con
 void set_window_forwarding(bool on);
 bool window_forwarding();
 
+// The folders this server may use, handed to the window with each call it
+// forwards: the window confines the call to them as this server would.
+void set_forwarded_roots(std::vector<std::string> folders);
+
 // The session the tools work on: the server's own, or the one a window
 // puts in its place for the length of one call.
 Session& tool_session();

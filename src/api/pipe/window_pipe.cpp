@@ -4,16 +4,20 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "api/text/words.h"
+#include "config/paths.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/base/utf8.h"
+#include "core/file_safety/private_files.h"
 
 namespace kelvara::api {
 
@@ -107,23 +111,90 @@ std::string detail::pipe_name_for_login(std::string_view login) {
 
 std::string pipe_path() { return "\\\\.\\pipe\\" + pipe_name(); }
 
+namespace {
+
+// The places a window's pipe may lie, in the order a window tries them and a
+// client looks: the session's runtime folder, which the login made for this
+// user alone and which is used only when it is such a folder; a folder of the
+// user's own in the temporary folder; and one in the data folder, for when
+// another user (or a temporary folder this user may not write) takes the
+// second. The last two are made by the window.
+struct Place {
+    std::string base;
+    std::vector<std::string> own;
+    std::string folder() const {
+        std::string out = base;
+        for (const std::string& level : own) out = joined_path(out, level);
+        return out;
+    }
+};
+
+std::vector<Place> places() {
+    std::vector<Place> out;
+    if (std::string xdg = env_text("XDG_RUNTIME_DIR"); !xdg.empty()) out.push_back({xdg, {}});
+    out.push_back({temporary_folder(), {"kelvara-" + std::to_string(::geteuid())}});
+    const config::DataFolderParts data = config::data_folder_parts();
+    out.push_back({data.base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER, "run"}});
+    return out;
+}
+
+// A file of this user's at path, of the given type, not a link.
+bool own_entry(const std::string& path, mode_t type) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid();
+}
+
+// The longest socket path the system takes.
+constexpr std::size_t kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+}  // namespace
+
+std::vector<std::string> runtime_folders() {
+    std::vector<std::string> out;
+    for (const Place& p : places()) out.push_back(p.folder());
+    return out;
+}
+
 std::string runtime_folder() {
-    if (std::string xdg = env_text("XDG_RUNTIME_DIR"); detail::is_private_folder(xdg)) return xdg;
-    return joined_path(temporary_folder(), "kelvara-" + std::to_string(::geteuid()));
+    const std::vector<std::string> folders = runtime_folders();
+    const std::string name = pipe_name();
+    std::optional<std::string> first_private;
+    for (const std::string& folder : folders) {
+        if (!detail::is_private_folder(folder)) continue;
+        if (own_entry(joined_path(folder, name + ".jendela"), S_IFREG) || own_entry(joined_path(folder, name), S_IFSOCK))
+            return folder;
+        if (!first_private) first_private = folder;
+    }
+    return first_private.value_or(folders.front());
 }
 
-std::optional<std::string> ensure_runtime_folder() {
-    std::string folder = runtime_folder();
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    if (!detail::is_private_folder(folder)) return std::nullopt;
-    return folder;
+RuntimeFolder ensure_runtime_folder() {
+    RuntimeFolder out;
+    const std::string name = pipe_name();
+    for (const Place& p : places()) {
+        core::file_safety::PrivatePlace place = core::file_safety::private_folder(p.base, p.own);
+        if (place.usable() && joined_path(place.path, name).size() > kMaxSocketPath)
+            place.refusal = place.path + " makes too long a path for a socket";
+        if (place.usable()) {
+            out.folder = std::move(place.path);
+            return out;
+        }
+        out.refusals.push_back(std::move(place.refusal));
+    }
+    return out;
 }
 
-std::string socket_path() { return joined_path(runtime_folder(), pipe_name()); }
+std::string socket_path() { return socket_path_in(runtime_folder()); }
 
-std::string marker_path() { return joined_path(runtime_folder(), pipe_name() + ".jendela"); }
+std::string marker_path() { return marker_path_in(runtime_folder()); }
 
-std::string lock_path() { return socket_path() + ".lock"; }
+std::string lock_path() { return lock_path_in(runtime_folder()); }
+
+std::string socket_path_in(const std::string& folder) { return joined_path(folder, pipe_name()); }
+
+std::string marker_path_in(const std::string& folder) { return joined_path(folder, pipe_name() + ".jendela"); }
+
+std::string lock_path_in(const std::string& folder) { return socket_path_in(folder) + ".lock"; }
 
 core::Map bound_args(const std::vector<ToolParam>& params, const core::Map& args) {
     for (const auto& [key, value] : args) {
@@ -149,11 +220,15 @@ std::string command_word(std::string_view tool, const core::Map& args) {
     return {};
 }
 
-std::string pipe_request(std::string_view tool, const core::Map& args, long pid) {
+std::string pipe_request(std::string_view tool, const core::Map& args, long pid,
+                         const std::vector<std::string>& roots) {
     core::Map request;
     request.set("tool", core::Value(tool));
     request.set("args", core::Value(args));
     request.set("pid", core::Value(pid));
+    core::List folders;
+    for (const std::string& root : roots) folders.push_back(core::Value(root));
+    request.set("roots", core::Value(std::move(folders)));
     return core::to_json(core::Value(std::move(request))) + "\n";
 }
 

@@ -3,10 +3,10 @@
 // that hands one tool call to the window and returns its reply.
 //
 // On Linux the pipe is a local stream socket and the marker a file, both in
-// a folder that only the current user can enter: $XDG_RUNTIME_DIR when it is
-// such a folder, else "<temporary folder>/kelvara-<uid>". A folder, socket or
-// marker that another user could have placed there is never trusted: the
-// client then behaves as if no window were open.
+// a folder that only the current user can enter (runtime_folders()). A
+// folder, socket or marker that another user could have placed there is
+// never trusted: the window then listens in the next folder, and the client
+// looks there.
 #pragma once
 
 #include <chrono>
@@ -28,26 +28,41 @@ std::string pipe_name();
 // The Windows named-pipe path of the pipe name, "\\.\pipe\<name>".
 std::string pipe_path();
 
-// The folder holding this user's socket and marker (see above); it may not
-// exist yet.
+// The folders a window's pipe may lie in, in the order a window tries them
+// and a client looks: $XDG_RUNTIME_DIR, used only when it is this user's
+// private folder; "<temporary folder>/kelvara-<uid>"; "Dravent/Kelvara/run"
+// in the data folder's base. None of them may exist yet.
+std::vector<std::string> runtime_folders();
+
+// The folder a client finds a window's socket and marker in: the first of
+// runtime_folders() that is this user's private folder and holds this
+// user's marker or socket; else the first private one; else the first.
 std::string runtime_folder();
 
-// runtime_folder() made ready for a window to listen in: created with mode
-// 0700 when absent; nullopt when it is not private to this user (a link,
-// another owner, open to group or others) or cannot be made.
-std::optional<std::string> ensure_runtime_folder();
+// The folder a window listens in, or why it cannot: the first of
+// runtime_folders() that is, or is made (mode 0700), this user's private
+// folder and holds a socket path the system takes. A folder another user
+// owns, or a link, is passed over for the next; each passed over says why.
+struct RuntimeFolder {
+    std::optional<std::string> folder;
+    std::vector<std::string> refusals;
+};
+RuntimeFolder ensure_runtime_folder();
 
-// The local socket a listening window serves: "<runtime folder>/<name>".
+// The local socket a listening window serves: "<folder>/<name>".
 std::string socket_path();
+std::string socket_path_in(const std::string& folder);
 
-// The marker a listening window keeps: "<runtime folder>/<name>.jendela".
+// The marker a listening window keeps: "<folder>/<name>.jendela".
 // It holds the window's process id in decimal digits.
 std::string marker_path();
+std::string marker_path_in(const std::string& folder);
 
 // The file a listening window holds locked (flock) from before it listens
 // until it has stopped: "<socket path>.lock". The lock ends with the window's
 // process, however it ended.
 std::string lock_path();
+std::string lock_path_in(const std::string& folder);
 
 // One parameter of a tool, in declaration order, with its default if any.
 struct ToolParam {
@@ -65,8 +80,11 @@ core::Map bound_args(const std::vector<ToolParam>& params, const core::Map& args
 // tool, else empty.
 std::string command_word(std::string_view tool, const core::Map& args);
 
-// The request line: {"tool", "args", "pid"} as ASCII-only JSON and "\n".
-std::string pipe_request(std::string_view tool, const core::Map& args, long pid);
+// The request line: {"tool", "args", "pid", "roots"} as ASCII-only JSON and
+// "\n"; roots are the folders the calling server may use, which the window
+// confines the call's paths to.
+std::string pipe_request(std::string_view tool, const core::Map& args, long pid,
+                         const std::vector<std::string>& roots = {});
 
 // Bounds of one call. The defaults wait long, since the window may be
 // running a long analysis; tests pass short ones.
@@ -93,7 +111,7 @@ std::string too_large_reply_text(std::size_t limit, std::string_view target);
 // nullopt when no window listens (the caller then works headless). A reply
 // that is not valid UTF-8 JSON fails with core::JsonError.
 std::optional<core::Value> client_call(std::string_view tool, const core::Map& args,
-                                       const ClientLimits& limits = {});
+                                       const ClientLimits& limits = {}, const std::vector<std::string>& roots = {});
 
 namespace detail {
 

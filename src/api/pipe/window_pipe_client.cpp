@@ -107,7 +107,7 @@ namespace detail {
 int connect_window(const ClientLimits& limits) {
     const std::string folder = runtime_folder();
     if (!is_private_folder(folder)) return -1;
-    const std::string marker = marker_path();
+    const std::string marker = marker_path_in(folder);
     bool had_marker = own_marker_exists(marker);
     if (had_marker) {
         // A marker whose window is known to be gone costs no wait. It is
@@ -120,7 +120,7 @@ int connect_window(const ClientLimits& limits) {
     }
     const auto wait = had_marker ? limits.marker_wait : std::chrono::duration<double>(0.0);
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(wait);
-    const std::string path = socket_path();
+    const std::string path = socket_path_in(folder);
     for (;;) {
         if (const int fd = try_connect(path); fd >= 0) return fd;
         if (Clock::now() >= deadline) {
@@ -135,8 +135,9 @@ int connect_window(const ClientLimits& limits) {
 
 }  // namespace detail
 
-std::optional<core::Value> client_call(std::string_view tool, const core::Map& args, const ClientLimits& limits) {
-    const std::string request = pipe_request(tool, args, static_cast<long>(::getpid()));
+std::optional<core::Value> client_call(std::string_view tool, const core::Map& args, const ClientLimits& limits,
+                                       const std::vector<std::string>& roots) {
+    const std::string request = pipe_request(tool, args, static_cast<long>(::getpid()), roots);
     const int fd = detail::connect_window(limits);
     if (fd < 0) return std::nullopt;
     std::string buffer;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "api/pipe/window_pipe.h"
 
@@ -71,7 +72,10 @@ bool marker_window_gone(const std::string& marker) {
     if (pid && ::kill(static_cast<pid_t>(*pid), 0) != 0) return errno == ESRCH || errno == EPERM;
     struct stat st {};
     // A window made its lock file before it wrote the marker.
-    if (::lstat(lock_path().c_str(), &st) != 0) return errno == ENOENT;
+    const std::string_view suffix = ".jendela";
+    const std::string lock = marker.ends_with(suffix) ? marker.substr(0, marker.size() - suffix.size()) + ".lock"
+                                                      : lock_path();
+    if (::lstat(lock.c_str(), &st) != 0) return errno == ENOENT;
     // A marker that names no process may be one a window is writing this
     // moment, but that window holds the lock already: when nobody holds it,
     // the text is what a window that has gone (or another program) left.

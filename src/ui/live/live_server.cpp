@@ -6,12 +6,15 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <exception>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QLocalServer>
@@ -22,6 +25,8 @@
 #include "api/pipe/window_pipe.h"
 #include "api/text/request_limits.h"
 #include "core/base/errors.h"
+#include "core/base/log.h"
+#include "core/file_safety/private_files.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "ui/command_line/window_link.h"
@@ -63,6 +68,20 @@ core::Map request_args(const core::Map& request) {
     if (v == nullptr || is_empty_value(*v)) return {};
     if (v->is_map()) return v->as_map();
     throw core::TypeError("the request's args must be an object");
+}
+
+// The folders the caller may use; none when the request names none, so a
+// caller that says nothing reaches no file.
+std::vector<std::string> request_roots(const core::Map& request) {
+    const core::Value* v = request.get("roots");
+    if (v == nullptr || v->is_none()) return {};
+    if (!v->is_list()) throw core::TypeError("the request's roots must be a list of folders");
+    std::vector<std::string> roots;
+    for (const core::Value& folder : v->as_list()) {
+        if (!folder.is_text()) throw core::TypeError("the request's roots must be a list of folders");
+        roots.push_back(folder.as_text());
+    }
+    return roots;
 }
 
 std::int64_t request_pid(const core::Map& request) {
@@ -135,9 +154,17 @@ std::string too_large_text() {
 
 std::string env_text(const char* name) { return qEnvironmentVariable(name).toStdString(); }
 
+constexpr const char* LOGGER = "kelvara.ui.live";
+
 }  // namespace
 
 LiveServer::LiveServer(QObject* parent, Handler handler)
+    : LiveServer(parent, [handler = std::move(handler)](const std::string& tool, const core::Map& args,
+                                                         std::int64_t pid, const std::vector<std::string>&) {
+          return handler(tool, args, pid);
+      }) {}
+
+LiveServer::LiveServer(QObject* parent, ConfinedHandler handler)
     : QObject(parent), handler_(std::move(handler)), writer_(std::make_unique<ReplyWriter>()) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -168,15 +195,34 @@ bool LiveServer::listening_allowed() {
 }
 
 bool LiveServer::start_listening() {
-    const std::optional<std::string> folder = api::ensure_runtime_folder();
-    if (!folder) return false;
-    socket_ = api::socket_path();
-    marker_ = api::marker_path();
-    const std::string lock_path = api::lock_path();
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    // Told once, in the log and by the window's status bar.
+    const auto cannot_serve = [this](std::string text) {
+        notice_ = std::move(text);
+        core::log::get(LOGGER)->warn("{}", notice_);
+        return false;
+    };
+    const api::RuntimeFolder place = api::ensure_runtime_folder();
+    const std::string cannot = "Assistants cannot reach this window: ";
+    if (!place.folder) {
+        std::string why;
+        for (const std::string& r : place.refusals) why += (why.empty() ? "" : "; ") + r;
+        return cannot_serve(cannot + "no folder of yours alone could hold its pipe (" + why + ").");
+    }
+    socket_ = api::socket_path_in(*place.folder);
+    marker_ = api::marker_path_in(*place.folder);
+    const std::string lock_path = api::lock_path_in(*place.folder);
+    std::string refusal;
+    const int fd = core::file_safety::open_private_file(lock_path, O_RDWR | O_CREAT, &refusal);
+    if (fd < 0) {
+        return cannot_serve(cannot +
+                            (refusal.empty() ? lock_path + " could not be opened: " + std::strerror(errno) : refusal) +
+                            ".");
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        // Not a fault: the first window serves them.
+        notice_ = "Assistants reach the Kelvara window that was opened before this one, not this one.";
+        core::log::get(LOGGER)->info("{}", notice_);
         return false;
     }
     // The lock is ours, so any socket of that name was left by a window
@@ -184,11 +230,12 @@ bool LiveServer::start_listening() {
     QLocalServer::removeServer(QString::fromStdString(socket_));
     if (!server_->listen(QString::fromStdString(socket_))) {
         ::close(fd);
-        return false;
+        return cannot_serve(cannot + "its pipe " + socket_ +
+                            " could not be opened: " + server_->errorString().toStdString() + ".");
     }
     lock_fd_ = fd;
     const std::string pid = std::to_string(::getpid());
-    const int marker = ::open(marker_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int marker = core::file_safety::open_private_file(marker_, O_WRONLY | O_CREAT | O_TRUNC, nullptr);
     if (marker >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(marker, pid.data(), pid.size());
         ::close(marker);
@@ -358,7 +405,7 @@ LiveServer::Answer LiveServer::run_call(const std::string& request) {
         const std::string tool = tool_value == nullptr ? std::string() : core::str(*tool_value);
         const core::Map args = request_args(fields);
         const std::int64_t pid = request_pid(fields);
-        Reply answered = handler_(tool, args, pid);
+        Reply answered = handler_(tool, args, pid, request_roots(fields));
         if (auto* made_later = std::get_if<api::mcp::LaterReply>(&answered)) {
             later = std::move(made_later->make);
             finish = std::move(made_later->finish);
@@ -373,8 +420,9 @@ LiveServer::Answer LiveServer::run_call(const std::string& request) {
 
 LiveServer* start_live_server(command_line::WindowLink& window) {
     command_line::WindowLink* link = &window;
-    return new LiveServer(window.window(), [link](const std::string& tool, const core::Map& args, std::int64_t pid) {
-        return run_window_tool_later(*link, tool, args, pid);
+    return new LiveServer(window.window(), [link](const std::string& tool, const core::Map& args, std::int64_t pid,
+                                                  const std::vector<std::string>& roots) {
+        return run_window_tool_later(*link, tool, args, pid, roots);
     });
 }
 

@@ -28,6 +28,7 @@
 #include <thread>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -54,12 +55,21 @@ public:
     // may throw.
     using Reply = std::variant<core::Value, api::mcp::LaterReply>;
     using Handler = std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid)>;
+    // The same, told the folders the caller's server may use (the request's
+    // "roots"), to which the call's paths are confined.
+    using ConfinedHandler = std::function<Reply(const std::string& tool, const core::Map& args, std::int64_t pid,
+                                                const std::vector<std::string>& roots)>;
 
     // Listens where allowed (see listening_allowed) and writes the marker.
+    LiveServer(QObject* parent, ConfinedHandler handler);
+    // For a handler that reads and writes no file of the caller's.
     LiveServer(QObject* parent, Handler handler);
     ~LiveServer() override;
 
     bool listening() const { return listening_; }
+    // Why an assistant cannot reach this window, in a sentence for the
+    // person at it; empty when the server listens, or was not to.
+    const std::string& notice() const { return notice_; }
     bool busy() const { return busy_; }
     // Whether a reply is being made off the window's thread.
     bool making_reply() const { return making_reply_; }
@@ -122,7 +132,7 @@ private:
         std::string request;
     };
 
-    Handler handler_;
+    ConfinedHandler handler_;
     std::unique_ptr<ReplyWriter> writer_;
     std::unordered_map<const QLocalSocket*, PendingRequest> pending_;
     // Each socket's connection of the writer.
@@ -139,6 +149,7 @@ private:
     int lock_fd_ = -1;
     std::string marker_;
     std::string socket_;
+    std::string notice_;
 };
 
 // The window's pipe server, a child of the window, serving the window's

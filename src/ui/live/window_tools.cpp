@@ -144,8 +144,8 @@ QStringList detail::log_entries(int number, const std::string& command, const co
 }
 
 core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                            std::int64_t pid) {
-    WindowReply reply = run_window_tool_later(window, tool, args, pid);
+                            std::int64_t pid, const std::vector<std::string>& roots) {
+    WindowReply reply = run_window_tool_later(window, tool, args, pid, roots);
     auto* later = std::get_if<api::mcp::LaterReply>(&reply);
     if (later == nullptr) return std::get<core::Value>(std::move(reply));
     core::Value made = later->make();
@@ -155,7 +155,7 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
 }
 
 WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                                  std::int64_t /*pid*/) {
+                                  std::int64_t /*pid*/, const std::vector<std::string>& roots) {
     const api::mcp::ToolInfo* info = api::mcp::find_tool(tool);
     if (info == nullptr)
         return core::Value(core::Map{{"ok", core::Value(false)}, {"error", core::Value("Unknown tool '" + tool + "'.")}});
@@ -184,9 +184,11 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     // replay of the history would repeat it.
     session.set_history_source(std::nullopt);
     // An assistant's paths reach the file system without a person typing
-    // them: the window keeps them where the MCP server would.
+    // them: the window keeps them in the folders its server was given, never
+    // in the window's own working folder, which a window started from a
+    // desktop menu has at the home.
     api::PathConfinement confinement;
-    confinement.set_roots({api::mcp_working_folder()});
+    confinement.set_roots(roots);
     session.set_path_check([&confinement](const std::string& path) { confinement.check(path); });
 
     const std::string command = api::mcp::equivalent_command(tool, api::bound_args(params_of(*info), args));

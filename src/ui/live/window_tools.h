@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <variant>
 
 #include <QStringList>
@@ -22,9 +23,12 @@ namespace kelvara::ui::live {
 // Runs one call and returns its reply map ("window_messages" added when
 // boxes were answered). An unknown tool gets a failed reply and leaves no
 // trace; arguments the tool does not take throw core::TypeError before
-// anything runs.
+// anything runs. The paths the call reads and writes must lie in `roots`,
+// the folders the assistant's own server may use, which it hands over with
+// each call: an assistant attached to the window keeps exactly those, and
+// none without them.
 core::Value run_window_tool(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                            std::int64_t pid);
+                            std::int64_t pid, const std::vector<std::string>& roots = {});
 
 // The same, except that a reply which grows with the project (a read: a
 // whole collection's list, a get, the model check, a text command's list
@@ -38,7 +42,7 @@ core::Value run_window_tool(command_line::WindowLink& window, const std::string&
 // the history holds them and the call.
 using WindowReply = std::variant<core::Value, api::mcp::LaterReply>;
 WindowReply run_window_tool_later(command_line::WindowLink& window, const std::string& tool, const core::Map& args,
-                                  std::int64_t pid);
+                                  std::int64_t pid, const std::vector<std::string>& roots = {});
 
 namespace detail {
 

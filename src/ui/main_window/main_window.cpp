@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/log_setup/log_setup.h"
 #include "core/units/units.h"
 #include "ui/accessibility/default_button.h"
 #include "ui/accessibility/reading_order.h"
@@ -127,6 +128,12 @@ void MainWindow::construct() {
     // command window.
     accessibility::chain_in_reading_order(*this);
     frame_.step_buttons.front()->setFocus(Qt::OtherFocusReason);
+    // Said once, where the person looks: a log kept elsewhere than in the
+    // data folder or none at all, and a pipe that assistants cannot reach.
+    QStringList notices;
+    for (const std::string& notice : {core::log_setup::log_notice(), pipe->notice()})
+        if (!notice.empty()) notices << QString::fromStdString(notice);
+    if (!notices.isEmpty()) status_bar_->set_message(notices.join(QStringLiteral("  ")));
 }
 
 void MainWindow::follow_document() {
