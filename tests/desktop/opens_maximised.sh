@@ -30,7 +30,11 @@ for _ in $(seq 300); do
     echo "the program ended before its window came up" >&2
     exit 1
   fi
-  window="$(xwininfo -root -tree 2>/dev/null | grep -F "\"Kelvara — [$name" | awk '{print $1}' | head -n1)"
+  # xwininfo converts titles to the locale's characters: without a UTF-8
+  # locale (a minimal login sets none) the dash of the title is lost, so it
+  # reads them as UTF-8 whatever the login set. The program keeps the
+  # login's locale.
+  window="$(LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -F "\"Kelvara — [$name" | awk '{print $1}' | head -n1)"
   if [ -n "$window" ]; then
     state="$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)"
     size="$(xwininfo -id "$window" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3} END{print w"x"h" "m}')"

@@ -106,9 +106,12 @@ TEST(ReadOnlyTargets, AreRefusedBeforeAnythingIsWritten) {
             });
             if (c.refused) {
                 EXPECT_EQ(got, locked);
-                EXPECT_EQ(read_file(file), "old");
                 EXPECT_EQ(target_checks_mode_of(file) & 07777, *c.mode);
                 EXPECT_EQ(target_checks_names_in(dir.path()), before);
+                // Only the superuser reads a file without permission bits:
+                // the bits are checked above, the content with them given back.
+                ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+                EXPECT_EQ(read_file(file), "old");
             } else {
                 EXPECT_EQ(got, "");
                 EXPECT_EQ(read_file(file), "new");
