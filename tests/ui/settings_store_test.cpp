@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 #include "ui/main_window/settings_store.h"
 
@@ -149,6 +152,50 @@ TEST_F(SettingsStoreTest, TwoProcessesPushingAtOnceKeepEveryEntry) {
     }
 }
 
+// The recent files say what the user worked on: the store is theirs alone.
+TEST_F(SettingsStoreTest, TheStoreIs0600InFoldersMade0700WhateverTheMask) {
+    const QString named = dir.filePath("a/b");
+    const ScopedEnv folder("KELVARA_SETTINGS_DIR", named.toLocal8Bit().constData());
+    {
+        const kelvara::testing::ScopedUmask mask(0);
+        push_recent_file(dir.filePath("site.kelv"));
+    }
+    EXPECT_EQ(kelvara::testing::permission_bits(dir.filePath("a").toStdString()), 0700u);
+    EXPECT_EQ(kelvara::testing::permission_bits(named.toStdString()), 0700u);
+    EXPECT_EQ(kelvara::testing::permission_bits((named + "/Kelvara.ini").toStdString()), 0600u);
+    EXPECT_EQ(recent_files_from(*open_settings()), QStringList{dir.filePath("site.kelv")});
+}
+
+TEST_F(SettingsStoreTest, AStoreThatIsALinkOrAnotherUsersIsNeitherReadNorWritten) {
+    const QString elsewhere = dir.filePath("notes.txt");
+    const struct {
+        const char* what;
+        bool needs_root;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"a link to another file", false, [&] { ASSERT_TRUE(QFile::link(elsewhere, ini())); }},
+        {"another user's file", true,
+         [&] {
+             write_ini("[General]\nrecent_files=/home/them/bait.kelv\n");
+             ASSERT_EQ(::chown(ini().toLocal8Bit().constData(), 4242, 4242), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_root && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": a file of another user can only be made as root\n";
+            continue;
+        }
+        QFile::remove(ini());
+        std::ofstream(elsewhere.toStdString()) << "[General]\nrecent_files=/bait.kelv\n";
+        c.arrange();
+        EXPECT_EQ(stored(), QStringList{});
+        push_recent_file(dir.filePath("site.kelv"));
+        EXPECT_EQ(stored(), QStringList{});
+        EXPECT_EQ(kelvara::testing::read_file(elsewhere.toStdString()), "[General]\nrecent_files=/bait.kelv\n");
+    }
+}
+
 // The native store, moved into a temporary folder, with KELVARA_SETTINGS_DIR unset.
 class NativeSettingsTest : public ::testing::Test {
 protected:
@@ -190,6 +237,15 @@ TEST_F(NativeSettingsTest, TheFormerOrganisationFolderStaysWhileItHoldsAnotherPr
     EXPECT_EQ(recent_files_from(*open_settings()), QStringList{"/p/a.kelv"});
     EXPECT_FALSE(QFile::exists(former_file()));
     EXPECT_TRUE(QFile::exists(home.filePath("Taverlinden/Other.conf")));
+}
+
+TEST_F(NativeSettingsTest, TheProgramsFolderIs0700AndTheFile0600) {
+    {
+        const kelvara::testing::ScopedUmask mask(0);
+        push_recent_file(home.filePath("site.kelv"));
+    }
+    EXPECT_EQ(kelvara::testing::permission_bits(home.filePath("Dravent").toStdString()), 0700u);
+    EXPECT_EQ(kelvara::testing::permission_bits(new_file().toStdString()), 0600u);
 }
 
 TEST_F(NativeSettingsTest, WithoutFormerSettingsNothingIsCreated) {

@@ -1,5 +1,11 @@
 #include "ui/main_window/settings_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +14,8 @@
 #include <QVariant>
 
 #include "config/constants.h"
+#include "core/base/log.h"
+#include "core/file_safety/private_files.h"
 
 namespace kelvara::ui::main_window {
 
@@ -48,16 +56,61 @@ void reload_from_disk(QSettings& settings) {
     for (const QString& key : on_disk) settings.setValue(key, snapshot.value(key));
 }
 
+// Said once a process: the settings then last as long as the window.
+void tell_not_kept(const std::string& refusal) {
+    static std::once_flag told;
+    std::call_once(told, [&] {
+        core::log::get("kelvara.ui.main_window")->warn("Setelan jendela tidak disimpan: {}", refusal);
+    });
+}
+
+// The recent files and the places of the windows say what the user worked
+// on: the store is the user's alone. A file at its name that is a link or
+// another user's is neither read nor written; the store is then one in
+// memory, lasting as long as the window.
+std::unique_ptr<QSettings> kept_privately(std::unique_ptr<QSettings> settings) {
+    const std::string file = store_file(*settings).toStdString();
+    if (file.empty()) return settings;
+    const std::string refusal = core::file_safety::private_file_refusal(file);
+    if (refusal.empty()) return settings;
+    tell_not_kept(refusal);
+    return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+}
+
+// Before the store is written: its folder is made 0700 where the program
+// names it (a folder the user named is made when missing), and the file is
+// made 0600, or narrowed to it, for Qt's writes keep an existing file's
+// bits. False, said once, when it may not be written.
+bool ready_to_write(const QSettings& settings) {
+    const QString file = store_file(settings);
+    if (file.isEmpty()) return true;  // nothing on disk to make ready
+    const QFileInfo info(file);
+    const std::string folder = info.absolutePath().toStdString();
+    const core::file_safety::PrivatePlace place =
+        !qEnvironmentVariable("KELVARA_SETTINGS_DIR").isEmpty()
+            ? core::file_safety::made_folder(folder)
+            : core::file_safety::private_folder(QFileInfo(info.absolutePath()).absolutePath().toStdString(),
+                                                {info.absoluteDir().dirName().toStdString()});
+    std::string refusal = place.refusal;
+    if (refusal.empty()) {
+        const int fd = core::file_safety::open_private_file(file.toStdString(), O_RDONLY | O_CREAT, &refusal);
+        if (fd >= 0) ::close(fd);
+    }
+    if (refusal.empty()) return true;
+    tell_not_kept(refusal);
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<QSettings> open_settings() {
     const QString folder = qEnvironmentVariable("KELVARA_SETTINGS_DIR");
     if (!folder.isEmpty()) {
-        return std::make_unique<QSettings>(QDir(folder).filePath(text_of(config::APP) + QStringLiteral(".ini")),
-                                           QSettings::IniFormat);
+        return kept_privately(std::make_unique<QSettings>(
+            QDir(folder).filePath(text_of(config::APP) + QStringLiteral(".ini")), QSettings::IniFormat));
     }
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, text_of(config::ORG),
-                                                text_of(config::APP));
+    auto settings = kept_privately(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                               text_of(config::ORG), text_of(config::APP)));
     if (settings->allKeys().isEmpty()) {
         QSettings former(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taverlinden"),
                          QStringLiteral("Fenmark"));
@@ -70,6 +123,7 @@ void carry_over_settings(QSettings& target, QSettings& former) {
     former.setFallbacksEnabled(false);
     const QStringList keys = former.allKeys();
     if (keys.isEmpty()) return;  // nothing kept under the former names
+    if (!ready_to_write(target)) return;  // the former store stays for a later start
     for (const QString& key : keys) target.setValue(key, former.value(key));
     target.sync();
     former.clear();
@@ -110,10 +164,10 @@ QStringList recent_files_from(QSettings& settings) {
 void change_settings(const std::function<void(QSettings&)>& change) {
     std::unique_ptr<QSettings> settings = open_settings();
     const QString file = store_file(*settings);
+    if (!ready_to_write(*settings)) return;
     std::unique_ptr<QLockFile> lock;
     if (!file.isEmpty()) {
         // Not Qt's own lock name: Qt takes that one itself while it writes.
-        QDir().mkpath(QFileInfo(file).absolutePath());
         lock = std::make_unique<QLockFile>(file + QStringLiteral(".recent-lock"));
         // A lock that cannot be had (a folder that cannot be written) does
         // not stop the change from being kept as well as it can.
