@@ -105,6 +105,17 @@ TEST_F(ReporterTest, ShortKindNamesForEveryKindOfException) {
         QStringLiteral("The last action could not be completed:\nruntime_error: \n\n")));
 }
 
+// The box names the log only where one is kept; without one (no folder the
+// user alone may write in) it says where the details went instead.
+TEST_F(ReporterTest, TheBoxNamesTheLogFileOrSaysThatNoneIsKept) {
+    EXPECT_EQ(report_box_text({"OSError", "disk full"}, QStringLiteral("/home/a/.local/share/Dravent/Kelvara/logs/kelvara.log")),
+              QStringLiteral("The last action could not be completed:\nOSError: disk full\n\nThe details were written to "
+                             "the log file:\n/home/a/.local/share/Dravent/Kelvara/logs/kelvara.log"));
+    EXPECT_EQ(report_box_text({"OSError", "disk full"}, QString()),
+              QStringLiteral("The last action could not be completed:\nOSError: disk full\n\nNo log file is kept: the "
+                             "details were written to standard error only."));
+}
+
 TEST_F(ReporterTest, AnInterruptIsOnlyHandedOn) {
     ExceptionReporter r = make();
     raise_at(r, 0.0, KeyboardInterrupt{});
