@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/base/sole_holder.h"
+
 namespace kelvara::core {
 
 SharedMap::SharedMap(Map m) {
@@ -29,20 +31,10 @@ void SharedMap::State::build_once() {
     lazy->ready.store(true, std::memory_order_release);
 }
 
-// Another handle on another thread lets go of its share with a release
-// decrement of the count, but use_count() reads the count relaxed, which
-// orders nothing: a write in place could then race with that thread's last
-// reads of the map. The count is read instead by taking a share, whose
-// increment is an acquire on the same count.
-bool SharedMap::held_alone() const noexcept {
-    const std::shared_ptr<State> probe = p_;
-    return probe.use_count() == 2;
-}
-
 SharedMap& SharedMap::operator=(Map m) {
     if (m.empty()) {
         p_.reset();
-    } else if (p_ && held_alone()) {
+    } else if (p_ && core::held_alone(p_)) {
         p_->map = std::move(m);
         p_->lazy.reset();
     } else {
@@ -60,7 +52,7 @@ const Map& SharedMap::empty_map() noexcept {
 Map& SharedMap::edit() {
     if (!p_) {
         p_ = std::make_shared<State>();
-    } else if (!held_alone()) {
+    } else if (!core::held_alone(p_)) {
         auto own = std::make_shared<State>();
         own->map = p_->whole();
         p_ = std::move(own);

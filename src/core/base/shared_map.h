@@ -108,9 +108,6 @@ private:
     };
 
     static const Map& empty_map() noexcept;
-    // Whether this handle holds its map alone, known after every other
-    // handle's last use of it (see shared_map.cpp).
-    bool held_alone() const noexcept;
     std::shared_ptr<State> p_;
 };
 

@@ -15,9 +15,8 @@
 // different threads may read them at once; one copy itself is no more
 // shareable between threads than a std::vector. A copy on another thread
 // may also be dropped at any time: a copy writes in place only once the
-// count it reads says it holds the part alone, and reads that count with
-// an acquire (see held_alone), so that the other thread's reads of the
-// part before it let go happen before the writes.
+// count it reads says it holds the part alone, and orders its writes after
+// the other thread's last reads (core/base/sole_holder.h).
 //
 // The list also remembers whether its content was judged valid as it
 // stands (checked): any write, which may change it, forgets that, so an
@@ -35,6 +34,8 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "core/base/sole_holder.h"
 
 namespace kelvara::core::project {
 
@@ -256,29 +257,17 @@ private:
         return static_cast<std::size_t>(at - pieces);
     }
 
-    // Whether `part` is held by this copy alone, known after every other
-    // holder's last use of it. Another thread lets go of its share with a
-    // release decrement of the count, but use_count() reads it relaxed,
-    // which orders nothing: a write in place could then race with that
-    // thread's last reads. The count is read instead by taking a share,
-    // whose increment is an acquire on the same count.
-    template <class T>
-    static bool held_alone(const std::shared_ptr<T>& part) {
-        const std::shared_ptr<T> probe = part;
-        return probe.use_count() == 2;
-    }
-
     // The header for writing, this copy's own.
     Header& own() {
         if (!h_) h_ = std::make_shared<Header>();
-        else if (!held_alone(h_)) h_ = std::make_shared<Header>(*h_);
+        else if (!core::held_alone(h_)) h_ = std::make_shared<Header>(*h_);
         else h_->checked.store(false);
         return *h_;
     }
     // A chunk of a header this copy holds alone, for writing, with room for
     // `extra` more records when it has to be copied.
     static Items& own_piece(Piece& p, std::size_t extra) {
-        if (!held_alone(p.items)) {
+        if (!core::held_alone(p.items)) {
             auto fresh = std::make_shared<Items>();
             fresh->reserve(p.items->size() + extra);
             fresh->insert(fresh->end(), p.items->begin(), p.items->end());
