@@ -3,6 +3,7 @@
 // through the pipe, and a list or get typed in the Command Line. Each answers and is recorded as the
 // headless tool answers it; the window serves its events while one is
 // made, held at a gate; the calls and lines after it keep their order; a
+// read of the results is made from a copy of them; a
 // client that leaves mid-reply leaves the window serving. A call that
 // changed the project waits, off the window's thread, for the history.
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -157,6 +159,33 @@ TEST_F(LaterReadTest, EachReadIsAnsweredAndRecordedAsTheToolAnswersItHeadless) {
         ASSERT_TRUE(record.is_map()) << shown;
         EXPECT_EQ(record.get("out")->as_text(), expected_output) << shown;
         EXPECT_EQ(core::truthy(*record.get("ok")), core::truthy(*expected.get("ok"))) << shown;
+    }
+}
+
+// The results tool's reads are made off the window's thread too, from a
+// copy of the results the window holds: each answers as the tool answers
+// it headless on the session that made those results.
+TEST_F(LaterReadTest, AReadOfTheResultsIsMadeOffTheWindowThreadFromItsResults) {
+    const std::unique_ptr<api::Session> opened =
+        api::Session::open_file(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv");
+    win.document().replace(core::Project(opened->project()));
+    api::Session ran{core::Project(win.document().project())};
+    ran.run();
+    win.document().session_results() = ran.results();
+    for (const char* what : {"summary", "profile", "findings", "special", "py", "mphi"}) {
+        const core::Map args{{"what", what}};
+        core::Value expected;
+        {
+            const api::mcp::SessionSwap swap(ran);
+            api::command_history::Hold hold;
+            expected = api::mcp::call_tool("kelvara_results", args);
+        }
+        if (std::string_view(what) == "summary" || std::string_view(what) == "profile")
+            ASSERT_TRUE(core::truthy(*expected.get("ok"))) << line_of(expected);
+        WindowReply reply = run_window_tool_later(win.services(), "kelvara_results", args, 0);
+        auto* later = std::get_if<api::mcp::LaterReply>(&reply);
+        ASSERT_NE(later, nullptr) << what;
+        EXPECT_EQ(line_of(later->make()), line_of(expected)) << what;
     }
 }
 

@@ -358,11 +358,13 @@ Value kept_of(const Value& v, std::size_t chars) {
 
 // Whether a call only reads, with a reply or a cost that may grow with the
 // project: the editing tool's get, the model check (answered from the last
-// one when the project is unchanged, see Session::check), a text command
-// that lists a collection or reads a value.
+// one when the project is unchanged, see Session::check), the results
+// tool's reads (profiles of many nodes, a section's moment-curvature curve
+// or interaction diagram worked out), a text command that lists a
+// collection or reads a value.
 bool grows_with_project(const ToolEntry& tool, const Map& bound) {
     if (tool.body == detail::model_tool) return detail::is_get(bound);
-    if (tool.body == detail::check_tool) return true;
+    if (tool.body == detail::check_tool || tool.body == detail::results_tool) return true;
     if (tool.body == detail::command_tool) return detail::is_text_read(bound);
     return false;
 }
@@ -379,10 +381,15 @@ std::optional<LaterReply> later_read(const ToolEntry& tool, const Map& given) {
         return std::nullopt;
     }
     auto copy = std::make_shared<const core::Project>(std::as_const(tool_session()).project());
+    // The results tool reads the last run's results too.
+    std::shared_ptr<const SessionResults> results;
+    if (tool.body == detail::results_tool)
+        results = std::make_shared<const SessionResults>(std::as_const(tool_session()).results());
     const ToolEntry* entry = &tool;
     return LaterReply{Value(),
-                      [copy, entry, bound] {
+                      [copy, results, entry, bound] {
                           Session reader{core::Project(*copy)};
+                          if (results) reader.results() = *results;
                           return guarded([&] { return entry->body(reader, bound); });
                       },
                       [entry, given](const Value& reply) -> std::function<void()> {

@@ -64,12 +64,13 @@ core::Value call_tool(std::string_view name, const core::Map& arguments);
 
 // The reply of a call that is made after the call: a read whose reply
 // grows with the project (a whole collection's list, a get, the model
-// check, a text command's list or get). The call was checked where it
-// ran, and `head` is the reply as far as that went: a whole collection's
-// list is recorded in the history there and then, and its head holds its
-// first rows; any other read is recorded once it is made, and its head is
-// none. `make` makes the whole reply, as call_tool would have returned
-// it, from a copy of the project taken then. It holds all it reads, so it
+// check, a read of the results, a text command's list or get). The call
+// was checked where it ran, and `head` is the reply as far as that went: a
+// whole collection's list is recorded in the history there and then, and
+// its head holds its first rows; any other read is recorded once it is
+// made, and its head is none. `make` makes the whole reply, as call_tool
+// would have returned it, from a copy of the project (and of the results,
+// for a read of them) taken then. It holds all it reads, so it
 // may run on any thread, and any number of times.
 //
 // `finish`, given the reply made, works out where make ran what the

@@ -225,6 +225,20 @@ public:
     // as an empty box); empty after every other export.
     const std::vector<std::string>& export_warnings() const { return export_warnings_; }
 
+    // --- Work whose cost grows with the project. ------------------------------
+
+    // Runs `work` (the making and writing of an export, the reading of a
+    // project file), which reads nothing of this session but what it was
+    // given, and returns when it has ended, throwing what it threw. Here it
+    // runs on the calling thread; a session whose front end goes on serving
+    // its user meanwhile runs it elsewhere. `title` names the work to the
+    // user ("Export PDF").
+    virtual void run_behind(std::string_view title, const std::function<void()>& work);
+    // The same for work that reads the project and the results: it is given
+    // a session holding them as they stand (this one here; elsewhere a
+    // copy), whose own changes go nowhere.
+    virtual void read_behind(std::string_view title, const std::function<void(Session& reader)>& work);
+
     // --- Undo and redo; each returns the steps still available. ------------
 
     virtual std::int64_t undo();

@@ -228,46 +228,62 @@ void write_report(Session& s, const std::string& path, const std::string& ext,
         });
 }
 
+// The title of an export's work: "Export PDF", "Export JSON".
+std::string export_title(const std::string& ext) { return "Export " + ascii_upper(std::string_view(ext).substr(1)); }
+
+// The results file's text: the state's report `status`, then what the
+// session holds of its last run.
+std::string results_text(Session& s, const Value& status) {
+    const SessionResults& stored = s.results();
+    const bool has_results = stored.load_cases && !stored.load_cases->empty();
+    Value profiles;
+    if (has_results) {
+        core::List list;
+        const auto n = static_cast<std::int64_t>(stored.load_cases->size());
+        for (std::int64_t lc = 1; lc <= n; ++lc) list.push_back(Value(s.profile(Value(lc))));
+        profiles = Value(std::move(list));
+    }
+    const core::Map whole{
+        {"status", status},
+        {"units", Value(s.result_units())},
+        {"summary", has_results ? Value(s.summary()) : Value()},
+        {"profiles", std::move(profiles)},
+        {"special", stored.special.empty() ? Value() : special_results_json(stored.special)},
+        {"findings", Value(finding_list(stored.findings))},
+    };
+    core::JsonWriteOptions opts;
+    opts.indent = 1;
+    opts.ensure_ascii = false;
+    opts.allow_nan = false;
+    return core::to_json(jsonable(Value(whole)), opts);
+}
+
 std::string write_output(Session& s, const std::string& path, const std::string& ext,
                          const std::optional<std::vector<std::string>>& sections,
                          const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
                          const Value& narrow, const std::optional<std::string>& view,
                          std::vector<std::string>& warnings) {
+    // What grows with the project is made and written behind the front end
+    // (Session::read_behind); the session's own state is read here.
     if (ext == config::EXT || ext == ".vdx") {
         // A copy, not a save: the session's file name and modified flag stay.
         s.sync_load_flags();
-        s.write_project(path);
+        s.read_behind(export_title(ext), [&](Session& reader) { reader.write_project(path); });
         return path;
     }
     if (ext == ".json") {
-        const SessionResults& stored = s.results();
-        const bool has_results = stored.load_cases && !stored.load_cases->empty();
-        Value profiles;
-        if (has_results) {
-            core::List list;
-            const auto n = static_cast<std::int64_t>(stored.load_cases->size());
-            for (std::int64_t lc = 1; lc <= n; ++lc) list.push_back(Value(s.profile(Value(lc))));
-            profiles = Value(std::move(list));
-        }
-        const core::Map whole{
-            {"status", Value(s.status())},
-            {"units", Value(s.result_units())},
-            {"summary", has_results ? Value(s.summary()) : Value()},
-            {"profiles", std::move(profiles)},
-            {"special", stored.special.empty() ? Value() : special_results_json(stored.special)},
-            {"findings", Value(finding_list(stored.findings))},
-        };
-        core::JsonWriteOptions opts;
-        opts.indent = 1;
-        opts.ensure_ascii = false;
-        opts.allow_nan = false;
-        const std::string text = core::to_json(jsonable(Value(whole)), opts);
-        fs::write_atomically(path, [&](fs::FileWriter& out) { out.write(text); });
+        const Value status(s.status());
+        s.read_behind(export_title(ext), [&](Session& reader) {
+            const std::string text = results_text(reader, status);
+            fs::write_atomically(path, [&](fs::FileWriter& out) { out.write(text); });
+        });
         return path;
     }
     if (ext == ".csv") {
-        const std::string text = csv_text(s.summary());
-        fs::write_atomically(path, [&](fs::FileWriter& out) { out.write(text); }, "w", "utf-8", std::string());
+        s.read_behind(export_title(ext), [&](Session& reader) {
+            const std::string text = csv_text(reader.summary());
+            fs::write_atomically(path, [&](fs::FileWriter& out) { out.write(text); }, "w", "utf-8", std::string());
+        });
         return path;
     }
     if (ext == ".png") {
@@ -288,6 +304,10 @@ std::string write_output(Session& s, const std::string& path, const std::string&
 }  // namespace
 
 Value detail::special_results_json(const SpecialOutcomes& stored) { return api::special_results_json(stored); }
+
+void Session::run_behind(std::string_view, const std::function<void()>& work) { work(); }
+
+void Session::read_behind(std::string_view, const std::function<void(Session& reader)>& work) { work(*this); }
 
 std::string Session::export_file(std::string_view given, const std::optional<std::vector<std::string>>& sections,
                                  const std::optional<std::vector<std::string>>& figures, const Value& print_increment,

@@ -529,34 +529,52 @@ std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls) {
     return out;
 }
 
-pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
+namespace {
+
+// Lays the report out in a child process of this executable, which writes
+// the PDF into the file open at `temp_fd` (shown as `temp_path`).
+pdf::PdfShortfalls write_through_child(const Report& report, const std::string& title, int temp_fd,
+                                       const std::string& temp_path) {
     const ScratchFolder scratch;
     const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);
     write_snapshot(snapshot, report, title);
+    const auto [program, name] = worker_program();
+    const std::string output = "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD);
+    Child child(program, {name, "--export-worker", snapshot, output}, temp_fd);
+    const int code = child.wait();
+    if (code == 0 && is_written(temp_path))
+        return shortfalls_of(read_whole_file(snapshot + ".chars"), read_whole_file(snapshot + ".layer"),
+                             read_whole_file(snapshot + ".search"));
+    const std::string message = detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream());
+    // A refused write of the PDF itself (a full disk) is told as the
+    // target's, in the words of every other writer.
+    if (const std::optional<int> err = detail::output_write_errno(message, output))
+        core::raise_os_error(*err, temp_path);
+    throw core::OSError(message);
+}
+
+}  // namespace
+
+pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
     pdf::PdfShortfalls shortfalls;
     // The child writes a temporary file beside the target, which it gets as
     // an open descriptor; only a child that succeeded puts it in the
     // target's place, so a failed or cancelled export leaves an older file
     // whole.
     write_replacing_through(path, [&](int temp_fd, const std::string& temp_path) {
-        const auto [program, name] = worker_program();
-        const std::string output = "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD);
-        Child child(program, {name, "--export-worker", snapshot, output}, temp_fd);
-        const int code = child.wait();
-        if (code == 0 && is_written(temp_path)) {
-            shortfalls = shortfalls_of(read_whole_file(snapshot + ".chars"), read_whole_file(snapshot + ".layer"),
-                                       read_whole_file(snapshot + ".search"));
-            return;
-        }
-        const std::string message =
-            detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream());
-        // A refused write of the PDF itself (a full disk) is told as the
-        // target's, in the words of every other writer.
-        if (const std::optional<int> err = detail::output_write_errno(message, output))
-            core::raise_os_error(*err, temp_path);
-        throw core::OSError(message);
+        shortfalls = write_through_child(report, title, temp_fd, temp_path);
     });
     return shortfalls;
+}
+
+pdf::PdfShortfalls write_pdf_file_apart(const Report& report, const std::string& file, const std::string& title) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) core::raise_os_error(errno, file);
+    struct Closed {
+        int fd;
+        ~Closed() { ::close(fd); }
+    } closed{fd};
+    return write_through_child(report, title, fd, file);
 }
 
 }  // namespace kelvara::reports

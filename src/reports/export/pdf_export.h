@@ -38,6 +38,12 @@ pdf::PdfShortfalls write_pdf_file(const Report& report, const std::string& file,
 pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& path,
                                   const std::string& title = DEFAULT_REPORT_TITLE);
 
+// The same into `file` as it stands (a caller's temporary file), with no
+// temporary file of its own, for a front end that goes on serving while
+// the PDF is written (the window's command session).
+pdf::PdfShortfalls write_pdf_file_apart(const Report& report, const std::string& file,
+                                        const std::string& title = DEFAULT_REPORT_TITLE);
+
 // The child's entry: the arguments after "--export-worker" (snapshot path,
 // PDF path). 0 when the PDF was written, 1 on an error, whose message
 // ("<Kind>: <text>") goes to the snapshot path with ".err" appended. The

@@ -27,31 +27,12 @@ std::vector<std::uint8_t> session_picture(const api::Session& session, const std
     return figure_module().picture(figures::FigureSource{session.project(), session.results()}, view);
 }
 
-void write_session_report(api::Session& session, const api::ReportRequest& request) {
-    // The steps read as the window's progress dialog of an export does.
-    api::ProgressSteps steps;
-    if (request.progress) {
-        std::string label = "Export ";
-        for (std::size_t i = request.format.empty() ? 0 : 1; i < request.format.size(); ++i)
-            label += static_cast<char>(std::toupper(static_cast<unsigned char>(request.format[i])));
-        label += " \u2014 computing\u2026 ";
-        steps = [label, &request](const std::string& step) { request.progress(label + step); };
-        steps("report sections");
-    }
-    Report report;
-    try {
-        report = session_report(session, request);
-    } catch (const core::Cancelled&) {
-        // The model check of the validation section saw the export's cancel.
-        check_cancel();
-        throw;
-    }
-    check_cancel();
-    if (!request.figures.empty())
-        figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
-                                         request.figures, steps);
-    const std::string title = session_report_title(session);
-    if (steps && request.format != ".pdf") steps("writing");
+namespace {
+
+// The report file of the request from `report`, in its format: in this
+// process, or for a PDF with `pdf_apart` in a child process of its own.
+void write_report_file(const Report& report, const api::ReportRequest& request, const std::string& title,
+                       const api::ProgressSteps& steps, bool pdf_apart) {
     // The session's export has made the temporary file the report goes to.
     if (request.format == ".xlsx") {
         SheetProgress sheets;
@@ -63,15 +44,65 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
     } else if (request.format == ".docx") {
         write_docx_file(report, request.writer_path, title);
     } else {
-        const pdf::PdfShortfalls shortfalls = write_pdf_file(report, request.writer_path, title, steps);
+        const pdf::PdfShortfalls shortfalls = pdf_apart ? write_pdf_file_apart(report, request.writer_path, title)
+                                                        : write_pdf_file(report, request.writer_path, title, steps);
         if (request.warn)
             for (const std::string& warning : pdf_warnings(shortfalls)) request.warn(warning);
     }
 }
 
-void attach_report_layer(api::Session& session) {
+// The tables are built and the file written behind the session's front end
+// (Session::read_behind), from the project and results as they stand; the
+// figures, drawn by the window's own drawing code, are drawn here between
+// the two.
+void write_report(api::Session& session, const api::ReportRequest& request, bool pdf_apart) {
+    std::string work_title = "Export ";
+    for (std::size_t i = request.format.empty() ? 0 : 1; i < request.format.size(); ++i)
+        work_title += static_cast<char>(std::toupper(static_cast<unsigned char>(request.format[i])));
+    // The steps read as the window's progress dialog of an export does.
+    api::ProgressSteps steps;
+    if (request.progress) {
+        const std::string label = work_title + " \u2014 computing\u2026 ";
+        steps = [label, &request](const std::string& step) { request.progress(label + step); };
+        steps("report sections");
+    }
+    const std::string title = session_report_title(session);
+    const bool figures = !request.figures.empty();
+    const auto write = [&](const Report& report) {
+        if (steps && request.format != ".pdf") steps("writing");
+        write_report_file(report, request, title, steps, pdf_apart);
+    };
+    Report report;
+    session.read_behind(work_title, [&](api::Session& reader) {
+        try {
+            report = session_report(reader, request);
+        } catch (const core::Cancelled&) {
+            // The model check of the validation section saw the export's cancel.
+            check_cancel();
+            throw;
+        }
+        check_cancel();
+        if (!figures) write(report);
+    });
+    if (!figures) return;
+    figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
+                                     request.figures, steps);
+    session.run_behind(work_title, [&] { write(report); });
+}
+
+void write_session_report_apart(api::Session& session, const api::ReportRequest& request) {
+    write_report(session, request, true);
+}
+
+}  // namespace
+
+void write_session_report(api::Session& session, const api::ReportRequest& request) {
+    write_report(session, request, false);
+}
+
+void attach_report_layer(api::Session& session, bool pdf_apart) {
     session.set_extra_handlers(report_handlers());
-    session.set_report_writer(write_session_report);
+    session.set_report_writer(pdf_apart ? write_session_report_apart : write_session_report);
     session.set_picture_maker(session_picture);
 }
 

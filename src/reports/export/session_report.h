@@ -24,14 +24,18 @@ std::string session_report_title(const api::Session& session);
 // Builds the report of the session's project and last results with the
 // request's sections, print increment and layout and the figures its
 // figure words pick (drawn by the figure module), and writes it to the
-// request's path in its format, titled by session_report_title.
+// request's path in its format, titled by session_report_title. The
+// tables and the file are made behind the session's front end
+// (Session::read_behind), the figures on the calling thread.
 void write_session_report(api::Session& session, const api::ReportRequest& request);
 
 // One picture of the session's project and results for a view word
 // (none: the 2D model), drawn by the figure module.
 std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view);
 
-// Gives a session the report commands, the report writer and the pictures.
-void attach_report_layer(api::Session& session);
+// Gives a session the report commands, the report writer and the pictures;
+// with `pdf_apart`, the writer lays a PDF out in a child process (see
+// write_pdf_file_apart), as a window writes its own.
+void attach_report_layer(api::Session& session, bool pdf_apart = false);
 
 }  // namespace kelvara::reports

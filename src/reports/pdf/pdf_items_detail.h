@@ -8,11 +8,13 @@
 #include <QFontMetricsF>
 #include <QStringList>
 #include <QString>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -100,10 +102,28 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
 // surrogate pair too, and draws each half as a replacement character.
 inline constexpr qsizetype LONGEST_RUN = 4096;
 
-// Where a piece of `text` from `start` that is at most `LONGEST_RUN` long
-// may end: the text's end when it is near, else the last boundary between
-// graphemes (a character with the marks that join it) within reach.
-qsizetype piece_end(const QString& text, qsizetype start);
+// Where the pieces of `text` end, each at most `LONGEST_RUN` long: at the
+// text's end when it is near, else at the last boundary between graphemes
+// (a character with the marks that join it) within reach. The boundaries
+// are found in one walk of the whole text, made for the first piece that
+// ends before the text does and kept for the others: a walk (Thai's word
+// breaking among it) for each piece made a long text's cost grow with the
+// square of its length.
+class PieceEnds {
+public:
+    explicit PieceEnds(const QString& text) : text_(text) {}
+    // The end of the piece from `start`.
+    qsizetype from(qsizetype start);
+
+private:
+    const QString& text_;
+    std::optional<QTextBoundaryFinder> graphemes_;
+};
+
+// How many characters (UTF-16 units) the piece ends have walked in this
+// process: the cost of cutting texts into pieces, which grows with their
+// length alone.
+std::size_t walked_piece_characters();
 
 // Whether a line whose top is at `top` lies above `at`, by more than the
 // slack of summed heights.

@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -205,16 +206,25 @@ double line_height(const QFont& font, QPaintDevice& device, double factor) {
     return QFontMetricsF(font, &device).height() * factor;
 }
 
-qsizetype piece_end(const QString& text, qsizetype start) {
-    if (text.size() - start <= LONGEST_RUN) return text.size();
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.setPosition(static_cast<int>(start + LONGEST_RUN));
-    const qsizetype end = graphemes.isAtBoundary() ? graphemes.position() : graphemes.toPreviousBoundary();
+namespace {
+std::atomic<std::size_t> walked_characters{0};
+}  // namespace
+
+std::size_t walked_piece_characters() { return walked_characters.load(std::memory_order_relaxed); }
+
+qsizetype PieceEnds::from(qsizetype start) {
+    if (text_.size() - start <= LONGEST_RUN) return text_.size();
+    if (!graphemes_) {
+        walked_characters.fetch_add(static_cast<std::size_t>(text_.size()), std::memory_order_relaxed);
+        graphemes_.emplace(QTextBoundaryFinder::Grapheme, text_);
+    }
+    graphemes_->setPosition(static_cast<int>(start + LONGEST_RUN));
+    const qsizetype end = graphemes_->isAtBoundary() ? graphemes_->position() : graphemes_->toPreviousBoundary();
     if (end > start) return end;
     // One grapheme longer than a run (a letter with thousands of marks) is
     // cut between characters.
     const qsizetype cut = start + LONGEST_RUN;
-    return text.at(cut).isLowSurrogate() ? cut - 1 : cut;
+    return text_.at(cut).isLowSurrogate() ? cut - 1 : cut;
 }
 
 namespace {
@@ -254,8 +264,9 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     double y = 0.0;
     // Each piece is laid out as far as it reaches; its last line, which the
     // piece's end may have cut short, begins the next piece.
+    PieceEnds ends(shown);
     for (qsizetype start = 0; start < shown.size() || box.layouts.empty();) {
-        const qsizetype end = piece_end(shown, start);
+        const qsizetype end = ends.from(start);
         const QString piece = pieces ? shown.mid(start, end - start) : shown;
         auto layout = std::make_shared<QTextLayout>(piece, style.font, &device);
         layout->setTextOption(option);

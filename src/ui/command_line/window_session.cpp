@@ -17,8 +17,10 @@
 #include "api/values/vocabulary.h"
 #include "config/constants.h"
 #include "core/base/numtext.h"
+#include "core/file_safety/path_guard.h"
 #include "drawing/common/qt_text.h"
 #include "reports/export/session_report.h"
+#include "ui/runs/background_worker.h"
 #include "ui/runs/units_conversion.h"
 
 namespace kelvara::ui::command_line {
@@ -37,7 +39,8 @@ bool same_file_name(const QString& a, const QString& b) { return QDir::cleanPath
 
 GuiSession::GuiSession(WindowLink& window) : api::Session(NoState{}), window_(window) {
     set_history_source(std::string("typed"));
-    reports::attach_report_layer(*this);
+    // A PDF is laid out in a child process, as the window writes its own.
+    reports::attach_report_layer(*this, true);
 }
 
 GuiSession::~GuiSession() = default;
@@ -119,7 +122,8 @@ core::Map GuiSession::open(std::string_view given) {
     // a file of another type is left to the window's own answer. What was
     // read is handed on: a large file is read once.
     std::optional<core::Value> content;
-    if (config::is_project_file_name(path)) content = api::read_project_file(path);
+    if (config::is_project_file_name(path))
+        run_behind("Open project", [&] { content = api::read_project_file(path); });
     // The window's own answer counts first: a failed reopen of the file
     // already open leaves the window's file name equal to the one asked for.
     const bool opened = window_.open_project(qtext(path), std::move(content));
@@ -187,6 +191,23 @@ std::int64_t GuiSession::redo() {
     const document::ProjectDocument::OutsideChange outside(doc());
     window_.redo();
     return static_cast<std::int64_t>(doc().redo_stack().size());
+}
+
+void GuiSession::run_behind(std::string_view title, const std::function<void()>& work) {
+    // An assistant's paths are judged on the worker as on this thread.
+    const PathCheck check = path_check();
+    runs::run_beside_or_here(window_.window(), qtext(std::string(title)), [&check, &work] {
+        const core::file_safety::GuardScope confined(check);
+        work();
+    });
+}
+
+void GuiSession::read_behind(std::string_view title, const std::function<void(api::Session& reader)>& work) {
+    // The copy shares a large project's bulk (its load test) with the
+    // document's; the worker writes nothing of either.
+    api::Session reader{core::Project(std::as_const(*this).project())};
+    reader.results() = std::as_const(*this).results();
+    run_behind(title, [&reader, &work] { work(reader); });
 }
 
 }  // namespace kelvara::ui::command_line

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,17 @@ public:
     core::convert::Converted converted_project(const std::string& system) override;
     std::int64_t undo() override;
     std::int64_t redo() override;
+
+    // --- Work behind the window. ------------------------------------------
+    // On the window's background worker, as the window's own exports and
+    // runs: the window paints, serves its timers and answers the pipe's
+    // calls as busy meanwhile; its windows hold their input, and a run that
+    // lasts shows its progress with Cancel (Cancelled). The paths the
+    // session confines stay confined there. Beside a run already under way,
+    // which holds the worker, the work runs here.
+    void run_behind(std::string_view title, const std::function<void()>& work) override;
+    // From a copy of the document's project and results.
+    void read_behind(std::string_view title, const std::function<void(api::Session& reader)>& work) override;
 
 private:
     document::ProjectDocument& doc() const { return window_.document(); }

@@ -2,13 +2,17 @@
 // lines measures a number of characters in proportion to its length, a
 // cell drawn over many pages included; and its lines are the longest that
 // fit, each word and each character (CJK, emoji, accented letters) once, in
-// order, over the pages.
+// order, over the pages. A long text laid out in pieces is walked for its
+// characters once.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout_fixture.h"
@@ -134,6 +138,40 @@ TEST_F(LongCellText, ACellManyPagesLongKeepsEveryWordOnceInOrder) {
     ASSERT_FALSE(seen.empty());
     for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int>(i)) << "word " << i;
     EXPECT_EQ(static_cast<std::size_t>(seen.back()) + 1, mixed_text(30000, true, true).count(QLatin1Char(' ')) + 1);
+}
+
+// A text laid out in many pieces is walked for its boundaries between
+// characters once, however many pieces it takes: cutting it costs what it
+// holds (each piece walking the whole text again made a Thai note's cost
+// grow with the square of its length). Its lines hold the whole text, each
+// character once, in order.
+TEST(LongTextPieces, ATextOfManyPiecesIsWalkedOnceAndLaidOutWhole) {
+    testing::ensure_gui_application();
+    QImage device(1, 1, QImage::Format_ARGB32);
+    const flow::detail::TextStyle style{flow::detail::report_font(8.5), Qt::black};
+    const std::vector<std::pair<const char*, QString>> words{
+        {"Thai", QString::fromUtf8("ดินเหนียวอ่อนสีเทาปนทรายละเอียดเสาเข็มรับแรงด้านข้าง ")},
+        {"Devanagari", QString::fromUtf8("मिट्टी नरम भूरी चिकनी रेत के साथ खंभा पार्श्व भार ")},
+        {"Latin", QStringLiteral("Soft grey silty clay with shell fragments BH07 ")},
+    };
+    for (const auto& [script, word] : words) {
+        for (const qsizetype pieces : {3, 12}) {
+            QString text;
+            while (text.size() < pieces * flow::detail::LONGEST_RUN - 100) text += word;
+            const std::size_t before = flow::detail::walked_piece_characters();
+            const flow::detail::TextBox box = flow::detail::text_box(text, style, device, 0.0, 400.0);
+            EXPECT_EQ(flow::detail::walked_piece_characters() - before, static_cast<std::size_t>(text.size()))
+                << script << " in " << pieces << " pieces";
+            EXPECT_GE(box.layouts.size(), static_cast<std::size_t>(pieces)) << script;
+            QString laid;
+            for (const auto& [layout, at] : box.lines) {
+                const QTextLayout& l = *box.layouts[static_cast<std::size_t>(layout)];
+                const QTextLine line = l.lineAt(at);
+                laid += l.text().mid(line.textStart(), line.textLength());
+            }
+            EXPECT_EQ(laid, text) << script << " in " << pieces << " pieces";
+        }
+    }
 }
 
 }  // namespace
