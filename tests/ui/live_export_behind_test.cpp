@@ -54,8 +54,8 @@ protected:
         ::chmod(script.c_str(), 0700);
         reports::detail::set_worker_executable(script);
         server = std::make_unique<LiveServer>(nullptr, [this](const std::string& tool, const core::Map& args,
-                                                              std::int64_t pid) {
-            return run_window_tool_later(win.services(), tool, args, pid);
+                                                              std::int64_t pid, const std::vector<std::string>& roots) {
+            return run_window_tool_later(win.services(), tool, args, pid, roots);
         });
     }
     ~ExportBehind() override { reports::detail::set_worker_executable({}); }
@@ -74,7 +74,8 @@ protected:
     void send(QLocalSocket& socket, const std::string& tool, const core::Map& args) const {
         socket.connectToServer(QString::fromStdString(api::socket_path()));
         ASSERT_TRUE(socket.waitForConnected(5000));
-        const std::string line = api::pipe_request(tool, args, 0);
+        // As a server started in the test's folder hands its calls on.
+        const std::string line = api::pipe_request(tool, args, 0, {dir.path().toStdString()});
         socket.write(line.data(), static_cast<qint64>(line.size()));
         socket.flush();
     }
@@ -93,7 +94,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
     QTemporaryDir settings;
     ScopedEnv history{"KELVARA_SETTINGS_DIR", settings.path().toUtf8()};
     later::DecliningHost user;
@@ -198,7 +198,7 @@ TEST_F(ExportBehind, EveryExportAndTheOpensReadRunBehindTheWindow) {
     for (const Call& call : calls) {
         const std::string shown = core::to_json(core::Value(call.args));
         const int before = runs_started;
-        const core::Value reply = run_window_tool(win.services(), call.tool, call.args, 0);
+        const core::Value reply = run_window_tool(win.services(), call.tool, call.args, 0, {dir.path().toStdString()});
         EXPECT_TRUE(core::truthy(*reply.get("ok"))) << shown << " " << core::to_json(reply);
         EXPECT_GE(runs_started, before + 1) << shown;
     }
