@@ -10,15 +10,19 @@
 // (futexes inside Qt) are invisible to it: every value the work reads would
 // be reported as a race with its writing on the handing thread. Under
 // ThreadSanitizer these calls therefore tell it that ordering themselves,
-// release before handing and acquire as the work starts, on one token (a
-// thread's queue is one lock, and the pool's is one). The copy of the
-// callable into Qt's own object is made unseen: it is written as Qt's
-// hand-off writes, after the release, and read only by the work. Nothing
-// the work itself does is hidden. Elsewhere these are the plain Qt calls.
+// release before handing and acquire as the work starts, on the queue the
+// work goes through as Qt orders it: the receiving thread's event queue
+// (its QThread), or the pool. So two threads that both hand work to a third
+// are not ordered with each other, as Qt does not order them either. The
+// copy of the callable into Qt's own object is made unseen: it is written
+// as Qt's hand-off writes, after the release, and read only by the work.
+// Nothing the work itself does is hidden. Elsewhere these are the plain Qt
+// calls. tools/check_thread_handoffs.py keeps every such hand-off here.
 #pragma once
 
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 #include <QThreadPool>
 
 #include <utility>
@@ -49,10 +53,10 @@ namespace kelvara::ui::common {
 namespace detail {
 
 #ifdef KELVARA_THREAD_SANITIZER
-inline char handoff_token;
+// The ends of the pool's jobs, which its wait sees all of.
 inline char pooled_token;
-inline void handing() { AnnotateHappensBefore(__FILE__, __LINE__, &handoff_token); }
-inline void taking() { AnnotateHappensAfter(__FILE__, __LINE__, &handoff_token); }
+inline void handing(const void* queue) { AnnotateHappensBefore(__FILE__, __LINE__, queue); }
+inline void taking(const void* queue) { AnnotateHappensAfter(__FILE__, __LINE__, queue); }
 inline void pooled_ended() { AnnotateHappensBefore(__FILE__, __LINE__, &pooled_token); }
 inline void pool_waited() { AnnotateHappensAfter(__FILE__, __LINE__, &pooled_token); }
 struct Unseen {
@@ -68,8 +72,8 @@ struct Unseen {
     Unseen& operator=(const Unseen&) = delete;
 };
 #else
-inline void handing() {}
-inline void taking() {}
+inline void handing(const void*) {}
+inline void taking(const void*) {}
 inline void pooled_ended() {}
 inline void pool_waited() {}
 struct Unseen {};
@@ -81,12 +85,15 @@ struct Unseen {};
 // drops the call when receiver is destroyed first.
 template <class F>
 void queue_call(QObject* receiver, F fn) {
-    detail::handing();
+    // The receiving thread's queue; a call to an object of the calling
+    // thread goes through that thread's own.
+    const void* queue = receiver->thread();
+    detail::handing(queue);
     [[maybe_unused]] const detail::Unseen unseen;
     QMetaObject::invokeMethod(
         receiver,
-        [fn = std::move(fn)]() mutable {
-            detail::taking();
+        [fn = std::move(fn), queue]() mutable {
+            detail::taking(queue);
             fn();
         },
         Qt::QueuedConnection);
@@ -96,10 +103,11 @@ void queue_call(QObject* receiver, F fn) {
 // is done with before wait_for_pooled sees it end.
 template <class F>
 void start_pooled(F job) {
-    detail::handing();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    detail::handing(pool);
     [[maybe_unused]] const detail::Unseen unseen;
-    QThreadPool::globalInstance()->start([job = std::move(job)]() mutable {
-        detail::taking();
+    pool->start([job = std::move(job), pool]() mutable {
+        detail::taking(pool);
         {
             F own = std::move(job);
             own();

@@ -141,13 +141,10 @@ void HistoryRecorder::start_job_soon() {
     // would read the same millions of numbers at the same time, each slower.
     if (job_.valid() || start_posted_) return;
     start_posted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            start_posted_ = false;
-            start_job();
-        },
-        Qt::QueuedConnection);
+    common::queue_call(this, [this] {
+        start_posted_ = false;
+        start_job();
+    });
 }
 
 void HistoryRecorder::job_done(std::uint64_t number) {

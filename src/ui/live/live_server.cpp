@@ -305,10 +305,9 @@ void LiveServer::take_request(QLocalSocket* socket) {
     // The call runs from the event loop, not inside the socket's signal: a
     // tool may turn the event loop (a question to the user, a run's
     // progress), and Qt must not return into a socket that went meanwhile.
-    QMetaObject::invokeMethod(
-        this,
-        [this, socket = QPointer<QLocalSocket>(socket), request = std::move(request)] { serve(socket, request); },
-        Qt::QueuedConnection);
+    common::queue_call(this, [this, socket = QPointer<QLocalSocket>(socket), request = std::move(request)] {
+        serve(socket, request);
+    });
 }
 
 void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& request) {
