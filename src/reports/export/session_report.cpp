@@ -62,6 +62,10 @@ void write_session_report(api::Session& session, const api::ReportRequest& reque
         write_xlsx_file(report, request.writer_path, request.path, title, sheets, request.warn);
     } else if (request.format == ".docx") {
         write_docx_file(report, request.writer_path, title);
+        if (request.warn)
+            if (std::string removed = removed_characters_warning(words_with_removed_characters(report, title));
+                !removed.empty())
+                request.warn(removed);
     } else {
         const pdf::PdfShortfalls shortfalls = write_pdf_file(report, request.writer_path, title, steps);
         if (request.warn)

@@ -118,10 +118,10 @@ const std::vector<Sample> SAMPLES = {
     {"Gothic", "\U00010332\U0001033F\U00010344\U00010339\U00010343\U0001033A", BOXED, BOXED, READS},
     {"Mathematical letters", "\U0001D5BA+\U0001D538", READS, READS, READS},
     {"CJK extension B", "\U00020000", BOXED, BOXED, READS},
-    {"Emoji", "\U0001F9EA\U0001F600", BOXED, BOXED, BOXED},
-    {"Emoji with a skin tone", "\U0001F44D\U0001F3FD", BOXED, BOXED, BOXED},
-    {"Emoji flag", "\U0001F1EE\U0001F1E9", BOXED, BOXED, READS},
-    {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", BOXED | NAMED, BOXED | NAMED, BOXED | NAMED},
+    {"Emoji", "\U0001F9EA\U0001F600", BOXED, COLOUR, COLOUR},
+    {"Emoji with a skin tone", "\U0001F44D\U0001F3FD", BOXED, COLOUR, COLOUR},
+    {"Emoji flag", "\U0001F1EE\U0001F1E9", BOXED, COLOUR, READS},
+    {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", BOXED | NAMED, COLOUR | NAMED, COLOUR | NAMED},
     {"Emoji with its presentation selector", "\u2764\uFE0F", NAMED, NAMED, NAMED},
 };
 
