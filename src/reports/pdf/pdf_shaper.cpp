@@ -92,9 +92,9 @@ namespace {
 std::shared_ptr<ShaperFace> face_of(const QRawFont& font) {
     constexpr std::size_t KEPT = 64;
     thread_local std::vector<std::pair<QRawFont, std::shared_ptr<ShaperFace>>> engines;
-    if (pdf::detail::is_box_font(font)) return std::make_shared<ShaperFace>(font);
     for (const auto& [known, face] : engines)
         if (known == font) return face;
+    if (pdf::detail::is_box_font(font)) return std::make_shared<ShaperFace>(font);
     if (engines.size() == KEPT) engines.clear();
     engines.emplace_back(font, std::make_shared<ShaperFace>(font));
     return engines.back().second;

@@ -105,7 +105,9 @@ TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
         const std::string file = path("names.pdf");
         command("set info.engineer \"" + name + "\"");
         const api::Reply reply = command("export " + file);
-        if (missing.empty() && colour.empty()) EXPECT_EQ(reply.text, "Exported " + file);
+        if (missing.empty() && colour.empty()) {
+            EXPECT_EQ(reply.text, "Exported " + file);
+        }
         if (!missing.empty()) {
             EXPECT_NE(reply.text.find("Warning: no font on this machine has th"), std::string::npos) << reply.text;
             EXPECT_NE(reply.text.find(": " + missing + ". The Word report shows them."), std::string::npos)
