@@ -461,6 +461,13 @@ std::string missing_characters_warning(const std::u32string& missing) {
     return text + characters_named(missing) + ". The Word report shows them.";
 }
 
+std::string picture_boxes_warning(const std::u32string& missing) {
+    std::string text = "Warning: no font on this machine has ";
+    text += missing.size() == 1 ? "this character, which the picture shows as an empty box: "
+                                : "these characters, which the picture shows as empty boxes: ";
+    return text + characters_named(missing) + ".";
+}
+
 std::string colour_characters_warning(const std::u32string& colour_only) {
     const bool one = colour_only.size() == 1;
     std::string text = "Warning: the PDF draws no colour glyphs, so ";

@@ -52,6 +52,9 @@ int run_export_worker(std::span<const std::string> args);
 // `missing`: "Warning: ..." naming each character and its code.
 std::string missing_characters_warning(const std::u32string& missing);
 
+// The warning line of a picture that shows empty boxes for `missing`.
+std::string picture_boxes_warning(const std::u32string& missing);
+
 // The warning line of an export whose PDF shows empty boxes for
 // `colour_only`, which only a colour font of the machine has: the PDF
 // draws no colour glyphs; installing fonts would not help.

@@ -23,8 +23,13 @@ Report session_report(const api::Session& session, const api::ReportRequest& req
 
 std::string session_report_title(const api::Session& session) { return report_title(session.project().info); }
 
-std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view) {
-    return figure_module().picture(figures::FigureSource{session.project(), session.results()}, view);
+std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view,
+                                          std::vector<std::string>& warnings) {
+    std::u32string boxed;
+    std::vector<std::uint8_t> png =
+        figure_module().picture(figures::FigureSource{session.project(), session.results()}, view, &boxed);
+    if (!boxed.empty()) warnings.push_back(picture_boxes_warning(boxed));
+    return png;
 }
 
 void write_session_report(api::Session& session, const api::ReportRequest& request) {
