@@ -1,7 +1,7 @@
 // A combining mark is drawn on its letter at every size and weight, in a
 // paragraph and in a table's cell: the regular face's anchors that name a
-// point of an outline once put a dot above a line higher than its letter.
-// And the font tables' reader never reads outside what it is given.
+// point of an outline once put a dot above a line higher than its letter;
+// the shaper's own places put it on the letter.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
