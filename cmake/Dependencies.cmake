@@ -20,6 +20,9 @@ target_link_options(kelvara_lapack INTERFACE
 if(KELVARA_BUILD_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Svg PrintSupport Test)
   find_package(QCustomPlotQt6 REQUIRED)
+  # The shaper Qt drives, asked by the PDF writer itself which characters
+  # each glyph stands for and where each mark goes.
+  pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 endif()
 if(KELVARA_BUILD_BENCH)
   find_package(benchmark REQUIRED)

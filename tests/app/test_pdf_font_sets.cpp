@@ -49,9 +49,6 @@ TEST(PdfWithoutFonts, TheExportIsRefusedNamingWhatToInstallAndTheOtherExportsAre
     TempDir dir;
     const fs::path conf = font_config(dir.path(), {});
     std::vector<std::string> commands{"run", "export a.docx", "export a.xlsx", "export a.json"};
-#ifdef KELVARA_HAVE_FIGURES
-    commands.push_back("export a.png view=model2d");
-#endif
     commands.push_back("export a.pdf");
     commands.push_back("export after.docx");
     const Finished f = export_under(conf, commands, dir.path());
@@ -62,12 +59,48 @@ TEST(PdfWithoutFonts, TheExportIsRefusedNamingWhatToInstallAndTheOtherExportsAre
               std::string::npos)
         << f.out << f.err;
     for (const char* written : {"a.docx", "a.xlsx", "a.json"}) EXPECT_TRUE(fs::exists(dir / written)) << written;
-#ifdef KELVARA_HAVE_FIGURES
-    EXPECT_TRUE(fs::exists(dir / "a.png"));
-#endif
     EXPECT_FALSE(fs::exists(dir / "a.pdf"));
     EXPECT_FALSE(fs::exists(dir / "after.docx"));
 }
+
+#ifdef KELVARA_HAVE_FIGURES
+// A picture without a font is all boxes, "Tip (20 m)" too: refused as the
+// PDF is, naming what to install, and nothing written.
+TEST(PicturesWithoutFonts, ThePngExportIsRefusedNamingWhatToInstall) {
+    TempDir dir;
+    const fs::path conf = font_config(dir.path(), {});
+    const Finished f = export_under(conf, {"export a.png view=model2d", "export after.docx"}, dir.path());
+    EXPECT_EQ(f.code, 1) << f.out << f.err;
+    EXPECT_NE(f.err.find("No font is installed, so the picture cannot be drawn: install fonts-dejavu-core"),
+              std::string::npos)
+        << f.out << f.err;
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+    EXPECT_FALSE(fs::exists(dir / "after.docx"));
+}
+
+// Under the installed fonts a Javanese soil name is drawn as boxes: the
+// picture is written, and the reply names them as the PDF's does; a name
+// the fonts have says nothing.
+TEST(PicturesUnderTheInstalledFonts, TheCharactersDrawnAsBoxesAreNamed) {
+    for (const std::string& folder : INSTALLED_FONTS)
+        if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not installed";
+    TempDir dir;
+    const fs::path conf = font_config(dir.path(), INSTALLED_FONTS);
+    const Finished f = export_under(conf,
+                                    {"edit soils 1 name=" + quoted("Clay \uA9AD\uA9BC"), "export m.png view=model2d",
+                                     "edit soils 1 name=" + quoted("Clay"), "export plain.png view=model3d"},
+                                    dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    EXPECT_TRUE(fs::exists(dir / "m.png"));
+    EXPECT_NE(f.out.find("Exported " + (dir / "m.png").string() +
+                         "\nWarning: no font on this machine has these characters, which the picture shows as "
+                         "empty boxes: \uA9AD (U+A9AD), \uA9BC (U+A9BC).\n"),
+              std::string::npos)
+        << f.out;
+    EXPECT_NE(f.out.find("Exported " + (dir / "plain.png").string() + "\n"), std::string::npos) << f.out;
+    EXPECT_EQ(f.out.find("Warning", f.out.find("plain.png")), std::string::npos) << f.out;
+}
+#endif
 
 // The window writes its PDF through a child: the refusal comes back from it
 // in the same words, the older file kept.
@@ -159,9 +192,10 @@ TEST_P(PdfShapedScripts, EveryFieldExportsWithBoxesTheWarningAndTheText) {
 
 // A colour emoji font draws its emoji as pictures, without outlines: the
 // PDF, which embeds outlines, would draw them blank and lose them from its
-// text. Such a font is no font for the PDF: its emoji are boxed, named in
-// the warning and kept in the text layer, beside the faces an outline font
-// draws.
+// text. Such a font is no font for the PDF: its emoji are boxed, kept in
+// the text layer, beside the faces an outline font draws, and named in a
+// warning that says the PDF draws no colour glyphs (no font to install
+// would help).
 TEST(PdfColourFonts, AnEmojiOnlyAColourFontHasIsBoxedNamedAndKept) {
     if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
     const fs::path colour = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
@@ -176,10 +210,11 @@ TEST(PdfColourFonts, AnEmojiOnlyAColourFontHasIsBoxedNamedAndKept) {
     const std::string name = "Clay 🧪 test 😀 中文";
     const Finished f = export_under(conf, {"edit soils 1 name=" + quoted(name), "export a.pdf"}, dir.path());
     ASSERT_EQ(f.code, 0) << f.out << f.err;
-    EXPECT_NE(f.out.find("Warning: no font on this machine has this character, which the PDF shows as empty boxes: "
-                         "🧪 (U+1F9EA)."),
+    EXPECT_NE(f.out.find("Warning: the PDF draws no colour glyphs, so this character, which only a colour font on "
+                         "this machine has, shows as an empty box: 🧪 (U+1F9EA). The Word report has it."),
               std::string::npos)
         << f.out;
+    EXPECT_EQ(f.out.find("Warning: no font on this machine has"), std::string::npos) << f.out;
     const std::string layer = shell("pdftotext '" + (dir / "a.pdf").string() + "' -").out;
     EXPECT_NE(layer.find(name), std::string::npos) << layer.substr(0, 600);
     const std::string fonts = shell("pdffonts '" + (dir / "a.pdf").string() + "'").out;

@@ -85,6 +85,11 @@ TEST_F(PdfExport, TheChildsMissingCharactersReachTheExport) {
     if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
     EXPECT_EQ(export_pdf_process(REPORT, target, "boxes").missing, U"\U00012000\u676D");
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
+    // And those it found only a colour font for, apart.
+    const pdf::PdfShortfalls colour = export_pdf_process(REPORT, target, "colour");
+    EXPECT_EQ(colour.missing, U"\u676D");
+    EXPECT_EQ(colour.colour_only, U"\U0001F9EA\U0001F600");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
     EXPECT_EQ(export_pdf_process(REPORT, target, "Kelvara Report"), pdf::PdfShortfalls{});
 }
 
@@ -128,7 +133,9 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
          {layer + "3 runs of right-to-left or shaped text are kept as they are drawn, so a search or a copy may "
                   "find their letters reversed or out of order; 2 font character maps could not be mended, so a search or a copy may find tabs "
                   "for spaces and ligatures for letters" + tail}},
-        {{U"\u676D", 1, 0}, {missing_characters_warning(U"\u676D"), layer + run1 + tail}},
+        {{.missing = U"\u676D", .unmarked_runs = 1}, {missing_characters_warning(U"\u676D"), layer + run1 + tail}},
+        {{.missing = U"\u676D", .colour_only = U"\U0001F9EA"},
+         {missing_characters_warning(U"\u676D"), colour_characters_warning(U"\U0001F9EA")}},
         {{.unsearchable = {{Why::number_among_right_to_left, "\u0637\u064A\u0646 \u0663"},
                            {Why::mark_ends_right_to_left, "\u0786\u07A6\u0785\u07A8"},
                            {Why::right_to_left_not_known, "\u07D3\u07CA"},
@@ -156,6 +163,19 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
     EXPECT_NE(text.find("\"w9\u200D\""), std::string::npos) << text;
     EXPECT_EQ(text.find("\"w10\u200D\""), std::string::npos) << text;
     EXPECT_TRUE(text.ends_with("; and 2 more" + tail)) << text;
+}
+
+// A character only a colour font has is no font to install: the warning
+// says that the PDF draws no colour glyphs, and that the Word report has
+// them.
+TEST(ColourCharactersWarning, SaysThePdfDrawsNoColourGlyphs) {
+    EXPECT_EQ(colour_characters_warning(U"\U0001F9EA"),
+              "Warning: the PDF draws no colour glyphs, so this character, which only a colour font on this machine "
+              "has, shows as an empty box: \U0001F9EA (U+1F9EA). The Word report has it.");
+    EXPECT_EQ(colour_characters_warning(U"\U0001F9EA\U0001F44D"),
+              "Warning: the PDF draws no colour glyphs, so these characters, which only a colour font on this "
+              "machine has, show as empty boxes: \U0001F9EA (U+1F9EA), \U0001F44D (U+1F44D). The Word report has "
+              "them.");
 }
 
 TEST(MissingCharactersWarning, NamesEachCharacterAndItsCode) {

@@ -284,6 +284,33 @@ TEST_F(PngExportTest, ADrawingNoPictureCanHoldIsAnErrorAndNeverAnEmptyFile) {
     EXPECT_EQ(entry_count(), before);
 }
 
+// A soil name of characters no font has (of the supplementary private
+// use plane, which no font set draws) is drawn as boxes: the picture is
+// saved and recorded, and a warning names the boxes, as the PDF's does.
+TEST_F(PngExportTest, TheCharactersDrawnAsBoxesAreNamedAfterTheSave) {
+    open_example();
+    win->document().project_for_change().soils.at(0).name = "Clay 󰀁󰀂";
+    win->view().draw();
+    host.asked.clear();
+    host.file_answers = {in_dir("boxes.png")};
+    export_png(*win);
+    EXPECT_TRUE(QFileInfo(in_dir("boxes.png")).isFile());
+    EXPECT_EQ(status(), QStringLiteral("Exported PNG: ") + in_dir("boxes.png"));
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].title, QStringLiteral("Export PNG"));
+    EXPECT_EQ(host.asked[0].text, QString::fromUtf8("Warning: no font on this machine has these characters, which "
+                                                    "the picture shows as empty boxes: \U000F0001 (U+F0001), "
+                                                    "\U000F0002 (U+F0002)."));
+    // A name the fonts have says nothing.
+    win->document().project_for_change().soils.at(0).name = "Clay";
+    win->view().draw();
+    host.asked.clear();
+    host.file_answers = {in_dir("plain.png")};
+    export_png(*win);
+    EXPECT_TRUE(QFileInfo(in_dir("plain.png")).isFile());
+    EXPECT_TRUE(host.asked.empty()) << host.titles().join(", ").toStdString();
+}
+
 TEST_F(PngExportTest, AFailedWriteSaysWhyAndLeavesTheEarlierFile) {
     open_example();
     write_file("kept.png", "earlier");

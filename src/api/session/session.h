@@ -86,8 +86,10 @@ public:
     ReportWriter report_writer() const { return report_writer_; }
     void set_report_writer(ReportWriter writer) { report_writer_ = writer; }
     // The same layer's drawing of one .png picture of a view word (none:
-    // the 2D model); without one, pictures are refused.
-    using PictureMaker = std::vector<std::uint8_t> (*)(const Session& session, const std::optional<std::string>& view);
+    // the 2D model), which adds its warnings (the characters it draws as
+    // boxes) to `warnings`; without one, pictures are refused.
+    using PictureMaker = std::vector<std::uint8_t> (*)(const Session& session, const std::optional<std::string>& view,
+                                                       std::vector<std::string>& warnings);
     PictureMaker picture_maker() const { return picture_maker_; }
     void set_picture_maker(PictureMaker maker) { picture_maker_ = maker; }
 

@@ -289,7 +289,7 @@ std::string write_output(Session& s, const std::string& path, const std::string&
     if (ext == ".png") {
         const Session::PictureMaker maker = s.picture_maker();
         if (!maker) throw CommandError("This build cannot draw .png pictures yet.");
-        const std::vector<std::uint8_t> png = maker(s, view);
+        const std::vector<std::uint8_t> png = maker(s, view, warnings);
         fs::write_atomically(
             path, [&](fs::FileWriter& out) { out.write({reinterpret_cast<const char*>(png.data()), png.size()}); },
             "wb");

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
@@ -171,6 +172,62 @@ Report xml_safe(const Report& report) {
         clean_in_place(section.key);
         clean_in_place(section.title);
         for (Block& block : section.blocks) std::visit(BlockCleaner{}, block);
+    }
+    return out;
+}
+
+std::vector<std::string> words_with_removed_characters(std::string_view text) {
+    const auto removed_at = [&](std::size_t i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
+        if (c < 0x20) return c != '\t' && c != '\n' && c != '\r' && c != 0x0B && c != 0x0C;
+        return (c == 0xED && next(1) >= 0xA0) || (c == 0xEF && next(1) == 0xBF && next(2) >= 0xBE);
+    };
+    std::vector<std::string> out;
+    bool any = false;
+    for (std::size_t i = 0; i < text.size() && !any; ++i) any = removed_at(i);
+    if (!any) return out;
+    const auto is_break = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x0B || c == 0x0C; };
+    for (std::size_t from = 0; from < text.size();) {
+        while (from < text.size() && is_break(text[from])) ++from;
+        std::size_t to = from;
+        bool holds = false;
+        for (; to < text.size() && !is_break(text[to]); ++to) holds = holds || removed_at(to);
+        std::string word(text.substr(from, to - from));
+        if (holds && std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
+        from = to;
+    }
+    return out;
+}
+
+std::vector<std::string> words_with_removed_characters(const Report& report, const std::string& title) {
+    std::vector<std::string> out;
+    const auto add = [&out](std::string_view text) {
+        for (std::string& word : words_with_removed_characters(text))
+            if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
+    };
+    add(title);
+    for (const Section& section : report) {
+        add(section.title);
+        for (const Block& block : section.blocks)
+            std::visit(
+                [&add](const auto& b) {
+                    using B = std::decay_t<decltype(b)>;
+                    if constexpr (std::is_same_v<B, Table>) {
+                        add(b.title);
+                        for (const std::string& h : b.headers) add(h);
+                        for (const Row& row : b.rows)
+                            for (const Cell& cell : row) {
+                                if (const auto* text = std::get_if<std::string>(&cell)) add(*text);
+                                else if (const auto* num = std::get_if<Num>(&cell)) add(num->text);
+                            }
+                    } else if constexpr (std::is_same_v<B, Image>) {
+                        add(b.caption);
+                    } else {
+                        add(b.text);
+                    }
+                },
+                block);
     }
     return out;
 }

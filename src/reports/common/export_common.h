@@ -61,6 +61,13 @@ std::string xml_safe(std::string_view text);
 // picture bytes unchanged.
 Report xml_safe(const Report& report);
 
+// The words of a text (between blanks, tabs and line breaks) that hold a
+// character xml_safe removes, which no document may hold: a report names
+// them, as they are left out of it. Each once, in the order they stand.
+std::vector<std::string> words_with_removed_characters(std::string_view text);
+// Those of the report's title and every text of the report, each once.
+std::vector<std::string> words_with_removed_characters(const Report& report, const std::string& title);
+
 // Whether a cell is a number for column alignment: a Num, a whole number or
 // a real. Text that looks like a number is not.
 bool is_number(const Cell& cell);

@@ -32,8 +32,10 @@ struct FigureSource {
 struct FigureModule {
     // One picture of a view word ("model2d" when none): "model2d",
     // "model3d" or a result kind with values. CommandError "Unknown view
-    // ..." or "Nothing to draw for view ...".
-    Picture (*picture)(const FigureSource& source, const std::optional<std::string>& view);
+    // ..." or "Nothing to draw for view ..."; OSError on a machine without
+    // fonts. The characters it draws as empty boxes, as no font of the
+    // machine has them, go to `boxed` when given.
+    Picture (*picture)(const FigureSource& source, const std::optional<std::string>& view, std::u32string* boxed);
     // Inserts the figures that the figure words pick (choice_from_words)
     // into the report, as the report builder inserts its own. Before each
     // figure it tells `steps` (when given) "figure N of M" and stops with

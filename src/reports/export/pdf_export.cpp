@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -86,17 +87,21 @@ std::optional<std::string> read_whole_file(const std::string& path) {
     return data;
 }
 
-// What the child told of its PDF: the characters it found no font for,
-// from the UTF-8 it wrote, and the runs and maps its text layer lacks, from
+// What the child told of its PDF: the characters it found no font for
+// (and those it found only a colour font for), from the UTF-8 it wrote, and the runs and maps its text layer lacks, from
 // the two numbers it wrote (none where they cannot be read).
 pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const std::optional<std::string>& layer,
                                  const std::optional<std::string>& search) {
     pdf::PdfShortfalls out;
+    // The characters no font has, then, after a line feed, those only a
+    // colour font has.
+    std::u32string* into = &out.missing;
     if (chars)
         for (std::size_t at = 0; at < chars->size();) {
             const core::Utf8Char read = core::decode_utf8(*chars, at, {.replace = true});
             at += read.size;
-            out.missing += read.value;
+            if (read.value == U'\n') into = &out.colour_only;
+            else *into += read.value;
         }
     if (layer) {
         std::istringstream numbers(*layer);
@@ -114,8 +119,8 @@ pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const 
         const std::string_view line = std::string_view(*search).substr(at, end - at);
         at = end + 1;
         // One digit a reason, the last reason's the highest.
-        static_assert(static_cast<int>(Why::format_characters) == 3);
-        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '3') continue;
+        static_assert(static_cast<int>(Why::removed_characters) == 4);
+        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '4') continue;
         out.unsearchable.push_back({static_cast<Why>(line[0] - '0'), std::string(line.substr(2))});
     }
     return out;
@@ -429,22 +434,47 @@ pdf::PdfShortfalls write_pdf_file(const Report& report, const std::string& file,
     return detail::load_pdf_writer()(report, file, title, steps);
 }
 
-std::string missing_characters_warning(const std::u32string& missing) {
-    // A report in a script no font has could name thousands.
+namespace {
+
+// Each character with its code, "x (U+0078)", the first twenty of them: a
+// report in a script no font has could name thousands.
+std::string characters_named(const std::u32string& characters) {
     constexpr std::size_t SHOWN = 20;
+    std::string text;
+    for (std::size_t i = 0; i < characters.size() && i < SHOWN; ++i) {
+        if (i > 0) text += ", ";
+        core::append_utf8(text, characters[i]);
+        char code[16];
+        std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(characters[i]));
+        text += code;
+    }
+    if (characters.size() > SHOWN) text += " and " + std::to_string(characters.size() - SHOWN) + " more";
+    return text;
+}
+
+}  // namespace
+
+std::string missing_characters_warning(const std::u32string& missing) {
     std::string text = "Warning: no font on this machine has ";
     text += missing.size() == 1 ? "this character" : "these characters";
     text += ", which the PDF shows as empty boxes: ";
-    for (std::size_t i = 0; i < missing.size() && i < SHOWN; ++i) {
-        if (i > 0) text += ", ";
-        core::append_utf8(text, missing[i]);
-        char code[16];
-        std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(missing[i]));
-        text += code;
-    }
-    if (missing.size() > SHOWN) text += " and " + std::to_string(missing.size() - SHOWN) + " more";
-    text += ". The Word report shows them.";
-    return text;
+    return text + characters_named(missing) + ". The Word report shows them.";
+}
+
+std::string picture_boxes_warning(const std::u32string& missing) {
+    std::string text = "Warning: no font on this machine has ";
+    text += missing.size() == 1 ? "this character, which the picture shows as an empty box: "
+                                : "these characters, which the picture shows as empty boxes: ";
+    return text + characters_named(missing) + ".";
+}
+
+std::string colour_characters_warning(const std::u32string& colour_only) {
+    const bool one = colour_only.size() == 1;
+    std::string text = "Warning: the PDF draws no colour glyphs, so ";
+    text += one ? "this character, which only a colour font on this machine has, shows as an empty box: "
+                : "these characters, which only a colour font on this machine has, show as empty boxes: ";
+    text += characters_named(colour_only);
+    return text + (one ? ". The Word report has it." : ". The Word report has them.");
 }
 
 std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls) {
@@ -469,11 +499,14 @@ namespace {
 
 // A piece as the warning quotes it: its first characters only, as a piece
 // may be a whole paragraph, and its direction controls by their codes, as
-// they would turn the warning's own words around.
+// they would turn the warning's own words around, and so the characters
+// no document may hold.
 std::string quoted_piece(const std::string& piece) {
     constexpr std::size_t SHOWN_CHARS = 40;
     const auto is_direction_control = [](char32_t c) {
-        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2066 && c <= 0x2069) || c < 0x20 || c == 0xFFFE || c == 0xFFFF ||
+               (c >= 0xD800 && c <= 0xDFFF);
     };
     const std::string_view start = core::first_chars(piece, SHOWN_CHARS);
     std::string out = "\"";
@@ -507,6 +540,8 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
                 return "readers take this right-to-left script for one written from left to right";
             case Why::format_characters:
                 return "its invisible format characters, such as joiners and variation selectors, are left out";
+            case Why::removed_characters:
+                return "characters no document may hold, such as NUL, U+FFFE and U+FFFF, are left out";
         }
         return "";
     };
@@ -517,12 +552,26 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
         text += quoted_piece(pieces[i].text) + " (" + why(pieces[i].why) + ")";
     }
     if (pieces.size() > SHOWN) text += "; and " + std::to_string(pieces.size() - SHOWN) + " more";
-    return text + ". The Word report has the text as typed.";
+    const bool removed = std::any_of(pieces.begin(), pieces.end(),
+                                     [](const auto& p) { return p.why == Why::removed_characters; });
+    return text + (removed ? ". The Word report has the text as typed, but for the characters no document may hold."
+                           : ". The Word report has the text as typed.");
+}
+
+std::string removed_characters_warning(const std::vector<std::string>& words) {
+    if (words.empty()) return {};
+    constexpr std::size_t SHOWN = 10;
+    std::string text = "Warning: the Word report leaves out characters no document may hold (NUL and the other "
+                       "control characters, U+FFFE and U+FFFF) from ";
+    for (std::size_t i = 0; i < words.size() && i < SHOWN; ++i) text += (i > 0 ? ", " : "") + quoted_piece(words[i]);
+    if (words.size() > SHOWN) text += " and " + std::to_string(words.size() - SHOWN) + " more";
+    return text + ".";
 }
 
 std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls) {
     std::vector<std::string> out;
     if (!shortfalls.missing.empty()) out.push_back(missing_characters_warning(shortfalls.missing));
+    if (!shortfalls.colour_only.empty()) out.push_back(colour_characters_warning(shortfalls.colour_only));
     if (std::string layer = text_layer_warning(shortfalls); !layer.empty()) out.push_back(std::move(layer));
     if (std::string search = unsearchable_warning(shortfalls.unsearchable); !search.empty())
         out.push_back(std::move(search));

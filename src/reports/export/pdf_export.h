@@ -48,14 +48,23 @@ pdf::PdfShortfalls write_pdf_file_apart(const Report& report, const std::string&
 // PDF path). 0 when the PDF was written, 1 on an error, whose message
 // ("<Kind>: <text>") goes to the snapshot path with ".err" appended. The
 // characters no font has go, as UTF-8, to the snapshot path with ".chars"
-// appended; the runs unmarked and the maps unmended, as two numbers, to it
-// with ".layer" appended; the pieces a search finds otherwise than typed,
+// appended, and after a line feed those only a colour font has; the runs
+// unmarked and the maps unmended, as two numbers, to it with ".layer"
+// appended; the pieces a search finds otherwise than typed,
 // a line each (the reason's number, a blank, the piece), with ".search".
 int run_export_worker(std::span<const std::string> args);
 
 // The warning line of an export whose PDF shows empty boxes for
 // `missing`: "Warning: ..." naming each character and its code.
 std::string missing_characters_warning(const std::u32string& missing);
+
+// The warning line of a picture that shows empty boxes for `missing`.
+std::string picture_boxes_warning(const std::u32string& missing);
+
+// The warning line of an export whose PDF shows empty boxes for
+// `colour_only`, which only a colour font of the machine has: the PDF
+// draws no colour glyphs; installing fonts would not help.
+std::string colour_characters_warning(const std::u32string& colour_only);
 
 // The warning line of an export whose PDF's text layer has runs it could
 // not mark or maps it could not mend; empty when it has none.
@@ -66,9 +75,15 @@ std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls);
 // controls by their codes); empty when there are none.
 std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearchable>& pieces);
 
+// The warning line of a Word export whose report holds `words` with
+// characters no document may hold, which it leaves out (see
+// words_with_removed_characters); empty when there are none.
+std::string removed_characters_warning(const std::vector<std::string>& words);
+
 // Each warning an export of a PDF with these shortfalls gives, in order:
-// the characters drawn as boxes, the text layer's shortfalls, then the
-// pieces a search finds otherwise than typed.
+// the characters drawn as boxes (those no font has, then those only a
+// colour font has), the text layer's shortfalls, then the pieces a search
+// finds otherwise than typed.
 std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls);
 
 }  // namespace kelvara::reports

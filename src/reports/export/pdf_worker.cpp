@@ -30,9 +30,11 @@ void export_worker(std::span<const std::string> args) {
     api::ensure_offscreen_application();
     const pdf::PdfShortfalls shortfalls = detail::load_pdf_writer()(report, args[1], title, {});
     if (!detail::in_export_scratch_folder(args[0])) return;
-    if (!shortfalls.missing.empty()) {
+    if (!shortfalls.missing.empty() || !shortfalls.colour_only.empty()) {
         std::string text;
         for (const char32_t c : shortfalls.missing) core::append_utf8(text, c);
+        if (!shortfalls.colour_only.empty()) text += '\n';
+        for (const char32_t c : shortfalls.colour_only) core::append_utf8(text, c);
         write_side_file(args[0] + ".chars", text);
     }
     if (shortfalls.unmarked_runs > 0 || shortfalls.unmended_maps > 0)

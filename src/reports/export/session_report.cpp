@@ -23,8 +23,13 @@ Report session_report(const api::Session& session, const api::ReportRequest& req
 
 std::string session_report_title(const api::Session& session) { return report_title(session.project().info); }
 
-std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view) {
-    return figure_module().picture(figures::FigureSource{session.project(), session.results()}, view);
+std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view,
+                                          std::vector<std::string>& warnings) {
+    std::u32string boxed;
+    std::vector<std::uint8_t> png =
+        figure_module().picture(figures::FigureSource{session.project(), session.results()}, view, &boxed);
+    if (!boxed.empty()) warnings.push_back(picture_boxes_warning(boxed));
+    return png;
 }
 
 namespace {
@@ -43,6 +48,10 @@ void write_report_file(const Report& report, const api::ReportRequest& request, 
         write_xlsx_file(report, request.writer_path, request.path, title, sheets, request.warn);
     } else if (request.format == ".docx") {
         write_docx_file(report, request.writer_path, title);
+        if (request.warn)
+            if (std::string removed = removed_characters_warning(words_with_removed_characters(report, title));
+                !removed.empty())
+                request.warn(removed);
     } else {
         const pdf::PdfShortfalls shortfalls = pdf_apart ? write_pdf_file_apart(report, request.writer_path, title)
                                                         : write_pdf_file(report, request.writer_path, title, steps);

@@ -30,8 +30,10 @@ std::string session_report_title(const api::Session& session);
 void write_session_report(api::Session& session, const api::ReportRequest& request);
 
 // One picture of the session's project and results for a view word
-// (none: the 2D model), drawn by the figure module.
-std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view);
+// (none: the 2D model), drawn by the figure module; the characters it
+// draws as empty boxes are told in `warnings`.
+std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view,
+                                          std::vector<std::string>& warnings);
 
 // Gives a session the report commands, the report writer and the pictures;
 // with `pdf_apart`, the writer lays a PDF out in a child process (see

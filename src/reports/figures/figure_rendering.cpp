@@ -21,6 +21,7 @@
 #include "drawing/canvas/section_drawing/section_drawing.h"
 #include "drawing/canvas/section_drawing/section_tables.h"
 #include "drawing/canvas/three_d/model_3d.h"
+#include "drawing/common/boxed_text.h"
 #include "drawing/common/qt_text.h"
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
@@ -259,7 +260,9 @@ FigureOffer figure_offer(const FigureSource& source) {
     return offer;
 }
 
-Picture view_picture(const FigureSource& source, const std::optional<std::string>& view) {
+Picture view_picture(const FigureSource& source, const std::optional<std::string>& view, std::u32string* boxed) {
+    if (!drawing::common::fonts_installed()) throw core::OSError(drawing::common::NO_FONT_FOR_PICTURES);
+    const BoxedCharacters drawn_boxes;
     std::string v(core::strip(view && !view->empty() ? *view : std::string("model2d")));
     for (char& c : v)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -277,6 +280,7 @@ Picture view_picture(const FigureSource& source, const std::optional<std::string
         throw api::CommandError("Unknown view '" + v + "'. Views: " + views + ".");
     }
     if (data.empty()) throw api::CommandError("Nothing to draw for view '" + v + "'.");
+    if (boxed) *boxed = drawn_boxes.characters();
     return data;
 }
 

@@ -72,8 +72,12 @@ using BeforeFigure = std::function<void(std::size_t position, std::size_t count)
 FigureBatch draw_figures(const FigureSource& source, const std::vector<std::string>& keys,
                          const std::vector<double>& py_depths = {}, const BeforeFigure& before_each = {});
 
-// The services of FigureModule, for the window's own calls.
-Picture view_picture(const FigureSource& source, const std::optional<std::string>& view);
+// The services of FigureModule, for the window's own calls. A picture of a
+// view puts the characters it draws as empty boxes into `boxed`, when
+// given; on a machine without fonts it is refused (OSError, what to
+// install), as the PDF is.
+Picture view_picture(const FigureSource& source, const std::optional<std::string>& view,
+                     std::u32string* boxed = nullptr);
 void add_word_figures(Report& report, const FigureSource& source, const std::vector<std::string>& words,
                       const api::ProgressSteps& steps = {});
 

@@ -15,11 +15,14 @@
 
 #include "reports/common/export_common.h"
 
+#include "drawing/common/boxed_text.h"
 #include "drawing/plots/plot_style.h"
 
 namespace kelvara::reports::figures {
 
 namespace {
+
+thread_local BoxedCharacters* t_boxed = nullptr;
 
 // Painted premultiplied, which the raster engine draws on directly; the
 // picture is opaque, so its pixels are those of a plain ARGB image.
@@ -146,6 +149,7 @@ QImage scene_image(QGraphicsScene& scene, int long_side) {
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         scene.render(&painter, QRectF(0, 0, w / grow, h / grow), src, Qt::KeepAspectRatio);
     }
+    if (t_boxed) t_boxed->add(drawing::common::boxed_characters(drawing::common::scene_texts(scene)));
     image.setDevicePixelRatio(1.0);
     // The resolution is the file's, set once the drawing is made: text
     // drawn on an image of 150 dpi would come out half as large again as
@@ -169,7 +173,23 @@ QImage chart_image(drawing::plots::PlotWidget& chart, int width, int height) {
         painter.scale(width / static_cast<double>(lw), height / static_cast<double>(lh));
         chart.toPainter(&painter, lw, lh);
     }
+    if (t_boxed)
+        t_boxed->add(drawing::common::boxed_characters(drawing::common::texts_drawn(
+            [&](QPaintDevice& device) {
+                QCPPainter painter(&device);
+                chart.toPainter(&painter, lw, lh);
+            },
+            QSize(lw, lh))));
     return image;
+}
+
+BoxedCharacters::BoxedCharacters() : outer_(t_boxed) { t_boxed = this; }
+
+BoxedCharacters::~BoxedCharacters() { t_boxed = outer_; }
+
+void BoxedCharacters::add(const std::u32string& characters) {
+    for (const char32_t c : characters)
+        if (found_.find(c) == std::u32string::npos) found_ += c;
 }
 
 Picture png_of(const QImage& image) {

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <string>
+
 #include "reports/content/report_figures.h"
 
 class QGraphicsScene;
@@ -39,6 +41,25 @@ QImage scene_image(QGraphicsScene& scene, int long_side = 1500);
 // The chart laid out at (width / 2) × (height / 2) and drawn into exactly
 // width × height pixels on white.
 QImage chart_image(drawing::plots::PlotWidget& chart, int width = 1500, int height = 1020);
+
+// While one stands on a thread, each scene and chart picture drawn there
+// adds the characters it draws as empty boxes, as no font of the machine
+// has them (see drawing/common/boxed_text.h), each once in the order
+// first drawn; a picture drawn without one is not looked at.
+class BoxedCharacters {
+public:
+    BoxedCharacters();
+    ~BoxedCharacters();
+    BoxedCharacters(const BoxedCharacters&) = delete;
+    BoxedCharacters& operator=(const BoxedCharacters&) = delete;
+    const std::u32string& characters() const { return found_; }
+    // Adds those of a drawing.
+    void add(const std::u32string& characters);
+
+private:
+    BoxedCharacters* outer_;
+    std::u32string found_;
+};
 
 // An image as the bytes of a PNG file (the encoder's default settings);
 // empty for a null image or a failed encoding. Any thread may encode.

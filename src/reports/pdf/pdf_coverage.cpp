@@ -32,40 +32,57 @@ bool is_invisible(char32_t c) {
     }
 }
 
+enum class Drawn : char { shown, missing, colour_only };
+
+// Whether the font has pictures of its own for its glyphs, in colour (an
+// emoji font's): bitmaps or layers that the PDF does not draw.
+bool has_colour_glyphs(const QRawFont& face) {
+    for (const char* table : {"CBDT", "sbix", "COLR"})
+        if (!face.fontTable(table).isEmpty()) return true;
+    return false;
+}
+
 // Laid out on its own, the character takes glyphs of the font or of a
 // fallback; a glyph numbered 0 is the font's empty box, and so is any
 // glyph of the program's own box fonts. A glyph without an outline is no
 // glyph for the PDF either: the PDF embeds outlines, so a colour bitmap
-// font's emoji would be drawn blank and lost from the text.
-bool shown_by(char32_t c, const QFont& font) {
+// font's emoji would be drawn blank and lost from the text. Such a
+// character is told apart: it is no font the machine lacks.
+Drawn drawn_by(char32_t c, const QFont& font) {
     const char32_t one[1] = {c};
     QTextLayout layout(QString::fromUcs4(one, 1), font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.isEmpty()) return false;
+    if (runs.isEmpty()) return Drawn::missing;
+    Drawn out = Drawn::shown;
     for (const QGlyphRun& run : runs) {
         const QRawFont face = run.rawFont();
-        if (is_box_font(face)) return false;
-        for (const quint32 glyph : run.glyphIndexes())
-            if (glyph == 0 || face.pathForGlyph(glyph).isEmpty()) return false;
+        if (is_box_font(face)) return Drawn::missing;
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (glyph == 0) return Drawn::missing;
+            if (face.pathForGlyph(glyph).isEmpty()) {
+                if (!has_colour_glyphs(face)) return Drawn::missing;
+                out = Drawn::colour_only;
+            }
+        }
     }
-    return true;
+    return out;
 }
 
 // The fonts of a process do not change while it runs: each character is
 // looked up once per font.
-bool shown(char32_t c, const QFont& font) {
+Drawn drawn(char32_t c, const QFont& font) {
     static std::mutex guard;
-    static std::unordered_map<std::string, std::unordered_map<char32_t, bool>> known;
+    static std::unordered_map<std::string, std::unordered_map<char32_t, Drawn>> known;
     const std::string key = font.key().toStdString();
     {
         const std::lock_guard<std::mutex> lock(guard);
         auto& of_font = known[key];
         if (const auto it = of_font.find(c); it != of_font.end()) return it->second;
     }
-    const bool answer = shown_by(c, font);
+    const Drawn answer = drawn_by(c, font);
     const std::lock_guard<std::mutex> lock(guard);
     known[key][c] = answer;
     return answer;
@@ -80,16 +97,19 @@ public:
             at += read.size;
             const char32_t c = read.value;
             if (c < 0x80 || is_invisible(c) || !seen_.insert(c).second) continue;
-            if (!shown(c, font_)) missing_ += c;
-            else if (c > 0xFFFF) beyond_ += c;
+            const Drawn answer = drawn(c, font_);
+            if (answer != Drawn::shown) missing_ += c;
+            if (answer == Drawn::colour_only) colour_ += c;
+            else if (answer == Drawn::shown && c > 0xFFFF) beyond_ += c;
         }
     }
-    Coverage take() { return {std::move(missing_), std::move(beyond_)}; }
+    Coverage take() { return {std::move(missing_), std::move(colour_), std::move(beyond_)}; }
 
 private:
     const QFont& font_;
     std::set<char32_t> seen_;
     std::u32string missing_;
+    std::u32string colour_;
     std::u32string beyond_;
 };
 

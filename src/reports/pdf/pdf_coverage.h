@@ -27,10 +27,13 @@ void for_each_text(const Report& report, const std::string& title, const std::fu
 // control characters are never counted.
 std::u32string uncovered_characters(const Report& report, const std::string& title, const QFont& font);
 
-// Those characters, and the ones above U+FFFF that a font does show (each
-// once, in the order they first appear).
+// Those characters; of them, the ones that only a colour font of the
+// machine has (an emoji font's pictures, which the PDF does not draw); and
+// the ones above U+FFFF that a font does show (each once, in the order
+// they first appear).
 struct Coverage {
     std::u32string missing;
+    std::u32string colour_only;
     std::u32string shown_beyond_bmp;
 };
 Coverage coverage(const Report& report, const std::string& title, const QFont& font);

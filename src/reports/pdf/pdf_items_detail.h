@@ -44,19 +44,14 @@ QList<QTextLayout::FormatRange> regular_fallback_ranges(const QString& text, con
 bool has_right_to_left(const QString& text);
 // Whether the character is a combining mark, spacing or not.
 bool is_combining_mark(char32_t c);
-// Whether the text holds a combining mark (an accent typed apart, a vowel
-// sign or a virama of an Indic script, a Thai tone mark, ...) or a letter
-// of a script written from left to right whose letters join in forms of
-// their own (Mongolian, Phags-pa): a text whose glyphs its characters may
-// not spell.
-bool has_shaped_clusters(const QString& text);
-
 // Draws the glyphs of a laid-out line of `text` with the layout's origin
 // at `origin`, each right-to-left run's glyphs listed from left to right,
 // as they stand: listed from right to left, as the layout gives them, a
-// reader of the text layer takes each of its letters for a word. Into a
-// PDF file, each such run is handed on with its text as typed (see
-// pdf_reading_order.h). With `joiners`, the blank glyphs of zero width
+// reader of the text layer takes each of its letters for a word. Each run
+// is shaped again from its text as typed, which places its marks (see
+// pdf_shaper.h). Into a PDF file, each right-to-left run, and each run
+// whose glyphs do not spell its text, is handed on with its text as typed
+// (see pdf_reading_order.h). With `joiners`, the blank glyphs of zero width
 // joiners are left out.
 void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners);
 

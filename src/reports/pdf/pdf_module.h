@@ -18,6 +18,9 @@ struct PdfShortfalls {
     // The characters no font of this machine has, each once in the order
     // of first appearance: the PDF shows them as boxes (their text kept).
     std::u32string missing;
+    // Likewise those that only a colour font of this machine has (an emoji
+    // font): the PDF draws no colour glyphs, so they are boxes too.
+    std::u32string colour_only;
     // Right-to-left runs left in the order they are drawn, which a reader
     // may find reversed.
     std::size_t unmarked_runs = 0;
@@ -33,6 +36,7 @@ struct PdfShortfalls {
             mark_ends_right_to_left,     // read before its letters
             right_to_left_not_known,     // a script readers take for left to right
             format_characters,           // joiners, variation selectors left out
+            removed_characters,          // NUL, U+FFFE, U+FFFF: in no document
         };
         Why why;
         std::string text;  // UTF-8

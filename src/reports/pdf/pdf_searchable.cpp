@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "reports/common/export_common.h"
 #include "reports/pdf/pdf_coverage.h"
 #include "reports/pdf/pdf_items_detail.h"
 
@@ -109,6 +110,11 @@ std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::st
     std::vector<Unsearchable> out;
     std::set<std::pair<Unsearchable::Why, std::string>> seen;
     for_each_text(report, title, [&](const std::string& text) {
+        // The words that hold what no document may hold (NUL among them,
+        // ASCII as it is), which the report leaves out.
+        for (std::string& word : words_with_removed_characters(text))
+            if (seen.emplace(Why::removed_characters, word).second)
+                out.push_back({Why::removed_characters, std::move(word)});
         // A text in ASCII alone has neither a right-to-left letter nor a
         // format character; most are.
         if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;

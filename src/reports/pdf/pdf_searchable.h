@@ -11,7 +11,9 @@
 // - the right-to-left scripts encoded after Thaana (N'Ko, Samaritan,
 //   Mandaic, Adlam, ...) are read as if written from left to right;
 // - the invisible format characters (joiners, variation selectors, a soft
-//   hyphen) are left out, as the PDF draws nothing for them.
+//   hyphen) are left out, as the PDF draws nothing for them;
+// - and what no document may hold (NUL and the other control characters,
+//   U+FFFE, U+FFFF) is left out of the PDF and the Word report alike.
 #pragma once
 
 #include <QString>
@@ -32,8 +34,9 @@ using Unsearchable = PdfShortfalls::Unsearchable;
 // stand; then each word the last finds.
 std::vector<Unsearchable> unsearchable_pieces(const QString& text);
 
-// Those of every text of the report and of its title, each once, in the
-// order they first appear.
+// Those of every text of the report and of its title, with each word that
+// holds what no document may hold, each once, in the order they first
+// appear.
 std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::string& title);
 
 }  // namespace kelvara::reports::pdf::detail

@@ -18,8 +18,8 @@
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/pdf_items_detail.h"
-#include "reports/pdf/pdf_mark_anchors.h"
 #include "reports/pdf/pdf_reading_order.h"
+#include "reports/pdf/pdf_shaper.h"
 #include "reports/pdf/pdf_shaped_text.h"
 
 namespace kelvara::reports::pdf::flow::detail {
@@ -101,19 +101,6 @@ bool is_combining_mark(char32_t c) {
     }
 }
 
-bool has_shaped_clusters(const QString& text) {
-    // The combining marks begin at U+0300.
-    if (all_below(text, 0x0300)) return false;
-    for (qsizetype i = 0, size = 1; i < text.size(); i += size) {
-        const char32_t c = code_at(text, i, size);
-        // Mongolian and Phags-pa.
-        if ((c >= 0x1800 && c <= 0x18AF) || (c >= 0x11660 && c <= 0x1167F) || (c >= 0xA840 && c <= 0xA877))
-            return true;
-        if (is_combining_mark(c)) return true;
-    }
-    return false;
-}
-
 bool has_right_to_left(const QString& text) {
     // Hebrew is the first right-to-left script.
     if (all_below(text, 0x0590)) return false;
@@ -134,31 +121,25 @@ bool has_right_to_left(const QString& text) {
 
 void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners) {
     const QList<QGlyphRun> runs = line.glyphRuns();
-    // Into a PDF file, each right-to-left run is kept with its text as
-    // typed, found once for the line; and so is each run from left to
-    // right of a text with marks, whose glyphs (a conjunct, a vowel drawn
-    // before its consonant, a mark the font draws in a form of its own)
-    // the glyphs' own characters do not spell.
-    pdf::detail::ReadingOrderPdfWriter* writer = nullptr;
-    std::vector<QString> typed;
-    const bool clusters = has_shaped_clusters(text);
-    const auto keep_typed = [&](const QGlyphRun& run, qsizetype r) {
-        const bool right_to_left = run.isRightToLeft();
-        if (run.glyphIndexes().isEmpty()) return;
-        if (typed.empty()) {
-            writer = pdf::detail::ReadingOrderPdfWriter::of(painter);
-            if (writer) typed = pdf::detail::typed_runs(line, text, runs);
-        }
-        // A right-to-left run without its text is handed on all the same,
-        // to be counted as left unmarked.
-        if (writer && (right_to_left || !typed[static_cast<std::size_t>(r)].isEmpty()))
-            writer->add(run, origin, typed[static_cast<std::size_t>(r)]);
-    };
+    // Each run's characters as typed, found once for the line, are shaped
+    // again: the shaper places the marks, and says whether the glyphs
+    // spell the characters (see pdf_shaper.h). Into a PDF file, each
+    // right-to-left run is kept with its text as typed, and so is each run
+    // from left to right whose glyphs do not spell it (a conjunct, a vowel
+    // drawn before its consonant, jamo joined into one syllable, a glyph
+    // the font's map gives another character).
+    pdf::detail::ReadingOrderPdfWriter* const writer = pdf::detail::ReadingOrderPdfWriter::of(painter);
+    const std::vector<QString> typed = pdf::detail::typed_runs(line, text, runs);
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
-        if (clusters) place_marks_by_anchors(run);
-        if (!run.isRightToLeft() && clusters) keep_typed(run, r);
+        const QString& own = typed[static_cast<std::size_t>(r)];
+        bool spelled = true;
+        if (!own.isEmpty()) {
+            const Reshaped shaped(run.rawFont(), own, run.isRightToLeft());
+            shaped.place_marks(run);
+            spelled = shaped.spells_typed();
+        }
         if (run.isRightToLeft()) {
             // The same glyphs at the same places, listed from left to right.
             QList<quint32> glyphs = run.glyphIndexes();
@@ -167,8 +148,11 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             std::reverse(places.begin(), places.end());
             run.setGlyphIndexes(glyphs);
             run.setPositions(places);
-            keep_typed(run, r);
         }
+        // A right-to-left run without its text is handed on all the same,
+        // to be counted as left unmarked.
+        if (writer && !run.glyphIndexes().isEmpty() && (run.isRightToLeft() || !spelled))
+            writer->add(run, origin, own);
         painter.drawGlyphRun(origin, run);
     }
 }
@@ -176,7 +160,8 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
 CellLine cell_line(const QString& text, const QFont& font, QPaintDevice* device) {
     CellLine out;
     QList<QTextLayout::FormatRange> ranges = regular_fallback_ranges(text, font);
-    if (ranges.isEmpty() && !has_right_to_left(text) && !has_joiner(text) && !has_shaped_clusters(text)) return out;
+    if (ranges.isEmpty() && !has_right_to_left(text) && !has_joiner(text) && drawn_as_typed(text, font, device))
+        return out;
     out.layout = std::make_shared<QTextLayout>(text, font, device);
     // As a plain drawing lays it out: left to right, on one line.
     QTextOption option(Qt::AlignLeft);
@@ -255,7 +240,8 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     box.joiners = has_joiner(shown);
-    box.by_glyphs = box.joiners || has_right_to_left(shown) || has_shaped_clusters(shown);
+    // Any text but ASCII may hold glyphs its characters do not spell.
+    box.by_glyphs = box.joiners || has_right_to_left(shown) || !all_below(shown, 0x80);
     QTextOption option(style.align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A text in pieces keeps the direction the whole of it has.

@@ -309,7 +309,10 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     writer.reset();
     sink.finish();
     detail::check_written(path);
-    return {std::move(covered.missing), sink.unmarked_runs(), sink.unmended_maps(),
+    std::u32string missing;
+    for (const char32_t c : covered.missing)
+        if (covered.colour_only.find(c) == std::u32string::npos) missing += c;
+    return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs(), sink.unmended_maps(),
             // Of the text as typed: cleaning it for the page takes out
             // format characters a search would look for.
             detail::unsearchable_texts(original, original_title)};

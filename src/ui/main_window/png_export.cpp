@@ -21,7 +21,9 @@
 #include "core/base/errors.h"
 #include "core/base/value.h"
 #include "core/file_safety/file_safety.h"
+#include "drawing/common/boxed_text.h"
 #include "drawing/common/palette.h"
+#include "reports/export/pdf_export.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
 #include "ui/main_window/main_window.h"
@@ -94,6 +96,11 @@ void export_png(MainWindow& win, const QString& chosen) {
         common::information(&win, TITLE, QStringLiteral("Nothing to export yet."));
         return;
     }
+    // Without a font every label would be a box: refused, as the PDF is.
+    if (!drawing::common::fonts_installed()) {
+        common::warning(&win, TITLE, QString::fromUtf8(drawing::common::NO_FONT_FOR_PICTURES));
+        return;
+    }
     const QRectF picture = png_picture_rect(bounds);
     const std::optional<QString> named =
         common::complete_save_name(&win, chosen.isEmpty() ? ask_png_name(win) : chosen, QStringLiteral(".png"), TITLE);
@@ -135,6 +142,10 @@ void export_png(MainWindow& win, const QString& chosen) {
     win.status_bar().set_message(QStringLiteral("Exported PNG: ") + path);
     const QString what = results_step ? QStringLiteral("the results canvas as shown") : QStringLiteral("model2d");
     win.document().history().record(command, true, QStringLiteral("Picture of ") + what + QStringLiteral("."), true);
+    // The characters the picture shows as empty boxes are told, as the
+    // PDF's are.
+    const std::u32string boxed = drawing::common::boxed_characters(drawing::common::scene_texts(win.view().scene()));
+    if (!boxed.empty()) common::warning(&win, TITLE, QString::fromStdString(reports::picture_boxes_warning(boxed)));
 }
 
 }  // namespace kelvara::ui::main_window

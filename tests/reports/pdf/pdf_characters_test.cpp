@@ -7,6 +7,7 @@
 #include <QFont>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,43 @@ TEST_F(PdfCharacters, RightToLeftNamesReadBackWithTheLettersTyped) {
                               (static_cast<unsigned char>(text[at + 2]) & 0x3F);
         EXPECT_FALSE((code >= 0xFB50 && code <= 0xFDFF) || (code >= 0xFE70 && code <= 0xFEFE)) << std::hex << code;
     }
+}
+
+// What no document may hold (NUL, U+FFFE, U+FFFF), read from a project
+// file, is left out of the PDF and the Word report; both replies name the
+// words it was in, by the characters' codes, as the other characters left
+// out are named. A text without them says nothing.
+TEST_F(PdfCharacters, CharactersNoDocumentMayHoldAreNamedWhereLeftOut) {
+    const std::string project = path("removed.kelv");
+    command("save " + project);
+    std::string text = run("cat '" + project + "'").value_or("");
+    const std::size_t notes = text.find("\"notes\": \"\"");
+    ASSERT_NE(notes, std::string::npos);
+    text.replace(notes, 11, "\"notes\": \"Clay a\\uFFFEb\\uFFFFc and x\\u0000y\"");
+    {
+        std::FILE* out = std::fopen(project.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    command("open " + project);
+    const std::string pdf = path("removed.pdf");
+    const api::Reply pdf_reply = command("export " + pdf + " sections=project");
+    EXPECT_EQ(pdf_reply.text, "Exported " + pdf +
+                                  "\nWarning: a search or a copy of the PDF finds some of its text otherwise than "
+                                  "typed: \"a<U+FFFE>b<U+FFFF>c\" (characters no document may hold, such as NUL, "
+                                  "U+FFFE and U+FFFF, are left out); \"x<U+0000>y\" (characters no document may "
+                                  "hold, such as NUL, U+FFFE and U+FFFF, are left out). The Word report has the text "
+                                  "as typed, but for the characters no document may hold.");
+    EXPECT_NE(run("pdftotext '" + pdf + "' -").value_or("").find("Clay abc and xy"), std::string::npos);
+    const std::string docx = path("removed.docx");
+    EXPECT_EQ(command("export " + docx + " sections=project").text,
+              "Exported " + docx +
+                  "\nWarning: the Word report leaves out characters no document may hold (NUL and the other "
+                  "control characters, U+FFFE and U+FFFF) from \"a<U+FFFE>b<U+FFFF>c\", \"x<U+0000>y\".");
+    command("set info.notes \"Clay\"");
+    EXPECT_EQ(command("export " + pdf + " sections=project").text, "Exported " + pdf);
+    EXPECT_EQ(command("export " + docx + " sections=project").text, "Exported " + docx);
 }
 
 TEST(UncoveredCharacters, OnlyCharactersWithoutAnyFontAreCounted) {

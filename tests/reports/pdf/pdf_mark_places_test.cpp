@@ -1,7 +1,7 @@
 // A combining mark is drawn on its letter at every size and weight, in a
 // paragraph and in a table's cell: the regular face's anchors that name a
-// point of an outline once put a dot above a line higher than its letter.
-// And the font tables' reader never reads outside what it is given.
+// point of an outline once put a dot above a line higher than its letter;
+// the shaper's own places put it on the letter.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
@@ -14,7 +14,6 @@
 
 #include "layout_fixture.h"
 #include "reports/pdf/pdf_items_detail.h"
-#include "reports/pdf/pdf_mark_anchors.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 namespace {
@@ -107,58 +106,6 @@ TEST_F(MarkPlaces, EveryMarkIsDrawnWithinItsLineAtEverySizeAndWeight) {
                     EXPECT_LE(last, MARGIN + line * ZOOM + 1) << "ink below the line's bottom";
                 }
             }
-}
-
-TEST_F(MarkPlaces, TheAnchorsAreReadAsTheFontGivesThem) {
-    const QRawFont regular(QString::fromLatin1(DEJAVU), 150.0);
-    ASSERT_TRUE(regular.isValid()) << "fonts-dejavu-core is part of the install";
-    const MarkAnchors anchors(regular.fontTable("GDEF"), regular.fontTable("GPOS"));
-    const QList<quint32> glyphs = regular.glyphIndexesForString(QString::fromUtf8("q\u0323\u0307"));
-    ASSERT_EQ(glyphs.size(), 3);
-    EXPECT_FALSE(anchors.is_mark(glyphs[0]));
-    EXPECT_FALSE(anchors.attachment(glyphs, 0));
-    // Both dots go on the letter, past the mark between; the dot above by
-    // an anchor naming a point of the outline, whose numbers put it on the
-    // letter where it stands.
-    for (const qsizetype at : {1, 2}) {
-        const auto found = anchors.attachment(glyphs, at);
-        ASSERT_TRUE(found) << at;
-        EXPECT_EQ(found->to, 0) << at;
-    }
-    EXPECT_TRUE(anchors.attachment(glyphs, 2)->by_point);
-    EXPECT_EQ(anchors.attachment(glyphs, 2)->dy, 0.0);
-    // A mark alone attaches to nothing.
-    EXPECT_FALSE(anchors.attachment({glyphs[2]}, 0));
-    EXPECT_FALSE(anchors.attachment(glyphs, 3));
-    EXPECT_FALSE(anchors.attachment(glyphs, -1));
-}
-
-TEST_F(MarkPlaces, ACutOrDamagedTableAttachesAMarkOnlyToAGlyphBeforeIt) {
-    const QRawFont regular(QString::fromLatin1(DEJAVU), 150.0);
-    ASSERT_TRUE(regular.isValid());
-    const QByteArray gdef = regular.fontTable("GDEF");
-    const QByteArray gpos = regular.fontTable("GPOS");
-    ASSERT_FALSE(gpos.isEmpty());
-    const QList<quint32> glyphs = regular.glyphIndexesForString(QString::fromUtf8("q\u0323\u0307x\u0301"));
-    const auto check = [&](const MarkAnchors& anchors) {
-        for (qsizetype at = 0; at < glyphs.size(); ++at)
-            if (const auto found = anchors.attachment(glyphs, at)) {
-                EXPECT_GE(found->to, 0);
-                EXPECT_LT(found->to, at);
-            }
-    };
-    // Cut at each of a spread of lengths, and each table in turn.
-    for (qsizetype cut = 0; cut < gpos.size(); cut += 1 + cut / 8) {
-        check(MarkAnchors(gdef, gpos.left(cut)));
-        check(MarkAnchors(gdef.left(cut), gpos));
-    }
-    // Every offset of the headers and lookups made to point far away.
-    for (qsizetype at = 0; at + 1 < std::min<qsizetype>(gpos.size(), 4096); at += 2) {
-        QByteArray damaged = gpos;
-        damaged[at] = char(0xFF);
-        damaged[at + 1] = char(0xF0);
-        check(MarkAnchors(gdef, damaged));
-    }
 }
 
 }  // namespace

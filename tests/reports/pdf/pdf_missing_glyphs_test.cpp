@@ -32,42 +32,51 @@ namespace {
 using PdfMissingGlyphs = testing::SessionPdf;
 using testing::utf8_of;
 
-// Whether Qt draws `c` in the report's regular text with a font of this
+// How Qt draws `c` in the report's regular text with the fonts of this
 // machine, itself or a fallback: which fonts a machine has decides which
 // characters the export must name (a fresh Debian has the mathematical bold
 // A only in DejaVu Serif Bold, which the regular text does not fall back
 // to; a machine with fonts-dejavu-extra draws it). Drawn means with an
 // outline: a colour emoji font's pictures are none, and the PDF draws only
-// outlines.
-bool drawn_here(char32_t c) {
+// outlines; a character only such a font has is named apart.
+enum class Here { drawn, missing, colour_only };
+Here drawn_here(char32_t c) {
     const char32_t one[1] = {c};
     QTextLayout layout(QString::fromUcs4(one, 1), QFont(QStringLiteral("DejaVu Sans")));
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.isEmpty()) return false;
+    if (runs.isEmpty()) return Here::missing;
+    Here out = Here::drawn;
     for (const QGlyphRun& run : runs) {
         const QRawFont face = run.rawFont();
         // Qt's own face for what no font takes names neither style nor family.
-        if (face.styleName().isEmpty() && face.fontTable("cmap").isEmpty()) return false;
-        for (const quint32 glyph : run.glyphIndexes())
-            if (glyph == 0 || face.pathForGlyph(glyph).isEmpty() ||
-                face.familyName().startsWith(QStringLiteral("Kelvara Missing Glyphs")))
-                return false;
+        if (face.styleName().isEmpty() && face.fontTable("cmap").isEmpty()) return Here::missing;
+        if (face.familyName().startsWith(QStringLiteral("Kelvara Missing Glyphs"))) return Here::missing;
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (glyph == 0) return Here::missing;
+            if (face.pathForGlyph(glyph).isEmpty()) {
+                if (face.fontTable("CBDT").isEmpty() && face.fontTable("sbix").isEmpty() &&
+                    face.fontTable("COLR").isEmpty())
+                    return Here::missing;
+                out = Here::colour_only;
+            }
+        }
     }
-    return true;
+    return out;
 }
 
-// The characters of `name` that no font here draws, each once in order, as
-// the export's warning names them.
-std::string missing_here(const std::string& name) {
+// The characters of `name` that no font here draws (or, with
+// `colour_only`, that only a colour font here has), each once in order, as
+// the export's warnings name them.
+std::string missing_here(const std::string& name, Here kind = Here::missing) {
     std::string named;
     std::u32string seen;
     for (const char32_t c : QString::fromStdString(name).toStdU32String()) {
         if (c < 0x80 || seen.find(c) != std::u32string::npos) continue;
         seen += c;
-        if (drawn_here(c)) continue;
+        if (drawn_here(c) != kind) continue;
         char code[16];
         std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(c));
         named += (named.empty() ? "" : ", ") + QString::fromStdU32String(std::u32string(1, c)).toStdString() + code;
@@ -85,18 +94,30 @@ TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
         "Sand \U00012000\U0001F9EA\U0001F9EA \U00012001",
         "Silt \U0001F600\U0001F601 \U0001D400\U0001F9EA",
     };
-    ASSERT_TRUE(drawn_here(U'\U0001F600'));
-    for (const std::string& name : names) {
+    ASSERT_EQ(drawn_here(U'\U0001F600'), Here::drawn);
+    // Asked before the first export, whose boxes stand among the fonts
+    // until the next export begins.
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const std::string& name : names) named.emplace_back(missing_here(name), missing_here(name, Here::colour_only));
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::string& name = names[n];
+        const auto& [missing, colour] = named[n];
         const std::string file = path("names.pdf");
         command("set info.engineer \"" + name + "\"");
         const api::Reply reply = command("export " + file);
-        const std::string missing = missing_here(name);
-        if (missing.empty()) {
+        if (missing.empty() && colour.empty()) {
             EXPECT_EQ(reply.text, "Exported " + file);
-        } else {
+        }
+        if (!missing.empty()) {
             EXPECT_NE(reply.text.find("Warning: no font on this machine has th"), std::string::npos) << reply.text;
             EXPECT_NE(reply.text.find(": " + missing + ". The Word report shows them."), std::string::npos)
                 << "missing here: " << missing << "\n" << reply.text;
+        }
+        if (!colour.empty()) {
+            EXPECT_NE(reply.text.find("Warning: the PDF draws no colour glyphs, so th"), std::string::npos)
+                << reply.text;
+            EXPECT_NE(reply.text.find(": " + colour + ". The Word report has "), std::string::npos)
+                << "only in colour here: " << colour << "\n" << reply.text;
         }
         const std::string text = run("pdftotext '" + file + "' -").value_or("");
         EXPECT_EQ(count_of(text, name), 1u) << name << "\n" << text;
@@ -104,7 +125,7 @@ TEST_F(PdfMissingGlyphs, NamesBeyondTheFontsAndBeyondU_FFFFReadBackWhole) {
         EXPECT_TRUE(pdf_is_whole({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()})) << name;
         // Every font is embedded, the boxes' one too.
         const std::string fonts = run("pdffonts '" + file + "'").value_or("");
-        if (!missing.empty()) {
+        if (!missing.empty() || !colour.empty()) {
             EXPECT_TRUE(std::regex_search(fonts, std::regex("KelvaraMissingGlyphs\\d+ +CID TrueType +Identity-H +yes")))
                 << fonts;
         }

@@ -1,23 +1,22 @@
 // A word of each script a user of the program may type, with its marks,
 // conjuncts and digits, and each kind of emoji, in the cover's title, a
-// paragraph and a table's cell: the export never fails, a character no
-// font of this machine has is named by the reply, and the word reads back
-// from the PDF as typed, drawn by a font or boxed (conjuncts and vowels
-// drawn before their consonant, tone marks the font draws in forms of
-// their own and marks stacked on a letter among them), or the reply names
-// it as found otherwise than typed.
+// paragraph and a table's cell: the export never fails, and under each of
+// the three font sets a machine may have (a fresh one's, the project's
+// install, a desktop's) the word either reads back from the PDF as typed,
+// or reads back with the boxes of its characters no font has (the reply
+// naming them), or the reply names it as found otherwise than typed. What
+// each word does under each set is written in the table, as it was seen
+// and judged right, so that a fault in what the export tells cannot hide
+// behind the same fault in what the test expects.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QString>
 
+#include <regex>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "reports/export/pdf_export.h"
-#include "reports/pdf/pdf_coverage.h"
-#include "reports/pdf/pdf_items_detail.h"
-#include "reports/pdf/pdf_searchable.h"
 #include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {
@@ -25,93 +24,160 @@ namespace {
 
 using PdfScripts = testing::SessionPdf;
 
+// What the export does with a word: each flag a warning of the reply.
+enum Outcome : unsigned {
+    READS = 0,       // no warning: the word reads back as typed
+    BOXED = 1,       // some characters no font has, drawn as boxes, named
+    COLOUR = 2,      // some characters only a colour font has, drawn as boxes, named
+    NAMED = 4,       // the word named as read back otherwise than typed
+};
+
+// The font sets: a fresh machine's (DejaVu and WenQuanYi alone), the
+// project's install (with a colour emoji font), a desktop's (with the Noto
+// fonts of most scripts).
+enum class FontSet { fresh, install, desktop };
+
+FontSet font_set() {
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(QStringLiteral("Noto Sans Gothic"))) return FontSet::desktop;
+    if (families.contains(QStringLiteral("Noto Color Emoji"))) return FontSet::install;
+    return FontSet::fresh;
+}
+
+const char* name_of(FontSet set) {
+    switch (set) {
+        case FontSet::fresh:
+            return "a fresh machine's fonts";
+        case FontSet::install:
+            return "the install's fonts";
+        case FontSet::desktop:
+            return "a desktop's fonts";
+    }
+    return "";
+}
+
 struct Sample {
     const char* script;
     const char* word;
+    unsigned fresh;
+    unsigned install;
+    unsigned desktop;
+    unsigned under(FontSet set) const {
+        return set == FontSet::fresh ? fresh : set == FontSet::install ? install : desktop;
+    }
 };
 
 const std::vector<Sample> SAMPLES = {
-    {"Latin", "Tanah liat"},
-    {"Czech", "\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148"},
-    {"Vietnamese", "\u0110\u1EA5t s\u00E9t m\u1EC1m"},
-    {"Vietnamese, marks typed apart", "\u0110a\u0302\u0301t se\u0301t me\u0302\u0300m"},
-    {"Latin, two marks stacked", "q\u0323\u0307"},
-    {"Greek", "\u0386\u03C1\u03B3\u03B9\u03BB\u03BF\u03C2 \u0390"},
-    {"Cyrillic", "\u0413\u043B\u0438\u043D\u0430 \u0439"},
-    {"Armenian", "\u053F\u0561\u057E"},
-    {"Georgian", "\u10D7\u10D8\u10EE\u10D0"},
-    {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA \u05E8\u05DB\u05D4"},
-    {"Hebrew with points", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD"},
-    {"Arabic", "\u0637\u064A\u0646 \u0631\u0645\u0644"},
-    {"Arabic with a number", "\u0637\u064A\u0646 \u0663 \u0631\u0645\u0644"},
-    {"Urdu", "\u0645\u0679\u06CC"},
-    {"Syriac", "\u071B\u071D\u0722\u0710"},
-    {"Thaana", "\u0786\u07A6\u0785\u07A8"},
-    {"N'Ko", "\u07D3\u07CA\u07F2\u07EC"},
-    {"Devanagari", "\u092E\u093F\u091F\u094D\u091F\u0940 \u0967\u0968"},
-    {"Bengali", "\u09AE\u09BE\u099F\u09BF \u09E7\u09E8"},
-    {"Gurmukhi", "\u0A2E\u0A3F\u0A71\u0A1F\u0A40"},
-    {"Gujarati", "\u0AAE\u0ABE\u0A9F\u0AC0"},
-    {"Oriya", "\u0B2E\u0B3E\u0B1F\u0B3F"},
-    {"Tamil", "\u0BAE\u0BA3\u0BCD \u0BE7"},
-    {"Telugu", "\u0C2E\u0C1F\u0C4D\u0C1F\u0C3F"},
-    {"Kannada", "\u0CAE\u0CA3\u0CCD\u0CA3\u0CC1"},
-    {"Malayalam", "\u0D2E\u0D23\u0D4D\u0D23\u0D4D"},
-    {"Sinhala", "\u0DB8\u0DD0\u0DA7\u0DD2"},
-    {"Thai", "\u0E14\u0E34\u0E19\u0E40\u0E2B\u0E19\u0E35\u0E22\u0E27 \u0E0A\u0E31\u0E49\u0E19\u0E17\u0E35\u0E48"},
-    {"Lao", "\u0E94\u0EB4\u0E99"},
-    {"Tibetan", "\u0F66\u0F0B\u0F5E\u0F72\u0F44"},
-    {"Myanmar", "\u1019\u103C\u1031"},
-    {"Khmer", "\u178A\u17B8\u17A5\u178A\u17D2\u178B"},
-    {"Ethiopic", "\u1238\u12AD\u120B"},
-    {"Cherokee", "\u13A6\u13D3"},
-    {"Canadian syllabics", "\u140A\u14EF\u14C2"},
-    {"Mongolian", "\u1831\u1820\u182A\u1820\u1837"},
-    {"Chinese", "\u7C98\u571F\u5C42"},
-    {"Japanese", "\u7C98\u571F \u306D\u3093\u3069 \u30AB\u30BF\u30AB\u30CA"},
-    {"Korean", "\uC810\uD1A0\uCE35"},
-    {"Yi", "\uA188\uA320"},
-    {"Javanese", "\uA9AD\uA9BC\uA9A9\uA983"},
-    {"Tifinagh", "\u2D5C\u2D30\u2D4D\u2D53\u2D59\u2D5C"},
-    {"Mathematical letters", "\U0001D465+\U0001D400"},
-    {"CJK extension B", "\U00020000"},
-    {"Emoji", "\U0001F9EA\U0001F600"},
-    {"Emoji with a skin tone", "\U0001F44D\U0001F3FD"},
-    {"Emoji flag", "\U0001F1EE\U0001F1E9"},
-    {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
-    {"Emoji with its presentation selector", "\u2764\uFE0F"},
+    {"Latin", "Tanah liat", READS, READS, READS},
+    {"Czech", "\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148", READS, READS, READS},
+    {"Vietnamese", "\u0110\u1EA5t s\u00E9t m\u1EC1m", READS, READS, READS},
+    {"Vietnamese, marks typed apart", "\u0110a\u0302\u0301t se\u0301t me\u0302\u0300m", READS, READS, READS},
+    {"Latin, two marks stacked", "q\u0323\u0307", READS, READS, READS},
+    {"Greek", "\u0386\u03C1\u03B3\u03B9\u03BB\u03BF\u03C2 \u0390", READS, READS, READS},
+    {"Cyrillic", "\u0413\u043B\u0438\u043D\u0430 \u0439", READS, READS, READS},
+    {"Armenian", "\u053F\u0561\u057E", READS, READS, READS},
+    {"Georgian", "\u10D7\u10D8\u10EE\u10D0", READS, READS, READS},
+    {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA \u05E8\u05DB\u05D4", READS, READS, READS},
+    {"Hebrew with points", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", READS, READS, READS},
+    {"Arabic", "\u0637\u064A\u0646 \u0631\u0645\u0644", READS, READS, READS},
+    {"Arabic with a number", "\u0637\u064A\u0646 \u0663 \u0631\u0645\u0644", NAMED, NAMED, NAMED},
+    {"Urdu", "\u0645\u0679\u06CC", READS, READS, READS},
+    {"Syriac", "\u071B\u071D\u0722\u0710", BOXED, BOXED, READS},
+    {"Thaana", "\u0786\u07A6\u0785\u07A8", BOXED | NAMED, BOXED | NAMED, BOXED | NAMED},
+    {"N'Ko", "\u07D3\u07CA\u07F2\u07EC", NAMED, NAMED, NAMED},
+    {"Devanagari", "\u092E\u093F\u091F\u094D\u091F\u0940 \u0967\u0968", BOXED, BOXED, READS},
+    {"Bengali", "\u09AE\u09BE\u099F\u09BF \u09E7\u09E8", BOXED, BOXED, READS},
+    {"Gurmukhi", "\u0A2E\u0A3F\u0A71\u0A1F\u0A40", BOXED, BOXED, READS},
+    {"Gujarati", "\u0AAE\u0ABE\u0A9F\u0AC0", BOXED, BOXED, READS},
+    {"Oriya", "\u0B2E\u0B3E\u0B1F\u0B3F", BOXED, BOXED, READS},
+    {"Tamil", "\u0BAE\u0BA3\u0BCD \u0BE7", BOXED, BOXED, READS},
+    {"Telugu", "\u0C2E\u0C1F\u0C4D\u0C1F\u0C3F", BOXED, BOXED, READS},
+    {"Kannada", "\u0CAE\u0CA3\u0CCD\u0CA3\u0CC1", BOXED, BOXED, READS},
+    {"Malayalam", "\u0D2E\u0D23\u0D4D\u0D23\u0D4D", BOXED, BOXED, READS},
+    {"Sinhala", "\u0DB8\u0DD0\u0DA7\u0DD2", BOXED, BOXED, READS},
+    {"Thai", "\u0E14\u0E34\u0E19\u0E40\u0E2B\u0E19\u0E35\u0E22\u0E27 \u0E0A\u0E31\u0E49\u0E19\u0E17\u0E35\u0E48", BOXED,
+     BOXED, READS},
+    {"Lao", "\u0E94\u0EB4\u0E99", READS, READS, READS},
+    {"Tibetan", "\u0F66\u0F0B\u0F5E\u0F72\u0F44", BOXED, BOXED, READS},
+    {"Myanmar", "\u1019\u103C\u1031", BOXED, BOXED, READS},
+    {"Myanmar, three consonants", "\u1008\u1009\u100A", BOXED, BOXED, READS},
+    {"Khmer", "\u178A\u17B8\u17A5\u178A\u17D2\u178B", BOXED, BOXED, READS},
+    {"Ethiopic", "\u1238\u12AD\u120B", BOXED, BOXED, READS},
+    {"Cherokee", "\u13A6\u13D3", BOXED, BOXED, READS},
+    {"Canadian syllabics", "\u140A\u14EF\u14C2", READS, READS, READS},
+    {"Mongolian", "\u1831\u1820\u182A\u1820\u1837", BOXED, BOXED, READS},
+    {"Chinese", "\u7C98\u571F\u5C42", READS, READS, READS},
+    {"Japanese", "\u7C98\u571F \u306D\u3093\u3069 \u30AB\u30BF\u30AB\u30CA", READS, READS, READS},
+    {"Korean", "\uC810\uD1A0\uCE35", READS, READS, READS},
+    {"Old Korean, jamo of one syllable", "\u1112\u119E\u11AB", BOXED, BOXED, READS},
+    {"Old Korean, two initial jamo", "\u1105\u1106", BOXED, BOXED, READS},
+    {"Old Korean, two other initial jamo", "\u1111\u1112", BOXED, BOXED, READS},
+    {"Yi", "\uA188\uA320", BOXED, BOXED, READS},
+    {"Javanese", "\uA9AD\uA9BC\uA9A9\uA983", BOXED, BOXED, READS},
+    {"Tifinagh", "\u2D5C\u2D30\u2D4D\u2D53\u2D59\u2D5C", READS, READS, READS},
+    {"Gothic", "\U00010332\U0001033F\U00010344\U00010339\U00010343\U0001033A", BOXED, BOXED, READS},
+    {"Mathematical letters", "\U0001D5BA+\U0001D538", READS, READS, READS},
+    {"CJK extension B", "\U00020000", BOXED, BOXED, READS},
+    {"Emoji", "\U0001F9EA\U0001F600", BOXED, COLOUR, COLOUR},
+    {"Emoji with a skin tone", "\U0001F44D\U0001F3FD", BOXED, COLOUR, COLOUR},
+    {"Emoji flag", "\U0001F1EE\U0001F1E9", BOXED, COLOUR, READS},
+    {"Emoji sequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467", BOXED | NAMED, COLOUR | NAMED, COLOUR | NAMED},
+    {"Emoji with its presentation selector", "\u2764\uFE0F", NAMED, NAMED, NAMED},
 };
 
-TEST_F(PdfScripts, EveryScriptsWordIsDrawnOrNamedAndReadsBackAsTyped) {
+// The warnings of a reply.
+std::vector<std::string> warnings_of(const api::Reply& reply) {
+    std::vector<std::string> out;
+    if (const core::Value* warnings = reply.data.as_map().get("warnings"))
+        for (const core::Value& w : warnings->as_list()) out.push_back(w.as_text());
+    return out;
+}
+
+// The characters a warning names by their codes, "(U+XXXX)".
+std::u32string named_codes(const std::string& warning) {
+    std::u32string out;
+    static const std::regex code("\\(U\\+([0-9A-F]{4,6})\\)");
+    for (auto it = std::sregex_iterator(warning.begin(), warning.end(), code); it != std::sregex_iterator(); ++it)
+        out += static_cast<char32_t>(std::stoul((*it)[1].str(), nullptr, 16));
+    return out;
+}
+
+TEST_F(PdfScripts, EveryScriptsWordReadsBackOrIsBoxedOrNamedAsTheTableSays) {
+    const FontSet set = font_set();
+    SCOPED_TRACE(name_of(set));
     for (const Sample& sample : SAMPLES) {
         SCOPED_TRACE(sample.script);
         const std::string typed = sample.word;
+        const unsigned expected = sample.under(set);
         command("set info.title \"" + typed + "\"");
         command("set info.notes \"" + typed + "\"");
         command("edit layers 1 name=\"" + typed + "\"");
         const std::string file = path("script.pdf");
         const api::Reply reply = command("export " + file);
-        // The characters no font has are the word's own: the rest of the
-        // report is in Latin letters.
-        // The page leaves the emoji presentation selector out.
-        std::string drawn = typed;
-        for (std::size_t at; (at = drawn.find("\uFE0F")) != std::string::npos;) drawn.erase(at, 3);
-        const std::u32string none = detail::uncovered_characters(
-            Report{Section{"s", "S", {Paragraph{drawn}}}}, "", flow::detail::report_font(9));
-        // And the pieces a search finds otherwise than typed are the word.
-        const std::vector<detail::Unsearchable> pieces = detail::unsearchable_pieces(QString::fromStdString(typed));
-        std::vector<std::string> expected;
-        if (!none.empty()) expected.push_back(missing_characters_warning(none));
-        if (!pieces.empty()) expected.push_back(unsearchable_warning(pieces));
-        std::vector<std::string> warned;
-        if (const core::Value* warnings = reply.data.as_map().get("warnings"))
-            for (const core::Value& w : warnings->as_list()) warned.push_back(w.as_text());
-        EXPECT_EQ(warned, expected) << reply.text;
-        if (!pieces.empty()) {
-            ASSERT_EQ(pieces.size(), 1u);
-            EXPECT_EQ(pieces.front().text, typed);
-            continue;
+        unsigned seen = READS;
+        const std::u32string letters = QString::fromStdString(typed).toStdU32String();
+        for (const std::string& w : warnings_of(reply)) {
+            const std::u32string codes = named_codes(w);
+            if (w.starts_with("Warning: no font on this machine has ")) {
+                seen |= BOXED;
+            } else if (w.starts_with("Warning: the PDF draws no colour glyphs")) {
+                seen |= COLOUR;
+            } else if (w.starts_with("Warning: a search or a copy of the PDF finds some of its text otherwise than "
+                                     "typed: \"" + typed + "\" (")) {
+                seen |= NAMED;
+                continue;
+            } else {
+                ADD_FAILURE() << "a warning of another kind: " << w;
+                continue;
+            }
+            // The characters named are the word's own: the rest of the
+            // report is in Latin letters.
+            EXPECT_FALSE(codes.empty()) << w;
+            for (const char32_t c : codes) EXPECT_NE(letters.find(c), std::u32string::npos) << w;
         }
+        EXPECT_EQ(seen, expected) << reply.text;
+        if (seen & NAMED) continue;
+        // The title, the notes and the layer's name in its table.
         const std::string text = run("pdftotext '" + file + "' -").value_or("");
         EXPECT_EQ(count_of(text, typed), 3u) << text.substr(0, 300);
         EXPECT_EQ(count_of(text, "\uFFFD"), 0u);

@@ -5,6 +5,8 @@
 //   "noisy"   writes 100000 characters to standard error and ends with 3
 //   "sleep"   sleeps for a minute (to be cancelled)
 //   "boxes"   writes the file and answers two characters no font has
+//   "colour"  writes the file and answers one character no font has and
+//             two that only a colour font has
 //   "layer"   writes the file and answers 2 runs unmarked, 1 map unmended
 //   other     writes "%PDF-fake <title> <number of sections>"
 #include <unistd.h>
@@ -32,6 +34,7 @@ kelvara::reports::pdf::PdfShortfalls fake_write(const kelvara::reports::Report& 
     if (title == "sleep") ::sleep(60);
     std::ofstream(path, std::ios::binary) << "%PDF-fake " << title << " " << report.size();
     if (title == "boxes") return {U"\U00012000\u676D"};
+    if (title == "colour") return {.missing = U"\u676D", .colour_only = U"\U0001F9EA\U0001F600"};
     if (title == "layer") {
         using Why = kelvara::reports::pdf::PdfShortfalls::Unsearchable::Why;
         return {.unmarked_runs = 2,

@@ -17,6 +17,7 @@
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/target_file.h"
 #include "drawing/common/qt_text.h"
+#include "reports/common/export_common.h"
 #include "reports/docx/docx_writer.h"
 #include "reports/export/pdf_export.h"
 #include "reports/xlsx/xlsx_writer.h"
@@ -64,8 +65,12 @@ void show_sheets(QProgressDialog* dialog, const SheetCount& count) {
 
 void ReportBuilderDialog::export_word() {
     export_report(QStringLiteral("docx"), QStringLiteral("Word document (*.docx)"),
-                  [](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
+                  [this](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
                       reports::export_docx(r, path, title);
+                      // What no document may hold is left out, and told.
+                      const std::string removed =
+                          reports::removed_characters_warning(reports::words_with_removed_characters(r, title));
+                      if (!removed.empty()) export_warning_ += (export_warning_.empty() ? "" : "\n") + removed;
                       return std::nullopt;
                   });
 }

@@ -1,0 +1,312 @@
+#include "reports/pdf/pdf_shaper.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPaintDevice>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "reports/pdf/pdf_box_faces.h"
+#include "reports/pdf/pdf_reading_order.h"
+
+namespace kelvara::reports::pdf::flow::detail {
+
+// A font file as HarfBuzz reads it, its tables copied out of Qt's font on
+// first use; and the first code below U+10000 that its character map
+// gives each glyph, as Qt's PDF engine names the glyph by.
+class ShaperFace {
+public:
+    explicit ShaperFace(const QRawFont& font)
+        : face_(hb_face_create_for_tables(&ShaperFace::table, new QRawFont(font), &ShaperFace::release)),
+          font_(hb_font_create(face_)) {
+        upem_ = hb_face_get_upem(face_);
+        hb_font_set_scale(font_, static_cast<int>(upem_), static_cast<int>(upem_));
+    }
+    ~ShaperFace() {
+        hb_font_destroy(font_);
+        hb_face_destroy(face_);
+    }
+    ShaperFace(const ShaperFace&) = delete;
+    ShaperFace& operator=(const ShaperFace&) = delete;
+
+    hb_face_t* face() const { return face_; }
+    hb_font_t* font() const { return font_; }
+    unsigned upem() const { return upem_; }
+    bool is_mark(hb_codepoint_t glyph) const {
+        return hb_ot_layout_get_glyph_class(face_, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+    }
+    char32_t first_code(hb_codepoint_t glyph) {
+        if (!coded_) {
+            coded_ = true;
+            first_code_.assign(hb_face_get_glyph_count(face_), 0);
+            hb_set_t* codes = hb_set_create();
+            hb_face_collect_unicodes(face_, codes);
+            for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(codes, &c) && c <= 0xFFFF;) {
+                hb_codepoint_t g = 0;
+                if (c != 0 && hb_font_get_nominal_glyph(font_, c, &g) && g < first_code_.size() && first_code_[g] == 0)
+                    first_code_[g] = static_cast<char32_t>(c);
+            }
+            hb_set_destroy(codes);
+        }
+        return glyph < first_code_.size() ? first_code_[glyph] : 0;
+    }
+
+private:
+    static hb_blob_t* table(hb_face_t*, hb_tag_t tag, void* font) {
+        const char name[5] = {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16), static_cast<char>(tag >> 8),
+                              static_cast<char>(tag), 0};
+        auto* bytes = new QByteArray(static_cast<const QRawFont*>(font)->fontTable(name));
+        if (bytes->isEmpty()) {
+            delete bytes;
+            return nullptr;
+        }
+        return hb_blob_create(bytes->constData(), static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY, bytes,
+                              [](void* data) { delete static_cast<QByteArray*>(data); });
+    }
+    static void release(void* font) { delete static_cast<QRawFont*>(font); }
+
+    hb_face_t* face_;
+    hb_font_t* font_;
+    unsigned upem_ = 0;
+    bool coded_ = false;
+    std::vector<char32_t> first_code_;
+};
+
+namespace {
+
+// The faces met on this thread (Qt's fonts belong to the thread that made
+// them), each known by the engine that draws it, which the face holds.
+// The program's own box fonts are not kept: those of the next export take
+// their names, and Qt would go on drawing an engine of a former one that
+// is still held.
+std::shared_ptr<ShaperFace> face_of(const QRawFont& font) {
+    constexpr std::size_t KEPT = 64;
+    thread_local std::vector<std::pair<QRawFont, std::shared_ptr<ShaperFace>>> engines;
+    for (const auto& [known, face] : engines)
+        if (known == font) return face;
+    if (pdf::detail::is_box_font(font)) return std::make_shared<ShaperFace>(font);
+    if (engines.size() == KEPT) engines.clear();
+    engines.emplace_back(font, std::make_shared<ShaperFace>(font));
+    return engines.back().second;
+}
+
+// What a glyph reads back as in the PDF's text layer: the character its
+// first code names, with the map's mending (see pdf_text_map.h).
+QString read_back(char32_t code) {
+    switch (code) {
+        case 0:
+            return {};
+        case 0x09:
+            return QStringLiteral(" ");
+        case 0xFB00:
+            return QStringLiteral("ff");
+        case 0xFB01:
+            return QStringLiteral("fi");
+        case 0xFB02:
+            return QStringLiteral("fl");
+        case 0xFB03:
+            return QStringLiteral("ffi");
+        case 0xFB04:
+            return QStringLiteral("ffl");
+        case 0xFB05:
+            return QString::fromUtf16(u"\u017Ft");
+        case 0xFB06:
+            return QStringLiteral("st");
+        default:
+            return QString::fromUcs4(&code, 1);
+    }
+}
+
+bool is_common(hb_script_t script) {
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+// Where the text's stretches of one script begin, as the layout engine
+// shapes each apart: blanks, digits and marks go with the letters before
+// them (or after them, at the start).
+std::vector<qsizetype> script_starts(const QString& text) {
+    std::vector<qsizetype> out{0};
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    hb_script_t current = HB_SCRIPT_COMMON;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const hb_script_t script = hb_unicode_script(unicode, c);
+        if (!is_common(script)) {
+            if (!is_common(current) && script != current) out.push_back(i);
+            current = script;
+        }
+        i += pair ? 2 : 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The shaper's glyphs in the order typed, each with its cluster (where its
+// characters begin in the text), its place from its stretch's start in
+// the font's units, y upwards, and its stretch.
+struct Reshaped::Result {
+    std::shared_ptr<ShaperFace> face;
+    QString typed;
+    struct Glyph {
+        hb_codepoint_t id;
+        qsizetype cluster;
+        qsizetype cluster_end;
+        double x, y;
+        std::size_t stretch;
+    };
+    std::vector<Glyph> glyphs;
+};
+
+Reshaped::Reshaped(const QRawFont& font, const QString& typed, bool right_to_left)
+    : result_(std::make_unique<Result>()) {
+    if (!font.isValid() || typed.isEmpty()) return;
+    result_->face = face_of(font);
+    result_->typed = typed;
+    const std::vector<qsizetype> starts = script_starts(typed);
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        const qsizetype from = starts[s];
+        const qsizetype to = s + 1 < starts.size() ? starts[s + 1] : typed.size();
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(typed.utf16()), static_cast<int>(typed.size()),
+                            static_cast<unsigned>(from), static_cast<int>(to - from));
+        hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(result_->face->font(), buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* place = hb_buffer_get_glyph_positions(buffer, nullptr);
+        std::vector<Result::Glyph> stretch;
+        double pen_x = 0.0, pen_y = 0.0;
+        for (unsigned g = 0; g < count; ++g) {
+            stretch.push_back({info[g].codepoint, static_cast<qsizetype>(info[g].cluster), to,
+                               pen_x + place[g].x_offset, pen_y + place[g].y_offset, s});
+            pen_x += place[g].x_advance;
+            pen_y += place[g].y_advance;
+        }
+        // HarfBuzz gives a right-to-left stretch in the order drawn.
+        if (right_to_left) std::reverse(stretch.begin(), stretch.end());
+        // A cluster ends where the next begins.
+        for (std::size_t g = stretch.size(); g-- > 0;) {
+            const bool last = g + 1 == stretch.size();
+            if (!last && stretch[g + 1].cluster != stretch[g].cluster)
+                stretch[g].cluster_end = stretch[g + 1].cluster;
+            else if (!last)
+                stretch[g].cluster_end = stretch[g + 1].cluster_end;
+        }
+        result_->glyphs.insert(result_->glyphs.end(), stretch.begin(), stretch.end());
+    }
+    hb_buffer_destroy(buffer);
+}
+
+Reshaped::~Reshaped() = default;
+
+bool Reshaped::spells_typed() const {
+    const Result& r = *result_;
+    if (!r.face) return r.typed.isEmpty();
+    QString spelled;
+    for (std::size_t g = 0; g < r.glyphs.size(); ++g) {
+        const Result::Glyph& glyph = r.glyphs[g];
+        const QString own = read_back(r.face->first_code(glyph.id));
+        if (own.isEmpty() || glyph.id == 0) return false;
+        spelled += own;
+        const bool ends = g + 1 == r.glyphs.size() || r.glyphs[g + 1].cluster != glyph.cluster;
+        if (!ends) continue;
+        // One character drawn by one glyph, the map's own for it (or a
+        // ligature the map names by its letters). A cluster of a letter and
+        // its marks is not: the readers put a glyph drawn onto another by
+        // where it stands, and poppler reads two marks stacked on a letter
+        // in the order of their places.
+        const QString own_text = r.typed.mid(glyph.cluster, glyph.cluster_end - glyph.cluster);
+        const bool one = own_text.size() == 1 || (own_text.size() == 2 && own_text.at(0).isHighSurrogate());
+        const bool letters = std::none_of(own_text.begin(), own_text.end(), [](QChar c) {
+            return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining ||
+                   c.category() == QChar::Mark_Enclosing;
+        });
+        if (spelled != own_text || !(one || letters)) return false;
+        spelled.clear();
+    }
+    return true;
+}
+
+bool Reshaped::place_marks(QGlyphRun& run) const {
+    const Result& r = *result_;
+    if (!r.face || r.face->upem() == 0) return false;
+    const QList<quint32> ids = run.glyphIndexes();
+    QList<QPointF> places = run.positions();
+    if (ids.size() != static_cast<qsizetype>(r.glyphs.size()) || places.size() != ids.size()) return false;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (ids[i] != r.glyphs[static_cast<std::size_t>(i)].id) return false;
+    const double scale = run.rawFont().pixelSize() / r.face->upem();
+    bool moved = false;
+    qsizetype base = -1;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const Result::Glyph& glyph = r.glyphs[static_cast<std::size_t>(i)];
+        if (!r.face->is_mark(glyph.id)) {
+            base = i;
+            continue;
+        }
+        if (base < 0 || r.glyphs[static_cast<std::size_t>(base)].stretch != glyph.stretch) continue;
+        const Result::Glyph& on = r.glyphs[static_cast<std::size_t>(base)];
+        // The page's heights grow downwards.
+        const QPointF place(places[base].x() + (glyph.x - on.x) * scale, places[base].y() - (glyph.y - on.y) * scale);
+        constexpr double SAME = 1e-6;
+        if (std::abs(place.x() - places[i].x()) < SAME && std::abs(place.y() - places[i].y()) < SAME) continue;
+        places[i] = place;
+        moved = true;
+    }
+    if (moved) run.setPositions(places);
+    return moved;
+}
+
+namespace {
+
+bool line_drawn_as_typed(const QTextLine& line, const QString& text) {
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    const std::vector<QString> typed = pdf::detail::typed_runs(line, text, runs);
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        QGlyphRun run = runs[r];
+        const QString& own = typed[static_cast<std::size_t>(r)];
+        if (own.isEmpty()) continue;
+        const Reshaped shaped(run.rawFont(), own, run.isRightToLeft());
+        if (!shaped.spells_typed() || shaped.place_marks(run)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool drawn_as_typed(const QString& text, const QFont& font, QPaintDevice* device) {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) return true;
+    constexpr qsizetype KEPT = 4096;
+    thread_local QHash<QString, bool> known;
+    const QString key = font.key() + QChar(0) + QString::number(device ? device->logicalDpiY() : 0) + QChar(0) + text;
+    if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
+    QTextLayout layout(text, font, device);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setPosition(QPointF(0.0, 0.0));
+    layout.endLayout();
+    const bool answer = !line.isValid() || line_drawn_as_typed(line, text);
+    if (known.size() >= KEPT) known.clear();
+    known.insert(key, answer);
+    return answer;
+}
+
+}  // namespace kelvara::reports::pdf::flow::detail

@@ -1,0 +1,61 @@
+// The shaper's own answer for a run of glyphs. The run's text as typed is
+// shaped again by HarfBuzz (the shaper Qt drives) in the run's own font, at
+// the font's own units, which tells two things a glyph run does not:
+// which characters each glyph stands for (its cluster), so that a run
+// whose glyphs do not spell its text (a conjunct, jamo joined into one
+// syllable, a ligature, a contextual form, a glyph the font's map gives
+// another character) is known as such; and where each mark goes. Qt asks
+// its own font engine for the point of an outline that an anchor names,
+// and gets it upside down: a mark placed by such an anchor (the dot above
+// of regular DejaVu Sans) lands about twice its height above its letter.
+// HarfBuzz reads the outline itself.
+#pragma once
+
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QString>
+
+#include <memory>
+
+class QFont;
+class QPaintDevice;
+
+namespace kelvara::reports::pdf::flow::detail {
+
+class Reshaped {
+public:
+    // `typed` shaped in `font`, from right to left where the run is; a
+    // font without tables (the faceless one) shapes to nothing.
+    Reshaped(const QRawFont& font, const QString& typed, bool right_to_left);
+    ~Reshaped();
+    Reshaped(const Reshaped&) = delete;
+    Reshaped& operator=(const Reshaped&) = delete;
+
+    // Whether each cluster's glyphs, in the order drawn, read back through
+    // the font's character map as its characters as typed: one glyph per
+    // character, each the glyph the map gives that character and the one
+    // by which the PDF's text map names it (its first code in the map,
+    // below U+10000, a tab read as a blank and a Latin ligature as its
+    // letters).
+    bool spells_typed() const;
+
+    // Puts each mark of `run` (its glyphs in the order typed) where the
+    // shaper puts it from the glyph before it that is none, when the run
+    // has the glyphs the shaper gave: whether a mark moved.
+    bool place_marks(QGlyphRun& run) const;
+
+private:
+    struct Result;
+    std::unique_ptr<Result> result_;
+};
+
+// Whether a one-line text drawn in `font` on `device` as a plain drawing
+// draws it spells its characters as typed in each glyph run (see
+// Reshaped::spells_typed) and has its marks where the shaper puts them;
+// asked of each text once per font (a table repeats its cells' texts on
+// many rows and pages), and true at once for a text in ASCII alone, whose
+// fonts' ligatures the text map mends. A text that does not is drawn by its
+// glyph runs, shaped again and given their text.
+bool drawn_as_typed(const QString& text, const QFont& font, QPaintDevice* device);
+
+}  // namespace kelvara::reports::pdf::flow::detail
