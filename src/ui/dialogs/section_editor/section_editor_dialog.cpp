@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/base/lenient.h"
@@ -302,12 +303,19 @@ void SectionEditorDialog::fit_size() {
         if (w != width() || h != height()) resize(w, h);
         return;
     }
-    if (const QRect area = common::free_area(*this); !area.isEmpty()) {
+    const QRect area = common::free_area(*this);
+    if (!area.isEmpty()) {
         w = std::min(w, std::max(width(), area.width() - SCREEN_MARGIN_W));
         h = std::min(h, std::max(height(), area.height() - SCREEN_MARGIN_H));
     }
     if (w != width() || h != height()) resize(w, h);
-    common::keep_on_screen(*this);
+    // Once the type's controls are in place: a window fitted to a small
+    // screen takes its content into a scroll area, which hides it a moment.
+    if (!area.contains(frameGeometry())) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) common::keep_on_screen(*this);
+        });
+    }
 }
 
 QSize SectionEditorDialog::uniform_size(const std::string& units, bool lrfd, const Options& options) {
