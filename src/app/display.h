@@ -1,6 +1,10 @@
 // Whether the windowed program can reach a display. Qt aborts the process
 // when its platform plugin finds no display server, so the entry asks
-// first and says what still works without one.
+// first, as Qt would (the platforms of QT_QPA_PLATFORM in turn, else X or
+// Wayland), and says in one line what still works without one. A platform
+// that draws nowhere (offscreen, minimal) shows no window: the window is
+// started there only to serve the window pipe that KELVARA_MCP_PIPE names,
+// and says so.
 #pragma once
 
 #include <functional>
@@ -12,13 +16,40 @@ namespace kelvara::app {
 // Looks up one environment variable; nullopt when it is not set.
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
-// True when DISPLAY or WAYLAND_DISPLAY is set and not empty, or when
-// QT_QPA_PLATFORM names (alone or among its fallbacks) a platform that
-// needs no display server, such as offscreen or minimal.
-bool display_available(const EnvLookup& env);
-bool display_available();
+// Whether a display server answers: an X server at a DISPLAY name, a
+// Wayland compositor at the path of its socket.
+struct DisplayProbes {
+    std::function<bool(const std::string& display)> x_server_answers;
+    std::function<bool(const std::string& socket_path)> wayland_answers;
+};
 
-// The one line printed when the window cannot open for want of a display.
-std::string no_display_message();
+struct DisplayVerdict {
+    enum class Kind {
+        // A display answers: the window opens.
+        opens,
+        // The window runs on a platform that draws nowhere, for the window
+        // pipe; line says so.
+        windowless_for_pipe,
+        // The window cannot or would not show: line says why.
+        refused,
+    };
+    Kind kind = Kind::opens;
+    // The one line for standard error; empty when the window opens.
+    std::string line;
+};
+
+DisplayVerdict judge_display(const EnvLookup& env, const DisplayProbes& probes);
+// The process's environment, asking the servers themselves.
+DisplayVerdict judge_display();
+
+// The probes that ask the servers: an X connection through libxcb (loaded
+// at run time: the entry links no display library; where it cannot be
+// loaded the answer is yes and Qt speaks for itself), a connection to the
+// Wayland socket.
+DisplayProbes server_probes();
+
+// The one line printed when the window cannot open for want of a display,
+// reason saying what is missing.
+std::string no_display_message(const std::string& reason = "DISPLAY and WAYLAND_DISPLAY are not set");
 
 }  // namespace kelvara::app

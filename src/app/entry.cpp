@@ -84,10 +84,11 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             return 0;
         }
         // Without a display Qt would abort the process while it opens the
-        // window; say so in one line and name what works without one.
-        if (!display_available()) {
-            std::cerr << no_display_message() << "\n";
-            return 1;
+        // window; say so in one line and name what works without one. A
+        // window that would show nowhere says what it is there for.
+        if (const DisplayVerdict display = judge_display(); display.kind != DisplayVerdict::Kind::opens) {
+            std::cerr << display.line << "\n";
+            if (display.kind == DisplayVerdict::Kind::refused) return 1;
         }
         core::log_setup::setup_logging(!parsed.args.no_log_file);
         return run_windowed(parsed.args.project);

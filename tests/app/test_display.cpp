@@ -8,34 +8,106 @@
 namespace kelvara::app {
 namespace {
 
-TEST(Display, FoundFromTheEnvironment) {
+using Kind = DisplayVerdict::Kind;
+
+// The servers of the cases: an X server answers on :0 alone, a Wayland
+// compositor at /run/user/1000/wayland-0 alone.
+DisplayProbes fake_servers() {
+    return {[](const std::string& display) { return display == ":0"; },
+            [](const std::string& path) { return path == "/run/user/1000/wayland-0"; }};
+}
+
+std::string no_display(const std::string& reason) { return no_display_message(reason); }
+
+TEST(Display, JudgedAsQtWouldTryThePlatforms) {
     struct Case {
         std::map<std::string, std::string> env;
-        bool available;
+        Kind kind;
+        std::string line;
     };
+    const std::string none_set = no_display_message();
+    const std::string stale_x = no_display("no X server answers on DISPLAY :7");
+    const std::string offscreen_refused =
+        "kelvara: QT_QPA_PLATFORM=offscreen shows no window, so the window is not started (it runs there only to "
+        "serve the window pipe that KELVARA_MCP_PIPE names); the console subcommands work without a display: "
+        "kelvara run|check|exec|script|shell|mcp (kelvara run -h for details).";
     const Case cases[] = {
-        {{}, false},
-        {{{"DISPLAY", ":0"}}, true},
-        {{{"DISPLAY", ""}}, false},
-        {{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
-        {{{"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}}, false},
-        {{{"QT_QPA_PLATFORM", "offscreen"}}, true},
-        {{{"QT_QPA_PLATFORM", "minimal"}}, true},
-        {{{"QT_QPA_PLATFORM", "offscreen:fontengine=freetype"}}, true},
-        {{{"QT_QPA_PLATFORM", "xcb;offscreen"}}, true},
-        {{{"QT_QPA_PLATFORM", "xcb"}}, false},
-        {{{"QT_QPA_PLATFORM", "wayland"}}, false},
-        {{{"QT_QPA_PLATFORM", ""}}, false},
-        {{{"QT_QPA_PLATFORM", "offscreenx"}}, false},
-        {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":1"}}, true},
+        // Nothing named: X or Wayland, whichever answers.
+        {{}, Kind::refused, none_set},
+        {{{"DISPLAY", ""}}, Kind::refused, none_set},
+        {{{"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}}, Kind::refused, none_set},
+        {{{"DISPLAY", ":0"}}, Kind::opens, ""},
+        {{{"DISPLAY", ":7"}}, Kind::refused, stale_x},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}}, Kind::opens, ""},
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}},
+         Kind::opens,
+         ""},
+        {{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}},
+         Kind::refused,
+         no_display("no X server answers on DISPLAY :7 and no Wayland compositor answers on WAYLAND_DISPLAY "
+                    "wayland-1")},
+        // xcb named: the X server must answer, whatever Wayland does (a
+        // stale DISPLAY, a Wayland session without Xwayland).
+        {{{"QT_QPA_PLATFORM", "xcb"}}, Kind::refused, no_display("DISPLAY is not set")},
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":7"}}, Kind::refused, stale_x},
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":0"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", " XCB "}, {"DISPLAY", ":0"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}},
+         Kind::refused,
+         no_display("DISPLAY is not set")},
+        // Wayland named: by default wayland-0 in XDG_RUNTIME_DIR, or a path.
+        {{{"QT_QPA_PLATFORM", "wayland"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "/run/user/1000/wayland-0"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", "wayland"}},
+         Kind::refused,
+         no_display("no Wayland compositor answers on WAYLAND_DISPLAY wayland-0")},
+        // Fallbacks in turn.
+        {{{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":0"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", "xcb;wayland"}, {"DISPLAY", ":7"}},
+         Kind::refused,
+         no_display("no X server answers on DISPLAY :7 and no Wayland compositor answers on WAYLAND_DISPLAY "
+                    "wayland-0")},
+        {{{"QT_QPA_PLATFORM", "xcb;offscreen"}}, Kind::refused, offscreen_refused},
+        {{{"QT_QPA_PLATFORM", "xcb;offscreen"}, {"DISPLAY", ":0"}}, Kind::opens, ""},
+        // A platform that draws nowhere, with its options or not: refused,
+        // unless the window is there for the pipe.
+        {{{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ":0"}}, Kind::refused, offscreen_refused},
+        {{{"QT_QPA_PLATFORM", "offscreen:fontengine=freetype"}}, Kind::refused, offscreen_refused},
+        {{{"QT_QPA_PLATFORM", "minimal"}},
+         Kind::refused,
+         "kelvara: QT_QPA_PLATFORM=minimal shows no window, so the window is not started (it runs there only to "
+         "serve the window pipe that KELVARA_MCP_PIPE names); the console subcommands work without a display: "
+         "kelvara run|check|exec|script|shell|mcp (kelvara run -h for details)."},
+        {{{"QT_QPA_PLATFORM", "offscreen"}, {"KELVARA_MCP_PIPE", "assist"}},
+         Kind::windowless_for_pipe,
+         "kelvara: the window runs on QT_QPA_PLATFORM=offscreen, which shows nothing: it serves the window pipe "
+         "KELVARA_MCP_PIPE=assist until it is ended."},
+        {{{"QT_QPA_PLATFORM", "offscreen"}, {"KELVARA_MCP_PIPE", ""}}, Kind::refused, offscreen_refused},
+        // Any other platform is Qt's own to open.
+        {{{"QT_QPA_PLATFORM", "vnc"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", "offscreenx"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":0"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", ""}}, Kind::refused, none_set},
     };
     for (const Case& c : cases) {
         const EnvLookup env = [&c](const char* name) -> std::optional<std::string> {
             const auto it = c.env.find(name);
             return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
         };
-        EXPECT_EQ(display_available(env), c.available) << ::testing::PrintToString(c.env);
+        const DisplayVerdict got = judge_display(env, fake_servers());
+        EXPECT_EQ(got.kind, c.kind) << ::testing::PrintToString(c.env);
+        EXPECT_EQ(got.line, c.line) << ::testing::PrintToString(c.env);
     }
+}
+
+TEST(Display, ProbesAskTheServersThemselves) {
+    const DisplayProbes probes = server_probes();
+    // No compositor listens at a socket path that does not exist, and a
+    // path too long for a socket address reaches none.
+    EXPECT_FALSE(probes.wayland_answers("/nonexistent/wayland-0"));
+    EXPECT_FALSE(probes.wayland_answers("/" + std::string(200, 'w')));
+    // A display number no server takes.
+    EXPECT_FALSE(probes.x_server_answers(":65000"));
 }
 
 }  // namespace

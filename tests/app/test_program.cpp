@@ -82,6 +82,39 @@ TEST(Program, WithoutADisplayTheWindowSaysSoInOneLine) {
     }
 }
 
+TEST(Program, AStaleDisplayOrAWindowlessPlatformIsRefusedInOneLine) {
+    TempDir tmp;
+    const std::string tail =
+        ", so the window cannot open; the console subcommands work without one: kelvara "
+        "run|check|exec|script|shell|mcp (kelvara run -h for details).\n";
+    struct Case {
+        std::string env;
+        std::string line;
+    };
+    // A display number no X server takes; Qt's X platform would abort the
+    // process on it with a message of its own. The platform that draws
+    // nowhere would run, windowless and without the pipe, until killed.
+    const Case cases[] = {
+        {"env -i QT_QPA_PLATFORM=xcb DISPLAY=:65000",
+         "kelvara: no display is available (no X server answers on DISPLAY :65000)" + tail},
+        {"env -i DISPLAY=:65000", "kelvara: no display is available (no X server answers on DISPLAY :65000)" + tail},
+        // A Wayland session without Xwayland.
+        {"env -i QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR='" + tmp.path().string() + "'",
+         "kelvara: no display is available (DISPLAY is not set)" + tail},
+        {"env -i QT_QPA_PLATFORM=offscreen",
+         "kelvara: QT_QPA_PLATFORM=offscreen shows no window, so the window is not started (it runs there only to "
+         "serve the window pipe that KELVARA_MCP_PIPE names); the console subcommands work without a display: "
+         "kelvara run|check|exec|script|shell|mcp (kelvara run -h for details).\n"},
+    };
+    for (const char* exe : {"kelvara-cli", "Kelvara"}) {
+        for (const Case& c : cases) {
+            Outcome r = run(exe, "", tmp.path(), true, c.env);
+            EXPECT_EQ(r.code, 1) << exe << " " << c.env << "\n" << r.out;
+            EXPECT_EQ(r.out, c.line) << exe << " " << c.env;
+        }
+    }
+}
+
 TEST(Program, UnicodeReachesAPipeAsUtf8) {
     TempDir tmp;
     Outcome r = run("kelvara-cli", "--help", tmp.path());

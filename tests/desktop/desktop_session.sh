@@ -4,7 +4,8 @@
 # programs started afterwards into a scratch folder. Sets DISPLAY and
 # scratch; the display and the manager end with the calling shell.
 # KELVARA_SESSION_PIN, when set, is a command (taskset -c ...) that the
-# display and the manager are started under.
+# display and the manager are started under. KELVARA_NO_WM=1 starts no
+# window manager, as a bare X session has none.
 # Outside CI a missing tool skips the test (status 77); in CI (CI=true) it
 # fails.
 skip_or_fail() {
@@ -33,20 +34,22 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
-HOME="$scratch" ${KELVARA_SESSION_PIN:-} openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-# A test may hold the window manager back for a moment, as a busy machine
-# does.
-export KELVARA_WM_PID=$!
-# A window mapped before the window manager manages the screen keeps the
-# maximised state Qt wrote on it but never gets the screen's size, so the
-# program starts only once the manager has announced itself on the root.
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-  { cat "$scratch/openbox.log" >&2; echo "the window manager did not start" >&2; exit 1; }
+if [ "${KELVARA_NO_WM:-}" != 1 ]; then
+  HOME="$scratch" ${KELVARA_SESSION_PIN:-} openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  pids+=($!)
+  # A test may hold the window manager back for a moment, as a busy machine
+  # does.
+  export KELVARA_WM_PID=$!
+  # A window mapped before the window manager manages the screen keeps the
+  # maximised state Qt wrote on it but never gets the screen's size, so the
+  # program starts only once the manager has announced itself on the root.
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+    { cat "$scratch/openbox.log" >&2; echo "the window manager did not start" >&2; exit 1; }
+fi
 
 # Settings, logs and history of this run stay in the scratch folder.
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \

@@ -2,14 +2,22 @@
 window on a new desktop by the sidebar buttons' accessible actions, each with
 its frame read from the X server: the client window's place on the screen
 less the manager's frame extents. Every frame must lie on the screen, also a
-while after it opened."""
+while after it opened, and a step pop-up opens over the canvas, clear of the
+sidebar and the toolbar where the screen leaves it room. The main window
+opens on the screen, maximised where a window manager runs, with a least
+size that the screen holds. The screen may be scaled (QT_SCALE_FACTOR,
+Xft.dpi): the X server's pixels are the screen's own either way.
+
+    popups_first_window.py <Kelvara> <example.kelv> [--no-manager]
+
+--no-manager: no window manager runs; only the main window is looked at."""
 import os
 import subprocess
 import sys
 import time
 
 import pyatspi
-from Xlib import X, XK, display
+from Xlib import X, XK, Xatom, display
 from Xlib.ext import xtest
 
 # The sidebar's order; a step's dialog is opened from its pop-up, and its
@@ -19,9 +27,19 @@ STEPS = ["Project Information", "Program Options", "Pile Sections", "Geometry", 
 DIALOGS = {"Pile Sections": "Edit Section", "Soil Parameters": "Edit Soil"}
 # Longer than the program's own wait for the manager to settle a placement.
 LATER_S = 2.0
+# Pixels beside the screen's edge that count as at the edge.
+EDGE_ROOM = 8
 
 dpy = display.Display()
 root = dpy.screen().root
+# KELVARA_XFT_DPI: the display's Xft.dpi resource, as a desktop set to a
+# larger scale writes it (144 for 150 %), which Qt scales its windows by.
+# Set while this connection holds the server: one that has no client left
+# starts afresh, without it.
+if os.environ.get("KELVARA_XFT_DPI"):
+    root.change_property(dpy.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                         f"Xft.dpi:\t{os.environ['KELVARA_XFT_DPI']}\n".encode())
+    dpy.sync()
 WIDTH, HEIGHT = dpy.screen().width_in_pixels, dpy.screen().height_in_pixels
 EXTENTS = dpy.intern_atom("_NET_FRAME_EXTENTS")
 NAME = dpy.intern_atom("_NET_WM_NAME")
@@ -62,6 +80,21 @@ def server_frame(w):
     at = root.translate_coords(w, 0, 0)
     g = w.get_geometry()
     return (at.x - left, at.y - top, g.width + left + right, g.height + top + bottom)
+
+
+def client_frame(w):
+    """The frame the manager drew, or the client window itself where none
+    frames it."""
+    framed = server_frame(w)
+    if framed is not None:
+        return framed
+    at = root.translate_coords(w, 0, 0)
+    g = w.get_geometry()
+    return (at.x, at.y, g.width, g.height)
+
+
+def on_screen(f):
+    return f is not None and f[0] >= 0 and f[1] >= 0 and f[0] + f[2] <= WIDTH and f[1] + f[3] <= HEIGHT
 
 
 def settled_frame(w):
@@ -122,15 +155,27 @@ def closed(w):
 
 
 failures = []
+# Where the canvas begins: right of the sidebar, below the toolbar (the
+# screen's pixels), once the main window is up.
+canvas_corner = None
 
 
-def check(what, w):
+def check(what, w, over_canvas=False):
     for when, pause in (("opened", 0.0), ("later", LATER_S)):
         time.sleep(pause)
         f = settled_frame(w)
         print(f"{what} ({when}): frame {f}", flush=True)
-        if f is None or f[0] < 0 or f[1] < 0 or f[0] + f[2] > WIDTH or f[1] + f[3] > HEIGHT:
+        if not on_screen(f):
             failures.append(f"{what} ({when}): frame {f} is not on the {WIDTH}x{HEIGHT} screen")
+        elif over_canvas and when == "opened" and canvas_corner is not None:
+            # Clear of the sidebar and the toolbar, unless the screen's right
+            # or bottom edge pushed it there (the few pixels that rounding on
+            # a scaled screen keeps free beside them apart).
+            left, top = canvas_corner
+            if f[0] < left and f[0] + f[2] < WIDTH - EDGE_ROOM:
+                failures.append(f"{what}: frame {f} lies over the sidebar, which ends at x = {left}")
+            if f[1] < top and f[1] + f[3] < HEIGHT - EDGE_ROOM:
+                failures.append(f"{what}: frame {f} lies over the menu bar or the toolbar, which end at y = {top}")
 
 
 def change_choice(dialog):
@@ -174,8 +219,63 @@ def open_dialog(app, popup, label):
         closed(w)
 
 
+NORMAL_HINTS = dpy.intern_atom("WM_NORMAL_HINTS")
+STATE = dpy.intern_atom("_NET_WM_STATE")
+MAXIMISED = {dpy.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"), dpy.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")}
+
+
+def main_window():
+    return wait_for(lambda: next((w for w, name in shown_clients().values() if name.startswith("Kelvara — ")), None),
+                    30.0, 0.1)
+
+
+def check_main_window(w, managed):
+    """On the screen, with a least size the screen holds; maximised where a
+    window manager runs."""
+    f = settled_frame(w) if managed else client_frame(w)
+    print(f"main window: frame {f}", flush=True)
+    if not on_screen(f):
+        failures.append(f"the main window's frame {f} is not on the {WIDTH}x{HEIGHT} screen")
+    hints = w.get_full_property(NORMAL_HINTS, X.AnyPropertyType)
+    # WM_SIZE_HINTS: flags, then x, y, width, height, min width, min height.
+    if hints is not None and hints.value[0] & 16:
+        least = (hints.value[5], hints.value[6])
+        print(f"main window: least size {least}", flush=True)
+        if least[0] > WIDTH or least[1] > HEIGHT:
+            failures.append(f"the main window's least size {least} is larger than the {WIDTH}x{HEIGHT} screen")
+    if managed:
+        state = w.get_full_property(STATE, X.AnyPropertyType)
+        if state is None or not MAXIMISED <= set(state.value):
+            failures.append("the main window is not maximised")
+
+
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def find_canvas_corner(app, window):
+    """Right of the step buttons, below the sidebar's top: the sidebar's
+    heading stands 12 of Qt's pixels below it. The accessibility bus gives
+    places in Qt's pixels, which on a scaled screen are larger than the
+    server's: the main window's width in each gives the scale."""
+    global canvas_corner
+    frame = find(app, lambda n: n.getRoleName() == "frame" and n.name.startswith("Kelvara — "))
+    header = find(app, lambda n: n.getRoleName() == "label" and n.name.startswith("DATA"))
+    buttons = []
+    find(app, lambda n: n.getRoleName() == "check box" and n.name in STEPS and buttons.append(n) and False)
+    if frame is None or header is None or not buttons:
+        failures.append("the main window, the sidebar's heading or its steps are not on the accessibility bus")
+        return
+    scale = window.get_geometry().width / extents(frame).width
+    right = max(extents(b).x + extents(b).width for b in buttons) * scale
+    top = (extents(header).y - 12) * scale
+    canvas_corner = (round(right), round(top))
+    print(f"the canvas begins at about {canvas_corner} (scale {scale:.3f})", flush=True)
+
+
 def main():
     program, example = sys.argv[1], sys.argv[2]
+    managed = "--no-manager" not in sys.argv[3:]
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     proc = subprocess.Popen([program, example], env=env)
     try:
@@ -196,6 +296,14 @@ def main():
             return len(steps) == len(STEPS) and shown_clients()
         assert wait_for(collect, 30.0, 0.2), f"sidebar steps found: {sorted(steps)}"
         time.sleep(1.0)
+        window = main_window()
+        if window is None:
+            failures.append("no main window came up")
+        else:
+            check_main_window(window, managed)
+        if not managed or window is None:
+            return report()
+        find_canvas_corner(app, window)
         for step in STEPS:
             before = shown_clients()
             if not do_action(steps[step], "Toggle", f"the {step} step"):
@@ -205,7 +313,7 @@ def main():
                 failures.append(f"{step}: no pop-up opened")
                 continue
             w, title = got
-            check(step, w)
+            check(step, w, over_canvas=True)
             popup = find(app, lambda n: n.getRoleName() in ("dialog", "frame") and n.name == title)
             if step in DIALOGS:
                 open_dialog(app, popup, DIALOGS[step])
@@ -218,6 +326,10 @@ def main():
             proc.wait(10)
         except subprocess.TimeoutExpired:
             proc.kill()
+    return report()
+
+
+def report():
     for f in failures:
         print("FAIL:", f, flush=True)
     return 1 if failures else 0

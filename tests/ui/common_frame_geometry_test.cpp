@@ -133,5 +133,28 @@ TEST(OutOfReach, TheTitleBarAboveTheAreaOrTheFrameWhollyOffIt) {
     for (const Case& c : cases) EXPECT_EQ(out_of_reach(c.frame, below_panel), c.out) << c.what;
 }
 
+// A free area in Qt's pixels, in the server's on a scaled screen: each side
+// inwards to the nearest whole pixel of the server's, so that a frame held
+// within it is on the screen itself.
+TEST(ServerPixelsWithin, AScaledAreaInTheServersPixelsTakenInwards) {
+    struct Case {
+        const char* what;
+        QRect area;
+        double factor;
+        QPoint origin;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"unscaled", {0, 32, 1280, 688}, 1.0, {0, 0}, {0, 32, 1280, 688}},
+        {"1.5 on 1280x720: 853 x 1.5 falls short of 1280", {0, 0, 853, 480}, 1.5, {0, 0}, {0, 0, 1279, 720}},
+        {"1.25 on 1280x720", {0, 0, 1024, 576}, 1.25, {0, 0}, {0, 0, 1280, 720}},
+        {"2 on 1920x1080", {0, 0, 960, 540}, 2.0, {0, 0}, {0, 0, 1920, 1080}},
+        {"a panel of 21 px at 1.5, 14 of Qt's", {0, 14, 853, 466}, 1.5, {0, 0}, {0, 21, 1279, 699}},
+        {"a second screen right of the first", {1280, 0, 853, 480}, 1.5, {1280, 0}, {1280, 0, 1279, 720}},
+        {"a side between two pixels, inwards", {1, 1, 10, 10}, 1.5, {0, 0}, {2, 2, 14, 14}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(server_pixels_within(c.area, c.factor, c.origin), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace kelvara::ui::common

@@ -213,5 +213,32 @@ TEST_F(MainWindowSidebar, MovingTheWindowMovesAShownCommandWindowOnly) {
     (void)before;
 }
 
+// A screen of 1280 x 720 at 150 % is 853 x 480 of Qt's pixels, less a title
+// bar: the window fits it, its steps scrolling in the sidebar, and a step
+// reached by the keys scrolls into sight.
+TEST_F(MainWindowSidebar, TheStepsScrollInAWindowAsLowAsAScaledScreen) {
+    const QSize scaled_screen(853, 480 - 14);
+    EXPECT_LE(win->minimumSizeHint().width(), scaled_screen.width());
+    EXPECT_LE(win->minimumSizeHint().height(), scaled_screen.height());
+    win->show();
+    win->resize(scaled_screen);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    QApplication::processEvents();
+    ASSERT_EQ(win->size(), scaled_screen);
+    QWidget* sidebar = win->frame().sidebar;
+    QAbstractButton* last = win->frame().step_buttons.back();
+    const auto shown_whole = [sidebar](QWidget* button) {
+        const QRect at(button->mapTo(sidebar, QPoint(0, 0)), button->size());
+        return sidebar->rect().contains(at) && button->visibleRegion().boundingRect() == button->rect();
+    };
+    EXPECT_FALSE(shown_whole(last)) << "the last step shows without scrolling";
+    last->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown_whole(last));
+    win->frame().step_buttons.front()->setFocus(Qt::BacktabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown_whole(win->frame().step_buttons.front()));
+}
+
 }  // namespace
 }  // namespace kelvara::ui::main_window

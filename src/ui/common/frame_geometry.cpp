@@ -1,6 +1,7 @@
 #include "ui/common/frame_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvara::ui::common {
 
@@ -29,6 +30,31 @@ QRect fitted_geometry(const QRect& client, const QRect& available, const QMargin
 QPoint move_target(QPoint client_top_left, const QMargins& known, const QMargins& expected, bool created) {
     const QMargins& frame = created ? known : expected;
     return client_top_left - QPoint(frame.left(), frame.top());
+}
+
+QRect server_pixels_within(const QRect& area, double factor, QPoint origin) {
+    // A hair of slack, so that a product such as 853 x 1.5 that floating
+    // point puts just past a whole number is not taken a pixel in.
+    constexpr double SLACK = 1e-6;
+    const auto low = [factor](int from_origin) { return static_cast<int>(std::ceil(from_origin * factor - SLACK)); };
+    const auto high = [factor](int from_origin) { return static_cast<int>(std::floor(from_origin * factor + SLACK)); };
+    const int left = low(area.left() - origin.x());
+    const int top = low(area.top() - origin.y());
+    const int right = high(area.left() + area.width() - origin.x());
+    const int bottom = high(area.top() + area.height() - origin.y());
+    return {origin.x() + left, origin.y() + top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+QPoint server_point_of(QPoint point, double factor, QPoint origin) {
+    const QPoint from = point - origin;
+    return origin + QPoint(static_cast<int>(std::lround(from.x() * factor)),
+                           static_cast<int>(std::lround(from.y() * factor)));
+}
+
+QRect area_safe_from_rounding(const QRect& area, double factor) {
+    constexpr int ROUNDING_ROOM = 2;
+    if (factor == std::floor(factor)) return area;
+    return area.adjusted(ROUNDING_ROOM, ROUNDING_ROOM, -ROUNDING_ROOM, -ROUNDING_ROOM);
 }
 
 bool out_of_reach(const QRect& frame, const QRect& available) {

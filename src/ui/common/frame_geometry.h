@@ -41,4 +41,23 @@ QPoint move_target(QPoint client_top_left, const QMargins& known, const QMargins
 // where the person put it.
 bool out_of_reach(const QRect& frame, const QRect& available);
 
+// The part of area, given in Qt's device independent pixels, that a
+// screen's own pixels hold wholly, in those pixels: Qt scales a screen by
+// factor about origin, its top left, and rounds where a side falls between
+// two of the screen's pixels, so a side is taken inwards to the nearest
+// whole pixel.
+QRect server_pixels_within(const QRect& area, double factor, QPoint origin);
+
+// A point given in Qt's pixels in the screen's own, on a screen scaled by
+// factor about origin, to the nearest pixel.
+QPoint server_point_of(QPoint point, double factor, QPoint origin);
+
+// The part of a screen's free area, in Qt's pixels, on which a frame that Qt
+// places and sizes stays on the screen itself once Qt has rounded its place,
+// its size and the window manager's margins to the screen's own pixels: on a
+// screen scaled by a factor with a fraction (1.25, 1.5) those roundings can
+// together put a frame fitted to the whole area up to two of Qt's pixels
+// past a side; whole factors round nothing.
+QRect area_safe_from_rounding(const QRect& area, double factor);
+
 }  // namespace kelvara::ui::common

@@ -47,7 +47,7 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
     if (input) {
         // The person works in the window: where it is is theirs from now on.
         if (!opened_.empty()) {
-            if (Opened* o = find_window(*static_cast<QWidget*>(obj))) o->opening = false;
+            if (Opened* o = find_window(*static_cast<QWidget*>(obj))) end_opening(*o);
         }
         return false;
     }
@@ -60,6 +60,7 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
     if (type == QEvent::Show) {
         shown(*dialog);
     } else if (type == QEvent::Hide) {
+        end_opening_place(*dialog);
         std::erase_if(opened_, [dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == dialog; });
     } else if (Opened* o = find(*dialog); o != nullptr) {
         // The program's own moves are not the window manager's placement.
@@ -76,6 +77,12 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
 void FramePlacer::shown(QDialog& dialog) {
     std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
     opened_.push_back({&dialog});
+    // A dialog that no one placed stands where Qt puts a window no one
+    // placed, the screen's top left, Qt leaving its placing to a manager
+    // that says it places every window; fitted to the screen from there it
+    // would stay there, over the menus, the toolbar and the sidebar. It
+    // opens centred over its window instead, as Qt would centre it.
+    if (!dialog.testAttribute(Qt::WA_Moved)) place_on_screen(dialog, centred_place(dialog));
     keep_on_screen(dialog);
     check_placement(dialog, opened_.back());
 }
@@ -104,8 +111,13 @@ void FramePlacer::check_placement(QDialog& dialog, Opened& opened) {
             return;
         }
         keep_on_screen(*d);
-        o->opening = false;
+        end_opening(*o);
     });
+}
+
+void FramePlacer::end_opening(Opened& opened) {
+    opened.opening = false;
+    if (opened.dialog != nullptr) end_opening_place(*opened.dialog);
 }
 
 void FramePlacer::late_placement(QDialog& dialog, Opened& opened) {
@@ -116,10 +128,14 @@ void FramePlacer::late_placement(QDialog& dialog, Opened& opened) {
     const QRect area = free_area(dialog);
     if (area.isEmpty() || opened.late_fixes >= MAX_LATE_FIXES) return;
     QRect frame = dialog.geometry().marginsAdded(expected_frame_margins(dialog));
-    // Qt's idea of the place can lag behind the server's (see keep_on_screen).
-    if (const std::optional<ServerPlace> held = server_place(dialog))
-        frame = QRect(held->client_top_left, dialog.size()).marginsAdded(held->frame);
-    if (!out_of_reach(frame, area)) return;
+    QRect reach = area;
+    // Qt's idea of the place can lag behind the server's (see keep_on_screen),
+    // which is judged in its own pixels.
+    if (const std::optional<ServerPlace> held = server_place(dialog)) {
+        frame = held->frame_rect();
+        reach = held->in_server_pixels(exact_free_area(dialog));
+    }
+    if (!out_of_reach(frame, reach)) return;
     ++opened.late_fixes;
     keep_on_screen(dialog);
 }

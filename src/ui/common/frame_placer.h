@@ -44,6 +44,8 @@ private:
     // A placement of an opening dialog: fitted again when framed, and the
     // end of the opening put off.
     void check_placement(QDialog& dialog, Opened& opened);
+    // Where the window is is the person's from now on.
+    void end_opening(Opened& opened);
     // A placement the manager reports after the opening ended.
     void late_placement(QDialog& dialog, Opened& opened);
     Opened* find(const QDialog& dialog);

@@ -5,9 +5,12 @@
 #include <memory>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+
+#include "ui/common/frame_geometry.h"
 
 namespace kelvara::ui::common {
 
@@ -17,9 +20,7 @@ template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_connection_t* x_connection(const QWidget& window) {
-    // Qt's geometry is in device independent pixels, the server's are the
-    // screen's own: the two agree only unscaled.
-    if (!window.testAttribute(Qt::WA_WState_Created) || window.devicePixelRatioF() != 1.0) return nullptr;
+    if (!window.testAttribute(Qt::WA_WState_Created)) return nullptr;
     const auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 != nullptr ? x11->connection() : nullptr;
 }
@@ -50,16 +51,24 @@ std::optional<ServerPlace> server_place(const QWidget& window) {
         xcb_get_property_reply(c, xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr), &std::free);
     if (prop == nullptr || prop->format != 32 || xcb_get_property_value_length(prop.get()) != 16) return std::nullopt;
     const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(prop.get()));
-    const xcb_window_t root = root_of(c, id);
-    if (root == XCB_WINDOW_NONE) return std::nullopt;
+    const Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
+    if (size == nullptr) return std::nullopt;
     const Reply<xcb_translate_coordinates_reply_t> at(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr), &std::free);
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, size->root, 0, 0), nullptr), &std::free);
     if (at == nullptr) return std::nullopt;
+    const QScreen* screen = window.screen();
     // _NET_FRAME_EXTENTS: left, right, top, bottom.
-    return ServerPlace{QPoint(at->dst_x, at->dst_y),
+    return ServerPlace{QRect(at->dst_x, at->dst_y, size->width, size->height),
                        QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]),
-                                static_cast<int>(e[3]))};
+                                static_cast<int>(e[3])),
+                       window.devicePixelRatioF(), screen != nullptr ? screen->geometry().topLeft() : QPoint()};
 }
+
+QRect ServerPlace::in_server_pixels(const QRect& area) const { return server_pixels_within(area, factor, origin); }
+
+QPoint ServerPlace::server_point(QPoint point) const { return server_point_of(point, factor, origin); }
+
+bool on_x_server(const QWidget& window) { return x_connection(window) != nullptr; }
 
 void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {
     xcb_connection_t* c = x_connection(window);

@@ -7,25 +7,42 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 
 namespace kelvara::ui::common {
 
+// In the server's own pixels, which on a scaled screen are not Qt's device
+// independent ones.
 struct ServerPlace {
-    // The client area's top left on the screen.
-    QPoint client_top_left;
+    // The client area on the screen.
+    QRect client;
     // The manager's frame round it (_NET_FRAME_EXTENTS).
     QMargins frame;
+    // Qt's scale of the window's screen, about the screen's top left, where
+    // the two kinds of pixel agree.
+    double factor = 1.0;
+    QPoint origin;
+
+    QRect frame_rect() const { return client.marginsAdded(frame); }
+    // What the server's pixels hold wholly of area, given in Qt's.
+    QRect in_server_pixels(const QRect& area) const;
+    // A point given in Qt's pixels, in the server's.
+    QPoint server_point(QPoint point) const;
 };
 
+// Whether window is a window of an X server's that Qt has made.
+bool on_x_server(const QWidget& window);
+
 // The place the server holds for window, once the manager has framed it and
-// it is on show; none on a desktop other than X, for a window not created,
-// not mapped or not framed yet, or on a scaled screen.
+// it is on show; none on a desktop other than X, or for a window not
+// created, not mapped or not framed yet.
 std::optional<ServerPlace> server_place(const QWidget& window);
 
 // Asks the window manager to put window's client area with its top left at
-// client_top_left (_NET_MOVERESIZE_WINDOW, by the client's own corner).
+// client_top_left, in the server's pixels (_NET_MOVERESIZE_WINDOW, by the
+// client's own corner).
 void ask_manager_to_move(const QWidget& window, QPoint client_top_left);
 
 }  // namespace kelvara::ui::common

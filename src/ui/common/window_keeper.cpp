@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -29,6 +30,11 @@ namespace {
 constexpr QMargins UNKNOWN_FRAME{4, 30, 4, 4};
 // Marks a window whose content has been put in a scroll area.
 constexpr const char* SCROLLED_PROPERTY = "_kelvara_scrolled";
+// Where place_on_screen put a window's frame for its opening.
+constexpr const char* OPENING_PLACE_PROPERTY = "_kelvara_opening_place";
+// How far apart two places can be and still count as one: Qt rounds places
+// to a scaled screen's own pixels and back.
+constexpr int SAME_PLACE = 2;
 
 bool has_manager_frames() {
     const QString platform = QGuiApplication::platformName();
@@ -95,6 +101,23 @@ void scroll_content(QWidget& window) {
 
 namespace {
 
+// Moves window so that its client area lands at client_top_left. The frame
+// Qt knows of is what move reckons with, not the one expected: a window
+// shown again has none until the manager frames it anew, and placing it by
+// the guess would put its client area where its frame was meant to go, the
+// title bar above the screen.
+void move_client_to(QWidget& window, QPoint client_top_left, const QMargins& expected) {
+    const QRect now = window.geometry();
+    const QMargins known(now.left() - window.frameGeometry().left(), now.top() - window.frameGeometry().top(), 0, 0);
+    window.move(move_target(client_top_left, known, expected, window.testAttribute(Qt::WA_WState_Created)));
+}
+
+QRect free_area_at(QPoint point, const QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::screenAt(point))
+        return area_safe_from_rounding(screen->availableGeometry(), screen->devicePixelRatio());
+    return free_area(window);
+}
+
 // Qt learns where the manager put a window from the events it sends, and a
 // resize of a shown window carries the place Qt knew then. Qt can take the
 // place down in the moment the manager has put the client into its new
@@ -102,12 +125,33 @@ namespace {
 // with that place is granted as asked, the client at the frame's old corner
 // and the title bar above the screen, and no event tells Qt that the place
 // changed. So where Qt sees the window fit, the server's own answer is
-// checked as well, and the manager asked to put it right.
+// checked as well, and the manager asked to put it right. That answer is in
+// the screen's own pixels, judged against the free area itself: Qt's
+// rounding to them plays no part there.
 void keep_on_screen_by_server(const QWidget& window, const QRect& available) {
     const std::optional<ServerPlace> held = server_place(window);
     if (!held) return;
-    const QRect fitted = fitted_geometry(QRect(held->client_top_left, window.size()), available, held->frame);
-    if (fitted.topLeft() != held->client_top_left) ask_manager_to_move(window, fitted.topLeft());
+    // In the server's pixels throughout: on a scaled screen Qt's are larger.
+    const QRect fitted = fitted_geometry(held->client, held->in_server_pixels(available), held->frame);
+    if (fitted.topLeft() != held->client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
+}
+
+// keep_on_screen_by_server for a window placed for its opening with its
+// frame at meant (Qt's pixels). The manager can take a resize made while it
+// framed the window for one to the frame's corner (as above): the client
+// area then stands where the frame was meant to go, the title bar a title
+// bar higher than the window was placed, and it goes back. A place the
+// manager chose otherwise is left to it while the frame is on the screen.
+void keep_at_opening_place(const QWidget& window, QPoint meant, const QRect& available) {
+    const std::optional<ServerPlace> held = server_place(window);
+    if (!held) return;
+    const QRect area = held->in_server_pixels(available);
+    const QPoint frame_meant = held->server_point(meant);
+    const bool client_at_frame = held->frame.top() > SAME_PLACE &&
+                                 (held->client.topLeft() - frame_meant).manhattanLength() <= SAME_PLACE;
+    const QRect fitted = client_at_frame ? fit_on_screen(held->client.size(), frame_meant, area, held->frame)
+                                         : fitted_geometry(held->client, area, held->frame);
+    if (fitted.topLeft() != held->client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
 }
 
 }  // namespace
@@ -123,10 +167,25 @@ QMargins own_frame_margins(const QWidget& window) {
 
 void remember_dialog_frame(const QMargins& frame) { last_dialog_frame = frame; }
 
-QRect free_area(const QWidget& window) {
+namespace {
+
+const QScreen* screen_of(const QWidget& window) {
     const QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
     if (screen == nullptr) screen = window.screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen;
+}
+
+}  // namespace
+
+QRect free_area(const QWidget& window) {
+    const QScreen* screen = screen_of(window);
+    return screen != nullptr ? area_safe_from_rounding(screen->availableGeometry(), screen->devicePixelRatio())
+                             : QRect();
+}
+
+QRect exact_free_area(const QWidget& window) {
+    const QScreen* screen = screen_of(window);
     return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
@@ -150,8 +209,19 @@ void keep_on_screen(QWidget& window) {
     const QMargins frame = expected_frame_margins(window);
     const QRect now = window.geometry();
     const QRect fitted = fitted_geometry(now, available, frame);
-    if (fitted == now) {
-        keep_on_screen_by_server(window, available);
+    // While a window placed for its opening opens on X, Qt's idea of its
+    // place is not to be trusted: until the manager has framed it, and a
+    // moment after, Qt can take down the corner of a frame not moved yet,
+    // or the screen's, for its place. Its size is fitted here; its place is
+    // the server's to say.
+    const QVariant meant = window.property(OPENING_PLACE_PROPERTY);
+    const bool by_server = meant.isValid() && on_x_server(window);
+    if (fitted == now || (by_server && fitted.size() == now.size())) {
+        if (by_server) {
+            keep_at_opening_place(window, meant.toPoint(), exact_free_area(window));
+        } else {
+            keep_on_screen_by_server(window, exact_free_area(window));
+        }
         return;
     }
     const QSize least = window.minimumSize();
@@ -164,12 +234,39 @@ void keep_on_screen(QWidget& window) {
         window.setMinimumSize(least.boundedTo(fitted.size()));
     }
     window.resize(fitted.size());
-    // The frame Qt knows of, which is what move reckons with, not the one
-    // guessed here: a window shown again has none until the manager frames
-    // it anew, and placing it by the guess would put its client area where
-    // its frame was meant to go, the title bar above the screen.
-    const QMargins known(now.left() - window.frameGeometry().left(), now.top() - window.frameGeometry().top(), 0, 0);
-    window.move(move_target(fitted.topLeft(), known, frame, window.testAttribute(Qt::WA_WState_Created)));
+    if (by_server) {
+        keep_at_opening_place(window, meant.toPoint(), exact_free_area(window));
+        return;
+    }
+    move_client_to(window, fitted.topLeft(), frame);
+}
+
+void place_on_screen(QWidget& window, QPoint frame_top_left) {
+    const QRect available = free_area_at(frame_top_left, window);
+    if (available.isEmpty()) return;
+    const QMargins frame = expected_frame_margins(window);
+    const QPoint client = fit_on_screen(window.size(), frame_top_left, available, frame).topLeft();
+    window.setProperty(OPENING_PLACE_PROPERTY, client - QPoint(frame.left(), frame.top()));
+    move_client_to(window, client, frame);
+}
+
+QPoint centred_place(const QWidget& window) {
+    const QWidget* over = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
+    const QRect under = over != nullptr && over->isVisible() ? over->frameGeometry() : free_area(window);
+    const QMargins frame = expected_frame_margins(window);
+    const QSize whole = window.size().grownBy(frame);
+    return under.center() - QPoint(whole.width() / 2, whole.height() / 2) + QPoint(1, 1);
+}
+
+void end_opening_place(QWidget& window) { window.setProperty(OPENING_PLACE_PROPERTY, QVariant()); }
+
+void open_within_screen(QWidget& window) {
+    const QRect available = free_area(window);
+    if (available.isEmpty()) return;
+    const QMargins frame = expected_frame_margins(window);
+    const QRect fitted = fit_on_screen(window.size(), window.frameGeometry().topLeft(), available, frame);
+    window.resize(fitted.size().expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize()));
+    move_client_to(window, fitted.topLeft(), frame);
 }
 
 QObject* install_window_keeper(QObject* app) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 class QObject;
@@ -33,8 +34,13 @@ QMargins own_frame_margins(const QWidget& window);
 void remember_dialog_frame(const QMargins& frame);
 
 // The free area of the screen window is on (the screen under its middle,
-// else its own, else the primary screen); empty without a screen.
+// else its own, else the primary screen), less what rounding to a scaled
+// screen's own pixels could put a frame past (area_safe_from_rounding);
+// empty without a screen.
 QRect free_area(const QWidget& window);
+// The same free area as the screen gives it, for a frame read from the X
+// server in the screen's own pixels, which no rounding of Qt's affects.
+QRect exact_free_area(const QWidget& window);
 
 // Fits the shown top-level window to its screen as fit_on_screen
 // (frame_geometry.h) says: lowers a minimum size that is larger than the
@@ -42,6 +48,25 @@ QRect free_area(const QWidget& window);
 // shrink to it, or letting the window's own ContentScroll shrink) and moves
 // it. A window that already fits is left where and as large as it is.
 void keep_on_screen(QWidget& window);
+
+// Puts the top-level window, shown or about to be, with its frame's top left
+// at frame_top_left, or as near as the free area of the screen there lets
+// the frame lie on it; its size is keep_on_screen's to fit. Until
+// end_opening_place, keep_on_screen puts it back there when the window
+// manager, framing it, has taken the client area for the frame.
+void place_on_screen(QWidget& window, QPoint frame_top_left);
+void end_opening_place(QWidget& window);
+
+// Where a window's frame goes to be centred over the window it belongs to
+// (over its screen's free area when it belongs to none on show), as Qt
+// centres a dialog that it places itself.
+QPoint centred_place(const QWidget& window);
+
+// Gives the top-level window, before it is first shown, a size within its
+// screen's free area with the frame round it (never below its minimum
+// size), its frame on that area: where no window manager places or
+// maximises it, it opens on the screen.
+void open_within_screen(QWidget& window);
 
 // Installs the two filters on the application once and returns the object
 // that holds them (the application owns it; deleting it takes them off);

@@ -22,7 +22,9 @@
 #include "ui/common/title_bar.h"
 #include "ui/common/window_keeper.h"
 #include "ui/form_kit/data_table.h"
+#include "ui/main_window/canvas_view.h"
 #include "ui/main_window/step_popup.h"
+#include "ui/main_window/view_state.h"
 
 namespace kelvara::ui::main_window {
 
@@ -93,6 +95,15 @@ void StepPanelPopup::show_sized() {
     const QSize sh = sizeHint();
     resize(remembered_size_ ? remembered_size_->expandedTo(sh) : sh);
     grow_passes_ = 0;
+    // Over the canvas, beside the sidebar and below the toolbar, where the
+    // person looks for it and the Loading step's shift of the canvas shows
+    // the loads beside it; an open one stays where it is. It is placed at
+    // the size the grow step below leaves it, so that a pop-up larger than
+    // the screen's limit is not placed for a width it will not keep.
+    if (const QWidget* canvas = win_.view().canvas(); canvas != nullptr && !isVisible()) {
+        resize(size().boundedTo(screen_limit()));
+        common::place_on_screen(*this, canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET));
+    }
     show();
     raise();
     activateWindow();
@@ -150,13 +161,9 @@ void StepPanelPopup::grow_if_short() {
         return;
     }
     const QSize sh = sizeHint();
-    int w = std::max({width(), sh.width(), uncut_width()});
-    int h = std::max(height(), sh.height());
-    if (const QScreen* s = screen()) {
-        const QRect avail = s->availableGeometry();
-        w = std::min(w, avail.width() - SCREEN_MARGIN_W);
-        h = std::min(h, avail.height() - SCREEN_MARGIN_H);
-    }
+    const QSize limit = screen_limit();
+    const int w = std::min(std::max({width(), sh.width(), uncut_width()}), limit.width());
+    const int h = std::min(std::max(height(), sh.height()), limit.height());
     if (w == width() && h == height()) {
         return;
     }
@@ -175,6 +182,13 @@ void StepPanelPopup::grow_if_short() {
         // The pop-up is the timer's context: a destroyed one is skipped.
         QTimer::singleShot(0, this, [this] { grow_if_short(); });
     }
+}
+
+QSize StepPanelPopup::screen_limit() const {
+    const QScreen* s = screen();
+    if (s == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QRect avail = s->availableGeometry();
+    return {avail.width() - SCREEN_MARGIN_W, avail.height() - SCREEN_MARGIN_H};
 }
 
 int StepPanelPopup::uncut_width() const {

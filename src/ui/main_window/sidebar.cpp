@@ -2,9 +2,12 @@
 // follows the canvas' right edge as the window moves, and the white title
 // bar on every show.
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -28,17 +31,48 @@ QString text_of(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Scrolls the area its button lies in so that the button shows whole when
+// it takes the focus.
+class ScrollIntoSight final : public QObject {
+public:
+    ScrollIntoSight(QScrollArea* area, QObject* parent) : QObject(parent), area_(area) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusIn && area_ != nullptr)
+            area_->ensureWidgetVisible(static_cast<QWidget*>(obj), 0, 0);
+        return false;
+    }
+
+private:
+    QPointer<QScrollArea> area_;
+};
+
 }  // namespace
 
 QWidget* MainWindow::build_sidebar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("StepSidebar"));
     bar->setFixedWidth(216);
-    auto* layout = new QVBoxLayout(bar);
+    // The steps scroll where the window is lower than they are tall (a
+    // scaled screen), so that the window can still fit its screen and every
+    // step stays in reach.
+    auto* scroll = new QScrollArea(bar);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* column = new QWidget;
+    scroll->setWidget(column);
+    // The sidebar's own colour shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
+    auto* outer = new QVBoxLayout(bar);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 12, 0, 10);
     layout->setSpacing(0);
 
-    auto* header = new QLabel(QStringLiteral("DATA  ·  INPUT"), bar);
+    auto* header = new QLabel(QStringLiteral("DATA  ·  INPUT"), column);
     header->setObjectName(QStringLiteral("SidebarHeader"));
     layout->addWidget(header);
     layout->addSpacing(6);
@@ -47,7 +81,8 @@ QWidget* MainWindow::build_sidebar() {
     const QString off_tint = QString::fromStdString(theme_palette().at("border_strong"));
     for (const Step step : common::ALL_STEPS) {
         const std::size_t i = common::step_slot(step);
-        auto* button = new QPushButton(QStringLiteral("  ") + drawing::common::display_text(common::step_label(step)), bar);
+        auto* button =
+            new QPushButton(QStringLiteral("  ") + drawing::common::display_text(common::step_label(step)), column);
         button->setObjectName(QStringLiteral("StepNavButton"));
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -70,6 +105,8 @@ QWidget* MainWindow::build_sidebar() {
                 frame_.step_buttons[k]->setChecked(k == common::step_slot(current_step_));
             }
         });
+        // A step reached by the keys is scrolled into sight.
+        button->installEventFilter(new ScrollIntoSight(scroll, button));
         layout->addWidget(button);
         frame_.step_buttons.push_back(button);
         if (hidden_steps().contains(step)) {

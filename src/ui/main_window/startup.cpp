@@ -167,6 +167,9 @@ int run(const QString& project_path, const StartupHooks& hooks) {
     }
 
     StartedWindow started = hooks.make_window();
+    // Its normal size, which a desktop without a window manager keeps,
+    // within the screen; a manager then maximises it.
+    common::open_within_screen(*started.window);
     started.window->showMaximized();
     if (splash) splash->finish(started.window.get());
 

@@ -42,6 +42,8 @@ public:
     // Room left beside the pop-up on its screen.
     static constexpr int SCREEN_MARGIN_W = 40;
     static constexpr int SCREEN_MARGIN_H = 60;
+    // How far in from the canvas' top left corner the pop-up's frame opens.
+    static constexpr int POPUP_INSET = 8;
     // Follow-up grow checks posted after one showing.
     static constexpr int MAX_GROW_PASSES = 3;
     // Room a window manager's title bar takes beside the title: the window
@@ -88,6 +90,9 @@ public:
     void grow_if_short();
     // The width at which no column of the panel's tables is cut.
     int uncut_width() const;
+    // The largest the pop-up grows: its screen's free area less the margins;
+    // no limit off any screen.
+    QSize screen_limit() const;
     int grow_passes() const { return grow_passes_; }
     // The width at which the title bar shows the whole title.
     int title_width() const;

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/base/lenient.h"
@@ -21,6 +22,7 @@
 #include "core/sections/section_list.h"
 #include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/window_keeper.h"
 #include "drawing/common/palette.h"
 #include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
@@ -272,6 +274,14 @@ void SectionEditorDialog::refresh_form_geometry() {
     deliver_layout_requests(this);
 }
 
+namespace {
+
+// Room left beside the dialog on its screen, as beside a step pop-up.
+constexpr int SCREEN_MARGIN_W = 40;
+constexpr int SCREEN_MARGIN_H = 60;
+
+}  // namespace
+
 void SectionEditorDialog::fit_size() {
     refresh_form_geometry();
     if (measuring_) return;
@@ -282,9 +292,30 @@ void SectionEditorDialog::fit_size() {
     options.tools = tools_;
     const QSize uniform = uniform_size(units_, lrfd_, options);
     const QSize mn = minimumSizeHint();
-    const int w = std::max({std::min(std::max({sh.width(), 780, width()}), 1180), uniform.width(), mn.width()});
-    const int h = std::max({std::min(std::max({sh.height(), 430, height()}), 780), uniform.height(), mn.height()});
+    int w = std::max({std::min(std::max({sh.width(), 780, width()}), 1180), uniform.width(), mn.width()});
+    int h = std::max({std::min(std::max({sh.height(), 430, height()}), 780), uniform.height(), mn.height()});
+    // On show the window keeper fits the dialog to its screen; from then on
+    // it grows no further than the screen's free area less the room that a
+    // step pop-up leaves, however large its content (a scaled screen is
+    // small in Qt's pixels), so that OK and Cancel stay in reach; a content
+    // larger still scrolls, the frame kept on the screen.
+    if (!isVisible()) {
+        if (w != width() || h != height()) resize(w, h);
+        return;
+    }
+    const QRect area = common::free_area(*this);
+    if (!area.isEmpty()) {
+        w = std::min(w, std::max(width(), area.width() - SCREEN_MARGIN_W));
+        h = std::min(h, std::max(height(), area.height() - SCREEN_MARGIN_H));
+    }
     if (w != width() || h != height()) resize(w, h);
+    // Once the type's controls are in place: a window fitted to a small
+    // screen takes its content into a scroll area, which hides it a moment.
+    if (!area.contains(frameGeometry())) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) common::keep_on_screen(*this);
+        });
+    }
 }
 
 QSize SectionEditorDialog::uniform_size(const std::string& units, bool lrfd, const Options& options) {
