@@ -23,6 +23,7 @@
 #include "core/sections/eq_diameter.h"
 #include "core/sections/registry.h"
 #include "core/sections/typed_values.h"
+#include "core/special/varlen_settings.h"
 #include "core/units/units.h"
 
 namespace kelvara::api {
@@ -201,9 +202,10 @@ double total_pile_length(const core::Project& p) {
 }
 
 // The settings dialogs' guards on what the edit changed while the analysis
-// is on.
-void check_special(const core::Project& current, const core::Project& candidate) {
-    const core::SpecialAnalyses& sp = candidate.special;
+// is on, then what the variable-length dialog derives from its settings,
+// which an edit of them derives here alike.
+void check_special(const core::Project& current, core::Project& candidate) {
+    core::SpecialAnalyses& sp = candidate.special;
     const std::string& units = candidate.options.units;
     const bool varlen_edited = settings_changed(sp, current.special, "var_len_", "var_len_enabled");
     const double total = total_pile_length(candidate);
@@ -215,6 +217,7 @@ void check_special(const core::Project& current, const core::Project& candidate)
                                                              current.special.pushover_min_defl))
             refuse_special(*message, units);
     }
+    if (varlen_edited) core::special::derive_varlen_settings(current.special, sp, total);
 }
 
 // The parameters an edit gave a section: those it named and those that
