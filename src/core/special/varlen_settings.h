@@ -13,10 +13,15 @@ namespace kelvara::core::special {
 // never set, whether the maximum length is the total pile length.
 bool varlen_uses_total(const SpecialAnalyses& sp, double total);
 
+// Which settings a derivation wrote.
+struct VarlenDerived {
+    bool top = false, count = false, increment = false;
+};
+
 // Completes `edited`, the settings after an edit of `stored`, with the
 // values that follow from it; total is the total pile length in the stored
 // length unit. A never-set switch that the edit left as inferred stays
 // never set. Manual lengths derive nothing.
-void derive_varlen_settings(const SpecialAnalyses& stored, SpecialAnalyses& edited, double total);
+VarlenDerived derive_varlen_settings(const SpecialAnalyses& stored, SpecialAnalyses& edited, double total);
 
 }  // namespace kelvara::core::special

@@ -77,15 +77,13 @@ std::optional<QString> varlen_check(const VarlenContext& c, const core::Map& val
 void varlen_derive(const VarlenContext& c, core::Map& values) {
     core::SpecialAnalyses edited = merged(c.stored, values);
     if (!values.contains("var_len_use_total")) edited.var_len_use_total = core::Value(c.use_total);
-    core::special::derive_varlen_settings(c.stored, edited, c.total);
-    // What the derivation settled enters the map; a never-set switch left
-    // as inferred leaves it, so that the commit does not store it.
+    const core::special::VarlenDerived wrote = core::special::derive_varlen_settings(c.stored, edited, c.total);
+    // What the derivation wrote enters the map; a never-set switch left as
+    // inferred leaves it, so that the commit does not store it.
     if (edited.var_len_use_total.is_none()) values.erase("var_len_use_total");
-    for (const char* attr : {"var_len_top", "var_len_count", "var_len_increment"}) {
-        const core::Value now = setting_value(edited, attr);
-        if (!core::project::same_saved(now, value_of(c.stored, values, attr), core::project::Alike::by_value))
-            values.set(attr, now);
-    }
+    if (wrote.top) values.set("var_len_top", setting_value(edited, "var_len_top"));
+    if (wrote.count) values.set("var_len_count", setting_value(edited, "var_len_count"));
+    if (wrote.increment) values.set("var_len_increment", setting_value(edited, "var_len_increment"));
 }
 
 bool caltrans_available(const core::Project& project) {
