@@ -320,6 +320,11 @@ TEST_F(EveryControlReplays, EveryControlOfEverySpecialSettingsDialogAndItsTick) 
         for (std::size_t k = 0; k < cards; ++k) {
             begin(start);
             const panels::loading::SpecialCard& card = loading().cards()[k];
+            // A mode without the analysis (LRFD) offers no card to use.
+            if (!card.box->isEnabled()) {
+                end();
+                continue;
+            }
             // Ticked from unticked, so that its settings dialog opens.
             if (card.box->isChecked()) card.box->click();
             card.box->click();
@@ -351,6 +356,10 @@ TEST_F(EveryControlReplays, EverySpecialAnalysisTickedAndFilledInAnyOrder) {
             begin(start);
             const std::vector<panels::loading::SpecialCard>& cards = loading().cards();
             ASSERT_EQ(cards.size(), typed.size());
+            if (!cards.front().box->isEnabled()) {
+                end();
+                continue;
+            }
             const auto tick = [&](std::size_t k, bool on) {
                 if (cards[k].box->isChecked() != on) cards[k].box->click();
                 settle_all();
