@@ -149,9 +149,17 @@ TEST(FormCheck, SpecialAnalysisGuardsRunOnlyWhenTheirSettingsChange) {
     const std::string max_defl = *pushover + " Give special.pushover_max_defl ";
     EXPECT_EQ(verdict(current, increments).substr(0, max_defl.size()), max_defl);
 
-    // Switching the variable-length analysis on runs its guard by itself.
+    // Switching an analysis on is no edit of its settings: the switch alone
+    // is taken, as the window's card takes it, unfilled settings and all.
     Project varlen = concrete_project();
     varlen.special.var_len_enabled = true;
+    EXPECT_EQ(verdict(concrete_project(), varlen), "");
+    Project pushover_on = concrete_project();
+    pushover_on.special.pushover_enabled = true;
+    EXPECT_EQ(verdict(concrete_project(), pushover_on), "");
+
+    // Switched on with a setting of its own, the settings are judged.
+    varlen.special.var_len_shear = 50.0;
     const auto message = core::model_check::varlen_error(varlen.special, 0.0);
     ASSERT_TRUE(message);
     const std::string count = *message + " Give special.var_len_count ";

@@ -49,10 +49,10 @@ TEST(RefusalHints, AnElasticOutlineNamesTheOutlinesThatUseTheField) {
 
 TEST(RefusalHints, ASpecialAnalysisSwitchedOnNamesTheSettingItLacks) {
     const Hinted cases[] = {
-        {"set options.compute_pushover yes",
-         "compute_pushover: The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head deflection "
+        {"set options.compute_pushover yes special.pushover_increments 30",
+         "The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head deflection "
          "in m, other than 0 (in this command or before it), e.g. set special.pushover_max_defl 0.1.",
-         "set options.compute_pushover yes special.pushover_max_defl 0.1"},
+         "set options.compute_pushover yes special.pushover_increments 30 special.pushover_max_defl 0.1"},
         {"set special.pushover_enabled yes special.pushover_max_defl 0.1 special.pushover_increments 1",
          "The number of loading steps must be between 2 and 101. Give special.pushover_increments the number of "
          "steps, 2 to 101 (in this command or before it), e.g. set special.pushover_increments 20.",
@@ -65,10 +65,14 @@ TEST(RefusalHints, ASpecialAnalysisSwitchedOnNamesTheSettingItLacks) {
         const Reply followed = s.command(c.followed);
         EXPECT_TRUE(followed.ok) << c.followed << ": " << followed.text;
     }
+    // Switched on alone, it is taken; a setting then edited alone names
+    // what the settings still lack.
     Session us("US");
-    EXPECT_EQ(us.command("set options.compute_pushover yes").text,
-              "compute_pushover: The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head "
-              "deflection in in, other than 0 (in this command or before it), e.g. set special.pushover_max_defl 4.");
+    ASSERT_TRUE(us.command("set options.compute_pushover yes").ok);
+    EXPECT_EQ(us.command("set special.pushover_increments 30").text,
+              "pushover_increments: The maximum deflection cannot be zero. Give special.pushover_max_defl the largest "
+              "pile-head deflection in in, other than 0 (in this command or before it), e.g. set "
+              "special.pushover_max_defl 4.");
 }
 
 // A number typed with a unit its field is not kept in. Where the program

@@ -152,12 +152,22 @@ TEST(VariableLength, ConfigurationByDistributionAndHeadCondition) {
     EXPECT_THROW(lengths_built(p), core::ValueError);
 }
 
-TEST(VariableLength, ResultsAndProfiles) {
-    auto outcome = std::make_shared<core::runs::LoadCaseResult>();
-    auto& sv = outcome->solve;
+// A solution of three nodes down a pile of 240 (inches in US).
+core::runs::LoadCaseResult profiled(bool converged, std::string abort_reason = "") {
+    core::runs::LoadCaseResult lc;
+    auto& sv = lc.solve;
     sv.h = 120.0;
     sv.depth = {0.0, 120.0, 240.0};
     for (auto* a : {&sv.y, &sv.slope, &sv.moment, &sv.shear, &sv.soil_p, &sv.es}) *a = {0.5, 0.1, 0.0};
+    sv.converged = converged;
+    sv.abort_reason = std::move(abort_reason);
+    sv.iterations = converged ? 7 : 100;
+    lc.top_deflection = 3.27;
+    return lc;
+}
+
+TEST(VariableLength, ResultsAndProfiles) {
+    auto outcome = std::make_shared<core::runs::LoadCaseResult>(profiled(true));
     const std::vector<TableEntry> rows = {
         sweep(240, 0.5, false, {{"slope", Value(-0.01)}, {"z_mmax", Value(36.0)}, {"z_vmax", Value(0.0)},
                                 {"hasil", std::shared_ptr<const core::runs::LoadCaseResult>(outcome)}}),
@@ -170,9 +180,59 @@ TEST(VariableLength, ResultsAndProfiles) {
     EXPECT_EQ(texts(t), (Rows{{"20", "0.5", "-0.01", "2400", "480", "3", "0", "NO"},
                               {"15", "0.25", "", "1800", "360", "", "", "yes"}}));
     const Lines got = outline(b.opening);
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[2], "table: Pile length 20 (ft) — response profile");
+    ASSERT_EQ(got.size(), 4u);
+    // The length marked NO says so above its profile.
+    EXPECT_EQ(got[2].substr(0, 40), "p: Pile length 20 (ft): no solution — ");
+    EXPECT_EQ(got[3], "table: Pile length 20 (ft) — response profile");
     EXPECT_EQ(table_titled(b.opening, "Pile length 20 (ft) — response profile").rows.size(), 3u);
+}
+
+// A length that counts as without a solution says so, and why, above its
+// profile; a length that has one has none, and one never solved has no
+// profile.
+TEST(VariableLength, AProfileWithoutASolutionSaysSoAboveItsTable) {
+    const std::string limit_exceeded =
+        "p: Pile length 16 (m): no solution — deflection limit exceeded; the pile-head deflection 3.2700E+00 (m) ";
+    struct Case {
+        const char* name;
+        core::runs::LoadCaseResult lc;
+        bool counted_converged;
+        Lines outline;
+    };
+    core::runs::LoadCaseResult beyond = profiled(false, "excessive_deflection");
+    beyond.solve.info.set("deflection_limit", Value(2.54));
+    core::runs::LoadCaseResult singular = profiled(false, "singular");
+    singular.solve.info.set("singular_node", Value(17));
+    const std::vector<Case> cases = {
+        {"aborted at the deflection limit", beyond, false,
+         {limit_exceeded + "exceeded the deflection limit 2.5400E+00 (m). Its profile below is the solver's last "
+                           "trial, not a solution.",
+          "table: Pile length 16 (m) — response profile"}},
+        {"solved beyond the limit of a fraction sweep", [] {
+             core::runs::LoadCaseResult lc = profiled(true);
+             lc.solve.info.set("deflection_limit", Value(2.54));
+             return lc;
+         }(), false,
+         {limit_exceeded + "exceeds the deflection limit 2.5400E+00 (m). Its profile below is the solution at this "
+                           "length, beyond the limit.",
+          "table: Pile length 16 (m) — response profile"}},
+        {"a near-zero pivot", singular, false,
+         {"p: Pile length 16 (m): no solution — near-zero pivot; the system of equations has a near-zero pivot at "
+          "node 17. Its profile below is the solver's last trial, not a solution.",
+          "table: Pile length 16 (m) — response profile"}},
+        {"solved", profiled(true), true, {"table: Pile length 16 (m) — response profile"}},
+        {"never solved", profiled(false, "not_run"), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TableEntry> rows = {
+            sweep(16, c.lc.top_deflection, c.counted_converged,
+                  {{"hasil", std::shared_ptr<const core::runs::LoadCaseResult>(
+                                 std::make_shared<core::runs::LoadCaseResult>(c.lc))}})};
+        Lines got = outline(lengths_built(varlen_on(), {{"varlen", rows}}).opening);
+        got.erase(got.begin(), got.begin() + 2);  // the configuration and the results
+        EXPECT_EQ(got, c.outline);
+    }
 }
 
 TEST(VariableLength, SweepRowsOfAnotherLengthStopTheBuild) {

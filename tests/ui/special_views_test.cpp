@@ -5,6 +5,8 @@
 // solution, told on every showing of the stored sweep and not by computing
 // it; the section curves' view.
 #include <cmath>
+#include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,30 @@ TEST(SpecialViews, CriticalLengthShowsEveryLengthAndChartsTheConvergedOnes) {
     EXPECT_TRUE(has_unsolved_length(res));
     const LengthRows empty;
     EXPECT_EQ(varlen_view(&empty, units("SI")).info->text, "No results (check pile length).");
+}
+
+// A length without a solution stands out in the table, and the note above
+// it says which length and why, as the report does above its profile.
+TEST(SpecialViews, ALengthWithoutASolutionIsToldAboveTheTable) {
+    auto beyond = std::make_shared<core::runs::LoadCaseResult>();
+    beyond->solve.abort_reason = "excessive_deflection";
+    beyond->solve.info.set("deflection_limit", Value(2.54));
+    beyond->top_deflection = 3.27;
+    auto solved = std::make_shared<core::runs::LoadCaseResult>();
+    solved->solve.converged = true;
+    using Held = std::shared_ptr<const core::runs::LoadCaseResult>;
+    const LengthRows res{
+        row({Value(18.0), Value(0.9), Value(7000.0), Value(900.0), Value(true)}, {{"hasil", Held(solved)}}),
+        row({Value(16.0), Value(3.27), Value(8370.0), Value(950.0), Value(false)}, {{"hasil", Held(beyond)}}),
+    };
+    const ViewPlan plan = varlen_view(&res, units("SI"));
+    ASSERT_TRUE(plan.view);
+    EXPECT_EQ(plan.view->warn_rows, (std::set<int>{1}));
+    EXPECT_EQ(plan.view->note.toStdString(),
+              "Lcrit = shortest length where pile-head deflection is still ~equal to the long-pile value.\n"
+              "Pile length 16 (m): no solution \u2014 deflection limit exceeded; the pile-head deflection "
+              "3.2700E+00 (m) exceeded the deflection limit 2.5400E+00 (m).");
+    EXPECT_TRUE(plan.warning);
 }
 
 TEST(SpecialViews, LengthsWithoutASolutionAreAnErrorBoxOnEveryShowingOfTheStoredSweep) {

@@ -23,6 +23,7 @@
 #include "core/sections/eq_diameter.h"
 #include "core/sections/registry.h"
 #include "core/sections/typed_values.h"
+#include "core/special/varlen_settings.h"
 #include "core/units/units.h"
 
 namespace kelvara::api {
@@ -135,12 +136,16 @@ void check_layers(const core::Project& current, const core::Project& candidate) 
     }
 }
 
-// Whether a field whose name begins with `prefix` differs between the two
-// settings.
-bool group_changed(const core::SpecialAnalyses& now, const core::SpecialAnalyses& before, std::string_view prefix) {
+// Whether a setting of the group whose fields begin with `prefix` differs
+// between the two, its switch (`switch_name`) aside: the switch alone is
+// taken as the window's analysis card takes it, and what its settings then
+// lack is told by the model check or the run, as for a file that holds
+// them so.
+bool settings_changed(const core::SpecialAnalyses& now, const core::SpecialAnalyses& before, std::string_view prefix,
+                      std::string_view switch_name) {
     const auto& info = core::project::Reflect<core::SpecialAnalyses>::info();
     for (const auto& f : info.fields)
-        if (std::string_view(f.name).starts_with(prefix) &&
+        if (std::string_view(f.name).starts_with(prefix) && f.name != switch_name &&
             !same_saved(f.get(ConstRecordRef(now)), f.get(ConstRecordRef(before)), Alike::by_value))
             return true;
     return false;
@@ -190,19 +195,29 @@ constexpr SpecialHint SPECIAL_HINTS[] = {
     throw CommandError(sentence);
 }
 
-void check_special(const core::Project& current, const core::Project& candidate) {
-    const core::SpecialAnalyses& sp = candidate.special;
+double total_pile_length(const core::Project& p) {
+    double total = 0.0;
+    for (const core::Section& sec : p.sections) total += core::num_nonzero_or(sec.params, "length", 0.0);
+    return total;
+}
+
+// The settings dialogs' guards on what the edit changed while the analysis
+// is on, then what the variable-length dialog derives from its settings,
+// which an edit of them derives here alike.
+void check_special(const core::Project& current, core::Project& candidate) {
+    core::SpecialAnalyses& sp = candidate.special;
     const std::string& units = candidate.options.units;
-    if (sp.var_len_enabled && group_changed(sp, current.special, "var_len_")) {
-        double total = 0.0;
-        for (const core::Section& sec : candidate.sections) total += core::num_nonzero_or(sec.params, "length", 0.0);
+    const bool varlen_edited = settings_changed(sp, current.special, "var_len_", "var_len_enabled");
+    const double total = total_pile_length(candidate);
+    if (sp.var_len_enabled && varlen_edited) {
         if (auto message = core::model_check::varlen_error(sp, total)) refuse_special(*message, units);
     }
-    if (sp.pushover_enabled && group_changed(sp, current.special, "pushover_")) {
+    if (sp.pushover_enabled && settings_changed(sp, current.special, "pushover_", "pushover_enabled")) {
         if (auto message = core::model_check::pushover_error(sp, !candidate.pile_head_loads.empty(),
                                                              current.special.pushover_min_defl))
             refuse_special(*message, units);
     }
+    if (varlen_edited) core::special::derive_varlen_settings(current.special, sp, total);
 }
 
 // The parameters an edit gave a section: those it named and those that

@@ -7,8 +7,7 @@
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
-#include "core/model_check/convergence_diagnosis.h"
-#include "core/model_check/run_gate.h"
+#include "core/model_check/unsolved_text.h"
 #include "core/runs/py_report.h"
 #include "reports/content/build_report.h"
 #include "reports/content/profile_table.h"
@@ -21,74 +20,13 @@ namespace {
 using core::runs::LoadCaseResult;
 using core::solver::SolveResult;
 
-std::string status_text(const SolveResult& sv) {
-    const std::string& reason = sv.abort_reason;
-    if (reason.empty()) return sv.converged ? "converged" : "no solution — did not converge";
-    if (reason == "excessive_deflection") return "no solution — deflection limit exceeded";
-    if (reason == "singular") return "no solution — near-zero pivot";
-    if (reason == "ei_nol") return "no solution — zero bending stiffness";
-    if (reason == "unstable") return "no solution — the pile buckled";
-    if (reason == "not_run") return "not analysed (Run Analysis = No)";
-    return "no solution";
-}
-
-// An info entry that is there and not none.
-const core::Value* info_entry(const SolveResult& sv, std::string_view key) {
-    const core::Value* v = sv.info.get(key);
-    return v != nullptr && !v->is_none() ? v : nullptr;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? " " : "") + lines[i];
-    return out;
-}
-
-// Every run of white space as one blank, none at either end.
-std::string collapse_space(const std::string& text) {
-    std::string out;
-    bool gap = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-            gap = !out.empty();
-            continue;
-        }
-        if (gap) out += ' ';
-        gap = false;
-        out += c;
-    }
-    return out;
-}
+std::string status_text(const SolveResult& sv) { return core::model_check::solve_status_text(sv); }
 
 // Why a case found no solution, in one line; none for a case that has
 // nothing to explain.
 std::optional<std::string> diagnostic_line(const BuildContext& ctx, const LoadCaseResult& lc,
                                            const std::string& name) {
-    namespace mc = core::model_check;
-    const SolveResult& sv = lc.solve;
-    const std::string length = ctx.uu("length");
-    if (sv.abort_reason == "excessive_deflection") {
-        std::string line = name + ": the pile-head deflection " + mc::e_vorda(lc.top_deflection) + length +
-                           " exceeded the deflection limit";
-        if (const core::Value* limit = info_entry(sv, "deflection_limit"))
-            line += " " + mc::e_vorda(core::py_float(*limit)) + length;
-        return line + ".";
-    }
-    if (sv.abort_reason == "singular") {
-        std::string line = name + ": the system of equations has a near-zero pivot";
-        if (const core::Value* node = info_entry(sv, "singular_node")) line += " at node " + core::str(*node);
-        if (const core::Value* pivot = info_entry(sv, "singular_pivot")) {
-            const double p = core::py_float(*pivot);
-            if (p == p) line += " (pivot " + mc::e_vorda(p, 5) + ")";
-        }
-        return line + ".";
-    }
-    if (!sv.converged && sv.abort_reason != "not_run") {
-        const mc::DataRuntime10 d = mc::data_runtime10(sv);
-        const auto [head, advice] = mc::runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, ctx.units.suffix("length"));
-        return name + ": " + collapse_space(joined(head)) + " " + joined(advice);
-    }
-    return std::nullopt;
+    return core::model_check::unsolved_reason(lc, name, ctx.uu("length"), ctx.units.suffix("length"));
 }
 
 }  // namespace

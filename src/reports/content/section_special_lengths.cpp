@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/base/errors.h"
+#include "core/model_check/unsolved_text.h"
 #include "core/special/rows.h"
 #include "reports/content/profile_table.h"
 #include "reports/content/result_rules.h"
@@ -146,12 +147,22 @@ void variable_length_blocks(const BuildContext& ctx, std::vector<Block>& blocks)
         const auto* extra = core::special::detail::read_extra(entry, "hasil");
         const auto* outcome_ptr = extra ? std::get_if<std::shared_ptr<const core::runs::LoadCaseResult>>(extra) : nullptr;
         if (outcome_ptr == nullptr || *outcome_ptr == nullptr) continue;
-        const core::solver::SolveResult& sv = (*outcome_ptr)->solve;
-        if (sv.depth.empty()) continue;
-        const std::string title = "Pile length " + cell_text(ctx.fd(core::special::detail::entry_values(entry)[0])) +
-                                  ctx.uu("depth") + " — response profile";
-        blocks.emplace_back(
-            profile_table(sv, title, ctx.print_increment, ctx.narrow, ctx.units, ctx.units.depth_factor()));
+        const core::runs::LoadCaseResult& lc = **outcome_ptr;
+        const core::solver::SolveResult& sv = lc.solve;
+        // A length the sweep never solved has no profile to show.
+        if (sv.depth.empty() || sv.abort_reason == "not_run") continue;
+        const core::List& v = sweep_values(entry);
+        const std::string name = "Pile length " + cell_text(ctx.fd(v[0])) + ctx.uu("depth");
+        // A length without a solution is told above its table, or its
+        // numbers would read as an answer.
+        if (auto note = core::model_check::unsolved_length_note(lc, core::truthy(v[4]), name, ctx.uu("length"),
+                                                                ctx.units.suffix("length")))
+            blocks.emplace_back(Paragraph{*note + (sv.converged ? " Its profile below is the solution at this length, "
+                                                                  "beyond the limit."
+                                                                : " Its profile below is the solver's last trial, not "
+                                                                  "a solution.")});
+        blocks.emplace_back(profile_table(sv, name + " — response profile", ctx.print_increment, ctx.narrow,
+                                          ctx.units, ctx.units.depth_factor()));
     }
 }
 

@@ -2,8 +2,12 @@
 // the pile-head stiffness matrix and its single curves.
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "core/model_check/tables.h"
+#include "core/model_check/unsolved_text.h"
+#include "core/special/rows.h"
 #include "core/units/units.h"
 #include "drawing/common/number_text.h"
 #include "drawing/common/palette.h"
@@ -45,6 +49,25 @@ QString series_colour(std::size_t k) {
 }  // namespace detail
 
 using namespace detail;
+
+namespace {
+
+// Why a swept length counts as without a solution, from the solution its
+// row holds; none for a row without one (a length whose model failed).
+std::optional<QString> unsolved_length_text(const TableEntry& e, const core::Project& project, const QString& ud,
+                                            const QString& ul) {
+    const auto* extra = core::special::detail::read_extra(e, "hasil");
+    const auto* held = extra ? std::get_if<std::shared_ptr<const core::runs::LoadCaseResult>>(extra) : nullptr;
+    if (held == nullptr || *held == nullptr) return std::nullopt;
+    const std::string name =
+        "Pile length " + depth_text(at(e, 0), project).toStdString() + " (" + ud.toStdString() + ")";
+    auto why = core::model_check::unsolved_length_note(**held, false, name, " (" + ul.toStdString() + ")",
+                                                       ul.toStdString());
+    if (!why) return std::nullopt;
+    return QString::fromStdString(*why);
+}
+
+}  // namespace
 
 ViewPlan topy_lc_view(const TopyResult* res, const core::Project& project) {
     if (res == nullptr || res->empty())
@@ -100,8 +123,13 @@ ViewPlan varlen_view(const LengthRows* res, const core::Project& project) {
     const auto depth = [&project](const core::Value& x) { return depth_text(x, project); };
     ResultsView v;
     drawing::plots::Series s{QStringLiteral("Pile-head defl."), series_colour(0), {}};
+    QStringList unsolved;
     for (const TableEntry& e : *res) {
         const bool converged = core::truthy(at(e, 4));
+        if (!converged) {
+            v.warn_rows.insert(static_cast<int>(v.rows.size()));
+            if (auto why = unsolved_length_text(e, project, ud, ul)) unsolved.push_back(*why);
+        }
         v.rows.push_back({depth(at(e, 0)), num6(at(e, 1)), extra_text(e, "slope", num6), num6(at(e, 2)),
                           num6(at(e, 3)), extra_text(e, "z_mmax", depth), extra_text(e, "z_vmax", depth),
                           converged ? QStringLiteral("yes") : QStringLiteral("NO")});
@@ -114,6 +142,9 @@ ViewPlan varlen_view(const LengthRows* res, const core::Project& project) {
                  QStringLiteral("Depth Vmax (") + ud + ")",   QStringLiteral("Converged")};
     v.numeric_from = 0;
     v.note = QStringLiteral("Lcrit = shortest length where pile-head deflection is still ~equal to the long-pile value.");
+    // The lengths without a solution say why, above the table their rows
+    // stand out in.
+    if (!unsolved.isEmpty()) v.note += QStringLiteral("\n") + unsolved.join(QStringLiteral("\n"));
     v.plots = {PlotSpec{{std::move(s)}, QStringLiteral("Pile Length (") + ud + ")",
                         QStringLiteral("Pile-head Deflection (") + ul + ")", false, {}}};
     ViewPlan plan = view_plan(std::move(v));

@@ -6,6 +6,7 @@
 #include "core/base/lenient.h"
 #include "core/model_check/dialog_guards.h"
 #include "core/special/pushover_series.h"
+#include "core/special/varlen_settings.h"
 #include "core/units/units.h"
 #include "drawing/common/number_text.h"
 #include "ui/dialogs/special_settings/settings_values.h"
@@ -56,13 +57,7 @@ VarlenContext varlen_context(const core::Project& project) {
     c.stored = project.special;
     const double total = project.pile_total_length;
     c.total = std::isfinite(total) ? total : 0.0;
-    const core::Value& flag = project.special.var_len_use_total;
-    if (flag.is_bool())
-        c.use_total = flag.as_bool();
-    else if (!flag.is_none())
-        c.use_total = core::truthy(flag);
-    else
-        c.use_total = c.total > 0 && std::fabs(static_cast<double>(project.special.var_len_top) - c.total) < 1e-9;
+    c.use_total = core::special::varlen_uses_total(project.special, c.total);
     return c;
 }
 
@@ -80,28 +75,15 @@ std::optional<QString> varlen_check(const VarlenContext& c, const core::Map& val
 }
 
 void varlen_derive(const VarlenContext& c, core::Map& values) {
-    if (c.stored.var_len_use_total.is_none()) {
-        if (const core::Value* v = values.get("var_len_use_total");
-            v && core::project::same_saved(*v, core::Value(c.use_total), core::project::Alike::by_value))
-            values.erase("var_len_use_total");
-    }
-    const std::int64_t distribution = as_integer(value_of(c.stored, values, "var_len_distribution"));
-    if (distribution == 2) return;
-    const core::Value* flag = values.get("var_len_use_total");
-    if (flag != nullptr ? core::truthy(*flag) : c.use_total) values.set("var_len_top", core::Value(c.total));
-    const double mx = as_number(value_of(c.stored, values, "var_len_top"));
-    const double mn = as_number(value_of(c.stored, values, "var_len_bottom"));
-    if (!(mx > mn && mn > 0)) return;
-    if (distribution == 1) {
-        const double inc = as_number(value_of(c.stored, values, "var_len_increment"));
-        if (inc > 0) {
-            const double count = std::floor((mx - mn) / inc + 1e-9) + 1;
-            values.set("var_len_count", core::Value(static_cast<long long>(round_half_even(count))));
-        }
-        return;
-    }
-    const std::int64_t n = as_integer(value_of(c.stored, values, "var_len_count"));
-    if (n >= 2) values.set("var_len_increment", core::Value((mx - mn) / static_cast<double>(n - 1)));
+    core::SpecialAnalyses edited = merged(c.stored, values);
+    if (!values.contains("var_len_use_total")) edited.var_len_use_total = core::Value(c.use_total);
+    const core::special::VarlenDerived wrote = core::special::derive_varlen_settings(c.stored, edited, c.total);
+    // What the derivation wrote enters the map; a never-set switch left as
+    // inferred leaves it, so that the commit does not store it.
+    if (edited.var_len_use_total.is_none()) values.erase("var_len_use_total");
+    if (wrote.top) values.set("var_len_top", setting_value(edited, "var_len_top"));
+    if (wrote.count) values.set("var_len_count", setting_value(edited, "var_len_count"));
+    if (wrote.increment) values.set("var_len_increment", setting_value(edited, "var_len_increment"));
 }
 
 bool caltrans_available(const core::Project& project) {

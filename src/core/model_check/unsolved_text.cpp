@@ -1,0 +1,100 @@
+#include "core/model_check/unsolved_text.h"
+
+#include <vector>
+
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/model_check/convergence_diagnosis.h"
+#include "core/model_check/run_gate.h"
+
+namespace kelvara::core::model_check {
+
+namespace {
+
+using solver::SolveResult;
+
+// An info entry that is there and not none.
+const Value* info_entry(const SolveResult& sv, std::string_view key) {
+    const Value* v = sv.info.get(key);
+    return v != nullptr && !v->is_none() ? v : nullptr;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? " " : "") + lines[i];
+    return out;
+}
+
+// Every run of white space as one blank, none at either end.
+std::string collapse_space(const std::string& text) {
+    std::string out;
+    bool gap = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += ' ';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string deflection_against_limit(const runs::LoadCaseResult& lc, std::string_view verb,
+                                     std::string_view length_suffix) {
+    std::string text = "the pile-head deflection " + e_vorda(lc.top_deflection) + std::string(length_suffix) + " " +
+                       std::string(verb) + " the deflection limit";
+    if (const Value* limit = info_entry(lc.solve, "deflection_limit"))
+        text += " " + e_vorda(py_float(*limit)) + std::string(length_suffix);
+    return text;
+}
+
+}  // namespace
+
+std::string solve_status_text(const SolveResult& sv) {
+    const std::string& reason = sv.abort_reason;
+    if (reason.empty()) return sv.converged ? "converged" : "no solution — did not converge";
+    if (reason == "excessive_deflection") return "no solution — deflection limit exceeded";
+    if (reason == "singular") return "no solution — near-zero pivot";
+    if (reason == "ei_nol") return "no solution — zero bending stiffness";
+    if (reason == "unstable") return "no solution — the pile buckled";
+    if (reason == "not_run") return "not analysed (Run Analysis = No)";
+    return "no solution";
+}
+
+std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
+                                           std::string_view length_suffix, std::string_view length_unit_name) {
+    const SolveResult& sv = lc.solve;
+    if (sv.abort_reason == "excessive_deflection")
+        return name + ": " + deflection_against_limit(lc, "exceeded", length_suffix) + ".";
+    if (sv.abort_reason == "singular") {
+        std::string line = name + ": the system of equations has a near-zero pivot";
+        if (const Value* node = info_entry(sv, "singular_node")) line += " at node " + str(*node);
+        if (const Value* pivot = info_entry(sv, "singular_pivot")) {
+            const double p = py_float(*pivot);
+            if (p == p) line += " (pivot " + e_vorda(p, 5) + ")";
+        }
+        return line + ".";
+    }
+    if (!sv.converged && sv.abort_reason != "not_run") {
+        const DataRuntime10 d = data_runtime10(sv);
+        const auto [head, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, length_unit_name);
+        return name + ": " + collapse_space(joined(head)) + " " + joined(advice);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> unsolved_length_note(const runs::LoadCaseResult& lc, bool counted_converged,
+                                                const std::string& name, std::string_view length_suffix,
+                                                std::string_view length_unit_name) {
+    if (counted_converged || lc.solve.abort_reason == "not_run") return std::nullopt;
+    if (lc.solve.converged)
+        return name + ": no solution — deflection limit exceeded; " +
+               deflection_against_limit(lc, "exceeds", length_suffix) + ".";
+    std::string why = unsolved_reason(lc, name, length_suffix, length_unit_name).value_or(name + ": ");
+    why.erase(0, name.size() + 2);
+    return name + ": " + solve_status_text(lc.solve) + "; " + why;
+}
+
+}  // namespace kelvara::core::model_check

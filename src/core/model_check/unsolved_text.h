@@ -1,0 +1,34 @@
+// How a solution that was not found is told: its status in a few words
+// and the sentence that says why, as the report's load case summary and
+// the results of the pile-length sweeps tell it. Lengths print in the
+// project's base length unit; `length_suffix` is its header suffix
+// (" (m)"), `length_unit_name` the bare unit ("m").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/runs/load_case_result.h"
+#include "core/solver/solve_result.h"
+
+namespace kelvara::core::model_check {
+
+// "converged", or what kept the solve from a solution ("no solution —
+// deflection limit exceeded", "not analysed (Run Analysis = No)", ...).
+std::string solve_status_text(const solver::SolveResult& sv);
+
+// `name`, ": " and why the case found no solution; none for a case that
+// converged or was not run.
+std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
+                                           std::string_view length_suffix, std::string_view length_unit_name);
+
+// Why a swept pile length counts as without a solution
+// (`counted_converged` false: the solve did not converge, or its head
+// deflection passed the limit): `name`, its status and the reason; none
+// for a length that has one, or that was never solved.
+std::optional<std::string> unsolved_length_note(const runs::LoadCaseResult& lc, bool counted_converged,
+                                                const std::string& name, std::string_view length_suffix,
+                                                std::string_view length_unit_name);
+
+}  // namespace kelvara::core::model_check
