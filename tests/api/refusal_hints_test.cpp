@@ -51,7 +51,7 @@ TEST(RefusalHints, ASpecialAnalysisSwitchedOnNamesTheSettingItLacks) {
     const Hinted cases[] = {
         {"set options.compute_pushover yes special.pushover_increments 30",
          "The maximum deflection cannot be zero. Give special.pushover_max_defl the largest pile-head deflection "
-         "in m, other than 0 (in this command or before it), e.g. set special.pushover_max_defl 0.1.",
+         "(m), other than 0 (in this command or before it), e.g. set special.pushover_max_defl 0.1.",
          "set options.compute_pushover yes special.pushover_increments 30 special.pushover_max_defl 0.1"},
         {"set special.pushover_enabled yes special.pushover_max_defl 0.1 special.pushover_increments 1",
          "The number of loading steps must be between 2 and 101. Give special.pushover_increments the number of "
@@ -71,7 +71,7 @@ TEST(RefusalHints, ASpecialAnalysisSwitchedOnNamesTheSettingItLacks) {
     ASSERT_TRUE(us.command("set options.compute_pushover yes").ok);
     EXPECT_EQ(us.command("set special.pushover_increments 30").text,
               "pushover_increments: The maximum deflection cannot be zero. Give special.pushover_max_defl the largest "
-              "pile-head deflection in in, other than 0 (in this command or before it), e.g. set "
+              "pile-head deflection (in), other than 0 (in this command or before it), e.g. set "
               "special.pushover_max_defl 4.");
 }
 
@@ -89,45 +89,45 @@ struct UnitTyped {
 
 const std::vector<UnitTyped>& unit_typed_cases() {
     static const std::vector<UnitTyped> cases = {
-        {"US", "loads", {{"v1", "60kips"}}, "v1 is in lbs: 60 kips is 60000 lbs: type 60000"},
-        {"US", "layers", {{"thickness", "15ft"}}, "thickness is in in: 15 ft is 180 in: type 180"},
-        {"US", "sections", {{"length", "30ft"}}, "length is in in: 30 ft is 360 in: type 360"},
-        {"US", "soils", {{"cu", "10ksf"}}, "cu is in psi: 10 ksf is 69.4444444444 psi: type 69.4444444444"},
+        {"US", "loads", {{"v1", "60kips"}}, "v1 (lbs): 60 kips is 60000 lbs: type 60000"},
+        {"US", "layers", {{"thickness", "15ft"}}, "thickness (in): 15 ft is 180 in: type 180"},
+        {"US", "sections", {{"length", "30ft"}}, "length (in): 30 ft is 360 in: type 360"},
+        {"US", "soils", {{"cu", "10ksf"}}, "cu (psi): 10 ksf is 69.4444444444 psi: type 69.4444444444"},
         {"US", "layers", {{"thickness", "2000mm"}},
-         "thickness is in in: 2000 mm is 78.7401574803 in: type 78.7401574803"},
-        {"SI", "loads", {{"v1", "60kips"}}, "v1 is in kN: 60 kips is 266.893296916 kN: type 266.893296916"},
-        {"SI", "layers", {{"thickness", "15ft"}}, "thickness is in m: 15 ft is 4.572 m: type 4.572"},
-        {"SI", "sections", {{"length", "30ft"}}, "length is in m: 30 ft is 9.144 m: type 9.144"},
-        {"SI", "soils", {{"cu", "10ksf"}}, "cu is in kPa: 10 ksf is 478.802589803 kPa: type 478.802589803"},
-        {"SI", "layers", {{"thickness", "2000mm"}}, "thickness is in m: 2000 mm is 2 m: type 2"},
-        {"SI", "layers", {{"thickness", "2,5ft"}}, "thickness is in m: 2,5 ft is 0.762 m: type 0.762"},
+         "thickness (in): 2000 mm is 78.7401574803 in: type 78.7401574803"},
+        {"SI", "loads", {{"v1", "60kips"}}, "v1 (kN): 60 kips is 266.893296916 kN: type 266.893296916"},
+        {"SI", "layers", {{"thickness", "15ft"}}, "thickness (m): 15 ft is 4.572 m: type 4.572"},
+        {"SI", "sections", {{"length", "30ft"}}, "length (m): 30 ft is 9.144 m: type 9.144"},
+        {"SI", "soils", {{"cu", "10ksf"}}, "cu (kPa): 10 ksf is 478.802589803 kPa: type 478.802589803"},
+        {"SI", "layers", {{"thickness", "2000mm"}}, "thickness (m): 2000 mm is 2 m: type 2"},
+        {"SI", "layers", {{"thickness", "2,5ft"}}, "thickness (m): 2,5 ft is 0.762 m: type 0.762"},
         // A pile-head load's values take the unit of its load type.
-        {"US", "loads", {{"type", "4"}, {"v1", "2ft"}}, "v1 is in in: 2 ft is 24 in: type 24"},
-        {"US", "loads", {{"v1", "2ft"}, {"type", "4"}}, "v1 is in in: 2 ft is 24 in: type 24"},
-        {"SI", "loads", {{"type", "4"}, {"v1", "50mm"}}, "v1 is in m: 50 mm is 0.05 m: type 0.05"},
+        {"US", "loads", {{"type", "4"}, {"v1", "2ft"}}, "v1 (in): 2 ft is 24 in: type 24"},
+        {"US", "loads", {{"v1", "2ft"}, {"type", "4"}}, "v1 (in): 2 ft is 24 in: type 24"},
+        {"SI", "loads", {{"type", "4"}, {"v1", "50mm"}}, "v1 (m): 50 mm is 0.05 m: type 0.05"},
         {"US", "loads", {{"v2", "100kip-ft"}},
-         "v2 is in in\u00b7lbs: 100 kip-ft is 1200000 in\u00b7lbs: type 1200000"},
+         "v2 (in\u00b7lbs): 100 kip-ft is 1200000 in\u00b7lbs: type 1200000"},
         {"US", "loads", {{"type", "3"}, {"v2", "5000kip-ft/rad"}},
-         "v2 is in in\u00b7lbs/rad: 5000 kip-ft/rad is 60000000 in\u00b7lbs/rad: type 60000000"},
+         "v2 (in\u00b7lbs/rad): 5000 kip-ft/rad is 60000000 in\u00b7lbs/rad: type 60000000"},
         {"SI", "loads", {{"type", "3"}, {"v2", "50kNm"}},
-         "v2 is in kN\u00b7m/rad: type the number alone, in kN\u00b7m/rad"},
+         "v2 (kN\u00b7m/rad): type the number alone, in kN\u00b7m/rad"},
         // Unit weights and pressures.
         {"US", "soils", {{"gamma", "120pcf"}},
-         "gamma is in pci: 120 pcf is 0.0694444444444 pci: type 0.0694444444444"},
+         "gamma (pci): 120 pcf is 0.0694444444444 pci: type 0.0694444444444"},
         {"SI", "soils", {{"gamma_sat", "18kN/m3"}},
-         "gamma_sat is in kN/m\u00b3: 18 kN/m3 is 18 kN/m\u00b3: type 18"},
+         "gamma_sat (kN/m\u00b3): type the number alone: 18"},
         {"US", "sections", {{"elastic_mod", "29000ksi"}},
-         "elastic_mod is in psi: 29000 ksi is 29000000 psi: type 29000000"},
+         "elastic_mod (psi): 29000 ksi is 29000000 psi: type 29000000"},
         {"SI", "sections", {{"elastic_mod", "200GPa"}},
-         "elastic_mod is in kPa: 200 GPa is 200000000 kPa: type 200000000"},
+         "elastic_mod (kPa): 200 GPa is 200000000 kPa: type 200000000"},
         {"SI", "sections", {{"inertia", "0.5ft^4"}},
-         "inertia is in mm\u2074: 0.5 ft^4 is 4315487420.62 mm\u2074: type 4315487420.62"},
+         "inertia (mm\u2074): 0.5 ft^4 is 4315487420.62 mm\u2074: type 4315487420.62"},
         // A small m is milli, never mega.
-        {"SI", "sections", {{"elastic_mod", "30mpa"}}, "elastic_mod is in kPa: type the number alone, in kPa"},
+        {"SI", "sections", {{"elastic_mod", "30mpa"}}, "elastic_mod (kPa): type the number alone, in kPa"},
         // A unit of another quantity, an unknown one, a number in thousands.
-        {"US", "loads", {{"v1", "15ft"}}, "v1 is in lbs: type the number alone, in lbs"},
-        {"US", "loads", {{"v1", "60tonnes"}}, "v1 is in lbs: type the number alone, in lbs"},
-        {"US", "loads", {{"v1", "1,000kips"}}, "v1 is in lbs: type the number alone, in lbs"},
+        {"US", "loads", {{"v1", "15ft"}}, "v1 (lbs): type the number alone, in lbs"},
+        {"US", "loads", {{"v1", "60tonnes"}}, "v1 (lbs): type the number alone, in lbs"},
+        {"US", "loads", {{"v1", "1,000kips"}}, "v1 (lbs): type the number alone, in lbs"},
     };
     return cases;
 }

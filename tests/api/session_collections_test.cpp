@@ -177,12 +177,12 @@ TEST(SessionCollections, EditRefusalsLeaveTheProjectAlone) {
         {"soils", Value("1"), {{"model", "foo"}}, "Unknown soil model 'foo'. Use 'types soils'."},
         // A number typed with a unit: the field's unit in this project, by
         // the load type the edit leaves.
-        {"loads", Value("1"), {{"v1", "5 kN"}}, "v1 is in kN: 5 kN is 5 kN: type 5"},
-        {"loads", Value("1"), {{"type", "4"}, {"v1", "0.05m"}}, "v1 is in m: 0.05 m is 0.05 m: type 0.05"},
-        {"loads", Value("1"), {{"v2", "-1e3 kN m"}}, "v2 is in kN\u00b7m: -1e3 kN m is -1000 kN\u00b7m: type -1000"},
-        {"layers", Value("1"), {{"thickness", "3 m"}}, "thickness is in m: 3 m is 3 m: type 3"},
+        {"loads", Value("1"), {{"v1", "5 kN"}}, "v1 (kN): type the number alone: 5"},
+        {"loads", Value("1"), {{"type", "4"}, {"v1", "0.05m"}}, "v1 (m): type the number alone: 0.05"},
+        {"loads", Value("1"), {{"v2", "-1e3 kN m"}}, "v2 (kN\u00b7m): type the number alone: -1000"},
+        {"layers", Value("1"), {{"thickness", "3 m"}}, "thickness (m): type the number alone: 3"},
         {"soils", Value("1"), {{"gamma_sat", "18 kN/m3"}},
-         "gamma_sat is in kN/m\u00b3: 18 kN/m3 is 18 kN/m\u00b3: type 18"},
+         "gamma_sat (kN/m\u00b3): type the number alone: 18"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(session_collections_error_of([&] { s.edit(c.collection, c.n, c.pairs); }), c.message) << c.collection;

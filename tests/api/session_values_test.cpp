@@ -125,12 +125,12 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
         {"set options.loading_type cyclic options.n_cycles many", "options.n_cycles: Expected a number, got 'many'."},
         {"set options.n_cycles 1", "options.n_cycles must be between 2 and 5000 (got 1)."},
         // A number typed with a unit: the field's unit, and the number in it.
-        {"set loads[1].v1 '5 kN'", "loads[1].v1 is in kN: 5 kN is 5 kN: type 5"},
-        {"set loads[1].v2 12kNm", "loads[1].v2 is in kN\u00b7m: 12 kNm is 12 kN\u00b7m: type 12"},
+        {"set loads[1].v1 '5 kN'", "loads[1].v1 (kN): type the number alone: 5"},
+        {"set loads[1].v2 12kNm", "loads[1].v2 (kN\u00b7m): type the number alone: 12"},
         {"set soil_movements '[]' special.sd_move_ground '50 mm'",
-         "special.sd_move_ground is in mm: 50 mm is 50 mm: type 50"},
-        {"set water_table_depth '2,5m'", "water_table_depth is in m: 2,5 m is 2.5 m: type 2.5"},
-        {"set sections[1].params.diameter '600 mm'", "diameter is in mm: 600 mm is 600 mm: type 600"},
+         "special.sd_move_ground (mm): type the number alone: 50"},
+        {"set water_table_depth '2,5m'", "water_table_depth (m): type the number alone: 2.5"},
+        {"set sections[1].params.diameter '600 mm'", "diameter (mm): type the number alone: 600"},
         {"set special.var_len_lengths '[5, \"abc\"]'", "special.var_len_lengths[2]: Expected a number, got 'abc'."},
         // Counts that cannot be one, and numbers a double cannot keep.
         {"set options.n_increments -3", "options.n_increments must be a whole number from 0 to 2147483647 (got '-3')."},

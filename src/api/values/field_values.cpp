@@ -183,10 +183,15 @@ std::optional<CommandError> unit_typed(std::string_view path, std::string_view u
     const std::optional<NumberAndUnit> typed = number_before_unit(given.as_text());
     if (!typed) return std::nullopt;
     const std::string field(unit);
-    const std::string start = std::string(path) + " is in " + field + ": ";
-    if (const std::optional<std::string> converted = in_field_unit(*typed, unit))
+    // "(in)" rather than "is in in", which reads as a slip.
+    const std::string start = std::string(path) + " (" + field + "): ";
+    if (const std::optional<std::string> converted = in_field_unit(*typed, unit)) {
+        // A number typed in the field's own unit needs no converting.
+        if (unit_factor(typed->unit, unit) == 1.0)
+            return CommandError(start + "type the number alone: " + *converted);
         return CommandError(start + std::string(typed->number) + " " + std::string(typed->unit) + " is " + *converted +
                             " " + field + ": type " + *converted);
+    }
     // No number where the typed unit cannot be converted: the number typed,
     // read in the field's unit, would be off by that unit's factor. The
     // field's unit is named again only where it is one unit, not the

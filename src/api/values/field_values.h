@@ -94,10 +94,10 @@ std::string field_unit(const core::project::RecordInfo& record, std::string_view
 // A number typed with a unit after it ("60kips", "50 mm") for a field
 // stored in `unit`: the refusal that names the unit and tells the number
 // in it, when the typed unit is a known one of the same quantity
-// ("loads[1].v1 is in lbs: 60 kips is 60000 lbs: type 60000"), and
-// otherwise asks for the number alone, suggesting none ("loads[1].v1 is in
-// lbs: type the number alone, in lbs"); none for any other value and for
-// an empty unit.
+// ("loads[1].v1 (lbs): 60 kips is 60000 lbs: type 60000"; in the field's
+// own unit "length (in): type the number alone: 30"), and otherwise asks
+// for the number alone, suggesting none ("loads[1].v1 (lbs): type the
+// number alone, in lbs"); none for any other value and for an empty unit.
 std::optional<CommandError> unit_typed(std::string_view path, std::string_view unit, const core::Value& given);
 
 // The unit suffix in which values of `quantity` are reported: always the
