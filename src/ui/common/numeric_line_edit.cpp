@@ -109,4 +109,11 @@ void mark_field(QLineEdit* le, bool ok) {
     le->style()->polish(le);
 }
 
+QLineEdit* first_invalid_field(QWidget* root) {
+    for (QLineEdit* le : root->findChildren<QLineEdit*>()) {
+        if (le->isEnabled() && le->isVisibleTo(root) && le->property(INVALID_PROPERTY).toBool()) return le;
+    }
+    return nullptr;
+}
+
 }  // namespace kelvara::ui::common

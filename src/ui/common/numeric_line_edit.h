@@ -68,6 +68,11 @@ inline constexpr const char* INVALID_PROPERTY = "invalid";
 // Marks le valid or invalid; re-polishes only when the mark changes.
 void mark_field(QLineEdit* le, bool ok);
 
+// The first line edit under root (in the widget tree's depth-first order)
+// that is enabled, on show relative to root and marked invalid: an entry
+// still to be corrected. Null when none is.
+QLineEdit* first_invalid_field(QWidget* root);
+
 // A bound as messages show it: in the number format of the fields that
 // hold it (six significant digits, no exponent for ordinary magnitudes,
 // the display decimal separator), so that a bound reads as the user types.
