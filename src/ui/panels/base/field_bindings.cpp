@@ -141,7 +141,7 @@ std::pair<QGroupBox*, QVBoxLayout*> StepPanel::group_box(const QString& title) {
 common::NumericLineEdit* StepPanel::number_box(const QString& value, int width, const QString& placeholder) {
     auto* box = new common::NumericLineEdit(value, nullptr, std::nullopt, std::nullopt, true);
     box->setFixedWidth(std::max(104, width));
-    if (!placeholder.isEmpty()) box->setPlaceholderText(placeholder);
+    if (!placeholder.isEmpty()) common::show_blank_value(box, placeholder);
     return box;
 }
 
