@@ -32,6 +32,7 @@
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/dialogs/special_settings/list_editors.h"
+#include "ui/dialogs/special_settings/special_dialogs.h"
 #include "ui/dialogs/stress_strain/stress_strain_dialog.h"
 
 namespace kelvara::ui {
@@ -120,6 +121,30 @@ TEST_F(AccessibilityTree, ToolDialogsNameEveryControlOnce) {
     dialogs::calculator::SimpleCalculator calc;
     test::show_now(calc);
     EXPECT_EQ(listed(test::accessibility_offenders(&calc)), "") << "calculator";
+}
+
+// The switches of the special analyses' settings show no text of their
+// own: each is announced by its row's label, enabled or not.
+TEST_F(AccessibilityTree, TheSpecialAnalysesSwitchesAreNamedAfterTheirRows) {
+    using namespace dialogs::special_settings;
+    core::Project project;
+    project.options.units = "SI";
+    project.pile_head_loads.emplace_back();
+    struct Case {
+        std::unique_ptr<SpecialSettingsDialog> dialog;
+        const char* attr;
+        const char* label;
+    };
+    Case cases[] = {{make_variable_length_dialog(project), "var_len_use_total", "Use total pile length"},
+                    {make_pushover_dialog(project), "pushover_stop_2nd_hinge", "Stop if second plastic hinge develops"}};
+    for (Case& c : cases) {
+        test::show_now(*c.dialog);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.dialog->control(c.attr));
+        ASSERT_NE(face, nullptr) << c.attr;
+        EXPECT_EQ(face->role(), QAccessible::CheckBox) << c.attr;
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromLatin1(c.label)) << c.attr;
+        EXPECT_EQ(listed(test::accessibility_offenders(c.dialog.get())), "") << c.attr;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Walks a window's accessibility tree as a screen reader does and lists
 // every focusable control it would announce badly: without a name, with
 // blanks around its name, under the sentence of a note near it, or under
-// the name of another control of the same window; and every control in a
-// table cell whose cell says nothing. Every page of its tab and stacked
+// the name of another control of the same window, or with a description
+// that reads as a value other than the one it shows; and every control in
+// a table cell whose cell says nothing. Every page of its tab and stacked
 // widgets is walked.
 #pragma once
 
@@ -14,7 +15,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleInterface>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTabWidget>
@@ -72,6 +75,30 @@ inline QString describe(QAccessibleInterface* iface) {
     return what;
 }
 
+// Whether the description a screen reader reads after the control's name
+// and value contradicts what the control shows: a number other than the
+// one it shows (a field's faint placeholder told while it holds another
+// number), or another choice of a choice box than its current one.
+inline bool description_contradicts(QAccessibleInterface* iface) {
+    const QString told = iface->text(QAccessible::Description).trimmed();
+    if (told.isEmpty()) return false;
+    if (const auto* box = qobject_cast<const QComboBox*>(iface->object())) {
+        for (int i = 0; i < box->count(); ++i)
+            if (i != box->currentIndex() && box->itemText(i).trimmed() == told && told != box->currentText().trimmed())
+                return true;
+        return false;
+    }
+    bool number = false;
+    const double said = told.toDouble(&number);
+    if (!number) return false;
+    QString shown = iface->text(QAccessible::Value).trimmed();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(iface->object()); edit != nullptr && edit->text().isEmpty())
+        shown = edit->placeholderText().trimmed();
+    bool shown_number = false;
+    const double value = shown.toDouble(&shown_number);
+    return !shown_number || value != said;
+}
+
 // Widgets placed in a view's cells are no part of the view's accessible
 // tree: a screen reader meets the cell only, which must then say what the
 // widget shows (a choice's text, a button's label).
@@ -118,6 +145,10 @@ inline void walk_shown(QWidget* top, std::map<QString, QString>& seen, QStringLi
             } else {
                 seen[name] = what + QString::number(reinterpret_cast<quintptr>(iface->object()));
             }
+            if (description_contradicts(iface))
+                out << QStringLiteral("described as \"") + iface->text(QAccessible::Description) +
+                           QStringLiteral("\" but shows \"") + iface->text(QAccessible::Value) + QStringLiteral("\": ") +
+                           name;
         }
         // A table's cells, a list's rows and a box's items are read from
         // their view; the controls are what is walked.

@@ -1,8 +1,10 @@
 // The main window through Qt's accessibility interfaces: every step's
-// pop-up names its controls, the 2D/3D switch is in the tree, the sidebar
-// steps and the Results step's plot choices act on their accessible
-// action as on a click, and a layer's material is read and set through
-// its table cell.
+// pop-up and every dialog reachable from the steps (the special analyses'
+// settings and the editors they open among them) names its controls and
+// describes none of them otherwise than it shows, also when opened again;
+// the 2D/3D switch is in the tree, the sidebar steps and the Results
+// step's plot choices act on their accessible action as on a click, and a
+// layer's material is read and set through its table cell.
 #include <filesystem>
 
 #include <QAccessible>
@@ -10,7 +12,10 @@
 #include <QAccessibleInterface>
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -20,6 +25,7 @@
 #include "panels_test_support.h"
 #include "run_action_support.h"
 #include "tools_test_support.h"
+#include "ui/dialogs/special_settings/special_dialogs.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/panels/assign/assign_panel.h"
@@ -89,6 +95,130 @@ TEST_F(AccessibleWindow, EveryStepPopUpNamesEachFocusableControlOnce) {
         win->step_popups().close_all(true);
     }
     EXPECT_EQ(offenders.join(u'\n').toStdString(), "");
+}
+
+// The buttons of window that open one of the program's dialogs, but for
+// those that ask for a file.
+std::vector<QPushButton*> opening_buttons(QWidget& window) {
+    std::vector<QPushButton*> out;
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        const QString t = b->text().trimmed();
+        if (b->window() != &window || !b->isVisible() || !b->isEnabled()) continue;
+        if (!t.endsWith(QChar(0x2026)) && t != QStringLiteral("Edit Section")) continue;
+        bool file = false;
+        for (const char* word : {"Import", "Export", "Browse", "File"})
+            file = file || t.contains(QLatin1String(word));
+        if (!file) out.push_back(b);
+    }
+    return out;
+}
+
+// Clicks every button of window that opens a dialog, on each page of its
+// tab widgets in turn.
+void click_openers(QWidget& window) {
+    const auto click_shown = [&window] {
+        for (QPushButton* b : opening_buttons(window)) {
+            b->click();
+            test::settle();
+        }
+    };
+    click_shown();
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+        if (tabs->window() != &window || !tabs->isVisible()) continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == was) continue;
+            tabs->setCurrentIndex(i);
+            test::settle();
+            click_shown();
+        }
+        tabs->setCurrentIndex(was);
+    }
+}
+
+// Every dialog the window opens is shown and walked, and so is every
+// dialog its own buttons open, and theirs; each is then closed unchanged.
+class ReachedDialogs {
+public:
+    explicit ReachedDialogs(test::ScriptedHost& host) {
+        host.on_dialog = [this](QDialog& d) -> int {
+            if (qobject_cast<QFileDialog*>(&d) != nullptr || qobject_cast<QMessageBox*>(&d) != nullptr)
+                return QDialog::Rejected;
+            test::show_now(d);
+            walk(d, d.windowTitle());
+            if (depth_ < 3) {
+                ++depth_;
+                click_openers(d);
+                --depth_;
+            }
+            d.hide();
+            return QDialog::Rejected;
+        };
+    }
+    void walk(QWidget& window, const QString& title) {
+        titles << title;
+        for (const QString& o : test::accessibility_offenders(&window)) offenders << title + QStringLiteral(": ") + o;
+    }
+    QStringList titles;
+    QStringList offenders;
+
+private:
+    int depth_ = 0;
+};
+
+// The special analyses' example with every step and every special
+// analysis switched on, its pile standing 3 m above the ground and every
+// field that shows a faint 0 when empty holding another number; and the
+// LRFD example, whose mode has steps of its own.
+std::vector<core::Project> every_step_projects() {
+    core::Project p = example("special_analyses.kelv");
+    core::ProgramOptions& o = p.options;
+    o.incl_batter_slope = o.use_py_modifiers = o.incl_tip_shear = o.use_load_test_data = true;
+    o.consider_var_length = o.compute_pushover = o.compute_shear_demand = true;
+    p.special.var_len_enabled = p.special.shear_demand_enabled = true;
+    p.pile_head_above_ground = 3.0;
+    p.elevation_shift = 1.5;
+    p.ground_slope_angle = 10.0;
+    p.pile_batter_angle = 5.0;
+    return {p, example("lrfd_pipe.kelv")};
+}
+
+TEST_F(AccessibleWindow, EveryDialogReachableFromTheStepsNamesAndDescribesEachControlTruly) {
+    win->show();
+    test::settle();
+    ReachedDialogs walked(host);
+    for (const core::Project& project : every_step_projects()) {
+        win->document().project_for_change() = project;
+        win->refresh_all_from_project(true);
+        test::settle();
+        for (const Step step : common::ALL_STEPS) {
+            QAbstractButton* nav = win->frame().step_buttons[common::step_slot(step)];
+            if (nav->isHidden() || !nav->isEnabled()) continue;
+            // Opened twice: a pop-up opened again tells what it shows then.
+            for (const char* opening : {"", " (opened again)"}) {
+                win->set_active(step);
+                test::settle();
+                main_window::StepPopup* popup = win->step_popups().popup(step);
+                if (popup == nullptr || !popup->isVisible()) continue;
+                walked.walk(*popup, popup->windowTitle() + QString::fromLatin1(opening));
+                if (*opening == '\0') {
+                    for (QAbstractItemView* view : popup->findChildren<QAbstractItemView*>()) {
+                        if (view->model() != nullptr && view->model()->rowCount() > 0 && view->isVisible())
+                            view->setCurrentIndex(view->model()->index(0, 0));
+                    }
+                    click_openers(*popup);
+                }
+                win->step_popups().close_all(true);
+                test::settle();
+            }
+        }
+    }
+    namespace special = dialogs::special_settings;
+    for (const char* title : {special::VARLEN_TITLE, special::PUSHOVER_TITLE, special::BUCKLING_TITLE,
+                              special::STIFFNESS_TITLE, special::SHEAR_DEMAND_TITLE})
+        EXPECT_TRUE(walked.titles.contains(QString::fromLatin1(title))) << title;
+    EXPECT_GE(walked.titles.size(), 40) << walked.titles.join(u'\n').toStdString();
+    EXPECT_EQ(walked.offenders.join(u'\n').toStdString(), "") << walked.titles.join(u'|').toStdString();
 }
 
 TEST_F(AccessibleWindow, TheViewSwitchIsInTheTreeAndItsToggleSwitches) {

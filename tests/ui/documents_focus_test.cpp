@@ -1,7 +1,10 @@
 // The keyboard after a file action: Open (by its keys and from the recent
 // files), New, Save As and a project given at start leave the focus on a
 // named control of the main window, the active step's button, read as a
-// screen reader reads it; a key pressed next reaches it.
+// screen reader reads it; a key pressed next reaches it. Open by keys alone,
+// the path typed into the file dialog, does so whatever the window went
+// through before: a step pop-up closed by Escape, a dialog closed, a menu
+// used.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -9,7 +12,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -17,6 +22,7 @@
 #include "documents_test_host.h"
 #include "tools_test_support.h"
 #include "ui/common/steps.h"
+#include "ui/common/window_keeper.h"
 #include "ui/main_window/file_actions.h"
 #include "ui/main_window/main_window.h"
 
@@ -120,6 +126,129 @@ TEST_F(FocusAfterFileActions, EachFileActionLeavesTheKeyboardOnTheActiveStep) {
         EXPECT_NE(now, was) << c.what;
         EXPECT_NE(std::find(buttons.begin(), buttons.end(), now), buttons.end()) << c.what;
     }
+}
+
+// Runs each dialog the window opens as a person does by keys, once it has
+// the keyboard: a file dialog gets the path typed into its file name and
+// Return, any other dialog Escape. A dialog that never gets the keyboard is
+// closed after a while, and said to be.
+class KeyedDialogs {
+public:
+    explicit KeyedDialogs(testing_support::ScriptedHost& host) {
+        host.on_dialog = [this](QDialog& d) { return run(d); };
+    }
+    QString path;
+    QStringList never_active;
+
+private:
+    int run(QDialog& d) {
+        auto* poll = new QTimer(&d);
+        int polls = 0;
+        QObject::connect(poll, &QTimer::timeout, &d, [this, &d, poll, &polls] {
+            if (QApplication::activeWindow() != &d || QApplication::focusWidget() == nullptr) {
+                if (++polls > 1000) {
+                    poll->stop();
+                    never_active << d.windowTitle();
+                    d.reject();
+                }
+                return;
+            }
+            poll->stop();
+            if (qobject_cast<QFileDialog*>(&d) != nullptr) {
+                // The typed name lists its completions in a pop-up, which
+                // Return closes with the dialog.
+                QTest::keyClicks(QApplication::focusWidget(), path);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+        });
+        poll->start(5);
+        return d.exec();
+    }
+};
+
+// The keys that open the menu named by mnemonic and, with down given,
+// choose its entry that many places below the first by Return.
+void menu_by_keys(QWidget& win, Qt::Key mnemonic, int down = -1) {
+    QTest::keyClick(&win, mnemonic, Qt::AltModifier);
+    test::settle();
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    if (down < 0) {
+        QTest::keyClick(menu, Qt::Key_Escape);
+    } else {
+        for (int i = 0; i < down; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    test::settle();
+}
+
+TEST_F(FocusAfterFileActions, OpenByKeysFromEveryStateLeavesTheKeyboardOnTheActiveStep) {
+    // As the program's start installs it: it gives the activation back to
+    // the main window when a pop-up or a dialog closes.
+    const std::unique_ptr<QObject> keeper(common::install_window_keeper(qApp));
+    KeyedDialogs dialogs(host);
+    dialogs.path = write_file("pile.kelv", project_text(15.0));
+    const auto ctrl_o = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : win.get(), Qt::Key_O, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* before;
+        std::function<void()> before_open;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, ctrl_o},
+        {"the Project Information pop-up opened by its button and closed by Escape",
+         [this] {
+             QAbstractButton* step = win->frame().step_buttons.at(common::step_slot(Step::project));
+             step->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(step, Qt::Key_Space);
+             test::settle();
+             QWidget* popup = win->step_popups().popup(Step::project);
+             ASSERT_TRUE(popup->isVisible());
+             ASSERT_EQ(QApplication::activeWindow(), popup);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             test::settle();
+             ASSERT_FALSE(popup->isVisible());
+         },
+         ctrl_o},
+        {"the About box opened from the Help menu and closed by Escape",
+         [this] {
+             const int before = host.dialogs_run;
+             menu_by_keys(*win, Qt::Key_H, 1);
+             ASSERT_EQ(host.dialogs_run, before + 1) << "the About box did not open";
+         },
+         ctrl_o},
+        {"the File menu opened and closed by Escape", [this] { menu_by_keys(*win, Qt::Key_F); }, ctrl_o},
+        {"nothing, Open chosen in the File menu", [] {}, [this] { menu_by_keys(*win, Qt::Key_F, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        show_active(*win);
+        c.before_open();
+        const int run = host.dialogs_run;
+        win->document().set_file(std::nullopt);
+        c.open();
+        test::settle();
+        ASSERT_GT(host.dialogs_run, run) << "no file dialog opened";
+        ASSERT_EQ(win->document().file(), std::optional<QString>(dialogs.path));
+        EXPECT_EQ(QApplication::activeWindow(), win.get());
+        expect_on_the_active_step(c.before);
+        // A screen reader is told where the focus is; Tab moves it on.
+        QWidget* was = QApplication::focusWidget();
+        if (was == nullptr) continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(was);
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(face->state().focused);
+        QTest::keyClick(was, Qt::Key_Tab);
+        test::settle();
+        EXPECT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_NE(QApplication::focusWidget(), was);
+    }
+    EXPECT_TRUE(dialogs.never_active.isEmpty()) << dialogs.never_active.join(u'|').toStdString();
 }
 
 // A window started on a project opens it before it is shown.

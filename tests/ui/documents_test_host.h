@@ -19,6 +19,7 @@ class ScriptedHost : public common::DialogHost {
 public:
     int exec_dialog(QDialog& dialog) override {
         ++dialogs_run;
+        if (on_dialog) return on_dialog(dialog);
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
             file_dialogs.push_back(FileDialogSeen{files->windowTitle(), files->nameFilters(), files->selectedFiles(),
                                                   files->acceptMode(), files->testOption(QFileDialog::HideNameFilterDetails)});
@@ -61,6 +62,9 @@ public:
     std::deque<QString> file_answers;
     std::vector<FileDialogSeen> file_dialogs;
     int dialogs_run = 0;
+    // When set, runs every dialog (a file dialog too) in place of the
+    // answers above.
+    std::function<int(QDialog&)> on_dialog;
 };
 
 }  // namespace kelvara::ui::main_window::testing_support

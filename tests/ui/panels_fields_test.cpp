@@ -1,6 +1,8 @@
 // The panels' field and table bindings, the project information panel and
 // the program options summary.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,8 +24,9 @@ namespace {
 
 using test::PanelTestHost;
 
-// A panel with one number box bound to the elevation shift (empty means
-// zero, shown as a depth) and a data table over the output depths.
+// A panel with two number boxes, bound to the elevation shift and to the
+// pile length above ground (empty means zero, both shown as depths), and a
+// data table over the output depths.
 class FieldsPanel : public StepPanel {
 public:
     explicit FieldsPanel(PanelHost& host) : StepPanel(Step::output_depths, host) {}
@@ -34,6 +37,13 @@ public:
                             [](core::Project& p, std::optional<double> v) { p.elevation_shift = v.value_or(0.0); },
                             "depth", 0.0});
         shift->setParent(w);
+        free_length = number_box({}, 90, QStringLiteral("0"));
+        bind_number(free_length,
+                    {[](const core::Project& p) { return std::optional<double>(p.pile_head_above_ground); },
+                     [](core::Project& p, std::optional<double> v) { p.pile_head_above_ground = v.value_or(0.0); },
+                     "depth", 0.0});
+        free_length->setParent(w);
+        free_length->move(0, 40);
         std::vector<form_kit::Column> columns(1);
         columns[0].header = "Depth";
         columns[0].attr = "depth";
@@ -46,8 +56,12 @@ public:
         table->setParent(w);
         return w;
     }
-    void fill() override { shift->setText(display_text(document().project().elevation_shift, "depth")); }
+    void fill() override {
+        shift->setText(display_text(document().project().elevation_shift, "depth"));
+        free_length->setText(display_text(document().project().pile_head_above_ground, "depth"));
+    }
     common::NumericLineEdit* shift = nullptr;
+    common::NumericLineEdit* free_length = nullptr;
     form_kit::DataTable* table = nullptr;
     std::shared_ptr<std::vector<core::Map>> rows;
 };
@@ -99,6 +113,55 @@ TEST_F(BindingsTest, RefusedNumbersMarkTheBoxAndKeepTheProject) {
         EXPECT_EQ(host.status, QStringLiteral("Correct the highlighted numeric value before continuing.")) << text;
         EXPECT_FALSE(box()->toolTip().isEmpty()) << text;
     }
+}
+
+// "Correct the highlighted ..." stays while an entry it refused is left
+// marked, and goes once none is: corrected and committed, corrected by
+// typing alone, emptied, or refilled from the project.
+TEST_F(BindingsTest, TheRefusalLeavesTheStatusLineOnceNoRefusedEntryIsLeft) {
+    const QString refused = QStringLiteral("Correct the highlighted numeric value before continuing.");
+    common::NumericLineEdit* other = built.panel.free_length;
+    struct Case {
+        const char* what;
+        std::function<void(QLineEdit*)> correct;
+    };
+    const Case cases[] = {
+        {"corrected and committed", [](QLineEdit* f) { test::type_into(f, QStringLiteral("3")); }},
+        {"corrected by typing", [](QLineEdit* f) {
+             f->setFocus();
+             f->selectAll();
+             QTest::keyClicks(f, QStringLiteral("3"));
+         }},
+        {"emptied", [](QLineEdit* f) { test::clear_field(f); }},
+        {"refilled", [this](QLineEdit*) { host.refill(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open("SI", 2.5);
+        test::type_into(box(), QStringLiteral("abc"));
+        ASSERT_EQ(host.status, refused);
+        c.correct(box());
+        EXPECT_FALSE(box()->property(common::INVALID_PROPERTY).toBool());
+        EXPECT_EQ(host.status, QString());
+
+        // With a second refused entry left, the first one's correction
+        // keeps the message; the second's takes it away.
+        open("SI", 2.5);
+        test::type_into(box(), QStringLiteral("abc"));
+        test::type_into(other, QStringLiteral("-"));
+        ASSERT_EQ(host.status, refused);
+        if (std::string(c.what) == "refilled") continue;
+        c.correct(box());
+        EXPECT_EQ(host.status, refused);
+        c.correct(other);
+        EXPECT_EQ(host.status, QString());
+    }
+    // Another message is never taken away.
+    open("SI", 2.5);
+    test::type_into(box(), QStringLiteral("abc"));
+    host.set_status(QStringLiteral("Saved"));
+    test::type_into(box(), QStringLiteral("3"));
+    EXPECT_EQ(host.status, QStringLiteral("Saved"));
 }
 
 TEST_F(BindingsTest, AFillNeverCommits) {

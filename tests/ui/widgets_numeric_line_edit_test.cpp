@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QProxyStyle>
@@ -167,6 +168,33 @@ public:
     using QProxyStyle::polish;
     int polishes = 0;
 };
+
+// What a screen reader reads after the field's value: what its empty text
+// stands for, whatever it holds, and its message while it is refused; never
+// the faint placeholder alone, which read "0" beside a field showing 3.
+TEST(NumericLineEdit, AFieldWithABlankValueIsDescribedByWhatItsEmptinessMeans) {
+    NumericLineEdit e(QStringLiteral("3"), nullptr, 0.0, 100.0, true);
+    show_blank_value(&e, QStringLiteral("0"));
+    e.show();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&e);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(e.placeholderText(), QStringLiteral("0"));
+    const struct {
+        const char* text;
+        const char* described;
+    } cases[] = {
+        {"3", "Empty means 0"},
+        {"", "Empty means 0"},
+        {"abc", "Enter between 0 and 100. Current value: abc"},
+        {"12", "Empty means 0"},
+    };
+    for (const auto& c : cases) {
+        e.setText(QString::fromLatin1(c.text));
+        e.validate_value(true);
+        EXPECT_EQ(face->text(QAccessible::Description), QString::fromLatin1(c.described)) << c.text;
+        EXPECT_EQ(face->text(QAccessible::Value), QString::fromLatin1(c.text));
+    }
+}
 
 TEST(MarkField, RepolishesOnlyWhenTheMarkChanges) {
     QLineEdit edit;

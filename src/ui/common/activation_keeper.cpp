@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace kelvara::ui::common {
 
@@ -31,6 +32,14 @@ bool takes_activation(const QWidget& w) {
 }
 
 }  // namespace
+
+void reclaim_activation(QWidget& window) {
+    if (!window.isVisible() || !window.isWindow()) return;
+    const QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->isVisible()) return;
+    if (QGuiApplication::focusWindow() == nullptr || QGuiApplication::focusWindow() != window.windowHandle()) return;
+    QApplication::setActiveWindow(&window);
+}
 
 void ActivationKeeper::to_front(QWidget& window) {
     drop(window);

@@ -21,6 +21,16 @@ class QWidget;
 
 namespace kelvara::ui::common {
 
+// Makes window Qt's active window where the platform has handed it the
+// keyboard but Qt took no note of it. A list that pops up in a closing
+// dialog (the file name's completions in a file dialog) keeps Qt in its
+// popup mode while the platform gives the focus back to the window below,
+// and Qt ignores a focus change in that mode: no window is then active for
+// Qt, keys reach no control, Tab and F6 do nothing and no focus is drawn,
+// though the window manager shows the window active. Nothing changes while
+// a window on show is active or the platform's focus is elsewhere.
+void reclaim_activation(QWidget& window);
+
 // An application-wide event filter; it never stops an event.
 class ActivationKeeper final : public QObject {
 public:

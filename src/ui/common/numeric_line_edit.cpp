@@ -1,5 +1,8 @@
 #include "ui/common/numeric_line_edit.h"
 
+#include <utility>
+
+#include <QEvent>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QStyle>
@@ -22,6 +25,26 @@ QString requirement(std::optional<double> lo, std::optional<double> hi) {
     if (hi) return QStringLiteral("at most ") + bound_text(*hi);
     return QStringLiteral("a valid number");
 }
+
+// Keeps a field's description in step with its tooltip: the message while
+// it carries one, else what its empty text stands for.
+class BlankValueDescription final : public QObject {
+public:
+    BlankValueDescription(QLineEdit* field, QString meaning) : QObject(field), meaning_(std::move(meaning)) {
+        field->installEventFilter(this);
+        describe(*field);
+    }
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::ToolTipChange) describe(*static_cast<QLineEdit*>(obj));
+        return false;
+    }
+
+private:
+    void describe(QLineEdit& field) const {
+        field.setAccessibleDescription(field.toolTip().isEmpty() ? meaning_ : QString());
+    }
+    QString meaning_;
+};
 
 }  // namespace
 
@@ -107,6 +130,18 @@ void mark_field(QLineEdit* le, bool ok) {
     le->setProperty(INVALID_PROPERTY, !ok);
     le->style()->unpolish(le);
     le->style()->polish(le);
+}
+
+void show_blank_value(QLineEdit* field, const QString& value) {
+    field->setPlaceholderText(value);
+    new BlankValueDescription(field, QStringLiteral("Empty means ") + value);
+}
+
+QLineEdit* first_invalid_field(QWidget* root) {
+    for (QLineEdit* le : root->findChildren<QLineEdit*>()) {
+        if (le->isEnabled() && le->isVisibleTo(root) && le->property(INVALID_PROPERTY).toBool()) return le;
+    }
+    return nullptr;
 }
 
 }  // namespace kelvara::ui::common

@@ -68,6 +68,18 @@ inline constexpr const char* INVALID_PROPERTY = "invalid";
 // Marks le valid or invalid; re-polishes only when the mark changes.
 void mark_field(QLineEdit* le, bool ok);
 
+// Gives field, once, the faint placeholder value that its empty text
+// stands for ("0"), and describes it to a screen reader by that meaning
+// ("Empty means 0"), or by its message while its tooltip carries one. Qt
+// would tell the placeholder alone as the description whatever the field
+// holds, so that a field showing 3 was described as "0".
+void show_blank_value(QLineEdit* field, const QString& value);
+
+// The first line edit under root (in the widget tree's depth-first order)
+// that is enabled, on show relative to root and marked invalid: an entry
+// still to be corrected. Null when none is.
+QLineEdit* first_invalid_field(QWidget* root);
+
 // A bound as messages show it: in the number format of the fields that
 // hold it (six significant digits, no exponent for ordinary magnitudes,
 // the display decimal separator), so that a bound reads as the user types.

@@ -81,15 +81,6 @@ std::optional<CellError> first_cell_error(QWidget* panel) {
     return std::nullopt;
 }
 
-QLineEdit* first_invalid_field(QWidget* panel) {
-    for (QLineEdit* le : panel->findChildren<QLineEdit*>()) {
-        if (le->isEnabled() && le->isVisibleTo(panel) && le->property(common::INVALID_PROPERTY).toBool()) {
-            return le;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 namespace detail {
@@ -202,7 +193,7 @@ bool StepPanelPopup::validate_draft() {
         cell->table->setFocus();
         return false;
     }
-    if (QLineEdit* le = first_invalid_field(panel_)) {
+    if (QLineEdit* le = common::first_invalid_field(panel_)) {
         const QString tip = le->toolTip();
         common::warning(this, QStringLiteral("Invalid input"),
                         tip.isEmpty() ? QStringLiteral("Enter a valid number.") : tip);

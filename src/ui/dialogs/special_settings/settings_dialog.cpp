@@ -86,6 +86,10 @@ void SpecialSettingsDialog::build(const QString& title, const QString& descripti
         const FieldSpec& spec = std::get<FieldSpec>(item);
         QWidget* w = make_field(spec);
         auto* l = new QLabel(spec.label, body);
+        // A check box shows no text of its own: a screen reader names it
+        // after its row's label, which the naming of fields leaves to
+        // controls that type or choose.
+        if (qobject_cast<QCheckBox*>(w) != nullptr) w->setAccessibleName(spec.label);
         form->addRow(l, w);
         fields_[spec.attr] = Field{spec, w, l};
     }

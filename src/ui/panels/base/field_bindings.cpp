@@ -3,6 +3,7 @@
 // The field is read afresh from the document at every commit, so a binding
 // outlives any replacement of the project.
 #include <algorithm>
+#include <memory>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,10 +35,21 @@ QString StepPanel::display_text(double stored, std::string_view dim) const {
 }
 
 void StepPanel::bind_number(common::NumericLineEdit* box, NumberField field) {
-    QObject::connect(box, &QLineEdit::editingFinished, box, [this, box, field = std::move(field)] {
+    // The refusal in the status line speaks of the entries marked for
+    // correction: once the correction of a refused one (typed, emptied or
+    // refilled) leaves none marked, it goes.
+    auto refused = std::make_shared<bool>(false);
+    QObject::connect(box, &QLineEdit::textChanged, box, [this, box, refused] {
+        if (!*refused || box->property(common::INVALID_PROPERTY).toBool()) return;
+        *refused = false;
+        if (common::first_invalid_field(box->window()) == nullptr)
+            host().withdraw_status(QString::fromLatin1(REFUSED_NUMBER));
+    });
+    QObject::connect(box, &QLineEdit::editingFinished, box, [this, box, refused, field = std::move(field)] {
         document::ProjectDocument& doc = document();
         if (doc.filling() || doc.restoring()) return;
         if (!box->validate_value(true)) {
+            *refused = true;
             host().set_status(QString::fromLatin1(REFUSED_NUMBER));
             return;
         }
@@ -129,7 +141,7 @@ std::pair<QGroupBox*, QVBoxLayout*> StepPanel::group_box(const QString& title) {
 common::NumericLineEdit* StepPanel::number_box(const QString& value, int width, const QString& placeholder) {
     auto* box = new common::NumericLineEdit(value, nullptr, std::nullopt, std::nullopt, true);
     box->setFixedWidth(std::max(104, width));
-    if (!placeholder.isEmpty()) box->setPlaceholderText(placeholder);
+    if (!placeholder.isEmpty()) common::show_blank_value(box, placeholder);
     return box;
 }
 

@@ -137,7 +137,7 @@ QWidget* SectionsPanel::build() {
     bind_number(free_, {[](const core::Project& p) { return std::optional<double>(p.pile_head_above_ground); },
                         [](core::Project& p, std::optional<double> v) { p.pile_head_above_ground = v.value_or(0.0); },
                         "depth", 0.0});
-    free_->setPlaceholderText(QStringLiteral("0"));
+    common::show_blank_value(free_, QStringLiteral("0"));
     box_lay->addWidget(field_row(QStringLiteral("Pile Length Above Ground (free)"), free_, "depth"));
     total_ = new QLabel(QString::fromUtf8("Total pile length: \u2014"));
     total_->setObjectName(QStringLiteral("Caption"));
