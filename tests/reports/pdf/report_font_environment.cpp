@@ -23,13 +23,14 @@ public:
         constexpr const char* why =
             "DejaVu Sans, the report's font, is not installed (fonts-dejavu-core; scripts/install-deps installs it)";
         const char* ci = std::getenv("CI");
-        // Not a fatal failure: that would skip the tests, and a skip is no
-        // failure to the test runner.
-        if (ci != nullptr && std::string_view(ci) == "true") {
+        // A fatal failure here skips every test, each saying so (which the
+        // test runner takes for a skip); a skip here would not (GoogleTest
+        // 1.12 counts the tests as passed). In CI the failure is not fatal:
+        // the tests run and fail.
+        if (ci != nullptr && std::string_view(ci) == "true")
             ADD_FAILURE() << why;
-            return;
-        }
-        GTEST_SKIP() << why;
+        else
+            FAIL() << why;
     }
 };
 
