@@ -16,7 +16,7 @@
 #include "core/runs/load_scope.h"
 #include "documents_test_host.h"
 #include "support/read_only_folder.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/main_window/settings_store.h"
 #include "ui_test_support.h"
 

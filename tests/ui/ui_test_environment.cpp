@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/common/desktop_opener.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "support/load_test_levels.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/units_conversion.h"

@@ -11,7 +11,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
 
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 
 namespace kelvara::ui::canvas {
 

@@ -11,7 +11,7 @@
 #include "api/commands/commands.h"
 #include "core/base/log.h"
 #include "core/project/same_saved.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/document/project_document.h"
 
 namespace kelvara::ui::document {

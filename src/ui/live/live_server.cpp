@@ -30,8 +30,8 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "ui/command_line/window_link.h"
-#include "ui/common/thread_handoff.h"
-#include "ui/common/thread_heap.h"
+#include "ui/threads/thread_handoff.h"
+#include "ui/threads/thread_heap.h"
 #include "ui/live/window_tools.h"
 
 namespace kelvara::ui::live {

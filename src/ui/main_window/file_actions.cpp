@@ -29,7 +29,7 @@
 #include "core/runs/load_scope.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/settings_store.h"
 #include "ui/runs/background_worker.h"

@@ -17,7 +17,7 @@
 
 #include "core/base/cancel.h"
 #include "core/base/log.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/runs/worker_thread.h"
 
 namespace kelvara::ui::runs {

@@ -1,4 +1,4 @@
-#include "ui/common/server_frame.h"
+#include "ui/window_keeper/server_frame.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,9 +10,9 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include "ui/common/frame_geometry.h"
+#include "ui/window_keeper/frame_geometry.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 namespace {
 
@@ -95,4 +95,4 @@ void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {
     xcb_flush(c);
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

@@ -1,4 +1,4 @@
-#include "ui/common/thread_heap.h"
+#include "ui/threads/thread_heap.h"
 
 // Any C library header tells which library it is.
 #include <cstdlib>

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 // In the server's own pixels, which on a scaled screen are not Qt's device
 // independent ones.
@@ -45,4 +45,4 @@ std::optional<ServerPlace> server_place(const QWidget& window);
 // client's own corner).
 void ask_manager_to_move(const QWidget& window, QPoint client_top_left);
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper
