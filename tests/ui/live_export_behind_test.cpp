@@ -230,9 +230,10 @@ TEST_F(ExportBehind, CancelInTheProgressDialogEndsAnAssistantsExport) {
     EXPECT_EQ(files(), (std::vector<std::string>{"held-worker"}));
 }
 
-// Each export format and the reading of the file an assistant opens: one
-// run of the background worker at least, and the call succeeds.
-TEST_F(ExportBehind, EveryExportAndTheOpensReadRunBehindTheWindow) {
+// Each export format, the reading of the file an assistant opens, a save
+// typed and a batch of files: one run of the background worker at least,
+// and the call succeeds.
+TEST_F(ExportBehind, EveryExportOpenSaveAndBatchRunsBehindTheWindow) {
     int runs_started = 0;
     QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, &win,
                      [&runs_started](bool running) { runs_started += running ? 1 : 0; });
@@ -248,6 +249,8 @@ TEST_F(ExportBehind, EveryExportAndTheOpensReadRunBehindTheWindow) {
         {"kelvara_export", {{"path", path("r.xlsx")}}},
         {"kelvara_command", {{"command", "export '" + path("typed.json") + "'"}}},
         {"kelvara_project", {{"action", "open"}, {"path", project}}},
+        {"kelvara_command", {{"command", "save '" + path("typed.kelv") + "'"}}},
+        {"kelvara_command", {{"command", "batch '" + project + "' csv='" + path("batch.csv") + "'"}}},
     };
     for (const Call& call : calls) {
         const std::string shown = core::to_json(core::Value(call.args));
@@ -256,7 +259,7 @@ TEST_F(ExportBehind, EveryExportAndTheOpensReadRunBehindTheWindow) {
         EXPECT_TRUE(core::truthy(*reply.get("ok"))) << shown << " " << core::to_json(reply);
         EXPECT_GE(runs_started, before + 1) << shown;
     }
-    for (const char* name : {"r.json", "pile.kelv", "r.docx", "r.xlsx", "typed.json"})
+    for (const char* name : {"r.json", "pile.kelv", "r.docx", "r.xlsx", "typed.json", "typed.kelv", "batch.csv"})
         EXPECT_TRUE(std::filesystem::is_regular_file(path(name))) << name;
 }
 
