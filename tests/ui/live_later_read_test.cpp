@@ -187,8 +187,9 @@ TEST_F(LaterReadTest, AReadOfTheResultsIsMadeOffTheWindowThreadFromItsResults) {
             api::command_history::Hold hold;
             expected = api::mcp::call_tool(read.tool, read.args);
         }
-        if (shown.find("summary") != std::string::npos || shown.find("profile") != std::string::npos)
+        if (shown.find("summary") != std::string::npos || shown.find("profile") != std::string::npos) {
             ASSERT_TRUE(core::truthy(*expected.get("ok"))) << line_of(expected);
+        }
         WindowReply reply = run_window_tool_later(win.services(), read.tool, read.args, 0);
         auto* later = std::get_if<api::mcp::LaterReply>(&reply);
         ASSERT_NE(later, nullptr) << shown;
