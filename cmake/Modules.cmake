@@ -114,15 +114,20 @@ function(kelvara_test_header)
     <cmath> <gtest/gtest.h> [["core/base/errors.h"]] [["core/base/value.h"]])
 endfunction()
 
-#   kelvara_test(<name> [OWN_HEADER] DEPS <targets>... [OWN_ALLOCATOR <sources>...])
+#   kelvara_test(<name> [OWN_HEADER] DEPS <targets>... [OWN_ALLOCATOR <sources>...]
+#                [THREADED <suites>...])
 # builds every .cpp in the calling folder into test_<name>, registered with
 # CTest; with OWN_HEADER the caller gives the test its own precompiled header
 # in place of the shared one. OWN_ALLOCATOR names the sources that replace
 # the global operator new and delete: a ThreadSanitizer build leaves them
 # out, because its runtime defines those operators too and the test program
-# would not link.
+# would not link. THREADED names the test suites that drive threads: their
+# tests carry the CTest label "threads", which scripts/tsan runs under
+# ThreadSanitizer (tools/check_threaded_suites.py finds a suite that starts
+# a thread and is not named here). A name no source defines stops the
+# configuration.
 function(kelvara_test name)
-  cmake_parse_arguments(ARG "OWN_HEADER" "" "DEPS;OWN_ALLOCATOR" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADER" "" "DEPS;OWN_ALLOCATOR;THREADED" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(own ${ARG_OWN_ALLOCATOR})
     if(NOT ${CMAKE_CURRENT_SOURCE_DIR}/${own} IN_LIST srcs)
@@ -145,7 +150,50 @@ function(kelvara_test name)
   if(NOT ARG_OWN_HEADER)
     target_precompile_headers(test_${name} REUSE_FROM kelvara_test_pch)
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELVARA_TEST=1")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELVARA_TEST=1"
+    TEST_LIST test_${name}_TESTS)
+  if(ARG_THREADED)
+    kelvara_label_threaded(test_${name} "${srcs}" ${ARG_THREADED})
+  endif()
+endfunction()
+
+# Gives the tests of the suites named the label "threads", once CTest has
+# read the tests discovered in the program (an include run after the
+# discovery's own), and checks that the program's sources define each suite.
+function(kelvara_label_threaded target srcs)
+  set(suites ${ARGN})
+  set(defined "")
+  foreach(src ${srcs})
+    file(STRINGS ${src} heads REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    foreach(head ${heads})
+      string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${head}")
+      list(APPEND defined ${suite})
+    endforeach()
+  endforeach()
+  foreach(suite ${suites})
+    if(NOT suite IN_LIST defined)
+      message(FATAL_ERROR "${target}: THREADED names ${suite}, which no source of ${CMAKE_CURRENT_SOURCE_DIR} defines")
+    endif()
+  endforeach()
+  list(JOIN suites "|" alternatives)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_threaded.cmake)
+  file(WRITE ${script}
+    "foreach(test IN LISTS ${target}_TESTS)\n"
+    "  if(test MATCHES \"^([A-Za-z0-9_]+/)?(${alternatives})\\\\.\")\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES LABELS threads)\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  set_property(GLOBAL APPEND PROPERTY KELVARA_THREADED_TEST_PROGRAMS ${target})
+endfunction()
+
+# Writes the test programs holding tests labelled "threads", one a line, to
+# <build>/threaded_test_programs.txt: what scripts/tsan builds.
+#   kelvara_threaded_programs()  (after every test is declared)
+function(kelvara_threaded_programs)
+  get_property(programs GLOBAL PROPERTY KELVARA_THREADED_TEST_PROGRAMS)
+  list(JOIN programs "\n" lines)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/threaded_test_programs.txt CONTENT "${lines}\n")
 endfunction()
 
 # Adds every sub-folder of the calling folder that has a CMakeLists.txt.

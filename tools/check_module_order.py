@@ -18,7 +18,11 @@ and which itself reads no engine module (its DEPS name none).
 
 The folders of the layers above the engine (src/api, src/drawing,
 src/reports, src/app) stand in the same way on the levels of LAYER_LEVELS,
-each with the files of its own folder on one of them.
+each with the files of its own folder on one of them. A folder of such a
+layer that is split into folders of its own (the PDF writer's, src/reports/pdf)
+stands on its level as one, and its folders (its rooms, with the files of
+the folder itself among them) stand on the levels of ROOM_LEVELS in the same
+way.
 
 No layer below the window (src/ui) includes a header of Qt's dialogs or
 message boxes (DIALOG_HEADERS): the window alone asks the user.
@@ -337,6 +341,19 @@ LAYER_LEVELS = {
                 ("docx", "xlsx", "html", "snapshot", "text", "pdf", "figures"), ("export",)],
     "app": [("",)],
 }
+# The rooms of a folder of a layer, from the bottom up, as LAYER_LEVELS
+# orders the layer's folders; "" stands for the files of the folder itself.
+# A room is named after its folder ("pdf/fonts"; "pdf" for the folder's own
+# files).
+#   reports/pdf  fonts/ the box fonts, the coverage of the report's
+#                characters, the fonts' text maps and embedded files; file/
+#                the file sink, the cross-reference reader, byte edits and
+#                actual-text spans, on the fonts' maps; layout/ the items,
+#                pages, shaping and the writer that hands runs to the sink;
+#                the module's face and the writer that runs the steps on top
+ROOM_LEVELS = {
+    ("reports", "pdf"): [("fonts",), ("file",), ("layout",), ("",)],
+}
 # Includes against a layer's order that stand for a while, as
 # UI_KNOWN_CROSSINGS: (layer, folder, included folder) -> what would mend it.
 LAYER_KNOWN_CROSSINGS = {}
@@ -350,50 +367,85 @@ def layer_level(levels, folder):
     return None
 
 
-def layer_includes(root, layer):
-    """(folder, included folder, file, line) of every include of one folder's
-    header by another within src/<layer>, and the folders found ("" for the
-    layer's own folder)."""
+def layer_place(layer, relative, rooms=None):
+    """The place in its layer's order of a path below src/<layer>: its
+    folder ("" for the layer's own files), or for a folder with rooms the
+    room ("pdf/fonts", or "pdf" for the folder's own files)."""
+    rooms = ROOM_LEVELS if rooms is None else rooms
+    parts = relative.replace(os.sep, "/").split("/")
+    if len(parts) < 2:
+        return ""
+    if (layer, parts[0]) in rooms and len(parts) >= 3:
+        return parts[0] + "/" + parts[1]
+    return parts[0]
+
+
+def place_levels(layer, low, high, levels, rooms=None):
+    """The level indices of two places of a layer, on the levels that tell
+    them apart: the rooms' of their folder when both stand in one folder
+    with rooms, else the layer's; None for a place on no level."""
+    rooms = ROOM_LEVELS if rooms is None else rooms
+    low_folder, _, low_room = low.partition("/")
+    high_folder, _, high_room = high.partition("/")
+    if low_folder == high_folder and (layer, low_folder) in rooms:
+        order = rooms[(layer, low_folder)]
+        return layer_level(order, low_room), layer_level(order, high_room)
+    return layer_level(levels, low_folder), layer_level(levels, high_folder)
+
+
+def unplaced(layer, place, levels, rooms=None):
+    """Why a place of a layer stands on no level, or None when it stands on one."""
+    rooms = ROOM_LEVELS if rooms is None else rooms
+    folder, _, room = place.partition("/")
+    named = f"{layer}/{place}" if place else layer
+    if layer_level(levels, folder) is None:
+        return f"src/{named} stands on no level of its layer's order (LAYER_LEVELS)"
+    if (layer, folder) in rooms and layer_level(rooms[(layer, folder)], room) is None:
+        return f"src/{named} stands on no level of its folder's rooms (ROOM_LEVELS)"
+    return None
+
+
+def layer_includes(root, layer, rooms=None):
+    """(place, included place, file, line) of every include of one place's
+    header by another within src/<layer>, and the places found (see
+    layer_place)."""
     top = os.path.join(root, "src", layer)
     include = re.compile(r'^\s*#\s*include\s*"' + layer + r'/([^"]+)"', re.M)
     found, folders = [], set()
     if not os.path.isdir(top):
         return found, folders
-
-    def folder_of(relative):
-        parts = relative.replace(os.sep, "/").split("/")
-        return parts[0] if len(parts) >= 2 else ""
-
     for base, _, files in os.walk(top):
         for file in sorted(files):
             if not file.endswith(SOURCE_ENDINGS):
                 continue
             path = os.path.join(base, file)
-            folder = folder_of(os.path.relpath(path, top))
+            folder = layer_place(layer, os.path.relpath(path, top), rooms)
             folders.add(folder)
             with open(path, encoding="utf-8") as f:
                 text = f.read()
             for m in include.finditer(text):
-                target = folder_of(m.group(1))
+                target = layer_place(layer, m.group(1), rooms)
                 if target != folder:
                     found.append((folder, target, path, text.count("\n", 0, m.start()) + 1))
     return found, folders
 
 
-def layer_problems(root, levels=None, known=None):
+def layer_problems(root, levels=None, known=None, rooms=None):
     """The faults of the layers above the engine at root, as lines of text.
-    levels: LAYER_LEVELS unless given; known: LAYER_KNOWN_CROSSINGS unless given."""
+    levels: LAYER_LEVELS unless given; known: LAYER_KNOWN_CROSSINGS unless
+    given; rooms: ROOM_LEVELS unless given."""
     levels = LAYER_LEVELS if levels is None else levels
     known = LAYER_KNOWN_CROSSINGS if known is None else known
+    rooms = ROOM_LEVELS if rooms is None else rooms
     faults = []
     for layer in sorted(levels):
-        includes, folders = layer_includes(root, layer)
+        includes, folders = layer_includes(root, layer, rooms)
         named = lambda folder: f"{layer}/{folder}" if folder else layer
-        faults += [f"src/{named(folder)} stands on no level of its layer's order (LAYER_LEVELS)"
-                   for folder in sorted(folders) if layer_level(levels[layer], folder) is None]
+        faults += [fault for fault in (unplaced(layer, folder, levels[layer], rooms) for folder in sorted(folders))
+                   if fault]
         crossed = set()
         for folder, target, path, line in includes:
-            low, high = layer_level(levels[layer], target), layer_level(levels[layer], folder)
+            low, high = place_levels(layer, target, folder, levels[layer], rooms)
             if low is None or high is None or low < high:
                 continue
             if (layer, folder, target) in known:
@@ -552,7 +604,7 @@ def object_place(relative):
         return ("config", "config")
     if layer == "ui":
         return ("ui", ui_folder("/".join(parts[1:])) or "")
-    return (layer, parts[1] if len(parts) >= 3 else "")
+    return (layer, layer_place(layer, "/".join(parts[1:])))
 
 
 def object_problems(root, build):
@@ -569,7 +621,7 @@ def object_problems(root, build):
         if high_layer == "ui":
             below, above = ui_level(low), ui_level(high)
         elif high_layer in LAYER_LEVELS:
-            below, above = layer_level(LAYER_LEVELS[high_layer], low), layer_level(LAYER_LEVELS[high_layer], high)
+            below, above = place_levels(high_layer, low, high, LAYER_LEVELS[high_layer])
         else:
             return True
         return below is None or above is None or below < above
@@ -610,6 +662,10 @@ def main(argv=None):
         for layer in sorted(LAYER_LEVELS):
             for index, names in enumerate(LAYER_LEVELS[layer]):
                 print(f"{layer} (level {index}): {' '.join(layer + '/' + n if n else layer for n in names)}")
+        for (layer, folder), levels in sorted(ROOM_LEVELS.items()):
+            for index, names in enumerate(levels):
+                print(f"{layer}/{folder} (room level {index}): "
+                      f"{' '.join(f'{layer}/{folder}/{n}' if n else f'{layer}/{folder}' for n in names)}")
         for (layer, folder, target), mend in sorted(LAYER_KNOWN_CROSSINGS.items()):
             print(f"known crossing {layer}/{folder} -> {layer}/{target}: {mend}".replace("/ ", " "))
     return 1 if faults else 0

@@ -84,7 +84,7 @@ TEST(SpecialSettingsDoors, SettingsEditedWhileTheAnalysisIsOnAreJudgedByItsDialo
 TEST(SpecialSettingsDoors, UseTotalPileLengthTakesTheTotalAsTheMaximumLength) {
     Session s;
     const std::string example = std::string(KELVARA_TEST_DATA) + "/../../examples/soft_clay_pile.kelv";
-    for (const std::string command : {"open \"" + example + "\"",
+    for (const std::string& command : {"open \"" + example + "\"",
                                       std::string("set special.var_len_shear 50 special.var_len_count 6 "
                                                   "special.var_len_bottom 10"),
                                       std::string("set special.var_len_enabled true special.var_len_use_total yes")}) {

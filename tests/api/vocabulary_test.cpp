@@ -44,6 +44,22 @@ TEST(Vocabulary, ReadCommandsAreACollectionsListAndAGet) {
     for (const auto& c : cases) EXPECT_EQ(is_read_command(c.line), c.read) << c.line;
 }
 
+// What a front end may make off its thread on a copy of the project and of
+// the results: the model check and the reads of the results, aliases too;
+// never a run, an export or a line that changes anything.
+TEST(Vocabulary, ResultsReadCommandsAreTheCheckAndTheReadsOfTheResults) {
+    const struct {
+        const char* line;
+        bool read;
+    } cases[] = {{"check", true},          {" CHECK ", true},          {"results", true},
+                 {"summary", true},        {"profile 2", true},        {"py 3.5 points=20", true},
+                 {"mphi 1 axial=100", true}, {"interaction section=1", true}, {"run", false},
+                 {"f9", false},            {"special pushover", false}, {"export r.json", false},
+                 {"notes n.txt", false},   {"# check", false},         {"", false},
+                 {"checkx", false},        {"py \"unclosed", false},   {"get options.units", false}};
+    for (const auto& c : cases) EXPECT_EQ(is_results_read_command(c.line), c.read) << c.line;
+}
+
 TEST(Vocabulary, CollectionKeyFoldsCaseBlanksAndAliases) {
     const struct {
         const char* name;

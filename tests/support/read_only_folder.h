@@ -16,10 +16,48 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace kelvara::testing {
+
+// For its life the calling thread gives up the capabilities with which the
+// superuser passes over permission bits; threads it starts meanwhile
+// inherit that. Made and dropped on one thread.
+class ThreadWithoutOverride {
+public:
+    ThreadWithoutOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) {
+            reason_ = "this thread's capabilities cannot be read: " + std::string(std::strerror(errno));
+            return;
+        }
+        __user_cap_data_struct lowered[_LINUX_CAPABILITY_U32S_3];
+        std::memcpy(lowered, saved_, sizeof lowered);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+        if (::syscall(SYS_capset, &header_, lowered) != 0) {
+            reason_ = "this thread cannot give up its capabilities: " + std::string(std::strerror(errno));
+            return;
+        }
+        lowered_ = true;
+    }
+    ~ThreadWithoutOverride() {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    ThreadWithoutOverride(const ThreadWithoutOverride&) = delete;
+    ThreadWithoutOverride& operator=(const ThreadWithoutOverride&) = delete;
+
+    // Empty once the capabilities are given up; else why they are not.
+    const std::string& unavailable() const { return reason_; }
+
+private:
+    bool lowered_ = false;
+    // pid 0: the calling thread.
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[_LINUX_CAPABILITY_U32S_3]{};
+    std::string reason_;
+};
 
 class ReadOnlyFolder {
 public:
@@ -35,19 +73,11 @@ public:
             return;
         }
         changed_mode_ = true;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) {
-            reason_ = "this thread's capabilities cannot be read: " + std::string(std::strerror(errno));
+        thread_.emplace();
+        if (!thread_->unavailable().empty()) {
+            reason_ = thread_->unavailable();
             return;
         }
-        __user_cap_data_struct lowered[_LINUX_CAPABILITY_U32S_3];
-        std::memcpy(lowered, saved_, sizeof lowered);
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            lowered[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
-        if (::syscall(SYS_capset, &header_, lowered) != 0) {
-            reason_ = "this thread cannot give up its capabilities: " + std::string(std::strerror(errno));
-            return;
-        }
-        lowered_ = true;
         // The proof: a new file in the folder is refused.
         const std::filesystem::path probe = folder_ / ".write-probe";
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -58,7 +88,7 @@ public:
         }
     }
     ~ReadOnlyFolder() {
-        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+        thread_.reset();
         if (changed_mode_) ::chmod(folder_.c_str(), mode_);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
@@ -71,10 +101,7 @@ private:
     std::filesystem::path folder_;
     mode_t mode_ = 0;
     bool changed_mode_ = false;
-    bool lowered_ = false;
-    // pid 0: the calling thread.
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[_LINUX_CAPABILITY_U32S_3]{};
+    std::optional<ThreadWithoutOverride> thread_;
     std::string reason_;
 };
 

@@ -198,6 +198,9 @@ class LayerTest(unittest.TestCase):
     def test_the_committed_layers_include_only_downwards(self):
         self.assertEqual(check_module_order.layer_problems(ROOT), [])
         self.assertEqual(sorted(check_module_order.LAYER_LEVELS), ["api", "app", "drawing", "reports"])
+        # The PDF writer's rooms are there, each on its level.
+        _, places = check_module_order.layer_includes(ROOT, "reports")
+        self.assertLessEqual({"pdf", "pdf/fonts", "pdf/file", "pdf/layout"}, places)
 
     CASES = [
         # (what, files, expected pieces of the faults)
@@ -233,6 +236,20 @@ class LayerTest(unittest.TestCase):
           "drawing/common/n.cpp": '#include "drawing/canvas/draw_input.h"\n'},
          ["src/drawing/canvas/c.cpp:2: drawing/canvas includes drawing/plots, on its own level",
           "src/drawing/common/n.cpp:1: drawing/common includes drawing/canvas, on a level above it"]),
+        ("the PDF writer's rooms on the rooms below them, its own files on them all",
+         {"reports/pdf/file/s.cpp": '#include "reports/pdf/fonts/pdf_text_map.h"\n'
+                                    '#include "reports/pdf/layout/pdf_pages.h"\n',
+          "reports/pdf/fonts/f.cpp": '#include "reports/content/report_model.h"\n#include "reports/pdf/pdf_module.h"\n',
+          "reports/pdf/layout/l.cpp": '#include "reports/pdf/file/pdf_file_sink.h"\n'
+                                      '#include "reports/pdf/fonts/pdf_box_faces.h"\n',
+          "reports/pdf/layout/m.cpp": '#include "reports/pdf/layout/pdf_items_detail.h"\n',
+          "reports/pdf/pdf_writer.cpp": '#include "reports/pdf/layout/pdf_pages.h"\n'
+                                        '#include "reports/pdf/pdf_module.h"\n',
+          "reports/export/e.cpp": '#include "reports/pdf/pdf_module.h"\n',
+          "reports/pdf/extra/x.cpp": ""},
+         ["src/reports/pdf/file/s.cpp:2: reports/pdf/file includes reports/pdf/layout, on a level above it",
+          "src/reports/pdf/fonts/f.cpp:2: reports/pdf/fonts includes reports/pdf, on a level above it",
+          "src/reports/pdf/extra stands on no level of its folder's rooms (ROOM_LEVELS)"]),
         ("a folder on no level",
          {"app/tools/t.cpp": '#include "app/cli.h"\n', "drawing/d.cpp": ""},
          ["src/app/tools stands on no level", "src/drawing stands on no level"]),
@@ -396,6 +413,13 @@ class ObjectTest(unittest.TestCase):
          [("src_api_history_0", ["api/history/a.cpp", "api/history/b.cpp"])],
          ["src_api_history_0.o: api/history calls dispatch_line(int), which only api/commands defines",
           "core/base calls frame(), which only ui/main_window defines"]),
+        ("a room of the PDF writer calling one above it, the rooms above calling down",
+         {"reports/pdf/fonts/o.cpp": "int report_font(int);\nint outlines(int x) { return report_font(x); }\n",
+          "reports/pdf/layout/t.cpp": "int add_run(int);\nint report_font(int x) { return add_run(x); }\n",
+          "reports/pdf/file/s.cpp": "int add_run(int x) { return x; }\n",
+          "reports/pdf/w.cpp": "int report_font(int);\nint outlines(int);\n"
+                               "int write(int x) { return report_font(x) + outlines(x); }\n"},
+         (), ["reports/pdf/fonts calls report_font(int), which only reports/pdf/layout defines"]),
         ("one panel calling another, beside it on its level",
          {"ui/panels/loading/l.cpp": "int soil_rows();\nint load_rows() { return soil_rows(); }\n",
           "ui/panels/soil_params/s.cpp": "int soil_rows() { return 3; }\n"},

@@ -15,9 +15,9 @@
 #include "core/runs/load_case_result.h"
 #include "core/runs/load_scope.h"
 #include "documents_test_host.h"
-#include "support/read_only_folder.h"
-#include "ui/threads/thread_handoff.h"
+#include "read_only_window_folder.h"
 #include "ui/main_window/settings_store.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
@@ -186,7 +186,8 @@ TEST_F(SaveTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     edit(9.0);
     bool saved = true;
     {
-        const kelvara::testing::ReadOnlyFolder locked(dir.path().toStdString());
+        // Refused on the worker too, where the file is written.
+        const test::ReadOnlyWindowFolder locked(dir.path().toStdString());
         if (!locked.unavailable().empty()) GTEST_SKIP() << locked.unavailable();
         saved = win->file_actions().save();
     }

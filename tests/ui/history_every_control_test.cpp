@@ -244,7 +244,9 @@ protected:
         const core::Value saved = core::from_json(kelvara::testing::read_file(window_file()));
         const core::List records = history::read().records;
         api::Session s;
-        if (example != nullptr) EXPECT_TRUE(s.command("open \"" + start_file() + "\"").ok);
+        if (example != nullptr) {
+            EXPECT_TRUE(s.command("open \"" + start_file() + "\"").ok);
+        }
         const api::Reply r = s.command("replay " + std::to_string(first) + "-" + std::to_string(records.size()));
         std::vector<std::string> out;
         if (!r.ok || r.text.find("Not replayed") != std::string::npos) out.push_back("replay: " + r.text);

@@ -72,6 +72,8 @@ TEST_F(HistoryReplayTest, ACallIsRecordedOnceWhicheverRoadItTook) {
     pipe_command("undo");
     pipe_command("redo");
     pipe("kelvara_project", {{"action", Value("save")}});
+    // The file was written on the background worker.
+    wait_for_input();
     typed(QStringLiteral("undo"));
     typed(QStringLiteral("redo"));
     typed(QStringLiteral("save"));

@@ -71,10 +71,8 @@ protected:
         ASSERT_TRUE(win.file_actions().open(QString::fromStdString(window_file())));
         cw = win.command_window();
         ASSERT_NE(cw, nullptr);
-        // The file was read on the background worker, after which the
-        // command line stays locked a little while, as after any run.
-        for (int waited = 0; cw->input_locked() && waited < 4 * command_line::INPUT_QUIET_MS; waited += 20)
-            QTest::qWait(20);
+        // The file was read on the background worker.
+        wait_for_input();
         ASSERT_FALSE(cw->input_locked());
         first = api::command_history::read().records.size() + 1;
     }
@@ -88,6 +86,12 @@ protected:
     QTableWidget* head() { return loading().head_table()->table(); }
     void add_row() { loading().head_table()->action_button(QStringLiteral("Add Row"))->click(); }
     void type_cell(int row, int col, const QString& text) { head()->item(row, col)->setText(text); }
+    // After a run on the background worker (an open, a save) the command
+    // line stays locked a little while, and a user types once it opens.
+    void wait_for_input() {
+        for (int waited = 0; cw->input_locked() && waited < 4 * command_line::INPUT_QUIET_MS; waited += 20)
+            QTest::qWait(20);
+    }
     void typed(const QString& line) {
         cw->input()->setText(line);
         cw->enter_line();

@@ -3,16 +3,23 @@
 // events and answers a second client (busy) while the PDF is laid out in
 // its child, held there at a gate; the progress dialog's Cancel ends it,
 // leaving no file. Every export format and the reading of a project file
-// opened through the pipe run on the background worker.
+// opened through the pipe run on the background worker. So does the
+// making and writing of an assistant's save, held at its flush to disk.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -25,10 +32,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "api/history/command_history.h"
 #include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
+#include "core/file_safety/fsync_seam.h"
+#include "core/file_safety/path_guard.h"
+#include "core/project/project_file.h"
+#include "core/project/same_saved.h"
+#include "core/runs/load_scope.h"
 #include "reports/export/pdf_export_detail.h"
 #include "ui/common/dialogs.h"
+#include "ui/document/project_document.h"
 #include "ui/live/live_server.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
@@ -42,6 +56,46 @@ namespace {
 using test::ScopedEnv;
 
 constexpr const char* BUSY = "The window is busy with another request; try again shortly.";
+
+// The flush to disk of each file written into `folder`: on the window's
+// thread it is counted and passes at once, so that a save made there fails
+// the test rather than hang it; on any other thread it waits at the gate.
+struct HeldFlush {
+    static inline std::string folder;
+    static inline std::thread::id window_thread;
+    static inline later::Gate* gate = nullptr;
+    static inline std::atomic<int> on_window_thread{0};
+    static inline std::atomic<int> held{0};
+
+    static int flush(int fd) {
+        const std::optional<std::string> where = core::file_safety::descriptor_location(fd);
+        if (where && where->starts_with(folder + "/")) {
+            if (std::this_thread::get_id() == window_thread) {
+                ++on_window_thread;
+            } else {
+                ++held;
+                gate->pass();
+            }
+        }
+        return ::fsync(fd);
+    }
+};
+
+// Puts HeldFlush in place of the flush for its life.
+class ScopedHeldFlush {
+public:
+    ScopedHeldFlush(const std::string& folder, later::Gate& gate) {
+        HeldFlush::folder = std::filesystem::canonical(folder).string();
+        HeldFlush::window_thread = std::this_thread::get_id();
+        HeldFlush::gate = &gate;
+        HeldFlush::on_window_thread = 0;
+        HeldFlush::held = 0;
+        core::file_safety::set_fsync_for_tests(HeldFlush::flush);
+    }
+    ~ScopedHeldFlush() { core::file_safety::set_fsync_for_tests(nullptr); }
+    ScopedHeldFlush(const ScopedHeldFlush&) = delete;
+    ScopedHeldFlush& operator=(const ScopedHeldFlush&) = delete;
+};
 
 class ExportBehind : public ::testing::Test {
 protected:
@@ -176,9 +230,10 @@ TEST_F(ExportBehind, CancelInTheProgressDialogEndsAnAssistantsExport) {
     EXPECT_EQ(files(), (std::vector<std::string>{"held-worker"}));
 }
 
-// Each export format and the reading of the file an assistant opens: one
-// run of the background worker at least, and the call succeeds.
-TEST_F(ExportBehind, EveryExportAndTheOpensReadRunBehindTheWindow) {
+// Each export format, the reading of the file an assistant opens, a save
+// typed and a batch of files: one run of the background worker at least,
+// and the call succeeds.
+TEST_F(ExportBehind, EveryExportOpenSaveAndBatchRunsBehindTheWindow) {
     int runs_started = 0;
     QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, &win,
                      [&runs_started](bool running) { runs_started += running ? 1 : 0; });
@@ -194,6 +249,8 @@ TEST_F(ExportBehind, EveryExportAndTheOpensReadRunBehindTheWindow) {
         {"kelvara_export", {{"path", path("r.xlsx")}}},
         {"kelvara_command", {{"command", "export '" + path("typed.json") + "'"}}},
         {"kelvara_project", {{"action", "open"}, {"path", project}}},
+        {"kelvara_command", {{"command", "save '" + path("typed.kelv") + "'"}}},
+        {"kelvara_command", {{"command", "batch '" + project + "' csv='" + path("batch.csv") + "'"}}},
     };
     for (const Call& call : calls) {
         const std::string shown = core::to_json(core::Value(call.args));
@@ -202,8 +259,131 @@ TEST_F(ExportBehind, EveryExportAndTheOpensReadRunBehindTheWindow) {
         EXPECT_TRUE(core::truthy(*reply.get("ok"))) << shown << " " << core::to_json(reply);
         EXPECT_GE(runs_started, before + 1) << shown;
     }
-    for (const char* name : {"r.json", "pile.kelv", "r.docx", "r.xlsx", "typed.json"})
+    for (const char* name : {"r.json", "pile.kelv", "r.docx", "r.xlsx", "typed.json", "typed.kelv", "batch.csv"})
         EXPECT_TRUE(std::filesystem::is_regular_file(path(name))) << name;
+}
+
+// While a large project's file is held at its flush to disk, the window's
+// thread answers a posted event at once and a second client's status as
+// busy; then the save ends with the file holding the window's project
+// field by field, and the document named, clean and its undo steps kept
+// as a save in the window leaves them, the call recorded once.
+TEST_F(ExportBehind, TheWindowServesWhileAnAssistantsSaveIsWritten) {
+    ASSERT_TRUE(server->listening());
+    win.document().replace(later::levels_beside_named_layers(2000, "Lapisan \u2014 \u00fcber "));
+    win.document().history().renew_base();
+    win.document().set_modified(true);
+    const std::size_t undo_steps = win.document().undo_stack().size();
+    const std::size_t records_before = api::command_history::read().records.size();
+    const std::string target = path("large.kelv");
+
+    later::Gate gate;
+    const later::GateBound bound(gate);
+    const ScopedHeldFlush held(dir.path().toStdString(), gate);
+    QLocalSocket saving, asking;
+    send(saving, "kelvara_project", {{"action", "save"}, {"path", target}});
+    bool behind = false, pinged = false;
+    qint64 ping_ms = -1;
+    std::string second;
+    QElapsedTimer since_posted;
+    const core::Value reply = reply_watching(saving, [&] {
+        if (!behind && runs::background_run_active() && HeldFlush::held > 0) {
+            behind = true;
+            since_posted.start();
+            QTimer::singleShot(0, &win, [&] {
+                pinged = runs::background_run_active();
+                ping_ms = since_posted.elapsed();
+            });
+            send(asking, "kelvara_status", {});
+        }
+        if (behind) second += asking.readAll().toStdString();
+        if (behind && pinged && second.ends_with('\n')) gate.open();
+    });
+    EXPECT_TRUE(behind) << "the save was written on the window's thread";
+    EXPECT_EQ(HeldFlush::on_window_thread, 0) << "the file was flushed on the window's thread";
+    EXPECT_TRUE(pinged) << "no posted event was answered while the save was written";
+    EXPECT_GE(ping_ms, 0);
+    EXPECT_LT(ping_ms, 100);
+    ASSERT_TRUE(second.ends_with('\n'));
+    EXPECT_EQ(core::from_json(second).get("error")->as_text(), BUSY);
+
+    ASSERT_TRUE(reply.is_map());
+    ASSERT_TRUE(reply.get("ok")->as_bool()) << core::to_json(reply);
+    EXPECT_EQ(reply.get("file")->as_text(), target);
+    std::ifstream in(target, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const core::Value file = core::from_json(text);
+    ASSERT_TRUE(file.is_map());
+    std::optional<core::Project> in_step;
+    const core::Map expected = core::project::to_dict(core::runs::with_flags_in_step(win.document().project(), in_step));
+    for (const auto& [name, value] : expected) {
+        const core::Value* stored = file.get(name);
+        ASSERT_NE(stored, nullptr) << name;
+        EXPECT_EQ(core::to_json(*stored), core::to_json(value)) << name;
+    }
+    EXPECT_EQ(file.as_map().size(), expected.size());
+    EXPECT_EQ(files(), (std::vector<std::string>{"held-worker", "large.kelv"}));
+
+    const document::ProjectDocument& doc = win.document();
+    EXPECT_EQ(doc.file(), std::optional<QString>(QString::fromStdString(target)));
+    EXPECT_FALSE(doc.modified());
+    EXPECT_TRUE(doc.at_saved_state());
+    EXPECT_EQ(doc.undo_stack().size(), undo_steps);
+    EXPECT_EQ(doc.file_stamp(), document::disk_stamp(QString::fromStdString(target)));
+    EXPECT_TRUE(win.windowTitle().contains(QStringLiteral("large.kelv"))) << win.windowTitle().toStdString();
+    win.document().history().sync(true);
+    const core::List records = api::command_history::read().records;
+    ASSERT_EQ(records.size(), records_before + 1);
+    EXPECT_EQ(records.back().get("src")->as_text(), "mcp");
+    EXPECT_EQ(records.back().get("cmd")->as_text().rfind("save ", 0), 0u);
+    EXPECT_NE(records.back().get("cmd")->as_text().find(target), std::string::npos);
+    EXPECT_FALSE(runs::background_run_active());
+}
+
+// The window's own Save is written behind it as well, the pipe served
+// meanwhile: a change an assistant makes then is not in the file, so the
+// project stays unsaved, and undoing the change brings back the state the
+// file holds, clean.
+TEST_F(ExportBehind, AChangeMadeWhileTheWindowSavesStaysUnsaved) {
+    ASSERT_TRUE(server->listening());
+    const std::int64_t written = win.document().project().options.n_increments;
+    later::Gate gate;
+    const later::GateBound bound(gate);
+    const ScopedHeldFlush held(dir.path().toStdString(), gate);
+    QLocalSocket editing;
+    bool sent = false;
+    std::string edited;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!sent && HeldFlush::held > 0) {
+            sent = true;
+            send(editing, "kelvara_model",
+                 {{"action", "set"}, {"values", core::Map{{"options.n_increments", written + 1}}}});
+        }
+        if (sent) edited += editing.readAll().toStdString();
+        if (sent && edited.ends_with('\n')) gate.open();
+    });
+    ticks.start();
+    const QString target = QString::fromStdString(path("own.kelv"));
+    const bool saved = win.file_actions().save(target);
+    ticks.stop();
+    ASSERT_TRUE(sent) << "the window's save was written on its thread";
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(edited.ends_with('\n'));
+    EXPECT_TRUE(core::from_json(edited).get("ok")->as_bool()) << edited;
+
+    std::ifstream in(target.toStdString(), std::ios::binary);
+    const core::Value file = core::from_json(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(file.get("options")->get("n_increments")->as_int(), written);
+    const document::ProjectDocument& doc = win.document();
+    EXPECT_EQ(doc.project().options.n_increments, written + 1);
+    EXPECT_EQ(doc.file(), std::optional<QString>(target));
+    EXPECT_TRUE(doc.modified());
+    EXPECT_FALSE(doc.at_saved_state());
+    win.undo();
+    EXPECT_EQ(doc.project().options.n_increments, written);
+    EXPECT_FALSE(doc.modified());
 }
 
 }  // namespace

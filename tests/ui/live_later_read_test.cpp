@@ -162,9 +162,10 @@ TEST_F(LaterReadTest, EachReadIsAnsweredAndRecordedAsTheToolAnswersItHeadless) {
     }
 }
 
-// The results tool's reads are made off the window's thread too, from a
-// copy of the results the window holds: each answers as the tool answers
-// it headless on the session that made those results.
+// The results tool's reads, and the text commands that make them or the
+// model check, are made off the window's thread too, from a copy of the
+// results the window holds: each answers as the tool answers it headless
+// on the session that made those results.
 TEST_F(LaterReadTest, AReadOfTheResultsIsMadeOffTheWindowThreadFromItsResults) {
     const std::unique_ptr<api::Session> opened =
         api::Session::open_file(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv");
@@ -172,20 +173,27 @@ TEST_F(LaterReadTest, AReadOfTheResultsIsMadeOffTheWindowThreadFromItsResults) {
     api::Session ran{core::Project(win.document().project())};
     ran.run();
     win.document().session_results() = ran.results();
-    for (const char* what : {"summary", "profile", "findings", "special", "py", "mphi"}) {
-        const core::Map args{{"what", what}};
+    std::vector<Read> reads;
+    for (const char* what : {"summary", "profile", "findings", "special", "py", "mphi"})
+        reads.push_back({"kelvara_results", {{"what", what}}});
+    for (const char* command : {"results", "profile 1", "PROFILE lc=2", "py 2.5 points=20", "mphi 1", "interaction 1",
+                                "check", "py"})
+        reads.push_back({"kelvara_command", {{"command", command}}});
+    for (const Read& read : reads) {
+        const std::string shown = core::to_json(core::Value(read.args));
         core::Value expected;
         {
             const api::mcp::SessionSwap swap(ran);
             api::command_history::Hold hold;
-            expected = api::mcp::call_tool("kelvara_results", args);
+            expected = api::mcp::call_tool(read.tool, read.args);
         }
-        if (std::string_view(what) == "summary" || std::string_view(what) == "profile")
+        if (shown.find("summary") != std::string::npos || shown.find("profile") != std::string::npos) {
             ASSERT_TRUE(core::truthy(*expected.get("ok"))) << line_of(expected);
-        WindowReply reply = run_window_tool_later(win.services(), "kelvara_results", args, 0);
+        }
+        WindowReply reply = run_window_tool_later(win.services(), read.tool, read.args, 0);
         auto* later = std::get_if<api::mcp::LaterReply>(&reply);
-        ASSERT_NE(later, nullptr) << what;
-        EXPECT_EQ(line_of(later->make()), line_of(expected)) << what;
+        ASSERT_NE(later, nullptr) << shown;
+        EXPECT_EQ(line_of(later->make()), line_of(expected)) << shown;
     }
 }
 

@@ -41,6 +41,21 @@ bool is_read_command(std::string_view text) {
     }
 }
 
+bool is_results_read_command(std::string_view text) {
+    const std::string_view line = core::strip(text);
+    if (blank_or_comment(line)) return false;
+    try {
+        const std::vector<Word> words = scan_words(line);
+        const std::string lowered = ascii_lower(words.front().text);
+        const std::string_view command = command_alias(lowered);
+        for (const std::string_view read : {"check", "results", "profile", "py", "mphi", "interaction"})
+            if (command == read) return true;
+        return false;
+    } catch (const core::ValueError&) {
+        return false;
+    }
+}
+
 Reply Session::dispatch(std::string_view text) {
     const std::string_view line = core::strip(text);
     if (blank_or_comment(line)) return Reply(true);

@@ -19,6 +19,11 @@ namespace kelvara::api {
 // grows with the project, which a front end may make off its own thread on
 // a copy of the project.
 bool is_read_command(std::string_view text);
+// Whether the line runs a command that reads the project and the last
+// run's results and nothing else, at a cost that grows with them: the
+// model check, the results table, a profile, a p-y curve, a section's
+// moment-curvature curve or interaction diagram.
+bool is_results_read_command(std::string_view text);
 
 // The handler of a command of the command table; nullptr for a command
 // whose handler this build does not have.

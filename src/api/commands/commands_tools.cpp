@@ -129,7 +129,12 @@ Reply batch_command(Session& s, const Words& positional, const NamedValues& name
     }
     std::vector<core::batch::BatchRecord> records;
     records.reserve(files.size());
-    for (const std::string& f : files) records.push_back(core::batch::run_one(absolute_path_as_given(f)));
+    // The files are analysed behind the front end, as its own batch runs
+    // go: their cost grows with what they hold.
+    s.run_behind("Multi-File Analysis", [&] {
+        for (const std::string& f : files) records.push_back(core::batch::run_one(absolute_path_as_given(f)));
+        if (csv != nullptr) core::batch::write_csv(csv_path, records);
+    });
 
     std::size_t ok = 0;
     std::vector<Map> rows;
@@ -146,10 +151,7 @@ Reply batch_command(Session& s, const Words& positional, const NamedValues& name
     }
     std::string text = text_table(rows, {"file", "load_cases", "max_y_head", "max_Mmax", "status", "s"},
                                   std::to_string(ok) + "/" + std::to_string(records.size()) + " files OK");
-    if (csv != nullptr) {
-        core::batch::write_csv(csv_path, records);
-        text += "\nCSV written to " + csv_path;
-    }
+    if (csv != nullptr) text += "\nCSV written to " + csv_path;
     return Reply(true, std::move(text), Value(Map{{"files", Value(std::move(data))}}));
 }
 

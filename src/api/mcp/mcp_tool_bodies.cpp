@@ -109,6 +109,8 @@ bool is_get(const Map& a) { return selector(a, "action") == "get"; }
 
 bool is_text_read(const Map& a) { return is_read_command(text_arg(a, "command")); }
 
+bool is_text_results_read(const Map& a) { return is_results_read_command(text_arg(a, "command")); }
+
 Value list_reply(const std::string& target, List rows) {
     return ok_reply({{"collection", Value(target)}, {"items", Value(std::move(rows))}});
 }

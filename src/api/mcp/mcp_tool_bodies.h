@@ -38,6 +38,9 @@ std::optional<std::string> listed_collection(const core::Map& a);
 // command that lists a collection or reads a value (see is_read_command).
 bool is_get(const core::Map& a);
 bool is_text_read(const core::Map& a);
+// Whether a command_tool call runs a command that reads the results as well
+// (see is_results_read_command).
+bool is_text_results_read(const core::Map& a);
 // The reply of model_tool's list of the collection `target` names, given
 // (some of) its rows.
 core::Value list_reply(const std::string& target, core::List rows);

@@ -356,15 +356,21 @@ Value kept_of(const Value& v, std::size_t chars) {
     return v;
 }
 
+// Whether a call reads the last run's results as well.
+bool reads_results(const ToolEntry& tool, const Map& bound) {
+    if (tool.body == detail::results_tool) return true;
+    return tool.body == detail::command_tool && detail::is_text_results_read(bound);
+}
+
 // Whether a call only reads, with a reply or a cost that may grow with the
 // project: the editing tool's get, the model check (answered from the last
 // one when the project is unchanged, see Session::check), the results
 // tool's reads (profiles of many nodes, a section's moment-curvature curve
 // or interaction diagram worked out), a text command that lists a
-// collection or reads a value.
+// collection, reads a value or makes one of those reads.
 bool grows_with_project(const ToolEntry& tool, const Map& bound) {
     if (tool.body == detail::model_tool) return detail::is_get(bound);
-    if (tool.body == detail::check_tool || tool.body == detail::results_tool) return true;
+    if (tool.body == detail::check_tool || reads_results(tool, bound)) return true;
     if (tool.body == detail::command_tool) return detail::is_text_read(bound);
     return false;
 }
@@ -381,9 +387,8 @@ std::optional<LaterReply> later_read(const ToolEntry& tool, const Map& given) {
         return std::nullopt;
     }
     auto copy = std::make_shared<const core::Project>(std::as_const(tool_session()).project());
-    // The results tool reads the last run's results too.
     std::shared_ptr<const SessionResults> results;
-    if (tool.body == detail::results_tool)
+    if (reads_results(tool, bound))
         results = std::make_shared<const SessionResults>(std::as_const(tool_session()).results());
     const ToolEntry* entry = &tool;
     return LaterReply{Value(),

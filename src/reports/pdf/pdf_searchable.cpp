@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "reports/common/export_common.h"
-#include "reports/pdf/pdf_coverage.h"
-#include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/fonts/pdf_coverage.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

@@ -5,7 +5,9 @@
 // of the command line (fit, open a data step, the command window's place).
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include <QString>
 
@@ -34,8 +36,13 @@ public:
     // content: the file's content as the caller already read it, so that a
     // large file is read and checked once; none: the window reads it.
     virtual bool open_project(const QString& path, std::optional<core::Value> content) = 0;
-    // Saves to path, or to the open file when path is empty.
-    virtual bool save_project(const QString& path) = 0;
+    // Runs work behind the window on behalf of its caller and returns when
+    // it has ended, throwing what it threw; title names it to the user.
+    using BehindWork = std::function<void(std::string_view title, const std::function<void()>& work)>;
+    // Saves to path, or to the open file when path is empty; the file is
+    // made and written through behind, the caller's road (its paths'
+    // confinement with it).
+    virtual bool save_project(const QString& path, const BehindWork& behind) = 0;
     virtual void run_analysis() = 0;
     virtual void undo() = 0;
     virtual void redo() = 0;

@@ -142,7 +142,13 @@ std::string GuiSession::save(std::optional<std::string_view> given) {
         throw CommandError("No file name: use save <file.kelv>.");
     }
     check_path(path ? *path : doc().file()->toStdString());
-    if (!window_.save_project(path ? qtext(*path) : QString())) throw CommandError("Save failed (see the message box).");
+    // The file is made and written behind the window, as the window's own
+    // Save makes it, confined as this session's paths are.
+    const WindowLink::BehindWork behind = [this](std::string_view title, const std::function<void()>& work) {
+        run_behind(title, work);
+    };
+    if (!window_.save_project(path ? qtext(*path) : QString(), behind))
+        throw CommandError("Save failed (see the message box).");
     return doc().file() ? doc().file()->toStdString() : std::string();
 }
 

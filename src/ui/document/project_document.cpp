@@ -102,8 +102,10 @@ void ProjectDocument::restore_modified(bool flag) {
     emit modified_changed(flag);
 }
 
-void ProjectDocument::remember_saved_state() {
-    saved_state_ = as_snapshot(project_);
+void ProjectDocument::remember_saved_state() { remember_saved_state(project_); }
+
+void ProjectDocument::remember_saved_state(const core::Project& written) {
+    saved_state_ = as_snapshot(written);
     ++saved_states_taken_;
 }
 

@@ -140,6 +140,9 @@ public:
     // Takes the project as the state its file holds (after New, Open and
     // Save), so that undoing or redoing back to it reads as saved.
     void remember_saved_state();
+    // Takes written, a copy of the project as it was when its file was
+    // made, as that state: the project changed meanwhile is not saved.
+    void remember_saved_state(const core::Project& written);
     // Whether the project is the state last opened, saved or made new.
     bool at_saved_state() const;
     // How many saved states were taken.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,6 +88,26 @@ void let_go(core::Project project) {
 
 core::Value read_project_value(const QString& path) {
     return checked_project_value(api::read_project_file(native_path(path)));
+}
+
+// The project file written from project, on whichever thread: what the
+// reader would refuse is never written, for the file could not be opened
+// again, and the project is turned into text before the file is touched,
+// so a failure there, or a text too large to be opened again, leaves the
+// file on disk untouched too.
+void write_project_file(const core::Project& project, const std::string& path) {
+    // The file holds the flags its tables call for; the project stays as
+    // it is.
+    std::optional<core::Project> in_step;
+    const core::Value data(core::project::to_dict(core::runs::with_flags_in_step(project, in_step)));
+    core::input_validation::require_reopenable(data);
+    // That judged the levels as they stand, for the document's project too,
+    // which shares them unless it changed them since: a change after the
+    // save takes them as judged, whether or not the write succeeds.
+    project.load_test.points.mark_checked();
+    api::require_openable_size(data);
+    const std::string text = core::project::project_map_to_text(data);
+    core::file_safety::write_atomically(path, [&text](core::file_safety::FileWriter& w) { w.write(text); });
 }
 
 // The name the save dialog proposes: the target with the project suffix.
@@ -258,11 +279,11 @@ void FileActions::tell_if_unsaveable() {
         });
 }
 
-bool FileActions::save(const QString& path) { return save_project(false, path); }
+bool FileActions::save(const QString& path, const BehindWork& behind) { return save_project(false, path, behind); }
 
-bool FileActions::save_as(const QString& path) { return save_project(true, path); }
+bool FileActions::save_as(const QString& path) { return save_project(true, path, {}); }
 
-bool FileActions::save_project(bool save_as, const QString& path) {
+bool FileActions::save_project(bool save_as, const QString& path, const BehindWork& behind) {
     if (!win_.step_popups().validate_open_drafts()) return false;
     QString target = !path.isEmpty() ? path : win_.document().file().value_or(QString());
     if (save_as || target.isEmpty()) {
@@ -277,33 +298,51 @@ bool FileActions::save_project(bool save_as, const QString& path) {
         target = *named;
     }
     if (!may_overwrite(target)) return false;
+    document::ProjectDocument& doc = win_.document();
+    // Making the file of a large project takes seconds: a copy, which
+    // shares the project's bulk, is made into it beside the window, which
+    // stays drawn and serves its pipe meanwhile.
+    const core::Project saving(std::as_const(doc).project());
+    const std::uint64_t changes_before = doc.changes();
+    const std::uint64_t openings_before = openings_;
+    std::exception_ptr failed;
+    const std::function<void()> write = [&saving, &failed, file = native_path(target)] {
+        try {
+            write_project_file(saving, file);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    };
     try {
-        // The file holds the flags its tables call for; the project, read
-        // for the save, stays as it is.
-        std::optional<core::Project> in_step;
-        const core::Value data(
-            core::project::to_dict(core::runs::with_flags_in_step(win_.document().project(), in_step)));
-        // What the reader would refuse is never written: the file could not
-        // be opened again.
-        core::input_validation::require_reopenable(data);
-        // That judged the levels as they stand: a change after the save
-        // takes them as judged, whether or not the write succeeds.
-        win_.document().project().load_test.points.mark_checked();
-        // The project is turned into text before the file is touched, so a
-        // failure there, or a text too large to be opened again, leaves the
-        // file on disk untouched too.
-        api::require_openable_size(data);
-        const std::string text = core::project::project_map_to_text(data);
-        core::file_safety::write_atomically(native_path(target),
-                                            [&text](core::file_safety::FileWriter& w) { w.write(text); });
-        win_.document().set_file(target);
+        if (behind)
+            behind("Save project", write);
+        else
+            runs::run_beside_or_here(&win_, QStringLiteral("Save project"), write);
+    } catch (const runs::Cancelled&) {
+        // Nothing of a save stops half way: the file was written or the
+        // write failed, whatever the progress dialog was told.
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    try {
+        if (failed) std::rethrow_exception(failed);
+        // The pipe was served while the file was written. A project opened
+        // or begun meanwhile is not the one written and keeps its own file;
+        // a change made meanwhile is not in the file and stays unsaved.
+        if (openings_ == openings_before) {
+            doc.set_file(target);
+            doc.set_file_stamp(document::disk_stamp(target));
+            if (doc.changes() == changes_before) {
+                doc.remember_saved_state();
+                win_.mark_modified(false);
+            } else {
+                doc.remember_saved_state(saving);
+            }
+        }
         push_recent_file(target);
-        win_.document().set_file_stamp(document::disk_stamp(target));
-        win_.document().remember_saved_state();
-        win_.mark_modified(false);
         win_.update_title();
         win_.status_bar().set_message(QStringLiteral("Saved: ") + target);
-        win_.document().history().record(QStringLiteral("save ") + command_path(target), true, {}, true);
+        doc.history().record(QStringLiteral("save ") + command_path(target), true, {}, true);
         // The project stays as it was: the keyboard goes back where it was,
         // unless what held it went with the file dialog.
         if (QWidget* had = win_.focusWidget(); had == nullptr || !had->isVisible()) win_.focus_current_step();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/base/value.h"
+#include "ui/command_line/window_link.h"
 
 namespace kelvara::ui::main_window {
 
@@ -29,8 +30,10 @@ public:
     // content as a caller already read it (the window's command session).
     bool open(const QString& path = {}, std::optional<core::Value> content = std::nullopt);
     // Saves to path, or to the open file, asking for a name when there is
-    // none. True when the file was written.
-    bool save(const QString& path = {});
+    // none. True when the file was written. The file is made and written
+    // beside the window, through behind when given (a caller's own road).
+    using BehindWork = command_line::WindowLink::BehindWork;
+    bool save(const QString& path = {}, const BehindWork& behind = {});
     // Asks for the name to save under, proposing path or the open file's.
     bool save_as(const QString& path = {});
     // False when the user cancelled at the unsaved-changes question (after
@@ -40,7 +43,7 @@ public:
     void fill_recent_menu();
 
 private:
-    bool save_project(bool save_as, const QString& path);
+    bool save_project(bool save_as, const QString& path, const BehindWork& behind);
     // False when the target is the open file, it changed on disk since this
     // window opened or saved it, and the user chose to keep the disk's version.
     bool may_overwrite(const QString& target);

@@ -81,7 +81,9 @@ bool WindowServices::new_project(const QString& units) { return win_.file_action
 bool WindowServices::open_project(const QString& path, std::optional<core::Value> content) {
     return win_.file_actions().open(path, std::move(content));
 }
-bool WindowServices::save_project(const QString& path) { return win_.file_actions().save(path); }
+bool WindowServices::save_project(const QString& path, const BehindWork& behind) {
+    return win_.file_actions().save(path, behind);
+}
 void WindowServices::run_analysis() { main_window::run_analysis(win_); }
 void WindowServices::undo() { win_.undo(); }
 void WindowServices::redo() { win_.redo(); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/pdf/pdf_actual_text.h"
+#include "reports/pdf/file/pdf_actual_text.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

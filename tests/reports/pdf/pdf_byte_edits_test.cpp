@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/pdf/pdf_byte_edits.h"
+#include "reports/pdf/file/pdf_byte_edits.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

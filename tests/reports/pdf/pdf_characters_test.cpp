@@ -17,7 +17,7 @@
 #include "core/base/utf8.h"
 
 #include "reports/export/pdf_export.h"
-#include "reports/pdf/pdf_coverage.h"
+#include "reports/pdf/fonts/pdf_coverage.h"
 #include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {

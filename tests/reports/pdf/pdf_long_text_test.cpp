@@ -17,7 +17,7 @@
 
 #include "layout_fixture.h"
 #include "pdf_readback.h"
-#include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
 #include "reports/pdf/pdf_module.h"
 #include "support/temp_dir.h"
 

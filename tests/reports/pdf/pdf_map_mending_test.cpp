@@ -14,9 +14,9 @@
 #include "cmap_fixture.h"
 #include "core/base/log.h"
 #include "layout_fixture.h"
-#include "reports/pdf/pdf_file_sink.h"
+#include "reports/pdf/file/pdf_file_sink.h"
 #include "reports/pdf/pdf_module.h"
-#include "reports/pdf/pdf_text_map.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
 #include "sink_fixture.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "layout_fixture.h"
-#include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 namespace {

@@ -22,8 +22,8 @@
 
 #include "core/base/log.h"
 #include "core/base/utf8.h"
-#include "reports/pdf/pdf_coverage.h"
-#include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/fonts/pdf_coverage.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
 #include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {

@@ -11,7 +11,7 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
-#include "reports/pdf/pdf_pages.h"
+#include "reports/pdf/layout/pdf_pages.h"
 
 namespace kelvara::reports::pdf::flow {
 namespace {

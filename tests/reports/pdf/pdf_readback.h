@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/pdf_xref.h"
+#include "reports/pdf/file/pdf_xref.h"
 
 namespace kelvara::reports::pdf {
 

@@ -21,9 +21,9 @@
 
 #include "layout_fixture.h"
 #include "pdf_readback.h"
-#include "reports/pdf/pdf_actual_text.h"
+#include "reports/pdf/file/pdf_actual_text.h"
 #include "reports/pdf/pdf_module.h"
-#include "reports/pdf/pdf_xref.h"
+#include "reports/pdf/file/pdf_xref.h"
 #include "sink_fixture.h"
 #include "support/temp_dir.h"
 

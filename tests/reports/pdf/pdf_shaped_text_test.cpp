@@ -13,8 +13,8 @@
 
 #include "layout_fixture.h"
 #include "pdf_readback.h"
-#include "reports/pdf/pdf_items_detail.h"
-#include "reports/pdf/pdf_shaped_text.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_shaped_text.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf::flow::detail {

@@ -17,7 +17,7 @@
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
 #include "reports/pdf/pdf_module.h"
-#include "reports/pdf/pdf_text_map.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
 #include "sink_fixture.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
 #include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pdf_file_fixture.h"
-#include "reports/pdf/pdf_xref.h"
+#include "reports/pdf/file/pdf_xref.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/pdf_file_sink.h"
+#include "reports/pdf/file/pdf_file_sink.h"
 
 namespace kelvara::reports::pdf::testing {
 

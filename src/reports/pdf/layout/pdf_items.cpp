@@ -11,7 +11,7 @@
 
 #include "drawing/common/qt_text.h"
 #include "reports/common/export_common.h"
-#include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
 #include "reports/content/report_plan.h"
 
 namespace kelvara::reports::pdf::flow {

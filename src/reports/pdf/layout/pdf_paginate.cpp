@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "reports/common/export_common.h"
-#include "reports/pdf/pdf_pages.h"
+#include "reports/pdf/layout/pdf_pages.h"
 
 namespace kelvara::reports::pdf::flow {
 namespace {

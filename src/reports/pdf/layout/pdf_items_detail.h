@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/pdf_pages.h"
+#include "reports/pdf/layout/pdf_pages.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 

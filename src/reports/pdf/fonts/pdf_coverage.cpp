@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_coverage.h"
+#include "reports/pdf/fonts/pdf_coverage.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>
@@ -12,7 +12,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/utf8.h"
-#include "reports/pdf/pdf_box_faces.h"
+#include "reports/pdf/fonts/pdf_box_faces.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

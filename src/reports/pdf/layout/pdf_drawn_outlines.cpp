@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_drawn_outlines.h"
+#include "reports/pdf/layout/pdf_drawn_outlines.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "reports/pdf/pdf_box_faces.h"
-#include "reports/pdf/pdf_items_detail.h"
+#include "reports/pdf/fonts/pdf_box_faces.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "reports/common/export_common.h"
-#include "reports/pdf/pdf_items_detail.h"
-#include "reports/pdf/pdf_shaped_text.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_shaped_text.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 namespace {

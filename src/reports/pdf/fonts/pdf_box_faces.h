@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "reports/pdf/pdf_text_map.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
 
 namespace kelvara::reports::pdf::detail {
 

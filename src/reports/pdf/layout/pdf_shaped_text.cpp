@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_shaped_text.h"
+#include "reports/pdf/layout/pdf_shaped_text.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "reports/pdf/pdf_box_faces.h"
+#include "reports/pdf/fonts/pdf_box_faces.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_actual_text.h"
+#include "reports/pdf/file/pdf_actual_text.h"
 
 #include <zlib.h>
 
@@ -7,12 +7,13 @@
 #include <cmath>
 #include <map>
 
-#include "reports/pdf/pdf_xref.h"
+#include "reports/pdf/file/pdf_xref.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {
 
-constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+// Where no text object follows.
+constexpr std::size_t NO_TEXT_OBJECT = static_cast<std::size_t>(-1);
 // The engine keeps a glyph's place in 1/64 of a unit and prints it with a
 // few decimals: places within this of each other are the same.
 constexpr double PLACE_SLACK = 0.02;
@@ -150,7 +151,7 @@ std::u16string backwards(std::u16string_view word) {
 std::size_t next_text_object(std::string_view content, std::size_t at) {
     for (;; ++at) {
         at = content.find("BT", at);
-        if (at == std::string_view::npos) return NONE;
+        if (at == std::string_view::npos) return NO_TEXT_OBJECT;
         const bool starts = at == 0 || content[at - 1] == '\n';
         if (starts && at + 2 < content.size() && is_pdf_space(content[at + 2])) return at;
     }
@@ -235,7 +236,7 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
     std::vector<Insert> inserts;
     std::size_t marked = 0;
     std::size_t next = 0;  // the first run not found yet
-    for (std::size_t at = next_text_object(content, 0), end = 0; at != NONE && next < runs.size();
+    for (std::size_t at = next_text_object(content, 0), end = 0; at != NO_TEXT_OBJECT && next < runs.size();
          at = next_text_object(content, end + 1)) {
         end = content.find("\nET", at);
         if (end == std::string::npos) break;

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/pdf_byte_edits.h"
+#include "reports/pdf/file/pdf_byte_edits.h"
 
 namespace kelvara::reports::pdf::detail {
 

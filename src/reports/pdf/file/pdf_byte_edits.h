@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/pdf/pdf_xref.h"
+#include "reports/pdf/file/pdf_xref.h"
 
 namespace kelvara::reports::pdf::detail {
 

@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_xref.h"
+#include "reports/pdf/file/pdf_xref.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_box_font.h"
+#include "reports/pdf/fonts/pdf_box_font.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -32,10 +32,10 @@
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/pdf_actual_text.h"
-#include "reports/pdf/pdf_font_files.h"
-#include "reports/pdf/pdf_byte_edits.h"
-#include "reports/pdf/pdf_text_map.h"
+#include "reports/pdf/file/pdf_actual_text.h"
+#include "reports/pdf/fonts/pdf_font_files.h"
+#include "reports/pdf/file/pdf_byte_edits.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
 
 namespace kelvara::reports::pdf::detail {
 

@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_font_files.h"
+#include "reports/pdf/fonts/pdf_font_files.h"
 
 #include <zlib.h>
 

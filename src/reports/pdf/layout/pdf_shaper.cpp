@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_shaper.h"
+#include "reports/pdf/layout/pdf_shaper.h"
 
 #include <QFont>
 #include <QHash>
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "reports/pdf/pdf_box_faces.h"
-#include "reports/pdf/pdf_reading_order.h"
+#include "reports/pdf/fonts/pdf_box_faces.h"
+#include "reports/pdf/layout/pdf_reading_order.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "reports/pdf/pdf_font_files.h"
+#include "reports/pdf/fonts/pdf_font_files.h"
 
 namespace kelvara::reports::pdf::detail {
 

@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_box_faces.h"
+#include "reports/pdf/fonts/pdf_box_faces.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -14,7 +14,7 @@
 
 #include "core/base/log.h"
 #include "reports/common/export_common.h"
-#include "reports/pdf/pdf_box_font.h"
+#include "reports/pdf/fonts/pdf_box_font.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_file_sink.h"
+#include "reports/pdf/file/pdf_file_sink.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 
 #include "core/base/log.h"
 #include "core/base/os_error.h"
-#include "reports/pdf/pdf_byte_edits.h"
-#include "reports/pdf/pdf_text_map.h"
-#include "reports/pdf/pdf_xref.h"
+#include "reports/pdf/file/pdf_byte_edits.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
+#include "reports/pdf/file/pdf_xref.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_reading_order.h"
+#include "reports/pdf/layout/pdf_reading_order.h"
 
 #include <QPainter>
 #include <QTextLine>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "reports/pdf/pdf_file_sink.h"
+#include "reports/pdf/file/pdf_file_sink.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {

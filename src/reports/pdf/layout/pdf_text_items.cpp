@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "reports/common/export_common.h"
-#include "reports/pdf/pdf_items_detail.h"
-#include "reports/pdf/pdf_reading_order.h"
-#include "reports/pdf/pdf_shaper.h"
-#include "reports/pdf/pdf_shaped_text.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_reading_order.h"
+#include "reports/pdf/layout/pdf_shaper.h"
+#include "reports/pdf/layout/pdf_shaped_text.h"
 
 namespace kelvara::reports::pdf::flow::detail {
 

@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_byte_edits.h"
+#include "reports/pdf/file/pdf_byte_edits.h"
 
 #include <algorithm>
 

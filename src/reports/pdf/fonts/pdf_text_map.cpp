@@ -1,4 +1,4 @@
-#include "reports/pdf/pdf_text_map.h"
+#include "reports/pdf/fonts/pdf_text_map.h"
 
 #include <QChar>
 #include <QString>
