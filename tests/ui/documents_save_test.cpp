@@ -288,7 +288,7 @@ TEST_F(SaveTest, AProjectThatCouldNotBeSavedIsToldSoAsItOpens) {
 
     ASSERT_TRUE(win->file_actions().open(path));
     // Measured beside the window, told through its event loop.
-    common::wait_for_pooled();
+    threads::wait_for_pooled();
     QCoreApplication::processEvents();
     ASSERT_EQ(host.titles(), QStringList{"Project too large to save"});
     EXPECT_EQ(host.asked[0].kind, common::MessageKind::Warning);

@@ -369,7 +369,7 @@ TEST_F(WindowSessionTest, UnitsConvertBehindTheWindowWithTheEditsMadeMeanwhile) 
             // The worker goes on only once the window has served the edit.
             auto edited = std::make_shared<std::promise<void>>();
             std::future<void> done = edited->get_future();
-            common::queue_call(&win, [&, edited, attempt] {
+            threads::queue_call(&win, [&, edited, attempt] {
                 served = served && runs::background_run_active();
                 lengths_set =
                     lengths_set && assistant.command("set water_table_depth " + std::to_string(20 + attempt)).ok;

@@ -381,8 +381,8 @@ void CommandWindow::start_read(const std::string& line) {
             }
         }
         // Here, not on the window's thread (see thread_heap.h).
-        common::settle_freed_memory();
-        common::queue_call(this, [this, line, shown] { read_made(line, shown); });
+        threads::settle_freed_memory();
+        threads::queue_call(this, [this, line, shown] { read_made(line, shown); });
     });
 }
 
