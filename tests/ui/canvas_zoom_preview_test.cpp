@@ -39,6 +39,7 @@
 #include "drawing/canvas/result_panels.h"
 #include "drawing/canvas/schematic.h"
 #include "drawing/common/palette.h"
+#include "support/time_bounds.h"
 
 namespace kelvara::ui::canvas {
 using drawing::canvas::DrawInput;
@@ -318,7 +319,7 @@ ZoomPreview::SceneSource counted_source() {
     return [] { return SceneBuild([](QGraphicsScene& scene) { fill_counted(scene); }); };
 }
 
-constexpr int RENDER_WAIT_MS = 20000;
+constexpr int RENDER_WAIT_MS = static_cast<int>(kelvara::testing::HANG_BOUND.count());
 
 // Waits for the render under way and lets its picture reach the screen.
 void rendered(const QGraphicsView& v) {

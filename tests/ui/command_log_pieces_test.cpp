@@ -18,6 +18,7 @@
 
 #include "ui/command_line/command_window.h"
 #include "ui/common/warning_colours.h"
+#include "support/time_bounds.h"
 #include "ui/main_window/main_window.h"
 #include "ui_test_support.h"
 
@@ -78,7 +79,7 @@ TEST(CommandLogPieces, ALongEntryShowsAsItWouldWholeAndTheNextEntryFollowsIt) {
         cw.write_log(QStringLiteral("after"), true);
         QElapsedTimer clock;
         clock.start();
-        while (cw.log_pending() && clock.elapsed() < 20000) QCoreApplication::processEvents();
+        while (cw.log_pending() && clock.elapsed() < kelvara::testing::HANG_BOUND.count()) QCoreApplication::processEvents();
         ASSERT_FALSE(cw.log_pending()) << lines;
         // Nothing of what was written and trimmed is kept to be undone: the
         // log's memory is what it shows.

@@ -48,12 +48,16 @@
 #include "ui/main_window/main_window.h"
 #include "ui/runs/background_worker.h"
 #include "live_later_support.h"
+#include "support/time_bounds.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::live {
 namespace {
 
 using test::ScopedEnv;
+
+// The child is let go by then at the latest, within the reply's own bound.
+constexpr qint64 GATE_BOUND_MS = kelvara::testing::HANG_BOUND.count() / 2;
 
 constexpr const char* BUSY = "The window is busy with another request; try again shortly.";
 
@@ -135,7 +139,7 @@ protected:
     }
 
     // Calls `watch` every few milliseconds until the reply on `socket` is
-    // whole (20 s at most, a bound against a hang): the export runs in the
+    // whole (the hang bound at most): the export runs in the
     // window's own loops meanwhile, and `watch` sees them turn.
     core::Value reply_watching(QLocalSocket& socket, const std::function<void()>& watch) {
         QTimer ticks;
@@ -182,12 +186,12 @@ TEST_F(ExportBehind, TheWindowServesWhileAnAssistantsPdfIsWritten) {
             send(asking, "kelvara_status", {});
         }
         if (behind) second += asking.readAll().toStdString();
-        if ((behind && pinged && second.ends_with('\n')) || clock.elapsed() > 20000) open_gate();
+        if ((behind && pinged && second.ends_with('\n')) || clock.elapsed() > GATE_BOUND_MS) open_gate();
     });
     EXPECT_TRUE(behind) << "the export ran on the window's thread";
     EXPECT_TRUE(pinged) << "no posted event was answered while the export ran";
     EXPECT_GE(ping_ms, 0);
-    EXPECT_LT(ping_ms, 100);
+    EXPECT_LT(ping_ms, kelvara::testing::asserted_limit_ms(100));
     ASSERT_TRUE(second.ends_with('\n'));
     const core::Value status = core::from_json(second);
     EXPECT_EQ(status.get("error")->as_text(), BUSY);
@@ -212,7 +216,7 @@ TEST_F(ExportBehind, CancelInTheProgressDialogEndsAnAssistantsExport) {
     QElapsedTimer clock;
     clock.start();
     const core::Value reply = reply_watching(exporting, [&] {
-        if (clock.elapsed() > 20000) open_gate();
+        if (clock.elapsed() > GATE_BOUND_MS) open_gate();
         if (clicked) return;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(w);
@@ -303,7 +307,7 @@ TEST_F(ExportBehind, TheWindowServesWhileAnAssistantsSaveIsWritten) {
     EXPECT_EQ(HeldFlush::on_window_thread, 0) << "the file was flushed on the window's thread";
     EXPECT_TRUE(pinged) << "no posted event was answered while the save was written";
     EXPECT_GE(ping_ms, 0);
-    EXPECT_LT(ping_ms, 100);
+    EXPECT_LT(ping_ms, kelvara::testing::asserted_limit_ms(100));
     ASSERT_TRUE(second.ends_with('\n'));
     EXPECT_EQ(core::from_json(second).get("error")->as_text(), BUSY);
 

@@ -22,6 +22,7 @@
 #include "core/base/json.h"
 #include "core/project/records.h"
 #include "support/load_test_levels.h"
+#include "support/time_bounds.h"
 #include "ui/common/dialogs.h"
 
 namespace kelvara::ui::live::later {
@@ -75,15 +76,14 @@ struct HeldExit {
     }
 };
 
-// Opens the gate once the test is done with it, or after 20 s at most
-// should the window's thread hang waiting for it (a bound against a hang,
-// never a measure): release() then tells.
+// Opens the gate once the test is done with it, or after the hang bound
+// should the window's thread hang waiting for it: release() then tells.
 class GateBound {
 public:
     explicit GateBound(Gate& gate)
         : thread_([this, &gate] {
               std::unique_lock<std::mutex> lock(mutex_);
-              fired_ = !ended_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; });
+              fired_ = !ended_.wait_for(lock, kelvara::testing::HANG_BOUND, [this] { return done_; });
               lock.unlock();
               gate.open();
           }) {}
@@ -109,11 +109,11 @@ private:
     std::thread thread_;
 };
 
-// Until done() holds, 20 s at most: a bound against a hang, never a measure.
+// Until done() holds, or the hang bound at most.
 inline void turn_loop_until(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && clock.elapsed() < kelvara::testing::HANG_BOUND.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 inline std::string whole_reply_of(QLocalSocket& socket) {

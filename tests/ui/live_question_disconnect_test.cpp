@@ -20,6 +20,7 @@
 
 #include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
+#include "support/time_bounds.h"
 #include "ui/common/dialogs.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/main_window.h"
@@ -66,7 +67,7 @@ std::string whole_reply(QLocalSocket& socket) {
     QByteArray got;
     QElapsedTimer clock;
     clock.start();
-    while (!got.endsWith('\n') && clock.elapsed() < 20000) {
+    while (!got.endsWith('\n') && clock.elapsed() < kelvara::testing::HANG_BOUND.count()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         socket.waitForReadyRead(5);
         got += socket.readAll();
@@ -75,14 +76,14 @@ std::string whole_reply(QLocalSocket& socket) {
 }
 
 // Runs an event loop, as the window's own loop runs, until done() holds
-// (20 s at most).
+// (the hang bound at most).
 void serve_window_until(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer tick;
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > 20000) loop.quit();
+        if (done() || clock.elapsed() > kelvara::testing::HANG_BOUND.count()) loop.quit();
     });
     tick.start(10);
     loop.exec();

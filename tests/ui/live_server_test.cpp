@@ -23,6 +23,7 @@
 #include "api/text/request_limits.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "support/time_bounds.h"
 #include "ui/live/live_server.h"
 #include "live_later_support.h"
 #include "ui_test_support.h"
@@ -57,7 +58,7 @@ std::string reply_of(QLocalSocket& socket) {
     QByteArray got;
     QElapsedTimer clock;
     clock.start();
-    while (!got.endsWith('\n') && clock.elapsed() < 20000) {
+    while (!got.endsWith('\n') && clock.elapsed() < kelvara::testing::HANG_BOUND.count()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         socket.waitForReadyRead(5);
         got += socket.readAll();
@@ -236,14 +237,14 @@ TEST_F(LiveServerTest, ASecondRequestDuringACallIsAnsweredBusy) {
 }
 
 // Runs an event loop, as the window's own loop runs, until done() holds
-// (20 s at most).
+// (the hang bound at most).
 void serve_until(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer tick;
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > 20000) loop.quit();
+        if (done() || clock.elapsed() > kelvara::testing::HANG_BOUND.count()) loop.quit();
     });
     tick.start(10);
     loop.exec();

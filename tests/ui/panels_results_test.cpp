@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "run_action_support.h"
+#include "support/time_bounds.h"
 #include "core/batch/batch.h"
 #include "tools_test_support.h"
 #include "ui/canvas/canvas_view.h"
@@ -232,7 +233,7 @@ TEST_F(ResultsStep, AfterAWheelBurstTheCanvasAndTheChartRenderTheirPictureOffThe
     burst_and_rest(model);
     EXPECT_TRUE(model.zoom_previewing());
     EXPECT_TRUE(model.zoom_rendering());
-    EXPECT_TRUE(model.wait_zoom_render(20000));
+    EXPECT_TRUE(model.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count())));
     turns();
     EXPECT_FALSE(model.zoom_previewing());
 
@@ -241,7 +242,7 @@ TEST_F(ResultsStep, AfterAWheelBurstTheCanvasAndTheChartRenderTheirPictureOffThe
     burst_and_rest(chart);
     EXPECT_TRUE(chart.zoom_previewing());
     EXPECT_TRUE(chart.zoom_rendering());
-    EXPECT_TRUE(chart.wait_zoom_render(20000));
+    EXPECT_TRUE(chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count())));
     turns();
     EXPECT_FALSE(chart.zoom_previewing());
 }
