@@ -178,13 +178,16 @@ def bottom_up(modules):
 #   common        style sheet, icons, the step vocabulary, the window's
 #                 small widgets (the palette, number texts and dialog host
 #                 are the drawing kit's, src/drawing/common)
+#   window_keeper the filters and geometry that keep windows framed and
+#                 placed on their screen, and the X server's word on it
+#   threads       the hand-offs of work between threads, the heap's return
 #   form_kit      field widgets, the field form, the data table
 #   document      the project document: project, file, undo, results
 #   runs          the background worker, the window's run and its gates
-#   canvas/plots  the views that show drawings of the drawing kit (the
+#   canvas        the views that show scenes of the drawing kit (the
 #                 canvas view, its zoom preview and settle render, the
-#                 section preview, the result chart's pan-and-zoom view);
-#                 the p-y preview's chart
+#                 section preview, the result chart's pan-and-zoom view)
+#   py_preview    the p-y preview's face and its chart on the plot kit
 #   previews      the panels' preview widgets and illustrations
 #   dialogs/*     self-contained dialogs: a const project and a record in,
 #                 an edited record out
@@ -197,11 +200,11 @@ def bottom_up(modules):
 #   live          the window pipe and the tool calls run in the window
 #   main_window   the frame and the step table, which put it all together
 UI_LEVELS = [
-    ("common",),
+    ("common", "window_keeper", "threads"),
     ("accessibility", "form_kit"),
     ("document",),
     ("runs",),
-    ("canvas", "plots"),
+    ("canvas", "py_preview"),
     ("previews", "dialogs/*"),
     ("dialogs/results_browser", "dialogs/section_tools", "dialogs/custom_rebar", "dialogs/load_case_summary"),
     ("dialogs/section_editor",),

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks that every hand-off of work between threads through Qt goes through
-src/ui/common/thread_handoff.h.
+src/ui/threads/thread_handoff.h.
 
 Qt from the system is not built with ThreadSanitizer: a call queued to
 another thread, or a job of Qt's thread pool, is ordered by locks inside Qt
@@ -22,7 +22,7 @@ import pathlib
 import re
 import sys
 
-HEADER = "src/ui/common/thread_handoff.h"
+HEADER = "src/ui/threads/thread_handoff.h"
 HANDOFF = re.compile(r"\b(QMetaObject::invokeMethod|QThreadPool|QtConcurrent|QThread::create|moveToThread)\b")
 # (file, call): why it hands no work to another thread.
 ALLOWED = {

@@ -145,11 +145,11 @@ class WindowLayerTest(unittest.TestCase):
          {"dialogs/results_browser/b.cpp": '#include "ui/dialogs/soil_charts/c.h"\n',
           "dialogs/soil_charts/c.cpp": '#include "ui/dialogs/results_browser/b.h"\n#include "ui/runs/w.h"\n'},
          [("dialogs/soil_charts", "dialogs/results_browser", "c.cpp", 1)]),
-        ("one panel reading another, one dialog another, the canvas the plots",
+        ("one panel reading another, one dialog another, the canvas the p-y preview",
          {"panels/loading/l.cpp": '#include "ui/panels/sections/s.h"\n',
           "dialogs/soil_material/m.cpp": '#include "ui/dialogs/section_editor/e.h"\n',
-          "canvas/c.cpp": '#include "ui/plots/p.h"\n'},
-         [("canvas", "plots", "c.cpp", 1), ("dialogs/soil_material", "dialogs/section_editor", "m.cpp", 1),
+          "canvas/c.cpp": '#include "ui/py_preview/p.h"\n'},
+         [("canvas", "py_preview", "c.cpp", 1), ("dialogs/soil_material", "dialogs/section_editor", "m.cpp", 1),
           ("panels/loading", "panels/sections", "l.cpp", 1)]),
         ("the base of the panels below them, not above",
          {"panels/base/b.h": '#include "ui/panels/results/r.h"\n'},
@@ -160,9 +160,9 @@ class WindowLayerTest(unittest.TestCase):
     ]
 
     def test_a_known_crossing_passes_by_name_and_one_gone_must_leave_the_list(self):
-        known = {("canvas", "plots"): "mend it", ("runs", "live"): "mended already"}
+        known = {("canvas", "py_preview"): "mend it", ("runs", "live"): "mended already"}
         with tempfile.TemporaryDirectory() as root:
-            make_ui_tree(root, {"canvas/c.cpp": '#include "ui/plots/p.h"\n#include "ui/panels/base/b.h"\n',
+            make_ui_tree(root, {"canvas/c.cpp": '#include "ui/py_preview/p.h"\n#include "ui/panels/base/b.h"\n',
                                 "runs/r.cpp": '#include "ui/document/d.h"\n'})
             faults = check_module_order.ui_problems(root, known)
             self.assertEqual(len(faults), 2, faults)

@@ -39,7 +39,7 @@ class Findings(unittest.TestCase):
 
     def test_the_header_comments_strings_and_other_files_are_passed_over(self):
         self.assertEqual(found({
-            "src/ui/common/thread_handoff.h": "QThreadPool::globalInstance()->start(job);\n",
+            "src/ui/threads/thread_handoff.h": "QThreadPool::globalInstance()->start(job);\n",
             "src/ui/x/b.cpp": "// QThreadPool is not used here\n/* QtConcurrent */\nauto s = \"moveToThread\";\n",
             "src/ui/x/notes.txt": "QThreadPool\n",
         }), [])

@@ -36,7 +36,7 @@ class Findings(unittest.TestCase):
 
     def test_each_way_of_starting_threads_counts(self):
         for start in ("std::jthread j([] {});", "auto f = std::async(job);", "std::latch done(2);",
-                      "common::queue_call(&w, [] {});", "common::start_pooled([] {});"):
+                      "threads::queue_call(&w, [] {});", "threads::start_pooled([] {});"):
             with self.subTest(start=start):
                 got = found("kelvara_test(x DEPS a)\n", {"a.cpp": "TEST_F(Pool, Runs) {\n    " + start + "\n}\n"})
                 self.assertEqual(len(got), 1, got)

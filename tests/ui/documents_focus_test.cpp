@@ -22,7 +22,7 @@
 #include "documents_test_host.h"
 #include "tools_test_support.h"
 #include "ui/common/steps.h"
-#include "ui/common/window_keeper.h"
+#include "ui/window_keeper/window_keeper.h"
 #include "ui/main_window/file_actions.h"
 #include "ui/main_window/main_window.h"
 
@@ -187,7 +187,7 @@ void menu_by_keys(QWidget& win, Qt::Key mnemonic, int down = -1) {
 TEST_F(FocusAfterFileActions, OpenByKeysFromEveryStateLeavesTheKeyboardOnTheActiveStep) {
     // As the program's start installs it: it gives the activation back to
     // the main window when a pop-up or a dialog closes.
-    const std::unique_ptr<QObject> keeper(common::install_window_keeper(qApp));
+    const std::unique_ptr<QObject> keeper(window_keeper::install_window_keeper(qApp));
     KeyedDialogs dialogs(host);
     dialogs.path = write_file("pile.kelv", project_text(15.0));
     const auto ctrl_o = [this] {

@@ -16,8 +16,8 @@
 #include "core/runs/load_scope.h"
 #include "documents_test_host.h"
 #include "read_only_window_folder.h"
-#include "ui/common/thread_handoff.h"
 #include "ui/main_window/settings_store.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
@@ -288,7 +288,7 @@ TEST_F(SaveTest, AProjectThatCouldNotBeSavedIsToldSoAsItOpens) {
 
     ASSERT_TRUE(win->file_actions().open(path));
     // Measured beside the window, told through its event loop.
-    common::wait_for_pooled();
+    threads::wait_for_pooled();
     QCoreApplication::processEvents();
     ASSERT_EQ(host.titles(), QStringList{"Project too large to save"});
     EXPECT_EQ(host.asked[0].kind, common::MessageKind::Warning);

@@ -15,7 +15,7 @@
 
 #include "panels_test_support.h"
 #include "support/load_test_levels.h"
-#include "ui/common/content_scroll.h"
+#include "ui/window_keeper/content_scroll.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/main_window/step_table.h"
@@ -93,7 +93,7 @@ TEST_P(PopupRestyle, OpeningsRestyleEachControlOnceAtMostAndOpeningAgainNone) {
     StepPanelPopup* shown = popup();
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(shown->isVisible());
-    auto* scroll = shown->findChild<common::ContentScroll*>();
+    auto* scroll = shown->findChild<window_keeper::ContentScroll*>();
     ASSERT_NE(scroll, nullptr);
     // The panel is in the pop-up's scroll area, which only shrinks below the
     // panel's size when the screen is too small for it.

@@ -11,7 +11,7 @@
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/form_kit/field_form.h"
 #include "drawing/plots/chart_parts.h"
-#include "ui/plots/py_preview_chart.h"
+#include "ui/py_preview/py_preview_chart.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 namespace {
@@ -88,7 +88,7 @@ TEST(SoilMaterialPreview, DefaultsInUseAreNamedUnderTheChart) {
 // all while no curve can be drawn.
 TEST(SoilMaterialPreview, TheDefaultChartIsThePlotKits) {
     SoilMaterialDialog d(project_of("US"), material("soft_clay", {{"cu", Value(3.0)}}, 0.0694444, 0.0723));
-    auto* preview = qobject_cast<plots::PyPreviewChart*>(d.preview_plot());
+    auto* preview = qobject_cast<py_preview::PyPreviewChart*>(d.preview_plot());
     ASSERT_NE(preview, nullptr);
     drawing::plots::PlotWidget* chart = preview->chart();
     EXPECT_FALSE(chart->menu_enabled());

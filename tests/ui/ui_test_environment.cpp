@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/common/desktop_opener.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ public:
         // The application waits for the jobs still beside the windows
         // anyway; waited for here, a ThreadSanitizer build sees them end
         // before the process takes apart what they read.
-        kelvara::ui::common::wait_for_pooled();
+        kelvara::ui::threads::wait_for_pooled();
         app_.reset();
     }
 

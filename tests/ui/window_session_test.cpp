@@ -25,7 +25,7 @@
 #include "support/load_test_levels.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/units_conversion.h"
@@ -369,7 +369,7 @@ TEST_F(WindowSessionTest, UnitsConvertBehindTheWindowWithTheEditsMadeMeanwhile) 
             // The worker goes on only once the window has served the edit.
             auto edited = std::make_shared<std::promise<void>>();
             std::future<void> done = edited->get_future();
-            common::queue_call(&win, [&, edited, attempt] {
+            threads::queue_call(&win, [&, edited, attempt] {
                 served = served && runs::background_run_active();
                 lengths_set =
                     lengths_set && assistant.command("set water_table_depth " + std::to_string(20 + attempt)).ok;

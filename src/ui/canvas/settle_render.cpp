@@ -11,7 +11,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
 
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 
 namespace kelvara::ui::canvas {
 
@@ -127,7 +127,7 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
         ++channel_->running;
     }
     std::shared_ptr<PictureScene> scene = lendable_scene();
-    common::start_pooled([channel = channel_, generation, scene = std::move(scene), build = std::move(build),
+    threads::start_pooled([channel = channel_, generation, scene = std::move(scene), build = std::move(build),
                           background = std::move(background), spec]() mutable {
         QImage image;
         if (channel->current(generation)) {
@@ -142,7 +142,7 @@ unsigned SettleRenderer::start(SceneBuild build, BackgroundPaint background, con
         const bool deliver = channel->receiver != nullptr && generation == channel->wanted && !image.isNull();
         if (to != nullptr) {
             // The scene goes back to the window's thread to be destroyed.
-            common::queue_call(
+            threads::queue_call(
                 to, [channel, generation, scene = std::move(scene), image = std::move(image), deliver]() mutable {
                     scene.reset();
                     if (deliver && channel->current(generation)) channel->done(generation, std::move(image));

@@ -33,8 +33,8 @@
 #include "config/version.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
-#include "ui/common/thread_handoff.h"
-#include "ui/common/thread_heap.h"
+#include "ui/threads/thread_handoff.h"
+#include "ui/threads/thread_heap.h"
 #include "ui/common/warning_colours.h"
 #include "ui/document/project_document.h"
 #include "ui/runs/background_worker.h"
@@ -381,8 +381,8 @@ void CommandWindow::start_read(const std::string& line) {
             }
         }
         // Here, not on the window's thread (see thread_heap.h).
-        common::settle_freed_memory();
-        common::queue_call(this, [this, line, shown] { read_made(line, shown); });
+        threads::settle_freed_memory();
+        threads::queue_call(this, [this, line, shown] { read_made(line, shown); });
     });
 }
 

@@ -11,7 +11,7 @@
 #include "api/commands/commands.h"
 #include "core/base/log.h"
 #include "core/project/same_saved.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/document/project_document.h"
 
 namespace kelvara::ui::document {
@@ -125,7 +125,7 @@ void HistoryRecorder::start_job() {
         const std::uint64_t number = ++job_number_;
         job_ = std::async(std::launch::async, [this, edit, number] {
             record_edit(commands_for(*edit.base, *edit.target));
-            common::queue_call(this, [this, number] { job_done(number); });
+            threads::queue_call(this, [this, number] { job_done(number); });
         });
     } catch (const std::system_error&) {
         ++waits_;
@@ -141,7 +141,7 @@ void HistoryRecorder::start_job_soon() {
     // would read the same millions of numbers at the same time, each slower.
     if (job_.valid() || start_posted_) return;
     start_posted_ = true;
-    common::queue_call(this, [this] {
+    threads::queue_call(this, [this] {
         start_posted_ = false;
         start_job();
     });

@@ -30,8 +30,8 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "ui/command_line/window_link.h"
-#include "ui/common/thread_handoff.h"
-#include "ui/common/thread_heap.h"
+#include "ui/threads/thread_handoff.h"
+#include "ui/threads/thread_heap.h"
 #include "ui/live/window_tools.h"
 
 namespace kelvara::ui::live {
@@ -305,7 +305,7 @@ void LiveServer::take_request(QLocalSocket* socket) {
     // The call runs from the event loop, not inside the socket's signal: a
     // tool may turn the event loop (a question to the user, a run's
     // progress), and Qt must not return into a socket that went meanwhile.
-    common::queue_call(this, [this, socket = QPointer<QLocalSocket>(socket), request = std::move(request)] {
+    threads::queue_call(this, [this, socket = QPointer<QLocalSocket>(socket), request = std::move(request)] {
         serve(socket, request);
     });
 }
@@ -341,8 +341,8 @@ void LiveServer::serve(const QPointer<QLocalSocket>& socket, const std::string& 
             line = std::make_shared<const std::string>(reply_line(reply));
         }
         // Here, not on the window's thread (see thread_heap.h).
-        common::settle_freed_memory();
-        common::queue_call(this, [this, line, done] { reply_made(line, done); });
+        threads::settle_freed_memory();
+        threads::queue_call(this, [this, line, done] { reply_made(line, done); });
     });
 }
 

@@ -30,7 +30,7 @@
 #include "core/runs/load_scope.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/settings_store.h"
 #include "ui/runs/background_worker.h"
@@ -83,7 +83,7 @@ core::Value checked_project_value(core::Value data) {
 // let go of its other shares: freeing a large project's many values takes
 // as long as making them.
 void let_go(core::Project project) {
-    common::start_pooled([gone = std::make_shared<core::Project>(std::move(project))]() mutable { gone.reset(); });
+    threads::start_pooled([gone = std::make_shared<core::Project>(std::move(project))]() mutable { gone.reset(); });
 }
 
 core::Value read_project_value(const QString& path) {
@@ -268,11 +268,11 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
 void FileActions::tell_if_unsaveable() {
     const std::uint64_t opening = ++openings_;
     QPointer<MainWindow> window(&win_);
-    common::start_pooled(
+    threads::start_pooled(
         [this, window, opening, project = core::Project(std::as_const(win_.document()).project())] {
             std::optional<std::string> warning = api::unsaveable_warning(project);
             if (!warning) return;
-            common::queue_call(qApp, [this, window, opening, text = QString::fromStdString(*warning)] {
+            threads::queue_call(qApp, [this, window, opening, text = QString::fromStdString(*warning)] {
                 if (window.isNull() || opening != openings_) return;
                 common::warning(window.data(), QStringLiteral("Project too large to save"), text);
             });

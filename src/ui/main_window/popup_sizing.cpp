@@ -20,7 +20,7 @@
 #include <QTimer>
 
 #include "ui/common/title_bar.h"
-#include "ui/common/window_keeper.h"
+#include "ui/window_keeper/window_keeper.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/step_popup.h"
@@ -102,7 +102,7 @@ void StepPanelPopup::show_sized() {
     // the screen's limit is not placed for a width it will not keep.
     if (const QWidget* canvas = win_.view().canvas(); canvas != nullptr && !isVisible()) {
         resize(size().boundedTo(screen_limit()));
-        common::place_on_screen(*this, canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET));
+        window_keeper::place_on_screen(*this, canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET));
     }
     show();
     raise();
@@ -110,7 +110,7 @@ void StepPanelPopup::show_sized() {
     common::white_title_bar(this);
     pin_buttons();
     grow_if_short();
-    common::keep_on_screen(*this);
+    window_keeper::keep_on_screen(*this);
 }
 
 void StepPanelPopup::pin_buttons() {
@@ -175,7 +175,7 @@ void StepPanelPopup::grow_if_short() {
         growing_ = true;
         resize(w, h);
         // Grown downwards or to the right, the frame may run off the screen.
-        common::keep_on_screen(*this);
+        window_keeper::keep_on_screen(*this);
     }
     if (grow_passes_ < MAX_GROW_PASSES) {
         ++grow_passes_;

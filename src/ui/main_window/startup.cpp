@@ -26,7 +26,7 @@
 #include "drawing/common/palette.h"
 #include "ui/common/select_all.h"
 #include "ui/common/stylesheet.h"
-#include "ui/common/window_keeper.h"
+#include "ui/window_keeper/window_keeper.h"
 #include "ui/main_window/exception_reporter.h"
 #include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
@@ -126,7 +126,7 @@ void prepare_application(QApplication& app) {
     force_light_palette(app, drawing::common::light_palette());
     app.setStyleSheet(common::build_qss(drawing::common::light_palette()));
     common::install_select_all_on_entry(&app);
-    common::install_window_keeper(&app);
+    window_keeper::install_window_keeper(&app);
     common::install_chart_export_prompt();
     QApplication::setWindowIcon(common::app_icon());
 }
@@ -169,7 +169,7 @@ int run(const QString& project_path, const StartupHooks& hooks) {
     StartedWindow started = hooks.make_window();
     // Its normal size, which a desktop without a window manager keeps,
     // within the screen; a manager then maximises it.
-    common::open_within_screen(*started.window);
+    window_keeper::open_within_screen(*started.window);
     started.window->showMaximized();
     if (splash) splash->finish(started.window.get());
 

@@ -19,7 +19,7 @@
 #include "core/project/project_copies.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
-#include "ui/common/content_scroll.h"
+#include "ui/window_keeper/content_scroll.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
@@ -126,7 +126,7 @@ StepPanelPopup::StepPanelPopup(MainWindow& win, Step step, QWidget* panel) : Ste
     outer->setContentsMargins(0, 0, 0, LAYOUT_MARGIN);
     outer->setSpacing(0);
     auto* content = new QWidget;
-    auto* scroll = new common::ContentScroll(content, this);
+    auto* scroll = new window_keeper::ContentScroll(content, this);
     outer->addWidget(scroll, 1);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(LAYOUT_MARGIN, LAYOUT_MARGIN, LAYOUT_MARGIN, 0);

@@ -17,7 +17,7 @@
 
 #include "core/base/cancel.h"
 #include "core/base/log.h"
-#include "ui/common/thread_handoff.h"
+#include "ui/threads/thread_handoff.h"
 #include "ui/runs/worker_thread.h"
 
 namespace kelvara::ui::runs {
@@ -185,7 +185,7 @@ void execute(Run& run, const std::function<void()>& work) {
             run.worker_done.store(true, std::memory_order_release);
             // Dropped by Qt when the wait is over before it is delivered.
             if (waker != nullptr)
-                common::queue_call(waker, [&run, &loop] { run.tick(*loop); });
+                threads::queue_call(waker, [&run, &loop] { run.tick(*loop); });
         });
     } catch (...) {
         run.release_lock();

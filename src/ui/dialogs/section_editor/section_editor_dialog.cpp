@@ -22,7 +22,7 @@
 #include "core/sections/section_list.h"
 #include "drawing/canvas/section_drawing/section_tables.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/window_keeper.h"
+#include "ui/window_keeper/window_keeper.h"
 #include "drawing/common/palette.h"
 #include "drawing/common/qt_text.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
@@ -303,7 +303,7 @@ void SectionEditorDialog::fit_size() {
         if (w != width() || h != height()) resize(w, h);
         return;
     }
-    const QRect area = common::free_area(*this);
+    const QRect area = window_keeper::free_area(*this);
     if (!area.isEmpty()) {
         w = std::min(w, std::max(width(), area.width() - SCREEN_MARGIN_W));
         h = std::min(h, std::max(height(), area.height() - SCREEN_MARGIN_H));
@@ -313,7 +313,7 @@ void SectionEditorDialog::fit_size() {
     // screen takes its content into a scroll area, which hides it a moment.
     if (!area.contains(frameGeometry())) {
         QTimer::singleShot(0, this, [this] {
-            if (isVisible()) common::keep_on_screen(*this);
+            if (isVisible()) window_keeper::keep_on_screen(*this);
         });
     }
 }

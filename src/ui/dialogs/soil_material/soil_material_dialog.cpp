@@ -22,7 +22,7 @@
 #include "ui/common/numeric_line_edit.h"
 #include "ui/form_kit/field_form.h"
 #include "drawing/common/qt_text.h"
-#include "ui/plots/py_preview_chart.h"
+#include "ui/py_preview/py_preview_chart.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 
@@ -51,7 +51,7 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
       original_(material),
       mat_(material),
       make_plot_(options.make_plot ? std::move(options.make_plot)
-                                   : PyPreviewPlotFactory(plots::make_py_preview_chart)) {
+                                   : PyPreviewPlotFactory(py_preview::make_py_preview_chart)) {
     setWindowTitle(QStringLiteral("Soil Material"));
     setObjectName(QStringLiteral("DialogBody"));
     resize(1050, 620);

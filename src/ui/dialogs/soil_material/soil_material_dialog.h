@@ -27,7 +27,7 @@
 #include "ui/common/long_line_edit.h"
 #include "ui/dialogs/soil_material/user_points.h"
 #include "ui/form_kit/refusal_line.h"
-#include "ui/plots/py_preview_plot.h"
+#include "ui/py_preview/py_preview_plot.h"
 
 class QComboBox;
 class QDialogButtonBox;
@@ -50,9 +50,9 @@ class FieldForm;
 namespace kelvara::ui::dialogs::soil_material {
 
 // The preview's chart as the dialog sees it; the face stands in the plot kit.
-using plots::PreviewSeries;
-using plots::PyPreviewPlot;
-using plots::PyPreviewPlotFactory;
+using py_preview::PreviewSeries;
+using py_preview::PyPreviewPlot;
+using py_preview::PyPreviewPlotFactory;
 
 inline constexpr const char* DEFAULT_SOIL_COLOUR = "#E7C66B";
 inline constexpr const char* USER_PY_KEY = "user_py";

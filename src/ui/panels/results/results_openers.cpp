@@ -13,7 +13,7 @@
 #include "core/project/same_saved.h"
 #include "ui/canvas/plot_view.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/window_keeper.h"
+#include "ui/window_keeper/window_keeper.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"
 #include "ui/dialogs/load_case_summary/load_case_summary.h"
 #include "ui/dialogs/results_browser/results_browser.h"
@@ -46,7 +46,7 @@ void ResultsPanel::toggle_enlarged() {
         plot_box_->hide();
         dialog->setGeometry(enlarged_geometry(dialog->geometry(), area));
         // The margins above leave no room for every desktop's title bar.
-        common::keep_on_screen(*dialog);
+        window_keeper::keep_on_screen(*dialog);
         enlarge_button_->setText(QStringLiteral("  Collapse"));
         enlarge_button_->setAccessibleName(QStringLiteral("Collapse"));
     } else {

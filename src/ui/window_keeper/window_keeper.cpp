@@ -1,4 +1,4 @@
-#include "ui/common/window_keeper.h"
+#include "ui/window_keeper/window_keeper.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,13 +16,13 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "ui/common/activation_keeper.h"
-#include "ui/common/content_scroll.h"
-#include "ui/common/frame_geometry.h"
-#include "ui/common/frame_placer.h"
-#include "ui/common/server_frame.h"
+#include "ui/window_keeper/activation_keeper.h"
+#include "ui/window_keeper/content_scroll.h"
+#include "ui/window_keeper/frame_geometry.h"
+#include "ui/window_keeper/frame_placer.h"
+#include "ui/window_keeper/server_frame.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 namespace {
 
@@ -281,4 +281,4 @@ QObject* install_window_keeper(QObject* app) {
     return keeper;
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

@@ -1,4 +1,4 @@
-#include "ui/plots/py_preview_chart.h"
+#include "ui/py_preview/py_preview_chart.h"
 
 #include <QVBoxLayout>
 
@@ -6,7 +6,7 @@
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::ui::py_preview {
 using drawing::plots::add_curve;
 using drawing::plots::make_plot;
 using drawing::plots::remove_curves;
@@ -26,4 +26,4 @@ void PyPreviewChart::redraw() {
 
 PyPreviewPlot* make_py_preview_chart(QWidget* parent) { return new PyPreviewChart(parent); }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::ui::py_preview

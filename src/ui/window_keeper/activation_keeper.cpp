@@ -1,4 +1,4 @@
-#include "ui/common/activation_keeper.h"
+#include "ui/window_keeper/activation_keeper.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 namespace {
 
@@ -178,4 +178,4 @@ void ActivationKeeper::hidden(QDialog& dialog) {
     });
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

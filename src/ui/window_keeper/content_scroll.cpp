@@ -1,8 +1,8 @@
-#include "ui/common/content_scroll.h"
+#include "ui/window_keeper/content_scroll.h"
 
 #include <QEvent>
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 ContentScroll::ContentScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -57,4 +57,4 @@ bool ContentScroll::eventFilter(QObject* watched, QEvent* ev) {
     return QScrollArea::eventFilter(watched, ev);
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

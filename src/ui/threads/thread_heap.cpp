@@ -1,4 +1,4 @@
-#include "ui/common/thread_heap.h"
+#include "ui/threads/thread_heap.h"
 
 // Any C library header tells which library it is.
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <malloc.h>
 #endif
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::threads {
 
 void settle_freed_memory() {
 #if defined(__GLIBC__)
@@ -17,4 +17,4 @@ void settle_freed_memory() {
 #endif
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::threads

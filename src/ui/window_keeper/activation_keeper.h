@@ -19,7 +19,7 @@ class QDialog;
 class QEvent;
 class QWidget;
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 // Makes window Qt's active window where the platform has handed it the
 // keyboard but Qt took no note of it. A list that pops up in a closing
@@ -69,4 +69,4 @@ private:
     bool returned_ = false;
 };
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

@@ -15,7 +15,7 @@
 class QObject;
 class QWidget;
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 // The frame margins of window, or, before the window manager has framed it,
 // those it last put round a dialog, or else a title bar's worth and at least
@@ -73,4 +73,4 @@ void open_within_screen(QWidget& window);
 // later calls return it.
 QObject* install_window_keeper(QObject* app);
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

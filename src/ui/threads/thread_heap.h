@@ -8,10 +8,10 @@
 // itself, before it hands anything over.
 #pragma once
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::threads {
 
 // Gives the free memory of the heap back to the system, now, on the
 // calling thread.
 void settle_freed_memory();
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::threads

@@ -18,11 +18,11 @@
 #include <gtest/gtest.h>
 
 #include "ui/common/dialogs.h"
-#include "ui/common/window_keeper.h"
+#include "ui/window_keeper/window_keeper.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popup.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 namespace {
 
 // A dialog whose content cannot shrink to the screen: it is made as large as
@@ -177,4 +177,4 @@ TEST(WindowKeeper, APlacementTheManagerReportsAfterTheOpeningKeepsTheTitleBarOnT
 }
 
 }  // namespace
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

@@ -8,13 +8,13 @@
 
 #include <QWidget>
 
-#include "ui/plots/py_preview_plot.h"
+#include "ui/py_preview/py_preview_plot.h"
 
 namespace kelvara::drawing::plots {
 class PlotWidget;
 }
 
-namespace kelvara::ui::plots {
+namespace kelvara::ui::py_preview {
 using drawing::plots::PlotWidget;
 
 
@@ -37,4 +37,4 @@ private:
 // The factory the soil material dialog takes by default.
 PyPreviewPlot* make_py_preview_chart(QWidget* parent);
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::ui::py_preview

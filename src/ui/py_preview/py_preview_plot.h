@@ -14,7 +14,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace kelvara::ui::plots {
+namespace kelvara::ui::py_preview {
 
 // The one series the preview shows: points in plotted units, its name (the
 // model's label) and its colour.
@@ -57,4 +57,4 @@ private:
 // Makes the chart of a new dialog, as a child of parent.
 using PyPreviewPlotFactory = std::function<PyPreviewPlot*(QWidget* parent)>;
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::ui::py_preview

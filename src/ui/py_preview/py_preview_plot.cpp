@@ -1,6 +1,6 @@
-#include "ui/plots/py_preview_plot.h"
+#include "ui/py_preview/py_preview_plot.h"
 
-namespace kelvara::ui::plots {
+namespace kelvara::ui::py_preview {
 
 void PyPreviewPlot::set_axis_labels(const QString& x_label, const QString& y_label) {
     x_label_ = x_label;
@@ -19,4 +19,4 @@ void PyPreviewPlot::show_curve(const std::vector<double>& xs, const std::vector<
     redraw();
 }
 
-}  // namespace kelvara::ui::plots
+}  // namespace kelvara::ui::py_preview

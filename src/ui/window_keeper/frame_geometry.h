@@ -10,7 +10,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 // Where a window goes: its client area's geometry (what setGeometry takes)
 // for a window that wants the client size wanted with its frame's top left
@@ -60,4 +60,4 @@ QPoint server_point_of(QPoint point, double factor, QPoint origin);
 // past a side; whole factors round nothing.
 QRect area_safe_from_rounding(const QRect& area, double factor);
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

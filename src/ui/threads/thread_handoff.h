@@ -48,7 +48,7 @@ void AnnotateIgnoreWritesEnd(const char* file, int line);
 }
 #endif
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::threads {
 
 namespace detail {
 
@@ -123,4 +123,4 @@ inline void wait_for_pooled() {
     detail::pool_waited();
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::threads

@@ -13,7 +13,7 @@ class QEvent;
 class QObject;
 class QResizeEvent;
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 class ContentScroll final : public QScrollArea {
     Q_OBJECT
@@ -45,4 +45,4 @@ private:
     bool shrinks_ = false;
 };
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

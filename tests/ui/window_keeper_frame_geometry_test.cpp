@@ -8,9 +8,9 @@
 #include <QSize>
 #include <gtest/gtest.h>
 
-#include "ui/common/frame_geometry.h"
+#include "ui/window_keeper/frame_geometry.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 namespace {
 
 struct FitCase {
@@ -157,4 +157,4 @@ TEST(ServerPixelsWithin, AScaledAreaInTheServersPixelsTakenInwards) {
 }
 
 }  // namespace
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

@@ -1,4 +1,4 @@
-#include "ui/common/frame_placer.h"
+#include "ui/window_keeper/frame_placer.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/common/frame_geometry.h"
-#include "ui/common/server_frame.h"
-#include "ui/common/window_keeper.h"
+#include "ui/window_keeper/frame_geometry.h"
+#include "ui/window_keeper/server_frame.h"
+#include "ui/window_keeper/window_keeper.h"
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 namespace {
 
@@ -140,4 +140,4 @@ void FramePlacer::late_placement(QDialog& dialog, Opened& opened) {
     keep_on_screen(dialog);
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

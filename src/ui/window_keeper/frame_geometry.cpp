@@ -1,9 +1,9 @@
-#include "ui/common/frame_geometry.h"
+#include "ui/window_keeper/frame_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool out_of_reach(const QRect& frame, const QRect& available) {
     return frame.top() < available.top() || !frame.intersects(available);
 }
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

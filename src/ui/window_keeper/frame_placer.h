@@ -21,7 +21,7 @@ class QDialog;
 class QEvent;
 class QWidget;
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 // An application-wide event filter; it never stops an event.
 class FramePlacer final : public QObject {
@@ -55,4 +55,4 @@ private:
     std::vector<Opened> opened_;
 };
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

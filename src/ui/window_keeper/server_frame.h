@@ -1,6 +1,9 @@
 // Where the X server holds a top-level window: the place of its client area
 // and the frame the window manager drew round it, asked of the server
 // itself rather than taken from Qt, whose idea of the place can lag behind.
+// The asking is built where Qt has its X11 interface and libxcb is there
+// (server_frame_xcb.cpp); elsewhere the server cannot be asked
+// (server_frame_stub.cpp) and the window keeper trusts Qt's geometry.
 #pragma once
 
 #include <optional>
@@ -11,7 +14,7 @@
 
 class QWidget;
 
-namespace kelvara::ui::common {
+namespace kelvara::ui::window_keeper {
 
 // In the server's own pixels, which on a scaled screen are not Qt's device
 // independent ones.
@@ -32,12 +35,13 @@ struct ServerPlace {
     QPoint server_point(QPoint point) const;
 };
 
-// Whether window is a window of an X server's that Qt has made.
+// Whether window is a window of an X server's that Qt has made, in a build
+// that can ask the server; false where it cannot.
 bool on_x_server(const QWidget& window);
 
 // The place the server holds for window, once the manager has framed it and
-// it is on show; none on a desktop other than X, or for a window not
-// created, not mapped or not framed yet.
+// it is on show; none on a desktop other than X, in a build that cannot ask
+// the server, or for a window not created, not mapped or not framed yet.
 std::optional<ServerPlace> server_place(const QWidget& window);
 
 // Asks the window manager to put window's client area with its top left at
@@ -45,4 +49,4 @@ std::optional<ServerPlace> server_place(const QWidget& window);
 // client's own corner).
 void ask_manager_to_move(const QWidget& window, QPoint client_top_left);
 
-}  // namespace kelvara::ui::common
+}  // namespace kelvara::ui::window_keeper

@@ -1,0 +1,151 @@
+// The server check on X, through the connection Qt holds to the server. A
+// blocking reply costs a round trip to the server, and the keeper asks
+// while a window opens, so each question sends all its requests before it
+// waits for the first reply, and what stays the same while the connection
+// lasts (the manager's atoms, the root window) is learnt once.
+#include "ui/window_keeper/server_frame.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#if !QT_CONFIG(xcb)
+#error "this Qt has no X11 interface: configure with -DKELVARA_WITH_XCB=OFF"
+#endif
+
+namespace kelvara::ui::window_keeper {
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> held(T* reply) {
+    return Reply<T>(reply, &std::free);
+}
+
+xcb_connection_t* x_connection(const QWidget& window) {
+    if (!window.testAttribute(Qt::WA_WState_Created)) return nullptr;
+    const auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// What a connection learns once and keeps while it lasts. An atom the
+// server does not know yet (no window manager has named it) stays none and
+// is asked again the next time, as a manager may start later.
+struct Known {
+    xcb_atom_t frame_extents = XCB_ATOM_NONE;
+    xcb_atom_t move_resize = XCB_ATOM_NONE;
+    // The root window of the server's one screen, or none where it has
+    // several (each window's root is then asked of the window).
+    xcb_window_t root = XCB_WINDOW_NONE;
+};
+
+xcb_atom_t atom_of(Reply<xcb_intern_atom_reply_t> reply) {
+    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// What connection c has learnt. Only the window's thread asks; the
+// application the connection belongs to is kept with it, as a later
+// application connects anew, perhaps at the same address.
+const Known& known_of(xcb_connection_t* c) {
+    static QPointer<QCoreApplication> application;
+    static xcb_connection_t* connection = nullptr;
+    static Known known;
+    if (connection != c || application != QCoreApplication::instance()) {
+        known = Known{};
+        connection = c;
+        application = QCoreApplication::instance();
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+        if (screens.rem == 1) known.root = screens.data->root;
+    }
+    if (known.frame_extents == XCB_ATOM_NONE || known.move_resize == XCB_ATOM_NONE) {
+        const xcb_intern_atom_cookie_t extents = xcb_intern_atom(c, 1, 18, "_NET_FRAME_EXTENTS");
+        const xcb_intern_atom_cookie_t move = xcb_intern_atom(c, 1, 22, "_NET_MOVERESIZE_WINDOW");
+        known.frame_extents = atom_of(held(xcb_intern_atom_reply(c, extents, nullptr)));
+        known.move_resize = atom_of(held(xcb_intern_atom_reply(c, move, nullptr)));
+    }
+    return known;
+}
+
+Reply<xcb_translate_coordinates_reply_t> screen_place(xcb_connection_t* c, xcb_translate_coordinates_cookie_t asked) {
+    return held(xcb_translate_coordinates_reply(c, asked, nullptr));
+}
+
+}  // namespace
+
+std::optional<ServerPlace> server_place(const QWidget& window) {
+    xcb_connection_t* c = x_connection(window);
+    if (c == nullptr) return std::nullopt;
+    const Known& known = known_of(c);
+    if (known.frame_extents == XCB_ATOM_NONE) return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // Every request first, then the replies: one round trip.
+    const xcb_get_window_attributes_cookie_t attributes_asked = xcb_get_window_attributes(c, id);
+    const xcb_get_property_cookie_t extents_asked =
+        xcb_get_property(c, 0, id, known.frame_extents, XCB_ATOM_CARDINAL, 0, 4);
+    const xcb_get_geometry_cookie_t size_asked = xcb_get_geometry(c, id);
+    xcb_translate_coordinates_cookie_t at_asked{};
+    if (known.root != XCB_WINDOW_NONE) at_asked = xcb_translate_coordinates(c, id, known.root, 0, 0);
+    const auto attributes = held(xcb_get_window_attributes_reply(c, attributes_asked, nullptr));
+    const auto prop = held(xcb_get_property_reply(c, extents_asked, nullptr));
+    const auto size = held(xcb_get_geometry_reply(c, size_asked, nullptr));
+    auto at = known.root != XCB_WINDOW_NONE ? screen_place(c, at_asked) : held<xcb_translate_coordinates_reply_t>(nullptr);
+    if (attributes == nullptr || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+    if (prop == nullptr || prop->format != 32 || xcb_get_property_value_length(prop.get()) != 16) return std::nullopt;
+    if (size == nullptr) return std::nullopt;
+    // On a server of several screens the window's own root, told by its
+    // geometry, is the one to ask about.
+    if (size->root != known.root) at = screen_place(c, xcb_translate_coordinates(c, id, size->root, 0, 0));
+    if (at == nullptr) return std::nullopt;
+    const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(prop.get()));
+    const QScreen* screen = window.screen();
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    return ServerPlace{QRect(at->dst_x, at->dst_y, size->width, size->height),
+                       QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]),
+                                static_cast<int>(e[3])),
+                       window.devicePixelRatioF(), screen != nullptr ? screen->geometry().topLeft() : QPoint()};
+}
+
+bool on_x_server(const QWidget& window) { return x_connection(window) != nullptr; }
+
+void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {
+    xcb_connection_t* c = x_connection(window);
+    if (c == nullptr) return;
+    const Known& known = known_of(c);
+    if (known.move_resize == XCB_ATOM_NONE) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_window_t root = known.root;
+    if (root == XCB_WINDOW_NONE) {
+        const auto g = held(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+        if (g == nullptr) return;
+        root = g->root;
+    }
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = id;
+    ev.type = known.move_resize;
+    // Static gravity (the client area's own corner), x and y given, asked
+    // by the application.
+    constexpr std::uint32_t STATIC_GRAVITY = 10;
+    constexpr std::uint32_t X_AND_Y = (1U << 8) | (1U << 9);
+    constexpr std::uint32_t FROM_APPLICATION = 1U << 12;
+    ev.data.data32[0] = STATIC_GRAVITY | X_AND_Y | FROM_APPLICATION;
+    ev.data.data32[1] = static_cast<std::uint32_t>(client_top_left.x());
+    ev.data.data32[2] = static_cast<std::uint32_t>(client_top_left.y());
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+}
+
+}  // namespace kelvara::ui::window_keeper
