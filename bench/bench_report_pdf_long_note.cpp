@@ -16,39 +16,13 @@
 #include "api/session/session.h"
 #include "reports/content/build_report.h"
 #include "reports/pdf/pdf_writer_detail.h"
+#include "support/long_text.h"
 #include "support/offscreen_gui.h"
 
 namespace {
 
 using namespace kelvara;
-
-// `count` characters (code points) of words taken in turn from `words`;
-// every `phrase` words are followed by a blank, the others by `joiner`
-// (none for Thai, whose words run on).
-std::string long_text(const std::vector<std::string>& words, std::int64_t count, const std::string& joiner,
-                      std::size_t phrase) {
-    std::string text;
-    std::int64_t n = 0;
-    for (std::size_t k = 0; n < count; ++k) {
-        const std::string& word = words[k % words.size()];
-        for (std::size_t i = 0; i < word.size() && n < count;) {
-            std::size_t len = 1;
-            const auto c = static_cast<unsigned char>(word[i]);
-            if (c >= 0xF0) len = 4;
-            else if (c >= 0xE0) len = 3;
-            else if (c >= 0xC0) len = 2;
-            text.append(word, i, len);
-            i += len;
-            ++n;
-        }
-        const std::string& after = (k + 1) % phrase == 0 ? std::string(" ") : joiner;
-        if (n < count && !after.empty()) {
-            text += after;
-            ++n;
-        }
-    }
-    return text;
-}
+using bench::long_text;
 
 const std::vector<std::string> THAI = {"ดิน", "เหนียว", "อ่อน", "สีเทา", "ปน", "ทราย", "ละเอียด", "เสาเข็ม",
                                        "รับ", "แรง", "ด้านข้าง", "ที่", "ความลึก", "เมตร", "ชั้น", "น้ำใต้ดิน"};

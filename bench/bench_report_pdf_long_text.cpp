@@ -16,36 +16,13 @@
 #include "reports/pdf/pdf_writer_detail.h"
 #include "support/offscreen_gui.h"
 #include "support/large_project.h"
+#include "support/long_text.h"
 #include "support/report_fixtures.h"
 
 namespace {
 
 using namespace kelvara;
-
-// `count` characters (code points) of words taken in turn from `words`,
-// each followed by a blank.
-std::string long_text(const std::vector<std::string>& words, std::int64_t count) {
-    std::string text;
-    std::int64_t n = 0;
-    for (std::size_t k = 0; n < count; ++k) {
-        const std::string& word = words[k % words.size()];
-        for (std::size_t i = 0; i < word.size() && n < count;) {
-            std::size_t len = 1;
-            const auto c = static_cast<unsigned char>(word[i]);
-            if (c >= 0xF0) len = 4;
-            else if (c >= 0xE0) len = 3;
-            else if (c >= 0xC0) len = 2;
-            text.append(word, i, len);
-            i += len;
-            ++n;
-        }
-        if (n < count) {
-            text += ' ';
-            ++n;
-        }
-    }
-    return text;
-}
+using bench::long_text;
 
 const std::vector<std::string> MIXED = {
     "灰色粉质黏土", "🪨🌱", "argile", "molle", "à", "coquilles", "Ton_weich_über_Kies", "黏土層😀",

@@ -3,7 +3,10 @@
 // user errors turned into failed replies; several commands as a script.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "api/history/command_history.h"
 #include "api/commands/commands.h"
@@ -22,38 +25,44 @@ namespace {
 
 bool blank_or_comment(std::string_view stripped) { return stripped.empty() || stripped.front() == '#'; }
 
-}  // namespace
+// The command a line names, through its aliases, and the line's words;
+// none for a blank line, a comment or a line that does not scan.
+struct NamedCommand {
+    std::string command;
+    std::vector<Word> words;
+};
 
-bool is_read_command(std::string_view text) {
+std::optional<NamedCommand> named_command(std::string_view text) {
     const std::string_view line = core::strip(text);
-    if (blank_or_comment(line)) return false;
+    if (blank_or_comment(line)) return std::nullopt;
     try {
-        const std::vector<Word> words = scan_words(line);
+        std::vector<Word> words = scan_words(line);
         // The alias may be a view of the lowered word, which must outlive it.
         const std::string lowered = ascii_lower(words.front().text);
-        const std::string_view command = command_alias(lowered);
-        // A get reads nothing but the project, whatever its words: its
-        // usage refusal too is made where the value would be.
-        if (command == "get") return true;
-        return words.size() >= 2 && command == "list" && !words[1].key;
+        std::string command(command_alias(lowered));
+        return NamedCommand{std::move(command), std::move(words)};
     } catch (const core::ValueError&) {
-        return false;
+        return std::nullopt;
     }
 }
 
+}  // namespace
+
+bool is_read_command(std::string_view text) {
+    const std::optional<NamedCommand> named = named_command(text);
+    if (!named) return false;
+    // A get reads nothing but the project, whatever its words: its usage
+    // refusal too is made where the value would be.
+    if (named->command == "get") return true;
+    return named->words.size() >= 2 && named->command == "list" && !named->words[1].key;
+}
+
 bool is_results_read_command(std::string_view text) {
-    const std::string_view line = core::strip(text);
-    if (blank_or_comment(line)) return false;
-    try {
-        const std::vector<Word> words = scan_words(line);
-        const std::string lowered = ascii_lower(words.front().text);
-        const std::string_view command = command_alias(lowered);
-        for (const std::string_view read : {"check", "results", "profile", "py", "mphi", "interaction"})
-            if (command == read) return true;
-        return false;
-    } catch (const core::ValueError&) {
-        return false;
-    }
+    const std::optional<NamedCommand> named = named_command(text);
+    if (!named) return false;
+    for (const std::string_view read : {"check", "results", "profile", "py", "mphi", "interaction"})
+        if (named->command == read) return true;
+    return false;
 }
 
 Reply Session::dispatch(std::string_view text) {

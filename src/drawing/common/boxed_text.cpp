@@ -11,11 +11,12 @@
 #include <QTextLayout>
 #include <QTextItem>
 
-#include <mutex>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "core/base/char_memo.h"
+#include "drawing/common/qt_text.h"
 
 namespace kelvara::drawing::common {
 namespace {
@@ -85,19 +86,6 @@ private:
     mutable TextKeeper engine_;
 };
 
-bool is_invisible(char32_t c) {
-    if (QChar::isSpace(c)) return true;
-    switch (QChar::category(c)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Qt's own face for what no font takes comes from no font file: no table,
 // no style (and it names no family, which it cannot be asked for). The PDF
@@ -132,18 +120,8 @@ bool drawn_as_box(char32_t c, const QFont& font) {
 // Each character is asked once per font: a drawing repeats its labels'
 // fonts, and the machine's fonts do not change while the program runs.
 bool boxed(char32_t c, const QFont& font) {
-    static std::mutex guard;
-    static std::unordered_map<std::string, std::unordered_map<char32_t, bool>> known;
-    const std::string key = font.key().toStdString();
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        auto& of_font = known[key];
-        if (const auto it = of_font.find(c); it != of_font.end()) return it->second;
-    }
-    const bool answer = drawn_as_box(c, font);
-    const std::lock_guard<std::mutex> lock(guard);
-    known[key][c] = answer;
-    return answer;
+    static core::CharMemo<bool> known;
+    return known.get(font.key().toStdString(), c, [&] { return drawn_as_box(c, font); });
 }
 
 }  // namespace

@@ -5,32 +5,17 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include <mutex>
 #include <set>
 #include <type_traits>
-#include <unordered_map>
 
+#include "core/base/char_memo.h"
 #include "core/base/errors.h"
 #include "core/base/utf8.h"
+#include "drawing/common/qt_text.h"
 #include "reports/pdf/fonts/pdf_box_faces.h"
 
 namespace kelvara::reports::pdf::detail {
 namespace {
-
-bool is_invisible(char32_t c) {
-    if (c > 0x10FFFF) return true;
-    if (QChar::isSpace(c)) return true;
-    switch (QChar::category(c)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return true;
-        default:
-            return false;
-    }
-}
 
 enum class Drawn : char { shown, missing, colour_only };
 
@@ -74,18 +59,8 @@ Drawn drawn_by(char32_t c, const QFont& font) {
 // The fonts of a process do not change while it runs: each character is
 // looked up once per font.
 Drawn drawn(char32_t c, const QFont& font) {
-    static std::mutex guard;
-    static std::unordered_map<std::string, std::unordered_map<char32_t, Drawn>> known;
-    const std::string key = font.key().toStdString();
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        auto& of_font = known[key];
-        if (const auto it = of_font.find(c); it != of_font.end()) return it->second;
-    }
-    const Drawn answer = drawn_by(c, font);
-    const std::lock_guard<std::mutex> lock(guard);
-    known[key][c] = answer;
-    return answer;
+    static core::CharMemo<Drawn> known;
+    return known.get(font.key().toStdString(), c, [&] { return drawn_by(c, font); });
 }
 
 class Collector {
@@ -96,7 +71,7 @@ public:
             const core::Utf8Char read = core::decode_utf8(text, at, {.replace = true});
             at += read.size;
             const char32_t c = read.value;
-            if (c < 0x80 || is_invisible(c) || !seen_.insert(c).second) continue;
+            if (c < 0x80 || drawing::common::is_invisible(c) || !seen_.insert(c).second) continue;
             const Drawn answer = drawn(c, font_);
             if (answer != Drawn::shown) missing_ += c;
             if (answer == Drawn::colour_only) colour_ += c;
