@@ -151,6 +151,56 @@ protected:
         return line.empty() ? core::Value() : core::from_json(line);
     }
 
+    // What the window did while a call was held behind it: whether it was
+    // seen held there, how soon a posted event was answered meanwhile, and
+    // a second client's answer to its status call.
+    struct WhileHeld {
+        core::Value reply;
+        bool behind = false;
+        bool pinged = false;
+        qint64 ping_ms = -1;
+        std::string second;
+    };
+
+    // Waits for the reply on `socket`; once `held()` tells that the call is
+    // held behind the window, posts an event and asks for the status on a
+    // second connection, and calls `release` once both are answered (or,
+    // with `release_anyway`, also when that says so).
+    WhileHeld served_while_held(QLocalSocket& socket, const std::function<bool()>& held,
+                                const std::function<void()>& release,
+                                const std::function<bool()>& release_anyway = [] { return false; }) {
+        WhileHeld seen;
+        QLocalSocket asking;
+        QElapsedTimer since_posted;
+        // The posted event's context: a call still queued at the return is
+        // dropped with it, never run on what is gone.
+        const QObject context;
+        seen.reply = reply_watching(socket, [&] {
+            if (!seen.behind && held()) {
+                seen.behind = true;
+                since_posted.start();
+                QTimer::singleShot(0, &context, [&] {
+                    seen.pinged = runs::background_run_active();
+                    seen.ping_ms = since_posted.elapsed();
+                });
+                send(asking, "kelvara_status", {});
+            }
+            if (seen.behind) seen.second += asking.readAll().toStdString();
+            if ((seen.behind && seen.pinged && seen.second.ends_with('\n')) || release_anyway()) release();
+        });
+        return seen;
+    }
+
+    // The window's thread answered the posted event within a frame or so
+    // and the second client as busy.
+    static void expect_served(const WhileHeld& seen) {
+        EXPECT_TRUE(seen.pinged) << "no posted event was answered while the call was held";
+        EXPECT_GE(seen.ping_ms, 0);
+        EXPECT_LT(seen.ping_ms, kelvara::testing::asserted_limit_ms(100));
+        ASSERT_TRUE(seen.second.ends_with('\n'));
+        EXPECT_EQ(core::from_json(seen.second).get("error")->as_text(), BUSY);
+    }
+
     QTemporaryDir dir;
     QTemporaryDir settings;
     ScopedEnv history{"KELVARA_SETTINGS_DIR", settings.path().toUtf8()};
@@ -168,33 +218,16 @@ protected:
 // ends with its file written whole and nothing else left in the folder.
 TEST_F(ExportBehind, TheWindowServesWhileAnAssistantsPdfIsWritten) {
     ASSERT_TRUE(server->listening());
-    QLocalSocket exporting, asking;
+    QLocalSocket exporting;
     send(exporting, "kelvara_export", {{"path", path("report.pdf")}});
-    bool behind = false, pinged = false;
-    qint64 ping_ms = -1;
-    std::string second;
-    QElapsedTimer clock, since_posted;
+    QElapsedTimer clock;
     clock.start();
-    const core::Value reply = reply_watching(exporting, [&] {
-        if (!behind && runs::background_run_active()) {
-            behind = true;
-            since_posted.start();
-            QTimer::singleShot(0, &win, [&] {
-                pinged = runs::background_run_active();
-                ping_ms = since_posted.elapsed();
-            });
-            send(asking, "kelvara_status", {});
-        }
-        if (behind) second += asking.readAll().toStdString();
-        if ((behind && pinged && second.ends_with('\n')) || clock.elapsed() > GATE_BOUND_MS) open_gate();
-    });
-    EXPECT_TRUE(behind) << "the export ran on the window's thread";
-    EXPECT_TRUE(pinged) << "no posted event was answered while the export ran";
-    EXPECT_GE(ping_ms, 0);
-    EXPECT_LT(ping_ms, kelvara::testing::asserted_limit_ms(100));
-    ASSERT_TRUE(second.ends_with('\n'));
-    const core::Value status = core::from_json(second);
-    EXPECT_EQ(status.get("error")->as_text(), BUSY);
+    const WhileHeld seen = served_while_held(
+        exporting, [] { return runs::background_run_active(); }, [this] { open_gate(); },
+        [&clock] { return clock.elapsed() > GATE_BOUND_MS; });
+    EXPECT_TRUE(seen.behind) << "the export ran on the window's thread";
+    expect_served(seen);
+    const core::Value& reply = seen.reply;
 
     ASSERT_TRUE(reply.is_map());
     EXPECT_TRUE(reply.get("ok")->as_bool()) << core::to_json(reply);
@@ -284,32 +317,14 @@ TEST_F(ExportBehind, TheWindowServesWhileAnAssistantsSaveIsWritten) {
     later::Gate gate;
     const later::GateBound bound(gate);
     const ScopedHeldFlush held(dir.path().toStdString(), gate);
-    QLocalSocket saving, asking;
+    QLocalSocket saving;
     send(saving, "kelvara_project", {{"action", "save"}, {"path", target}});
-    bool behind = false, pinged = false;
-    qint64 ping_ms = -1;
-    std::string second;
-    QElapsedTimer since_posted;
-    const core::Value reply = reply_watching(saving, [&] {
-        if (!behind && runs::background_run_active() && HeldFlush::held > 0) {
-            behind = true;
-            since_posted.start();
-            QTimer::singleShot(0, &win, [&] {
-                pinged = runs::background_run_active();
-                ping_ms = since_posted.elapsed();
-            });
-            send(asking, "kelvara_status", {});
-        }
-        if (behind) second += asking.readAll().toStdString();
-        if (behind && pinged && second.ends_with('\n')) gate.open();
-    });
-    EXPECT_TRUE(behind) << "the save was written on the window's thread";
+    const WhileHeld seen = served_while_held(
+        saving, [] { return runs::background_run_active() && HeldFlush::held > 0; }, [&gate] { gate.open(); });
+    EXPECT_TRUE(seen.behind) << "the save was written on the window's thread";
     EXPECT_EQ(HeldFlush::on_window_thread, 0) << "the file was flushed on the window's thread";
-    EXPECT_TRUE(pinged) << "no posted event was answered while the save was written";
-    EXPECT_GE(ping_ms, 0);
-    EXPECT_LT(ping_ms, kelvara::testing::asserted_limit_ms(100));
-    ASSERT_TRUE(second.ends_with('\n'));
-    EXPECT_EQ(core::from_json(second).get("error")->as_text(), BUSY);
+    expect_served(seen);
+    const core::Value& reply = seen.reply;
 
     ASSERT_TRUE(reply.is_map());
     ASSERT_TRUE(reply.get("ok")->as_bool()) << core::to_json(reply);
