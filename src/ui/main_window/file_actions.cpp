@@ -126,7 +126,14 @@ QString run_file_dialog(QFileDialog* dialog) {
 
 QString absolute_clean(const QString& path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); }
 
+std::function<void()>& save_write_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace
+
+void detail::set_save_write_hook(std::function<void()> hook) { save_write_hook() = std::move(hook); }
 
 bool FileActions::may_overwrite(const QString& target) {
     const std::optional<document::FileStamp>& stamp = win_.document().file_stamp();
@@ -155,7 +162,8 @@ bool FileActions::maybe_save_changes() {
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::Save) {
-        save();
+        // The user's own save, also when a command's open or new asked.
+        save_project(false, {}, {}, true);
         return !win_.document().modified();
     }
     return true;
@@ -186,8 +194,12 @@ bool FileActions::new_project(const QString& units_system) {
 // the worker, asking again about a change made meanwhile, putting the
 // project in place, recording it, and what follows the project's arrival.
 bool FileActions::open(const QString& path, std::optional<core::Value> content) {
+    const std::uint64_t saves_before = saves_;
     const std::optional<QString> chosen = ask_open_target(path);
     if (!chosen) return false;
+    // The save the question asked for may have written the very file: what
+    // a caller read of it before is then not what it holds.
+    if (saves_ != saves_before) content.reset();
     const std::uint64_t changes_before = win_.document().changes();
     std::optional<core::Project> opened = read_opened(*chosen, std::move(content));
     if (!opened) return false;
@@ -297,14 +309,17 @@ void FileActions::tell_if_unsaveable() {
         });
 }
 
-bool FileActions::save(const QString& path, const BehindWork& behind) { return save_project(false, path, behind); }
+bool FileActions::save(const QString& path, const BehindWork& behind) {
+    return save_project(false, path, behind, false);
+}
 
-bool FileActions::save_as(const QString& path) { return save_project(true, path, {}); }
+bool FileActions::save_as(const QString& path) { return save_project(true, path, {}, false); }
 
 // The steps of a save, in the order they take effect: asking for the name,
-// taking the copy that is written, writing it on the worker, what follows
-// once the file has landed, and recording it.
-bool FileActions::save_project(bool save_as, const QString& path, const BehindWork& behind) {
+// taking the copy that is written with its place in the history, writing
+// it on the worker, what follows once the file has landed, and its record
+// in that place.
+bool FileActions::save_project(bool save_as, const QString& path, const BehindWork& behind, bool asked) {
     const std::optional<QString> target = ask_save_target(save_as, path);
     if (!target) return false;
     // Making the file of a large project takes seconds: a copy, which
@@ -312,11 +327,15 @@ bool FileActions::save_project(bool save_as, const QString& path, const BehindWo
     // stays drawn and serves its pipe meanwhile.
     const SaveCopy saving{core::Project(std::as_const(win_.document()).project()), win_.document().changes(),
                           openings_};
+    // The file holds the project as it is now: an open or an edit made
+    // while it is written comes after the save in the history, and a save
+    // that fails leaves its place empty.
+    document::HistoryChannel::Place recorded = win_.document().history().take_place(asked);
     const std::exception_ptr failed = write_saved(saving.project, *target, behind);
     try {
         if (failed) std::rethrow_exception(failed);
         after_saved(saving, *target);
-        win_.document().history().record(QStringLiteral("save ") + command_path(*target), true, {}, true);
+        recorded.fill(QStringLiteral("save ") + command_path(*target));
         // The project stays as it was: the keyboard goes back where it was,
         // unless what held it went with the file dialog.
         if (QWidget* had = win_.focusWidget(); had == nullptr || !had->isVisible()) win_.focus_current_step();
@@ -351,6 +370,7 @@ std::exception_ptr FileActions::write_saved(const core::Project& saving, const Q
     std::exception_ptr failed;
     const std::function<void()> write = [&saving, &failed, file = native_path(target)] {
         try {
+            if (save_write_hook()) save_write_hook()();
             write_project_file(saving, file);
         } catch (...) {
             failed = std::current_exception();
@@ -372,6 +392,7 @@ std::exception_ptr FileActions::write_saved(const core::Project& saving, const Q
 
 void FileActions::after_saved(const SaveCopy& saving, const QString& target) {
     document::ProjectDocument& doc = win_.document();
+    ++saves_;
     // The pipe was served while the file was written. A project opened
     // or begun meanwhile is not the one written and keeps its own file;
     // a change made meanwhile is not in the file and stays unsaved.

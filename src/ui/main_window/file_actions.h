@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -62,7 +63,10 @@ private:
         std::uint64_t changes = 0;
         std::uint64_t openings = 0;
     };
-    bool save_project(bool save_as, const QString& path, const BehindWork& behind);
+    // asked: the save the question about unsaved changes asked for, the
+    // user's own and recorded as such also when a command's open or new
+    // asked it (a command's own save is the command's, which records it).
+    bool save_project(bool save_as, const QString& path, const BehindWork& behind, bool asked);
     std::optional<QString> ask_save_target(bool save_as, const QString& path);
     std::exception_ptr write_saved(const core::Project& saving, const QString& target, const BehindWork& behind);
     void after_saved(const SaveCopy& saving, const QString& target);
@@ -77,6 +81,14 @@ private:
     // Counts the projects opened or begun, so that a late warning about one
     // that is no longer open is dropped.
     std::uint64_t openings_ = 0;
+    // Counts the saves that landed.
+    std::uint64_t saves_ = 0;
 };
+
+namespace detail {
+// Called on the thread that writes a project file, just before it writes
+// (none by default): a test holds a save open there.
+void set_save_write_hook(std::function<void()> hook);
+}  // namespace detail
 
 }  // namespace kelvara::ui::main_window
