@@ -381,6 +381,39 @@ TEST_F(HistoryCommands, AnMcpEntryReplaysWithTheServersConfinement) {
         unsetenv("KELVARA_MCP_ROOT");
 }
 
+// An assistant's entry that records the folders it ran confined to replays
+// confined to exactly those, wherever the replay runs: a path inside them is
+// reached, one outside is refused as the server refused it.
+TEST_F(HistoryCommands, AnMcpEntryReplaysConfinedToTheFoldersItRecords) {
+    const std::string inside = folder_ + "/work";
+    const std::string outside = folder_ + "/elsewhere";
+    const std::string here = folder_ + "/here";
+    for (const std::string& f : {inside, outside, here}) std::filesystem::create_directories(f);
+    const ScopedMcpRoot root(here);
+    auto confined = [&inside](const std::string& cmd) {
+        std::string line = entry(cmd, true, "mcp");
+        line.insert(line.rfind('}'), ", \"roots\": [\"" + inside + "\"]");
+        return line;
+    };
+    struct Case {
+        std::string file;
+        bool reached;
+    };
+    for (const Case& c : {Case{inside + "/a.kelv", true}, Case{outside + "/b.kelv", false}}) {
+        SCOPED_TRACE(c.file);
+        write(confined("save '" + c.file + "'"));
+        Session s;
+        const Reply r = s.command("replay 1");
+        EXPECT_EQ(r.ok, c.reached) << r.text;
+        EXPECT_EQ(std::filesystem::exists(c.file), c.reached);
+        if (!c.reached) {
+            EXPECT_NE(r.text.find("The path " + c.file + " is outside the folders"), std::string::npos) << r.text;
+            EXPECT_NE(r.text.find("/work)"), std::string::npos) << "the recorded folder alone: " << r.text;
+        }
+        EXPECT_FALSE(s.confines_paths()) << "the confinement ends with the entry";
+    }
+}
+
 TEST_F(HistoryCommands, ARecordingSessionRecordsTheReplayedCommandsAndNotTheReplay) {
     write(entry("new") + entry("set options.n_increments 40") + entry("set options.n_increments 50") +
           entry("get options.n_increments"));

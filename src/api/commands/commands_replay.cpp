@@ -131,17 +131,23 @@ std::string shortened(const std::string& text) {
     return text.substr(0, core::utf8_cut(text, shown)) + " \u2026";
 }
 
+bool text_is(const Value* v, std::string_view text) { return v != nullptr && v->is_text() && v->as_text() == text; }
+
 // An entry the MCP server recorded came from an assistant, whose paths the
 // server kept inside its folders; replayed in a session that confines
-// nothing (the console, the window), it runs confined to this session's
-// folder for MCP ($KELVARA_MCP_ROOT or the current folder), so that a path
-// the server refused is refused again, whatever the entry's outcome says.
+// nothing (the console, the window), it runs confined to the folders the
+// entry records it ran in, wherever the replay runs, so that a path the
+// server refused is refused again, whatever the entry's outcome says, and
+// one it allowed is allowed. An entry that records none (one written before
+// entries kept them) is confined to this session's folder for MCP
+// ($KELVARA_MCP_ROOT or the current folder).
 class McpConfinement {
 public:
-    McpConfinement(Session& session, bool from_mcp) : session_(session) {
-        if (!from_mcp || session.confines_paths()) return;
+    McpConfinement(Session& session, const core::Map& entry) : session_(session) {
+        if (!text_is(entry.get("src"), "mcp") || session.confines_paths()) return;
         PathConfinement confinement;
-        confinement.set_roots({mcp_working_folder()});
+        const std::optional<std::vector<std::string>> roots = command_history::recorded_roots(entry);
+        confinement.set_roots(roots ? *roots : std::vector<std::string>{mcp_working_folder()});
         session.set_path_check([confinement](const std::string& path) {
             try {
                 confinement.check(path);
@@ -164,8 +170,6 @@ private:
     bool active_ = false;
 };
 
-bool text_is(const Value* v, std::string_view text) { return v != nullptr && v->is_text() && v->as_text() == text; }
-
 bool from_window_inexactly(const core::Map& entry) {
     return text_is(entry.get("src"), "gui") && text_is(entry.get("out"), command_history::NOT_EXACT_OUTPUT);
 }
@@ -187,7 +191,6 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
         const core::Map& entry = entries[i - 1].as_map();
         const Value* cmd = entry.get("cmd");
         const std::string text(core::strip(cmd ? core::str(*cmd) : std::string()));
-        const Value* source = entry.get("src");
         // A window edit that no commands repeat exactly would replay as
         // another value, or as none (its comment is skipped): refused.
         if (from_window_inexactly(entry)) {
@@ -206,7 +209,7 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
             return stopped_at(pieces, i, ran);
         }
         Reply reply = [&] {
-            McpConfinement confined(s, text_is(source, "mcp"));
+            McpConfinement confined(s, entry);
             return s.command(text);
         }();
         ++ran;

@@ -110,7 +110,14 @@ private:
     int fd_;
 };
 
-std::string local_time_now() {
+detail::Clock g_clock;
+
+}  // namespace
+
+void detail::set_clock(Clock clock) { g_clock = std::move(clock); }
+
+std::string time_now() {
+    if (g_clock) return g_clock();
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
     localtime_r(&now, &parts);
@@ -118,6 +125,8 @@ std::string local_time_now() {
     const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &parts);
     return std::string(buf, n);
 }
+
+namespace {
 
 // The text form of a record's key; empty when absent.
 std::string key_text(const core::Value& record, std::string_view key) {
@@ -205,10 +214,27 @@ Unheld::~Unheld() { t_hold = hold_; }
 
 void record(std::string_view command, std::string_view source, bool ok, std::string_view output) {
     if (t_hold != nullptr) {
-        t_hold->keep({std::string(command), std::string(source), ok, std::string(output)});
+        t_hold->keep({std::string(command), std::string(source), ok, std::string(output), time_now(), std::nullopt});
         return;
     }
     detail::record(command, source, ok, output, detail::Limits{});
+}
+
+void record_confined(std::string_view command, std::string_view source, bool ok, std::string_view output,
+                     const std::vector<std::string>& roots) {
+    record_all({{std::string(command), std::string(source), ok, std::string(output), time_now(), roots}});
+}
+
+std::optional<std::vector<std::string>> recorded_roots(const core::Map& record) {
+    const core::Value* roots = record.get("roots");
+    if (roots == nullptr || !roots->is_list()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const core::Value& root : roots->as_list()) {
+        // A folder that is no text confines to nothing it could name.
+        if (!root.is_text()) return std::vector<std::string>{};
+        out.push_back(root.as_text());
+    }
+    return out;
 }
 
 std::string detail::stored_command(std::string_view command, std::size_t max_bytes) {
@@ -232,7 +258,7 @@ class LineMaker {
 public:
     LineMaker()
         : entry_(core::Map{
-              {"t", core::Value(local_time_now())},
+              {"t", core::Value()},
               {"pid", core::Value(static_cast<long long>(::getpid()))},
               {"src", core::Value()},
               {"cmd", core::Value()},
@@ -243,9 +269,14 @@ public:
     }
 
     // Empty when the trimmed command is.
-    std::string line(std::string_view command, std::string_view source, bool ok, std::string_view output) {
+    std::string line(std::string_view command, std::string_view source, bool ok, std::string_view output,
+                     std::string_view time = {}, const std::optional<std::vector<std::string>>& roots = {}) {
         const std::string_view text = core::strip(command);
         if (text.empty()) return {};
+        // The moment of the write stands for a record made without one,
+        // asked once: a batch is written at one moment.
+        if (time.empty() && now_.empty()) now_ = time_now();
+        entry_["t"] = core::Value(time.empty() ? std::string_view(now_) : time);
         // A command of many megabytes would make every later read and cut
         // of the shared file slow for every front end; its start says what
         // it was.
@@ -253,12 +284,20 @@ public:
         entry_["cmd"] = core::Value(detail::stored_command(text));
         entry_["ok"] = core::Value(ok);
         entry_["out"] = core::Value(core::first_chars(output, MAX_OUTPUT));
+        if (roots) {
+            core::List folders;
+            for (const std::string& root : *roots) folders.push_back(core::Value(root));
+            entry_["roots"] = core::Value(std::move(folders));
+        } else {
+            entry_.as_map().erase("roots");
+        }
         std::string out = core::to_json(entry_, options_);
         out += LINE_END;
         return out;
     }
 
 private:
+    std::string now_;
     core::Value entry_;
     core::JsonWriteOptions options_;
 };
@@ -328,7 +367,7 @@ void detail::record_all(const std::vector<HeldRecord>& records, const Limits& li
     for (const HeldRecord& r : records) {
         try {
             if (!maker) maker.emplace();
-            lines += maker->line(r.command, r.source, r.ok, r.output);
+            lines += maker->line(r.command, r.source, r.ok, r.output, r.time, r.roots);
         } catch (const std::exception&) {
             continue;  // this record is lost, not the others
         }
@@ -339,7 +378,11 @@ void detail::record_all(const std::vector<HeldRecord>& records, const Limits& li
 
 void record_all(const std::vector<HeldRecord>& records) {
     if (t_hold != nullptr) {
-        for (const HeldRecord& r : records) t_hold->keep(r);
+        const std::string now = time_now();
+        for (HeldRecord r : records) {
+            if (r.time.empty()) r.time = now;
+            t_hold->keep(std::move(r));
+        }
         return;
     }
     detail::record_all(records, detail::Limits{});

@@ -5,7 +5,10 @@
 //
 // A record is {"t": local time, "pid": process id, "src": source word,
 // "cmd": command text, "ok": success, "out": output text}, keys in that
-// order. Writing the history is a side effect that never makes a command
+// order, and for an assistant's call "roots": the folders it was confined
+// to. The time is when the command took effect, also for a record written
+// later (held behind edits still being worked out, or behind a step
+// pop-up). Writing the history is a side effect that never makes a command
 // fail: every write failure is swallowed and the record is lost.
 //
 // Appends, size tests and cuts are serialised within a process by one lock
@@ -59,14 +62,34 @@ std::string path();
 // when missing; never throws for a file-system failure.
 void record(std::string_view command, std::string_view source, bool ok = true, std::string_view output = {});
 
-// One record as record() takes it.
+// The local time as a record keeps it, "YYYY-MM-DD HH:MM:SS".
+std::string time_now();
+
+// One record as record() takes it, with the time it took effect (empty: the
+// time it is written) and the folders an assistant's call was confined to
+// (none: a record of no confined call).
 struct HeldRecord {
     std::string command;
     std::string source;
     bool ok = true;
     std::string output;
-    bool operator==(const HeldRecord&) const = default;
+    std::string time;
+    std::optional<std::vector<std::string>> roots;
+    // Alike by what they record, whenever each was made.
+    bool operator==(const HeldRecord& other) const {
+        return command == other.command && source == other.source && ok == other.ok && output == other.output &&
+               roots == other.roots;
+    }
 };
+
+// record() of a call confined to roots (an assistant's, which a replay
+// confines to the same folders).
+void record_confined(std::string_view command, std::string_view source, bool ok, std::string_view output,
+                     const std::vector<std::string>& roots);
+
+// The folders a recorded assistant's call was confined to; none when the
+// record names none (one written before records kept them).
+std::optional<std::vector<std::string>> recorded_roots(const core::Map& record);
 
 // Appends the records in order, as record() would one by one, but a batch
 // of lines at a time: each batch is one write of whole lines, after which
@@ -75,10 +98,10 @@ struct HeldRecord {
 void record_all(const std::vector<HeldRecord>& records);
 
 // While a Hold lives, the records this thread makes are kept in it, in
-// order, instead of written: the window answers an assistant's call at once
-// and writes the call's record after those of the edits made before the
-// call, whose commands may still be being worked out. Holds nest; the
-// innermost keeps.
+// order, instead of written, each with the time it was made: the window
+// answers an assistant's call at once and writes the call's record after
+// those of the edits made before the call, whose commands may still be
+// being worked out. Holds nest; the innermost keeps.
 class Hold {
 public:
     Hold();
@@ -161,6 +184,12 @@ struct Limits {
     std::uintmax_t keep_bytes = KEEP_BYTES;
     WriteFunction write;
 };
+
+// What time_now() reads in place of the local time when set (none: the
+// clock); a test counts its own seconds with it. Set only while no other
+// thread writes the history.
+using Clock = std::function<std::string()>;
+void set_clock(Clock clock);
 
 // record() with other limits, so that tests can reach the cut cheaply.
 void record(std::string_view command, std::string_view source, bool ok, std::string_view output,

@@ -44,8 +44,10 @@ bool g_forwarding = false;
 std::vector<std::string> g_forwarded_roots;
 // Whether a call already found no window; read and written under the lock.
 bool g_window_missing = false;
-// The session a window put in place of the server's own; none otherwise.
+// The session a window put in place of the server's own, and the folders
+// it confines the calls to; none otherwise.
 Session* g_swapped = nullptr;
+std::vector<std::string> g_swapped_roots;
 
 // The tools in registration order, each with its parameters, description
 // and body. Parameters without a default are required.
@@ -240,10 +242,20 @@ std::string history_output(const Value& reply, bool ok) {
     return core::to_json(jsonable(reply), history_options());
 }
 
+// The folders the calls now run are confined to (the window's session's,
+// or this server's own), which their records keep; none when the session
+// confines nothing.
+std::optional<std::vector<std::string>> call_roots() {
+    std::lock_guard<std::recursive_mutex> hold(call_lock());
+    if (!tool_session().confines_paths()) return std::nullopt;
+    return g_swapped != nullptr ? g_swapped_roots : g_forwarded_roots;
+}
+
 // Records a call this process ran as its equivalent command with source
-// "mcp". The history never makes a call fail: any failure here loses the
-// record and nothing else.
-void record_call(const ToolInfo& tool, const Map& given, const Value& reply) noexcept {
+// "mcp", and the folders it ran confined to. The history never makes a
+// call fail: any failure here loses the record and nothing else.
+void record_call(const ToolInfo& tool, const Map& given, const Value& reply,
+                 const std::optional<std::vector<std::string>>& roots) noexcept {
     try {
         const std::string command = equivalent_command(tool.name, bound_strictly(tool, given));
         const std::size_t start = command.find_first_not_of(" \t\n\r\f\v");
@@ -252,9 +264,21 @@ void record_call(const ToolInfo& tool, const Map& given, const Value& reply) noe
         bool ok = true;
         if (reply.is_map())
             if (const Value* flag = reply.get("ok")) ok = core::truthy(*flag);
-        command_history::record(command, "mcp", ok, history_output(reply, ok));
+        if (roots)
+            command_history::record_confined(command, "mcp", ok, history_output(reply, ok), *roots);
+        else
+            command_history::record(command, "mcp", ok, history_output(reply, ok));
     } catch (...) {
     }
+}
+
+void record_call(const ToolInfo& tool, const Map& given, const Value& reply) noexcept {
+    std::optional<std::vector<std::string>> roots;
+    try {
+        roots = call_roots();
+    } catch (...) {
+    }
+    record_call(tool, given, reply, roots);
 }
 
 // The reply `make` makes; user errors become failed replies, anything else
@@ -397,7 +421,7 @@ std::optional<LaterReply> later_read(const ToolEntry& tool, const Map& given) {
                           if (results) reader.results() = *results;
                           return guarded([&] { return entry->body(reader, bound); });
                       },
-                      [entry, given](const Value& reply) -> std::function<void()> {
+                      [entry, given, roots = call_roots()](const Value& reply) -> std::function<void()> {
                           // Each member in full measure: the history keeps one member's
                           // text alone, or the text of the whole.
                           Map members;
@@ -405,7 +429,7 @@ std::optional<LaterReply> later_read(const ToolEntry& tool, const Map& given) {
                               for (const auto& [name, member] : reply.as_map())
                                   members.set(name, kept_of(member, command_history::MAX_OUTPUT));
                           Value kept = reply.is_map() ? Value(std::move(members)) : reply;
-                          return [entry, given, kept] { record_call(entry->info, given, kept); };
+                          return [entry, given, kept, roots] { record_call(entry->info, given, kept, roots); };
                       }};
 }
 
@@ -507,14 +531,16 @@ Session& tool_session() {
     return g_swapped != nullptr ? *g_swapped : own;
 }
 
-SessionSwap::SessionSwap(Session& session) {
+SessionSwap::SessionSwap(Session& session, std::vector<std::string> roots) {
     call_lock().lock();
     previous_ = g_swapped;
+    previous_roots_ = std::exchange(g_swapped_roots, std::move(roots));
     g_swapped = &session;
 }
 
 SessionSwap::~SessionSwap() {
     g_swapped = previous_;
+    g_swapped_roots = std::move(previous_roots_);
     call_lock().unlock();
 }
 

@@ -103,15 +103,18 @@ Session& tool_session();
 // Puts `session` in the place of the tools' session for the life of the
 // object, holding the call lock all the while, so that no other thread's
 // call can reach either session meanwhile. Swaps nest.
+// roots: the folders the session confines the calls to, which their
+// history records keep so that a replay confines them alike.
 class SessionSwap {
 public:
-    explicit SessionSwap(Session& session);
+    explicit SessionSwap(Session& session, std::vector<std::string> roots = {});
     ~SessionSwap();
     SessionSwap(const SessionSwap&) = delete;
     SessionSwap& operator=(const SessionSwap&) = delete;
 
 private:
     Session* previous_;
+    std::vector<std::string> previous_roots_;
 };
 
 // The note added to the first reply a server process makes without a window.

@@ -1,5 +1,7 @@
 #include "ui/document/history_channel.h"
 
+#include <utility>
+
 #include "ui/document/history_recorder.h"
 #include "ui/document/project_document.h"
 
@@ -40,6 +42,48 @@ void HistoryChannel::record(const QString& command, bool ok, const QString& outp
     if (!recorder_ || command_running()) return;
     recorder_->record_action(command, ok, output, sync_first);
     emit show_new_requested();
+}
+
+HistoryChannel::Place HistoryChannel::take_place(bool asked) {
+    Place place;
+    if (!recorder_ || (command_running() && !asked)) return place;
+    place.channel_ = this;
+    place.time_ = api::command_history::time_now();
+    if (!command_running()) place.number_ = recorder_->take_place();
+    return place;
+}
+
+HistoryChannel::Place::Place(Place&& other) noexcept
+    : channel_(std::exchange(other.channel_, nullptr)), number_(other.number_), time_(std::move(other.time_)) {}
+
+HistoryChannel::Place& HistoryChannel::Place::operator=(Place&& other) noexcept {
+    if (this != &other) {
+        leave();
+        channel_ = std::exchange(other.channel_, nullptr);
+        number_ = other.number_;
+        time_ = std::move(other.time_);
+    }
+    return *this;
+}
+
+HistoryChannel::Place::~Place() { leave(); }
+
+void HistoryChannel::Place::leave() {
+    HistoryChannel* channel = std::exchange(channel_, nullptr);
+    if (channel != nullptr && number_ != 0 && channel->recorder_) channel->recorder_->leave_place(number_);
+}
+
+void HistoryChannel::Place::fill(const QString& command) {
+    HistoryChannel* channel = std::exchange(channel_, nullptr);
+    if (channel == nullptr) return;
+    api::command_history::HeldRecord record{command.toStdString(), "gui", true, {}, time_, std::nullopt};
+    if (number_ == 0) {
+        // Kept by the command's hold, before the command's own record.
+        api::command_history::record_all({std::move(record)});
+        return;
+    }
+    if (channel->recorder_) channel->recorder_->fill_place(number_, {std::move(record)});
+    emit channel->show_new_requested();
 }
 
 void HistoryChannel::settle() {

@@ -7,8 +7,10 @@
 // request is dropped, except records made elsewhere, written at once.
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -62,6 +64,40 @@ public:
     // when sync_first, without waiting for those still being worked out;
     // nothing while a command runs.
     void record(const QString& command, bool ok = true, const QString& output = {}, bool sync_first = true);
+    // The place in the history of a window action that takes effect at once
+    // but ends later (a save: the file is made from the copy of the project
+    // taken at its start, and written behind the window, which serves its
+    // pipe meanwhile). Taken where the action took effect, after the pending
+    // edits, it is filled with the action's record once the action has
+    // ended, so that what was recorded meanwhile comes after it; a place
+    // left unfilled (the action failed, nothing came of it) records
+    // nothing. Within a command the command records what it asked for
+    // itself: a place there is one of the command's records, ahead of its
+    // own, and only for what came of the user's answer to one of its
+    // questions (a save asked for before an open).
+    class Place {
+    public:
+        Place() = default;
+        Place(Place&& other) noexcept;
+        Place& operator=(Place&& other) noexcept;
+        Place(const Place&) = delete;
+        Place& operator=(const Place&) = delete;
+        ~Place();
+        // Records command in the place; once only.
+        void fill(const QString& command);
+
+    private:
+        friend class HistoryChannel;
+        void leave();
+        HistoryChannel* channel_ = nullptr;
+        std::uint64_t number_ = 0;  // in the recorder's queue; 0: in the command's records
+        std::string time_;
+    };
+    // asked: the action came of an answer to a command's question, which
+    // the command does not record (no place is taken within a command
+    // otherwise, nor before recording started).
+    Place take_place(bool asked);
+
     // The entries other front ends appended meanwhile are shown in the log.
     void show_new();
     // The open project becomes the history's baseline, so that a change a

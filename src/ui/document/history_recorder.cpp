@@ -1,5 +1,6 @@
 #include "ui/document/history_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -20,15 +21,19 @@ namespace history = api::command_history;
 
 namespace {
 
-// An edit of every level of a large load test is thousands of commands:
-// written a batch at a time, not a write of the shared file each.
-void record_edit(const api::EquivalentCommands& edit) {
-    const history::Unheld written;
+std::vector<history::HeldRecord> edit_records(const api::EquivalentCommands& edit, const std::string& time) {
     const std::string output = edit.verified ? std::string() : std::string(history::NOT_EXACT_OUTPUT);
     std::vector<history::HeldRecord> records;
     records.reserve(edit.commands.size());
-    for (const std::string& command : edit.commands) records.push_back({command, "gui", true, output});
-    history::record_all(records);
+    for (const std::string& command : edit.commands) records.push_back({command, "gui", true, output, time, {}});
+    return records;
+}
+
+// An edit of every level of a large load test is thousands of commands:
+// written a batch at a time, not a write of the shared file each.
+void record_edit(const api::EquivalentCommands& edit, const std::string& time) {
+    const history::Unheld written;
+    history::record_all(edit_records(edit, time));
 }
 
 void write_held(const std::vector<history::HeldRecord>& records) {
@@ -48,7 +53,12 @@ HistoryRecorder::HistoryRecorder(ProjectDocument& doc, QObject* parent)
     connect(&doc_, &ProjectDocument::outside_change_finished, this, [this] { --outside_depth_; });
 }
 
-HistoryRecorder::~HistoryRecorder() { finish(); }
+HistoryRecorder::~HistoryRecorder() {
+    // An action still under way goes unrecorded with the window; what came
+    // after it is written.
+    std::erase_if(queue_, [](const Entry& e) { return std::holds_alternative<Place>(e); });
+    finish();
+}
 
 core::Project HistoryRecorder::snapshot() const {
     ++snapshots_;
@@ -109,11 +119,13 @@ void HistoryRecorder::write_ready(Entry& entry) {
 
 void HistoryRecorder::start_job() {
     if (job_.valid()) return;
-    while (!queue_.empty() && !std::holds_alternative<Edit>(queue_.front())) {
+    while (!queue_.empty() && !std::holds_alternative<Edit>(queue_.front()) &&
+           !std::holds_alternative<Place>(queue_.front())) {
         write_ready(queue_.front());
         queue_.pop_front();
     }
-    if (queue_.empty()) return;
+    // An action under way holds what follows it back until it has ended.
+    if (queue_.empty() || std::holds_alternative<Place>(queue_.front())) return;
     Edit edit = std::get<Edit>(std::move(queue_.front()));
     queue_.pop_front();
     try {
@@ -124,12 +136,12 @@ void HistoryRecorder::start_job() {
         // so the history keeps the order of events.
         const std::uint64_t number = ++job_number_;
         job_ = std::async(std::launch::async, [this, edit, number] {
-            record_edit(commands_for(*edit.base, *edit.target));
+            record_edit(commands_for(*edit.base, *edit.target), edit.time);
             threads::queue_call(this, [this, number] { job_done(number); });
         });
     } catch (const std::system_error&) {
         ++waits_;
-        record_edit(commands_for(*edit.base, *edit.target));  // no thread to be had: here, now
+        record_edit(commands_for(*edit.base, *edit.target), edit.time);  // no thread to be had: here, now
         start_job();
     }
 }
@@ -177,10 +189,14 @@ std::shared_future<void> HistoryRecorder::settled() {
     auto promise = std::make_shared<std::promise<void>>();
     std::shared_future<void> ready = promise->get_future().share();
     record_finished_jobs();
-    if (!job_.valid() && queue_.empty())
+    // Before the place of an action under way, as settle stops there: a
+    // reply does not wait for a save to land.
+    const auto place =
+        std::find_if(queue_.begin(), queue_.end(), [](const Entry& e) { return std::holds_alternative<Place>(e); });
+    if (!job_.valid() && place == queue_.begin())
         promise->set_value();
     else
-        queue_.emplace_back(std::move(promise));
+        queue_.insert(place, std::move(promise));
     return ready;
 }
 
@@ -189,8 +205,9 @@ void HistoryRecorder::drain() {
         ++waits_;
         job_.get();
     }
-    // What waits behind it is worked out here, in order: each is one step.
-    while (!queue_.empty()) {
+    // What waits behind it is worked out here, in order: each is one step,
+    // up to the place of an action still under way.
+    while (!queue_.empty() && !std::holds_alternative<Place>(queue_.front())) {
         Entry entry = std::move(queue_.front());
         queue_.pop_front();
         if (!std::holds_alternative<Edit>(entry)) {
@@ -199,7 +216,7 @@ void HistoryRecorder::drain() {
         }
         const Edit& edit = std::get<Edit>(entry);
         ++waits_;
-        record_edit(commands_for(*edit.base, *edit.target));
+        record_edit(commands_for(*edit.base, *edit.target), edit.time);
     }
 }
 
@@ -217,14 +234,18 @@ void HistoryRecorder::record_held(const std::vector<history::HeldRecord>& record
 }
 
 void HistoryRecorder::queue_edit(std::shared_ptr<const core::Project> target, bool now) {
+    std::string time = history::time_now();
     if (now) {
         finish();
         ++waits_;
-        record_edit(commands_for(*base_, *target));
+        if (queue_.empty())
+            record_edit(commands_for(*base_, *target), time);
+        else  // behind an action under way
+            queue_.emplace_back(edit_records(commands_for(*base_, *target), time));
     } else if (popup_) {
-        popup_->held.emplace_back(Edit{base_, target});
+        popup_->held.emplace_back(Edit{base_, target, std::move(time)});
     } else {
-        queue_.emplace_back(Edit{base_, target});
+        queue_.emplace_back(Edit{base_, target, std::move(time)});
         start_job_soon();
     }
     base_ = std::move(target);
@@ -286,11 +307,14 @@ void HistoryRecorder::popup_opened() {
         return;
     }
     record_finished_jobs();
-    PopupHold hold{base_, nullptr, {}};
+    PopupHold hold{base_, nullptr, {}, {}};
     if (doc_.changes() != base_changes_) {
         try {
             auto opened = std::make_shared<const core::Project>(snapshot());
-            if (!core::project::same_saved(*opened, *base_)) hold.opened = std::move(opened);
+            if (!core::project::same_saved(*opened, *base_)) {
+                hold.opened = std::move(opened);
+                hold.opened_time = history::time_now();
+            }
         } catch (...) {
             return;  // no memory for the copy: the pop-up's edits are written as they come
         }
@@ -312,7 +336,7 @@ void HistoryRecorder::popup_cancelled() {
     popup_.reset();
     // The edit made before the pop-up opened stays, and so do the calls
     // served while it was open, in order; the pop-up's own edits go.
-    if (hold.opened) queue_.emplace_back(Edit{hold.base, hold.opened});
+    if (hold.opened) queue_.emplace_back(Edit{hold.base, hold.opened, hold.opened_time});
     for (Entry& entry : hold.held)
         if (std::holds_alternative<Records>(entry)) queue_.push_back(std::move(entry));
     start_job();
@@ -382,8 +406,33 @@ void HistoryRecorder::record_action(const QString& command, bool ok, const QStri
         release_popup();
         record_finished_jobs();
     }
-    record_held({{command.toStdString(), "gui", ok, output.toStdString()}});
+    record_held({{command.toStdString(), "gui", ok, output.toStdString(), history::time_now(), {}}});
     renew_base();
 }
+
+std::uint64_t HistoryRecorder::take_place() {
+    // The action's past, as for record_action.
+    sync_behind();
+    const std::uint64_t number = ++places_;
+    queue_.emplace_back(Place{number});
+    renew_base();
+    return number;
+}
+
+void HistoryRecorder::fill_place(std::uint64_t place, std::vector<history::HeldRecord> records) {
+    const auto at = std::find_if(queue_.begin(), queue_.end(), [place](const Entry& e) {
+        const Place* p = std::get_if<Place>(&e);
+        return p != nullptr && p->number == place;
+    });
+    if (at == queue_.end()) return;
+    if (records.empty())
+        queue_.erase(at);
+    else
+        *at = std::move(records);
+    record_finished_jobs();
+    start_job();
+}
+
+void HistoryRecorder::leave_place(std::uint64_t place) { fill_place(place, {}); }
 
 }  // namespace kelvara::ui::document

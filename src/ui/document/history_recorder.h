@@ -82,6 +82,15 @@ public:
     // It does not wait for the edits still being worked out: its record is
     // written behind them, in its place.
     void record_action(const QString& command, bool ok, const QString& output, bool sync_first);
+    // The place of a window action whose record is known only once it has
+    // ended (a save, whose file is written behind the window while the
+    // window serves its pipe), taken after the pending edits: whatever is
+    // recorded after it waits behind it until fill_place writes the
+    // action's records there, or leave_place leaves it empty (the action
+    // failed and did nothing). Returns the place's number.
+    std::uint64_t take_place();
+    void fill_place(std::uint64_t place, std::vector<api::command_history::HeldRecord> records);
+    void leave_place(std::uint64_t place);
     // Takes the open project as the new baseline, so that a change made by
     // a command is not recorded again as an edit. Edits typed into the
     // panels while the command held the window are recorded first.
@@ -104,7 +113,8 @@ public:
     // is the baseline (nothing is dropped of what was written meanwhile).
     void popup_cancelled();
     // The records and edits handed on so far are written, waiting for them;
-    // a pop-up's held ones stay held.
+    // a pop-up's held ones stay held, and so does what waits behind the
+    // place of an action still under way, which cannot be waited for here.
     void settle();
     // Without waiting: ready once what settle would wait for is written, in
     // its turn, by this thread's event loop (at once when nothing waits).
@@ -117,16 +127,20 @@ public:
     std::uint64_t waits() const { return waits_; }
 
 private:
-    // An edit from a baseline to a target, the records of a call made
-    // after the edits before it, or a promise kept once those before it
-    // are written.
+    // An edit from a baseline to a target (with the time it was taken), the
+    // records of a call made after the edits before it, a promise kept once
+    // those before it are written, or the place of an action under way.
     struct Edit {
         std::shared_ptr<const core::Project> base;
         std::shared_ptr<const core::Project> target;
+        std::string time;
     };
     using Records = std::vector<api::command_history::HeldRecord>;
     using Settled = std::shared_ptr<std::promise<void>>;
-    using Entry = std::variant<Edit, Records, Settled>;
+    struct Place {
+        std::uint64_t number;
+    };
+    using Entry = std::variant<Edit, Records, Settled, Place>;
 
     core::Project snapshot() const;
     api::EquivalentCommands commands_for(const core::Project& base, const core::Project& target) const;
@@ -167,12 +181,14 @@ private:
     std::uint64_t typed_replacements_ = 0;
     int outside_depth_ = 0;
     // The baseline when the pop-up opened, the project then when it differed
-    // (an edit not yet recorded, which a Cancel keeps), and the edits made
+    // (an edit not yet recorded, which a Cancel keeps) with when that was
+    // seen, and the edits made
     // from the baseline since, with the records of the calls served between
     // them.
     struct PopupHold {
         std::shared_ptr<const core::Project> base;
         std::shared_ptr<const core::Project> opened;
+        std::string opened_time;
         std::deque<Entry> held;
     };
     std::optional<PopupHold> popup_;
@@ -184,6 +200,7 @@ private:
     // The number of the job in job_, counted from the first.
     std::uint64_t job_number_ = 0;
     bool start_posted_ = false;
+    std::uint64_t places_ = 0;
     std::deque<Entry> queue_;
 };
 

@@ -197,7 +197,7 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     std::vector<api::command_history::HeldRecord> records;
     {
         const document::HistoryChannel::CommandScope running(history);
-        const api::mcp::SessionSwap swap(session);
+        const api::mcp::SessionSwap swap(session, roots);
         api::command_history::Hold hold;
         AutomaticAnswers answers;
         try {

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 
 #include <QString>
 
 #include "core/base/value.h"
+#include "core/project/records.h"
 #include "ui/command_line/window_link.h"
 
 namespace kelvara::ui::main_window {
@@ -43,7 +46,30 @@ public:
     void fill_recent_menu();
 
 private:
-    bool save_project(bool save_as, const QString& path, const BehindWork& behind);
+    // An open's steps, in the order open() takes them: the file asked for
+    // (none: cancelled or refused, the user told), the project read from it
+    // on the worker (none: cancelled or failed, told), and the project put
+    // in place, which returns the one that was open.
+    std::optional<QString> ask_open_target(const QString& path);
+    std::optional<core::Project> read_opened(const QString& chosen, std::optional<core::Value> content);
+    core::Project apply_opened(const QString& chosen, core::Project opened);
+
+    // A save's steps, in the order save_project() takes them: the file to
+    // write (none: cancelled), the copy written on the worker (what failed,
+    // if anything), and the document told once the file has landed.
+    struct SaveCopy {
+        core::Project project;
+        // The document's change count and the openings when it was taken.
+        std::uint64_t changes = 0;
+        std::uint64_t openings = 0;
+    };
+    // asked: the save the question about unsaved changes asked for, the
+    // user's own and recorded as such also when a command's open or new
+    // asked it (a command's own save is the command's, which records it).
+    bool save_project(bool save_as, const QString& path, const BehindWork& behind, bool asked);
+    std::optional<QString> ask_save_target(bool save_as, const QString& path);
+    std::exception_ptr write_saved(const core::Project& saving, const QString& target, const BehindWork& behind);
+    void after_saved(const SaveCopy& saving, const QString& target);
     // False when the target is the open file, it changed on disk since this
     // window opened or saved it, and the user chose to keep the disk's version.
     bool may_overwrite(const QString& target);
@@ -55,6 +81,14 @@ private:
     // Counts the projects opened or begun, so that a late warning about one
     // that is no longer open is dropped.
     std::uint64_t openings_ = 0;
+    // Counts the saves that landed.
+    std::uint64_t saves_ = 0;
 };
+
+namespace detail {
+// Called on the thread that writes a project file, just before it writes
+// (none by default): a test holds a save open there.
+void set_save_write_hook(std::function<void()> hook);
+}  // namespace detail
 
 }  // namespace kelvara::ui::main_window
