@@ -2,6 +2,9 @@
 // the kinds drawn, value ranges and axes, curves of every load case
 // (without the values that are no numbers), the load-test points, the
 // depth axis, the legend and the fit.
+#include <algorithm>
+#include <string>
+
 #include <QGraphicsPathItem>
 #include "drawing/canvas/canvas_text.h"
 
@@ -241,6 +244,36 @@ TEST(CanvasResultPanels, TheLargestValueStandsInsideTheFrameAndEndLabelsStandApa
             ASSERT_EQ(ends.size(), 2u);
             for (const auto& [a, b] : ticks)
                 for (const auto& [ea, eb] : ends) EXPECT_TRUE(b + 10.0 <= ea || a >= eb + 10.0) << w;
+        }
+    }
+}
+
+// The numbers of a value axis never touch: moments of millions in lb-in,
+// in the report's chart of one kind (drawn for a 980 x 650 view) and in
+// the window's panels of every width, take fewer ticks rather than run
+// "-2000000-1500000" together.
+TEST(CanvasResultPanels, NeighbouringTickNumbersStandApart) {
+    const std::vector<std::vector<std::string>> charts = {{"moment"}, {"y", "slope", "moment", "shear"}};
+    for (const double scale : {1.0, 47.0, 1.1e5, 2.2e5, 1.2e6, 1.9e6}) {
+        core::Project p;
+        p.options.units = "US";
+        std::vector<core::runs::LoadCaseResult> rs = {result(1, 21, scale)};
+        for (const auto& kinds : charts) {
+            for (const double w : {300.0, 520.0, 980.0, 1500.0}) {
+                SCOPED_TRACE(std::to_string(scale) + " in " + std::to_string(w) + " for " + kinds.front());
+                QGraphicsScene scene;
+                draw_result_panels(scene, {.project = &p, .results = &rs, .view_size = QSizeF(w, 650)}, kinds);
+                std::vector<std::pair<double, double>> spans;
+                for (const auto* t : test::items_of<CanvasText>(scene)) {
+                    if (t->pos().y() >= 0 || t->pos().y() < -30) continue;  // the value labels' row
+                    spans.push_back(visible_span(*t));
+                }
+                std::sort(spans.begin(), spans.end());
+                ASSERT_GE(spans.size(), 3u);
+                for (std::size_t i = 1; i < spans.size(); ++i)
+                    EXPECT_GE(spans[i].first - spans[i - 1].second, 4.0)
+                        << "texts at " << spans[i - 1].first << " and " << spans[i].first;
+            }
         }
     }
 }

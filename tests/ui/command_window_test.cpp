@@ -2,6 +2,7 @@
 // text commands on the window's session), the log's cap and colours, and
 // the switches that show and hide it.
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QScrollBar>
@@ -19,10 +21,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "api/history/command_history.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/warning_colours.h"
 #include "ui/main_window/canvas_view.h"
+#include "ui/main_window/file_actions.h"
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/background_worker.h"
@@ -226,49 +230,130 @@ TEST_F(CommandWindowTest, EveryOpeningShowsTheStartOfTheLogsLines) {
     }
 }
 
-// Keys typed while a run lasts (here the first half of "list loads") are
-// held back; the rest, typed as the run ends, must not run as a command of
-// its own. The line shows that it is busy and takes nothing until the
-// typing has stopped; then it takes a whole new line again.
-TEST_F(CommandWindowTest, TypingAcrossARunNeverRunsTheTailOfALine) {
+// Keys typed while a run lasts go into the line as typed, whatever part
+// of the line falls on either side of the run's end, and a line entered
+// while the window is busy is marked as waiting and runs once the run is
+// over, whole and in order: never its tail alone, never its head alone.
+TEST_F(CommandWindowTest, TypingAcrossARunIsKeptWhole) {
     win->show();
     win->frame().command_toggle->setChecked(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
     cw->activateWindow();
     cw->input()->setFocus();
-    const int echoed = win->document().history().command_number();
-    bool typed_during = false;
-    bool locked_during = false;
-    QString placeholder_during;
-    runs::run_in_background(
-        win.get(), QStringLiteral("Run Analysis"), [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
-        [&](QProgressDialog*) {
-            if (typed_during) return;
-            typed_during = true;
-            locked_during = cw->input()->isReadOnly();
-            placeholder_during = cw->input()->placeholderText();
-            QTest::keyClicks(cw->input(), QStringLiteral("list lo"));
-        });
-    ASSERT_TRUE(typed_during);
-    EXPECT_TRUE(locked_during) << "the line shows it takes no typing while the run lasts";
-    EXPECT_TRUE(placeholder_during.startsWith(QStringLiteral("busy")));
-    // The tail of the line, typed right after the run.
-    QTest::keyClicks(cw->input(), QStringLiteral("ads"));
-    QTest::keyClick(cw->input(), Qt::Key_Return);
-    EXPECT_EQ(win->document().history().command_number(), echoed) << "no part of the line ran";
-    const QString log = lines().join(QLatin1Char('\n'));
-    EXPECT_FALSE(log.contains(QStringLiteral("ads"))) << log.toStdString();
-    EXPECT_TRUE(cw->input()->text().isEmpty());
-    EXPECT_TRUE(cw->input_locked());
+    struct Case {
+        const char* what;
+        QString before;  // typed before the run
+        QString during;  // typed while it lasts
+        QString after;   // typed after it, then Return unless empty
+        QString ran;     // the one line that runs
+    };
+    const Case cases[] = {
+        {"a line begun in the run, ended after it", {}, QStringLiteral("list lo"), QStringLiteral("ads"),
+         QStringLiteral("list loads")},
+        {"a line begun before, ended and entered in the run", QStringLiteral("set pile_head_loads[1].v2 5"),
+         QStringLiteral("5\r"), {}, QStringLiteral("set pile_head_loads[1].v2 55")},
+    };
+    for (const Case& c : cases) {
+        cw->input()->clear();
+        const int echoed = win->document().history().command_number();
+        QTest::keyClicks(cw->input(), c.before);
+        bool typed_during = false;
+        bool waited = false;
+        QString placeholder_during;
+        runs::run_in_background(
+            win.get(), QStringLiteral("Run Analysis"), [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
+            [&](QProgressDialog*) {
+                if (typed_during) return;
+                typed_during = true;
+                placeholder_during = cw->input()->placeholderText();
+                for (const QChar ch : c.during) {
+                    if (ch == QLatin1Char('\r'))
+                        QTest::keyClick(cw->input(), Qt::Key_Return);
+                    else
+                        QTest::keyClicks(cw->input(), QString(ch));
+                }
+                waited = cw->waiting_lines() > 0;
+            });
+        ASSERT_TRUE(typed_during) << c.what;
+        EXPECT_TRUE(placeholder_during.startsWith(QStringLiteral("busy"))) << c.what;
+        if (c.after.isEmpty()) {
+            EXPECT_TRUE(waited) << c.what << ": the line entered in the run waits";
+            EXPECT_TRUE(lines().join(QLatin1Char('\n')).contains(QStringLiteral("waits for the run to finish: ") + c.ran)) << c.what;
+        } else {
+            QTest::keyClicks(cw->input(), c.after);
+            QTest::keyClick(cw->input(), Qt::Key_Return);
+        }
+        for (int i = 0; i < 100 && cw->waiting_lines() > 0; ++i) QTest::qWait(20);
+        EXPECT_EQ(win->document().history().command_number(), echoed + 1) << c.what;
+        const QString log = lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(QStringLiteral("> ") + c.ran)) << c.what << "\n" << log.toStdString();
+        EXPECT_TRUE(cw->input()->text().isEmpty()) << c.what;
+        EXPECT_FALSE(cw->input_locked()) << c.what;
+    }
+    EXPECT_EQ(win->document().project().pile_head_loads.at(0).v2, 55.0);
+}
 
-    // Once the keyboard was quiet the line is open and takes a whole line.
-    QTest::qWait(INPUT_QUIET_MS + 200);
-    EXPECT_FALSE(cw->input_locked());
-    EXPECT_FALSE(cw->input()->isReadOnly());
-    QTest::keyClicks(cw->input(), QStringLiteral("fit"));
+// A typed "run" on a project with a load case that has no solution raises
+// the run's "Error" box while the user goes on typing the next line. The
+// box and the Results pop-up the run opens take none of that line's keys
+// (its space never presses OK): the box stays up until the user closes it
+// (here by Return once the line is entered), and the line then runs and
+// is recorded.
+TEST_F(CommandWindowTest, LinesTypedUnderTheRunsBoxesGoToTheLine) {
+    namespace fs = std::filesystem;
+    const fs::path example = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples" / "soft_clay_pile.kelv";
+    const fs::path copy = fs::path(folder.str()) / "soft.kelv";
+    fs::copy_file(example, copy);
+    ASSERT_TRUE(win->file_actions().open(QString::fromStdString(copy.string())));
+    win->show();
+    win->frame().command_toggle->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
+    cw->activateWindow();
+    cw->input()->setFocus();
+    // The file was read on the background worker; the line shows it is free.
+    for (int i = 0; i < 100 && cw->input_locked(); ++i) QTest::qWait(20);
+    QTest::keyClicks(cw->input(), QStringLiteral("set pile_head_loads[1].v1 50000"));
     QTest::keyClick(cw->input(), Qt::Key_Return);
-    EXPECT_EQ(win->document().history().command_number(), echoed + 1);
-    EXPECT_EQ(last_line(), QStringLiteral("view fitted"));
+    ASSERT_EQ(win->document().project().pile_head_loads.at(0).v1, 50000.0);
+
+    const QString next = QStringLiteral("set pile_head_loads[1].v2 30");
+    QStringList boxes;
+    bool typed = false;
+    bool error_stayed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        if (typed || box->windowTitle() != QStringLiteral("Error")) {
+            // The user reads the box and closes it.
+            boxes << box->windowTitle();
+            QWidget* keys = box->focusWidget() != nullptr ? box->focusWidget() : box;
+            QTest::keyClick(keys, Qt::Key_Return);
+            return;
+        }
+        // The keyboard is where the box put it: the rest of the line is
+        // typed at once.
+        typed = true;
+        QWidget* keys = box->focusWidget() != nullptr ? box->focusWidget() : box;
+        QTest::keyClicks(keys, next);
+        QTest::keyClick(keys, Qt::Key_Return);
+        error_stayed = box->isVisible();
+    });
+    poll.start(5);
+    QTest::keyClicks(cw->input(), QStringLiteral("run"));
+    QTest::keyClick(cw->input(), Qt::Key_Return);
+    poll.stop();
+    ASSERT_TRUE(typed) << "the run raised no Error box";
+    EXPECT_TRUE(error_stayed) << "a typed key closed the box unread";
+    EXPECT_EQ(boxes.value(0), QStringLiteral("Error")) << boxes.join(QStringLiteral(", ")).toStdString();
+    for (int i = 0; i < 100 && cw->waiting_lines() > 0; ++i) QTest::qWait(20);
+    EXPECT_EQ(win->document().project().pile_head_loads.at(0).v2, 30.0);
+    EXPECT_TRUE(lines().join(QLatin1Char('\n')).contains(QStringLiteral("> ") + next));
+    cw->finish_history_job();
+    bool recorded = false;
+    for (const core::Value& r : api::command_history::read().records)
+        recorded = recorded || (r["cmd"].as_text() == next.toStdString() && r["src"].as_text() == "typed");
+    EXPECT_TRUE(recorded) << "the line is in the shared history";
 }
 
 TEST_F(CommandWindowTest, LogIsWrittenWhileHidden) {

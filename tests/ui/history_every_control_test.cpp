@@ -222,7 +222,7 @@ protected:
             for (const std::string& file : {start_file(), window_file()}) kelvara::testing::write_file(file, core::to_json(copy, {.indent = 2}));
             ASSERT_TRUE(win->file_actions().open(QString::fromStdString(window_file())));
             auto* cw = win->command_window();
-            for (int waited = 0; cw->input_locked() && waited < 4 * command_line::INPUT_QUIET_MS; waited += 20)
+            for (int waited = 0; cw->input_locked() && waited < 2000; waited += 20)
                 QTest::qWait(20);
         }
         first = history::read().records.size() + 1;

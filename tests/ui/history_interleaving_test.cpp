@@ -228,7 +228,9 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
                 cw->history_tick();
                 cw->history_tick();
             },
-            [&] { typed(QStringLiteral("set options.n_increments ") + number()); },
+            // A count a run accepts (at least 40): a refused run would end
+            // the replay there.
+            [&] { typed(QStringLiteral("set options.n_increments ") + QString::number(40 + pick(361))); },
             [&] {
                 if (!win.document().undo_stack().empty()) typed(QStringLiteral("undo"));
             },

@@ -86,10 +86,10 @@ protected:
     QTableWidget* head() { return loading().head_table()->table(); }
     void add_row() { loading().head_table()->action_button(QStringLiteral("Add Row"))->click(); }
     void type_cell(int row, int col, const QString& text) { head()->item(row, col)->setText(text); }
-    // After a run on the background worker (an open, a save) the command
-    // line stays locked a little while, and a user types once it opens.
+    // A user types once a run on the background worker (an open, a save)
+    // has let the command line go.
     void wait_for_input() {
-        for (int waited = 0; cw->input_locked() && waited < 4 * command_line::INPUT_QUIET_MS; waited += 20)
+        for (int waited = 0; cw->input_locked() && waited < 2000; waited += 20)
             QTest::qWait(20);
     }
     void typed(const QString& line) {

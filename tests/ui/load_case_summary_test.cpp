@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -126,14 +127,22 @@ TEST(LoadCaseSummaryView, HeadersCarryTheUnitsOfTheSystem) {
 TEST(LoadCaseSummaryDialogTest, ShowsTheRowsRightAlignedBelowTheNote) {
     LoadCaseSummaryDialog d({result(1, 1), result(2, 2)}, "SI");
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Load Case Summary"));
-    EXPECT_EQ(d.size(), QSize(980, 500));
+    // As asked where the screen holds it, else within the screen.
+    const QSize room = d.screen()->availableGeometry().size();
+    EXPECT_EQ(d.height(), 500);
+    EXPECT_LE(d.width(), room.width());
+    if (room.width() > 1000) {
+        EXPECT_EQ(d.width(), 980);
+    }
     ASSERT_NE(d.note(), nullptr);
     EXPECT_EQ(d.note()->text(), QString::fromUtf8(BLANK_LOAD_NOTE));
     EXPECT_TRUE(d.note()->wordWrap());
     QTableWidget* t = d.table();
     ASSERT_EQ(t->rowCount(), 2);
     ASSERT_EQ(t->columnCount(), 9);
-    EXPECT_EQ(t->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    // Every column as wide as its cells and title.
+    const QAbstractItemView* view = t;
+    for (int c = 0; c < 9; ++c) EXPECT_GE(t->columnWidth(c), view->sizeHintForColumn(c)) << c;
     EXPECT_FALSE(t->item(0, 0)->textAlignment() & Qt::AlignRight);
     for (int c = 1; c < 9; ++c) EXPECT_TRUE(t->item(1, c)->textAlignment() & Qt::AlignRight) << c;
     EXPECT_EQ(t->item(1, 2)->text(), QString());

@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -6,8 +9,13 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "documents_test_host.h"
 #include "main_window_frame_fixture.h"
+#include "ui/command_line/command_window.h"
+#include "ui/common/steps.h"
 #include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/frame_texts.h"
+#include "ui/main_window/step_popups.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -169,6 +177,62 @@ TEST_F(MainWindowMenus, WindowKeysTriggerTheirMenuActionOnce) {
         QTest::keyClick(win.get(), c.key, c.modifiers);
         EXPECT_EQ(spy.count(), 1) << c.action->text().toStdString() << " " << c.key;
     }
+}
+
+// The window's keys work from the Command Line and from a step pop-up as
+// from the main window, each once; a key the focused control needs itself
+// (Undo in a line holding typed text) stays with the control.
+TEST_F(MainWindowMenus, WindowKeysWorkFromTheCommandLineAndThePopUps) {
+    testing_support::ScriptedHost host;  // answers the boxes and file dialogs the keys open
+    const common::ScopedDialogHost scoped(host);
+    win->show();
+    QApplication::setActiveWindow(win.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    const auto in_command_line = [this]() -> QWidget* {
+        win->frame().command_toggle->setChecked(true);
+        command_line::CommandWindow* cw = win->command_window();
+        QApplication::setActiveWindow(cw);
+        cw->input()->setFocus();
+        return cw->input();
+    };
+    const auto in_popup = [this]() -> QWidget* {
+        win->frame().command_toggle->setChecked(false);
+        win->frame().step_buttons.at(common::step_slot(common::Step::project))->click();
+        QWidget* popup = win->step_popups().popup(common::Step::project);
+        QApplication::setActiveWindow(popup);
+        return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+    };
+    struct Key {
+        const char* entry;
+        const char* menu;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {
+        {"Open…", "&File", Qt::Key_O, Qt::ControlModifier},
+        {"Save", "&File", Qt::Key_S, Qt::ControlModifier},
+        {"Run Analysis", "&Analysis", Qt::Key_F9, Qt::NoModifier},
+        {"Redraw", "&View", Qt::Key_F5, Qt::NoModifier},
+    };
+    for (const auto& [where, focus] : {std::pair{"the Command Line", std::function<QWidget*()>(in_command_line)},
+                                       std::pair{"a step pop-up", std::function<QWidget*()>(in_popup)}}) {
+        for (const Key& k : keys) {
+            QWidget* target = focus();
+            ASSERT_NE(target, nullptr) << where;
+            QAction* action = entry(QString::fromUtf8(k.menu), QString::fromUtf8(k.entry));
+            ASSERT_NE(action, nullptr) << k.entry;
+            QSignalSpy spy(action, &QAction::triggered);
+            QTest::keyClick(target, k.key, k.modifiers);
+            EXPECT_EQ(spy.count(), 1) << k.entry << " from " << where;
+        }
+    }
+    QLineEdit* input = static_cast<QLineEdit*>(in_command_line());
+    win->frame().undo_action->setEnabled(true);
+    QSignalSpy undone(win->frame().undo_action, &QAction::triggered);
+    QTest::keyClicks(input, QStringLiteral("fit"));
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone.count(), 0);
+    EXPECT_NE(input->text(), QStringLiteral("fit")) << "the line undid its own typing";
 }
 
 }  // namespace

@@ -53,8 +53,11 @@ TEST(SpecialResultDialog, TheTableAlignsNumbersAndPaintsWarnedRows) {
     EXPECT_EQ(t->rowCount(), 2);
     EXPECT_FALSE(t->verticalHeader()->isVisible());
     EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(t->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
-    EXPECT_EQ(t->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+    // Each column as wide as its cells and title; the last one takes the
+    // room left over.
+    const QAbstractItemView* view = t;
+    for (int c = 0; c < 3; ++c) EXPECT_GE(t->columnWidth(c), view->sizeHintForColumn(c)) << c;
+    EXPECT_TRUE(t->horizontalHeader()->stretchLastSection());
     EXPECT_FALSE(t->item(0, 0)->textAlignment() & Qt::AlignRight);
     EXPECT_TRUE(t->item(0, 1)->textAlignment() & Qt::AlignRight);
     EXPECT_EQ(t->item(1, 0)->foreground().color(), QColor("#B3261E"));
@@ -67,7 +70,7 @@ TEST(SpecialResultDialog, TheTableAlignsNumbersAndPaintsWarnedRows) {
     v.note.clear();
     SpecialResultDialog all(v);
     EXPECT_TRUE(all.table()->item(0, 0)->textAlignment() & Qt::AlignRight);
-    EXPECT_EQ(all.table()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_TRUE(all.table()->horizontalHeader()->stretchLastSection());
     EXPECT_EQ(all.note(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 // by whoever runs them.
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include <QApplication>
 #include <QPalette>
@@ -23,7 +24,11 @@ public:
 class UiEnvironment : public testing::Environment {
 public:
     void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Off-screen whatever was set, but with the screens a test's own
+        // options give it (offscreen:configfile=...).
+        const char* given = std::getenv("QT_QPA_PLATFORM");
+        if (given == nullptr || std::string_view(given).substr(0, 9) != "offscreen")
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app_ = std::make_unique<QApplication>(argc_, argv_);
         kelvara::ui::common::install_desktop_opener(&no_desktop_);
     }

@@ -32,6 +32,8 @@ constexpr double VALUE_MARGIN = 0.05;
 // The least gap in pixels between an end label's text and a tick label's:
 // closer, the two read as one number.
 constexpr double END_LABEL_CLEARANCE = 10.0;
+// The least gap in pixels between the texts of two neighbouring ticks.
+constexpr double TICK_LABEL_GAP = 8.0;
 
 QPen hairline(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, 0);
@@ -72,8 +74,24 @@ CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font,
     return t;
 }
 
+// The ticks of the value axis: as many as the panel's width asks for, but
+// fewer where the texts of neighbours would come closer than
+// TICK_LABEL_GAP (seven-digit moments in a narrow panel).
+std::vector<double> value_ticks(const PanelsFrame& f, const Panel& pn) {
+    for (int n = f.n_tick;; --n) {
+        std::vector<double> ticks = axis_ticks(-pn.vmax, pn.vmax, n);
+        if (n <= 1 || ticks.size() < 2) return ticks;
+        double widest = 0.0;
+        for (const double v : ticks) {
+            const CanvasText t(common::fmt_num(v, ".3g"), f.font_tick, QColor());
+            widest = std::max(widest, t.boundingRect().width() - 2 * t.margin());
+        }
+        if ((ticks[1] - ticks[0]) * pn.sx >= widest + TICK_LABEL_GAP) return ticks;
+    }
+}
+
 void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, const QPen& gridp) {
-    const std::vector<double> ticks = axis_ticks(-pn.vmax, pn.vmax, f.n_tick);
+    const std::vector<double> ticks = value_ticks(f, pn);
     const double cx = pn.cx;
     const double sx = pn.sx;
     add_fine_grid(f.sc, ticks, [cx, sx](double v) { return cx + v * sx; }, 0.0, f.ph, true, halus,

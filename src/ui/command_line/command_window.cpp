@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include "api/text/warning_lines.h"
 #include "core/base/utf8.h"
 #include "config/version.h"
+#include "ui/command_line/kept_typing.h"
 #include "ui/command_line/window_link.h"
 #include "ui/command_line/window_session.h"
 #include "ui/threads/thread_handoff.h"
@@ -148,18 +150,20 @@ QFrame* CommandWindow::build_panel() {
 
     connect(input_, &QLineEdit::returnPressed, this, &CommandWindow::enter_line);
     input_placeholder_ = input_->placeholderText();
-    input_->installEventFilter(this);
-    input_quiet_ = new QTimer(this);
-    input_quiet_->setSingleShot(true);
-    input_quiet_->setInterval(INPUT_QUIET_MS);
-    connect(input_quiet_, &QTimer::timeout, this, [this] {
-        if (!runs::background_run_active()) unlock_input();
-    });
+    // Typing is never thrown away a key at a time: the line takes its keys
+    // while a run holds the window, and keeps them from the windows the
+    // run raises under the typing.
+    input_->setProperty(runs::KEEPS_TYPING_PROPERTY, true);
+    new KeptTyping(input_);
+    free_watch_ = new QTimer(this);
+    free_watch_->setInterval(LINE_WAIT_MS);
+    connect(free_watch_, &QTimer::timeout, this, &CommandWindow::run_waiting_lines);
     connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, this, [this](bool running) {
         if (running) {
             lock_input();
-        } else if (input_locked_) {
-            input_quiet_->start();
+        } else {
+            unlock_input();
+            if (!waiting_lines_.empty()) free_watch_->start();
         }
     });
     window_.document().history().reset_command_number();
@@ -233,19 +237,34 @@ void CommandWindow::showEvent(QShowEvent* ev) {
     log_->horizontalScrollBar()->setValue(log_->horizontalScrollBar()->minimum());
 }
 
+bool CommandWindow::busy() const {
+    return lines_running_ > 0 || runs::background_run_active() || QApplication::activeModalWidget() != nullptr;
+}
+
 void CommandWindow::enter_line() {
-    if (input_locked_) return;
     const QString text = input_->text().trimmed();
     if (text.isEmpty()) return;
     input_->clear();
-    if (reading_) {
+    if (reading_ || !waiting_lines_.empty() || busy()) {
         waiting_lines_.push_back(text);
+        if (!reading_) {
+            write_log(QString::fromUtf8(LINE_WAITS_TEXT) + text);
+            free_watch_->start();
+        }
         return;
     }
     run_line(text);
+    run_waiting_lines();
 }
 
 void CommandWindow::run_line(const QString& text) {
+    // A line entered while this one runs (during a run it starts, or under
+    // its message boxes) waits for it.
+    ++lines_running_;
+    struct Leave {
+        int& running;
+        ~Leave() { --running; }
+    } leave{lines_running_};
     // The edits made before the command are recorded before it. Their
     // commands can take seconds to work out on a large project: only a
     // command that reads the history waits for them, any other runs at once
@@ -397,11 +416,13 @@ void CommandWindow::read_made(const std::string& line, const ReadShown& shown) {
 }
 
 void CommandWindow::run_waiting_lines() {
-    while (!reading_ && !waiting_lines_.empty()) {
+    free_watch_->stop();
+    while (!reading_ && !busy() && !waiting_lines_.empty()) {
         const QString next = waiting_lines_.front();
         waiting_lines_.pop_front();
         run_line(next);
     }
+    if (!reading_ && !waiting_lines_.empty()) free_watch_->start();
 }
 
 void CommandWindow::wait_for_history(const QString& line, std::shared_future<void> written) {
@@ -425,15 +446,11 @@ void CommandWindow::wait_for_history(const QString& line, std::shared_future<voi
     history_wait_->start();
 }
 
-// A run's input lock holds back the keys aimed at this window while the
-// run lasts, but the keys typed as it ends would come through and make the
-// tail of a line a command of its own; the line therefore shows that it is
-// busy and takes nothing until the typing has stopped after the run.
+// The line shows that the window is busy while a run lasts; what is typed
+// meanwhile stays in the line, and a line entered waits (enter_line).
 void CommandWindow::lock_input() {
-    input_quiet_->stop();
     if (input_locked_) return;
     input_locked_ = true;
-    input_->setReadOnly(true);
     input_->setPlaceholderText(QString::fromUtf8(INPUT_LOCKED_TEXT));
     input_->setProperty("locked", true);
     input_->style()->unpolish(input_);
@@ -443,23 +460,10 @@ void CommandWindow::lock_input() {
 void CommandWindow::unlock_input() {
     if (!input_locked_) return;
     input_locked_ = false;
-    input_->setReadOnly(false);
     input_->setPlaceholderText(input_placeholder_);
     input_->setProperty("locked", false);
     input_->style()->unpolish(input_);
     input_->style()->polish(input_);
-}
-
-bool CommandWindow::eventFilter(QObject* watched, QEvent* ev) {
-    if (watched == input_ && input_locked_) {
-        const QEvent::Type type = ev->type();
-        if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
-            // Typing after the run keeps the line locked a little longer.
-            if (!runs::background_run_active()) input_quiet_->start();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, ev);
 }
 
 void CommandWindow::switch_off() { window_.switch_command_window_off(); }

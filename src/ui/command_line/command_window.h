@@ -48,11 +48,14 @@ class WindowLink;
 
 // The widest the command window is made, in pixels.
 inline constexpr int COMMAND_WINDOW_MAX_WIDTH = 380;
-// After a run the input line stays locked until the keyboard has been
-// quiet this long, in milliseconds: what was being typed across the run's
-// end is dropped whole rather than taken in part.
-inline constexpr int INPUT_QUIET_MS = 500;
-inline constexpr const char* INPUT_LOCKED_TEXT = "busy \u2014 typing is not taken until the run has finished";
+// The input line's hint while the window is busy: the line takes typing
+// all the same, and a line entered then waits and runs afterwards.
+inline constexpr const char* INPUT_LOCKED_TEXT = "busy \u2014 a line entered now runs when the run has finished";
+// The log's mark of a line that waits for the window to be free.
+inline constexpr const char* LINE_WAITS_TEXT = "waits for the run to finish: ";
+// How often lines that wait look whether the window is free, in
+// milliseconds.
+inline constexpr int LINE_WAIT_MS = 20;
 
 // The log keeps this many lines; older ones are dropped at the top.
 inline constexpr int COMMAND_LOG_MAX_BLOCKS = 400;
@@ -94,8 +97,14 @@ public:
     void place_at_canvas_edge();
 
     // The input line's Return: echoes and runs the line. A line entered
-    // while a read is being made waits for it, and runs after it.
+    // while a read is being made waits for it, and runs after it; one
+    // entered while the window is busy (see busy()) is marked in the log
+    // as waiting, and runs, in order, once it is free.
     void enter_line();
+    // Whether a line entered now waits: a line of this window is still
+    // running (a typed "run" with its message boxes), a run of the window
+    // lasts (an assistant's call, F9), or a modal dialog is up.
+    bool busy() const;
     // Whether a typed read ("list <collection>", "get <path>", "history")
     // is being made: it is made off the window's thread from a copy of the
     // project taken when it was entered, while the window goes on serving
@@ -135,10 +144,10 @@ public:
     // How many edits' commands the window's thread worked out or waited for.
     std::uint64_t history_waits() const;
 
-    // Whether the input line is locked: while any run of the window lasts
-    // (a typed "run", an assistant's call, F9) it takes no typing and shows
-    // that it is busy, and it opens again once the keyboard has been quiet
-    // for INPUT_QUIET_MS after the run.
+    // Whether the input line shows that the window is busy: while any run
+    // of the window lasts (a typed "run", an assistant's call, F9). It
+    // takes typing all the same, and its keys are kept from windows that
+    // come up under the typing (kept_typing.h).
     bool input_locked() const { return input_locked_; }
 
     QFrame* panel() const { return panel_; }
@@ -153,8 +162,6 @@ protected:
     // Escape hides it the same way.
     void reject() override;
     void showEvent(QShowEvent* ev) override;
-    // While the input line is locked its keys go nowhere.
-    bool eventFilter(QObject* watched, QEvent* ev) override;
 
 private:
     QFrame* build_panel();
@@ -177,7 +184,8 @@ private:
     };
     void start_read(const std::string& line);
     void read_made(const std::string& line, const ReadShown& shown);
-    // Runs the lines that waited, in order, until one waits again.
+    // Runs the lines that waited, in order, until one waits again or the
+    // window is busy; then looks again each LINE_WAIT_MS.
     void run_waiting_lines();
     // Runs `line` once `written` is ready.
     void wait_for_history(const QString& line, std::shared_future<void> written);
@@ -195,7 +203,9 @@ private:
     QTimer* history_timer_ = nullptr;
     bool input_locked_ = false;
     QString input_placeholder_;
-    QTimer* input_quiet_ = nullptr;
+    // Lines of this window running, a nested one included.
+    int lines_running_ = 0;
+    QTimer* free_watch_ = nullptr;
 
     struct LogPiece {
         QString text;

@@ -30,6 +30,10 @@ QAction* MainWindow::add_menu_action(QMenu* menu, const QString& text, const QSt
     if (!shortcut.isEmpty()) {
         action->setShortcut(QKeySequence(shortcut));
     }
+    // The window's keys work from its tool windows too (the Command Line,
+    // the step pop-ups), where a focused control that wants the key still
+    // takes it first; a modal dialog holds them back.
+    action->setShortcutContext(Qt::ApplicationShortcut);
     // The checked flag that triggered carries is dropped.
     connect(action, &QAction::triggered, this, [slot = std::move(slot)](bool) {
         if (slot) slot();

@@ -61,6 +61,14 @@ bool is_input_event(QEvent::Type type) {
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
+// Keys aimed at a widget that keeps its typing through a run (not at its
+// parents, which a key the widget ignores would reach next).
+bool keeps_typing(const QObject* obj, QEvent::Type type) {
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
+                     type == QEvent::InputMethod;
+    return key && obj->isWidgetType() && obj->property(KEEPS_TYPING_PROPERTY).toBool();
+}
+
 // Waits for the worker's job on every way out, so that no job still runs on
 // the caller's frame once an exception leaves the wait.
 class WaitGuard {
@@ -253,7 +261,7 @@ bool InputLock::eventFilter(QObject* obj, QEvent* ev) {
         }
         return false;
     }
-    if (is_input_event(type) && is_frozen(obj)) {
+    if (is_input_event(type) && is_frozen(obj) && !keeps_typing(obj, type)) {
         if (type == QEvent::ShortcutOverride) ev->accept();
         return true;
     }

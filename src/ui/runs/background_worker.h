@@ -66,7 +66,9 @@ signals:
 
 // The input lock of one run: consumes user input and close requests aimed
 // at every top-level window that existed when it was made (and everything
-// inside them); windows made later work normally.
+// inside them); windows made later work normally. A widget whose dynamic
+// property KEEPS_TYPING_PROPERTY is true still takes the keys aimed at it.
+inline constexpr const char* KEEPS_TYPING_PROPERTY = "kelvara_keeps_typing";
 class InputLock : public QObject {
     Q_OBJECT
 

@@ -1,11 +1,16 @@
 #include "ui/dialogs/special_results/result_dialog.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QColor>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -54,9 +59,9 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Named by the result it holds, not by the note above it.
     table_->setAccessibleName(view.title);
-    for (int c = 0; c < columns; ++c) table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
-    if (view.numeric_from >= 1 && columns > 0)
-        table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Each column is as wide as its numbers and its title, whatever the
+    // dialog's width: shared out, a sweep's eight columns cut both.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->verticalHeader()->setDefaultSectionSize(drawing::common::ROW_H_INFO);
     common::install_table_look(table_);
     common::keep_table_empty_mark(table_);
@@ -70,6 +75,10 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
             table_->setItem(static_cast<int>(r), c, item);
         }
     }
+    table_->resizeColumnsToContents();
+    // The last column takes what room the dialog leaves over, never less
+    // than its own.
+    table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
 
     const std::vector<PlotSpec> kept = kept_plots(view);
@@ -108,6 +117,29 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
     auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
+    fit_to_table(view.size);
+}
+
+void SpecialResultDialog::fit_to_table(const QSize& asked) {
+    const QMargins margins = layout()->contentsMargins();
+    const int frame = 2 * table_->frameWidth();
+    int table_w = frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < table_->columnCount(); ++c) table_w += table_->columnWidth(c);
+    const int rows = std::max(1, std::min(table_->rowCount(), TABLE_ROWS_SHOWN));
+    const int table_h =
+        frame + table_->horizontalHeader()->sizeHint().height() + rows * table_->verticalHeader()->defaultSectionSize();
+    // Within the screen, less the window's frame: there the table scrolls
+    // rather than cut a number.
+    QSize limit(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const QScreen* s = parentWidget() != nullptr ? parentWidget()->screen() : screen()) {
+        const QRect avail = s->availableGeometry();
+        limit = QSize(avail.width() - SCREEN_FRAME_W, avail.height() - SCREEN_FRAME_H);
+    }
+    const int others = minimumSizeHint().height() - table_->minimumSizeHint().height();
+    table_->setMinimumHeight(std::max(0, std::min(table_h, limit.height() - others)));
+    const QSize wanted(std::max(asked.width(), table_w + margins.left() + margins.right()),
+                       std::max(asked.height(), sizeHint().height()));
+    resize(wanted.boundedTo(limit));
 }
 
 void show_results_dialog(const ResultsView& view, QWidget* parent) {

@@ -33,7 +33,17 @@ public:
     // The captions over the charts of a grid, in grid order.
     const std::vector<QLabel*>& captions() const { return captions_; }
 
+    // Rows the table shows before it scrolls; the frame a window manager
+    // adds round the dialog, in pixels.
+    static constexpr int TABLE_ROWS_SHOWN = 12;
+    static constexpr int SCREEN_FRAME_W = 16;
+    static constexpr int SCREEN_FRAME_H = 48;
+
 private:
+    // The size asked for, widened to the table's columns and heightened to
+    // its rows, within the screen.
+    void fit_to_table(const QSize& asked);
+
     QTableWidget* table_ = nullptr;
     QLabel* note_ = nullptr;
     std::vector<drawing::plots::PlotWidget*> charts_;
