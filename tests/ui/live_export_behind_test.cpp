@@ -196,8 +196,8 @@ protected:
 
     // The window's thread answered the posted event while the call was
     // still held behind it, so it was not held by the call, and the second
-    // client as busy. How soon it answers is a benchmark's figure, which a
-    // loaded machine slows without a fault of the program.
+    // client as busy. How soon it answers is a figure a loaded machine
+    // slows without a fault of the program: bench_window_export_behind.
     static void expect_served(const WhileHeld& seen) {
         EXPECT_TRUE(seen.pinged) << "no posted event was answered while the call was held";
         EXPECT_TRUE(seen.pinged_while_held) << "the posted event was answered only once the call was let go";
