@@ -4,7 +4,7 @@
 scripts/tsan runs the tests labelled "threads". Every test of a program of
 the window (one that links kelvara_gui) or of the live pipe (one that links
 kelvara_api itself) carries that label, unless tools/tsan_left_out.txt names
-the program with its reason; elsewhere the label goes to the suites each
+the program, or its suite, with the reason; elsewhere the label goes to the suites each
 test folder's CMakeLists.txt names in its kelvara_test(... THREADED ...)
 call. A suite whose test starts a thread itself (std::thread, std::jthread,
 std::async, a latch or barrier, or the window's hand-offs queue_call and
@@ -15,8 +15,9 @@ gives that its folder's sources do not define. With --build it also reads
 what the configuration made of the programs (<build>/test_programs.tsv) and
 the tests CTest has, and reports each program of the window or the pipe
 that neither runs whole nor is left out, each test of a program run whole
-that lacks the label, and each line of the list without its reason or
-naming no such program.
+that lacks the label (or, in a suite left out, the label "tsan_left_out"),
+and each line of the list without its reason or naming no such program or
+suite.
 
   tools/check_threaded_suites.py [--root <project folder>] [--build <build folder> [--ctest <ctest>]]
 
@@ -51,8 +52,14 @@ def test_bodies(text):
         yield head.group(1), head.group(2), text[head.end():i]
 
 
+WHOLE_DEPS = ("kelvara_gui", "kelvara_api")
+
+
 def threaded_lists(root):
-    """The folder of each kelvara_test call below tests/ and the suites it names THREADED."""
+    """The folder of each kelvara_test call below tests/, the suites it names
+    THREADED, and whether its program runs whole (its DEPS name the window's
+    or the pipe's library, and the list does not leave it out whole)."""
+    left_out, _ = left_out_list(root)
     lists = {}
     for cmake in sorted((root / "tests").rglob("CMakeLists.txt")):
         for call in CALL.finditer(strip_comments(cmake.read_text(encoding="utf-8"))):
@@ -63,19 +70,25 @@ def threaded_lists(root):
                     if word.isupper():
                         break
                     named.append(word)
-            lists[cmake.parent] = set(named)
+            deps = []
+            if "DEPS" in words:
+                for word in words[words.index("DEPS") + 1:]:
+                    if word.isupper():
+                        break
+                    deps.append(word)
+            program = "test_" + words[0]
+            whole = any(dep in WHOLE_DEPS for dep in deps) and left_out.get(program, {"-"}) != set()
+            lists[cmake.parent] = (set(named), whole)
     return lists
 
 
-def findings(root, whole_folders=frozenset()):
+def findings(root):
     """Sentences of each suite left out, and of each name no source defines;
-    the folders (relative to root) in whole_folders hold programs run whole,
-    whose every suite is in that run."""
+    every suite of a program run whole is in that run."""
     root = pathlib.Path(root)
     lists = threaded_lists(root)
     found = []
-    for folder, named in sorted(lists.items()):
-        whole = folder.relative_to(root).as_posix() in whole_folders
+    for folder, (named, whole) in sorted(lists.items()):
         defined = set()
         for src in sorted(folder.glob("*.cpp")):
             text = strip_comments(src.read_text(encoding="utf-8", errors="replace"))
@@ -100,6 +113,8 @@ def left_out_list(root):
     sentences of its lines without a reason."""
     programs, found = {}, []
     path = pathlib.Path(root) / LEFT_OUT
+    if not path.exists():
+        return programs, found
     for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         if not line.strip() or line.startswith("#"):
             continue
@@ -172,7 +187,16 @@ def program_findings(root, rows, tests):
         elif runs != "left out" or program not in left_out or left_out[program]:
             found.append(f"{program} ({folder}) links the {links}'s library but neither runs whole under "
                          f"ThreadSanitizer nor is named in {LEFT_OUT}")
+    # A program this build leaves out (one of the window in a build without
+    # it) is judged where it is built.
+    built = {row[0] for row in rows}
+    declared = "\n".join(cmake.read_text(encoding="utf-8") for cmake in (pathlib.Path(root) / "tests").rglob(
+        "CMakeLists.txt"))
     for program in sorted(set(left_out) - reaching):
+        name = program.removeprefix("test_")
+        if program not in built and re.search(rf"\b(kelvara_test\(\s*{re.escape(name)}\b|{re.escape(program)}\b)",
+                                              declared):
+            continue
         found.append(f"{LEFT_OUT}: {program} is no test program of the window or the live pipe")
     return found
 
@@ -183,13 +207,9 @@ def main(argv):
     parser.add_argument("--build", help="a configured build folder whose programs and tests to check")
     parser.add_argument("--ctest", default="ctest", help="the ctest program that lists the build's tests")
     args = parser.parse_args(argv)
-    whole = set()
-    found = []
+    found = findings(args.root)
     if args.build:
-        rows = read_programs(args.build)
-        whole = {row[1] for row in rows if row[3] == "whole"}
-        found += program_findings(args.root, rows, ctest_tests(args.build, args.ctest))
-    found = findings(args.root, whole) + found
+        found += program_findings(args.root, read_programs(args.build), ctest_tests(args.build, args.ctest))
     for line in found:
         print(line)
     return 1 if found else 0

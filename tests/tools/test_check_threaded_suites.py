@@ -55,21 +55,29 @@ class Findings(unittest.TestCase):
         got = found("kelvara_test(x DEPS a THREADED Pool Gone)\n", {"a.cpp": THREADED_TEST})
         self.assertEqual(got, ["tests/x/CMakeLists.txt: THREADED names Gone, which no source of the folder defines"])
 
-    def test_a_program_run_whole_needs_no_suite_named(self):
+    def test_a_program_of_the_window_or_pipe_needs_no_suite_named_unless_left_out_whole(self):
+        for deps in ("kelvara_gui Qt6::Test", "kelvara_api"):
+            with self.subTest(deps=deps):
+                got = found(f"kelvara_test(x DEPS {deps} THREADED Gone)\n", {"a.cpp": THREADED_TEST})
+                self.assertEqual(got, ["tests/x/CMakeLists.txt: THREADED names Gone, which no source of the folder "
+                                       "defines"])
         with tempfile.TemporaryDirectory() as tmp:
             folder = pathlib.Path(tmp) / "tests" / "x"
             folder.mkdir(parents=True)
-            (folder / "CMakeLists.txt").write_text("kelvara_test(x DEPS kelvara_gui THREADED Gone)\n",
-                                                   encoding="utf-8")
+            (folder / "CMakeLists.txt").write_text("kelvara_test(x DEPS kelvara_gui)\n", encoding="utf-8")
             (folder / "a.cpp").write_text(THREADED_TEST, encoding="utf-8")
-            self.assertEqual(check_threaded_suites.findings(tmp, {"tests/x"}),
-                             ["tests/x/CMakeLists.txt: THREADED names Gone, which no source of the folder defines"])
+            (pathlib.Path(tmp) / "tools").mkdir()
+            (pathlib.Path(tmp) / check_threaded_suites.LEFT_OUT).write_text("test_x: a display\n", encoding="utf-8")
+            self.assertEqual(len(check_threaded_suites.findings(tmp)), 1)
 
 
-def program_found(left_out, rows, tests):
-    """The program findings for a tree whose list of programs left out holds left_out."""
+def program_found(left_out, rows, tests, cmake=""):
+    """The program findings for a tree whose list of programs left out holds
+    left_out and whose tests/CMakeLists.txt is cmake."""
     with tempfile.TemporaryDirectory() as tmp:
         (pathlib.Path(tmp) / "tools").mkdir()
+        (pathlib.Path(tmp) / "tests").mkdir()
+        (pathlib.Path(tmp) / "tests" / "CMakeLists.txt").write_text(cmake, encoding="utf-8")
         (pathlib.Path(tmp) / check_threaded_suites.LEFT_OUT).write_text(left_out, encoding="utf-8")
         return check_threaded_suites.program_findings(tmp, rows, tests)
 
@@ -115,6 +123,12 @@ class ProgramFindings(unittest.TestCase):
                                "tools/tsan_left_out.txt: test_e is no test program of the window or the live pipe",
                                "tools/tsan_left_out.txt: test_gone is no test program of the window or the live "
                                "pipe"])
+
+    def test_a_program_this_build_leaves_out_is_judged_where_it_is_built(self):
+        cmake = "kelvara_test(gui DEPS kelvara_gui)\nkelvara_desktop_test(test_screen TEST S SCRIPT s.sh)\n"
+        self.assertEqual(program_found("test_gui: a display\ntest_screen: a display\ntest_gone: removed\n",
+                                       [ENGINE], LABELLED, cmake),
+                         ["tools/tsan_left_out.txt: test_gone is no test program of the window or the live pipe"])
 
     def test_each_test_of_a_program_run_whole_carries_the_label(self):
         tests = LABELLED + [("W.Two", ["/b/tests/w/test_w", "--gtest_filter=W.Two"], ["other"])]
