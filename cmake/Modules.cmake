@@ -121,11 +121,12 @@ endfunction()
 # in place of the shared one. OWN_ALLOCATOR names the sources that replace
 # the global operator new and delete: a ThreadSanitizer build leaves them
 # out, because its runtime defines those operators too and the test program
-# would not link. THREADED names the test suites that drive threads: their
-# tests carry the CTest label "threads", which scripts/tsan runs under
-# ThreadSanitizer (tools/check_threaded_suites.py finds a suite that starts
-# a thread and is not named here). A name no source defines stops the
-# configuration.
+# would not link. A program whose DEPS name kelvara_gui or kelvara_api runs
+# whole under ThreadSanitizer (see kelvara_threaded_programs). Elsewhere
+# THREADED names the test suites that drive threads: their tests carry the
+# CTest label "threads", which scripts/tsan runs under ThreadSanitizer
+# (tools/check_threaded_suites.py finds a suite that starts a thread and is
+# not named here). A name no source defines stops the configuration.
 function(kelvara_test name)
   cmake_parse_arguments(ARG "OWN_HEADER" "" "DEPS;OWN_ALLOCATOR;THREADED" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -150,8 +151,20 @@ function(kelvara_test name)
   if(NOT ARG_OWN_HEADER)
     target_precompile_headers(test_${name} REUSE_FROM kelvara_test_pch)
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELVARA_TEST=1"
+  # A program of the window or the live pipe runs whole under ThreadSanitizer
+  # (see kelvara_threaded_programs): each test is labelled as it is
+  # discovered, whatever its name holds.
+  kelvara_tsan_left_out(test_${name} left_out suites_left_out)
+  set(labels "")
+  if(NOT left_out AND ("kelvara_gui" IN_LIST ARG_DEPS OR "kelvara_api" IN_LIST ARG_DEPS))
+    set(labels LABELS threads)
+    set_target_properties(test_${name} PROPERTIES KELVARA_TSAN_WHOLE ON)
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELVARA_TEST=1" ${labels}
     TEST_LIST test_${name}_TESTS)
+  if(labels AND suites_left_out)
+    kelvara_label_left_out(test_${name} ${suites_left_out})
+  endif()
   if(ARG_THREADED)
     kelvara_label_threaded(test_${name} "${srcs}" ${ARG_THREADED})
   endif()
@@ -187,13 +200,109 @@ function(kelvara_label_threaded target srcs)
   set_property(GLOBAL APPEND PROPERTY KELVARA_THREADED_TEST_PROGRAMS ${target})
 endfunction()
 
-# Writes the test programs holding tests labelled "threads", one a line, to
-# <build>/threaded_test_programs.txt: what scripts/tsan builds.
+# The test programs of the window (each that links kelvara_gui) and of the
+# scripting layer that holds the live pipe's client (each that links
+# kelvara_api itself) run under ThreadSanitizer whole: the window's threads
+# are started through its background worker, its pools and the pipe, far
+# from what a test's body shows, so every test of such a program gets the
+# label "threads" (kelvara_test), except in the programs, or suites of a
+# program, tools/tsan_left_out.txt names, each with its reason. Elsewhere
+# the suites named THREADED carry it.
+#   kelvara_tsan_left_out(<target> <whole var> <suites var>)
+# sets <whole var> to whether the list leaves the program out whole, and
+# <suites var> to the suites of it the list leaves out.
+function(kelvara_tsan_left_out target whole_var suites_var)
+  set(list_file ${PROJECT_SOURCE_DIR}/tools/tsan_left_out.txt)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  file(STRINGS ${list_file} entries REGEX "^[^# \t]")
+  set(whole FALSE)
+  set(suites "")
+  # A line names a program alone (left out whole) or a program and suites
+  # of it (the rest of the program runs), then a colon and the reason.
+  foreach(entry ${entries})
+    string(REGEX REPLACE ":.*" "" names "${entry}")
+    separate_arguments(names UNIX_COMMAND "${names}")
+    list(POP_FRONT names program)
+    if(program STREQUAL target)
+      if(names)
+        list(APPEND suites ${names})
+      else()
+        set(whole TRUE)
+      endif()
+    endif()
+  endforeach()
+  set(${whole_var} ${whole} PARENT_SCOPE)
+  set(${suites_var} ${suites} PARENT_SCOPE)
+endfunction()
+
+# Gives the tests of the suites named the label "tsan_left_out" beside
+# "threads" (a label CTest adds to, never takes away), once CTest has read
+# the tests discovered in the program; scripts/tsan leaves them out.
+function(kelvara_label_left_out target)
+  list(JOIN ARGN "|" alternatives)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_tsan_left_out.cmake)
+  file(WRITE ${script}
+    "foreach(test IN LISTS ${target}_TESTS)\n"
+    "  if(test MATCHES \"^([A-Za-z0-9_]+/)?(${alternatives})\\\\.\")\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES LABELS tsan_left_out)\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# Writes <build>/threaded_test_programs.txt, the programs holding tests
+# labelled "threads", one a line (what scripts/tsan builds), and
+# <build>/test_programs.tsv: each test program (an executable under tests/
+# named test_...), its folder, which of the two libraries it links (window,
+# pipe or -), how it runs under ThreadSanitizer (whole, left out, suites or
+# -), its file and the suites left out of a program run whole (or -),
+# which tools/check_threaded_suites.py --build reads.
 #   kelvara_threaded_programs()  (after every test is declared)
 function(kelvara_threaded_programs)
-  get_property(programs GLOBAL PROPERTY KELVARA_THREADED_TEST_PROGRAMS)
-  list(JOIN programs "\n" lines)
+  get_property(threaded GLOBAL PROPERTY KELVARA_THREADED_TEST_PROGRAMS)
+  set(rows "")
+  set(dirs ${PROJECT_SOURCE_DIR}/tests)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "EXECUTABLE" OR NOT target MATCHES "^test_")
+        continue()
+      endif()
+      get_target_property(libs ${target} LINK_LIBRARIES)
+      set(reaches "-")
+      if(kelvara_gui IN_LIST libs)
+        set(reaches window)
+      elseif(kelvara_api IN_LIST libs)
+        set(reaches pipe)
+      endif()
+      kelvara_tsan_left_out(${target} left_out suites_left_out)
+      get_target_property(whole ${target} KELVARA_TSAN_WHOLE)
+      set(runs "-")
+      set(but "-")
+      if(whole)
+        set(runs whole)
+        list(APPEND threaded ${target})
+        if(suites_left_out)
+          list(JOIN suites_left_out "," but)
+        endif()
+      elseif(left_out AND NOT reaches STREQUAL "-")
+        set(runs "left out")
+      elseif(target IN_LIST threaded)
+        set(runs suites)
+      endif()
+      file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+      list(APPEND rows "${target}\t${folder}\t${reaches}\t${runs}\t$<TARGET_FILE:${target}>\t${but}")
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES threaded)
+  list(JOIN threaded "\n" lines)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/threaded_test_programs.txt CONTENT "${lines}\n")
+  list(JOIN rows "\n" table)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/test_programs.tsv CONTENT "${table}\n")
 endfunction()
 
 # Adds every sub-folder of the calling folder that has a CMakeLists.txt.

@@ -22,6 +22,7 @@
 #include "support/read_only_folder.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"
+#include "support/time_bounds.h"
 
 namespace kelvara::api {
 namespace {
@@ -273,11 +274,15 @@ protected:
     static Value closed_reply() { return Value(Map{{"ok", false}, {"error", std::string(kWindowClosedText)}}); }
 };
 
+// Without a marker there is no window to wait for: the call gives up
+// without the marker's wait, which here outlasts the hang bound twice, so
+// that only a call that waited can reach that bound, however loaded the
+// machine.
 TEST_F(WindowPipeClient, NoMarkerNoWindowGivesUpAtOnce) {
-    limits.marker_wait = 60s;
+    limits.marker_wait = 2 * kelvara::testing::HANG_BOUND;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kelvara::testing::HANG_BOUND);
 }
 
 TEST_F(WindowPipeClient, StaleMarkerIsDeletedAfterTheWait) {

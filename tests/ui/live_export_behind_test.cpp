@@ -152,13 +152,15 @@ protected:
     }
 
     // What the window did while a call was held behind it: whether it was
-    // seen held there, how soon a posted event was answered meanwhile, and
-    // a second client's answer to its status call.
+    // seen held there, whether a posted event was answered meanwhile, that
+    // is before the call was let go and with the run still behind the
+    // window, and a second client's answer to its status call.
     struct WhileHeld {
         core::Value reply;
         bool behind = false;
         bool pinged = false;
-        qint64 ping_ms = -1;
+        bool pinged_while_held = false;
+        bool released = false;
         std::string second;
     };
 
@@ -171,32 +173,34 @@ protected:
                                 const std::function<bool()>& release_anyway = [] { return false; }) {
         WhileHeld seen;
         QLocalSocket asking;
-        QElapsedTimer since_posted;
         // The posted event's context: a call still queued at the return is
         // dropped with it, never run on what is gone.
         const QObject context;
         seen.reply = reply_watching(socket, [&] {
             if (!seen.behind && held()) {
                 seen.behind = true;
-                since_posted.start();
                 QTimer::singleShot(0, &context, [&] {
-                    seen.pinged = runs::background_run_active();
-                    seen.ping_ms = since_posted.elapsed();
+                    seen.pinged = true;
+                    seen.pinged_while_held = !seen.released && runs::background_run_active();
                 });
                 send(asking, "kelvara_status", {});
             }
             if (seen.behind) seen.second += asking.readAll().toStdString();
-            if ((seen.behind && seen.pinged && seen.second.ends_with('\n')) || release_anyway()) release();
+            if ((seen.behind && seen.pinged && seen.second.ends_with('\n')) || release_anyway()) {
+                seen.released = true;
+                release();
+            }
         });
         return seen;
     }
 
-    // The window's thread answered the posted event within a frame or so
-    // and the second client as busy.
+    // The window's thread answered the posted event while the call was
+    // still held behind it, so it was not held by the call, and the second
+    // client as busy. How soon it answers is a figure a loaded machine
+    // slows without a fault of the program: bench_window_export_behind.
     static void expect_served(const WhileHeld& seen) {
         EXPECT_TRUE(seen.pinged) << "no posted event was answered while the call was held";
-        EXPECT_GE(seen.ping_ms, 0);
-        EXPECT_LT(seen.ping_ms, kelvara::testing::asserted_limit_ms(100));
+        EXPECT_TRUE(seen.pinged_while_held) << "the posted event was answered only once the call was let go";
         ASSERT_TRUE(seen.second.ends_with('\n'));
         EXPECT_EQ(core::from_json(seen.second).get("error")->as_text(), BUSY);
     }

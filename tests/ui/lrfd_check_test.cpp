@@ -3,6 +3,8 @@
 // either analysis mode, the boxes that follow the results dialog, and the
 // runs whose failure, change of project or later error leaves nothing
 // stored.
+#include <future>
+
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/document/project_document.h"
+#include "ui/threads/thread_handoff.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {
 namespace {
@@ -335,10 +338,16 @@ TEST(LrfdCheck, ARunWhoseProjectChangedMeanwhileIsDiscarded) {
     LrfdCheckEngine e = engine_with({});
     e.run = [&host](core::Project&) {
         // An edit that arrives through the window pipe while the worker
-        // runs, made on the window thread as the pipe makes it.
-        QMetaObject::invokeMethod(
-            &host.parent, [&host] { host.doc.project_for_change().lrfd_cases[0].name = "Edited"; },
-            Qt::BlockingQueuedConnection);
+        // runs, made on the window thread as the pipe makes it; the worker
+        // goes on once it is made. Handed over as the program hands work
+        // over, which ThreadSanitizer sees (Qt's own blocking call it
+        // cannot).
+        std::promise<void> edited;
+        ui::threads::queue_call(&host.parent, [&host, &edited] {
+            host.doc.project_for_change().lrfd_cases[0].name = "Edited";
+            edited.set_value();
+        });
+        edited.get_future().wait();
         return std::vector<CombinationRecord>{record("A", true, true)};
     };
     lrfd_check(host, e);

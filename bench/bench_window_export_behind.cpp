@@ -1,0 +1,60 @@
+// An assistant's export made behind the window: `kelvara_export` of a
+// project with 1,000 and 8,500 load-test levels and their 40-row profiles,
+// called on the window's thread as the pipe calls it, to JSON (0), Word (1)
+// and Excel (2). "held_ms" is the longest the window's thread stayed away
+// from its event loop meanwhile (the worst of the iterations): what a
+// posted event, a key or a second client waits for at most while the
+// export runs on the background worker. The window's tests judge only that
+// it is answered before the export ends; this is the figure.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include <QTemporaryDir>
+
+#include "support/history_window.h"
+#include "support/load_test_levels.h"
+#include "support/window_hold.h"
+#include "ui/live/window_tools.h"
+
+namespace {
+
+using namespace kelvara;
+
+void BM_window_export_behind(benchmark::State& st) {
+    const int levels = static_cast<int>(st.range(0));
+    static const char* const kinds[] = {"r.json", "r.docx", "r.xlsx"};
+    const char* name = kinds[st.range(1)];
+    bench::HistoryWindow w([levels](ui::document::ProjectDocument& doc) {
+        core::Project p = bench::layered_sand_clay();
+        testing::add_load_test_levels(p, levels);
+        doc.replace(std::move(p));
+    });
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const core::Map args{{"path", core::Value(folder + "/" + name)}};
+    bench::WindowHold hold;
+    double held = 0.0;
+    for (auto _ : st) {
+        core::Value reply;
+        hold.measure([&] { reply = ui::live::run_window_tool(w.win.services(), "kelvara_export", args, ::getpid(),
+                                                              {folder}); });
+        if (!reply.is_map() || !core::truthy(*reply.get("ok"))) {
+            st.SkipWithError(("the export failed: " + core::to_json(reply)).c_str());
+            return;
+        }
+        held = std::max(held, hold.longest_ms());
+    }
+    st.counters["held_ms"] = held;
+}
+
+}  // namespace
+
+BENCHMARK(BM_window_export_behind)
+    ->ArgsProduct({{1000, 8500}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
