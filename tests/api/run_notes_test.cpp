@@ -293,6 +293,13 @@ TEST(RunNotes, StoppedCasesSayWhy) {
           "loads that drive it (head deflection -6.3737E+01 m), which happens when the axial load exceeds the "
           "buckling load or the bending moment exceeds the capacity of the section. Changing the solution settings "
           "will not give a solution; reduce the axial load, shorten the free length or increase the pile size."}},
+        {"no bending stiffness",
+         stopped_case("ei_nol"),
+         {"Load Case 2:  NO SOLUTION - zero bending stiffness (no curve for this axial load)",
+          "    iterations = 7   max dY (last) = 1.5e-08 m",
+          "    A section has no bending stiffness at the axial load of this case: the load is at or near the "
+          "section's axial capacity, or a user-defined nonlinear section has no bending curve for it. Changing the "
+          "solution settings will not give a solution."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,7 +372,6 @@ TEST(RunNotes, NonConvergedCaseShowsItsLastIterationsAndTheDiagnosis) {
 TEST(RunNotes, StoppedOtherwiseAlsoGetsTheDiagnosis) {
     for (const auto& [reason, status] :
          std::vector<std::pair<std::string, std::string>>{
-             {"ei_nol", "NO SOLUTION - zero bending stiffness (no curve for this axial load)"},
              {"odd_reason", "odd_reason"}}) {
         SCOPED_TRACE(reason);
         const std::vector<std::string> block = case_block(notes(si_project(), {stopped_case(reason)}), 2);

@@ -196,9 +196,10 @@ private:
             out_.push_back(line + ".");
             return;
         }
-        if (sv.abort_reason == "unstable") {
-            std::string line = core::model_check::buckled_text(sv, L_);
-            line[0] = 'T';  // the sentence begins the line
+        if (sv.abort_reason == "unstable" || sv.abort_reason == "ei_nol") {
+            std::string line = sv.abort_reason == "unstable" ? core::model_check::buckled_text(sv, L_)
+                                                             : core::model_check::zero_stiffness_text();
+            line[0] = static_cast<char>(line[0] - 'a' + 'A');  // the sentence begins the line
             out_.push_back("    " + line);
             return;
         }

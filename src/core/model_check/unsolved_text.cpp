@@ -73,6 +73,12 @@ std::string buckled_text(const SolveResult& sv, std::string_view length_unit_nam
            "load, shorten the free length or increase the pile size.";
 }
 
+std::string zero_stiffness_text() {
+    return "a section has no bending stiffness at the axial load of this case: the load is at or near the "
+           "section's axial capacity, or a user-defined nonlinear section has no bending curve for it. Changing the "
+           "solution settings will not give a solution.";
+}
+
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
                                            std::string_view length_suffix, std::string_view length_unit_name) {
     const SolveResult& sv = lc.solve;
@@ -88,6 +94,7 @@ std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const
         return line + ".";
     }
     if (sv.abort_reason == "unstable") return name + ": " + buckled_text(sv, length_unit_name);
+    if (sv.abort_reason == "ei_nol") return name + ": " + zero_stiffness_text();
     if (!sv.converged && sv.abort_reason != "not_run") {
         const DataRuntime10 d = data_runtime10(sv);
         const auto [head, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, length_unit_name);
