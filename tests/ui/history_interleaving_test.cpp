@@ -228,7 +228,7 @@ TEST_F(HistoryInterleaving, RandomInterleavingsReplayToTheWindowsSave) {
                 cw->history_tick();
                 cw->history_tick();
             },
-            [&] { typed(QStringLiteral("set options.n_increments ") + number()); },
+            [&] { typed(QStringLiteral("set options.n_increments ") + QString::number(39 + number().toInt())); },
             [&] {
                 if (!win.document().undo_stack().empty()) typed(QStringLiteral("undo"));
             },
