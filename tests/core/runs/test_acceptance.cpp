@@ -179,7 +179,7 @@ TEST(UnstableMark, HeadMovingAgainstTheHeadActions) {
 // loads reversed): no case is accepted whose head moves against its loads,
 // and the cases below the buckling load are accepted in the loads' direction.
 TEST(UnstableMark, AxialSweepOnAFreeStandingHPile) {
-    Project p = test::read_input("hp14x89_free_length.json");
+    Project p = test::read_input("h_pile/free_length.json");
     const PileHeadLoad base = p.pile_head_loads.front();
     p.pile_head_loads.clear();
     for (const double sense : {1.0, -1.0})
@@ -223,7 +223,7 @@ TEST(UnstableMark, AxialSweepOnAFreeStandingHPile) {
 // 600 kip-in, the equilibrium is refused; the moment alone at a small axial
 // load moves the head its way and is accepted.
 TEST(UnstableMark, HeadMomentNoLongerExcusesABuckledPile) {
-    Project p = test::read_input("hp14x89_free_length.json");
+    Project p = test::read_input("h_pile/free_length.json");
     const PileHeadLoad base = p.pile_head_loads.front();
     p.pile_head_loads.clear();
     for (const double M : {0.0, 1.0, 600000.0}) {

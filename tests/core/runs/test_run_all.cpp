@@ -131,7 +131,7 @@ TEST(RunAll, ACaseAtTheSquashLoadDoesNotStopTheOthers) {
         ShapeTable() { steel_shapes::set_table_file(std::string(KELVARA_RESOURCES) + "/aisc_shapes.csv"); }
         ~ShapeTable() { steel_shapes::set_table_file(""); }
     } table;
-    Project p = test::read_input("hp14x89_near_squash.json");
+    Project p = test::read_input("h_pile/near_squash.json");
     const RunAllResult r = run_all(p);
     ASSERT_EQ(r.results.size(), 2u);
     EXPECT_TRUE(r.results[0].solve.converged);
