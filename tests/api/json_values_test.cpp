@@ -174,7 +174,8 @@ TEST(SpecialJson, MapsOfTablesGetCompanionsAfterAllOrdinaryEntries) {
     r.set("_hidden_rows", std::vector<SpecialResultRow>{row({1.0}, {{"vmax", Value(1.0)}})});
     r.set("note", Value(List{1, 2}));
     EXPECT_EQ(core::repr(special_json("pushover", r)),
-              "{'pinned': [[0.1, 10.0]], 'fixed': [[0.2, 20.0]], 'pinned_extra': [{'vmax': 4.0}], 'note': [1, 2]}");
+              "{'pinned': [[0.1, 10.0]], 'fixed': [[0.2, 20.0]], 'pinned_extra': [{'vmax': 4.0}], 'note': [1, 2], "
+              "'stop': {'code': 248, 'reason': 'iteration_limit'}}");
 
     std::map<std::int64_t, std::vector<TableEntry>> sweeps;
     sweeps[2] = {TableEntry(row({10.0}, {{"z_mmax", Value(1.5)}}))};

@@ -254,6 +254,9 @@ TEST(RunNotes, FindingsListedOncePerCodeAndMessage) {
 
 TEST(RunNotes, StoppedCasesSayWhy) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Refused after it converged: no diagnosis of the iteration applies.
+    LoadCaseResult buckled = stopped_case("unstable", info_of({{"unstable_head_deflection", Value(-63.737)}}));
+    buckled.solve.unstable_head_deflection = -63.737;
     struct Case {
         const char* name;
         LoadCaseResult lc;
@@ -282,6 +285,21 @@ TEST(RunNotes, StoppedCasesSayWhy) {
          stopped_case("singular"),
          {"Load Case 2:  NO SOLUTION - near-zero pivot", "    iterations = 7   max dY (last) = 1.5e-08 m",
           "    The system of equations has a near-zero pivot."}},
+        {"buckled",
+         buckled,
+         {"Load Case 2:  NO SOLUTION - the pile buckled (deflection against the head shear)",
+          "    iterations = 7   max dY (last) = 1.5e-08 m",
+          "    The pile buckled: the iteration converged, but to an equilibrium that moves the pile head against the "
+          "loads that drive it (head deflection -6.3737E+01 m), which happens when the axial load exceeds the "
+          "buckling load or the bending moment exceeds the capacity of the section. Changing the solution settings "
+          "will not give a solution; reduce the axial load, shorten the free length or increase the pile size."}},
+        {"no bending stiffness",
+         stopped_case("ei_nol"),
+         {"Load Case 2:  NO SOLUTION - zero bending stiffness (no curve for this axial load)",
+          "    iterations = 7   max dY (last) = 1.5e-08 m",
+          "    A section has no bending stiffness at the axial load of this case: the load is at or near the "
+          "section's axial capacity, or a user-defined nonlinear section has no bending curve for it. Changing the "
+          "solution settings will not give a solution."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,8 +372,6 @@ TEST(RunNotes, NonConvergedCaseShowsItsLastIterationsAndTheDiagnosis) {
 TEST(RunNotes, StoppedOtherwiseAlsoGetsTheDiagnosis) {
     for (const auto& [reason, status] :
          std::vector<std::pair<std::string, std::string>>{
-             {"unstable", "NO SOLUTION - the pile buckled (deflection against the head shear)"},
-             {"ei_nol", "NO SOLUTION - zero bending stiffness (no curve for this axial load)"},
              {"odd_reason", "odd_reason"}}) {
         SCOPED_TRACE(reason);
         const std::vector<std::string> block = case_block(notes(si_project(), {stopped_case(reason)}), 2);

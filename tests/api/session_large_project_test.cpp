@@ -33,7 +33,7 @@ TEST(SessionLargeProject, UndoStepsOfOtherEditsHoldNoCopyOfTheLoadTest) {
     const std::string before_edits = core::project::project_to_text(s.project());
 
     const double before = heap_in_use();
-    for (int increments = 11; increments <= 15; ++increments) {
+    for (int increments = 111; increments <= 115; ++increments) {
         const Reply r = s.command("set options.n_increments=" + std::to_string(increments));
         ASSERT_TRUE(r.ok) << r.text;
     }
@@ -45,7 +45,7 @@ TEST(SessionLargeProject, UndoStepsOfOtherEditsHoldNoCopyOfTheLoadTest) {
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.command("undo").ok);
     EXPECT_EQ(core::project::project_to_text(s.project()), before_edits);
     ASSERT_TRUE(s.command("redo").ok);
-    EXPECT_EQ(s.project().options.n_increments, 11);
+    EXPECT_EQ(s.project().options.n_increments, 111);
     EXPECT_EQ(s.project().load_test.points.size(), 300u);
 }
 
@@ -54,7 +54,7 @@ TEST(SessionLargeProject, UndoStepsOfOtherEditsHoldNoCopyOfTheLoadTest) {
 TEST(SessionLargeProject, UndoStepsOfLevelEditsShareTheProfiles) {
     Session s;
     const double file_size = with_levels(s, 300);
-    ASSERT_TRUE(s.command("set options.n_increments=11").ok);
+    ASSERT_TRUE(s.command("set options.n_increments=111").ok);
 
     const double before = heap_in_use();
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.command("edit loadtest 3 x=" + std::to_string(20 + i)).ok);
@@ -72,23 +72,23 @@ TEST(SessionLargeProject, LevelsNotYetJudgedAreJudgedWithAnyEdit) {
     Session s;
     kelvara::testing::add_load_test_levels(s.project(), 3);
     s.project().load_test.points.edit(1).y = std::numeric_limits<double>::infinity();
-    const Reply refused = s.command("set options.n_increments=12");
+    const Reply refused = s.command("set options.n_increments=112");
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.text.find("load_test.points[2].y: a finite number is required"), std::string::npos)
         << refused.text;
     EXPECT_EQ(s.undo_count(), 0u);
 
     s.project().load_test.points.edit(1).y = 0.5;
-    ASSERT_TRUE(s.command("set options.n_increments=12").ok);
-    ASSERT_TRUE(s.command("set options.n_increments=13").ok);
-    EXPECT_EQ(s.project().options.n_increments, 13);
+    ASSERT_TRUE(s.command("set options.n_increments=112").ok);
+    ASSERT_TRUE(s.command("set options.n_increments=113").ok);
+    EXPECT_EQ(s.project().options.n_increments, 113);
 
     const Reply bad_level = s.command("set load_test.points[2].x=nan");
     EXPECT_FALSE(bad_level.ok) << bad_level.text;
     EXPECT_EQ(static_cast<double>(s.project().load_test.points[1].x), 10.5);
     ASSERT_TRUE(s.command("set load_test.points[2].x=12.5").ok);
     EXPECT_EQ(static_cast<double>(s.project().load_test.points[1].x), 12.5);
-    ASSERT_TRUE(s.command("set options.n_increments=14").ok);
+    ASSERT_TRUE(s.command("set options.n_increments=114").ok);
 }
 
 // A change of a few levels is judged on those levels: its outcome, reply
@@ -105,7 +105,7 @@ TEST(SessionLargeProject, AChangeOfSomeLevelsEndsAsAWholeCheckWouldEndIt) {
         "set load_test.points[2].moment[3].y=inf",
         "set load_test.points[2].x=1 load_test.points[5].y=2",
         "set load_test.points[5].y=2 load_test.points[2].x=nan load_test.points[9].moment[1].x=inf",
-        "set load_test.points[3].x=1 options.n_increments=12",
+        "set load_test.points[3].x=1 options.n_increments=112",
         "edit loadtest 3 x=12.25 y=0.5",
         "edit loadtest 3 x=12.25 y=inf",
         "set load_test.points[41].x=1",
@@ -164,7 +164,7 @@ TEST(SessionLargeProject, AChangeOfSomeLevelsLeavesEveryOtherLevelAsItWas) {
     } cases[] = {
         {"edit loadtest 3 x=12.25 y=0.5", {2}},
         {"set load_test.points[3].x=12.25 load_test.points[7].moment[2].y=-7", {2, 6}},
-        {"set load_test.points[3].x=12.25 options.n_increments=12", {2}},
+        {"set load_test.points[3].x=12.25 options.n_increments=112", {2}},
     };
     for (const auto& c : cases) {
         Session s;
@@ -191,14 +191,14 @@ TEST(SessionLargeProject, AChangeOfSomeLevelsLeavesEveryOtherLevelAsItWas) {
 TEST(SessionLargeProject, ListingTheLevelsLeavesThemShared) {
     Session s;
     const double file_size = with_levels(s, 300);
-    ASSERT_TRUE(s.command("set options.n_increments=11").ok);
+    ASSERT_TRUE(s.command("set options.n_increments=111").ok);
 
     const double before = heap_in_use();
     for (const char* reading : {"list loadtest", "get load_test.points[2].moment[3]"}) {
         const Reply read = s.command(reading);
         ASSERT_TRUE(read.ok) << read.text;
     }
-    ASSERT_TRUE(s.command("set options.n_increments=12").ok);
+    ASSERT_TRUE(s.command("set options.n_increments=112").ok);
     EXPECT_LT(heap_in_use() - before, 0.1 * file_size);
 }
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "api/session/session.h"
+#include "api/session/session_analysis.h"
 #include "api/text/command_error.h"
 #include "core/base/json.h"
+#include "core/base/numtext.h"
 #include "core/project/project_file.h"
 
 namespace kelvara::api {
@@ -234,6 +236,33 @@ TEST(RunSpecial, StopsBecomeFindingsOfTheReply) {
     EXPECT_EQ(findings[0].as_map().at("code"), Value("RUN00048"));
     EXPECT_FALSE(d.as_map().contains("_stop_iteration_limit"));
     EXPECT_FALSE(s.run_special(Value("buckling")).as_map().contains("findings"));
+}
+
+// A special analysis that stops short of its last step says where and why at
+// every door: the console's reply, its data and the exported results.
+TEST(RunSpecial, AStopIsToldWithItsBranchStepAndReason) {
+    core::Project p = without_sweeps(pipe_project());
+    p.options.max_iterations = 30;  // the pushover stops at the limit
+    Session s(std::move(p));
+    const Reply r = s.command("special pushover");
+    ASSERT_TRUE(r.ok) << r.text;
+    const Value& stop = r.data.as_map().at("stop");
+    const std::string branch = stop.as_map().at("branch").as_text();
+    const std::string step = core::str(stop.as_map().at("attempted_step"));
+    EXPECT_EQ(stop.as_map().at("reason"), Value("iteration_limit"));
+    EXPECT_NE(r.text.find("\n  pushover stopped: Pushover analysis stopped at the iteration limit before all loading "
+                          "steps were completed (" +
+                          branch + " head, step " + step + ")."),
+              std::string::npos)
+        << r.text;
+    const Value exported = detail::special_results_json(s.results().special);
+    EXPECT_EQ(exported.as_map().at("pushover").as_map().at("stop"), stop);
+    // A pushover that runs to its end carries no stop.
+    s.project().options.max_iterations = 500;
+    const Reply whole = s.command("special pushover");
+    ASSERT_TRUE(whole.ok) << whole.text;
+    EXPECT_FALSE(whole.data.as_map().contains("stop")) << whole.text;
+    EXPECT_EQ(whole.text.find("stopped"), std::string::npos) << whole.text;
 }
 
 TEST(SpecialCommand, Replies) {

@@ -47,7 +47,7 @@ void expect_steps_hold_their_chunks(const core::Project& start, bool judged) {
         {"delete loadtest " + last, -1},
         {"edit loadtest " + middle + " x=21", 0},
         {"set load_test.points[" + last + "].y=0.25", 0},
-        {"set options.n_increments=11", 0},
+        {"set options.n_increments=111", 0},
     };
     for (const ChunkStepCase& c : cases) {
         SCOPED_TRACE(c.command);

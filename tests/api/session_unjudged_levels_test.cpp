@@ -67,7 +67,7 @@ TEST(UnjudgedLevels, StandUnjudgedUntilAFileOrAChangeJudgesThem) {
     EXPECT_FALSE(opened.project().load_test.points.checked());
 
     UnjudgedSession changed;
-    ASSERT_TRUE(changed.command("set options.n_increments 12").ok);
+    ASSERT_TRUE(changed.command("set options.n_increments 112").ok);
     EXPECT_TRUE(changed.project().load_test.points.checked());
 
     // A save refused leaves them as they were.
@@ -118,7 +118,7 @@ TEST_P(FirstChange, EndsAsTheWholeCheckWouldWithoutWritingTheProjectOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FirstChange,
-                         ::testing::Values(ChangeCase{"set options.n_increments 12", true},
+                         ::testing::Values(ChangeCase{"set options.n_increments 112", true},
                                            ChangeCase{"set load_test.enabled false", true},
                                            ChangeCase{"add layers thickness=1", true},
                                            ChangeCase{"set load_test.points[300].x 3", false},
@@ -154,7 +154,7 @@ TEST(UnjudgedLevelsRefused, AFirstChangeRefusedIsRefusedInTheSameWords) {
 // The assistant's tool takes the same path: its reply is the whole check's.
 TEST(UnjudgedLevels, TheToolsFirstChangeIsTheWholeChecks) {
     const core::Map calls[] = {
-        {{"action", core::Value("set")}, {"values", core::Value(core::Map{{"options.n_increments", core::Value(14)}})}},
+        {{"action", core::Value("set")}, {"values", core::Value(core::Map{{"options.n_increments", core::Value(114)}})}},
         {{"action", core::Value("add")}, {"target", core::Value("loadtest")},
          {"values", core::Value(core::Map{{"y", core::Value(0.25)}})}},
         {{"action", core::Value("delete")}, {"target", core::Value("loadtest")}, {"index", core::Value(2)}},
@@ -200,7 +200,7 @@ TEST(UnjudgedLevelsRefused, AreRefusedInTheWholeChecksWords) {
          }},
         {"the rest of the project", [](core::Project& p) { p.options.deflection_limit = INF; }},
     };
-    const char* commands[] = {"set options.n_increments 12", "set load_test.points[258].x 2",
+    const char* commands[] = {"set options.n_increments 112", "set load_test.points[258].x 2",
                               "set load_test.points[1].y 0.5", "edit loadtest 2 x=4",
                               "add loadtest x=5 y=0.01",       "insert loadtest 100 x=5",
                               "delete loadtest 1",             "add layers thickness=1"};
@@ -249,8 +249,8 @@ TEST(UnjudgedLevelsRefused, AmongThousandsAreRefusedInTheWholeChecksWords) {
         UnjudgedSession whole(THOUSANDS);
         fault.spoil(first.project());
         fault.spoil(whole.project());
-        const Reply quick = first.command("set options.n_increments 12");
-        const Reply slow = whole_way(whole, "set options.n_increments 12");
+        const Reply quick = first.command("set options.n_increments 112");
+        const Reply slow = whole_way(whole, "set options.n_increments 112");
         EXPECT_FALSE(slow.ok);
         EXPECT_EQ(quick.ok, slow.ok);
         EXPECT_EQ(quick.text, slow.text);
@@ -264,7 +264,7 @@ TEST(UnjudgedLevelsRefused, AmongThousandsAreRefusedInTheWholeChecksWords) {
 TEST(UnjudgedLevelsRefused, NameTheLevelThatIsNotValid) {
     UnjudgedSession s;
     s.project().load_test.points.edit(300).y = INF;
-    const Reply r = s.command("set options.n_increments 12");
+    const Reply r = s.command("set options.n_increments 112");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.text.find("load_test.points[301].y"), std::string::npos) << r.text;
     EXPECT_FALSE(s.project().load_test.points.checked());

@@ -6,6 +6,7 @@
 
 #include "api/commands/commands.h"
 #include "api/text/command_error.h"
+#include "core/model_check/option_limits.h"
 
 namespace kelvara::api {
 namespace {
@@ -133,7 +134,14 @@ TEST(Vocabulary, FormLimitsKeepTheKindOfTheirNumbers) {
     const auto angle = form_limit("pile_batter_angle");
     ASSERT_TRUE(angle);
     EXPECT_TRUE(angle->highest.is_real());
-    EXPECT_FALSE(form_limit("options.n_increments"));
+    // Every option range a run enforces is a limit of the doors, the same.
+    for (const core::model_check::OptionRange& r : core::model_check::OPTION_RANGES) {
+        const auto limit = form_limit(r.path);
+        ASSERT_TRUE(limit) << r.path;
+        EXPECT_EQ(limit->lowest, core::Value(r.lowest)) << r.path;
+        EXPECT_EQ(limit->highest, core::Value(r.highest)) << r.path;
+    }
+    EXPECT_FALSE(form_limit("options.units"));
 }
 
 }  // namespace

@@ -156,11 +156,15 @@ async function wholeSession() {
   assert.match(unsaved.error, /file name|path/i, JSON.stringify(unsaved));
   const unknown = await failedCall(client, "kelvara_command", { command: "frobnicate" });
   assert.equal(typeof unknown.text, "string");
-  await okCall(client, "kelvara_model", { action: "set", values: { "options.max_iterations": 5 } });
+  // An option outside the range a run holds it to is refused at once; one
+  // the model check alone judges stops the run.
+  const refused = await failedCall(client, "kelvara_model", { action: "set", values: { "options.max_iterations": 5 } });
+  assert.match(refused.error, /between 30 and 1000/, JSON.stringify(refused));
+  await okCall(client, "kelvara_model", { action: "set", values: { "options.deflection_limit": 0 } });
   const stopped = await failedCall(client, "kelvara_run");
-  assert.match(JSON.stringify(stopped), /ITER-RANGE/);
+  assert.match(JSON.stringify(stopped), /DEFL-ZERO/);
   const viaCommand = await failedCall(client, "kelvara_command", { command: "run" });
-  assert.match(viaCommand.text, /ITER-RANGE|iteration/i);
+  assert.match(viaCommand.text, /DEFL-ZERO|deflection limit/i);
 
   await client.ping();
   await client.close();

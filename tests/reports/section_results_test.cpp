@@ -95,6 +95,24 @@ TEST(SummarySection, RowsStatusesAndClosingParagraphs) {
     EXPECT_EQ(std::get<Paragraph>(report[0].blocks[2]).text, "One or more load cases have no solution.");
 }
 
+// A case refused as buckled converged first: its diagnosis says it buckled,
+// not that the iteration ran out.
+TEST(SummarySection, BuckledCaseIsDiagnosedAsBuckled) {
+    LoadCaseResult buckled = load_case(2, {-63.737, 1, 1, 1, 1}, "unstable", false);
+    buckled.solve.iterations = 29;
+    buckled.solve.unstable_head_deflection = -63.737;
+    buckled.solve.diagnostics.max_iter = 1000;
+    const Report report = build(core::Project{}, {load_case(1, {1, 1, 1, 1, 1}), buckled}, {"summary"});
+    ASSERT_EQ(report.at(0).blocks.size(), 3u);
+    EXPECT_EQ(std::get<Paragraph>(report[0].blocks[1]).text,
+              "Analysis diagnostics:\n"
+              "2: the pile buckled: the iteration converged, but to an equilibrium that moves the pile head against "
+              "the loads that drive it (head deflection -6.3737E+01 m), which happens when the axial load exceeds "
+              "the buckling load or the bending moment exceeds the capacity of the section. Changing the solution "
+              "settings will not give a solution; reduce the axial load, shorten the free length or increase the "
+              "pile size.");
+}
+
 TEST(SummarySection, StatusTexts) {
     const std::pair<std::string, std::string> cases[] = {
         {"ei_nol", "no solution — zero bending stiffness"}, {"unstable", "no solution — the pile buckled"},

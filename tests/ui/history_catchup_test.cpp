@@ -102,9 +102,9 @@ const std::vector<Call>& calls() {
         {"a show", "kelvara_command", Map{{"command", Value("show options.units")}}, false, false},
         {"a check", "kelvara_check", Map{}, false, false},
         {"a set", "kelvara_model",
-         Map{{"action", Value("set")}, {"values", Value(Map{{"options.n_increments", Value(20)}})}}, false, true},
+         Map{{"action", Value("set")}, {"values", Value(Map{{"options.n_increments", Value(120)}})}}, false, true},
         {"an undo", "kelvara_command", Map{{"command", Value("undo")}}, false, true},
-        {"a text set", "kelvara_command", Map{{"command", Value("set options.n_increments 20")}}, false, true},
+        {"a text set", "kelvara_command", Map{{"command", Value("set options.n_increments 120")}}, false, true},
         {"the history", "kelvara_command", Map{{"command", Value("history")}}, true, true},
     };
     return all;

@@ -100,7 +100,7 @@ TEST_F(HistoryReplayTest, RandomEditsReplayToTheWindowsSave) {
             cw->history_tick();
             cw->history_tick();
         },
-        [&] { typed(QStringLiteral("set options.n_increments ") + number()); },
+        [&] { typed(QStringLiteral("set options.n_increments ") + QString::number(39 + number().toInt())); },
         // A refused undo would stop the replay there as it failed here.
         [&] {
             if (!win.document().undo_stack().empty()) typed(QStringLiteral("undo"));

@@ -423,7 +423,7 @@ TEST_F(LaterReadTest, AChangingCallIsAnsweredOnceTheHistoryHoldsTheEditBeforeItW
     });
     ASSERT_TRUE(server.listening());
     QLocalSocket setting, after;
-    send(setting, "kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 17}}}});
+    send(setting, "kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 117}}}});
     turn_loop_until([&] { return server.making_reply(); });
     ASSERT_TRUE(server.making_reply());
     bool pinged = false;
@@ -441,7 +441,7 @@ TEST_F(LaterReadTest, AChangingCallIsAnsweredOnceTheHistoryHoldsTheEditBeforeItW
     EXPECT_TRUE(core::truthy(*set.get("ok"))) << core::repr(set);
     const core::Value seen = core::from_json(whole_reply_of(after));
     ASSERT_TRUE(seen.is_map());
-    EXPECT_EQ(seen.get("value")->to_double(), 17.0);
+    EXPECT_EQ(seen.get("value")->to_double(), 117.0);
     std::vector<std::string> sources;
     for (const core::Value& r : api::command_history::read().records) sources.push_back(r.get("src")->as_text());
     ASSERT_GE(sources.size(), 2u);

@@ -88,7 +88,7 @@ std::string read_text(const QString& path) {
 TEST_F(WindowSessionTest, EachChangingCommandIsOneWindowUndoStepAndDropsTheResults) {
     const std::vector<std::string> changes = {
         "set options.n_increments 40",
-        "set pile_batter_angle 3 options.n_increments 30",
+        "set pile_batter_angle 3 options.n_increments 130",
         "add soils model=sand_reese phi=35 gamma=19",
         "edit layers 1 soil=none",
         "delete loads 1",
@@ -105,7 +105,7 @@ TEST_F(WindowSessionTest, EachChangingCommandIsOneWindowUndoStepAndDropsTheResul
         EXPECT_EQ(win.document().load_cases(), nullptr) << line;
         EXPECT_TRUE(win.document().results().run.special.empty()) << line;
     }
-    EXPECT_EQ(win.document().project().options.n_increments, 30);
+    EXPECT_EQ(win.document().project().options.n_increments, 130);
     EXPECT_EQ(static_cast<double>(win.document().project().pile_batter_angle), 3.0);
     const std::string history = read_text(dir.filePath("command_history.jsonl"));
     EXPECT_NE(history.find("typed"), std::string::npos) << history;

@@ -65,6 +65,19 @@ Reply check_command(Session& s, const Words&, const NamedValues&) {
     return Reply(errors == 0, joined(lines, "\n"), Value(finding_list(findings)));
 }
 
+// Where and why each stored special analysis of `only` (all when empty)
+// stopped short of its last step, one line each.
+std::vector<std::string> stop_lines(const SessionResults& stored, std::string_view only = {}) {
+    std::vector<std::string> lines;
+    const core::model_check::ResultsByKind by_kind = core::model_check::results_by_kind(stored.special);
+    for (const auto& entry : by_kind) {
+        if (!only.empty() && entry.first != only) continue;
+        for (const core::model_check::CheckFinding& f : core::model_check::check_special_stops({entry}))
+            lines.push_back("  " + entry.first + " stopped: " + f.message());
+    }
+    return lines;
+}
+
 Reply run_command(Session& s, const Words&, const NamedValues& named) {
     const std::string* given = named_value(named, "force");
     const bool force = read_bool(Value(given != nullptr ? *given : std::string("no")));
@@ -86,6 +99,7 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
             if (error == nullptr || !core::truthy(*error)) continue;
             parts.push_back("  " + kind + " stopped: " + text_form(*error));
         }
+        for (std::string& line : stop_lines(stored)) parts.push_back(std::move(line));
     }
 
     const std::vector<FindingRecord>& findings = stored.findings;
@@ -122,6 +136,7 @@ Reply special_command(Session& s, const Words& positional, const NamedValues&) {
     } else {
         text = word + " computed \u2014 1 item(s)";
     }
+    for (const std::string& line : stop_lines(s.results(), kind)) text += "\n" + line;
     return Reply(true, std::move(text), d);
 }
 

@@ -79,7 +79,8 @@ RunOutcome with_findings(const core::Project& proj, SessionResults results, cons
     for (const CheckFinding& f : check.blocking)
         if (std::find(check.findings.begin(), check.findings.end(), f) == check.findings.end()) all.push_back(f);
     out.result_findings = core::model_check::check_results(proj, cases, results.model ? &*results.model : nullptr);
-    for (CheckFinding& f : core::model_check::check_special_results(detail::results_by_kind(results.special)))
+    for (CheckFinding& f : core::model_check::check_special_results(detail::results_by_kind(results.special),
+                                                                                proj.options.units))
         out.result_findings.push_back(std::move(f));
     all.insert(all.end(), out.result_findings.begin(), out.result_findings.end());
     results.findings.clear();

@@ -11,6 +11,7 @@
 #include "core/base/numtext.h"
 #include "core/model_check/convergence_diagnosis.h"
 #include "core/model_check/run_gate.h"
+#include "core/model_check/unsolved_text.h"
 #include "core/units/units.h"
 
 namespace kelvara::api {
@@ -193,6 +194,13 @@ private:
             if (pivot != nullptr && pivot->is_number() && !std::isnan(pivot->to_double()))
                 line += " (pivot " + e_vorda(pivot->to_double(), 5) + ")";
             out_.push_back(line + ".");
+            return;
+        }
+        if (sv.abort_reason == "unstable" || sv.abort_reason == "ei_nol") {
+            std::string line = sv.abort_reason == "unstable" ? core::model_check::buckled_text(sv, L_)
+                                                             : core::model_check::zero_stiffness_text();
+            line[0] = static_cast<char>(line[0] - 'a' + 'A');  // the sentence begins the line
+            out_.push_back("    " + line);
             return;
         }
         if (sv.converged) return;

@@ -215,7 +215,7 @@ Value Session::run_special(const Value& kind) {
         stored.emplace_back(word, outcome);
     Value data = outcome_json(word, outcome);
     const detail::SpecialOutcomes alone{{word, std::move(outcome)}};
-    const auto findings = core::model_check::check_special_results(detail::results_by_kind(alone));
+    const auto findings = core::model_check::check_special_results(detail::results_by_kind(alone), analysed.options.units);
     if (!findings.empty() && data.is_map()) {
         std::vector<FindingRecord> records;
         for (const auto& f : findings) records.push_back(FindingRecord::of(f));

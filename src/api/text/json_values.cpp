@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -187,12 +188,24 @@ Value jsonable(const std::vector<special::TableEntry>& rows) { return rows_list(
 
 Value jsonable(const special::SpecialResult& result) {
     CompanionMap m;
+    std::optional<Value> stop;
     for (const auto& [k, content] : result.entry_list()) {
         if (const auto* table = std::get_if<std::vector<special::SpecialResultRow>>(&content))
             m.rows(k, *table);
         else
             m.plain(k, std::get<Value>(content));
+        // Where and why the analysis stopped short of its last step is no
+        // private note: readers of the file need it as the reports do.
+        const Value* record = std::get_if<Value>(&content);
+        if (stop || record == nullptr || !record->is_map()) continue;
+        if (k == "_stop_no_solution") stop = *record;
+        if (k == "_stop_iteration_limit") {
+            Map with_reason = record->as_map();
+            if (!with_reason.contains("reason")) with_reason.set("reason", Value("iteration_limit"));
+            stop = Value(std::move(with_reason));
+        }
     }
+    if (stop) m.plain("stop", *stop);
     return m.finish();
 }
 

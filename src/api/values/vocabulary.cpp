@@ -7,6 +7,7 @@
 #include "api/text/command_error.h"
 #include "api/text/words.h"
 #include "core/base/numtext.h"
+#include "core/model_check/option_limits.h"
 #include "core/project/records.h"
 
 namespace kelvara::api {
@@ -347,11 +348,18 @@ bool is_derived_path(std::string_view path) {
 
 const std::vector<std::pair<std::string_view, FormLimit>>& form_limits() {
     using core::Value;
+    using core::model_check::CYCLE_RANGE;
+    using core::model_check::INCREMENT_RANGE;
+    using core::model_check::ITERATION_RANGE;
+    // The options are held to the ranges a run holds them to (all of
+    // OPTION_RANGES).
     static const std::vector<std::pair<std::string_view, FormLimit>> limits{
         {"ground_slope_angle", {Value(-60.0), Value(60.0)}},
         {"ground_slope_angle_left", {Value(-60.0), Value(60.0)}},
         {"pile_batter_angle", {Value(-60.0), Value(60.0)}},
-        {"options.n_cycles", {Value(std::int64_t{2}), Value(std::int64_t{5000})}},
+        {ITERATION_RANGE.path, {Value(ITERATION_RANGE.lowest), Value(ITERATION_RANGE.highest)}},
+        {INCREMENT_RANGE.path, {Value(INCREMENT_RANGE.lowest), Value(INCREMENT_RANGE.highest)}},
+        {CYCLE_RANGE.path, {Value(CYCLE_RANGE.lowest), Value(CYCLE_RANGE.highest)}},
     };
     return limits;
 }

@@ -6,6 +6,7 @@
 
 #include "core/base/lenient.h"
 #include "core/file_safety/counted_nouns.h"
+#include "core/model_check/option_limits.h"
 #include "core/model_check/soil_check_internal.h"
 #include "core/runs/acceptance.h"
 #include "core/units/units.h"
@@ -67,20 +68,24 @@ void tip_multiplier_rule(CheckContext& k) {
 void solution_option_rule(CheckContext& k) {
     const ProgramOptions& o = k.o;
     const std::int64_t N = o.max_iterations;
-    if (!(30 <= N && N <= 1000))
-        k.add_finding("error", "ITER-RANGE", "The iteration limit (" + std::to_string(N) + ") must be between 30 and 1000.",
-                 "Enter an iteration limit from 30 to 1000.");
+    const std::string iter_lo = std::to_string(ITERATION_RANGE.lowest), iter_hi = std::to_string(ITERATION_RANGE.highest);
+    if (!(ITERATION_RANGE.lowest <= N && N <= ITERATION_RANGE.highest))
+        k.add_finding("error", "ITER-RANGE",
+                      "The iteration limit (" + std::to_string(N) + ") must be between " + iter_lo + " and " + iter_hi +
+                          ".",
+                      "Enter an iteration limit from " + iter_lo + " to " + iter_hi + ".");
 
     const std::int64_t n = o.n_increments;
-    if (n < 40)
+    const std::string incr_lo = std::to_string(INCREMENT_RANGE.lowest), incr_hi = std::to_string(INCREMENT_RANGE.highest);
+    if (n < INCREMENT_RANGE.lowest)
         k.add_finding("error", "INCR-MIN",
-                 "The pile is divided into " + count_with_noun(n, "increment") + "; at least 40 are required.",
-                 "Use 40 or more increments (100 or more is recommended).");
-    if (n > 500)
+                 "The pile is divided into " + count_with_noun(n, "increment") + "; at least " + incr_lo + " are required.",
+                 "Use " + incr_lo + " or more increments (100 or more is recommended).");
+    if (n > INCREMENT_RANGE.highest)
         k.add_finding("error", "INCR-MAX",
                  "The pile is divided into " + (n < 1000000000 ? std::to_string(n) : std::string("more than 10^9")) +
-                     " increments; at most 500 are allowed.",
-                 "Use 500 increments or fewer.");
+                     " increments; at most " + incr_hi + " are allowed.",
+                 "Use " + incr_hi + " increments or fewer.");
 
     if (static_cast<double>(o.deflection_limit) <= 0)
         k.add_finding("error", "DEFL-ZERO", "The deflection limit must be greater than zero.",
@@ -122,10 +127,12 @@ void solution_option_rule(CheckContext& k) {
     }
 
     const std::int64_t c = o.n_cycles;
-    if (is_cyclic(o) && !(2 <= c && c <= 5000))
+    const std::string cyc_lo = std::to_string(CYCLE_RANGE.lowest), cyc_hi = std::to_string(CYCLE_RANGE.highest);
+    if (is_cyclic(o) && !(CYCLE_RANGE.lowest <= c && c <= CYCLE_RANGE.highest))
         k.add_finding("error", "CYCLES-RANGE",
-                 "Cyclic loading with " + count_with_noun(c, "cycle") + ": the number of cycles must be between 2 and 5000.",
-                 "Enter 2 to 5000 cycles, or use static loading.");
+                 "Cyclic loading with " + count_with_noun(c, "cycle") + ": the number of cycles must be between " +
+                     cyc_lo + " and " + cyc_hi + ".",
+                 "Enter " + cyc_lo + " to " + cyc_hi + " cycles, or use static loading.");
 }
 
 }  // namespace kelvara::core::model_check::soil_rules

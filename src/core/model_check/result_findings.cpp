@@ -10,6 +10,7 @@
 #include "core/model_check/run_gate.h"
 #include "core/runs/curvature_limit.h"
 #include "core/runs/runs.h"
+#include "core/units/units.h"
 #include "core/runs/runs_ei.h"
 
 namespace kelvara::core::model_check {
@@ -91,7 +92,9 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
         const Value* ratio = d->get("ratio");
         if (!ratio) throw KeyError("'ratio'");
         std::string location;
-        if (const Value* z = present_value(*d, "depth")) location = " at pile depth " + format_float(py_float(*z), ".6g");
+        if (const Value* z = present_value(*d, "depth"))
+            location = " at pile depth " + format_float(py_float(*z), ".6g") + " " +
+                       units::u(model ? model::unit_system(proj, *model) : std::string(proj.options.units), "length");
         out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
                                       std::string(CURVATURE_LOAD_CASE_HINT) + N + location + ": maximum ratio " +
                                           format_float(py_float(*ratio), ".3g") +

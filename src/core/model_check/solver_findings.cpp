@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/base/errors.h"
+#include "core/base/display_number.h"
 #include "core/base/numtext.h"
 #include "core/model_check/convergence_diagnosis.h"
 #include "core/model_check/run_gate.h"
@@ -108,8 +109,20 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                     H));
         } else if (R == "ei_nol") {
             std::vector<std::string> ordinal;
-            for (std::size_t n : section_numbers(proj, S)) ordinal.push_back(std::to_string(n));
+            bool user_curves = true;
+            for (std::size_t n : section_numbers(proj, S)) {
+                ordinal.push_back(std::to_string(n));
+                user_curves = user_curves && proj->sections[n - 1].type_key == "user_nonlinear";
+            }
             const std::string section_part = ordinal.empty() ? "part of the pile" : "section " + join_items(ordinal, ", ");
+            if (!user_curves) {
+                out.push_back(CheckFinding::error(
+                    "RUN00028",
+                    initial + "its axial load (" + display_number(lc.axial) + " " + units::u(units, "force") + ") leaves " +
+                        section_part + " no bending stiffness: the load is at or near the section's axial capacity.",
+                    "Reduce the axial load of this load case, or use a section with a larger axial capacity."));
+                continue;
+            }
             out.push_back(CheckFinding::error(
                 "RUN00028",
                 initial + section_part +

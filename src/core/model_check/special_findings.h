@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -46,7 +47,8 @@ std::vector<CheckFinding> check_shear_demand(const Project& proj);
 std::vector<CheckFinding> check_special_stops(const ResultsByKind& results_by_kind);
 
 // The stop findings, then SHEARDEMAND-NOSOL, then one CURVATURE-LIMIT per
-// analysis whose curvature passed the end of its curve.
-std::vector<CheckFinding> check_special_results(const ResultsByKind& results_by_kind);
+// analysis whose curvature passed the end of its curve; its thrust and depth
+// carry the units of the unit system `units` (none when it is empty).
+std::vector<CheckFinding> check_special_results(const ResultsByKind& results_by_kind, std::string_view units = {});
 
 }  // namespace kelvara::core::model_check

@@ -6,6 +6,7 @@
 
 #include "core/base/numtext.h"
 #include "core/model_check/special_findings.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 
@@ -140,12 +141,18 @@ void add_shear_demand(const ResultsByKind& outcome, std::vector<CheckFinding>& o
         "Check the soil movement and the pile-head loading for those section lengths."));
 }
 
-void add_curvature(const std::string& kind, const Map& d, std::vector<CheckFinding>& out) {
+void add_curvature(const std::string& kind, const Map& d, std::string_view units, std::vector<CheckFinding>& out) {
+    // A figure with the unit of its quantity when the unit system is known.
+    auto with_unit = [units](double v, std::string_view quantity) {
+        std::string text = g(v, ".6g");
+        if (!units.empty()) text += " " + units::u(units, quantity);
+        return text;
+    };
     std::vector<std::string> context;
     if (const Value* b = d.get("branch"); b != nullptr && truthy(*b)) context.push_back(str(*b));
     if (const Value* s = d.get("step"); s != nullptr) context.push_back("step " + str(*s));
-    if (const Value* t = d.get("thrust"); t != nullptr) context.push_back("thrust " + g(t->to_double(), ".6g"));
-    if (const Value* z = d.get("depth"); z != nullptr) context.push_back("pile depth " + g(z->to_double(), ".6g"));
+    if (const Value* t = d.get("thrust"); t != nullptr) context.push_back("thrust " + with_unit(t->to_double(), "force"));
+    if (const Value* z = d.get("depth"); z != nullptr) context.push_back("pile depth " + with_unit(z->to_double(), "length"));
     std::string where;
     for (std::size_t i = 0; i < context.size(); ++i) where += (i > 0 ? ", " : "") + context[i];
     const double ratio = d.at("ratio").to_double();
@@ -168,13 +175,13 @@ std::vector<CheckFinding> check_special_stops(const ResultsByKind& results_by_ki
     return out;
 }
 
-std::vector<CheckFinding> check_special_results(const ResultsByKind& results_by_kind) {
+std::vector<CheckFinding> check_special_results(const ResultsByKind& results_by_kind, std::string_view units) {
     std::vector<CheckFinding> out = check_special_stops(results_by_kind);
     add_shear_demand(results_by_kind, out);
     for (const auto& [kind, e] : results_by_kind) {
         const special::SpecialResult* h = as_special_result(e);
         if (h == nullptr) continue;
-        if (const Map* d = find_record(*h, "_curvature_warning")) add_curvature(kind, *d, out);
+        if (const Map* d = find_record(*h, "_curvature_warning")) add_curvature(kind, *d, units, out);
     }
     return out;
 }

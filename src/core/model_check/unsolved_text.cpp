@@ -63,6 +63,22 @@ std::string solve_status_text(const SolveResult& sv) {
     return "no solution";
 }
 
+std::string buckled_text(const SolveResult& sv, std::string_view length_unit_name) {
+    const double y0 = sv.unstable_head_deflection.value_or(sv.y.empty() ? 0.0 : sv.y.front());
+    return "the pile buckled: the iteration converged, but to an equilibrium that moves the pile head against "
+           "the loads that drive it (head deflection " +
+           e_vorda(y0) + " " + std::string(length_unit_name) +
+           "), which happens when the axial load exceeds the buckling load or the bending moment exceeds the "
+           "capacity of the section. Changing the solution settings will not give a solution; reduce the axial "
+           "load, shorten the free length or increase the pile size.";
+}
+
+std::string zero_stiffness_text() {
+    return "a section has no bending stiffness at the axial load of this case: the load is at or near the "
+           "section's axial capacity, or a user-defined nonlinear section has no bending curve for it. Changing the "
+           "solution settings will not give a solution.";
+}
+
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
                                            std::string_view length_suffix, std::string_view length_unit_name) {
     const SolveResult& sv = lc.solve;
@@ -77,6 +93,8 @@ std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const
         }
         return line + ".";
     }
+    if (sv.abort_reason == "unstable") return name + ": " + buckled_text(sv, length_unit_name);
+    if (sv.abort_reason == "ei_nol") return name + ": " + zero_stiffness_text();
     if (!sv.converged && sv.abort_reason != "not_run") {
         const DataRuntime10 d = data_runtime10(sv);
         const auto [head, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, length_unit_name);

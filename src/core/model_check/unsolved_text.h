@@ -18,6 +18,15 @@ namespace kelvara::core::model_check {
 // deflection limit exceeded", "not analysed (Run Analysis = No)", ...).
 std::string solve_status_text(const solver::SolveResult& sv);
 
+// Why a buckled case has no solution, with its head deflection in
+// `length_unit_name`: it converged, but to the buckled branch, so no
+// solution setting helps.
+std::string buckled_text(const solver::SolveResult& sv, std::string_view length_unit_name);
+
+// Why a case whose section has no bending stiffness at its axial load has
+// no solution.
+std::string zero_stiffness_text();
+
 // `name`, ": " and why the case found no solution; none for a case that
 // converged or was not run.
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,

@@ -40,22 +40,47 @@ void detail::accept_limit_cycle(solver::SolveResult& res) {
     }
 }
 
+namespace {
+
+// The work of the head actions on the head's movement. The moment row holds
+// M = EI y'' at the head, whose conjugate rotation is -y'. A prescribed slope
+// works through the moment that holds it; a rotational spring is part of the
+// pile's own stiffness and does no work from outside.
+double head_work(std::int64_t kind, double V, double v2, const solver::SolveResult& res) {
+    const double y0 = res.y.empty() ? 0.0 : res.y.front();
+    const double shear_work = V * y0;
+    if (kind == 1) {
+        const double slope0 = res.slope.empty() ? 0.0 : res.slope.front();
+        return shear_work - v2 * slope0;
+    }
+    if (kind == 2) {
+        const double moment0 = res.moment.empty() ? 0.0 : res.moment.front();
+        return shear_work - moment0 * v2;
+    }
+    return shear_work;
+}
+
+}  // namespace
+
 void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveResult& res, bool other_loads) {
     if (!res.converged || !res.abort_reason.empty()) return;
     const std::int64_t kind = load.load_type;
-    const double V = load.v1;
-    if (!(kind == 1 || kind == 2 || kind == 3) || !(std::abs(V) > 0)) return;
-    if (kind == 1 && static_cast<double>(load.v2) != 0.0) return;
+    if (!(kind == 1 || kind == 2 || kind == 3)) return;
     if (other_loads || !load.dist_segments.empty() || !proj.distributed_loads.empty() ||
         !proj.concentrated_loads.empty() || !proj.soil_movements.empty())
         return;
+    // A solution u of K u = f, K the secant stiffness of the solved state,
+    // has f.u = u'Ku, positive while K is positive definite; softening curves
+    // keep the tangent stiffness at or below the secant one. Negative work of
+    // the head actions thus shows a stiffness that the axial load (or a moment
+    // past the end of a section's curve) has made indefinite: the pile has
+    // buckled and the equilibrium is unstable, whichever action drives it.
+    if (!(head_work(kind, load.v1, load.v2, res) < 0)) return;
     const double y0 = res.y.empty() ? 0.0 : res.y.front();
-    if (V * y0 < 0) {
-        res.converged = false;
-        res.abort_reason = "unstable";
-        res.unstable_head_deflection = y0;
-        res.info.set("unstable_head_deflection", Value(y0));
-    }
+    res.converged = false;
+    res.abort_reason = "unstable";
+    res.unstable_head_deflection = y0;
+    res.info.set("unstable_head_deflection", Value(y0));
 }
 
 }  // namespace kelvara::core::runs

@@ -1,6 +1,6 @@
 // The numeric limits every pile solve runs with, and the two verdicts passed
 // on a solution after the solve: the rejection of an equilibrium that
-// deflects against the head shear, and the relaxed acceptance of a solution
+// moves against the head loads, and the relaxed acceptance of a solution
 // stuck at the iteration limit.
 #pragma once
 
@@ -31,8 +31,9 @@ namespace detail {
 void accept_limit_cycle(solver::SolveResult& res);
 }  // namespace detail
 
-// Marks "unstable" a converged solution whose head deflects against the head
-// shear when that shear is the only lateral action.
+// Marks "unstable" a converged solution whose head moves against the head
+// actions that drive it (their work on the head's deflection and rotation
+// negative) when they are the only lateral actions.
 void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveResult& res,
                         bool other_loads = false);
 

@@ -2,8 +2,10 @@
 // the set-up of grid, arrays and first-iteration soil moduli, the choice of
 // path, then the iteration and the recovery of the result.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/solver/evaluation.h"
@@ -21,11 +23,20 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-bool has_zero_ei(const std::optional<std::vector<soil_profile::EiFunctionPtr>>& ei_of_M) {
-    if (!ei_of_M) return false;
-    for (const auto& f : *ei_of_M)
-        if (f && f->zero_ei()) return true;
-    return false;
+// The nodes of a moment-curvature section without bending stiffness at this
+// thrust: a function that has none, or a seed stiffness that is not positive,
+// as an axial load at the section's axial capacity leaves it. An elastic
+// node's stiffness is input, refused with the other arguments.
+std::vector<std::int64_t> zero_ei_nodes(const SolveArgs& a) {
+    std::vector<std::int64_t> out;
+    if (!a.ei_of_M) return out;
+    const std::vector<soil_profile::EiFunctionPtr>& f = *a.ei_of_M;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (!f[i]) continue;
+        const bool stiff = i >= a.EI.size() || (std::isfinite(a.EI[i]) && a.EI[i] > 0.0);
+        if (f[i]->zero_ei() || !stiff) out.push_back(static_cast<std::int64_t>(i));
+    }
+    return out;
 }
 
 void check_length(std::string_view field_name, std::size_t n, std::size_t nn) {
@@ -67,8 +78,7 @@ void split_xy(const std::optional<TipCurve>& k, std::vector<double>& xs, std::ve
 }
 
 // The "no solution" result of a pile with a zero-stiffness node.
-SolveResult zero_ei_result(const std::vector<double>& EI, double length,
-                          const std::vector<soil_profile::EiFunctionPtr>& ei_of_M, double tol,
+SolveResult zero_ei_result(const std::vector<double>& EI, double length, std::vector<std::int64_t> nodes, double tol,
                           std::optional<double> max_deflection, std::int64_t max_iter) {
     const std::size_t n = EI.size();
     const double h = length / static_cast<double>(std::max<std::size_t>(n > 0 ? n - 1 : 0, 1));
@@ -88,8 +98,7 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
     d.deflection_limit = max_deflection;
     d.max_iter = max_iter;
     d.R_matrix = EI;
-    for (std::size_t i = 0; i < ei_of_M.size(); ++i)
-        if (ei_of_M[i] && ei_of_M[i]->zero_ei()) d.zero_ei_nodes.push_back(static_cast<std::int64_t>(i));
+    d.zero_ei_nodes = std::move(nodes);
     List zero_nodes;
     for (const std::int64_t i : d.zero_ei_nodes) zero_nodes.emplace_back(i);
     const Value R = value_list(EI);
@@ -125,7 +134,8 @@ SolveResult solve_pile(const SolveArgs& args) { return solve_pile_impl(args); }
 
 SolveResult solve_pile_impl(const SolveArgs& a) {
     if (CANCEL_EVENT.is_set()) throw Cancelled(CANCEL_MESSAGE);
-    if (has_zero_ei(a.ei_of_M)) return zero_ei_result(a.EI, a.length, *a.ei_of_M, a.tol, a.max_deflection, a.max_iter);
+    if (std::vector<std::int64_t> nodes = zero_ei_nodes(a); !nodes.empty())
+        return zero_ei_result(a.EI, a.length, std::move(nodes), a.tol, a.max_deflection, a.max_iter);
     check_arguments(a);
     if (a.shear_flex) return detail::solve_with_shear(a);
 

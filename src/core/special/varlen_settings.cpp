@@ -1,11 +1,21 @@
 #include "core/special/varlen_settings.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/base/lenient.h"
 #include "core/project/same_saved.h"
 
 namespace kelvara::core::special {
+
+namespace {
+
+// How the settings give the lengths: from an increment, or a list the
+// person typed (the remaining code, 0, from a number of lengths).
+constexpr std::int64_t DISTRIBUTION_BY_INCREMENT = 1;
+constexpr std::int64_t DISTRIBUTION_MANUAL = 2;
+
+}  // namespace
 
 bool varlen_uses_total(const SpecialAnalyses& sp, double total) {
     const Value& flag = sp.var_len_use_total;
@@ -21,7 +31,7 @@ VarlenDerived derive_varlen_settings(const SpecialAnalyses& stored, SpecialAnaly
         project::same_saved(edited.var_len_use_total, Value(inferred), project::Alike::by_value))
         edited.var_len_use_total = Value();
     const std::int64_t distribution = edited.var_len_distribution;
-    if (distribution == 2) return wrote;
+    if (distribution == DISTRIBUTION_MANUAL) return wrote;
     const bool uses_total = edited.var_len_use_total.is_none() ? inferred : truthy(edited.var_len_use_total);
     if (uses_total) {
         edited.var_len_top = total;
@@ -30,7 +40,7 @@ VarlenDerived derive_varlen_settings(const SpecialAnalyses& stored, SpecialAnaly
     const double mx = edited.var_len_top;
     const double mn = edited.var_len_bottom;
     if (!(mx > mn && mn > 0)) return wrote;
-    if (distribution == 1) {
+    if (distribution == DISTRIBUTION_BY_INCREMENT) {
         const double inc = edited.var_len_increment;
         if (!(inc > 0)) return wrote;
         // A quotient a hair below a whole number counts as that number. A

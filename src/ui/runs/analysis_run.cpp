@@ -160,8 +160,9 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
         host.set_status(chain.status);
         if (!doc.has_results()) return;
     } else {
-        doc.update_results([&chain](document::Results& r) {
-            Findings special = core::model_check::check_special_results(core::model_check::results_by_kind(chain.store));
+        doc.update_results([&chain, &snapshot](document::Results& r) {
+            Findings special = core::model_check::check_special_results(core::model_check::results_by_kind(chain.store),
+                                                                        snapshot.options.units);
             for (const CheckFinding& f : special) r.run.findings.push_back(api::FindingRecord::of(f));
             r.on_results.insert(r.on_results.end(), special.begin(), special.end());
             r.run.special = std::move(chain.store);

@@ -2,9 +2,13 @@
 // of the soil check (moment-curvature, soil movement, output depths, profile).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
+#include <string>
 
+#include "core/model_check/option_limits.h"
 #include "core/model_check/soil_check_test_util.h"
 
 namespace kelvara::core::model_check {
@@ -95,6 +99,21 @@ struct OptionCase {
     CodeList expected_value;
     const char* expected_message;  // of the first finding, or null
 };
+
+// The manual states every range a run holds an option to, as the table
+// that the rules and the doors read gives it.
+TEST(OptionRules, TheManualStatesEveryRange) {
+    std::ifstream in(std::string(KELVARA_RESOURCES) + "/manual/kelvara_manual.md");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string manual = text.str();
+    for (const OptionRange& r : OPTION_RANGES) {
+        const std::string stated = "(`" + std::string(r.path) + "`): from " + std::to_string(r.lowest) + " to " +
+                                   std::to_string(r.highest);
+        EXPECT_NE(manual.find(stated), std::string::npos) << stated;
+    }
+}
 
 TEST(OptionRules, SolutionOptions) {
     const std::vector<OptionCase> cases = {

@@ -86,7 +86,12 @@ TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
                             "steep.");
     EXPECT_NE(t[1].advice().find("(1.5000E-05)"), std::string::npos);
     EXPECT_EQ(t[2].message(), EXPECTED_MESSAGE);
-    EXPECT_EQ(t[2].advice(), "Load Case 2 at pile depth 12: maximum ratio 1.23 times the available curve limit.");
+    EXPECT_EQ(t[2].advice(), "Load Case 2 at pile depth 12 m: maximum ratio 1.23 times the available curve limit.");
+    // The depth carries the unit of the project's lengths.
+    Project us = p;
+    us.options.units = "US";
+    EXPECT_EQ(check_results(us, {b}, nullptr, k).at(1).advice(),
+              "Load Case 2 at pile depth 12 in: maximum ratio 1.23 times the available curve limit.");
     // The curvature finding says which case it is about; the relaxed
     // convergence names its case in its text only.
     EXPECT_EQ(t[2].load_case(), std::optional<std::int64_t>(2));

@@ -111,6 +111,7 @@ TEST(SolverFindings, SingularNodeAndPivot) {
 TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
     Project p;
     p.sections = {solver_findings_pile_section(0, 3), solver_findings_pile_section(3, 6), solver_findings_pile_section(6, 10)};
+    for (Section& s : p.sections) s.type_key = "user_nonlinear";
     solver::SolveDiagnostics zero_nodes;
     zero_nodes.zero_ei_nodes = {4, 0, 5, 99, -1};
     LoadCaseResult lc = case_result(1, "ei_nol", false, zero_nodes);
@@ -128,6 +129,25 @@ TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
     EXPECT_EQ(check_runtime({lc}, "SI", &leer)[0].message(), "Load case 1: no solution \u2014 part of the pile" + tail);
     lc.solve.depth.clear();
     EXPECT_EQ(check_runtime({lc}, "SI", &p)[0].message(), "Load case 1: no solution \u2014 part of the pile" + tail);
+}
+
+// A section whose own moment-curvature curve leaves it no stiffness at the
+// case's axial load: the load is at its axial capacity, in the engineer's words.
+TEST(SolverFindings, ZeroStiffnessAtTheAxialCapacity) {
+    Project p;
+    p.sections = {solver_findings_pile_section(0, 10)};
+    p.sections[0].type_key = "aisc_strong";
+    solver::SolveDiagnostics zero_nodes;
+    zero_nodes.zero_ei_nodes = {0};
+    LoadCaseResult lc = case_result(2, "ei_nol", false, zero_nodes);
+    lc.axial = 1300000.0;
+    lc.solve.depth = {0.0, 5.0};
+    const auto t = check_runtime({lc}, "US", &p);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].code(), "RUN00028");
+    EXPECT_EQ(t[0].message(), "Load case 2: no solution \u2014 its axial load (1300000 lbs) leaves section 1 no "
+                              "bending stiffness: the load is at or near the section's axial capacity.");
+    EXPECT_EQ(t[0].advice(), "Reduce the axial load of this load case, or use a section with a larger axial capacity.");
 }
 
 TEST(SolverFindings, Unstable) {

@@ -153,6 +153,11 @@ TEST(SpecialResultsCurvature, HintPlacesAndFormats) {
                                           advice));
     }
     EXPECT_ANY_THROW(check_special_results({{"buckling", having("_curvature_warning", Map{{"step", 1}})}}));
+    // Given the unit system, the thrust and the depth carry their units.
+    const Map placed{{"ratio", 2.0}, {"branch", "pinned"}, {"step", 26}, {"thrust", 250.0}, {"depth", 4.5}};
+    EXPECT_EQ(check_special_results({{"pushover", having("_curvature_warning", placed)}}, "SI").at(0).advice(),
+              "Pushover (pinned, step 26, thrust 250 kN, pile depth 4.5 m): maximum ratio 2 times the available "
+              "curve limit.");
 }
 
 TEST(SpecialResultsOrder, StopsFirstThenShearDemandThenCurvature) {

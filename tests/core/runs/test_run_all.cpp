@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/runs/helpers.h"
 #include "core/runs/runs.h"
+#include "core/steel_shapes/shape_table.h"
 
 namespace kelvara::core::runs {
 namespace {
@@ -119,6 +121,25 @@ TEST(LeftSlope, ApplicableAngleAndTwoSidedGround) {
         EXPECT_EQ(left_slope_angle(p), b.slope_angle);
         EXPECT_EQ(two_sided_slope(p), b.two_sided);
     }
+}
+
+// An axial load just below the squash load of a steel H-pile (1,300 of
+// 1,305 kips) leaves its section no bending stiffness: that case has no
+// solution, said as such, and the case of 20 kips is still solved.
+TEST(RunAll, ACaseAtTheSquashLoadDoesNotStopTheOthers) {
+    struct ShapeTable {
+        ShapeTable() { steel_shapes::set_table_file(std::string(KELVARA_RESOURCES) + "/aisc_shapes.csv"); }
+        ~ShapeTable() { steel_shapes::set_table_file(""); }
+    } table;
+    Project p = test::read_input("h_pile/near_squash.json");
+    const RunAllResult r = run_all(p);
+    ASSERT_EQ(r.results.size(), 2u);
+    EXPECT_TRUE(r.results[0].solve.converged);
+    EXPECT_GT(r.results[0].top_deflection, 0.0);
+    const solver::SolveResult& squashed = r.results[1].solve;
+    EXPECT_FALSE(squashed.converged);
+    EXPECT_EQ(squashed.abort_reason, "ei_nol");
+    EXPECT_FALSE(squashed.diagnostics.zero_ei_nodes.empty());
 }
 
 }  // namespace

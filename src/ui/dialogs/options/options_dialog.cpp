@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "config/constants.h"
+#include "core/model_check/option_limits.h"
 #include "core/units/units.h"
 #include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
@@ -24,6 +25,14 @@
 namespace kelvara::ui::dialogs::options {
 
 namespace {
+
+using core::model_check::CYCLE_RANGE;
+using core::model_check::INCREMENT_RANGE;
+using core::model_check::ITERATION_RANGE;
+
+// The field's bounds are the ranges a run holds the option to.
+double lowest(const core::model_check::OptionRange& r) { return static_cast<double>(r.lowest); }
+double highest(const core::model_check::OptionRange& r) { return static_cast<double>(r.highest); }
 
 int page_index(const char* key) {
     for (std::size_t i = 0; i < std::size(OPTIONS_PAGES); ++i) {
@@ -256,7 +265,7 @@ void OptionsDialog::build_pages() {
                        [this] { set_loading(std::string(config::LOADING_STATIC)); });
     rb_cyclic_ = radio(load_group_, loading, QStringLiteral("Cyclic Loading"),
                        [this] { set_loading(std::string(config::LOADING_CYCLIC)); });
-    number_row(loading, QStringLiteral("Number of Cycles:"), "n_cycles", 2.0, 5000.0);
+    number_row(loading, QStringLiteral("Number of Cycles:"), "n_cycles", lowest(CYCLE_RANGE), highest(CYCLE_RANGE));
     loading->addStretch(1);
 
     QVBoxLayout* soil = page("soil");
@@ -269,8 +278,10 @@ void OptionsDialog::build_pages() {
     soil->addStretch(1);
 
     QVBoxLayout* solver = page("solver");
-    number_row(solver, QStringLiteral("Number of Pile Increments"), "n_increments", 40.0, 500.0);
-    number_row(solver, QStringLiteral("Maximum Number of Iterations"), "max_iterations", 30.0, 1000.0);
+    number_row(solver, QStringLiteral("Number of Pile Increments"), "n_increments", lowest(INCREMENT_RANGE),
+               highest(INCREMENT_RANGE));
+    number_row(solver, QStringLiteral("Maximum Number of Iterations"), "max_iterations", lowest(ITERATION_RANGE),
+               highest(ITERATION_RANGE));
     number_row(solver, QStringLiteral("Convergence Tolerance on Deflections"), "convergence_tol", 0.0, std::nullopt,
                "length");
     number_row(solver, QStringLiteral("Deflection Iteration Limit at Pile Head"), "deflection_limit", 0.0,
