@@ -145,6 +145,19 @@ TEST_F(LongCellText, ACellManyPagesLongKeepsEveryWordOnceInOrder) {
 // holds (each piece walking the whole text again made a Thai note's cost
 // grow with the square of its length). Its lines hold the whole text, each
 // character once, in order.
+// A finder answers for the text it was made for, whatever becomes of the
+// string it was handed: here given a short text before the finder is
+// first asked.
+TEST(LongTextPieces, AFinderKeepsTheTextItWasMadeFor) {
+    testing::ensure_gui_application();
+    const qsizetype size = 3 * flow::detail::LONGEST_RUN;
+    QString text(size, QLatin1Char('a'));
+    flow::detail::PieceEnds ends(text);
+    text = QStringLiteral("a short text");
+    EXPECT_EQ(ends.from(0), flow::detail::LONGEST_RUN);
+    EXPECT_EQ(ends.from(flow::detail::LONGEST_RUN), 2 * flow::detail::LONGEST_RUN);
+}
+
 TEST(LongTextPieces, ATextOfManyPiecesIsWalkedOnceAndLaidOutWhole) {
     testing::ensure_gui_application();
     QImage device(1, 1, QImage::Format_ARGB32);

@@ -106,12 +106,15 @@ inline constexpr qsizetype LONGEST_RUN = 4096;
 // square of its length.
 class PieceEnds {
 public:
-    explicit PieceEnds(const QString& text) : text_(text) {}
+    // The text is kept (a copy of Qt's shared data, which costs no
+    // characters), so that a finder may outlive the string it was made
+    // from.
+    explicit PieceEnds(QString text) : text_(std::move(text)) {}
     // The end of the piece from `start`.
     qsizetype from(qsizetype start);
 
 private:
-    const QString& text_;
+    QString text_;
     std::optional<QTextBoundaryFinder> graphemes_;
 };
 
