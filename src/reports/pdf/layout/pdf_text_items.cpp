@@ -13,6 +13,8 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -229,6 +231,24 @@ QList<QTextLayout::FormatRange> formats_within(const QList<QTextLayout::FormatRa
     return out;
 }
 
+// How much higher than a line of the text's own font the line must be,
+// above its top and below: the line's baseline lies its ascent below its
+// top (the layout's ascent, which may be a fallback's already), and every
+// font drawn on it asks for its ascent above the baseline and its descent
+// below.
+std::pair<double, double> taller_by(const QTextLine& line, const QFontMetricsF& own) {
+    double ascent = line.ascent(), descent = std::max(line.descent(), own.descent());
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        if (!font.isValid()) continue;
+        ascent = std::max(ascent, font.ascent());
+        descent = std::max(descent, font.descent());
+    }
+    const double above = ascent - line.ascent();
+    const double extra = std::max(0.0, above + line.ascent() + descent - own.ascent() - own.descent());
+    return {above, std::max(0.0, extra - above)};
+}
+
 }  // namespace
 
 TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& device, double x, double width,
@@ -237,6 +257,7 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     box.ink = style.ink;
     box.x = x;
     box.line = line_height(style.font, device, style.line_factor);
+    const QFontMetricsF own(style.font, &device);
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     box.joiners = has_joiner(shown);
@@ -276,15 +297,24 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
             next = start + layout->lineAt(static_cast<int>(kept)).textStart();
         }
         const int index = static_cast<int>(box.layouts.size());
-        box.layouts.push_back(std::move(layout));
         for (std::size_t k = 0; k < kept; ++k) {
+            // A line with a font taller than the text's own (a fallback's
+            // stacked letters) grows by as much, above and below, so that
+            // its letters keep the blank band of the text's own lines.
+            double above = 0.0, below = 0.0;
+            if (box.by_glyphs) {
+                QTextLine line = layout->lineAt(static_cast<int>(k));
+                std::tie(above, below) = taller_by(line, own);
+                line.setPosition(QPointF(0.0, y + above));
+            }
             // Qt keeps a line's position in 1/64 of a unit, cut towards zero:
             // which part a line belongs to is judged on the exact top here.
             box.tops.push_back(y);
             box.lines.emplace_back(index, static_cast<int>(k));
-            y += box.line;
+            y += box.line + above + below;
             box.cuts.push_back(y);
         }
+        box.layouts.push_back(std::move(layout));
         if (end >= shown.size()) break;
         start = next;
     }
