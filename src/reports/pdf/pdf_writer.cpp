@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -305,6 +306,9 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
         }
         painter.end();
     }
+    std::vector<QString> unnamed;
+    if (const auto* reading = dynamic_cast<const detail::ReadingOrderPdfWriter*>(writer.get()))
+        unnamed = reading->unnamed();
     // The file is complete only once the writer is gone.
     writer.reset();
     sink.finish();
@@ -312,10 +316,17 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     std::u32string missing;
     for (const char32_t c : covered.missing)
         if (covered.colour_only.find(c) == std::u32string::npos) missing += c;
+    // Of the text as typed: cleaning it for the page takes out format
+    // characters a search would look for.
+    std::vector<detail::Unsearchable> unsearchable =
+        detail::unsearchable_texts(original, original_title, covered.missing);
+    for (const QString& word : unnamed) {
+        detail::Unsearchable piece{detail::Unsearchable::Why::unnamed_glyphs, word.toStdString()};
+        if (std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
+            unsearchable.push_back(std::move(piece));
+    }
     return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs(), sink.unmended_maps(),
-            // Of the text as typed: cleaning it for the page takes out
-            // format characters a search would look for.
-            detail::unsearchable_texts(original, original_title)};
+            std::move(unsearchable)};
 }
 
 }  // namespace kelvara::reports::pdf

@@ -79,13 +79,18 @@ TEST_F(PdfCharacters, ARunTheTextLayerCannotMarkIsToldInTheReply) {
     command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u200F \u05E2\u05D5\u05DC\u05DD\"");
     const api::Reply reply = command("export " + path("layer.pdf"));
     const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
-    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + warning);
+    // The words, which a reader without the actual text reads reversed,
+    // are named as well.
+    using Why = PdfShortfalls::Unsearchable::Why;
+    const std::string words = reports::unsearchable_warning(
+        {{Why::unnamed_glyphs, "\u05E9\u05DC\u05D5\u05DD"}, {Why::unnamed_glyphs, "\u05E2\u05D5\u05DC\u05DD"}});
+    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + warning + "\n" + words);
     const core::Value* warnings = reply.data.as_map().get("warnings");
     ASSERT_NE(warnings, nullptr);
-    ASSERT_EQ(warnings->as_list().size(), 1u);
+    ASSERT_EQ(warnings->as_list().size(), 2u);
     EXPECT_EQ(warnings->as_list()[0].as_text(), warning);
     command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\"");
-    EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf"));
+    EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf") + "\n" + words);
 }
 
 // Right-to-left names read back with the letters typed: Arabic as its

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTextLine>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -52,6 +53,10 @@ void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QStr
     out.text = typed.toStdU16String();
     out.right_to_left = run.isRightToLeft();
     sink_->add_typed_run(std::move(out));
+}
+
+void ReadingOrderPdfWriter::add_unnamed(const QString& word) {
+    if (std::find(unnamed_.begin(), unnamed_.end(), word) == unnamed_.end()) unnamed_.push_back(word);
 }
 
 std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs) {

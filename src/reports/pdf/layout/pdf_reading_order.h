@@ -30,10 +30,16 @@ public:
     // The glyphs of `run` as drawn with the line's origin at `origin`,
     // read as `typed`.
     void add(const QGlyphRun& run, QPointF origin, const QString& typed);
+    // A word drawn whose glyphs do not name it through their fonts' maps
+    // (see Reshaped::unnamed_words); and those added, each once, in the
+    // order first added.
+    void add_unnamed(const QString& word);
+    const std::vector<QString>& unnamed() const { return unnamed_; }
 
 private:
     PdfFileSink* sink_;
     std::size_t page_ = 1;
+    std::vector<QString> unnamed_;
 };
 
 // The characters as typed of each run of `runs`, the glyph runs of `line`

@@ -141,15 +141,25 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             const Reshaped shaped(run.rawFont(), own, run.isRightToLeft());
             shaped.place_marks(run);
             spelled = shaped.spells_typed();
+            if (writer && !spelled && !run.isRightToLeft())
+                for (const QString& word : shaped.unnamed_words()) writer->add_unnamed(word);
         }
         if (run.isRightToLeft()) {
-            // The same glyphs at the same places, listed from left to right.
+            // The same glyphs at the same places, listed from left to right:
+            // poppler, which orders a word's letters by their places, reads
+            // it by the text it is given as typed; a reader that takes them
+            // in the order drawn (MuPDF) reads each word reversed, and is
+            // told of.
             QList<quint32> glyphs = run.glyphIndexes();
             QList<QPointF> places = run.positions();
             std::reverse(glyphs.begin(), glyphs.end());
             std::reverse(places.begin(), places.end());
             run.setGlyphIndexes(glyphs);
             run.setPositions(places);
+            if (writer)
+                for (const QString& word : own.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
+                        writer->add_unnamed(word);
         }
         // A right-to-left run without its text is handed on all the same,
         // to be counted as left unmarked.
