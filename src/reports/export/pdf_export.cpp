@@ -563,11 +563,22 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
                            : ". The Word report has the text as typed.");
 }
 
-std::string removed_characters_warning(const std::vector<std::string>& words) {
+std::string removed_characters_warning(const std::vector<std::string>& words, std::string_view document) {
     if (words.empty()) return {};
     constexpr std::size_t SHOWN = 10;
-    std::string text = "Warning: the Word report leaves out characters no document may hold (NUL and the other "
-                       "control characters, U+FFFE and U+FFFF) from ";
+    std::string text = "Warning: " + std::string(document) +
+                       " leaves out characters no document may hold (NUL and the other control characters, U+FFFE "
+                       "and U+FFFF) from ";
+    for (std::size_t i = 0; i < words.size() && i < SHOWN; ++i) text += (i > 0 ? ", " : "") + quoted_piece(words[i]);
+    if (words.size() > SHOWN) text += " and " + std::to_string(words.size() - SHOWN) + " more";
+    return text + ".";
+}
+
+std::string picture_removed_warning(const std::vector<std::string>& words) {
+    if (words.empty()) return {};
+    constexpr std::size_t SHOWN = 10;
+    std::string text = "Warning: the picture does not show characters no document may hold (NUL and the other "
+                       "control characters, U+FFFE and U+FFFF) in ";
     for (std::size_t i = 0; i < words.size() && i < SHOWN; ++i) text += (i > 0 ? ", " : "") + quoted_piece(words[i]);
     if (words.size() > SHOWN) text += " and " + std::to_string(words.size() - SHOWN) + " more";
     return text + ".";
