@@ -26,7 +26,7 @@ bool is_right_to_left_letter(char32_t c) {
 
 bool is_format(char32_t c) { return QChar::category(c) == QChar::Other_Format || is_variation_selector(c); }
 
-using flow::detail::is_combining_mark;
+using layout::detail::is_combining_mark;
 
 // The right-to-left letters the readers know as such: Hebrew, Arabic,
 // Syriac, Thaana and their presentation forms.
@@ -128,7 +128,7 @@ std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::st
                                              const std::u32string& missing) {
     std::vector<Unsearchable> out;
     std::set<std::pair<Unsearchable::Why, std::string>> seen;
-    for_each_text(report, title, [&](const std::string& text) {
+    fonts::for_each_text(report, title, [&](const std::string& text) {
         // The words that hold what no document may hold (NUL among them,
         // ASCII as it is), which the report leaves out.
         for (std::string& word : words_with_removed_characters(text))

@@ -200,8 +200,8 @@ void set_page(QPdfWriter& writer) {
 
 // The writer into the file sink, which hands it the right-to-left runs
 // drawn.
-std::unique_ptr<QPdfWriter> make_pdf_writer(detail::PdfFileSink* sink) {
-    auto writer = std::make_unique<detail::ReadingOrderPdfWriter>(sink);
+std::unique_ptr<QPdfWriter> make_pdf_writer(file::PdfFileSink* sink) {
+    auto writer = std::make_unique<layout::ReadingOrderPdfWriter>(sink);
     set_page(*writer);
     return writer;
 }
@@ -243,13 +243,14 @@ PageCount count_pages(const Report& original, const std::string& original_title)
     const CleanReport clean(original, original_title);
     const Report& report = *clean.shown;
     const std::string& title = clean.shown_title;
-    require_a_font(flow::detail::report_font(9));
-    begin_boxes();
-    give_boxes(uncovered_characters(report, title, flow::detail::report_font(9)));
+    fonts::require_a_font(layout::detail::report_font(9));
+    fonts::begin_boxes();
+    fonts::give_boxes(fonts::uncovered_characters(report, title, layout::detail::report_font(9)));
     const auto writer = make_pdf_writer(std::string());
-    const std::vector<flow::Item> items =
-        flow::report_items(report, title, *writer, writer->width(), std::make_shared<std::vector<int>>());
-    flow::Paginated paged = flow::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
+    const std::vector<layout::Item> items =
+        layout::report_items(report, title, *writer, writer->width(), std::make_shared<std::vector<int>>());
+    layout::Paginated paged =
+        layout::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
     return {paged.pages.size(), std::move(paged.entry_pages)};
 }
 
@@ -266,14 +267,14 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // that a full disk fails the export instead of leaving a cut-off file.
     // A character that no font draws gets a box of its own, which the
     // text layer maps to it; the reply still names it.
-    detail::require_a_font(flow::detail::report_font(9));
-    detail::begin_boxes();
-    detail::Coverage covered = detail::coverage(report, title, flow::detail::report_font(9));
-    detail::give_boxes(covered.missing);
-    detail::PdfFileSink sink(path);
-    sink.set_stand_ins(detail::box_stand_ins());
+    fonts::require_a_font(layout::detail::report_font(9));
+    fonts::begin_boxes();
+    fonts::Coverage covered = fonts::coverage(report, title, layout::detail::report_font(9));
+    fonts::give_boxes(covered.missing);
+    file::PdfFileSink sink(path);
+    sink.set_stand_ins(fonts::box_stand_ins());
     // And one that a font draws above U+FFFF is named by its glyph's outline.
-    sink.set_drawn_outlines(detail::drawn_outlines(covered.shown_beyond_bmp));
+    sink.set_drawn_outlines(layout::drawn_outlines(covered.shown_beyond_bmp));
     auto writer = make_pdf_writer(&sink);
     writer->setTitle(QString::fromStdString(title));
     writer->setCreator(QString::fromUtf8(kelvara::app_name));
@@ -282,9 +283,9 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // Measured and broken into pages once; the contents rows read the
     // pages their headings landed on when they are drawn.
     auto entry_pages = std::make_shared<std::vector<int>>();
-    const std::vector<flow::Item> items = flow::report_items(report, title, *writer, writer->width(), entry_pages);
-    flow::Paginated paged =
-        flow::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
+    const std::vector<layout::Item> items = layout::report_items(report, title, *writer, writer->width(), entry_pages);
+    layout::Paginated paged =
+        layout::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
     *entry_pages = std::move(paged.entry_pages);
     check_cancel();
     if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
@@ -301,13 +302,14 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
         for (std::size_t p = 0; p < paged.pages.size(); ++p) {
             check_cancel();
             if (p > 0) writer->newPage();
-            for (const flow::Placement& part : paged.pages[p])
-                if (const flow::Item& item = items[part.item]; item.draw) item.draw(painter, part.y, part.from, part.to);
+            for (const layout::Placement& part : paged.pages[p])
+                if (const layout::Item& item = items[part.item]; item.draw)
+                    item.draw(painter, part.y, part.from, part.to);
         }
         painter.end();
     }
     std::vector<QString> unnamed;
-    if (const auto* reading = dynamic_cast<const detail::ReadingOrderPdfWriter*>(writer.get()))
+    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get()))
         unnamed = reading->unnamed();
     // The file is complete only once the writer is gone.
     writer.reset();

@@ -34,8 +34,8 @@ std::u32string without_a_font(std::size_t count) {
     std::string candidates;
     for (const auto& [first, end] : {std::pair<char32_t, char32_t>{0x12000, 0x12400}, {0x30000, 0x3134B}, {0xF0000, 0xF1000}})
         for (char32_t c = first; c < end; ++c) core::append_utf8(candidates, c);
-    const std::u32string found = detail::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "",
-                                                              QFont(QStringLiteral("DejaVu Sans")));
+    const std::u32string found = fonts::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "",
+                                                             QFont(QStringLiteral("DejaVu Sans")));
     return found.substr(0, count);
 }
 
@@ -162,7 +162,7 @@ TEST(UncoveredCharacters, OnlyCharactersWithoutAnyFontAreCounted) {
                                 "Title \u00E4 " + one(1),
                                 {Paragraph{"\u676D \u00AD\u200B\t" + one(0) + " " + one(1)},
                                  Table{"t", {"\u03C6", "x"}, {{Cell{one(2) + one(0)}}}}}}};
-    EXPECT_EQ(detail::uncovered_characters(report, one(3), font),
+    EXPECT_EQ(fonts::uncovered_characters(report, one(3), font),
               std::u32string({none[3], none[1], none[0], none[2]}));
 }
 

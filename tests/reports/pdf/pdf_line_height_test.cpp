@@ -18,7 +18,7 @@
 #include "layout_fixture.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 namespace {
 
 struct Case {
@@ -71,4 +71,4 @@ TEST(LineHeights, EachLineMakesRoomForEveryFontDrawnOnIt) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -136,8 +136,8 @@ TEST_F(PdfReaders, ARightToLeftWordSplitByABoxReadsBackOrIsNamed) {
     // plane no font has.
     std::string missing;
     for (const char* candidate : {"\u05C4", "\U000F0000"})
-        if (missing.empty() && !detail::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidate}}}}, "",
-                                                              flow::detail::report_font(9))
+        if (missing.empty() && !fonts::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidate}}}}, "",
+                                                              layout::detail::report_font(9))
                                     .empty())
             missing = candidate;
     ASSERT_FALSE(missing.empty());

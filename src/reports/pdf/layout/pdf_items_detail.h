@@ -21,7 +21,7 @@
 
 #include "reports/pdf/layout/pdf_pages.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 // A report colour from its six hexadecimal digits.
 QColor colour(std::string_view hex);
@@ -182,4 +182,4 @@ std::size_t measured_cell_characters();
 void add_table_items(const Table& table, int table_index, QPaintDevice& device, double width,
                      std::vector<Item>& items);
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -9,7 +9,7 @@
 
 #include "reports/pdf/file/pdf_file_sink.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::layout {
 namespace {
 
 // The run of `runs` that draws `glyph` at `place` in `font`, or -1.
@@ -29,7 +29,7 @@ qsizetype run_drawing(const QList<QGlyphRun>& runs, const QRawFont& font, quint3
 
 }  // namespace
 
-ReadingOrderPdfWriter::ReadingOrderPdfWriter(PdfFileSink* sink) : QPdfWriter(sink), sink_(sink) {}
+ReadingOrderPdfWriter::ReadingOrderPdfWriter(file::PdfFileSink* sink) : QPdfWriter(sink), sink_(sink) {}
 
 bool ReadingOrderPdfWriter::newPage() {
     ++page_;
@@ -41,7 +41,7 @@ ReadingOrderPdfWriter* ReadingOrderPdfWriter::of(const QPainter& painter) {
 }
 
 void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed) {
-    TypedRun out;
+    file::TypedRun out;
     out.page = page_;
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> places = run.positions();
@@ -91,4 +91,4 @@ std::vector<QString> typed_runs(const QTextLine& line, const QString& text, cons
     return out;
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::layout

@@ -19,7 +19,7 @@
 #include "reports/pdf/fonts/pdf_box_faces.h"
 #include "reports/pdf/layout/pdf_reading_order.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 // A font file as HarfBuzz reads it, its tables copied out of Qt's font on
 // first use; and the first code below U+10000 that its character map
@@ -94,7 +94,7 @@ std::shared_ptr<ShaperFace> face_of(const QRawFont& font) {
     thread_local std::vector<std::pair<QRawFont, std::shared_ptr<ShaperFace>>> engines;
     for (const auto& [known, face] : engines)
         if (known == font) return face;
-    if (pdf::detail::is_box_font(font)) return std::make_shared<ShaperFace>(font);
+    if (pdf::fonts::is_box_font(font)) return std::make_shared<ShaperFace>(font);
     if (engines.size() == KEPT) engines.clear();
     engines.emplace_back(font, std::make_shared<ShaperFace>(font));
     return engines.back().second;
@@ -188,7 +188,7 @@ Reshaped::Reshaped(const QRawFont& font, const QString& typed, bool right_to_lef
     : result_(std::make_unique<Result>()) {
     if (!font.isValid() || typed.isEmpty()) return;
     result_->face = face_of(font);
-    result_->box = pdf::detail::is_box_font(font);
+    result_->box = pdf::fonts::is_box_font(font);
     result_->right_to_left = right_to_left;
     result_->typed = typed;
     const std::vector<qsizetype> starts = script_starts(typed);
@@ -276,7 +276,7 @@ std::vector<QString> Reshaped::unnamed_words() const {
     } else {
         // A box font's map names the glyphs of characters above U+FFFF by
         // their stand-in codes.
-        const pdf::detail::StandIns stand_ins = r.box ? pdf::detail::box_stand_ins() : pdf::detail::StandIns{};
+        const pdf::fonts::StandIns stand_ins = r.box ? pdf::fonts::box_stand_ins() : pdf::fonts::StandIns{};
         QString spelled;
         bool named = true;
         for (std::size_t g = 0; g < r.glyphs.size(); ++g) {
@@ -369,7 +369,7 @@ namespace {
 
 bool line_drawn_as_typed(const QTextLine& line, const QString& text) {
     const QList<QGlyphRun> runs = line.glyphRuns();
-    const std::vector<QString> typed = pdf::detail::typed_runs(line, text, runs);
+    const std::vector<QString> typed = pdf::layout::typed_runs(line, text, runs);
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QGlyphRun run = runs[r];
         const QString& own = typed[static_cast<std::size_t>(r)];
@@ -403,4 +403,4 @@ bool drawn_as_typed(const QString& text, const QFont& font, QPaintDevice* device
     return answer;
 }
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

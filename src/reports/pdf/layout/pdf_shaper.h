@@ -21,7 +21,7 @@
 class QFont;
 class QPaintDevice;
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 class Reshaped {
 public:
@@ -73,4 +73,4 @@ private:
 // glyph runs, shaped again and given their text.
 bool drawn_as_typed(const QString& text, const QFont& font, QPaintDevice* device);
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -24,7 +24,7 @@
 #include "reports/pdf/layout/pdf_shaper.h"
 #include "reports/pdf/layout/pdf_shaped_text.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 // The device's resolution against the 96 per inch that Qt's text document
 // takes when it lays a report out for printing.
@@ -130,8 +130,8 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
     // from left to right whose glyphs do not spell it (a conjunct, a vowel
     // drawn before its consonant, jamo joined into one syllable, a glyph
     // the font's map gives another character).
-    pdf::detail::ReadingOrderPdfWriter* const writer = pdf::detail::ReadingOrderPdfWriter::of(painter);
-    const std::vector<QString> typed = pdf::detail::typed_runs(line, text, runs);
+    pdf::layout::ReadingOrderPdfWriter* const writer = pdf::layout::ReadingOrderPdfWriter::of(painter);
+    const std::vector<QString> typed = pdf::layout::typed_runs(line, text, runs);
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
@@ -380,4 +380,4 @@ Item text_item(TextBox box, double margin_top, double margin_bottom) {
     return item;
 }
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail
