@@ -100,6 +100,38 @@ TEST(PicturesUnderTheInstalledFonts, TheCharactersDrawnAsBoxesAreNamed) {
     EXPECT_NE(f.out.find("Exported " + (dir / "plain.png").string() + "\n"), std::string::npos) << f.out;
     EXPECT_EQ(f.out.find("Warning", f.out.find("plain.png")), std::string::npos) << f.out;
 }
+
+// A name with characters no document may hold (U+FFFE, U+FFFF, a control
+// character), read from a project file: the picture and the workbook each
+// name the word in their reply, as the PDF and the Word report do, and the
+// picture names none of them as an empty box.
+TEST(PicturesUnderTheInstalledFonts, CharactersNoDocumentMayHoldAreNamedByEachExport) {
+    for (const std::string& folder : INSTALLED_FONTS)
+        if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not installed";
+    TempDir dir;
+    std::string project = read_file(fs::path(KELVARA_EXAMPLES) / "layered_sand_clay.kelv");
+    for (std::size_t at = 0; (at = project.find("\"name\": \"Soft clay\"", at)) != std::string::npos;)
+        project.replace(at, 19, "\"name\": \"Clay\\uFFFEx\\uFFFFy\\u0001z\"");
+    write_file(dir / "odd.kelv", project);
+    const fs::path conf = font_config(dir.path(), INSTALLED_FONTS);
+    const ScopedEnv fonts("FONTCONFIG_FILE", conf.c_str());
+    const Finished f = run_cli({"exec", "open " + (dir / "odd.kelv").string(), "export m.png view=model2d",
+                                "export w.xlsx sections=soils"},
+                               dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    const std::string word = "\"Clay<U+FFFE>x<U+FFFF>y<U+0001>z\"";
+    EXPECT_NE(f.out.find("Exported " + (dir / "m.png").string() +
+                         "\nWarning: the picture does not show characters no document may hold (NUL and the other "
+                         "control characters, U+FFFE and U+FFFF) in " + word + ".\n"),
+              std::string::npos)
+        << f.out;
+    EXPECT_EQ(f.out.find("(U+FFFE)"), std::string::npos) << f.out;
+    EXPECT_NE(f.out.find("Exported " + (dir / "w.xlsx").string() +
+                         "\nWarning: the workbook leaves out characters no document may hold (NUL and the other "
+                         "control characters, U+FFFE and U+FFFF) from " + word + "."),
+              std::string::npos)
+        << f.out;
+}
 #endif
 
 // The window writes its PDF through a child: the refusal comes back from it

@@ -311,6 +311,23 @@ TEST_F(PngExportTest, TheCharactersDrawnAsBoxesAreNamedAfterTheSave) {
     EXPECT_TRUE(host.asked.empty()) << host.titles().join(", ").toStdString();
 }
 
+// A name with characters no document may hold (U+FFFE, U+FFFF, a control
+// character): the warning after the save names the word, as the other
+// exports do, and none of them as an empty box.
+TEST_F(PngExportTest, CharactersNoDocumentMayHoldAreNamedAfterTheSave) {
+    open_example();
+    win->document().project_for_change().soils.at(0).name = "Clay\uFFFEx\uFFFFy\x01z";
+    win->view().draw();
+    host.asked.clear();
+    host.file_answers = {in_dir("odd.png")};
+    export_png(*win);
+    EXPECT_TRUE(QFileInfo(in_dir("odd.png")).isFile());
+    ASSERT_EQ(host.asked.size(), 1u) << host.titles().join(", ").toStdString();
+    EXPECT_EQ(host.asked[0].text, QString::fromUtf8("Warning: the picture does not show characters no document may "
+                                                    "hold (NUL and the other control characters, U+FFFE and U+FFFF) "
+                                                    "in \"Clay<U+FFFE>x<U+FFFF>y<U+0001>z\"."));
+}
+
 TEST_F(PngExportTest, AFailedWriteSaysWhyAndLeavesTheEarlierFile) {
     open_example();
     write_file("kept.png", "earlier");

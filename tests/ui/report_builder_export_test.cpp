@@ -155,8 +155,13 @@ TEST_F(ReportBuilderExport, APdfWhoseTextLayerSaysLessSaysWhat) {
     auto dlg = builder("layer.pdf");
     dlg->export_pdf();
     EXPECT_EQ(files(), std::vector<std::string>{"layer.pdf"});
-    const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
-    ASSERT_TRUE(warning.starts_with("Warning: the PDF's text layer")) << warning;
+    const std::string layer = reports::text_layer_warning({.unmarked_runs = 1});
+    ASSERT_TRUE(layer.starts_with("Warning: the PDF's text layer")) << layer;
+    // And the words a reader without the PDF's actual text reads reversed.
+    using Why = reports::pdf::PdfShortfalls::Unsearchable::Why;
+    const std::string warning = layer + "\n" +
+                                reports::unsearchable_warning({{Why::unnamed_glyphs, "\u05E9\u05DC\u05D5\u05DD"},
+                                                               {Why::unnamed_glyphs, "\u05E2\u05D5\u05DC\u05DD"}});
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].second, QString::fromStdString("Saved:\n" + at("layer.pdf") + "\n\n" + warning));
     EXPECT_EQ(host_.status, QString::fromStdString("Exported: " + at("layer.pdf") + " \u2014 " + warning));

@@ -34,8 +34,10 @@ struct FigureModule {
     // "model3d" or a result kind with values. CommandError "Unknown view
     // ..." or "Nothing to draw for view ..."; OSError on a machine without
     // fonts. The characters it draws as empty boxes, as no font of the
-    // machine has them, go to `boxed` when given.
-    Picture (*picture)(const FigureSource& source, const std::optional<std::string>& view, std::u32string* boxed);
+    // machine has them, go to `boxed` when given, and the words of its
+    // texts that hold characters no document may hold to `removed`.
+    Picture (*picture)(const FigureSource& source, const std::optional<std::string>& view, std::u32string* boxed,
+                       std::vector<std::string>* removed);
     // Inserts the figures that the figure words pick (choice_from_words)
     // into the report, as the report builder inserts its own. Before each
     // figure it tells `steps` (when given) "figure N of M" and stops with

@@ -119,8 +119,8 @@ pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const 
         const std::string_view line = std::string_view(*search).substr(at, end - at);
         at = end + 1;
         // One digit a reason, the last reason's the highest.
-        static_assert(static_cast<int>(Why::removed_characters) == 4);
-        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '4') continue;
+        static_assert(static_cast<int>(Why::split_by_box) == 6);
+        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '6') continue;
         out.unsearchable.push_back({static_cast<Why>(line[0] - '0'), std::string(line.substr(2))});
     }
     return out;
@@ -542,6 +542,11 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
                 return "its invisible format characters, such as joiners and variation selectors, are left out";
             case Why::removed_characters:
                 return "characters no document may hold, such as NUL, U+FFFE and U+FFFF, are left out";
+            case Why::unnamed_glyphs:
+                return "its shaped letters are found only by readers that take the PDF's actual text, such as "
+                       "poppler, not by those that read the fonts' character maps, such as MuPDF";
+            case Why::split_by_box:
+                return "a character no font has splits this right-to-left word, which is read in pieces";
         }
         return "";
     };
@@ -558,11 +563,22 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
                            : ". The Word report has the text as typed.");
 }
 
-std::string removed_characters_warning(const std::vector<std::string>& words) {
+std::string removed_characters_warning(const std::vector<std::string>& words, std::string_view document) {
     if (words.empty()) return {};
     constexpr std::size_t SHOWN = 10;
-    std::string text = "Warning: the Word report leaves out characters no document may hold (NUL and the other "
-                       "control characters, U+FFFE and U+FFFF) from ";
+    std::string text = "Warning: " + std::string(document) +
+                       " leaves out characters no document may hold (NUL and the other control characters, U+FFFE "
+                       "and U+FFFF) from ";
+    for (std::size_t i = 0; i < words.size() && i < SHOWN; ++i) text += (i > 0 ? ", " : "") + quoted_piece(words[i]);
+    if (words.size() > SHOWN) text += " and " + std::to_string(words.size() - SHOWN) + " more";
+    return text + ".";
+}
+
+std::string picture_removed_warning(const std::vector<std::string>& words) {
+    if (words.empty()) return {};
+    constexpr std::size_t SHOWN = 10;
+    std::string text = "Warning: the picture does not show characters no document may hold (NUL and the other "
+                       "control characters, U+FFFE and U+FFFF) in ";
     for (std::size_t i = 0; i < words.size() && i < SHOWN; ++i) text += (i > 0 ? ", " : "") + quoted_piece(words[i]);
     if (words.size() > SHOWN) text += " and " + std::to_string(words.size() - SHOWN) + " more";
     return text + ".";

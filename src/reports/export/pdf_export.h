@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/session/session_types.h"
@@ -75,10 +76,16 @@ std::string text_layer_warning(const pdf::PdfShortfalls& shortfalls);
 // controls by their codes); empty when there are none.
 std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearchable>& pieces);
 
-// The warning line of a Word export whose report holds `words` with
+// The warning line of a Word or Excel export (`document` names its file:
+// "the Word report", "the workbook") whose report holds `words` with
 // characters no document may hold, which it leaves out (see
 // words_with_removed_characters); empty when there are none.
-std::string removed_characters_warning(const std::vector<std::string>& words);
+std::string removed_characters_warning(const std::vector<std::string>& words,
+                                       std::string_view document = "the Word report");
+// The warning line of a picture whose texts hold `words` with characters
+// no document may hold, which it does not draw as typed (a control
+// character draws nothing, U+FFFE and U+FFFF a box); empty for none.
+std::string picture_removed_warning(const std::vector<std::string>& words);
 
 // Each warning an export of a PDF with these shortfalls gives, in order:
 // the characters drawn as boxes (those no font has, then those only a

@@ -26,9 +26,11 @@ std::string session_report_title(const api::Session& session) { return report_ti
 std::vector<std::uint8_t> session_picture(const api::Session& session, const std::optional<std::string>& view,
                                           std::vector<std::string>& warnings) {
     std::u32string boxed;
-    std::vector<std::uint8_t> png =
-        figure_module().picture(figures::FigureSource{session.project(), session.results()}, view, &boxed);
+    std::vector<std::string> removed;
+    std::vector<std::uint8_t> png = figure_module().picture(figures::FigureSource{session.project(), session.results()},
+                                                            view, &boxed, &removed);
     if (!boxed.empty()) warnings.push_back(picture_boxes_warning(boxed));
+    if (!removed.empty()) warnings.push_back(picture_removed_warning(removed));
     return png;
 }
 
@@ -46,6 +48,11 @@ void write_report_file(const Report& report, const api::ReportRequest& request, 
                 steps("writing sheet " + std::to_string(written) + " of " + std::to_string(total));
             };
         write_xlsx_file(report, request.writer_path, request.path, title, sheets, request.warn);
+        if (request.warn)
+            if (std::string removed =
+                    removed_characters_warning(words_with_removed_characters(report, title), "the workbook");
+                !removed.empty())
+                request.warn(removed);
     } else if (request.format == ".docx") {
         write_docx_file(report, request.writer_path, title);
         if (request.warn)

@@ -260,7 +260,8 @@ FigureOffer figure_offer(const FigureSource& source) {
     return offer;
 }
 
-Picture view_picture(const FigureSource& source, const std::optional<std::string>& view, std::u32string* boxed) {
+Picture view_picture(const FigureSource& source, const std::optional<std::string>& view, std::u32string* boxed,
+                     std::vector<std::string>* removed) {
     if (!drawing::common::fonts_installed()) throw core::OSError(drawing::common::NO_FONT_FOR_PICTURES);
     const BoxedCharacters drawn_boxes;
     std::string v(core::strip(view && !view->empty() ? *view : std::string("model2d")));
@@ -281,6 +282,7 @@ Picture view_picture(const FigureSource& source, const std::optional<std::string
     }
     if (data.empty()) throw api::CommandError("Nothing to draw for view '" + v + "'.");
     if (boxed) *boxed = drawn_boxes.characters();
+    if (removed) *removed = drawn_boxes.removed_words();
     return data;
 }
 

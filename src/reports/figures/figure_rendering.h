@@ -73,11 +73,12 @@ FigureBatch draw_figures(const FigureSource& source, const std::vector<std::stri
                          const std::vector<double>& py_depths = {}, const BeforeFigure& before_each = {});
 
 // The services of FigureModule, for the window's own calls. A picture of a
-// view puts the characters it draws as empty boxes into `boxed`, when
-// given; on a machine without fonts it is refused (OSError, what to
+// view puts the characters it draws as empty boxes into `boxed`, and the
+// words of its texts with characters no document may hold into `removed`,
+// when given; on a machine without fonts it is refused (OSError, what to
 // install), as the PDF is.
 Picture view_picture(const FigureSource& source, const std::optional<std::string>& view,
-                     std::u32string* boxed = nullptr);
+                     std::u32string* boxed = nullptr, std::vector<std::string>* removed = nullptr);
 void add_word_figures(Report& report, const FigureSource& source, const std::vector<std::string>& words,
                       const api::ProgressSteps& steps = {});
 

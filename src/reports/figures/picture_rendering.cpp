@@ -149,7 +149,11 @@ QImage scene_image(QGraphicsScene& scene, int long_side) {
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         scene.render(&painter, QRectF(0, 0, w / grow, h / grow), src, Qt::KeepAspectRatio);
     }
-    if (t_boxed) t_boxed->add(drawing::common::boxed_characters(drawing::common::scene_texts(scene)));
+    if (t_boxed) {
+        const std::vector<drawing::common::DrawnText> texts = drawing::common::scene_texts(scene);
+        t_boxed->add(drawing::common::boxed_characters(texts));
+        t_boxed->add_texts(texts);
+    }
     image.setDevicePixelRatio(1.0);
     // The resolution is the file's, set once the drawing is made: text
     // drawn on an image of 150 dpi would come out half as large again as
@@ -173,13 +177,16 @@ QImage chart_image(drawing::plots::PlotWidget& chart, int width, int height) {
         painter.scale(width / static_cast<double>(lw), height / static_cast<double>(lh));
         chart.toPainter(&painter, lw, lh);
     }
-    if (t_boxed)
-        t_boxed->add(drawing::common::boxed_characters(drawing::common::texts_drawn(
+    if (t_boxed) {
+        const std::vector<drawing::common::DrawnText> texts = drawing::common::texts_drawn(
             [&](QPaintDevice& device) {
                 QCPPainter painter(&device);
                 chart.toPainter(&painter, lw, lh);
             },
-            QSize(lw, lh))));
+            QSize(lw, lh));
+        t_boxed->add(drawing::common::boxed_characters(texts));
+        t_boxed->add_texts(texts);
+    }
     return image;
 }
 
@@ -189,7 +196,13 @@ BoxedCharacters::~BoxedCharacters() { t_boxed = outer_; }
 
 void BoxedCharacters::add(const std::u32string& characters) {
     for (const char32_t c : characters)
-        if (found_.find(c) == std::u32string::npos) found_ += c;
+        if (c != 0xFFFE && c != 0xFFFF && found_.find(c) == std::u32string::npos) found_ += c;
+}
+
+void BoxedCharacters::add_texts(const std::vector<drawing::common::DrawnText>& texts) {
+    for (const drawing::common::DrawnText& text : texts)
+        for (std::string& word : words_with_removed_characters(text.text.toStdString()))
+            if (std::find(removed_.begin(), removed_.end(), word) == removed_.end()) removed_.push_back(std::move(word));
 }
 
 Picture png_of(const QImage& image) {

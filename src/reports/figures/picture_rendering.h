@@ -9,7 +9,9 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
+#include "drawing/common/boxed_text.h"
 #include "reports/content/report_figures.h"
 
 class QGraphicsScene;
@@ -53,12 +55,19 @@ public:
     BoxedCharacters(const BoxedCharacters&) = delete;
     BoxedCharacters& operator=(const BoxedCharacters&) = delete;
     const std::u32string& characters() const { return found_; }
-    // Adds those of a drawing.
+    // Adds those of a drawing, but for the characters no document may hold
+    // (U+FFFE, U+FFFF), which the words below name instead.
     void add(const std::u32string& characters);
+    // The words of the drawings' texts that hold characters no document
+    // may hold (see words_with_removed_characters), each once.
+    const std::vector<std::string>& removed_words() const { return removed_; }
+    // Adds those of a drawing's texts.
+    void add_texts(const std::vector<drawing::common::DrawnText>& texts);
 
 private:
     BoxedCharacters* outer_;
     std::u32string found_;
+    std::vector<std::string> removed_;
 };
 
 // An image as the bytes of a PNG file (the encoder's default settings);

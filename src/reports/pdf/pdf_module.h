@@ -37,6 +37,8 @@ struct PdfShortfalls {
             right_to_left_not_known,     // a script readers take for left to right
             format_characters,           // joiners, variation selectors left out
             removed_characters,          // NUL, U+FFFE, U+FFFF: in no document
+            unnamed_glyphs,              // glyphs the fonts' maps cannot name
+            split_by_box,                // a right-to-left word with a box inside
         };
         Why why;
         std::string text;  // UTF-8

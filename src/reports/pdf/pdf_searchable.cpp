@@ -26,7 +26,7 @@ bool is_right_to_left_letter(char32_t c) {
 
 bool is_format(char32_t c) { return QChar::category(c) == QChar::Other_Format || is_variation_selector(c); }
 
-using flow::detail::is_combining_mark;
+using layout::detail::is_combining_mark;
 
 // The right-to-left letters the readers know as such: Hebrew, Arabic,
 // Syriac, Thaana and their presentation forms.
@@ -106,10 +106,29 @@ std::vector<Unsearchable> unsearchable_pieces(const QString& text) {
     return out;
 }
 
-std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::string& title) {
+std::vector<Unsearchable> boxed_right_to_left_words(const QString& text, const std::u32string& missing) {
+    std::vector<Unsearchable> out;
+    if (missing.empty()) return out;
+    const std::u32string chars = text.toStdU32String();
+    for (std::size_t from = 0; from < chars.size();) {
+        while (from < chars.size() && QChar::isSpace(chars[from])) ++from;
+        std::size_t to = from;
+        bool boxed = false, right_to_left = false;
+        for (; to < chars.size() && !QChar::isSpace(chars[to]); ++to) {
+            boxed = boxed || missing.find(chars[to]) != std::u32string::npos;
+            right_to_left = right_to_left || is_right_to_left_letter(chars[to]);
+        }
+        if (boxed && right_to_left) out.push_back({Why::split_by_box, utf8(chars, from, to)});
+        from = to;
+    }
+    return out;
+}
+
+std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::string& title,
+                                             const std::u32string& missing) {
     std::vector<Unsearchable> out;
     std::set<std::pair<Unsearchable::Why, std::string>> seen;
-    for_each_text(report, title, [&](const std::string& text) {
+    fonts::for_each_text(report, title, [&](const std::string& text) {
         // The words that hold what no document may hold (NUL among them,
         // ASCII as it is), which the report leaves out.
         for (std::string& word : words_with_removed_characters(text))
@@ -118,8 +137,11 @@ std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::st
         // A text in ASCII alone has neither a right-to-left letter nor a
         // format character; most are.
         if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
-        for (Unsearchable& piece : unsearchable_pieces(QString::fromStdString(text)))
+        const QString typed = QString::fromStdString(text);
+        for (Unsearchable& piece : unsearchable_pieces(typed))
             if (seen.emplace(piece.why, piece.text).second) out.push_back(std::move(piece));
+        for (Unsearchable& word : boxed_right_to_left_words(typed, missing))
+            if (seen.emplace(word.why, word.text).second) out.push_back(std::move(word));
     });
     return out;
 }

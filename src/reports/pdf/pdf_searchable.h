@@ -34,9 +34,15 @@ using Unsearchable = PdfShortfalls::Unsearchable;
 // stand; then each word the last finds.
 std::vector<Unsearchable> unsearchable_pieces(const QString& text);
 
+// The words of a text with a right-to-left letter and one of `missing`,
+// the characters no font has: the box drawn for it, in a font of its own,
+// splits the word's run, and every reader reads the pieces apart.
+std::vector<Unsearchable> boxed_right_to_left_words(const QString& text, const std::u32string& missing);
+
 // Those of every text of the report and of its title, with each word that
 // holds what no document may hold, each once, in the order they first
 // appear.
-std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::string& title);
+std::vector<Unsearchable> unsearchable_texts(const Report& report, const std::string& title,
+                                             const std::u32string& missing = {});
 
 }  // namespace kelvara::reports::pdf::detail

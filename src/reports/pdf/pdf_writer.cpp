@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -199,8 +200,8 @@ void set_page(QPdfWriter& writer) {
 
 // The writer into the file sink, which hands it the right-to-left runs
 // drawn.
-std::unique_ptr<QPdfWriter> make_pdf_writer(detail::PdfFileSink* sink) {
-    auto writer = std::make_unique<detail::ReadingOrderPdfWriter>(sink);
+std::unique_ptr<QPdfWriter> make_pdf_writer(file::PdfFileSink* sink) {
+    auto writer = std::make_unique<layout::ReadingOrderPdfWriter>(sink);
     set_page(*writer);
     return writer;
 }
@@ -242,13 +243,14 @@ PageCount count_pages(const Report& original, const std::string& original_title)
     const CleanReport clean(original, original_title);
     const Report& report = *clean.shown;
     const std::string& title = clean.shown_title;
-    require_a_font(flow::detail::report_font(9));
-    begin_boxes();
-    give_boxes(uncovered_characters(report, title, flow::detail::report_font(9)));
+    fonts::require_a_font(layout::detail::report_font(9));
+    fonts::begin_boxes();
+    fonts::give_boxes(fonts::uncovered_characters(report, title, layout::detail::report_font(9)));
     const auto writer = make_pdf_writer(std::string());
-    const std::vector<flow::Item> items =
-        flow::report_items(report, title, *writer, writer->width(), std::make_shared<std::vector<int>>());
-    flow::Paginated paged = flow::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
+    const std::vector<layout::Item> items =
+        layout::report_items(report, title, *writer, writer->width(), std::make_shared<std::vector<int>>());
+    layout::Paginated paged =
+        layout::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
     return {paged.pages.size(), std::move(paged.entry_pages)};
 }
 
@@ -265,14 +267,14 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // that a full disk fails the export instead of leaving a cut-off file.
     // A character that no font draws gets a box of its own, which the
     // text layer maps to it; the reply still names it.
-    detail::require_a_font(flow::detail::report_font(9));
-    detail::begin_boxes();
-    detail::Coverage covered = detail::coverage(report, title, flow::detail::report_font(9));
-    detail::give_boxes(covered.missing);
-    detail::PdfFileSink sink(path);
-    sink.set_stand_ins(detail::box_stand_ins());
+    fonts::require_a_font(layout::detail::report_font(9));
+    fonts::begin_boxes();
+    fonts::Coverage covered = fonts::coverage(report, title, layout::detail::report_font(9));
+    fonts::give_boxes(covered.missing);
+    file::PdfFileSink sink(path);
+    sink.set_stand_ins(fonts::box_stand_ins());
     // And one that a font draws above U+FFFF is named by its glyph's outline.
-    sink.set_drawn_outlines(detail::drawn_outlines(covered.shown_beyond_bmp));
+    sink.set_drawn_outlines(layout::drawn_outlines(covered.shown_beyond_bmp));
     auto writer = make_pdf_writer(&sink);
     writer->setTitle(QString::fromStdString(title));
     writer->setCreator(QString::fromUtf8(kelvara::app_name));
@@ -281,9 +283,9 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // Measured and broken into pages once; the contents rows read the
     // pages their headings landed on when they are drawn.
     auto entry_pages = std::make_shared<std::vector<int>>();
-    const std::vector<flow::Item> items = flow::report_items(report, title, *writer, writer->width(), entry_pages);
-    flow::Paginated paged =
-        flow::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
+    const std::vector<layout::Item> items = layout::report_items(report, title, *writer, writer->width(), entry_pages);
+    layout::Paginated paged =
+        layout::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
     *entry_pages = std::move(paged.entry_pages);
     check_cancel();
     if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
@@ -300,11 +302,15 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
         for (std::size_t p = 0; p < paged.pages.size(); ++p) {
             check_cancel();
             if (p > 0) writer->newPage();
-            for (const flow::Placement& part : paged.pages[p])
-                if (const flow::Item& item = items[part.item]; item.draw) item.draw(painter, part.y, part.from, part.to);
+            for (const layout::Placement& part : paged.pages[p])
+                if (const layout::Item& item = items[part.item]; item.draw)
+                    item.draw(painter, part.y, part.from, part.to);
         }
         painter.end();
     }
+    std::vector<QString> unnamed;
+    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get()))
+        unnamed = reading->unnamed();
     // The file is complete only once the writer is gone.
     writer.reset();
     sink.finish();
@@ -312,10 +318,17 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     std::u32string missing;
     for (const char32_t c : covered.missing)
         if (covered.colour_only.find(c) == std::u32string::npos) missing += c;
+    // Of the text as typed: cleaning it for the page takes out format
+    // characters a search would look for.
+    std::vector<detail::Unsearchable> unsearchable =
+        detail::unsearchable_texts(original, original_title, covered.missing);
+    for (const QString& word : unnamed) {
+        detail::Unsearchable piece{detail::Unsearchable::Why::unnamed_glyphs, word.toStdString()};
+        if (std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
+            unsearchable.push_back(std::move(piece));
+    }
     return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs(), sink.unmended_maps(),
-            // Of the text as typed: cleaning it for the page takes out
-            // format characters a search would look for.
-            detail::unsearchable_texts(original, original_title)};
+            std::move(unsearchable)};
 }
 
 }  // namespace kelvara::reports::pdf

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -23,6 +24,7 @@
 #include "core/file_safety/file_safety.h"
 #include "drawing/common/boxed_text.h"
 #include "drawing/common/palette.h"
+#include "reports/common/export_common.h"
 #include "reports/export/pdf_export.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/save_names.h"
@@ -143,9 +145,18 @@ void export_png(MainWindow& win, const QString& chosen) {
     const QString what = results_step ? QStringLiteral("the results canvas as shown") : QStringLiteral("model2d");
     win.document().history().record(command, true, QStringLiteral("Picture of ") + what + QStringLiteral("."), true);
     // The characters the picture shows as empty boxes are told, as the
-    // PDF's are.
-    const std::u32string boxed = drawing::common::boxed_characters(drawing::common::scene_texts(win.view().scene()));
+    // PDF's are; and the words with characters no document may hold, which
+    // it does not show as typed, as the other exports tell them.
+    const std::vector<drawing::common::DrawnText> texts = drawing::common::scene_texts(win.view().scene());
+    std::u32string boxed = drawing::common::boxed_characters(texts);
+    std::erase_if(boxed, [](char32_t c) { return c == 0xFFFE || c == 0xFFFF; });
     if (!boxed.empty()) common::warning(&win, TITLE, QString::fromStdString(reports::picture_boxes_warning(boxed)));
+    std::vector<std::string> removed;
+    for (const drawing::common::DrawnText& text : texts)
+        for (std::string& word : reports::words_with_removed_characters(text.text.toStdString()))
+            if (std::find(removed.begin(), removed.end(), word) == removed.end()) removed.push_back(std::move(word));
+    if (!removed.empty())
+        common::warning(&win, TITLE, QString::fromStdString(reports::picture_removed_warning(removed)));
 }
 
 }  // namespace kelvara::ui::main_window

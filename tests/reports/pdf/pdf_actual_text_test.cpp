@@ -10,7 +10,7 @@
 
 #include "reports/pdf/file/pdf_actual_text.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 namespace {
 
 // A text object as the engine writes a glyph run: the font, the matrix that
@@ -99,4 +99,4 @@ TEST(PdfActualText, AStreamInflatesToWhatWasDeflated) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

@@ -10,7 +10,7 @@
 
 #include "reports/pdf/file/pdf_byte_edits.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 namespace {
 
 TEST(PdfByteEdits, AnOffsetMovesByTheEditsBeforeIt) {
@@ -56,4 +56,4 @@ TEST(PdfByteEdits, EditsAreMadeAtTheirOffsetsFromTheTextsFirstByte) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

@@ -34,8 +34,8 @@ std::u32string without_a_font(std::size_t count) {
     std::string candidates;
     for (const auto& [first, end] : {std::pair<char32_t, char32_t>{0x12000, 0x12400}, {0x30000, 0x3134B}, {0xF0000, 0xF1000}})
         for (char32_t c = first; c < end; ++c) core::append_utf8(candidates, c);
-    const std::u32string found = detail::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "",
-                                                              QFont(QStringLiteral("DejaVu Sans")));
+    const std::u32string found = fonts::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "",
+                                                             QFont(QStringLiteral("DejaVu Sans")));
     return found.substr(0, count);
 }
 
@@ -79,13 +79,18 @@ TEST_F(PdfCharacters, ARunTheTextLayerCannotMarkIsToldInTheReply) {
     command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u200F \u05E2\u05D5\u05DC\u05DD\"");
     const api::Reply reply = command("export " + path("layer.pdf"));
     const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
-    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + warning);
+    // The words, which a reader without the actual text reads reversed,
+    // are named as well.
+    using Why = PdfShortfalls::Unsearchable::Why;
+    const std::string words = reports::unsearchable_warning(
+        {{Why::unnamed_glyphs, "\u05E9\u05DC\u05D5\u05DD"}, {Why::unnamed_glyphs, "\u05E2\u05D5\u05DC\u05DD"}});
+    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + warning + "\n" + words);
     const core::Value* warnings = reply.data.as_map().get("warnings");
     ASSERT_NE(warnings, nullptr);
-    ASSERT_EQ(warnings->as_list().size(), 1u);
+    ASSERT_EQ(warnings->as_list().size(), 2u);
     EXPECT_EQ(warnings->as_list()[0].as_text(), warning);
     command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\"");
-    EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf"));
+    EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf") + "\n" + words);
 }
 
 // Right-to-left names read back with the letters typed: Arabic as its
@@ -157,7 +162,7 @@ TEST(UncoveredCharacters, OnlyCharactersWithoutAnyFontAreCounted) {
                                 "Title \u00E4 " + one(1),
                                 {Paragraph{"\u676D \u00AD\u200B\t" + one(0) + " " + one(1)},
                                  Table{"t", {"\u03C6", "x"}, {{Cell{one(2) + one(0)}}}}}}};
-    EXPECT_EQ(detail::uncovered_characters(report, one(3), font),
+    EXPECT_EQ(fonts::uncovered_characters(report, one(3), font),
               std::u32string({none[3], none[1], none[0], none[2]}));
 }
 

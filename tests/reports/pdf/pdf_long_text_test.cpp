@@ -41,9 +41,9 @@ QString mixed_text(qsizetype length, bool blanks, bool tagged = false) {
 }
 
 std::size_t measured_by_wrapping(const QString& text, const QFontMetricsF& metrics, double width) {
-    const std::size_t before = flow::detail::measured_cell_characters();
-    (void)flow::detail::wrap_cell(text, metrics, width, false);
-    return flow::detail::measured_cell_characters() - before;
+    const std::size_t before = layout::detail::measured_cell_characters();
+    (void)layout::detail::wrap_cell(text, metrics, width, false);
+    return layout::detail::measured_cell_characters() - before;
 }
 
 class LongCellText : public ::testing::Test {
@@ -62,9 +62,9 @@ protected:
             {Table{"",
                    {"Soil", "Unit weight"},
                    {{Cell{name.toStdString()}, Cell{Num{17.0, "17"}}}, {Cell{std::string("Sand")}, Cell{Num{19.0, "19"}}}}}}}};
-        const std::size_t before = flow::detail::measured_cell_characters();
+        const std::size_t before = layout::detail::measured_cell_characters();
         kelvara_report_pdf_writer()(report, path(file), "Long", {});
-        return flow::detail::measured_cell_characters() - before;
+        return layout::detail::measured_cell_characters() - before;
     }
     std::string path(const std::string& file) const { return (dir_.path() / file).string(); }
     kelvara::testing::TempDir dir_;
@@ -75,7 +75,7 @@ protected:
 // the whole rest of it, and a cell many pages long is broken into lines once
 // for all its pages.
 TEST_F(LongCellText, MeasuringGrowsInProportionToTheLength) {
-    const QFontMetricsF metrics(flow::detail::report_font(9));
+    const QFontMetricsF metrics(layout::detail::report_font(9));
     for (const bool blanks : {false, true}) {
         const std::size_t once = measured_by_wrapping(mixed_text(4000, blanks), metrics, 90.0);
         const std::size_t four = measured_by_wrapping(mixed_text(16000, blanks), metrics, 90.0);
@@ -99,10 +99,10 @@ std::vector<QString> characters_of(const QString& text) {
 // Each line is the longest that fits: with the next word (or, inside a
 // word, the next character) it would not.
 TEST_F(LongCellText, EachLineIsTheLongestThatFits) {
-    const QFontMetricsF metrics(flow::detail::report_font(9));
+    const QFontMetricsF metrics(layout::detail::report_font(9));
     for (const double width : {30.0, 77.0, 200.0}) {
         const QString word = mixed_text(3000, false);
-        const QStringList pieces = flow::detail::wrap_cell(word, metrics, width, false);
+        const QStringList pieces = layout::detail::wrap_cell(word, metrics, width, false);
         ASSERT_GT(pieces.size(), 10) << width;
         EXPECT_EQ(pieces.join(QString()), word) << width;
         for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
@@ -114,7 +114,7 @@ TEST_F(LongCellText, EachLineIsTheLongestThatFits) {
                 << width << " line " << i;
         }
         const QString words = mixed_text(3000, true);
-        const QStringList lines = flow::detail::wrap_cell(words, metrics, width * 3, false);
+        const QStringList lines = layout::detail::wrap_cell(words, metrics, width * 3, false);
         ASSERT_GT(lines.size(), 10) << width;
         EXPECT_EQ(lines.join(QLatin1Char(' ')), words) << width;
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
@@ -145,10 +145,23 @@ TEST_F(LongCellText, ACellManyPagesLongKeepsEveryWordOnceInOrder) {
 // holds (each piece walking the whole text again made a Thai note's cost
 // grow with the square of its length). Its lines hold the whole text, each
 // character once, in order.
+// A finder answers for the text it was made for, whatever becomes of the
+// string it was handed: here given a short text before the finder is
+// first asked.
+TEST(LongTextPieces, AFinderKeepsTheTextItWasMadeFor) {
+    testing::ensure_gui_application();
+    const qsizetype size = 3 * layout::detail::LONGEST_RUN;
+    QString text(size, QLatin1Char('a'));
+    layout::detail::PieceEnds ends(text);
+    text = QStringLiteral("a short text");
+    EXPECT_EQ(ends.from(0), layout::detail::LONGEST_RUN);
+    EXPECT_EQ(ends.from(layout::detail::LONGEST_RUN), 2 * layout::detail::LONGEST_RUN);
+}
+
 TEST(LongTextPieces, ATextOfManyPiecesIsWalkedOnceAndLaidOutWhole) {
     testing::ensure_gui_application();
     QImage device(1, 1, QImage::Format_ARGB32);
-    const flow::detail::TextStyle style{flow::detail::report_font(8.5), Qt::black};
+    const layout::detail::TextStyle style{layout::detail::report_font(8.5), Qt::black};
     const std::vector<std::pair<const char*, QString>> words{
         {"Thai", QString::fromUtf8("ดินเหนียวอ่อนสีเทาปนทรายละเอียดเสาเข็มรับแรงด้านข้าง ")},
         {"Devanagari", QString::fromUtf8("मिट्टी नरम भूरी चिकनी रेत के साथ खंभा पार्श्व भार ")},
@@ -157,10 +170,10 @@ TEST(LongTextPieces, ATextOfManyPiecesIsWalkedOnceAndLaidOutWhole) {
     for (const auto& [script, word] : words) {
         for (const qsizetype pieces : {3, 12}) {
             QString text;
-            while (text.size() < pieces * flow::detail::LONGEST_RUN - 100) text += word;
-            const std::size_t before = flow::detail::walked_piece_characters();
-            const flow::detail::TextBox box = flow::detail::text_box(text, style, device, 0.0, 400.0);
-            EXPECT_EQ(flow::detail::walked_piece_characters() - before, static_cast<std::size_t>(text.size()))
+            while (text.size() < pieces * layout::detail::LONGEST_RUN - 100) text += word;
+            const std::size_t before = layout::detail::walked_piece_characters();
+            const layout::detail::TextBox box = layout::detail::text_box(text, style, device, 0.0, 400.0);
+            EXPECT_EQ(layout::detail::walked_piece_characters() - before, static_cast<std::size_t>(text.size()))
                 << script << " in " << pieces << " pieces";
             EXPECT_GE(box.layouts.size(), static_cast<std::size_t>(pieces)) << script;
             QString laid;

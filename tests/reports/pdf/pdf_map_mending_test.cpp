@@ -41,8 +41,8 @@ TEST(PdfMapMending, AMapIsMendedInWhateverPiecesItArrives) {
     const std::string cmap =
         cmap_of("2 beginbfrange\n<0001> <0004> [<0050> <0009> <FB01> <0065> ]\n" + more + "endbfrange\n");
     std::string mended = cmap;
-    ASSERT_TRUE(detail::mend_unicode_map(mended));
-    ASSERT_FALSE(detail::unicode_map_needs_mending(mended));
+    ASSERT_TRUE(fonts::mend_unicode_map(mended));
+    ASSERT_FALSE(fonts::unicode_map_needs_mending(mended));
     const std::string head = "%PDF-1.4\n1 0 obj\n<< >>\nendobj\n";
     const std::string tail = "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
     const std::string original = head + font_objects(cmap) + font_objects(cmap) + tail;
@@ -112,11 +112,11 @@ TEST(PdfMapMending, EveryMapOfAWrittenReportIsMended) {
     std::size_t references = 0, maps = 0;
     for (std::size_t at = pdf.find("/ToUnicode"); at != std::string::npos; at = pdf.find("/ToUnicode", at + 1))
         ++references;
-    for (std::size_t at = pdf.find(detail::UNICODE_MAP_START); at != std::string::npos;
-         at = pdf.find(detail::UNICODE_MAP_START, at + 1)) {
-        const std::size_t end = pdf.find(detail::UNICODE_MAP_END, at);
+    for (std::size_t at = pdf.find(fonts::UNICODE_MAP_START); at != std::string::npos;
+         at = pdf.find(fonts::UNICODE_MAP_START, at + 1)) {
+        const std::size_t end = pdf.find(fonts::UNICODE_MAP_END, at);
         ASSERT_NE(end, std::string::npos);
-        EXPECT_FALSE(detail::unicode_map_needs_mending(pdf.substr(at, end - at))) << pdf.substr(at, end - at);
+        EXPECT_FALSE(fonts::unicode_map_needs_mending(pdf.substr(at, end - at))) << pdf.substr(at, end - at);
         ++maps;
     }
     EXPECT_EQ(references, 2u);  // the regular and the bold face

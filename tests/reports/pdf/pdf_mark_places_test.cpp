@@ -15,7 +15,7 @@
 #include "layout_fixture.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 namespace {
 
 constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -109,4 +109,4 @@ TEST_F(MarkPlaces, EveryMarkIsDrawnWithinItsLineAtEverySizeAndWeight) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

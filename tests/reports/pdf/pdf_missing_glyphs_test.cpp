@@ -179,8 +179,8 @@ std::u32string boxed_characters(std::size_t skip, std::size_t count) {
     for (char32_t c = 0x20000; c < 0x2A6E0; ++c) core::append_utf8(candidates, c);
     for (char32_t c = 0x30000; c < 0x3134B; ++c) core::append_utf8(candidates, c);
     for (char32_t c = 0xF0000; c < 0xF1000; ++c) core::append_utf8(candidates, c);
-    const std::u32string boxed =
-        detail::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "", flow::detail::report_font(9));
+    const std::u32string boxed = fonts::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidates}}}}, "",
+                                                             layout::detail::report_font(9));
     return skip + count <= boxed.size() ? boxed.substr(skip, count) : std::u32string();
 }
 

@@ -13,7 +13,7 @@
 #include "core/base/errors.h"
 #include "reports/pdf/layout/pdf_pages.h"
 
-namespace kelvara::reports::pdf::flow {
+namespace kelvara::reports::pdf::layout {
 namespace {
 
 constexpr double H = 100;
@@ -168,4 +168,4 @@ TEST(PdfPagination, ACancelStopsIt) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports::pdf::flow
+}  // namespace kelvara::reports::pdf::layout

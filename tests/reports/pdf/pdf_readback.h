@@ -76,10 +76,10 @@ inline bool have_poppler() {
 // every object in use begins where the table says and each stream is as
 // long as its dictionary says; else what is wrong, and where.
 inline ::testing::AssertionResult pdf_is_whole(const std::string& pdf) {
-    const std::vector<detail::PdfDamage> damage = detail::file_damage(pdf);
+    const std::vector<file::PdfDamage> damage = file::file_damage(pdf);
     if (damage.empty()) return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
-    for (const detail::PdfDamage& d : damage) failure << "at " << d.at << ": " << d.what << "\n";
+    for (const file::PdfDamage& d : damage) failure << "at " << d.at << ": " << d.what << "\n";
     return failure;
 }
 

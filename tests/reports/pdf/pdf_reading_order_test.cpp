@@ -44,7 +44,7 @@ void expect_sound(const std::string& path) {
 // Every page content stream of a file, decompressed, in the order of the
 // file: the compressed streams its table names that show text.
 std::string page_contents(const std::string& pdf) {
-    const detail::XrefReading xref = detail::read_xref(pdf);
+    const file::XrefReading xref = file::read_xref(pdf);
     if (!xref.table) {
         ADD_FAILURE() << "at " << xref.damage->at << ": " << xref.damage->what;
         return {};
@@ -56,9 +56,9 @@ std::string page_contents(const std::string& pdf) {
     std::sort(numbers.begin(), numbers.end(), [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
     std::string out;
     for (const std::size_t n : numbers) {
-        const std::optional<detail::PdfStream> stream = detail::stream_of(pdf, 0, offsets, n).stream;
+        const std::optional<file::PdfStream> stream = file::stream_of(pdf, 0, offsets, n).stream;
         if (!stream || stream->dict.find("/FlateDecode") == std::string_view::npos) continue;
-        if (const auto content = detail::inflated(std::string_view(pdf).substr(stream->data, stream->length)))
+        if (const auto content = file::inflated(std::string_view(pdf).substr(stream->data, stream->length)))
             if (content->find("BT\n") != std::string::npos) out += *content;
     }
     return out;
@@ -172,11 +172,11 @@ TEST_F(PdfReadingOrder, RunsOnManyPagesAreEachMarked) {
 // engine's own: the bytes as the engine wrote them, and the run.
 struct Drawn {
     std::string pdf;
-    detail::TypedRun run;
+    file::TypedRun run;
 };
 Drawn drawn_run(const QString& typed, QPointF origin) {
     QByteArray bytes;
-    detail::TypedRun run;
+    file::TypedRun run;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -222,7 +222,7 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
         {"on a page the file has not", 0.0, -1, 2, false},
     };
     for (const Case& c : cases) {
-        detail::TypedRun told = drawn.run;
+        file::TypedRun told = drawn.run;
         told.places.back().first += c.shift;
         if (c.other_glyph >= 0) told.glyphs[static_cast<std::size_t>(c.other_glyph)] = told.glyphs.front();
         told.page = c.page;
@@ -233,7 +233,7 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
                 EXPECT_EQ(out.bytes, drawn.pdf) << c.what;
                 continue;
             }
-            EXPECT_EQ(count_of(page_contents(out.bytes), detail::actual_text_begin(told.text)), 1u) << c.what;
+            EXPECT_EQ(count_of(page_contents(out.bytes), file::actual_text_begin(told.text)), 1u) << c.what;
             expect_sound(path);
             const std::string text = run("pdftotext '" + path + "' -").value_or("");
             EXPECT_NE(text.find("\u05DE\u05E9\u05D4"), std::string::npos) << text;

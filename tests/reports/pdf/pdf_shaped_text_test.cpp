@@ -17,7 +17,7 @@
 #include "reports/pdf/layout/pdf_shaped_text.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 namespace {
 
 // Numbers, words with kerning pairs and ligatures, blanks at either end,
@@ -111,4 +111,4 @@ TEST(ShapedCellText, ABatchDrawsEachGlyphWhereAPlainDrawingDoes) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

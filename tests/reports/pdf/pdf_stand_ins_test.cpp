@@ -36,7 +36,7 @@ using testing::pdf_of;
 using testing::Sunk;
 using testing::through_sink;
 
-const detail::StandIns STAND_INS = {{0xD800, U'\U0001F9EA'}, {0xD801, U'\U00020000'}, {0xD802, U'\U00012000'}};
+const fonts::StandIns STAND_INS = {{0xD800, U'\U0001F9EA'}, {0xD801, U'\U00020000'}, {0xD802, U'\U00012000'}};
 
 // The mapping lines of a map, between its first and last block.
 std::string mappings_of(const std::string& cmap) {
@@ -65,23 +65,23 @@ TEST(StandInMending, StandInsBecomeTheirCharactersInUtf16) {
     };
     for (const Case& c : cases) {
         const std::string cmap = cmap_of(c.ranges);
-        EXPECT_TRUE(detail::unicode_map_needs_mending(cmap, STAND_INS)) << c.what;
+        EXPECT_TRUE(fonts::unicode_map_needs_mending(cmap, STAND_INS)) << c.what;
         // None of them fits in place: each target doubles.
         std::string in_place = cmap;
-        EXPECT_FALSE(detail::mend_unicode_map(in_place, STAND_INS)) << c.what;
+        EXPECT_FALSE(fonts::mend_unicode_map(in_place, STAND_INS)) << c.what;
         EXPECT_EQ(in_place, cmap) << c.what;
-        const auto grown = detail::grown_unicode_map(cmap, STAND_INS);
+        const auto grown = fonts::grown_unicode_map(cmap, STAND_INS);
         ASSERT_TRUE(grown) << c.what;
         EXPECT_EQ(mappings_of(*grown), c.mended) << c.what;
-        EXPECT_FALSE(detail::unicode_map_needs_mending(*grown, STAND_INS)) << c.what;
+        EXPECT_FALSE(fonts::unicode_map_needs_mending(*grown, STAND_INS)) << c.what;
         // Without the stand-ins the surrogates are no concern of the map.
-        EXPECT_EQ(detail::unicode_map_needs_mending(cmap), c.ranges.find("FB01") != std::string::npos) << c.what;
+        EXPECT_EQ(fonts::unicode_map_needs_mending(cmap), c.ranges.find("FB01") != std::string::npos) << c.what;
     }
     // A map with room to spare is mended in place.
     const std::string more = "<0010> <0019> [<0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> <0041> ]\n";
     std::string roomy = cmap_of("2 beginbfrange\n<0001> <0001> <D800>\n" + more + "endbfrange\n");
     const std::size_t size = roomy.size();
-    ASSERT_TRUE(detail::mend_unicode_map(roomy, STAND_INS));
+    ASSERT_TRUE(fonts::mend_unicode_map(roomy, STAND_INS));
     EXPECT_EQ(roomy.size(), size);
     EXPECT_NE(roomy.find("<0001><0001><D83EDDEA>"), std::string::npos) << roomy;
 }
@@ -89,10 +89,10 @@ TEST(StandInMending, StandInsBecomeTheirCharactersInUtf16) {
 TEST(BoxFont, EachCharacterHasABoxOfItsOwnNoTallerThanTheReportFont) {
     testing::ensure_gui_application();
     const std::u32string characters = U"\U0001F9EA\U00020000\uA984\U00012000";
-    std::vector<detail::BoxGlyph> glyphs;
+    std::vector<fonts::BoxGlyph> glyphs;
     for (std::size_t i = 0; i < characters.size(); ++i)
         glyphs.push_back({characters[i], characters[i] > 0xFFFF ? static_cast<char16_t>(0xD800 + i) : char16_t{0}});
-    const std::string bytes = detail::box_font("Box Test", glyphs);
+    const std::string bytes = fonts::box_font("Box Test", glyphs);
     QRawFont font(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), 100);
     ASSERT_TRUE(font.isValid());
     EXPECT_EQ(font.familyName(), "Box Test");
@@ -156,10 +156,10 @@ TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
     // A font file of three glyphs whose contours begin at the same places,
     // as the engine writes a subset, and the map it writes for it: glyph 1
     // reached from a letter, glyph 2 from nothing below U+FFFF.
-    const std::string font = detail::box_font("Subset", {{U'A', 0}, {U'\U0001F600', 0}});
-    const std::vector<detail::OutlineKey> keys = detail::outline_keys(font).value_or(std::vector<detail::OutlineKey>{});
+    const std::string font = fonts::box_font("Subset", {{U'A', 0}, {U'\U0001F600', 0}});
+    const std::vector<fonts::OutlineKey> keys = fonts::outline_keys(font).value_or(std::vector<fonts::OutlineKey>{});
     ASSERT_EQ(keys.size(), 3u);
-    EXPECT_EQ(keys[2], (detail::OutlineKey{{50, 0}, {100, 50}}));
+    EXPECT_EQ(keys[2], (fonts::OutlineKey{{50, 0}, {100, 50}}));
     const std::string cmap = cmap_of("1 beginbfrange\n<0001> <0001> <0041>\nendbfrange\n");
     uLongf packed_size = compressBound(static_cast<uLong>(font.size()));
     std::string packed(packed_size, '\0');
@@ -182,7 +182,7 @@ TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
         // The glyph of the drawn character is told by its outline: the one
         // whose key is glyph 2's. Where two characters share it, neither.
         for (const auto& [drawn, expected] :
-             std::vector<std::pair<detail::DrawnOutlines, std::string>>{
+             std::vector<std::pair<fonts::DrawnOutlines, std::string>>{
                  {{{keys[2], U'\U0001F600'}}, "1 beginbfchar\n<0002> <D83DDE00>\nendbfchar\nendcmap"},
                  {{{keys[2], 0}}, "endbfrange\nendcmap"}})
             for (const std::size_t piece : {original.size(), std::size_t{1}, std::size_t{100}}) {

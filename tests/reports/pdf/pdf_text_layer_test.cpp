@@ -24,7 +24,7 @@
 namespace kelvara::reports::pdf {
 namespace {
 
-using detail::mend_unicode_map;
+using fonts::mend_unicode_map;
 
 using testing::cmap_of;
 using testing::file_bytes;
@@ -77,7 +77,7 @@ TEST(UnicodeMapMending, TargetsAreMendedAtTheSameLength) {
     for (const Case& c : cases) {
         std::string cmap = cmap_of(c.ranges);
         const std::size_t size = cmap.size();
-        EXPECT_TRUE(mend_unicode_map(cmap)) << c.what;
+        EXPECT_TRUE(fonts::mend_unicode_map(cmap)) << c.what;
         EXPECT_EQ(cmap.size(), size) << c.what;
         EXPECT_EQ(targets_of(cmap), c.targets) << c.what << "\n" << cmap;
         EXPECT_NE(cmap.find("endbfrange\nendcmap"), std::string::npos) << c.what;
@@ -92,11 +92,11 @@ TEST(UnicodeMapMending, WhatNeedsNoMendingOrCannotFitStaysAsItWas) {
     const std::string tight = cmap_of("1 beginbfrange\n<1><1><FB03>\n<2><2><FB04>\nendbfrange\n");
     for (const std::string& original : {plain, counted, tight}) {
         std::string cmap = original;
-        EXPECT_FALSE(mend_unicode_map(cmap));
+        EXPECT_FALSE(fonts::mend_unicode_map(cmap));
         EXPECT_EQ(cmap, original);
     }
     std::string other = "<< /Length 3 >>";
-    EXPECT_FALSE(mend_unicode_map(other));
+    EXPECT_FALSE(fonts::mend_unicode_map(other));
 }
 
 class PdfTextLayer : public ::testing::Test {

@@ -185,7 +185,7 @@ TEST_F(PdfWholeText, ANameWithoutBlanksOfAnyLengthLeavesItsTablesLegibleAndWhole
 }  // namespace
 }  // namespace kelvara::reports::pdf
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 namespace {
 
 // A word wider than its column is broken between characters as a reader
@@ -218,4 +218,4 @@ TEST(CellWrapping, AWordIsBrokenBetweenCharactersOnly) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -13,7 +13,7 @@
 #include "pdf_file_fixture.h"
 #include "reports/pdf/file/pdf_xref.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 namespace {
 
 using pdf::testing::entry_of;
@@ -151,4 +151,4 @@ TEST(PdfXref, DamageIsToldByItsPlaceAndWhatItIs) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

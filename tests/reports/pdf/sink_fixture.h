@@ -34,13 +34,13 @@ struct Sunk {
 // the sink given the box font's stand-in codes, the drawn outlines and the
 // right-to-left runs drawn.
 inline Sunk through_sink(const std::string& bytes, std::size_t piece, const std::string& path,
-                         detail::StandIns stand_ins = {}, detail::DrawnOutlines drawn = {},
-                         std::vector<detail::TypedRun> runs = {}) {
-    detail::PdfFileSink sink(path);
+                         fonts::StandIns stand_ins = {}, fonts::DrawnOutlines drawn = {},
+                         std::vector<file::TypedRun> runs = {}) {
+    file::PdfFileSink sink(path);
     sink.set_stand_ins(std::move(stand_ins));
     sink.set_drawn_outlines(std::move(drawn));
     EXPECT_EQ(sink.open_file(), 0);
-    for (detail::TypedRun& run : runs) sink.add_typed_run(std::move(run));
+    for (file::TypedRun& run : runs) sink.add_typed_run(std::move(run));
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
     sink.finish();

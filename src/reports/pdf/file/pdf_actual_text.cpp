@@ -9,7 +9,7 @@
 
 #include "reports/pdf/file/pdf_xref.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 namespace {
 
 // Where no text object follows.
@@ -333,4 +333,4 @@ SpanEdits span_edits(std::string_view rest, std::size_t rest_at, const std::vect
     return out;
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

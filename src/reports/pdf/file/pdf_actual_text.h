@@ -21,7 +21,7 @@
 
 #include "reports/pdf/file/pdf_byte_edits.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 
 // A run as drawn: on which page (1 for the first), where each glyph's
 // origin lies in the painter's coordinates and which glyph of its font it
@@ -75,4 +75,4 @@ struct SpanEdits {
 SpanEdits span_edits(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
                      const std::vector<TypedRun>& runs);
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

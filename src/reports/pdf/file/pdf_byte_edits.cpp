@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 
 std::size_t moved_offset(std::size_t offset, const std::vector<ByteEdit>& edits) {
     long long to = static_cast<long long>(offset);
@@ -36,4 +36,4 @@ std::string with_edits(std::string_view text, std::size_t base, const std::vecto
     return out;
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

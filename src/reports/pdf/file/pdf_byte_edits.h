@@ -13,7 +13,7 @@
 
 #include "reports/pdf/file/pdf_xref.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 
 // A change of a file's bytes from `at` (an offset of the file as it came),
 // `length` of them, to `text`.
@@ -39,4 +39,4 @@ bool move_xref_offsets(std::string& text, std::size_t base, const CrossReference
 // (in order, each after the one before and within the text).
 std::string with_edits(std::string_view text, std::size_t base, const std::vector<ByteEdit>& edits);
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

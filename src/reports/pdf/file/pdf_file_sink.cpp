@@ -17,7 +17,7 @@
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "reports/pdf/file/pdf_xref.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 namespace {
 
 // How a font names its map in its dictionary.
@@ -50,9 +50,9 @@ std::optional<std::pair<std::size_t, std::size_t>> stream_length_before(std::str
 
 // The map with a mapping for each glyph of the font file that it leaves
 // out and that is the glyph of one drawn character.
-std::string with_drawn_glyphs(const std::string& map, const std::string& font, const DrawnOutlines& drawn) {
-    const auto keys = outline_keys(font);
-    const auto mapped = mapped_glyphs(map);
+std::string with_drawn_glyphs(const std::string& map, const std::string& font, const fonts::DrawnOutlines& drawn) {
+    const auto keys = fonts::outline_keys(font);
+    const auto mapped = fonts::mapped_glyphs(map);
     if (!keys || !mapped) return map;
     std::vector<std::pair<unsigned, char32_t>> entries;
     for (unsigned g = 1; g < keys->size(); ++g) {
@@ -60,7 +60,7 @@ std::string with_drawn_glyphs(const std::string& map, const std::string& font, c
         if (const auto it = drawn.find((*keys)[g]); it != drawn.end() && it->second != 0)
             entries.emplace_back(g, it->second);
     }
-    return with_unicode_entries(map, entries);
+    return fonts::with_unicode_entries(map, entries);
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void PdfFileSink::hand_on(std::size_t n) {
 
 bool PdfFileSink::grow_map(std::size_t stop, const std::string& grown) {
     const std::string_view held(held_);
-    if (unicode_map_needs_mending(grown, stand_ins_)) return false;
+    if (fonts::unicode_map_needs_mending(grown, stand_ins_)) return false;
     const auto length = stream_length_before(held, map_at_);
     if (!length || length->second > 15) return false;
     const std::size_t old_length = std::stoull(held_.substr(length->first, length->second));
@@ -130,41 +130,41 @@ void PdfFileSink::take_map(std::size_t stop) {
     // characters above U+FFFF join the map.
     if (const std::optional<std::string> font = drawn_.empty() ? std::nullopt : font_files_.take()) {
         const std::string gained = with_drawn_glyphs(map, *font, drawn_);
-        if (gained != map && grow_map(stop, grown_unicode_map(gained, stand_ins_).value_or(gained))) return;
+        if (gained != map && grow_map(stop, fonts::grown_unicode_map(gained, stand_ins_).value_or(gained))) return;
     }
-    if (mend_unicode_map(map, stand_ins_)) {
+    if (fonts::mend_unicode_map(map, stand_ins_)) {
         held_.replace(map_at_, map.size(), map);
-    } else if (unicode_map_needs_mending(map, stand_ins_)) {
-        const std::optional<std::string> grown = grown_unicode_map(map, stand_ins_);
+    } else if (fonts::unicode_map_needs_mending(map, stand_ins_)) {
+        const std::optional<std::string> grown = fonts::grown_unicode_map(map, stand_ins_);
         if (grown && grow_map(stop, *grown)) return;
     }
-    if (unicode_map_needs_mending(map, stand_ins_)) ++unmended_;
+    if (fonts::unicode_map_needs_mending(map, stand_ins_)) ++unmended_;
 }
 
 void PdfFileSink::pass_on() {
     for (;;) {
         if (in_map_) {
-            const std::size_t end = held_.find(UNICODE_MAP_END, map_at_);
+            const std::size_t end = held_.find(fonts::UNICODE_MAP_END, map_at_);
             if (end == std::string::npos) {
                 if (held_.size() - map_at_ <= MAP_LIMIT) return;
                 // Not a map after all: handed on, and counted as unmended
                 // if it needed mending.
                 in_map_ = false;
                 ++maps_;
-                if (unicode_map_needs_mending(std::string_view(held_).substr(map_at_), stand_ins_)) ++unmended_;
+                if (fonts::unicode_map_needs_mending(std::string_view(held_).substr(map_at_), stand_ins_)) ++unmended_;
                 hand_on(held_.size());
                 continue;
             }
-            const std::size_t stop = end + UNICODE_MAP_END.size();
+            const std::size_t stop = end + fonts::UNICODE_MAP_END.size();
             take_map(stop);
             in_map_ = false;
             hand_on(stop);
             continue;
         }
-        const std::size_t start = held_.find(UNICODE_MAP_START);
+        const std::size_t start = held_.find(fonts::UNICODE_MAP_START);
         // What may begin a map or a reference stays held, and so does the
         // head of the stream a map may begin.
-        const std::size_t keep = std::max(UNICODE_MAP_START.size(), MAP_REFERENCE.size()) - 1 + STREAM_HEAD;
+        const std::size_t keep = std::max(fonts::UNICODE_MAP_START.size(), MAP_REFERENCE.size()) - 1 + STREAM_HEAD;
         const std::size_t cut = start != std::string::npos ? (start > STREAM_HEAD ? start - STREAM_HEAD : 0)
                                                            : (held_.size() > keep ? held_.size() - keep : 0);
         if (cut > 0) hand_on(cut);
@@ -233,7 +233,7 @@ void PdfFileSink::finish() {
     if (in_map_) {
         // A map without its end: handed on as it is.
         ++maps_;
-        if (unicode_map_needs_mending(std::string_view(held_).substr(map_at_), stand_ins_)) ++unmended_;
+        if (fonts::unicode_map_needs_mending(std::string_view(held_).substr(map_at_), stand_ins_)) ++unmended_;
     }
     if (fd_ >= 0) {
         hand_on(held_.size());
@@ -261,4 +261,4 @@ void PdfFileSink::finish() {
     if (error_ != 0) core::raise_os_error(error_, path_);
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

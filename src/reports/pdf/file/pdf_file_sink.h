@@ -37,7 +37,7 @@
 #include "reports/pdf/file/pdf_byte_edits.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 
 class PdfFileSink : public QIODevice {
 public:
@@ -54,10 +54,10 @@ public:
     bool isSequential() const override { return true; }
 
     // The box font's stand-in codes that the maps turn into characters.
-    void set_stand_ins(StandIns stand_ins) { stand_ins_ = std::move(stand_ins); }
+    void set_stand_ins(fonts::StandIns stand_ins) { stand_ins_ = std::move(stand_ins); }
     // The glyphs of characters above U+FFFF that the machine's fonts draw
     // in the report, which a font's map gains where its file has them.
-    void set_drawn_outlines(DrawnOutlines drawn) { drawn_ = std::move(drawn); }
+    void set_drawn_outlines(fonts::DrawnOutlines drawn) { drawn_ = std::move(drawn); }
 
     // A run with its text as typed, drawn on a page not written yet.
     void add_typed_run(TypedRun run);
@@ -94,9 +94,9 @@ private:
     void count_references(std::string_view bytes, std::size_t before);
 
     std::string path_;
-    StandIns stand_ins_;
-    DrawnOutlines drawn_;
-    FontFileWatch font_files_;
+    fonts::StandIns stand_ins_;
+    fonts::DrawnOutlines drawn_;
+    fonts::FontFileWatch font_files_;
     std::string held_;         // bytes not handed on yet
     std::size_t held_at_ = 0;  // where they begin in the file as the engine counts it
     bool in_map_ = false;      // held_ holds a map not ended yet, from map_at_
@@ -115,4 +115,4 @@ private:
     int error_ = 0;
 };
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 namespace {
 
 constexpr std::size_t NONE = static_cast<std::size_t>(-1);
@@ -288,4 +288,4 @@ std::vector<PdfDamage> file_damage(std::string_view file) {
     return out;
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

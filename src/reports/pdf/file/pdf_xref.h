@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::file {
 
 // Where the file is not as its structure says (an offset of the file), and
 // what is wrong.
@@ -120,4 +120,4 @@ std::optional<std::pair<std::size_t, std::size_t>> reference_at(std::string_view
 // use that is not at its offset or whose stream's length is not its own.
 std::vector<PdfDamage> file_damage(std::string_view file);
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::file

@@ -16,7 +16,7 @@
 #include "reports/common/export_common.h"
 #include "reports/pdf/fonts/pdf_box_font.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 namespace {
 
 constexpr std::string_view BOX_FAMILY = "Kelvara Missing Glyphs";
@@ -124,4 +124,4 @@ StandIns box_stand_ins() {
     return all.stand_ins;
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

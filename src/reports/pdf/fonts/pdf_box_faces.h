@@ -12,7 +12,7 @@
 
 #include "reports/pdf/fonts/pdf_text_map.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 
 // Begins the boxes of a new export: none given, every stand-in code free.
 void begin_boxes();
@@ -36,4 +36,4 @@ bool is_box_font(const QRawFont& font);
 // The stand-in codes of the boxes of characters above U+FFFF given so far.
 StandIns box_stand_ins();
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 namespace {
 
 // Font units: the box is 0.6 em wide like DejaVu Sans's own missing-glyph
@@ -256,4 +256,4 @@ std::string box_font(const std::string& family, const std::vector<BoxGlyph>& gly
     return out;
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

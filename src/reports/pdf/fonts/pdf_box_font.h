@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 
 // The vendor the box fonts name in their OS/2 table, by which a run drawn
 // with one is told.
@@ -32,4 +32,4 @@ struct BoxGlyph {
 // font's capitals, so that a line holding one is no taller.
 std::string box_font(const std::string& family, const std::vector<BoxGlyph>& glyphs);
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

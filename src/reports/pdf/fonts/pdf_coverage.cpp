@@ -14,7 +14,7 @@
 #include "drawing/common/qt_text.h"
 #include "reports/pdf/fonts/pdf_box_faces.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 namespace {
 
 enum class Drawn : char { shown, missing, colour_only };
@@ -137,4 +137,4 @@ Coverage coverage(const Report& report, const std::string& title, const QFont& f
     return found.take();
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

@@ -9,7 +9,7 @@
 
 #include "reports/content/report_model.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 
 // Refuses, naming what to install, when no font of the machine can draw
 // the report's text (none is installed): a report of boxes alone reads as
@@ -38,4 +38,4 @@ struct Coverage {
 };
 Coverage coverage(const Report& report, const std::string& title, const QFont& font);
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 namespace {
 
 // A font file larger than this is not read: no subset of a report is.
@@ -216,4 +216,4 @@ void FontFileWatch::feed(std::string_view bytes) {
     }
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 
 // Where each contour of a glyph begins, in units of 1/2048 em, y upwards.
 using OutlineKey = std::vector<std::pair<int, int>>;
@@ -56,4 +56,4 @@ private:
     std::unique_ptr<Inflater> inflater_;
 };
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 namespace {
 
 bool same_hex(std::string_view a, std::string_view b) {
@@ -334,4 +334,4 @@ std::string with_unicode_entries(std::string_view cmap, const std::vector<std::p
     return std::string(cmap.substr(0, end)) + blocks + std::string(cmap.substr(end));
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

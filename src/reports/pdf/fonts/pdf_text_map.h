@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::fonts {
 
 // The line that begins each of the engine's glyph-to-character maps, and
 // the word that ends its mappings.
@@ -65,4 +65,4 @@ std::optional<std::set<unsigned>> mapped_glyphs(std::string_view cmap);
 // its end.
 std::string with_unicode_entries(std::string_view cmap, const std::vector<std::pair<unsigned, char32_t>>& entries);
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::fonts

@@ -11,7 +11,7 @@
 #include "reports/pdf/fonts/pdf_box_faces.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::layout {
 namespace {
 
 // The engine's subsets count 2048 units to the em whatever the font's own.
@@ -19,11 +19,11 @@ constexpr double SUBSET_UNITS = 2048.0;
 
 // The glyph's contour starts as the engine writes them into a subset: from
 // the outline in the font's own units, scaled to the subset's, y upwards.
-OutlineKey key_of(QRawFont font, quint32 glyph) {
+fonts::OutlineKey key_of(QRawFont font, quint32 glyph) {
     const double units = font.unitsPerEm();
     font.setPixelSize(units);
     const QPainterPath path = font.pathForGlyph(glyph);
-    OutlineKey key;
+    fonts::OutlineKey key;
     for (int i = 0; i < path.elementCount(); ++i)
         if (const QPainterPath::Element e = path.elementAt(i); e.isMoveTo())
             key.emplace_back(static_cast<int>(std::lround(e.x * SUBSET_UNITS / units)),
@@ -33,12 +33,12 @@ OutlineKey key_of(QRawFont font, quint32 glyph) {
 
 }  // namespace
 
-DrawnOutlines drawn_outlines(const std::u32string& characters) {
-    DrawnOutlines out;
+fonts::DrawnOutlines drawn_outlines(const std::u32string& characters) {
+    fonts::DrawnOutlines out;
     for (const char32_t c : characters)
         for (const int weight : {QFont::Normal, QFont::DemiBold, QFont::Bold})
             for (const bool italic : {false, true}) {
-                QFont font = flow::detail::report_font(9, weight, italic);
+                QFont font = layout::detail::report_font(9, weight, italic);
                 // Unhinted, as the engine reads the outlines it embeds.
                 font.setHintingPreference(QFont::PreferNoHinting);
                 QTextLayout layout(QString::fromUcs4(&c, 1), font);
@@ -46,10 +46,10 @@ DrawnOutlines drawn_outlines(const std::u32string& characters) {
                 layout.createLine();
                 layout.endLayout();
                 for (const QGlyphRun& run : layout.glyphRuns()) {
-                    if (is_box_font(run.rawFont())) continue;
+                    if (fonts::is_box_font(run.rawFont())) continue;
                     for (const quint32 glyph : run.glyphIndexes()) {
                         if (glyph == 0) continue;
-                        OutlineKey key = key_of(run.rawFont(), glyph);
+                        fonts::OutlineKey key = key_of(run.rawFont(), glyph);
                         if (key.empty()) continue;
                         const auto [it, added] = out.emplace(std::move(key), c);
                         if (!added && it->second != c) it->second = 0;
@@ -59,4 +59,4 @@ DrawnOutlines drawn_outlines(const std::u32string& characters) {
     return out;
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::layout

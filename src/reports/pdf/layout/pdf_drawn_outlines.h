@@ -7,11 +7,11 @@
 
 #include "reports/pdf/fonts/pdf_font_files.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::layout {
 
 // The glyph of each character in each weight and slant of the report font
 // (the box fonts' glyphs left out). A key that two characters' glyphs
 // share names neither.
-DrawnOutlines drawn_outlines(const std::u32string& characters);
+fonts::DrawnOutlines drawn_outlines(const std::u32string& characters);
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::layout

@@ -14,7 +14,7 @@
 #include "reports/pdf/layout/pdf_items_detail.h"
 #include "reports/content/report_plan.h"
 
-namespace kelvara::reports::pdf::flow {
+namespace kelvara::reports::pdf::layout {
 namespace {
 
 using detail::colour;
@@ -274,4 +274,4 @@ std::vector<Item> report_items(const Report& report, const std::string& title, Q
     return maker.take();
 }
 
-}  // namespace kelvara::reports::pdf::flow
+}  // namespace kelvara::reports::pdf::layout

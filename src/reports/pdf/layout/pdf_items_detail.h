@@ -21,7 +21,7 @@
 
 #include "reports/pdf/layout/pdf_pages.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 // A report colour from its six hexadecimal digits.
 QColor colour(std::string_view hex);
@@ -106,12 +106,15 @@ inline constexpr qsizetype LONGEST_RUN = 4096;
 // square of its length.
 class PieceEnds {
 public:
-    explicit PieceEnds(const QString& text) : text_(text) {}
+    // The text is kept (a copy of Qt's shared data, which costs no
+    // characters), so that a finder may outlive the string it was made
+    // from.
+    explicit PieceEnds(QString text) : text_(std::move(text)) {}
     // The end of the piece from `start`.
     qsizetype from(qsizetype start);
 
 private:
-    const QString& text_;
+    QString text_;
     std::optional<QTextBoundaryFinder> graphemes_;
 };
 
@@ -179,4 +182,4 @@ std::size_t measured_cell_characters();
 void add_table_items(const Table& table, int table_index, QPaintDevice& device, double width,
                      std::vector<Item>& items);
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -32,7 +32,7 @@
 class QPaintDevice;
 class QPainter;
 
-namespace kelvara::reports::pdf::flow {
+namespace kelvara::reports::pdf::layout {
 
 // Draws the part [from, to) of an item (item coordinates, from its top)
 // with `from` at page height `y`: the lines whose tops lie in the part.
@@ -82,4 +82,4 @@ Paginated paginate(const std::vector<Item>& items, double page_height, std::size
 std::vector<Item> report_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
                                const std::shared_ptr<const std::vector<int>>& entry_pages);
 
-}  // namespace kelvara::reports::pdf::flow
+}  // namespace kelvara::reports::pdf::layout

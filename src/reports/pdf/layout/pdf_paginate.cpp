@@ -5,7 +5,7 @@
 #include "reports/common/export_common.h"
 #include "reports/pdf/layout/pdf_pages.h"
 
-namespace kelvara::reports::pdf::flow {
+namespace kelvara::reports::pdf::layout {
 namespace {
 
 // Below a pixel, lengths are the same: sums of measured heights.
@@ -136,4 +136,4 @@ Paginated paginate(const std::vector<Item>& items, double page_height, std::size
     return Paginator(items, page_height, entries).run();
 }
 
-}  // namespace kelvara::reports::pdf::flow
+}  // namespace kelvara::reports::pdf::layout

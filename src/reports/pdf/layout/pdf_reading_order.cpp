@@ -3,12 +3,13 @@
 #include <QPainter>
 #include <QTextLine>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "reports/pdf/file/pdf_file_sink.h"
 
-namespace kelvara::reports::pdf::detail {
+namespace kelvara::reports::pdf::layout {
 namespace {
 
 // The run of `runs` that draws `glyph` at `place` in `font`, or -1.
@@ -28,7 +29,7 @@ qsizetype run_drawing(const QList<QGlyphRun>& runs, const QRawFont& font, quint3
 
 }  // namespace
 
-ReadingOrderPdfWriter::ReadingOrderPdfWriter(PdfFileSink* sink) : QPdfWriter(sink), sink_(sink) {}
+ReadingOrderPdfWriter::ReadingOrderPdfWriter(file::PdfFileSink* sink) : QPdfWriter(sink), sink_(sink) {}
 
 bool ReadingOrderPdfWriter::newPage() {
     ++page_;
@@ -40,7 +41,7 @@ ReadingOrderPdfWriter* ReadingOrderPdfWriter::of(const QPainter& painter) {
 }
 
 void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed) {
-    TypedRun out;
+    file::TypedRun out;
     out.page = page_;
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> places = run.positions();
@@ -52,6 +53,10 @@ void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QStr
     out.text = typed.toStdU16String();
     out.right_to_left = run.isRightToLeft();
     sink_->add_typed_run(std::move(out));
+}
+
+void ReadingOrderPdfWriter::add_unnamed(const QString& word) {
+    if (std::find(unnamed_.begin(), unnamed_.end(), word) == unnamed_.end()) unnamed_.push_back(word);
 }
 
 std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs) {
@@ -86,4 +91,4 @@ std::vector<QString> typed_runs(const QTextLine& line, const QString& text, cons
     return out;
 }
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::layout

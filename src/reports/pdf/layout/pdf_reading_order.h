@@ -14,15 +14,17 @@
 class QPainter;
 class QTextLine;
 
-namespace kelvara::reports::pdf::detail {
-
+namespace kelvara::reports::pdf::file {
 class PdfFileSink;
+}  // namespace kelvara::reports::pdf::file
+
+namespace kelvara::reports::pdf::layout {
 
 // The PDF writer into a file sink, which it hands each right-to-left run
 // drawn on its pages, with the page it is on.
 class ReadingOrderPdfWriter : public QPdfWriter {
 public:
-    explicit ReadingOrderPdfWriter(PdfFileSink* sink);
+    explicit ReadingOrderPdfWriter(file::PdfFileSink* sink);
     bool newPage() override;
 
     // The writer `painter` draws on, if it is one.
@@ -30,10 +32,16 @@ public:
     // The glyphs of `run` as drawn with the line's origin at `origin`,
     // read as `typed`.
     void add(const QGlyphRun& run, QPointF origin, const QString& typed);
+    // A word drawn whose glyphs do not name it through their fonts' maps
+    // (see Reshaped::unnamed_words); and those added, each once, in the
+    // order first added.
+    void add_unnamed(const QString& word);
+    const std::vector<QString>& unnamed() const { return unnamed_; }
 
 private:
-    PdfFileSink* sink_;
+    file::PdfFileSink* sink_;
     std::size_t page_ = 1;
+    std::vector<QString> unnamed_;
 };
 
 // The characters as typed of each run of `runs`, the glyph runs of `line`
@@ -41,4 +49,4 @@ private:
 // non-joiners, whose glyphs are not drawn, are left out.
 std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs);
 
-}  // namespace kelvara::reports::pdf::detail
+}  // namespace kelvara::reports::pdf::layout

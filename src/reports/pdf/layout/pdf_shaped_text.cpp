@@ -9,7 +9,7 @@
 
 #include "reports/pdf/fonts/pdf_box_faces.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 namespace {
 
 // A place as the layout engine keeps it, in 1/64 of a unit cut towards
@@ -78,7 +78,7 @@ ShapedText ShapedTexts::shape(const QString& text) const {
 bool ShapedTexts::is_box_font(const QRawFont& font) const {
     for (const auto& [known, boxes] : box_fonts_)
         if (known == font) return boxes;
-    return box_fonts_.emplace_back(font, pdf::detail::is_box_font(font)).second;
+    return box_fonts_.emplace_back(font, pdf::fonts::is_box_font(font)).second;
 }
 
 double ShapedCells::add(const QString& text) {
@@ -146,4 +146,4 @@ void GlyphBatch::draw(QPainter& painter) {
     runs_.clear();
 }
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

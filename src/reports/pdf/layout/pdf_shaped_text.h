@@ -22,7 +22,7 @@
 class QPainter;
 class QPaintDevice;
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 // Whether a text holds a zero width joiner or non-joiner. The shaper draws
 // each as the font's blank glyph with no advance, which a reader of the
@@ -126,4 +126,4 @@ private:
     std::vector<Pending> runs_;  // one per font
 };
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

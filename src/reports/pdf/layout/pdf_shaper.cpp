@@ -19,7 +19,7 @@
 #include "reports/pdf/fonts/pdf_box_faces.h"
 #include "reports/pdf/layout/pdf_reading_order.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 // A font file as HarfBuzz reads it, its tables copied out of Qt's font on
 // first use; and the first code below U+10000 that its character map
@@ -94,7 +94,7 @@ std::shared_ptr<ShaperFace> face_of(const QRawFont& font) {
     thread_local std::vector<std::pair<QRawFont, std::shared_ptr<ShaperFace>>> engines;
     for (const auto& [known, face] : engines)
         if (known == font) return face;
-    if (pdf::detail::is_box_font(font)) return std::make_shared<ShaperFace>(font);
+    if (pdf::fonts::is_box_font(font)) return std::make_shared<ShaperFace>(font);
     if (engines.size() == KEPT) engines.clear();
     engines.emplace_back(font, std::make_shared<ShaperFace>(font));
     return engines.back().second;
@@ -123,8 +123,21 @@ QString read_back(char32_t code) {
         case 0xFB06:
             return QStringLiteral("st");
         default:
-            return QString::fromUcs4(&code, 1);
+            break;
     }
+    // An Arabic letter's shaped form as the letters it decomposes to.
+    const bool presentation = (code >= 0xFB50 && code <= 0xFDFF) || (code >= 0xFE70 && code <= 0xFEFE);
+    if (presentation) switch (QChar::decompositionTag(code)) {
+            case QChar::Initial:
+            case QChar::Medial:
+            case QChar::Final:
+            case QChar::Isolated:
+                if (QString letters = QChar::decomposition(code); !letters.isEmpty()) return letters;
+                break;
+            default:
+                break;
+        }
+    return QString::fromUcs4(&code, 1);
 }
 
 bool is_common(hb_script_t script) {
@@ -158,6 +171,8 @@ std::vector<qsizetype> script_starts(const QString& text) {
 // the font's units, y upwards, and its stretch.
 struct Reshaped::Result {
     std::shared_ptr<ShaperFace> face;
+    bool box = false;
+    bool right_to_left = false;
     QString typed;
     struct Glyph {
         hb_codepoint_t id;
@@ -173,6 +188,8 @@ Reshaped::Reshaped(const QRawFont& font, const QString& typed, bool right_to_lef
     : result_(std::make_unique<Result>()) {
     if (!font.isValid() || typed.isEmpty()) return;
     result_->face = face_of(font);
+    result_->box = pdf::fonts::is_box_font(font);
+    result_->right_to_left = right_to_left;
     result_->typed = typed;
     const std::vector<qsizetype> starts = script_starts(typed);
     hb_buffer_t* buffer = hb_buffer_create();
@@ -241,14 +258,91 @@ bool Reshaped::spells_typed() const {
     return true;
 }
 
-bool Reshaped::place_marks(QGlyphRun& run) const {
+namespace {
+
+// The distance from where a reader expects the next glyph, in ems, beyond
+// which MuPDF splits a word (it takes a gap of 0.15 em for a blank).
+constexpr double WORD_GAP = 0.1;
+
+}  // namespace
+
+std::vector<QString> Reshaped::unnamed_words() const {
     const Result& r = *result_;
-    if (!r.face || r.face->upem() == 0) return false;
+    std::vector<QString> out;
+    // The text's places that begin and end a cluster not named.
+    std::vector<std::pair<qsizetype, qsizetype>> unnamed;
+    if (!r.face) {
+        if (!r.typed.isEmpty()) unnamed.emplace_back(0, r.typed.size());
+    } else {
+        // A box font's map names the glyphs of characters above U+FFFF by
+        // their stand-in codes.
+        const pdf::fonts::StandIns stand_ins = r.box ? pdf::fonts::box_stand_ins() : pdf::fonts::StandIns{};
+        QString spelled;
+        bool named = true;
+        for (std::size_t g = 0; g < r.glyphs.size(); ++g) {
+            const Result::Glyph& glyph = r.glyphs[g];
+            const char32_t code = r.face->first_code(glyph.id);
+            const auto stand_in = code <= 0xFFFF ? stand_ins.find(static_cast<char16_t>(code)) : stand_ins.end();
+            const QString own =
+                stand_in != stand_ins.end() ? QString::fromUcs4(&stand_in->second, 1) : read_back(code);
+            named = named && !own.isEmpty() && glyph.id != 0;
+            spelled += own;
+            if (g + 1 < r.glyphs.size() && r.glyphs[g + 1].cluster == glyph.cluster) continue;
+            // A letter read back composed with its marks is the same text.
+            const QString own_text = r.typed.mid(glyph.cluster, glyph.cluster_end - glyph.cluster);
+            if (!named || (spelled != own_text && spelled.normalized(QString::NormalizationForm_C) !=
+                                                      own_text.normalized(QString::NormalizationForm_C)))
+                unnamed.emplace_back(glyph.cluster, glyph.cluster_end);
+            spelled.clear();
+            named = true;
+        }
+        // A reader that goes by the fonts' advances (MuPDF) expects each
+        // glyph where the one before it, with its advance, ends: a glyph
+        // that stands far from there (a vowel sign drawn before its
+        // consonant, a mark placed back from the end of its letter with no
+        // advance of its own) splits the word there or begins a new line.
+        const double slack = WORD_GAP * r.face->upem();
+        // The box fonts' boxes each end where the next begins.
+        for (std::size_t g = 0; !r.right_to_left && !r.box && g + 1 < r.glyphs.size(); ++g) {
+            const Result::Glyph& glyph = r.glyphs[g];
+            const Result::Glyph& next = r.glyphs[g + 1];
+            if (next.stretch != glyph.stretch || r.typed.at(glyph.cluster).isSpace() ||
+                r.typed.at(next.cluster).isSpace())
+                continue;
+            const double end = glyph.x + hb_font_get_glyph_h_advance(r.face->font(), glyph.id);
+            if (std::abs(next.x - end) > slack) {
+                unnamed.emplace_back(glyph.cluster, glyph.cluster_end);
+                unnamed.emplace_back(next.cluster, next.cluster_end);
+            }
+        }
+    }
+    for (qsizetype from = 0; from < r.typed.size();) {
+        while (from < r.typed.size() && r.typed.at(from).isSpace()) ++from;
+        qsizetype to = from;
+        while (to < r.typed.size() && !r.typed.at(to).isSpace()) ++to;
+        const bool hit = std::any_of(unnamed.begin(), unnamed.end(),
+                                     [&](const auto& c) { return c.first < to && c.second > from; });
+        const QString word = r.typed.mid(from, to - from);
+        if (hit && !word.isEmpty() && std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+        from = to;
+    }
+    return out;
+}
+
+bool Reshaped::has_glyphs_of(const QGlyphRun& run) const {
+    const Result& r = *result_;
     const QList<quint32> ids = run.glyphIndexes();
-    QList<QPointF> places = run.positions();
-    if (ids.size() != static_cast<qsizetype>(r.glyphs.size()) || places.size() != ids.size()) return false;
+    if (ids.size() != static_cast<qsizetype>(r.glyphs.size()) || run.positions().size() != ids.size()) return false;
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (ids[i] != r.glyphs[static_cast<std::size_t>(i)].id) return false;
+    return true;
+}
+
+bool Reshaped::place_marks(QGlyphRun& run) const {
+    const Result& r = *result_;
+    if (!r.face || r.face->upem() == 0 || !has_glyphs_of(run)) return false;
+    const QList<quint32> ids = run.glyphIndexes();
+    QList<QPointF> places = run.positions();
     const double scale = run.rawFont().pixelSize() / r.face->upem();
     bool moved = false;
     qsizetype base = -1;
@@ -275,7 +369,7 @@ namespace {
 
 bool line_drawn_as_typed(const QTextLine& line, const QString& text) {
     const QList<QGlyphRun> runs = line.glyphRuns();
-    const std::vector<QString> typed = pdf::detail::typed_runs(line, text, runs);
+    const std::vector<QString> typed = pdf::layout::typed_runs(line, text, runs);
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QGlyphRun run = runs[r];
         const QString& own = typed[static_cast<std::size_t>(r)];
@@ -309,4 +403,4 @@ bool drawn_as_typed(const QString& text, const QFont& font, QPaintDevice* device
     return answer;
 }
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -16,11 +16,12 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QFont;
 class QPaintDevice;
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 class Reshaped {
 public:
@@ -39,12 +40,26 @@ public:
     // letters).
     bool spells_typed() const;
 
+    // The words of the text (between blanks) that hold a cluster whose
+    // glyphs, taken in the order drawn, do not name its characters through
+    // the font's map (a conjunct, a vowel drawn before its consonant, a
+    // form of the font's own, a glyph of a character above U+FFFF), or two
+    // glyphs of which the second stands away from where the first one's
+    // advance ends (a mark placed back over its letter with no advance of
+    // its own): a reader that goes by the maps and the advances and not by
+    // the PDF's actual text (MuPDF) reads them otherwise than typed, or
+    // broken. A letter read back composed with its marks counts as typed.
+    // Each once, in the order typed.
+    std::vector<QString> unnamed_words() const;
+
     // Puts each mark of `run` (its glyphs in the order typed) where the
     // shaper puts it from the glyph before it that is none, when the run
     // has the glyphs the shaper gave: whether a mark moved.
     bool place_marks(QGlyphRun& run) const;
 
 private:
+    // Whether `run` has the shaper's glyphs, in the same order.
+    bool has_glyphs_of(const QGlyphRun& run) const;
     struct Result;
     std::unique_ptr<Result> result_;
 };
@@ -58,4 +73,4 @@ private:
 // glyph runs, shaped again and given their text.
 bool drawn_as_typed(const QString& text, const QFont& font, QPaintDevice* device);
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

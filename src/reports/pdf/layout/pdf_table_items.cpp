@@ -17,7 +17,7 @@
 #include "reports/pdf/layout/pdf_items_detail.h"
 #include "reports/pdf/layout/pdf_shaped_text.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 namespace {
 
 constexpr double CELL_PADDING = 4.0;
@@ -517,4 +517,4 @@ void add_table_items(const Table& table, int table_index, QPaintDevice& device, 
     }
 }
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

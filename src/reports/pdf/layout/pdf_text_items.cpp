@@ -13,6 +13,8 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -22,7 +24,7 @@
 #include "reports/pdf/layout/pdf_shaper.h"
 #include "reports/pdf/layout/pdf_shaped_text.h"
 
-namespace kelvara::reports::pdf::flow::detail {
+namespace kelvara::reports::pdf::layout::detail {
 
 // The device's resolution against the 96 per inch that Qt's text document
 // takes when it lays a report out for printing.
@@ -128,8 +130,8 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
     // from left to right whose glyphs do not spell it (a conjunct, a vowel
     // drawn before its consonant, jamo joined into one syllable, a glyph
     // the font's map gives another character).
-    pdf::detail::ReadingOrderPdfWriter* const writer = pdf::detail::ReadingOrderPdfWriter::of(painter);
-    const std::vector<QString> typed = pdf::detail::typed_runs(line, text, runs);
+    pdf::layout::ReadingOrderPdfWriter* const writer = pdf::layout::ReadingOrderPdfWriter::of(painter);
+    const std::vector<QString> typed = pdf::layout::typed_runs(line, text, runs);
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
@@ -139,15 +141,25 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             const Reshaped shaped(run.rawFont(), own, run.isRightToLeft());
             shaped.place_marks(run);
             spelled = shaped.spells_typed();
+            if (writer && !spelled && !run.isRightToLeft())
+                for (const QString& word : shaped.unnamed_words()) writer->add_unnamed(word);
         }
         if (run.isRightToLeft()) {
-            // The same glyphs at the same places, listed from left to right.
+            // The same glyphs at the same places, listed from left to right:
+            // poppler, which orders a word's letters by their places, reads
+            // it by the text it is given as typed; a reader that takes them
+            // in the order drawn (MuPDF) reads each word reversed, and is
+            // told of.
             QList<quint32> glyphs = run.glyphIndexes();
             QList<QPointF> places = run.positions();
             std::reverse(glyphs.begin(), glyphs.end());
             std::reverse(places.begin(), places.end());
             run.setGlyphIndexes(glyphs);
             run.setPositions(places);
+            if (writer)
+                for (const QString& word : own.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
+                        writer->add_unnamed(word);
         }
         // A right-to-left run without its text is handed on all the same,
         // to be counted as left unmarked.
@@ -229,6 +241,24 @@ QList<QTextLayout::FormatRange> formats_within(const QList<QTextLayout::FormatRa
     return out;
 }
 
+// How much higher than a line of the text's own font the line must be,
+// above its top and below: the line's baseline lies its ascent below its
+// top (the layout's ascent, which may be a fallback's already), and every
+// font drawn on it asks for its ascent above the baseline and its descent
+// below.
+std::pair<double, double> taller_by(const QTextLine& line, const QFontMetricsF& own) {
+    double ascent = line.ascent(), descent = std::max(line.descent(), own.descent());
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        if (!font.isValid()) continue;
+        ascent = std::max(ascent, font.ascent());
+        descent = std::max(descent, font.descent());
+    }
+    const double above = ascent - line.ascent();
+    const double extra = std::max(0.0, above + line.ascent() + descent - own.ascent() - own.descent());
+    return {above, std::max(0.0, extra - above)};
+}
+
 }  // namespace
 
 TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& device, double x, double width,
@@ -237,6 +267,7 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
     box.ink = style.ink;
     box.x = x;
     box.line = line_height(style.font, device, style.line_factor);
+    const QFontMetricsF own(style.font, &device);
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     box.joiners = has_joiner(shown);
@@ -276,15 +307,24 @@ TextBox text_box(const QString& text, const TextStyle& style, QPaintDevice& devi
             next = start + layout->lineAt(static_cast<int>(kept)).textStart();
         }
         const int index = static_cast<int>(box.layouts.size());
-        box.layouts.push_back(std::move(layout));
         for (std::size_t k = 0; k < kept; ++k) {
+            // A line with a font taller than the text's own (a fallback's
+            // stacked letters) grows by as much, above and below, so that
+            // its letters keep the blank band of the text's own lines.
+            double above = 0.0, below = 0.0;
+            if (box.by_glyphs) {
+                QTextLine line = layout->lineAt(static_cast<int>(k));
+                std::tie(above, below) = taller_by(line, own);
+                line.setPosition(QPointF(0.0, y + above));
+            }
             // Qt keeps a line's position in 1/64 of a unit, cut towards zero:
             // which part a line belongs to is judged on the exact top here.
             box.tops.push_back(y);
             box.lines.emplace_back(index, static_cast<int>(k));
-            y += box.line;
+            y += box.line + above + below;
             box.cuts.push_back(y);
         }
+        box.layouts.push_back(std::move(layout));
         if (end >= shown.size()) break;
         start = next;
     }
@@ -340,4 +380,4 @@ Item text_item(TextBox box, double margin_top, double margin_bottom) {
     return item;
 }
 
-}  // namespace kelvara::reports::pdf::flow::detail
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -99,7 +99,7 @@ void ReportBuilderDialog::export_excel() {
         QStringLiteral("xlsx"), QStringLiteral("Excel workbook (*.xlsx)"),
         [this, packed](const reports::Report& r, const std::string& path,
                        const std::string& title) -> std::optional<int> {
-            return reports::export_xlsx(
+            const int sheets = reports::export_xlsx(
                 r, path, title,
                 [packed](std::size_t written, std::size_t total) {
                     packed->total.store(total, std::memory_order_relaxed);
@@ -109,6 +109,12 @@ void ReportBuilderDialog::export_excel() {
                 [this](const std::string& line) {
                     export_warning_ += (export_warning_.empty() ? "" : "\n") + line;
                 });
+            // What no document may hold is left out, and told, as the Word
+            // export tells it.
+            const std::string removed = reports::removed_characters_warning(
+                reports::words_with_removed_characters(r, title), "the workbook");
+            if (!removed.empty()) export_warning_ += (export_warning_.empty() ? "" : "\n") + removed;
+            return sheets;
         },
         [packed](QProgressDialog* dialog) { show_sheets(dialog, *packed); });
 }

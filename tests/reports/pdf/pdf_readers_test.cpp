@@ -1,0 +1,157 @@
+// The words of the scripts whose glyphs do not spell their letters one by
+// one (ligatures, syllables, stacks, conjuncts, right-to-left words,
+// letters above U+FFFF) read back from the PDF by the three common readers
+// of its text layer: poppler, which takes the actual text the writer gives
+// a run, and MuPDF's two (mutool and PyMuPDF), which take the fonts'
+// character maps and the order the glyphs are drawn in. Under whichever
+// font set the machine has, each word reads back as typed in every reader,
+// or the export's warning names it; and the file reads whole to qpdf.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "reports/pdf/fonts/pdf_coverage.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
+#include "session_pdf_fixture.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+using PdfReaders = testing::SessionPdf;
+
+std::string composed(const std::string& text) {
+    return QString::fromStdString(text).normalized(QString::NormalizationForm_C).toStdString();
+}
+
+struct Script {
+    const char* name;
+    std::vector<const char*> words;
+};
+
+const std::vector<Script> SCRIPTS = {
+    {"Latin ligatures", {"office", "difficult", "Profile", "fluffy"}},
+    {"Latin, marks typed apart", {"\u0110a\u0302\u0301t", "se\u0301t", "me\u0302\u0300m", "q\u0323\u0307"}},
+    {"Korean", {"\uC810\uD1A0\uCE35", "\uD55C\uAD6D\uC5B4"}},
+    {"Tibetan",
+     {"\u0F56\u0F7C\u0F51\u0F0B\u0F61\u0F72\u0F42", "\u0F66\u0F90\u0F51",
+      "\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66", "\u0F66\u0F0B\u0F5E\u0F72\u0F44", "\u0F62\u0F92\u0FB1\u0F0B",
+      "\u0F60\u0F56\u0FB2\u0F74\u0F42"}},
+    {"Arabic",
+     {"\u0637\u064A\u0646", "\u0631\u0645\u0644", "\u062D\u062C\u0631", "\u0637\u0628\u0642\u0629",
+      "\u0645\u0627\u0621", "\u0639\u0645\u0642"}},
+    {"Hebrew",
+     {"\u05D7\u05E8\u05E1\u05D9\u05EA", "\u05E8\u05DB\u05D4", "\u05D7\u05D5\u05DC",
+      "\u05E2\u05D1\u05E8\u05D9\u05EA", "\u05D0\u05D1\u05DF"}},
+    {"Hebrew with points", {"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD"}},
+    {"Mongolian",
+     {"\u1831\u1820\u182A\u1820\u1837", "\u182E\u1823\u1829\u182D\u1823\u182F", "\u1831\u1824\u1837",
+      "\u182C\u1824\u1837\u1823"}},
+    {"Khmer",
+     {"\u178A\u17B8\u17A5\u178A\u17D2\u178B", "\u1781\u17D2\u179F\u17B6\u1785\u17CB", "\u1791\u17B9\u1780",
+      "\u1790\u17D2\u1798"}},
+    {"Gothic",
+     {"\U00010332\U0001033F\U00010344\U00010339\U00010343\U0001033A", "\U00010330\U0001033D\U00010333",
+      "\U0001033A\U00010330\U0001033F"}},
+    {"Old Korean", {"\u1112\u119E\u11AB", "\u1105\u1106", "\u1111\u1112"}},
+    {"Devanagari conjuncts",
+     {"\u092E\u093F\u091F\u094D\u091F\u0940", "\u0915\u094D\u0937\u0947\u0924\u094D\u0930",
+      "\u0936\u094D\u0930\u0940", "\u0926\u094D\u0935\u093E\u0930", "\u0939\u093F\u0928\u094D\u0926\u0940"}},
+};
+
+// The text of every page as each reader extracts it.
+struct Reader {
+    const char* name;
+    std::string command;  // the file's path follows
+};
+
+std::vector<Reader> readers() {
+    return {{"pdftotext", "pdftotext -enc UTF-8 %s -"},
+            {"mutool", "mutool draw -q -F txt -o - %s"},
+            {"PyMuPDF", "/usr/bin/python3 -c 'import fitz, sys\n"
+                        "sys.stdout.write(\"\".join(p.get_text() for p in fitz.open(sys.argv[1])))' %s"}};
+}
+
+// The text a reader extracts, composed: a reader may give a letter and its
+// marks as the one character they make, which is the same text.
+std::string read_with(const Reader& reader, const std::string& file) {
+    std::string command = reader.command;
+    command.replace(command.find("%s"), 2, "'" + file + "'");
+    return composed(run(command).value_or(""));
+}
+
+bool have_mupdf_readers() {
+    return have("mutool") && std::system("/usr/bin/python3 -c 'import fitz' >/dev/null 2>&1") == 0;
+}
+
+// Whether a warning of the reply names the word as found otherwise than
+// typed.
+bool named(const api::Reply& reply, const std::string& word) {
+    const core::Value* warnings = reply.data.as_map().get("warnings");
+    if (warnings == nullptr) return false;
+    for (const core::Value& w : warnings->as_list())
+        if (w.as_text().starts_with("Warning: a search or a copy of the PDF finds some of its text otherwise than "
+                                    "typed: ") &&
+            w.as_text().find("\"" + word + "\"") != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(PdfReaders, EachWordReadsBackInEveryReaderOrTheWarningNamesIt) {
+    if (!have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
+    for (const Script& script : SCRIPTS) {
+        SCOPED_TRACE(script.name);
+        std::string notes;
+        for (const char* word : script.words) notes += (notes.empty() ? "" : " ") + std::string(word);
+        command("set info.notes \"" + notes + "\"");
+        const std::string file = path("words.pdf");
+        const api::Reply reply = command("export " + file);
+        if (have("qpdf")) {
+            EXPECT_TRUE(run("qpdf --check '" + file + "' >/dev/null").has_value()) << "qpdf --check";
+        }
+        for (const Reader& reader : readers()) {
+            SCOPED_TRACE(reader.name);
+            const std::string text = read_with(reader, file);
+            ASSERT_FALSE(text.empty());
+            const std::size_t notes_at = text.find("Notes");
+            const std::string seen = text.substr(notes_at == std::string::npos ? 0 : notes_at, 300);
+            for (const char* word : script.words) {
+                if (text.find(composed(word)) != std::string::npos) continue;
+                EXPECT_TRUE(named(reply, word)) << word << " reads back unnamed in: " << seen;
+            }
+        }
+    }
+}
+
+// A right-to-left word with a mark that no font has: the box drawn for it
+// comes from a font of its own, which splits the word's run in two. The
+// word reads back whole in every reader, or the warning names it (not its
+// box alone).
+TEST_F(PdfReaders, ARightToLeftWordSplitByABoxReadsBackOrIsNamed) {
+    if (!have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
+    // The upper dot where no font has it, else a character of a private
+    // plane no font has.
+    std::string missing;
+    for (const char* candidate : {"\u05C4", "\U000F0000"})
+        if (missing.empty() && !fonts::uncovered_characters(Report{Section{"s", "S", {Paragraph{candidate}}}}, "",
+                                                              layout::detail::report_font(9))
+                                    .empty())
+            missing = candidate;
+    ASSERT_FALSE(missing.empty());
+    const std::string word = "\u05E9\u05DC" + missing + "\u05D5\u05DD";
+    command("set info.notes \"sand " + word + " clay\"");
+    const std::string file = path("split.pdf");
+    const api::Reply reply = command("export " + file);
+    for (const Reader& reader : readers()) {
+        SCOPED_TRACE(reader.name);
+        const std::string text = read_with(reader, file);
+        if (text.find(composed(word)) != std::string::npos) continue;
+        EXPECT_TRUE(named(reply, word)) << reply.text;
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
