@@ -34,7 +34,7 @@ std::string help_text() {
            "  --version      show program's version number and exit\n"
            "  --no-log-file  do not write a log file\n"
            "\n"
-           "Headless tools: kelvara run|check|exec|script|shell|mcp (kelvara run -h for details).\n";
+           "Headless tools: kelvara-cli run|check|exec|script|shell|mcp (kelvara-cli run -h for details).\n";
 }
 
 ParseOutcome parse_window_args(const std::vector<std::string>& argv) {

@@ -1,6 +1,6 @@
 #include "app/display.h"
 
-#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,10 +9,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "app/entry.h"
+#include "core/base/module_loader.h"
 
 namespace kelvara::app {
 
@@ -32,19 +34,40 @@ std::string trimmed_lower(std::string_view s) {
     return out;
 }
 
-// QT_QPA_PLATFORM is a list of platforms separated by ";", each perhaps
-// followed by ":" and its options; Qt tries them in turn.
-std::vector<std::string> platform_names(std::string_view value) {
-    std::vector<std::string> names;
+// One platform of QT_QPA_PLATFORM, which is a list of platforms separated
+// by ";", each perhaps followed by ":" and its options; Qt tries them in
+// turn.
+struct Platform {
+    std::string name;
+    std::string options;
+};
+
+std::vector<Platform> platforms_named(std::string_view value) {
+    std::vector<Platform> platforms;
     while (true) {
         const std::size_t end = value.find(';');
-        std::string_view entry = value.substr(0, end);
-        std::string name = trimmed_lower(entry.substr(0, entry.find(':')));
-        if (!name.empty()) names.push_back(std::move(name));
+        const std::string_view entry = value.substr(0, end);
+        const std::size_t colon = entry.find(':');
+        std::string name = trimmed_lower(entry.substr(0, colon));
+        if (!name.empty())
+            platforms.push_back({std::move(name), colon == std::string_view::npos ? "" : std::string(entry.substr(colon + 1))});
         if (end == std::string_view::npos) break;
         value.remove_prefix(end + 1);
     }
-    return names;
+    return platforms;
+}
+
+// The value of one of a platform's options ("fb=/dev/fb1"), or nothing.
+std::optional<std::string> option_value(std::string_view options, std::string_view key) {
+    while (!options.empty()) {
+        const std::size_t end = options.find(':');
+        const std::string_view option = options.substr(0, end);
+        if (option.size() > key.size() && option.starts_with(key) && option[key.size()] == '=')
+            return std::string(option.substr(key.size() + 1));
+        if (end == std::string_view::npos) break;
+        options.remove_prefix(end + 1);
+    }
+    return std::nullopt;
 }
 
 // What stands in a no-display line for one server that did not answer, or
@@ -70,10 +93,11 @@ std::optional<std::string> wayland_missing(const EnvLookup& env, const DisplayPr
     return "no Wayland compositor answers on WAYLAND_DISPLAY " + name;
 }
 
-std::string subcommand_words() {
+// The program installed for the console subcommands, and what it offers.
+std::string console_programs() {
     std::string words;
-    for (const char* s : SUBCOMMANDS) words += (words.empty() ? "" : "|") + std::string(s);
-    return words;
+    for (const char* sub : SUBCOMMANDS) words += (words.empty() ? "" : "|") + std::string(sub);
+    return "kelvara-cli " + words + " (kelvara-cli run -h for details)";
 }
 
 // A platform that draws nowhere: the window serves the pipe there, or does
@@ -88,8 +112,43 @@ DisplayVerdict windowless(const EnvLookup& env, const std::string& platform) {
     return {DisplayVerdict::Kind::refused,
             "kelvara: QT_QPA_PLATFORM=" + platform +
                 " shows no window, so the window is not started (it runs there only to serve the window pipe "
-                "that KELVARA_MCP_PIPE names); the console subcommands work without a display: kelvara " +
-                subcommand_words() + " (kelvara run -h for details)."};
+                "that KELVARA_MCP_PIPE names); the console subcommands work without a display: " +
+                console_programs() + "."};
+}
+
+// Qt's VNC platform shows the window to no screen of this machine: it
+// serves it to VNC viewers on a port of its own (5900 unless told).
+DisplayVerdict served_over_vnc(const Platform& platform) {
+    const std::string port = option_value(platform.options, "port").value_or("5900");
+    return {DisplayVerdict::Kind::served_remotely,
+            "kelvara: QT_QPA_PLATFORM=vnc shows the window on no screen here: it serves it to VNC viewers on port " +
+                port + " of this machine until it is ended."};
+}
+
+bool set_and_not_zero(const EnvLookup& env, const char* name) {
+    const std::optional<std::string> v = set_and_not_empty(env, name);
+    return v && *v != "0";
+}
+
+// What a platform that draws on the machine's own graphics device lacks:
+// a framebuffer (linuxfb, unless told to draw by DRM) or a DRM device
+// (eglfs, unless it draws in an X window, minimalegl, vkkhrdisplay).
+std::optional<std::string> device_missing(const EnvLookup& env, const DisplayProbes& probes,
+                                          const Platform& platform) {
+    const std::string named = "QT_QPA_PLATFORM=" + platform.name;
+    if (platform.name == "linuxfb" && !set_and_not_zero(env, "QT_QPA_FB_DRM")) {
+        const std::string device = option_value(platform.options, "fb").value_or("/dev/fb0");
+        if (probes.device_opens(device)) return std::nullopt;
+        return named + " finds no framebuffer at " + device;
+    }
+    if (platform.name == "eglfs" && env("QT_QPA_EGLFS_INTEGRATION") == std::optional<std::string>("eglfs_x11"))
+        return x_missing(env, probes);
+    if (probes.drm_device_opens()) return std::nullopt;
+    return named + " finds no graphics device (DRM) in /dev/dri";
+}
+
+bool draws_on_a_device(const std::string& platform) {
+    return platform == "linuxfb" || platform == "eglfs" || platform == "minimalegl" || platform == "vkkhrdisplay";
 }
 
 std::string joined(const std::vector<std::string>& reasons) {
@@ -110,32 +169,56 @@ bool wayland_socket_answers(const std::string& path) {
     return answered;
 }
 
+bool device_opens(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// A DRM card (/dev/dri/card0, ...) that opens as the graphics platforms
+// open it.
+bool drm_device_opens() {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = e.path().filename().string();
+        if (!name.starts_with("card")) continue;
+        const int fd = ::open(e.path().c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::close(fd);
+        return true;
+    }
+    return false;
+}
+
+// The client library Qt's own X platform connects through, loaded only
+// when it is asked: where it is missing the answer is yes and Qt speaks for
+// itself.
+template <typename Function>
+Function xcb_function(const char* name) {
+    return reinterpret_cast<Function>(core::load_module_entry("libxcb.so.1", name).entry);
+}
+
 bool x_connection_succeeds(const std::string& display) {
-    // The library Qt's own X platform connects through.
-    void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (xcb == nullptr) return true;
     using Connect = void* (*)(const char*, int*);
     using HasError = int (*)(void*);
     using Disconnect = void (*)(void*);
-    const auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
-    const auto has_error = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
-    const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
-    bool answered = true;
-    if (connect != nullptr && has_error != nullptr && disconnect != nullptr) {
-        void* c = connect(display.c_str(), nullptr);
-        answered = c != nullptr && has_error(c) == 0;
-        // xcb_connect hands back an error object even when it fails; it is
-        // freed by disconnect like a connection.
-        if (c != nullptr) disconnect(c);
-    }
-    ::dlclose(xcb);
+    const auto connect = xcb_function<Connect>("xcb_connect");
+    const auto has_error = xcb_function<HasError>("xcb_connection_has_error");
+    const auto disconnect = xcb_function<Disconnect>("xcb_disconnect");
+    if (connect == nullptr || has_error == nullptr || disconnect == nullptr) return true;
+    void* c = connect(display.c_str(), nullptr);
+    const bool answered = c != nullptr && has_error(c) == 0;
+    // xcb_connect hands back an error object even when it fails; it is
+    // freed by disconnect like a connection.
+    if (c != nullptr) disconnect(c);
     return answered;
 }
 
 }  // namespace
 
 DisplayVerdict judge_display(const EnvLookup& env, const DisplayProbes& probes) {
-    const std::vector<std::string> platforms = platform_names(env("QT_QPA_PLATFORM").value_or(""));
+    const std::vector<Platform> platforms = platforms_named(env("QT_QPA_PLATFORM").value_or(""));
     std::vector<std::string> reasons;
     if (platforms.empty()) {
         // No platform named: Qt takes X or Wayland, whichever the session has.
@@ -154,23 +237,32 @@ DisplayVerdict judge_display(const EnvLookup& env, const DisplayProbes& probes) 
         }
         return {DisplayVerdict::Kind::refused, no_display_message(joined(reasons))};
     }
-    for (const std::string& platform : platforms) {
+    for (const Platform& platform : platforms) {
+        const std::string& name = platform.name;
         std::optional<std::string> missing;
-        if (platform == "xcb") {
+        if (name == "xcb") {
             missing = x_missing(env, probes);
-        } else if (platform.starts_with("wayland")) {
+        } else if (name.starts_with("wayland")) {
             missing = wayland_missing(env, probes);
-        } else if (platform == "offscreen" || platform == "minimal") {
-            return windowless(env, platform);
+        } else if (name == "offscreen" || name == "minimal") {
+            return windowless(env, name);
+        } else if (name == "vnc") {
+            return served_over_vnc(platform);
+        } else if (draws_on_a_device(name)) {
+            missing = device_missing(env, probes, platform);
+        } else {
+            // Qt would abort for want of the platform, after the next.
+            missing = "QT_QPA_PLATFORM names " + name + ", a platform the window cannot be shown on";
         }
-        // Any other platform is Qt's to open or to refuse.
         if (!missing) return {};
         reasons.push_back(*missing);
     }
     return {DisplayVerdict::Kind::refused, no_display_message(joined(reasons))};
 }
 
-DisplayProbes server_probes() { return {x_connection_succeeds, wayland_socket_answers}; }
+DisplayProbes server_probes() {
+    return {x_connection_succeeds, wayland_socket_answers, device_opens, drm_device_opens};
+}
 
 DisplayVerdict judge_display() {
     return judge_display(
@@ -183,8 +275,7 @@ DisplayVerdict judge_display() {
 
 std::string no_display_message(const std::string& reason) {
     return "kelvara: no display is available (" + reason +
-           "), so the window cannot open; the console subcommands work without one: kelvara " + subcommand_words() +
-           " (kelvara run -h for details).";
+           "), so the window cannot open; the console subcommands work without one: " + console_programs() + ".";
 }
 
 }  // namespace kelvara::app

@@ -85,7 +85,8 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
         }
         // Without a display Qt would abort the process while it opens the
         // window; say so in one line and name what works without one. A
-        // window that would show nowhere says what it is there for.
+        // window that would show nowhere says what it is there for, one
+        // shown to other machines only where they find it.
         if (const DisplayVerdict display = judge_display(); display.kind != DisplayVerdict::Kind::opens) {
             std::cerr << display.line << "\n";
             if (display.kind == DisplayVerdict::Kind::refused) return 1;

@@ -63,7 +63,7 @@ TEST(WindowArguments, HelpNamesTheProgramAndTools) {
     EXPECT_NE(help.find("Kelvara — laterally loaded pile analysis"), std::string::npos);
     EXPECT_NE(help.find("do not write a log file"), std::string::npos);
     EXPECT_NE(help.find("project file (.kelv) to open"), std::string::npos);
-    EXPECT_NE(help.find("Headless tools: kelvara run|check|exec|script|shell|mcp (kelvara run -h for details)."),
+    EXPECT_NE(help.find("Headless tools: kelvara-cli run|check|exec|script|shell|mcp (kelvara-cli run -h for details)."),
               std::string::npos);
     EXPECT_EQ(help.find("panaskan"), std::string::npos);
 }

@@ -11,10 +11,12 @@ namespace {
 using Kind = DisplayVerdict::Kind;
 
 // The servers of the cases: an X server answers on :0 alone, a Wayland
-// compositor at /run/user/1000/wayland-0 alone.
+// compositor at /run/user/1000/wayland-0 alone; of the graphics devices
+// only the framebuffer /dev/fb1 opens, and no DRM card.
 DisplayProbes fake_servers() {
     return {[](const std::string& display) { return display == ":0"; },
-            [](const std::string& path) { return path == "/run/user/1000/wayland-0"; }};
+            [](const std::string& path) { return path == "/run/user/1000/wayland-0"; },
+            [](const std::string& device) { return device == "/dev/fb1"; }, [] { return false; }};
 }
 
 std::string no_display(const std::string& reason) { return no_display_message(reason); }
@@ -30,7 +32,7 @@ TEST(Display, JudgedAsQtWouldTryThePlatforms) {
     const std::string offscreen_refused =
         "kelvara: QT_QPA_PLATFORM=offscreen shows no window, so the window is not started (it runs there only to "
         "serve the window pipe that KELVARA_MCP_PIPE names); the console subcommands work without a display: "
-        "kelvara run|check|exec|script|shell|mcp (kelvara run -h for details).";
+        "kelvara-cli run|check|exec|script|shell|mcp (kelvara-cli run -h for details).";
     const Case cases[] = {
         // Nothing named: X or Wayland, whichever answers.
         {{}, Kind::refused, none_set},
@@ -77,15 +79,42 @@ TEST(Display, JudgedAsQtWouldTryThePlatforms) {
          Kind::refused,
          "kelvara: QT_QPA_PLATFORM=minimal shows no window, so the window is not started (it runs there only to "
          "serve the window pipe that KELVARA_MCP_PIPE names); the console subcommands work without a display: "
-         "kelvara run|check|exec|script|shell|mcp (kelvara run -h for details)."},
+         "kelvara-cli run|check|exec|script|shell|mcp (kelvara-cli run -h for details)."},
         {{{"QT_QPA_PLATFORM", "offscreen"}, {"KELVARA_MCP_PIPE", "assist"}},
          Kind::windowless_for_pipe,
          "kelvara: the window runs on QT_QPA_PLATFORM=offscreen, which shows nothing: it serves the window pipe "
          "KELVARA_MCP_PIPE=assist until it is ended."},
         {{{"QT_QPA_PLATFORM", "offscreen"}, {"KELVARA_MCP_PIPE", ""}}, Kind::refused, offscreen_refused},
-        // Any other platform is Qt's own to open.
-        {{{"QT_QPA_PLATFORM", "vnc"}}, Kind::opens, ""},
-        {{{"QT_QPA_PLATFORM", "offscreenx"}}, Kind::opens, ""},
+        // A platform that draws on the machine's graphics device: refused
+        // without one, as Qt would crash or abort there.
+        {{{"QT_QPA_PLATFORM", "linuxfb"}}, Kind::refused,
+         no_display("QT_QPA_PLATFORM=linuxfb finds no framebuffer at /dev/fb0")},
+        {{{"QT_QPA_PLATFORM", "linuxfb:fb=/dev/fb1"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", "linuxfb:size=800x600:fb=/dev/fb2"}}, Kind::refused,
+         no_display("QT_QPA_PLATFORM=linuxfb finds no framebuffer at /dev/fb2")},
+        {{{"QT_QPA_PLATFORM", "linuxfb"}, {"QT_QPA_FB_DRM", "1"}}, Kind::refused,
+         no_display("QT_QPA_PLATFORM=linuxfb finds no graphics device (DRM) in /dev/dri")},
+        {{{"QT_QPA_PLATFORM", "eglfs"}, {"DISPLAY", ":0"}}, Kind::refused,
+         no_display("QT_QPA_PLATFORM=eglfs finds no graphics device (DRM) in /dev/dri")},
+        {{{"QT_QPA_PLATFORM", "eglfs"}, {"QT_QPA_EGLFS_INTEGRATION", "eglfs_x11"}, {"DISPLAY", ":0"}}, Kind::opens, ""},
+        {{{"QT_QPA_PLATFORM", "eglfs"}, {"QT_QPA_EGLFS_INTEGRATION", "eglfs_x11"}}, Kind::refused,
+         no_display("DISPLAY is not set")},
+        {{{"QT_QPA_PLATFORM", "vkkhrdisplay"}}, Kind::refused,
+         no_display("QT_QPA_PLATFORM=vkkhrdisplay finds no graphics device (DRM) in /dev/dri")},
+        {{{"QT_QPA_PLATFORM", "eglfs;xcb"}, {"DISPLAY", ":0"}}, Kind::opens, ""},
+        // A name Qt has no platform for: the next one, else refused.
+        {{{"QT_QPA_PLATFORM", "bogus"}}, Kind::refused,
+         no_display("QT_QPA_PLATFORM names bogus, a platform the window cannot be shown on")},
+        {{{"QT_QPA_PLATFORM", "offscreenx"}}, Kind::refused,
+         no_display("QT_QPA_PLATFORM names offscreenx, a platform the window cannot be shown on")},
+        {{{"QT_QPA_PLATFORM", "bogus;xcb"}, {"DISPLAY", ":0"}}, Kind::opens, ""},
+        // VNC opens, saying where the window is served.
+        {{{"QT_QPA_PLATFORM", "vnc"}}, Kind::served_remotely,
+         "kelvara: QT_QPA_PLATFORM=vnc shows the window on no screen here: it serves it to VNC viewers on port 5900 "
+         "of this machine until it is ended."},
+        {{{"QT_QPA_PLATFORM", "vnc:size=800x600:port=5901"}}, Kind::served_remotely,
+         "kelvara: QT_QPA_PLATFORM=vnc shows the window on no screen here: it serves it to VNC viewers on port 5901 "
+         "of this machine until it is ended."},
         {{{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":0"}}, Kind::opens, ""},
         {{{"QT_QPA_PLATFORM", ""}}, Kind::refused, none_set},
     };
@@ -108,6 +137,9 @@ TEST(Display, ProbesAskTheServersThemselves) {
     EXPECT_FALSE(probes.wayland_answers("/" + std::string(200, 'w')));
     // A display number no server takes.
     EXPECT_FALSE(probes.x_server_answers(":65000"));
+    // A device that opens, and one that is not there.
+    EXPECT_TRUE(probes.device_opens("/dev/null"));
+    EXPECT_FALSE(probes.device_opens("/nonexistent/fb0"));
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ TEST(Program, WithoutADisplayTheWindowSaysSoInOneLine) {
             EXPECT_EQ(r.code, 1) << exe << " " << args << "\n" << r.out;
             EXPECT_EQ(r.out,
                       "kelvara: no display is available (DISPLAY and WAYLAND_DISPLAY are not set), so the window "
-                      "cannot open; the console subcommands work without one: kelvara run|check|exec|script|shell|mcp "
-                      "(kelvara run -h for details).\n")
+                      "cannot open; the console subcommands work without one: kelvara-cli "
+                      "run|check|exec|script|shell|mcp (kelvara-cli run -h for details).\n")
                 << exe << " " << args;
         }
         // What needs no window still works there.
@@ -82,11 +82,11 @@ TEST(Program, WithoutADisplayTheWindowSaysSoInOneLine) {
     }
 }
 
-TEST(Program, AStaleDisplayOrAWindowlessPlatformIsRefusedInOneLine) {
+TEST(Program, AStaleDisplayOrAPlatformWithoutAScreenIsRefusedInOneLine) {
     TempDir tmp;
     const std::string tail =
-        ", so the window cannot open; the console subcommands work without one: kelvara "
-        "run|check|exec|script|shell|mcp (kelvara run -h for details).\n";
+        ", so the window cannot open; the console subcommands work without one: kelvara-cli "
+        "run|check|exec|script|shell|mcp (kelvara-cli run -h for details).\n";
     struct Case {
         std::string env;
         std::string line;
@@ -104,7 +104,14 @@ TEST(Program, AStaleDisplayOrAWindowlessPlatformIsRefusedInOneLine) {
         {"env -i QT_QPA_PLATFORM=offscreen",
          "kelvara: QT_QPA_PLATFORM=offscreen shows no window, so the window is not started (it runs there only to "
          "serve the window pipe that KELVARA_MCP_PIPE names); the console subcommands work without a display: "
-         "kelvara run|check|exec|script|shell|mcp (kelvara run -h for details).\n"},
+         "kelvara-cli run|check|exec|script|shell|mcp (kelvara-cli run -h for details).\n"},
+        // A framebuffer that is not there, on which Qt's platform would
+        // crash, and a platform Qt does not have, for which it would abort.
+        {"env -i QT_QPA_PLATFORM=linuxfb:fb=/nonexistent/fb0",
+         "kelvara: no display is available (QT_QPA_PLATFORM=linuxfb finds no framebuffer at /nonexistent/fb0)" + tail},
+        {"env -i QT_QPA_PLATFORM=bogus",
+         "kelvara: no display is available (QT_QPA_PLATFORM names bogus, a platform the window cannot be shown on)" +
+             tail},
     };
     for (const char* exe : {"kelvara-cli", "Kelvara"}) {
         for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 # Sourced by the desktop tests: starts a virtual X display of
-# ${width}x${height} (Xvfb) with a window manager (Openbox), as a person's
-# desktop has them, and points the settings, logs and history of the
-# programs started afterwards into a scratch folder. Sets DISPLAY and
-# scratch; the display and the manager end with the calling shell.
+# ${width}x${height} (Xvfb) with a window manager (Openbox, or the one
+# KELVARA_WM names: openbox or fluxbox), as a person's desktop has them,
+# and points the settings, logs and history of the programs started
+# afterwards into a scratch folder. Sets DISPLAY and scratch; the display
+# and the manager end with the calling shell.
 # KELVARA_SESSION_PIN, when set, is a command (taskset -c ...) that the
 # display and the manager are started under. KELVARA_NO_WM=1 starts no
 # window manager, as a bare X session has none.
@@ -13,7 +14,14 @@ skip_or_fail() {
   if [ "${CI:-}" = "true" ]; then exit 1; fi
   exit 77
 }
-for tool in Xvfb openbox xprop "$@"; do
+manager="${KELVARA_WM:-openbox}"
+case "$manager" in
+  openbox) manager_command=(openbox --sm-disable) ;;
+  fluxbox) manager_command=(fluxbox) ;;
+  *) echo "desktop test: KELVARA_WM=$manager is none of openbox, fluxbox" >&2; exit 1 ;;
+esac
+[ "${KELVARA_NO_WM:-}" = 1 ] && manager=""
+for tool in Xvfb $manager xprop "$@"; do
   command -v "$tool" >/dev/null 2>&1 || skip_or_fail "$tool is not installed"
 done
 
@@ -34,8 +42,12 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
-if [ "${KELVARA_NO_WM:-}" != 1 ]; then
-  HOME="$scratch" ${KELVARA_SESSION_PIN:-} openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+if [ -n "$manager" ]; then
+  # Fluxbox sets the desktop's background with a helper of its own, which
+  # without a picture setter puts up a message window of its own: none.
+  mkdir -p "$scratch/.fluxbox"
+  echo "background: none" >"$scratch/.fluxbox/overlay"
+  HOME="$scratch" ${KELVARA_SESSION_PIN:-} "${manager_command[@]}" >"$scratch/$manager.log" 2>&1 &
   pids+=($!)
   # A test may hold the window manager back for a moment, as a busy machine
   # does.
@@ -48,7 +60,7 @@ if [ "${KELVARA_NO_WM:-}" != 1 ]; then
     sleep 0.1
   done
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-    { cat "$scratch/openbox.log" >&2; echo "the window manager did not start" >&2; exit 1; }
+    { cat "$scratch/$manager.log" >&2; echo "the window manager did not start" >&2; exit 1; }
 fi
 
 # Settings, logs and history of this run stay in the scratch folder.

@@ -3,10 +3,12 @@
 # session bus for its accessibility bridge, and drives it from outside by
 # the accessibility bus as a screen reader would:
 #     [KELVARA_DESKTOP_SIZE=1280x720] [KELVARA_XFT_DPI=144] [KELVARA_NO_WM=1] \
+#         [KELVARA_WM=fluxbox] [KELVARA_START_ONLY=1] \
 #         first_window_on_desktop.sh <Kelvara> <example.kelv>
 # A scaled screen comes from QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS or
 # KELVARA_XFT_DPI (the display's Xft.dpi, set by popups_first_window.py);
-# without a window manager only the main window is looked at.
+# KELVARA_START_ONLY=1 looks at the start alone (the splash and the main
+# window).
 set -uo pipefail
 size="${KELVARA_DESKTOP_SIZE:-1280x720}"
 width="${size%x*}"
@@ -23,6 +25,7 @@ export XDG_CURRENT_DESKTOP=GNOME
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 "$python" -c "import pyatspi, Xlib" 2>/dev/null || skip_or_fail "python3-pyatspi or python3-xlib is not installed"
-manager=()
-[ "${KELVARA_NO_WM:-}" = 1 ] && manager=(--no-manager)
-dbus-run-session -- "$python" "$here/popups_first_window.py" "$program" "$example" "${manager[@]}"
+options=()
+[ "${KELVARA_NO_WM:-}" = 1 ] && options+=(--no-manager)
+[ "${KELVARA_START_ONLY:-}" = 1 ] && options+=(--start-only)
+dbus-run-session -- "$python" "$here/popups_first_window.py" "$program" "$example" "${options[@]}"

@@ -5,12 +5,18 @@ less the manager's frame extents. Every frame must lie on the screen, also a
 while after it opened, and a step pop-up opens over the canvas, clear of the
 sidebar and the toolbar where the screen leaves it room. The main window
 opens on the screen, maximised where a window manager runs, with a least
-size that the screen holds. The screen may be scaled (QT_SCALE_FACTOR,
-Xft.dpi): the X server's pixels are the screen's own either way.
+size that the screen holds. No window of the program's, the splash
+included, is ever larger than the screen. The screen may be scaled
+(QT_SCALE_FACTOR, Xft.dpi): the X server's pixels are the screen's own
+either way.
 
-    popups_first_window.py <Kelvara> <example.kelv> [--no-manager]
+    popups_first_window.py <Kelvara> <example.kelv> [--no-manager] [--start-only]
 
---no-manager: no window manager runs; only the main window is looked at."""
+--no-manager: no window manager runs; a window's own is its frame, the
+main window is not maximised (a pop-up over its canvas is not asked for),
+and a dialog's choice, which takes the keyboard a manager gives, is not
+changed. --start-only: the start alone (the splash and the main window),
+no pop-up."""
 import os
 import subprocess
 import sys
@@ -42,6 +48,7 @@ if os.environ.get("KELVARA_XFT_DPI"):
     dpy.sync()
 WIDTH, HEIGHT = dpy.screen().width_in_pixels, dpy.screen().height_in_pixels
 EXTENTS = dpy.intern_atom("_NET_FRAME_EXTENTS")
+WORKAREA = dpy.intern_atom("_NET_WORKAREA")
 NAME = dpy.intern_atom("_NET_WM_NAME")
 UTF8 = dpy.intern_atom("UTF8_STRING")
 
@@ -93,8 +100,20 @@ def client_frame(w):
     return (at.x, at.y, g.width, g.height)
 
 
+def work_area():
+    """The screen less the manager's panels (_NET_WORKAREA of the first
+    desktop), the whole screen where no manager says."""
+    area = root.get_full_property(WORKAREA, X.AnyPropertyType)
+    return tuple(area.value[:4]) if area is not None and len(area.value) >= 4 else (0, 0, WIDTH, HEIGHT)
+
+
 def on_screen(f):
-    return f is not None and f[0] >= 0 and f[1] >= 0 and f[0] + f[2] <= WIDTH and f[1] + f[3] <= HEIGHT
+    x, y, w, h = work_area()
+    return f is not None and f[0] >= x and f[1] >= y and f[0] + f[2] <= x + w and f[1] + f[3] <= y + h
+
+
+# Whether a window manager frames the windows (main() says).
+managed = True
 
 
 def settled_frame(w):
@@ -102,7 +121,7 @@ def settled_frame(w):
     last = None
     for _ in range(60):
         try:
-            now = server_frame(w)
+            now = server_frame(w) if managed else client_frame(w)
         except Exception:
             now = None
         if now is not None and now == last:
@@ -155,6 +174,21 @@ def closed(w):
 
 
 failures = []
+# The largest window seen on the screen's root while the program starts.
+largest_seen = (0, 0)
+
+
+def note_largest_window():
+    """Looks at every window on show on the root (a splash or a frame)."""
+    global largest_seen
+    try:
+        for w in root.query_tree().children:
+            if w.get_attributes().map_state == X.IsViewable:
+                g = w.get_geometry()
+                if g.width * g.height > largest_seen[0] * largest_seen[1]:
+                    largest_seen = (g.width, g.height)
+    except Exception:  # a window gone meanwhile
+        pass
 # Where the canvas begins: right of the sidebar, below the toolbar (the
 # screen's pixels), once the main window is up.
 canvas_corner = None
@@ -165,16 +199,17 @@ def check(what, w, over_canvas=False):
         time.sleep(pause)
         f = settled_frame(w)
         print(f"{what} ({when}): frame {f}", flush=True)
+        area = work_area()
         if not on_screen(f):
-            failures.append(f"{what} ({when}): frame {f} is not on the {WIDTH}x{HEIGHT} screen")
-        elif over_canvas and when == "opened" and canvas_corner is not None:
-            # Clear of the sidebar and the toolbar, unless the screen's right
-            # or bottom edge pushed it there (the few pixels that rounding on
-            # a scaled screen keeps free beside them apart).
+            failures.append(f"{what} ({when}): frame {f} is not on the work area {area} of the {WIDTH}x{HEIGHT} screen")
+        elif over_canvas and managed and when == "opened" and canvas_corner is not None:
+            # Clear of the sidebar and the toolbar, unless the work area's
+            # right or bottom edge pushed it there (the few pixels that
+            # rounding on a scaled screen keeps free beside them apart).
             left, top = canvas_corner
-            if f[0] < left and f[0] + f[2] < WIDTH - EDGE_ROOM:
+            if f[0] < left and f[0] + f[2] < area[0] + area[2] - EDGE_ROOM:
                 failures.append(f"{what}: frame {f} lies over the sidebar, which ends at x = {left}")
-            if f[1] < top and f[1] + f[3] < HEIGHT - EDGE_ROOM:
+            if f[1] < top and f[1] + f[3] < area[1] + area[3] - EDGE_ROOM:
                 failures.append(f"{what}: frame {f} lies over the menu bar or the toolbar, which end at y = {top}")
 
 
@@ -213,8 +248,9 @@ def open_dialog(app, popup, label):
     w, title = got
     check(label, w)
     dialog = find(app, lambda n: n.getRoleName() in ("dialog", "frame") and n.name == title)
-    change_choice(dialog)
-    check(f"{label}, choice changed", w)
+    if managed:
+        change_choice(dialog)
+        check(f"{label}, choice changed", w)
     if do_action(button(dialog, "Cancel", "Close"), "Press", f"{label}: its Cancel or Close button"):
         closed(w)
 
@@ -235,7 +271,7 @@ def check_main_window(w, managed):
     f = settled_frame(w) if managed else client_frame(w)
     print(f"main window: frame {f}", flush=True)
     if not on_screen(f):
-        failures.append(f"the main window's frame {f} is not on the {WIDTH}x{HEIGHT} screen")
+        failures.append(f"the main window's frame {f} is not on the work area {work_area()} of the screen")
     hints = w.get_full_property(NORMAL_HINTS, X.AnyPropertyType)
     # WM_SIZE_HINTS: flags, then x, y, width, height, min width, min height.
     if hints is not None and hints.value[0] & 16:
@@ -274,14 +310,18 @@ def find_canvas_corner(app, window):
 
 
 def main():
+    global managed
     program, example = sys.argv[1], sys.argv[2]
     managed = "--no-manager" not in sys.argv[3:]
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     proc = subprocess.Popen([program, example], env=env)
     try:
-        app = wait_for(lambda: next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "Kelvara"),
-                                    None), 30.0, 0.1)
-        assert app is not None, "the program did not come on the accessibility bus"
+        def on_bus():
+            note_largest_window()
+            return next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "Kelvara"), None)
+        app = wait_for(on_bus, 30.0, 0.1)
+        assert app is not None, ("the program did not come on the accessibility bus; the largest window on show: "
+                                 f"{largest_seen[0]}x{largest_seen[1]}")
         steps = {}
         def collect():
             steps.clear()
@@ -293,15 +333,20 @@ def main():
                 for c in n:
                     walk(c, depth + 1)
             walk(app)
+            note_largest_window()
             return len(steps) == len(STEPS) and shown_clients()
         assert wait_for(collect, 30.0, 0.2), f"sidebar steps found: {sorted(steps)}"
         time.sleep(1.0)
+        note_largest_window()
+        print(f"the largest window while starting: {largest_seen[0]}x{largest_seen[1]}", flush=True)
+        if largest_seen[0] > WIDTH or largest_seen[1] > HEIGHT:
+            failures.append(f"a window of {largest_seen[0]}x{largest_seen[1]} came up on the {WIDTH}x{HEIGHT} screen")
         window = main_window()
         if window is None:
             failures.append("no main window came up")
         else:
             check_main_window(window, managed)
-        if not managed or window is None:
+        if window is None or "--start-only" in sys.argv[3:]:
             return report()
         find_canvas_corner(app, window)
         for step in STEPS:

@@ -26,7 +26,9 @@ struct ModuleEntry {
 };
 
 // Opens the module at path (a loaded one is only found again; it is never
-// closed) and looks up the entry point named entry. no_entry is the error
+// closed) and looks up the entry point named entry. A path without a folder
+// names a library of the system's (libxcb.so.1), found where the system's
+// loader looks for libraries. no_entry is the error
 // text when the loader finds no entry point and says nothing itself.
 ModuleEntry load_module_entry(const std::string& path, const char* entry, std::string_view no_entry = "unknown error");
 

@@ -100,6 +100,23 @@ void default_warm_up() {
     (void)core::section_services::warm_up_kernel();
 }
 
+// The splash, shown at its picture's size, or none where the screen cannot
+// hold it. It is no window the window manager frames or sizes: some (Fluxbox
+// on a scaled screen) give a splash screen 65534 pixels a side, for which Qt
+// would ask the X server for gigabytes of shared memory to paint it, so it
+// is placed past the manager, as a pop-up list is.
+std::unique_ptr<QSplashScreen> shown_splash() {
+    const QPixmap picture = splash_pixmap(QPixmap(common::image_path(QString::fromLatin1(SPLASH_IMAGE))));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (picture.isNull() || screen == nullptr) return nullptr;
+    const QSize size = picture.deviceIndependentSize().toSize();
+    if (!screen->geometry().contains(QRect(screen->geometry().topLeft(), size))) return nullptr;
+    auto splash = std::make_unique<QSplashScreen>(picture, Qt::X11BypassWindowManagerHint);
+    splash->show();
+    QCoreApplication::processEvents();
+    return splash;
+}
+
 }  // namespace
 
 namespace detail {
@@ -158,13 +175,7 @@ int run(const QString& project_path, const StartupHooks& hooks) {
     prepare_application(app);
 
     // The splash is painted before the window is built, which blocks the GUI thread.
-    std::unique_ptr<QSplashScreen> splash;
-    const QPixmap picture = splash_pixmap(QPixmap(common::image_path(QString::fromLatin1(SPLASH_IMAGE))));
-    if (!picture.isNull()) {
-        splash = std::make_unique<QSplashScreen>(picture);
-        splash->show();
-        QCoreApplication::processEvents();
-    }
+    std::unique_ptr<QSplashScreen> splash = shown_splash();
 
     StartedWindow started = hooks.make_window();
     // Its normal size, which a desktop without a window manager keeps,

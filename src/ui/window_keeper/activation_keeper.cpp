@@ -120,7 +120,6 @@ bool ActivationKeeper::asked_back(const QWidget& window) {
 
 void ActivationKeeper::shown(QDialog& dialog) {
     ++shows_;
-    std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
     // The control that has the focus as the dialog comes up opened it (a
     // button, a menu's window, a shortcut's field), unless the program
     // brought another window to the front meanwhile, whose activation has
@@ -135,19 +134,14 @@ void ActivationKeeper::shown(QDialog& dialog) {
         opener = QApplication::activeWindow();
         if (opener == &dialog) opener = nullptr;
     }
-    opened_.push_back({&dialog, opener});
+    opened_.shown({&dialog, opener});
     if (takes_activation(dialog)) to_front(dialog);
 }
 
 void ActivationKeeper::hidden(QDialog& dialog) {
-    QPointer<QWidget> opener;
-    for (const Opened& o : opened_) {
-        if (o.dialog == &dialog) {
-            opener = o.opener;
-            break;
-        }
-    }
-    std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
+    const Opener* opened = opened_.find(dialog);
+    QPointer<QWidget> opener = opened != nullptr ? opened->opener : QPointer<QWidget>();
+    opened_.forget(dialog);
     // The window that was in front before the dialog: where the person was
     // working, or what the program brought up while the dialog was open
     // (the Results pop-up of a run typed in the Command Line). The window

@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "ui/window_keeper/opened_dialogs.h"
+
 class QDialog;
 class QEvent;
 class QWidget;
@@ -38,7 +40,8 @@ public:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    struct Opened {
+    // A dialog on show and the control that opened it.
+    struct Opener {
         QPointer<QDialog> dialog;
         QPointer<QWidget> opener;
     };
@@ -53,7 +56,7 @@ private:
     // The window most recently brought to the front that is still on show.
     QWidget* frontmost() const;
 
-    std::vector<Opened> opened_;
+    OpenedDialogs<Opener> opened_;
     // Oldest first: each window activated or shown, as it came to the
     // front, whether or not the window manager has yet said so.
     std::vector<QPointer<QWidget>> fronts_;

@@ -26,16 +26,9 @@ constexpr int MAX_LATE_FIXES = 2;
 
 }  // namespace
 
-FramePlacer::Opened* FramePlacer::find(const QDialog& dialog) {
-    for (Opened& o : opened_) {
-        if (o.dialog == &dialog) return &o;
-    }
-    return nullptr;
-}
-
 FramePlacer::Opened* FramePlacer::find_window(const QWidget& widget) {
     const auto* dialog = qobject_cast<const QDialog*>(widget.window());
-    return dialog != nullptr ? find(*dialog) : nullptr;
+    return dialog != nullptr ? opened_.find(*dialog) : nullptr;
 }
 
 bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
@@ -61,8 +54,8 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
         shown(*dialog);
     } else if (type == QEvent::Hide) {
         end_opening_place(*dialog);
-        std::erase_if(opened_, [dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == dialog; });
-    } else if (Opened* o = find(*dialog); o != nullptr) {
+        opened_.forget(*dialog);
+    } else if (Opened* o = opened_.find(*dialog); o != nullptr) {
         // The program's own moves are not the window manager's placement.
         if (placed && !ev->spontaneous()) return false;
         if (o->opening) {
@@ -75,8 +68,7 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 void FramePlacer::shown(QDialog& dialog) {
-    std::erase_if(opened_, [&dialog](const Opened& o) { return o.dialog == nullptr || o.dialog == &dialog; });
-    opened_.push_back({&dialog});
+    opened_.shown({&dialog});
     // A dialog that no one placed stands where Qt puts a window no one
     // placed, the screen's top left, Qt leaving its placing to a manager
     // that says it places every window; fitted to the screen from there it
@@ -84,7 +76,9 @@ void FramePlacer::shown(QDialog& dialog) {
     // opens centred over its window instead, as Qt would centre it.
     if (!dialog.testAttribute(Qt::WA_Moved)) place_on_screen(dialog, centred_place(dialog));
     keep_on_screen(dialog);
-    check_placement(dialog, opened_.back());
+    // Looked up anew: a dialog shown or hidden while this one is fitted
+    // changes the list.
+    if (Opened* o = opened_.find(dialog)) check_placement(dialog, *o);
 }
 
 void FramePlacer::check_placement(QDialog& dialog, Opened& opened) {
@@ -104,7 +98,7 @@ void FramePlacer::check_placement(QDialog& dialog, Opened& opened) {
     // then at the place it really gave; a window not framed yet is looked
     // at again later.
     QTimer::singleShot(OPENING_QUIET_MS, &dialog, [this, d = QPointer<QDialog>(&dialog), placement] {
-        Opened* o = d != nullptr ? find(*d) : nullptr;
+        Opened* o = d != nullptr ? opened_.find(*d) : nullptr;
         if (o == nullptr || !o->opening || o->placements != placement || !d->isVisible()) return;
         if (own_frame_margins(*d).isNull()) {
             check_placement(*d, *o);

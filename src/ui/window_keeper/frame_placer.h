@@ -12,10 +12,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include <QObject>
 #include <QPointer>
+
+#include "ui/window_keeper/opened_dialogs.h"
 
 class QDialog;
 class QEvent;
@@ -48,11 +49,10 @@ private:
     void end_opening(Opened& opened);
     // A placement the manager reports after the opening ended.
     void late_placement(QDialog& dialog, Opened& opened);
-    Opened* find(const QDialog& dialog);
     // The opened dialog widget lies in.
     Opened* find_window(const QWidget& widget);
 
-    std::vector<Opened> opened_;
+    OpenedDialogs<Opened> opened_;
 };
 
 }  // namespace kelvara::ui::window_keeper

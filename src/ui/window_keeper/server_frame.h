@@ -44,6 +44,11 @@ bool on_x_server(const QWidget& window);
 // the server, or for a window not created, not mapped or not framed yet.
 std::optional<ServerPlace> server_place(const QWidget& window);
 
+// Whether a window manager runs on window's X server (it names itself on
+// the root window, _NET_SUPPORTING_WM_CHECK); false where the server cannot
+// be asked.
+bool manager_runs(const QWidget& window);
+
 // Asks the window manager to put window's client area with its top left at
 // client_top_left, in the server's pixels (_NET_MOVERESIZE_WINDOW, by the
 // client's own corner).

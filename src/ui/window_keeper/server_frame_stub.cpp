@@ -9,6 +9,8 @@ bool on_x_server(const QWidget&) { return false; }
 
 std::optional<ServerPlace> server_place(const QWidget&) { return std::nullopt; }
 
+bool manager_runs(const QWidget&) { return false; }
+
 void ask_manager_to_move(const QWidget&, QPoint) {}
 
 }  // namespace kelvara::ui::window_keeper

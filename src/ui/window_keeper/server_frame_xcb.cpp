@@ -45,6 +45,7 @@ xcb_connection_t* x_connection(const QWidget& window) {
 struct Known {
     xcb_atom_t frame_extents = XCB_ATOM_NONE;
     xcb_atom_t move_resize = XCB_ATOM_NONE;
+    xcb_atom_t supporting_wm = XCB_ATOM_NONE;
     // The root window of the server's one screen, or none where it has
     // several (each window's root is then asked of the window).
     xcb_window_t root = XCB_WINDOW_NONE;
@@ -68,11 +69,14 @@ const Known& known_of(xcb_connection_t* c) {
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
         if (screens.rem == 1) known.root = screens.data->root;
     }
-    if (known.frame_extents == XCB_ATOM_NONE || known.move_resize == XCB_ATOM_NONE) {
+    if (known.frame_extents == XCB_ATOM_NONE || known.move_resize == XCB_ATOM_NONE ||
+        known.supporting_wm == XCB_ATOM_NONE) {
         const xcb_intern_atom_cookie_t extents = xcb_intern_atom(c, 1, 18, "_NET_FRAME_EXTENTS");
         const xcb_intern_atom_cookie_t move = xcb_intern_atom(c, 1, 22, "_NET_MOVERESIZE_WINDOW");
+        const xcb_intern_atom_cookie_t check = xcb_intern_atom(c, 1, 24, "_NET_SUPPORTING_WM_CHECK");
         known.frame_extents = atom_of(held(xcb_intern_atom_reply(c, extents, nullptr)));
         known.move_resize = atom_of(held(xcb_intern_atom_reply(c, move, nullptr)));
+        known.supporting_wm = atom_of(held(xcb_intern_atom_reply(c, check, nullptr)));
     }
     return known;
 }
@@ -118,18 +122,37 @@ std::optional<ServerPlace> server_place(const QWidget& window) {
 
 bool on_x_server(const QWidget& window) { return x_connection(window) != nullptr; }
 
+namespace {
+
+// The root window of window's screen; none when the server does not say.
+xcb_window_t root_of(xcb_connection_t* c, const Known& known, xcb_window_t id) {
+    if (known.root != XCB_WINDOW_NONE) return known.root;
+    const auto g = held(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    return g != nullptr ? g->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+}  // namespace
+
+bool manager_runs(const QWidget& window) {
+    xcb_connection_t* c = x_connection(window);
+    if (c == nullptr) return false;
+    const Known& known = known_of(c);
+    if (known.supporting_wm == XCB_ATOM_NONE) return false;
+    const xcb_window_t root = root_of(c, known, static_cast<xcb_window_t>(window.winId()));
+    if (root == XCB_WINDOW_NONE) return false;
+    const auto prop =
+        held(xcb_get_property_reply(c, xcb_get_property(c, 0, root, known.supporting_wm, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return prop != nullptr && prop->format == 32 && xcb_get_property_value_length(prop.get()) == 4;
+}
+
 void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {
     xcb_connection_t* c = x_connection(window);
     if (c == nullptr) return;
     const Known& known = known_of(c);
     if (known.move_resize == XCB_ATOM_NONE) return;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_window_t root = known.root;
-    if (root == XCB_WINDOW_NONE) {
-        const auto g = held(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-        if (g == nullptr) return;
-        root = g->root;
-    }
+    const xcb_window_t root = root_of(c, known, id);
+    if (root == XCB_WINDOW_NONE) return;
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;

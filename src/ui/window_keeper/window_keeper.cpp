@@ -137,14 +137,15 @@ void keep_on_screen_by_server(const QWidget& window, const QRect& available) {
 }
 
 // keep_on_screen_by_server for a window placed for its opening with its
-// frame at meant (Qt's pixels). The manager can take a resize made while it
+// frame at meant (Qt's pixels); false, having done nothing, while the
+// server holds no framed place for it. The manager can take a resize made while it
 // framed the window for one to the frame's corner (as above): the client
 // area then stands where the frame was meant to go, the title bar a title
 // bar higher than the window was placed, and it goes back. A place the
 // manager chose otherwise is left to it while the frame is on the screen.
-void keep_at_opening_place(const QWidget& window, QPoint meant, const QRect& available) {
+bool keep_at_opening_place(const QWidget& window, QPoint meant, const QRect& available) {
     const std::optional<ServerPlace> held = server_place(window);
-    if (!held) return;
+    if (!held) return false;
     const QRect area = held->in_server_pixels(available);
     const QPoint frame_meant = held->server_point(meant);
     const bool client_at_frame = held->frame.top() > SAME_PLACE &&
@@ -152,6 +153,7 @@ void keep_at_opening_place(const QWidget& window, QPoint meant, const QRect& ava
     const QRect fitted = client_at_frame ? fit_on_screen(held->client.size(), frame_meant, area, held->frame)
                                          : fitted_geometry(held->client, area, held->frame);
     if (fitted.topLeft() != held->client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
+    return true;
 }
 
 }  // namespace
@@ -213,14 +215,18 @@ void keep_on_screen(QWidget& window) {
     // place is not to be trusted: until the manager has framed it, and a
     // moment after, Qt can take down the corner of a frame not moved yet,
     // or the screen's, for its place. Its size is fitted here; its place is
-    // the server's to say.
+    // the server's to say. Where no window manager runs, no frame comes and
+    // Qt's place is the server's own: the window is moved by it there.
     const QVariant meant = window.property(OPENING_PLACE_PROPERTY);
     const bool by_server = meant.isValid() && on_x_server(window);
+    const auto at_opening_place = [&] {
+        return keep_at_opening_place(window, meant.toPoint(), exact_free_area(window)) || manager_runs(window);
+    };
     if (fitted == now || (by_server && fitted.size() == now.size())) {
-        if (by_server) {
-            keep_at_opening_place(window, meant.toPoint(), exact_free_area(window));
-        } else {
+        if (!by_server) {
             keep_on_screen_by_server(window, exact_free_area(window));
+        } else if (!at_opening_place() && fitted != now) {
+            move_client_to(window, fitted.topLeft(), frame);
         }
         return;
     }
@@ -234,10 +240,7 @@ void keep_on_screen(QWidget& window) {
         window.setMinimumSize(least.boundedTo(fitted.size()));
     }
     window.resize(fitted.size());
-    if (by_server) {
-        keep_at_opening_place(window, meant.toPoint(), exact_free_area(window));
-        return;
-    }
+    if (by_server && at_opening_place()) return;
     move_client_to(window, fitted.topLeft(), frame);
 }
 
