@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/file_safety/target_file.h"
+
 namespace kelvara::core::file_safety {
 
 namespace {
@@ -246,7 +248,7 @@ Replaced replace_private_file(const std::string& path, std::string_view bytes) {
         if (n < 0) return undone(errno);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::fsync(fd.get()) != 0) return undone(errno);
+    if (const int err = flush_to_disk(fd.get()); err != 0) return undone(err);
     if (::close(fd.release()) != 0) return undone(errno);
     // Judged again at the last moment: what another user may have put at
     // the name since is neither replaced nor followed.
