@@ -146,6 +146,46 @@ TEST_F(WindowPipeFolder, EachPlaceNotTheUsersAloneIsPassedOverSayingWhy) {
     }
 }
 
+// The window and the client judge the runtime folder by one rule: a link
+// the environment gives to a folder of the user's alone is used by both,
+// and a relative path, which names another folder with every working
+// folder, by neither.
+TEST_F(WindowPipeFolder, TheClientJudgesTheRuntimeFolderAsTheWindowDoes) {
+    const std::string own = (dir / "own-runtime").string();
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    const std::string link = (dir / "runtime-link").string();
+    std::filesystem::create_directory_symlink(own, link);
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    struct Case {
+        const char* what;
+        std::string xdg;
+        std::string folder;   // where both look
+        std::string refusal;  // of the runtime folder; empty when used
+    };
+    const Case cases[] = {
+        {"a link to a folder of the user's alone", link, link, ""},
+        {"a relative path", "relative-runtime", in_tmp, "relative-runtime is not an absolute path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv runtime("XDG_RUNTIME_DIR", c.xdg.c_str());
+        ScopedEnv pipe("KELVARA_MCP_PIPE", "kelvara-test-pipe");
+        const RuntimeFolder got = ensure_runtime_folder();
+        ASSERT_EQ(got.folder, c.folder) << joined(got.refusals);
+        if (!c.refusal.empty()) {
+            ASSERT_FALSE(got.refusals.empty());
+            EXPECT_EQ(got.refusals.front(), c.refusal);
+        }
+        FakeWindow window([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
+        EXPECT_EQ(runtime_folder(), c.folder);
+        const ClientLimits limits{.marker_wait = 0.3s, .retry_pause = 0.05s, .idle_timeout = 10s};
+        EXPECT_EQ(client_call("kelvara_status", Map{}, limits), Value(Map{{"ok", true}}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "relative-runtime")) << "nothing is made where a relative path leads";
+    std::filesystem::current_path(was);
+}
+
 TEST_F(WindowPipeFolder, AFolderAnotherUserMadeFirstIsPassedOverAndTheClientFollows) {
     if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user can only be made as root";
     ASSERT_EQ(::mkdir(in_tmp.c_str(), 0777), 0);
@@ -398,14 +438,63 @@ TEST_F(WindowPipeClient, ForeignSocketOrMarkerIsNotTrusted) {
 
     FakeWindow window([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
     ASSERT_EQ(::chown(socket_path().c_str(), 4242, 4242), 0);
-    EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
+    EXPECT_EQ(client_call("kelvara_status", Map{}, limits),
+              Value(Map{{"ok", false},
+                        {"error", "The window's pipe " + socket_path() +
+                                      " belongs to another user, so nothing was sent to it."}}));
 }
 
-TEST_F(WindowPipeClient, OpenRuntimeFolderMeansNoWindow) {
+// A pipe in a folder another user could have put it in is not trusted, and
+// the call says so rather than work on a blank project of its own.
+TEST_F(WindowPipeClient, APipeInAnOpenRuntimeFolderIsAnErrorOnEveryCall) {
     FakeWindow window([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
     ::chmod(dir.str().c_str(), 0777);
-    // Another user could have put the socket there: it is not trusted.
-    EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
+    const Value refused(Map{{"ok", false},
+                            {"error", "The window's pipe " + socket_path_in(dir.str()) + " cannot be reached safely: " +
+                                          dir.str() + " may be entered by other users, so nothing was sent to it."}});
+    for (int call = 1; call <= 2; ++call) EXPECT_EQ(client_call("kelvara_status", Map{}, limits), refused) << call;
+}
+
+// Another user's process listening where the user's window would: on a
+// socket of the user's own folder (the folder swapped for a moment, as a
+// rename exchange does), or in a folder of his own at the user's place in a
+// temporary folder he owns. The client asks the system who listens before
+// it sends anything; the other user receives nothing, and the call is an
+// error, never his reply nor a blank project's.
+TEST_F(WindowPipeClient, AnotherUsersListenerReceivesNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: needs root to make a second user";
+    const std::string shared = (dir / "shared").string();
+    const std::string place = shared + "/kelvara-" + std::to_string(::geteuid());
+    struct Case {
+        const char* what;
+        bool owns_folder;  // the listener made the socket's folder
+        std::string socket;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a process of his on the user's socket", false, socket_path_in(dir.str()),
+         "The window's pipe " + socket_path_in(dir.str()) + " is served by a process of another user (uid 4242), "
+         "so nothing was sent to it."},
+        {"his folder at the user's place", true, place + "/kelvara-test-pipe",
+         "The window's pipe " + place + "/kelvara-test-pipe cannot be reached safely: " + place +
+             " belongs to another user, so nothing was sent to it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ScopedEnv> temporary;
+        if (c.owns_folder) {
+            std::filesystem::create_directories(shared);
+            ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+            ASSERT_EQ(::chown(shared.c_str(), 4242, 4242), 0);
+            temporary.emplace("TMPDIR", shared.c_str());
+            // He must reach his folder through the test's own.
+            ASSERT_EQ(::chmod(dir.str().c_str(), 0711), 0);
+        }
+        testing_support::ForeignListener listener(c.socket, c.owns_folder);
+        const auto reply = client_call("kelvara_status", Map{}, limits, {"/home/her/work"});
+        EXPECT_EQ(reply, Value(Map{{"ok", false}, {"error", c.error}}));
+        EXPECT_EQ(listener.received(), "");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install-deps run by a user whom sudo refuses, or on a machine
-# without sudo: it ends with what to do (the packages, and that an
-# administrator runs it as root), non-zero, and never runs apt-get. The
+# without sudo: it ends with what to do (the packages, and the apt-get
+# command with every one of them that an administrator runs as root),
+# non-zero, and never runs apt-get. The
 # packages all read as missing and sudo refuses, through stand-ins on the
 # PATH; as the superuser the script runs as an ordinary user (nobody).
 set -uo pipefail
@@ -46,7 +47,9 @@ STUB
     chmod a+rx "$scratch/bin/sudo"
   fi
   status=0
-  "${as_user[@]}" env -i PATH="$scratch/bin" HOME="$scratch" bash "$scratch/scripts/install-deps" \
+  # A package named as an argument, as the sanitizer builds name their
+  # compiler, belongs in what the administrator is asked to install.
+  "${as_user[@]}" env -i PATH="$scratch/bin" HOME="$scratch" bash "$scratch/scripts/install-deps" clang-extra-9 \
     >"$scratch/out" 2>"$scratch/err" || status=$?
   [ "$status" -ne 0 ] || fail "$machine: the script succeeded"
   [ ! -e "$scratch/apt-get.ran" ] || fail "$machine: apt-get ran"
@@ -56,8 +59,14 @@ STUB
   grep -q "cmake ninja-build" "$scratch/end" || { cat "$scratch/err" >&2; fail "$machine: the packages are not listed"; }
   grep -q "^Ask an administrator to run, as root:$" "$scratch/end" ||
     { cat "$scratch/err" >&2; fail "$machine: it does not say to ask an administrator"; }
-  grep -q "^  $scratch/scripts/install-deps$" "$scratch/end" ||
-    { cat "$scratch/err" >&2; fail "$machine: it does not name the script"; }
+  command_line="$(grep "^  apt-get update && apt-get install -y --no-install-recommends " "$scratch/end")" ||
+    { cat "$scratch/err" >&2; fail "$machine: it does not give the command to run"; }
+  for package in build-essential cmake ninja-build adwaita-icon-theme clang-extra-9 npm; do
+    case " $command_line " in
+      *" $package "*) ;;
+      *) cat "$scratch/err" >&2; fail "$machine: the command leaves out $package" ;;
+    esac
+  done
   case "$machine" in
     "sudo refuses") grep -q "sudo does not let this user install packages" "$scratch/end" || fail "$machine: no reason" ;;
     "no sudo") grep -q "sudo is not installed" "$scratch/end" || fail "$machine: no reason" ;;

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -11,8 +12,11 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -410,6 +414,43 @@ TEST_F(LiveServerTest, OnlyTheFirstWindowListensAndItsMarkerGoesWhenItCloses) {
     // The pipe is free again for the next window.
     LiveServer next(nullptr, recording);
     EXPECT_TRUE(next.listening());
+}
+
+// The runtime folder the environment names is judged by the window as by
+// its clients: a link to a folder of the user's alone is served and found;
+// a relative path, which QLocalServer takes for no path at all, gives way
+// to the user's folder in the temporary folder.
+TEST_F(LiveServerTest, TheWindowServesWhereItsClientsLook) {
+    const QString own = dir.filePath(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkdir(own));
+    ASSERT_TRUE(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString link = dir.filePath(QStringLiteral("runtime-link"));
+    ASSERT_TRUE(QFile::link(own, link));
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ScopedEnv temporary("TMPDIR", dir.path().toUtf8().constData());
+    const std::string in_tmp = dir.filePath(QStringLiteral("kelvara-%1").arg(::geteuid())).toStdString();
+    const struct {
+        const char* what;
+        QString runtime;
+        std::string folder;
+    } cases[] = {
+        {"a link to a folder of the user's alone", link, link.toStdString()},
+        {"a relative path", QStringLiteral("relative-run"), in_tmp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv named("XDG_RUNTIME_DIR", c.runtime.toUtf8().constData());
+        LiveServer server(nullptr, recording);
+        ASSERT_TRUE(server.listening()) << server.notice();
+        EXPECT_EQ(api::socket_path(), api::socket_path_in(c.folder));
+        QLocalSocket client;
+        ASSERT_TRUE(connect_to(client));
+        client.write("{\"tool\": \"x\"}\n");
+        EXPECT_EQ(reply_of(client), "{\"ok\": true}\n");
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("relative-run"))));
+    QDir::setCurrent(was);
 }
 
 TEST_F(LiveServerTest, TheOffscreenAndMinimalPlatformsListenOnlyWithAPipeName) {

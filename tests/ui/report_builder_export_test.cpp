@@ -238,6 +238,46 @@ TEST_F(ReportBuilderExport, AReplaceDeclinedOrAFolderThatIsNotThereWritesNothing
     EXPECT_TRUE(host_.recorded.empty());
 }
 
+// A link made at the temporary name the moment it is cleared, as another
+// user may in a folder both can write in, is never written through: the
+// file it points to keeps its content, and the target becomes the new
+// report as a file of its own, not the link.
+TEST_F(ReportBuilderExport, ALinkMadeAtTheTemporaryNameIsNotWrittenThrough) {
+    struct Kind {
+        std::string name;
+        void (ReportBuilderDialog::*run)();
+        std::string_view starts;
+    };
+    fs::create_directory(at("shared"));
+    std::ofstream(at("mine.txt")) << "mine";
+    for (const Kind& kind : {Kind{"r.docx", &ReportBuilderDialog::export_word, "PK"},
+                             Kind{"r.pdf", &ReportBuilderDialog::export_pdf, "%PDF"},
+                             Kind{"r.xlsx", &ReportBuilderDialog::export_excel, "PK"}}) {
+        SCOPED_TRACE(kind.name);
+        const std::string target = at("shared/" + kind.name);
+        std::ofstream(target) << "old";
+        auto dlg = builder("shared/" + kind.name);
+        int cleared = 0;
+        dlg->set_name_cleared_hook([&](const std::string& path) {
+            if (cleared++ == 0) fs::create_symlink(at("mine.txt"), path);
+        });
+        boxes_.shown.clear();
+        (dlg.get()->*kind.run)();
+        ASSERT_GE(cleared, 1);
+        EXPECT_TRUE(testing::read_file(at("mine.txt")) == "mine") << "the report was written through the link";
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_TRUE(testing::read_file(target).starts_with(kind.starts));
+        ASSERT_FALSE(boxes_.shown.empty());
+        const QString said = boxes_.shown.back().second;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Saved"))) << said.toStdString();
+    }
+    std::vector<std::string> shared;
+    for (const auto& e : fs::directory_iterator(at("shared"))) shared.push_back(e.path().filename().string());
+    std::sort(shared.begin(), shared.end());
+    EXPECT_EQ(shared, (std::vector<std::string>{"r.docx", "r.pdf", "r.xlsx"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"mine.txt", "shared"}));
+}
+
 // Cancel in the progress dialog ends the PDF child; the older file stays
 // and no temporary file is left.
 TEST_F(ReportBuilderExport, ACancelledPdfLeavesTheOlderFile) {

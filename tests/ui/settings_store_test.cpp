@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
+#include "core/base/log.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"
 #include "ui/main_window/settings_store.h"
@@ -194,6 +197,36 @@ TEST_F(SettingsStoreTest, AStoreThatIsALinkOrAnotherUsersIsNeitherReadNorWritten
         EXPECT_EQ(stored(), QStringList{});
         EXPECT_EQ(kelvara::testing::read_file(elsewhere.toStdString()), "[General]\nrecent_files=/bait.kelv\n");
     }
+}
+
+// A settings folder others may write in: a pipe another user made at the
+// store's name is refused at once, before Qt would wait on it for a writer,
+// with a notice in English naming it; the store then lasts as long as the
+// window. Once the name is free again, the store is kept there, 0600, as
+// in a folder of the user's own.
+TEST_F(SettingsStoreTest, APipeAtTheStoresNameInASharedFolderIsRefusedAtOnce) {
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 01777), 0);
+    ASSERT_EQ(::mkfifo(ini().toLocal8Bit().constData(), 0666), 0);
+    const auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    sink->set_pattern("%l %n: %v");
+    const spdlog::level::level_enum previous = core::log::threshold();
+    core::log::configure_root({sink}, spdlog::level::info);
+    EXPECT_EQ(stored(), QStringList{});
+    push_recent_file(dir.filePath("site.kelv"));
+    EXPECT_EQ(stored(), QStringList{});
+    core::log::configure_root({}, previous);
+    struct stat st {};
+    ASSERT_EQ(::lstat(ini().toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left as it was";
+    EXPECT_EQ(sink->last_formatted(),
+              std::vector<std::string>{"warning kelvara.ui.main_window: The window's settings are not kept: " +
+                                       ini().toStdString() + " is not an ordinary file\n"});
+
+    QFile::remove(ini());
+    push_recent_file(dir.filePath("a.kelv"));
+    push_recent_file(dir.filePath("b.kelv"));
+    EXPECT_EQ(stored(), (QStringList{dir.filePath("b.kelv"), dir.filePath("a.kelv")}));
+    EXPECT_EQ(kelvara::testing::permission_bits(ini().toStdString()), 0600u);
 }
 
 // The native store, moved into a temporary folder, with KELVARA_SETTINGS_DIR unset.

@@ -171,7 +171,7 @@ void tell_lost(const std::string& refusal) {
     std::lock_guard lock(told_lock);
     if (refusal.empty() || refusal == told) return;
     told = refusal;
-    core::log::get("kelvara.api.history")->warn("Riwayat perintah tidak ditulis: {}", refusal);
+    core::log::get("kelvara.api.history")->warn("The command history is not written: {}", refusal);
 }
 
 }  // namespace

@@ -99,12 +99,6 @@ std::string pipe_name() {
     return detail::pipe_name_for_login(login_name());
 }
 
-bool detail::is_private_folder(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-}
-
 std::string detail::pipe_name_for_login(std::string_view login) {
     return "kelvara-live-" + cleaned(login.empty() ? std::string_view("user") : login);
 }
@@ -155,24 +149,56 @@ std::vector<std::string> runtime_folders() {
     return out;
 }
 
-std::string runtime_folder() {
-    const std::vector<std::string> folders = runtime_folders();
+std::string runtime_folder() { return runtime_lookup().folder; }
+
+RuntimeLookup runtime_lookup() {
     const std::string name = pipe_name();
+    RuntimeLookup out;
     std::optional<std::string> first_private;
-    for (const std::string& folder : folders) {
-        if (!detail::is_private_folder(folder)) continue;
-        if (own_entry(joined_path(folder, name + ".jendela"), S_IFREG) || own_entry(joined_path(folder, name), S_IFSOCK))
-            return folder;
+    for (const Place& p : places()) {
+        const std::string folder = p.folder();
+        if (out.folder.empty()) out.folder = folder;
+        const std::string socket = joined_path(folder, name);
+        const std::string marker = joined_path(folder, name + ".jendela");
+        if (std::string refusal = core::file_safety::private_folder_refusal(p.base, p.own); !refusal.empty()) {
+            // A pipe at a place that is not this user's alone may be another
+            // user's, or the user's own window's in a folder someone swapped:
+            // told, unless a later place holds the window.
+            struct stat st {};
+            if (out.refusal.empty() && (::lstat(socket.c_str(), &st) == 0 || ::lstat(marker.c_str(), &st) == 0))
+                out.refusal = "The window's pipe " + socket + " cannot be reached safely: " + refusal +
+                              ", so nothing was sent to it.";
+            continue;
+        }
+        if (own_entry(marker, S_IFREG) || own_entry(socket, S_IFSOCK)) {
+            out.folder = folder;
+            out.usable = true;
+            out.refusal.clear();
+            return out;
+        }
         if (!first_private) first_private = folder;
     }
-    return first_private.value_or(folders.front());
+    if (first_private) {
+        out.folder = *first_private;
+        out.usable = true;
+    }
+    return out;
 }
 
 RuntimeFolder ensure_runtime_folder() {
     RuntimeFolder out;
     const std::string name = pipe_name();
     for (const Place& p : places()) {
+        // A relative path names another folder with every working folder:
+        // nothing is made where it leads.
+        if (p.base.empty() || p.base.front() != '/') {
+            out.refusals.push_back(core::file_safety::private_folder_refusal(p.base, p.own));
+            continue;
+        }
         core::file_safety::PrivatePlace place = core::file_safety::private_folder(p.base, p.own);
+        // Judged as a client judges it once made, so that a client looks
+        // where the window listens.
+        if (place.usable()) place.refusal = core::file_safety::private_folder_refusal(p.base, p.own);
         if (place.usable() && joined_path(place.path, name).size() > kMaxSocketPath)
             place.refusal = place.path + " makes too long a path for a socket";
         if (place.usable()) {

@@ -37,7 +37,19 @@ std::vector<std::string> runtime_folders();
 // The folder a client finds a window's socket and marker in: the first of
 // runtime_folders() that is this user's private folder and holds this
 // user's marker or socket; else the first private one; else the first.
+// A folder is judged by the rule the window judges it by once made
+// (core::file_safety::private_folder_refusal).
 std::string runtime_folder();
+
+// The same, with whether the folder may be used and, when a place passed
+// over holds something at the pipe's or marker's name and no later place
+// holds the window, the sentence a call answers with.
+struct RuntimeLookup {
+    std::string folder;
+    bool usable = false;
+    std::string refusal;
+};
+RuntimeLookup runtime_lookup();
 
 // The folder a window listens in, or why it cannot: the first of
 // runtime_folders() that is, or is made (mode 0700), this user's private
@@ -108,15 +120,14 @@ inline constexpr std::string_view kWindowClosedText = "The window closed before 
 std::string too_large_reply_text(std::size_t limit, std::string_view target);
 
 // Hands one tool call to the listening window and returns its reply, or
-// nullopt when no window listens (the caller then works headless). A reply
+// nullopt when no window listens (the caller then works headless). A pipe
+// that is there but cannot be reached safely answers {"ok": false,
+// "error": <why>} on every call, never nullopt. A reply
 // that is not valid UTF-8 JSON fails with core::JsonError.
 std::optional<core::Value> client_call(std::string_view tool, const core::Map& args,
                                        const ClientLimits& limits = {}, const std::vector<std::string>& roots = {});
 
 namespace detail {
-
-// A real folder (not a link), owned by this user and closed to everyone else.
-bool is_private_folder(const std::string& path);
 
 // The pipe name a login name gives when $KELVARA_MCP_PIPE is not set.
 std::string pipe_name_for_login(std::string_view login);
@@ -124,8 +135,11 @@ std::string pipe_name_for_login(std::string_view login);
 // An open connection to the window's socket, or -1 when none was reached.
 // Tests the marker once; keeps trying for limits.marker_wait while it
 // exists and deletes it when no window answered in that time, or at once
-// when marker_window_gone says so.
-int connect_window(const ClientLimits& limits);
+// when marker_window_gone says so. A pipe that is there but cannot be
+// reached safely (a folder not the user's alone holds it, the socket or
+// the process listening on it is another user's) gives -1 with *refusal
+// set to the sentence that says so; nothing has been sent.
+int connect_window(const ClientLimits& limits, std::string* refusal = nullptr);
 
 // The process id a marker holds: decimal digits alone; nullopt for anything
 // else (a marker being written, a file of another program).

@@ -28,10 +28,18 @@ bool own_marker_exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// One attempt; -1 on any failure, including a socket of another user.
-int try_connect(const std::string& path) {
+// One attempt: the connection, or -1 when nothing answers at path. A
+// socket there of another user's, or a process of another user listening
+// on it, is refused with *refusal set: the system names who listens, so a
+// socket swapped in after any check of its folder is still caught, before a
+// byte of the request (which names the user's folders) is sent.
+int try_connect(const std::string& path, std::string& refusal) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return -1;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return -1;
+    if (st.st_uid != ::geteuid()) {
+        refusal = "The window's pipe " + path + " belongs to another user, so nothing was sent to it.";
+        return -1;
+    }
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof(addr.sun_path)) return -1;
@@ -39,6 +47,20 @@ int try_connect(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer) {
+        refusal = "The window's pipe " + path + " could not tell who listens on it (" + std::strerror(errno) +
+                  "), so nothing was sent to it.";
+        ::close(fd);
+        return -1;
+    }
+    if (peer.uid != ::geteuid()) {
+        refusal = "The window's pipe " + path + " is served by a process of another user (uid " +
+                  std::to_string(peer.uid) + "), so nothing was sent to it.";
         ::close(fd);
         return -1;
     }
@@ -104,9 +126,16 @@ std::string too_large_reply_text(std::size_t limit, std::string_view target) {
 
 namespace detail {
 
-int connect_window(const ClientLimits& limits) {
-    const std::string folder = runtime_folder();
-    if (!is_private_folder(folder)) return -1;
+int connect_window(const ClientLimits& limits, std::string* refusal) {
+    const RuntimeLookup place = runtime_lookup();
+    std::string refused;
+    // A refusal of the socket itself, else that of a place passed over.
+    const auto refuse = [&] {
+        if (refusal != nullptr) *refusal = refused.empty() ? place.refusal : refused;
+        return -1;
+    };
+    if (!place.usable) return refuse();
+    const std::string& folder = place.folder;
     const std::string marker = marker_path_in(folder);
     bool had_marker = own_marker_exists(marker);
     if (had_marker) {
@@ -122,12 +151,13 @@ int connect_window(const ClientLimits& limits) {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(wait);
     const std::string path = socket_path_in(folder);
     for (;;) {
-        if (const int fd = try_connect(path); fd >= 0) return fd;
+        if (const int fd = try_connect(path, refused); fd >= 0) return fd;
+        if (!refused.empty()) return refuse();
         if (Clock::now() >= deadline) {
             // A marker no window answered for so long was left by a window
             // that ended without removing it; gone, it costs no later wait.
             if (had_marker) ::unlink(marker.c_str());
-            return -1;
+            return refuse();
         }
         std::this_thread::sleep_for(limits.retry_pause);
     }
@@ -138,7 +168,9 @@ int connect_window(const ClientLimits& limits) {
 std::optional<core::Value> client_call(std::string_view tool, const core::Map& args, const ClientLimits& limits,
                                        const std::vector<std::string>& roots) {
     const std::string request = pipe_request(tool, args, static_cast<long>(::getpid()), roots);
-    const int fd = detail::connect_window(limits);
+    std::string refusal;
+    const int fd = detail::connect_window(limits, &refusal);
+    if (fd < 0 && !refusal.empty()) return failed_reply(std::move(refusal));
     if (fd < 0) return std::nullopt;
     std::string buffer;
     // A failed write leaves the buffer empty, which answers as a closed window.

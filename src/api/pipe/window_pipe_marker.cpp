@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "api/pipe/window_pipe.h"
+#include "core/file_safety/private_files.h"
 
 namespace kelvara::api::detail {
 
@@ -50,7 +51,9 @@ std::optional<bool> holds_file_lock(std::optional<long> pid, const struct stat& 
 }  // namespace
 
 std::optional<long> marker_pid(const std::string& marker) {
-    const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // Opened as every file of the user's own is: never through a link, never
+    // waiting, and only the user's own ordinary file.
+    const int fd = core::file_safety::open_private_file(marker, O_RDONLY | O_NONBLOCK, nullptr);
     if (fd < 0) return std::nullopt;
     char text[24];
     const ssize_t n = ::read(fd, text, sizeof text);

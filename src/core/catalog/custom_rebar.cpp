@@ -21,12 +21,11 @@
 #include "core/base/utf8.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/path_guard.h"
+#include "core/file_safety/private_files.h"
 #include "core/file_safety/read_whole.h"
 
 namespace kelvara::core::catalog {
 
-using file_safety::FileWriter;
-using file_safety::write_atomically;
 
 namespace {
 
@@ -150,8 +149,10 @@ ReadResult read_catalogue() {
     State& s = state();
     // Only a file that is not there is an empty catalogue; one that is
     // there but cannot be reached is a failure like any damage.
+    // Looked at without following a link: a link at the name is refused
+    // below, never taken for a catalogue that is not there.
     struct stat st;
-    const int stat_errno = ::stat(path.c_str(), &st) == 0 ? 0 : errno;
+    const int stat_errno = ::lstat(path.c_str(), &st) == 0 ? 0 : errno;
     if (stat_errno == ENOENT || stat_errno == ENOTDIR) {
         std::lock_guard lock(s.mutex);
         s.custom_rebar_error.reset();
@@ -161,10 +162,10 @@ ReadResult read_catalogue() {
     ReadResult result;
     try {
         if (stat_errno != 0) raise_os_error(stat_errno, path);
-        // The program's own file, wherever the settings put it; a pipe or
-        // a device standing in its place is damage like any other.
-        const file_safety::Unconfined own_file;
-        const std::string bytes = file_safety::read_user_file(path, file_safety::CATALOGUE_FILE);
+        // The program's own file, wherever the settings put it, which may
+        // be a folder others write in: a link, a pipe or a device standing
+        // in its place, or another user's file, is damage like any other.
+        const std::string bytes = file_safety::read_private_file(path, file_safety::CATALOGUE_FILE);
         result.rows = parse_rows(bytes);
         result.catalog = catalog_of(result.rows);
     } catch (const std::exception& e) {
@@ -191,7 +192,13 @@ class CatalogueLock {
 public:
     explicit CatalogueLock(const std::string& catalogue_path) {
         const std::string path = catalogue_path + CUSTOM_REBAR_LOCK_SUFFIX;
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Never through a link another user left at its name, nor on his
+        // file: either would make or lock a file of his choosing.
+        std::string refusal;
+        fd_ = file_safety::open_private_file(path, O_RDWR | O_CREAT, &refusal);
+        if (fd_ < 0 && !refusal.empty())
+            throw CustomRebarUnreadable("The custom rebar catalog was not changed: its lock " + refusal +
+                                        ". Nothing was written; remove it, then try again.");
         if (fd_ < 0) raise_os_error(errno, path);
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno == EINTR) continue;
@@ -238,9 +245,16 @@ std::string checked_text(const List& rows) {
     return text;
 }
 
+// The catalogue may lie in a folder others write in: it is replaced only
+// while its name holds this user's ordinary file or nothing, and never
+// through a link there.
 void write_text(const std::string& path, const std::string& text) {
-    const file_safety::Unconfined own_file;
-    write_atomically(path, [&](FileWriter& f) { f.write(text); });
+    const file_safety::Replaced replaced = file_safety::replace_private_file(path, text);
+    if (replaced.error != 0) raise_os_error(replaced.error, path);
+    if (!replaced.refusal.empty())
+        throw CustomRebarUnreadable("The custom rebar catalog was not saved: " + replaced.refusal +
+                                    ", and a catalog that is not yours alone is not replaced. Nothing was written; "
+                                    "remove it, then try again.");
 }
 
 void write_rows(const std::string& path, const List& rows) { write_text(path, checked_text(rows)); }

@@ -72,7 +72,9 @@ inline constexpr const char* CUSTOM_REBAR_LOCK_SUFFIX = ".lock";
 
 // A change refused because the catalogue file is there but cannot be read:
 // writing would replace the rows the user may still repair by hand with the
-// change alone. The message names the file and the reason.
+// change alone. Also a change refused because the catalogue or its lock is
+// not this user's own ordinary file (a link, another user's file), which is
+// never written through. The message names the file and the reason.
 class CustomRebarUnreadable : public ValueError {
 public:
     using ValueError::ValueError;
@@ -100,7 +102,8 @@ public:
 std::optional<std::string> catalogue_size_error(const List& rows);
 
 // Writes the rows, exactly as given, atomically (JSON, indent 1, ASCII
-// escapes), holding the catalogue's lock so that it never falls between
+// escapes; a file of mode 0600 written beside the catalogue and renamed
+// over it), holding the catalogue's lock so that it never falls between
 // another process's read and write. Rows too many to be read back raise
 // CatalogueTooLarge, a row reading would refuse InvalidCustomBar, and
 // nothing is written. Failures of the atomic write

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "core/file_safety/target_file.h"
 
 namespace kelvara::core::file_safety {
 
@@ -22,6 +25,12 @@ std::string level_path(const std::string& folder, const std::string& name) {
 
 std::string system_refusal(const std::string& path, const char* doing, int err) {
     return path + " could not be " + doing + ": " + std::strerror(err);
+}
+
+std::string mode_text(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
 }
 
 class Fd {
@@ -54,12 +63,28 @@ std::string not_own(const std::string& path, const struct stat& st, bool folder)
     return {};
 }
 
-// Bits changed through the descriptor's own entry, which names the folder
-// that was checked whatever has happened to its path since.
-void narrow(int fd, const struct stat& st, mode_t mode) {
-    if ((st.st_mode & 07777) == mode) return;
-    const std::string own = "/proc/self/fd/" + std::to_string(fd);
-    (void)::chmod(own.c_str(), mode);
+// Narrows the bits of the open folder or file to mode through its
+// descriptor, which names what was checked whatever has happened to its path
+// since; the bits are read back, for a file system may keep others. The
+// sentence of a refusal, else empty.
+std::string narrowed(int fd, const std::string& path, const struct stat& st, mode_t mode) {
+    if ((st.st_mode & 07777) == mode) return {};
+    if (::fchmod(fd, mode) != 0) return system_refusal(path, "made private", errno);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return system_refusal(path, "read", errno);
+    if ((now.st_mode & 07777) != mode) return path + " could not be made private: its mode stays " + mode_text(now.st_mode);
+    return {};
+}
+
+// The sentence against what stands at name in the folder, after an open
+// that did not reach it as the kind asked for: a link, another kind of
+// entry, or the system's error.
+std::string open_refusal(int folder_fd, const char* name, const std::string& path, int err, bool folder) {
+    struct stat st {};
+    if (::fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (std::string why = not_own(path, st, folder); !why.empty()) return why;
+    }
+    return system_refusal(path, "opened", err);
 }
 
 // Makes the missing folders of base, each 0700, and opens it.
@@ -113,19 +138,52 @@ PrivatePlace private_folder(const std::string& base, const std::vector<std::stri
             place.refusal = system_refusal(place.path, "made", errno);
             return place;
         }
-        Fd next(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (next.get() < 0 || ::fstat(next.get(), &st) != 0) {
-            place.refusal = system_refusal(place.path, "opened", errno);
+        // Opened for reading, not as a mere path, so that its bits can be
+        // changed through the descriptor, which needs no /proc.
+        Fd next(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (next.get() < 0) {
+            place.refusal = open_refusal(folder.get(), name.c_str(), place.path, errno, true);
+            return place;
+        }
+        if (::fstat(next.get(), &st) != 0) {
+            place.refusal = system_refusal(place.path, "read", errno);
             return place;
         }
         if (std::string why = not_own(place.path, st, true); !why.empty()) {
             place.refusal = std::move(why);
             return place;
         }
-        narrow(next.get(), st, FOLDER_MODE);
+        if (std::string why = narrowed(next.get(), place.path, st, FOLDER_MODE); !why.empty()) {
+            place.refusal = std::move(why);
+            return place;
+        }
         folder = std::move(next);
     }
     return place;
+}
+
+std::string private_folder_refusal(const std::string& base, const std::vector<std::string>& own) {
+    if (base.empty() || base.front() != '/') return base + " is not an absolute path";
+    Fd folder(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (folder.get() < 0) return system_refusal(base, "opened", errno);
+    std::string path = base;
+    struct stat st {};
+    if (own.empty()) {
+        if (::fstat(folder.get(), &st) != 0) return system_refusal(base, "read", errno);
+        if (st.st_uid != ::geteuid()) return base + " belongs to another user";
+        if ((st.st_mode & 077) != 0) return base + " may be entered by other users";
+        return {};
+    }
+    for (const std::string& name : own) {
+        path = level_path(path, name);
+        Fd next(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (next.get() < 0) return open_refusal(folder.get(), name.c_str(), path, errno, true);
+        if (::fstat(next.get(), &st) != 0) return system_refusal(path, "read", errno);
+        if (std::string why = not_own(path, st, true); !why.empty()) return why;
+        if ((st.st_mode & 077) != 0) return path + " may be entered by other users";
+        folder = std::move(next);
+    }
+    return {};
 }
 
 PrivatePlace made_folder(const std::string& folder) {
@@ -138,24 +196,68 @@ PrivatePlace made_folder(const std::string& folder) {
 
 int open_private_file(const std::string& path, int flags, std::string* refusal) {
     if (refusal != nullptr) refusal->clear();
-    Fd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, FILE_MODE));
+    const auto refuse = [refusal](std::string why, int err) {
+        if (refusal != nullptr) *refusal = std::move(why);
+        errno = err;
+        return -1;
+    };
+    // Never waits (a pipe at the name would hold the open until a writer
+    // came) and truncates nothing before the file is known to be the user's.
+    Fd fd(::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, FILE_MODE));
     if (fd.get() < 0) {
         const int err = errno;
         struct stat st {};
-        if (err == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && refusal != nullptr)
-            *refusal = path + " is a link";
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (std::string why = not_own(path, st, false); !why.empty()) return refuse(std::move(why), err);
+        }
         errno = err;
         return -1;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return -1;
-    if (std::string why = not_own(path, st, false); !why.empty()) {
-        if (refusal != nullptr) *refusal = std::move(why);
-        errno = EPERM;
-        return -1;
+    if (std::string why = not_own(path, st, false); !why.empty()) return refuse(std::move(why), EPERM);
+    if ((flags & O_NONBLOCK) == 0) {
+        const int status = ::fcntl(fd.get(), F_GETFL);
+        if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return -1;
     }
-    if ((st.st_mode & 07777) != FILE_MODE) (void)::fchmod(fd.get(), FILE_MODE);
+    if ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(fd.get(), 0) != 0) return -1;
+    if (std::string why = narrowed(fd.get(), path, st, FILE_MODE); !why.empty()) return refuse(std::move(why), EPERM);
     return fd.release();
+}
+
+Replaced replace_private_file(const std::string& path, std::string_view bytes) {
+    Replaced out;
+    const auto failed = [&out](int err) {
+        out.error = err;
+        return out;
+    };
+    if (out.refusal = private_file_refusal(path); !out.refusal.empty()) return out;
+    // A name of this process's own: two processes replacing at once never
+    // write the same file, and one left by this process's crash is removed.
+    const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+    ::unlink(temp.c_str());
+    Fd fd(open_private_file(temp, O_WRONLY | O_CREAT | O_EXCL, &out.refusal));
+    if (fd.get() < 0) return out.refusal.empty() ? failed(errno) : out;
+    const auto undone = [&temp, &failed](int err) {
+        ::unlink(temp.c_str());
+        return failed(err);
+    };
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return undone(errno);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (const int err = flush_to_disk(fd.get()); err != 0) return undone(err);
+    if (::close(fd.release()) != 0) return undone(errno);
+    // Judged again at the last moment: what another user may have put at
+    // the name since is neither replaced nor followed.
+    if (out.refusal = private_file_refusal(path); !out.refusal.empty()) {
+        ::unlink(temp.c_str());
+        return out;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) return undone(errno);
+    return out;
 }
 
 std::string private_file_refusal(const std::string& path) {

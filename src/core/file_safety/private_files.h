@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvara::core::file_safety {
@@ -26,20 +27,46 @@ struct PrivatePlace {
 // {"Dravent", "Kelvara", "logs"}), made ready: missing folders of base are
 // made 0700 (base itself may be a link, as the user or the environment gave
 // it); each level of own is made 0700 when missing, else must be a folder
-// of this user's, not a link, and is narrowed to 0700. With own empty, base
+// of this user's, not a link, and is narrowed to 0700 through its
+// descriptor (no /proc needed), refused when its bits stay wider. With own empty, base
 // itself must be such a folder, and is neither made nor narrowed.
 PrivatePlace private_folder(const std::string& base, const std::vector<std::string>& own);
+
+// Whether private_folder(base, own) would take the folder as it is now,
+// judged without making or changing anything: the same rules, with a level
+// still missing, or one whose bits are wider than 0700, refused as well. A
+// base that is not an absolute path is refused: what it names would change
+// with the working folder. The sentence of a refusal, else empty.
+std::string private_folder_refusal(const std::string& base, const std::vector<std::string>& own);
 
 // A folder the user named (an environment variable), made when missing with
 // its missing parents 0700; one that exists is taken as it is, a link too.
 PrivatePlace made_folder(const std::string& folder);
 
 // Opens path for flags (O_CREAT makes it 0600) without following a link at
-// its name. Refused, with the descriptor -1: a link, anything but an
-// ordinary file, a file of another user. An open file of this user's with
-// wider bits is narrowed to 0600. *refusal receives the sentence; a failure
-// of the system sets errno and leaves *refusal empty.
+// its name and without waiting: the one way the program opens its own files
+// wherever they lie. Refused, with the descriptor -1: a link, anything but
+// an ordinary file (a pipe, a device), a file of another user. O_TRUNC
+// takes effect only once the file is known to be this user's ordinary file.
+// An open file of this user's with wider bits is narrowed to 0600, through
+// its descriptor; one whose bits stay wider is refused. *refusal receives
+// the sentence; a failure of the system sets errno and leaves *refusal
+// empty. The descriptor returned blocks as usual unless flags ask
+// O_NONBLOCK.
 int open_private_file(const std::string& path, int flags, std::string* refusal);
+
+// Replaces the file at path with bytes, for a folder others may write in:
+// the bytes go to a file made afresh beside it (open_private_file with
+// O_EXCL, so 0600), forced to disk, and renamed over path only while path
+// holds this user's ordinary file or nothing. A rename replaces the name
+// itself, so a link put there in the meantime is replaced, never followed.
+// On failure nothing but the temporary file was written, and it is gone.
+struct Replaced {
+    std::string refusal;  // why path is not replaced, a sentence; empty when done
+    int error = 0;        // the system's error number of a failed step, else 0
+    bool done() const { return refusal.empty() && error == 0; }
+};
+Replaced replace_private_file(const std::string& path, std::string_view bytes);
 
 // Whether the file at path may be read as this user's own: absent (nothing
 // to read), or an ordinary file of this user's, not a link. The sentence

@@ -13,6 +13,7 @@
 #include "core/base/os_error.h"
 #include "core/base/platform.h"
 #include "core/file_safety/path_guard.h"
+#include "core/file_safety/private_files.h"
 #include "core/file_safety/target_file.h"
 
 namespace kelvara::core::file_safety {
@@ -97,6 +98,18 @@ std::string read_user_file(const std::string& path, const ReadLimit& limit) {
     refuse_unless_regular(opened, path);
     if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) raise_os_error(ENOENT, path);
 
+    std::string bytes;
+    if (!read_to_end(d.fd, path, bytes, limit.bytes)) raise_too_large(path, limit);
+    return bytes;
+}
+
+std::string read_private_file(const std::string& path, const ReadLimit& limit) {
+    refuse_null(path);
+    std::string refusal;
+    const Descriptor d{open_private_file(path, O_RDONLY | O_NOCTTY, &refusal)};
+    if (d.fd < 0 && !refusal.empty())
+        throw OsErrorWith<OSError>(refusal, OsErrorInfo{std::nullopt, refusal, path});
+    if (d.fd < 0) raise_os_error(errno, path);
     std::string bytes;
     if (!read_to_end(d.fd, path, bytes, limit.bytes)) raise_too_large(path, limit);
     return bytes;

@@ -52,6 +52,13 @@ std::size_t stored_size(std::size_t bytes, std::size_t line_feeds);
 // would read another file. The file is closed on every path out.
 std::string read_user_file(const std::string& path, const ReadLimit& limit);
 
+// The whole content of a file the program keeps for the user (its
+// catalogue, wherever the settings put it), read through open_private_file:
+// a link at the name, anything but an ordinary file and a file of another
+// user are refused with an OSError whose text is the refusal's sentence;
+// the open never waits. Other failures and the limit as read_user_file.
+std::string read_private_file(const std::string& path, const ReadLimit& limit);
+
 // The same for the program's own files (its resources): neither limited
 // nor confined, and only the NUL test.
 std::string read_whole_file(const std::string& path);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "core/base/errors.h"
@@ -103,6 +104,13 @@ int flush_to_disk(int fd) {
     if (detail::call_fsync(fd) == 0) return 0;
     const int err = errno;
     return err == EINVAL || err == EROFS ? 0 : err;
+}
+
+int open_for_writer(const std::string& path, int flags) {
+    constexpr std::string_view OWN = "/proc/self/fd/";
+    const bool own = path.starts_with(OWN) && path.size() > OWN.size() &&
+                     path.find_first_not_of("0123456789", OWN.size()) == std::string::npos;
+    return ::open(path.c_str(), flags | O_CLOEXEC | (own ? 0 : O_NOFOLLOW), 0666);
 }
 
 void raise_not_a_file(const std::string& shown) {

@@ -130,6 +130,14 @@ void replace_through_temporary(const std::string& path,
                                const std::function<std::string(const TargetFile& target)>& new_name,
                                const std::function<void(Temporary& temporary)>& write);
 
+// Opens for a writer the file it was handed, with `flags` and, when it is
+// created, the usual bits less the process's mask: -1 and errno on a
+// refusal. A temporary file's writer_path() names this process's own
+// descriptor of that file, the one link followed; any other link at the
+// path is refused (ELOOP), as a name in a folder another user may write in
+// can have been swapped for one since the temporary file was made.
+int open_for_writer(const std::string& path, int flags);
+
 // Forces fd's content to the disk: 0, or the error number of a refusal (a
 // file system that cannot flush at all is no refusal).
 int flush_to_disk(int fd);

@@ -54,10 +54,10 @@ std::optional<Map> curvature_detail(const Project& proj, const runs::LoadCaseRes
         throw;
     } catch (const Error& e) {
         log::get("kelvara.core.model_check")
-            ->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.describe());
+            ->warn("the curvature detail of load case {} could not be rebuilt: {}", lc.index, e.describe());
     } catch (const std::exception& e) {
         log::get("kelvara.core.model_check")
-            ->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.what());
+            ->warn("the curvature detail of load case {} could not be rebuilt: {}", lc.index, e.what());
     }
     return std::nullopt;
 }

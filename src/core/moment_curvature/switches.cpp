@@ -165,10 +165,10 @@ void report_environment() {
     std::call_once(once, [] {
         auto logger = log::get("kelvara.core.moment_curvature");
         if (pending_casing_warning().is_present.load())
-            logger->warn("FENMARK_CASING_LANJUT_EY={} bukan bilangan real; dipakai nilai bawaan {}",
+            logger->warn("FENMARK_CASING_LANJUT_EY={} is not a real number; the default {} is used",
                          repr_text(pending_casing_warning().variable_text), repr_float(CASING_DEFAULT));
         if (pending_gmax_warning().is_present.load())
-            logger->warn("FENMARK_PS_GMAX={} bukan bilangan bulat; dipakai nilai bawaan {}",
+            logger->warn("FENMARK_PS_GMAX={} is not a whole number; the default {} is used",
                          repr_text(pending_gmax_warning().variable_text), PS_GMAX_DEFAULT);
     });
 }

@@ -31,6 +31,7 @@
 #include "core/base/utf8.h"
 #include "core/file_safety/leftovers.h"
 #include "core/file_safety/live_temporaries.h"
+#include "core/file_safety/target_file.h"
 #include "reports/common/export_common.h"
 #include "reports/export/pdf_export_detail.h"
 #include "reports/snapshot/report_snapshot.h"
@@ -633,7 +634,7 @@ pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& p
 }
 
 pdf::PdfShortfalls write_pdf_file_apart(const Report& report, const std::string& file, const std::string& title) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = core::file_safety::open_for_writer(file, O_WRONLY);
     if (fd < 0) core::raise_os_error(errno, file);
     struct Closed {
         int fd;

@@ -66,7 +66,7 @@ DeflatedStream deflate_part(std::string_view text, std::string_view document) {
 }
 
 PackageFile::PackageFile(const std::string& file, std::string shown)
-    : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666)), shown_(std::move(shown)) {
+    : fd_(core::file_safety::open_for_writer(file, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY)), shown_(std::move(shown)) {
     if (fd_ < 0) core::raise_os_error(errno, shown_);
 }
 

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -68,6 +70,53 @@ TEST_F(CustomRebarUpdate, RefusesToWriteOverAFileThatCannotBeRead) {
         }
         EXPECT_FALSE(called) << c.bytes;
         EXPECT_EQ(read_file(), c.bytes);
+    }
+}
+
+// The catalogue may lie in a folder others write in: a link at the
+// catalogue's name or at its lock's is refused, saying so, and nothing is
+// written through it or made where it leads.
+TEST_F(CustomRebarUpdate, ALinkAtTheCatalogueOrItsLockIsRefusedAndNothingWritten) {
+    namespace fs = std::filesystem;
+    const std::string own_list = dir_ + "/list.json";
+    const std::string chosen = dir_ + "/chosen-by-another";
+    const struct {
+        const char* what;
+        std::string link;
+        std::string target;
+        std::string refusal;       // of a change
+        std::string save_refusal;  // of a save of whole rows
+    } cases[] = {
+        {"the catalogue, to the user's own file", file(), own_list,
+         "Custom rebar catalog could not be read (" + file() + "): " + file() + " is a link",
+         "The custom rebar catalog was not saved: " + file() + " is a link"},
+        {"the lock, to a path another user chose", file() + ".lock", chosen,
+         "The custom rebar catalog was not changed: its lock " + file() + ".lock is a link",
+         "The custom rebar catalog was not changed: its lock " + file() + ".lock is a link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file());
+        fs::remove(file() + ".lock");
+        fs::remove(chosen);
+        std::ofstream(own_list) << "the user's list";
+        fs::create_symlink(c.target, c.link);
+        for (const bool replace : {false, true}) {
+            try {
+                if (replace) {
+                    save_custom_rebar({named("X1")});
+                } else {
+                    update_custom_rebar([](List rows) { return appending(std::move(rows), "X1"); });
+                }
+                ADD_FAILURE() << "no refusal";
+            } catch (const CustomRebarUnreadable& e) {
+                EXPECT_TRUE(std::string(e.what()).starts_with(replace ? c.save_refusal : c.refusal)) << e.what();
+            }
+        }
+        std::ifstream in(own_list);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's list");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(chosen)));
+        EXPECT_TRUE(fs::is_symlink(c.link));
     }
 }
 

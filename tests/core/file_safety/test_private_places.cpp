@@ -2,7 +2,10 @@
 // another user may plant where everybody writes (/tmp), which a save never
 // follows.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -107,6 +111,92 @@ TEST(PrivateFile, OpenedWithoutFollowingALinkAndNarrowedTo0600) {
     EXPECT_EQ(private_file_refusal(file.string()), file.string() + " is a link");
     EXPECT_EQ(read_file(other), "whole");
     EXPECT_EQ(private_file_refusal((dir / "absent").string()), "");
+}
+
+// Without /proc (a container, a chroot) a folder's bits are still narrowed,
+// and what is reported private is private. Run in a child of its own whose
+// /proc is hidden under an empty file system.
+TEST(PrivateFolder, NarrowedWithoutProc) {
+    if (::geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+    const TempDir dir;
+    fs::create_directories(dir / "base/Kelvara");
+    ASSERT_EQ(::chmod((dir / "base/Kelvara").c_str(), 0777), 0);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        std::string said;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+            said = "skip";
+        } else {
+            const PrivatePlace place = private_folder((dir / "base").string(), {"Kelvara"});
+            said = place.refusal + "|" + std::to_string(testing::permission_bits(dir / "base/Kelvara"));
+        }
+        [[maybe_unused]] const ssize_t n = ::write(report[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (said == "skip") GTEST_SKIP() << "this system lets no process hide /proc";
+    EXPECT_EQ(said, "|" + std::to_string(0700)) << "refusal|bits";
+}
+
+// What stands at a private file's name is judged before the open may wait
+// on it or truncate it: a pipe is refused at once, whichever way it is
+// opened, and another user's file keeps its bytes.
+TEST(PrivateFile, JudgedBeforeItIsWaitedOnOrTruncated) {
+    struct Case {
+        const char* what;
+        bool needs_root;
+        std::function<void(const fs::path& file)> arrange;
+        int flags;
+        std::string refusal;  // after the file's path
+    };
+    const Case cases[] = {
+        {"a pipe opened for reading", false, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         O_RDONLY, " is not an ordinary file"},
+        {"a pipe opened for writing", false, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         O_WRONLY | O_CREAT | O_TRUNC, " is not an ordinary file"},
+        {"another user's file opened to be rewritten", true,
+         [](const fs::path& f) {
+             write_file(f, "theirs");
+             ASSERT_EQ(::chown(f.c_str(), 4242, 4242), 0);
+         },
+         O_WRONLY | O_CREAT | O_TRUNC, " belongs to another user"},
+        {"the user's own file opened to be rewritten", false, [](const fs::path& f) { write_file(f, "old"); },
+         O_WRONLY | O_TRUNC, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_root && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": skipped: needs root to make a second user\n";
+            continue;
+        }
+        const TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        c.arrange(file);
+        std::string refusal;
+        const int fd = open_private_file(file.string(), c.flags, &refusal);
+        if (c.refusal.empty()) {
+            EXPECT_GE(fd, 0) << refusal;
+            ::close(fd);
+            EXPECT_EQ(read_file(file), "") << "truncated once known to be the user's";
+            continue;
+        }
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(refusal, file.string() + c.refusal);
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(read_file(file), "theirs");
+        }
+    }
 }
 
 // A link another user planted in a sticky folder open to all is not followed

@@ -13,6 +13,7 @@
 
 #include "core/base/log.h"
 #include "core/base/os_error.h"
+#include "core/file_safety/target_file.h"
 #include "reports/pdf/file/pdf_byte_edits.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "reports/pdf/file/pdf_xref.h"
@@ -66,7 +67,7 @@ std::string with_drawn_glyphs(const std::string& map, const std::string& font, c
 }  // namespace
 
 int PdfFileSink::open_file() {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    fd_ = core::file_safety::open_for_writer(path_, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY);
     if (fd_ < 0) return errno;
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? 0 : EIO;
 }

@@ -58,7 +58,7 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
             accepted = accept_check(analysed, outcome.records, engine);
     } catch (const std::exception& e) {
         // The failure box says all there is to say: nothing was stored.
-        core::log::get("kelvara.ui.lrfd")->error("{} gagal: {}", LRFD_CHECK_TITLE, e.what());
+        core::log::get("kelvara.ui.lrfd")->error("{} failed: {}", LRFD_CHECK_TITLE, e.what());
         common::critical(parent, title() + QStringLiteral(" failed"), error_text(e));
         return;
     }

@@ -105,6 +105,11 @@ public:
     using AskSaveName = std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
                                               const QString& filter)>;
     void set_save_name_question(AskSaveName ask) { ask_save_name_ = std::move(ask); }
+    // Told the path of an export's temporary name once whatever sat there
+    // is cleared and before the file is made at it: where a test plants
+    // what another user could.
+    using NameCleared = std::function<void(const std::string& path)>;
+    void set_name_cleared_hook(NameCleared hook) { name_cleared_ = std::move(hook); }
 
     // The widgets other code and tests drive.
     QCheckBox* section_box(const std::string& key) const;
@@ -167,8 +172,10 @@ private:
                              const reports::FigureChoice& choice, const reports::HtmlOptions& options);
     // Keeps the page's new bytes and pictures for the previews after it.
     void keep_pictures(PreviewPage& page, const std::vector<double>& depths);
-    using Writer = std::function<std::optional<int>(const reports::Report&, const std::string& path,
-                                                    const std::string& title)>;
+    // A writer writes into `file` as it stands (the temporary file's own
+    // path) and names it `shown` in its messages.
+    using Writer = std::function<std::optional<int>(const reports::Report&, const std::string& file,
+                                                    const std::string& shown, const std::string& title)>;
     void export_report(const QString& ext, const QString& filter, const Writer& writer,
                        const std::function<void(QProgressDialog*)>& on_tick = {});
     void record_export(const std::string& path);
@@ -190,6 +197,7 @@ private:
     int figures_drawn_ = 0;
     int previews_built_ = 0;
     AskSaveName ask_save_name_;
+    NameCleared name_cleared_;
 
     std::vector<std::pair<std::string, QCheckBox*>> checks_;
     QSpinBox* sp_pi_ = nullptr;

@@ -15,6 +15,7 @@
 #include "api/files/report_temporary.h"
 #include "core/base/errors.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/leftovers.h"
 #include "core/file_safety/target_file.h"
 #include "drawing/common/qt_text.h"
 #include "reports/common/export_common.h"
@@ -65,8 +66,9 @@ void show_sheets(QProgressDialog* dialog, const SheetCount& count) {
 
 void ReportBuilderDialog::export_word() {
     export_report(QStringLiteral("docx"), QStringLiteral("Word document (*.docx)"),
-                  [this](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
-                      reports::export_docx(r, path, title);
+                  [this](const reports::Report& r, const std::string& file, const std::string&,
+                         const std::string& title) -> std::optional<int> {
+                      reports::write_docx_file(r, file, title);
                       // What no document may hold is left out, and told.
                       const std::string removed =
                           reports::removed_characters_warning(reports::words_with_removed_characters(r, title));
@@ -77,9 +79,10 @@ void ReportBuilderDialog::export_word() {
 
 void ReportBuilderDialog::export_pdf() {
     export_report(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
-                  [this](const reports::Report& r, const std::string& path, const std::string& title) -> std::optional<int> {
+                  [this](const reports::Report& r, const std::string& file, const std::string&,
+                         const std::string& title) -> std::optional<int> {
                       const std::vector<std::string> warnings =
-                          reports::pdf_warnings(reports::export_pdf_process(r, path, title));
+                          reports::pdf_warnings(reports::write_pdf_file_apart(r, file, title));
                       for (const std::string& warning : warnings)
                           export_warning_ += (export_warning_.empty() ? "" : "\n") + warning;
                       return std::nullopt;
@@ -97,10 +100,10 @@ void ReportBuilderDialog::export_excel() {
     auto packed = std::make_shared<SheetCount>();
     export_report(
         QStringLiteral("xlsx"), QStringLiteral("Excel workbook (*.xlsx)"),
-        [this, packed](const reports::Report& r, const std::string& path,
+        [this, packed](const reports::Report& r, const std::string& file, const std::string& shown,
                        const std::string& title) -> std::optional<int> {
-            const int sheets = reports::export_xlsx(
-                r, path, title,
+            const int sheets = reports::write_xlsx_file(
+                r, file, shown, title,
                 [packed](std::size_t written, std::size_t total) {
                     packed->total.store(total, std::memory_order_relaxed);
                     packed->written.store(written, std::memory_order_release);
@@ -146,11 +149,25 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
     export_warning_.clear();
     try {
         const fs::TargetFile target = fs::TargetFile::open(path, path);
-        const api::ReportTemporary temporary(target, "." + ext.toStdString());
-        const std::string temp_path = temporary.path();
+        // What writes killed outright left in the folder goes first.
+        fs::remove_leftover_temporaries(target.folder_fd());
+        // The file is made at the cleared name exclusively and never through
+        // a link, so that nothing made there since the clearing (in a folder
+        // another user may write in) is written through or put in place: a
+        // name taken meanwhile is cleared and tried again. The name stays
+        // this export's own while the file lives.
+        std::optional<api::ReportTemporary> held;
+        fs::Temporary temporary(target, [&] {
+            held.reset();
+            held.emplace(target, "." + ext.toStdString());
+            if (name_cleared_) name_cleared_(held->path());
+            return held->name();
+        });
+        const std::string file = temporary.writer_path();
+        const std::string shown = temporary.path();
         tables = runs::run_in_background(this, QStringLiteral("Export ") + ext.toUpper(),
-                                         [&] { return writer(built->report, temp_path, built->title); }, on_tick);
-        fs::replace_file(temp_path, path);
+                                         [&] { return writer(built->report, file, shown, built->title); }, on_tick);
+        temporary.put_in_place();
     } catch (const runs::Cancelled&) {
         host_.set_status(QStringLiteral("Export cancelled"));
         return;

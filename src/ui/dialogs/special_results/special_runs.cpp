@@ -71,12 +71,12 @@ RunOutcome run_special(const QString& label, const core::Project& project,
         tell_status(context, label + QStringLiteral(" cancelled."));
         return {RunState::cancelled, std::nullopt};
     } catch (const core::Error& e) {
-        core::log::get("kelvara.ui.special")->error("{} gagal: {}", label.toStdString(), e.describe());
+        core::log::get("kelvara.ui.special")->error("{} failed: {}", label.toStdString(), e.describe());
         if (context.report.critical)
             context.report.critical(label + QStringLiteral(" failed"), QString::fromStdString(e.describe()));
         return {RunState::failed, std::nullopt};
     } catch (const std::exception& e) {
-        core::log::get("kelvara.ui.special")->error("{} gagal: {}", label.toStdString(), e.what());
+        core::log::get("kelvara.ui.special")->error("{} failed: {}", label.toStdString(), e.what());
         if (context.report.critical)
             context.report.critical(label + QStringLiteral(" failed"),
                                     QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
