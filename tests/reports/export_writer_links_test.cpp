@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using kelvara::testing::TempDir;
 
-std::string read_file(const fs::path& p) {
+std::string file_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -50,7 +50,7 @@ TEST(ExportWriterLinks, NothingIsWrittenThroughALinkAtTheTemporaryName) {
             fs::create_symlink(elsewhere, temporary);
             EXPECT_THROW(w.write(temporary.string()), core::OSError);
             EXPECT_TRUE(fs::is_symlink(temporary));
-            if (existing) EXPECT_EQ(read_file(elsewhere), "the user's work");
+            if (existing) EXPECT_EQ(file_text(elsewhere), "the user's work");
             else EXPECT_FALSE(fs::exists(elsewhere));
         }
     }

@@ -21,11 +21,11 @@
 namespace kelvara::reports::pdf::layout::detail {
 namespace {
 
-struct Case {
+struct LineText {
     const char* script;
     const char* text;  // repeated until it fills a few lines
 };
-const std::vector<Case> TEXTS = {
+const std::vector<LineText> TEXTS = {
     {"Latin", "Soft grey silty clay "},
     {"Tibetan stacks", "\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66 \u0F62\u0F92\u0FB1\u0F0B\u0F66\u0F90\u0F51 "},
     {"Devanagari", "\u0915\u094D\u0937\u0947\u0924\u094D\u0930 \u0939\u093F\u0928\u094D\u0926\u0940 "},
@@ -40,7 +40,7 @@ TEST(LineHeights, EachLineMakesRoomForEveryFontDrawnOnIt) {
     const TextStyle style{report_font(9), Qt::black};
     const QFontMetricsF own(style.font, &device);
     constexpr double SLACK = 1.0 / 64.0;
-    for (const Case& c : TEXTS) {
+    for (const LineText& c : TEXTS) {
         SCOPED_TRACE(c.script);
         QString text;
         while (text.size() < 400) text += QString::fromUtf8(c.text);
