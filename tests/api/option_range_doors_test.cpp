@@ -16,31 +16,38 @@ using core::Value;
 
 struct RangeCase {
     const char* path;
-    std::int64_t value;
+    const char* typed;  // as `set` is given it
+    Value value;        // what it stands for
     const char* refusal;  // empty: accepted
 };
 
 const RangeCase RANGE_CASES[] = {
-    {"options.max_iterations", 2000, "options.max_iterations must be between 30 and 1000 (got 2000)."},
-    {"options.max_iterations", 1000, ""},
-    {"options.n_increments", 10000, "options.n_increments must be between 40 and 500 (got 10000)."},
-    {"options.n_increments", 500, ""},
-    {"options.n_cycles", 9000, "options.n_cycles must be between 2 and 5000 (got 9000)."},
+    {"options.max_iterations", "2000", Value(std::int64_t{2000}),
+     "options.max_iterations must be between 30 and 1000 (got 2000)."},
+    {"options.max_iterations", "1000", Value(std::int64_t{1000}), ""},
+    {"options.n_increments", "10000", Value(std::int64_t{10000}),
+     "options.n_increments must be between 40 and 500 (got 10000)."},
+    {"options.n_increments", "500", Value(std::int64_t{500}), ""},
+    {"options.n_cycles", "9000", Value(std::int64_t{9000}), "options.n_cycles must be between 2 and 5000 (got 9000)."},
+    {"options.deflection_limit", "0", Value(0.0), "options.deflection_limit must be greater than 0 m (got 0 m)."},
+    {"options.deflection_limit", "0.5", Value(0.5), ""},
+    {"options.convergence_tol", "0.01", Value(0.01), "options.convergence_tol must be at most 0.00254 m (got 0.01 m)."},
+    {"options.convergence_tol", "0.001", Value(0.001), ""},
 };
 
 TEST(OptionRangeDoors, SetRefusesAValueOutsideTheRunsRange) {
     for (const RangeCase& c : RANGE_CASES) {
-        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.value));
+        SCOPED_TRACE(std::string(c.path) + " " + c.typed);
         Session s{Session::blank("SI")};
         const Value before = s.get(c.path);
-        const Reply reply = s.command("set " + std::string(c.path) + " " + std::to_string(c.value));
+        const Reply reply = s.command("set " + std::string(c.path) + " " + c.typed);
         EXPECT_EQ(reply.ok, *c.refusal == '\0') << reply.text;
         if (*c.refusal != '\0') {
             EXPECT_EQ(reply.text, c.refusal);
             EXPECT_EQ(s.get(c.path), before);
             EXPECT_EQ(s.undo_count(), 0u);
         } else {
-            EXPECT_EQ(s.get(c.path), Value(c.value));
+            EXPECT_EQ(s.get(c.path), c.value);
         }
     }
 }

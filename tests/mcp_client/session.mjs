@@ -160,11 +160,13 @@ async function wholeSession() {
   // the model check alone judges stops the run.
   const refused = await failedCall(client, "kelvara_model", { action: "set", values: { "options.max_iterations": 5 } });
   assert.match(refused.error, /between 30 and 1000/, JSON.stringify(refused));
-  await okCall(client, "kelvara_model", { action: "set", values: { "options.deflection_limit": 0 } });
+  const noLimit = await failedCall(client, "kelvara_model", { action: "set", values: { "options.deflection_limit": 0 } });
+  assert.match(noLimit.error, /greater than 0 m/, JSON.stringify(noLimit));
+  await okCall(client, "kelvara_model", { action: "edit", target: "soils", index: soil.n, values: { cu: 0 } });
   const stopped = await failedCall(client, "kelvara_run");
-  assert.match(JSON.stringify(stopped), /DEFL-ZERO/);
+  assert.match(JSON.stringify(stopped), /SOIL-STRENGTH-ZERO/);
   const viaCommand = await failedCall(client, "kelvara_command", { command: "run" });
-  assert.match(viaCommand.text, /DEFL-ZERO|deflection limit/i);
+  assert.match(viaCommand.text, /SOIL-STRENGTH-ZERO|strength/i);
 
   await client.ping();
   await client.close();

@@ -35,6 +35,7 @@
 #include "core/base/value.h"
 #include "core/input_validation/rules.h"
 #include "core/input_validation/tables.h"
+#include "core/model_check/option_limits.h"
 #include "core/project/records.h"
 #include "core/project/reflect.h"
 #include "core/runs/load_scope.h"
@@ -77,6 +78,8 @@ struct Field {
     std::string path;
     Holds holds = Holds::Real;
     std::optional<double> lo, hi;
+    // The lowest bound itself is refused (greater than lo).
+    bool lo_open = false;
     // Stored choice values as the table spells them.
     std::vector<std::string> choices;
     // The registry field of a parameter (judged by the file rule), or null.
@@ -205,7 +208,7 @@ inline std::optional<Holds> holds_beyond_plain(const core::project::FieldInfo& f
 }
 
 // The limits the input rules and the dialogs hold a record field to.
-inline void record_limits(Field& f, const std::string& cls, const std::string& name) {
+inline void record_limits(Field& f, const std::string& cls, const std::string& name, std::string_view units = "SI") {
     namespace iv = core::input_validation;
     if (auto it = iv::CODE_FIELDS().find({cls, name}); it != iv::CODE_FIELDS().end()) {
         f.coded = true;
@@ -225,6 +228,11 @@ inline void record_limits(Field& f, const std::string& cls, const std::string& n
     if (auto limit = api::form_limit(f.path)) {
         f.lo = limit->lowest.to_double();
         f.hi = limit->highest.to_double();
+    }
+    for (const core::model_check::RealOptionLimit& limit : core::model_check::REAL_OPTION_LIMITS) {
+        if (f.path != limit.path) continue;
+        if (limit.above) f.lo = *limit.above, f.lo_open = true;
+        if (const auto highest = limit.at_most(units)) f.hi = *highest;
     }
 }
 
@@ -348,7 +356,7 @@ inline std::vector<Field> editable_fields(api::Session& s) {
             f.key = fi.name;
             f.path = prefix + fi.name;
             f.holds = beyond ? *beyond : detail::holds_of(fi.type);
-            detail::record_limits(f, rec.name, fi.name);
+            detail::record_limits(f, rec.name, fi.name, s.project().options.units);
             out.push_back(std::move(f));
         }
     };
@@ -378,7 +386,7 @@ inline void add(std::vector<Case>& out, const Field& f, Kind k, std::string type
 // Whether the rules of the field take the number x.
 inline bool in_limits(const Field& f, double x) {
     if (f.spec) return !core::input_validation::spec_value_error(core::Value(x), *f.spec).has_value();
-    return (!f.lo || x >= *f.lo) && (!f.hi || x <= *f.hi);
+    return (!f.lo || (f.lo_open ? x > *f.lo : x >= *f.lo)) && (!f.hi || x <= *f.hi);
 }
 
 // A value inside the limits that differs from the field's current one.

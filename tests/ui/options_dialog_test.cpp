@@ -154,8 +154,14 @@ TEST_F(OptionsTest, RowsAcceptTheirLimitsAndRefuseTextAndNumbersOutside) {
         {"n_cycles", "5001", false},      {"n_increments", "40", true},    {"n_increments", "500", true},
         {"n_increments", "39", false},    {"n_increments", "501", false},  {"max_iterations", "30", true},
         {"max_iterations", "1000", true}, {"max_iterations", "29", false}, {"max_iterations", "1001", false},
-        {"convergence_tol", "0", true},   {"convergence_tol", "1e9", true}, {"convergence_tol", "-1", false},
+        {"convergence_tol", "0", true},   {"convergence_tol", "1e9", false}, {"convergence_tol", "-1", false},
+        {"convergence_tol", "0.00254", true}, {"convergence_tol", "0.003", false},
         {"deflection_limit", "abc", false}, {"deflection_limit", "", false}, {"deflection_limit", "12x", false},
+        {"deflection_limit", "0", false}, {"deflection_limit", "-1", false}, {"deflection_limit", "1e-6", true},
+    };
+    // A value each row takes, to leave it valid again.
+    const auto taken = [](const std::string& key) {
+        return key == "n_cycles" ? 100.0 : key == "convergence_tol" ? 0.001 : 500.0;
     };
     project().options.loading_type = "cyclic";
     const core::Project before = project();
@@ -170,7 +176,7 @@ TEST_F(OptionsTest, RowsAcceptTheirLimitsAndRefuseTextAndNumbersOutside) {
             EXPECT_TRUE(core::project::same_saved(project(), before)) << c.key << " " << c.text;
             EXPECT_TRUE(d.numeric_field(c.key)->hasFocus()) << c.key;
             EXPECT_TRUE(d.numeric_field(c.key)->toolTip().startsWith(QStringLiteral("Enter "))) << c.key;
-            type_row(d, c.key, drawing::common::fmt_num(c.key == std::string("n_cycles") ? 100.0 : 500.0));
+            type_row(d, c.key, drawing::common::fmt_num(taken(c.key)));
         }
         click_cancel(d);
     });

@@ -36,6 +36,8 @@ TEST_F(OptionsTest, ANewProjectSwitchesSilentlyToTheDefaultsOfTheOtherSystem) {
         EXPECT_EQ(d.numeric_field("convergence_tol")->text(), drawing::common::fmt_num(1e-05));
         EXPECT_EQ(d.numeric_field("deflection_limit")->text(), drawing::common::fmt_num(100.0));
         for (QLabel* l : d.unit_labels()) EXPECT_EQ(l->text(), QStringLiteral("in"));
+        // The tolerance is bounded in the new units, as the run bounds it.
+        EXPECT_EQ(d.numeric_field("convergence_tol")->upper_bound(), std::optional<double>(0.1));
         // No longer blank: the way back asks.
         box_answers = {QStringLiteral("Cancel")};
         pick(d, d.si_button());

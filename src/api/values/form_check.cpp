@@ -16,6 +16,7 @@
 #include "core/catalog/bars.h"
 #include "core/catalog/custom_rebar.h"
 #include "core/model_check/dialog_guards.h"
+#include "core/model_check/option_limits.h"
 #include "core/project/reflect.h"
 #include "core/project/same_saved.h"
 #include "core/sections/derived_values.h"
@@ -98,6 +99,21 @@ void check_ranges(const core::Project& current, const core::Project& candidate) 
         if (limit.lowest.to_double() <= x && x <= limit.highest.to_double()) continue;
         throw CommandError(std::string(path) + " must be between " + number(limit.lowest) + " and " +
                            number(limit.highest) + " (got " + number(now) + ").");
+    }
+    // The real options a run holds to a bound, their numbers told with the
+    // unit they are stored in.
+    const std::string& units = candidate.options.units;
+    for (const core::model_check::RealOptionLimit& limit : core::model_check::REAL_OPTION_LIMITS) {
+        const Value now = value_at(ConstRecordRef(candidate), limit.path);
+        if (same_saved(now, value_at(ConstRecordRef(current), limit.path), Alike::by_value) || !as_number(now))
+            continue;
+        const double x = now.to_double();
+        const std::string unit = " " + core::units::u(units, limit.quantity);
+        const std::string got = " (got " + number(x) + unit + ").";
+        if (limit.above && !(x > *limit.above))
+            throw CommandError(std::string(limit.path) + " must be greater than " + number(*limit.above) + unit + got);
+        if (const auto highest = limit.at_most(units); highest && !(x <= *highest))
+            throw CommandError(std::string(limit.path) + " must be at most " + number(*highest) + unit + got);
     }
 }
 

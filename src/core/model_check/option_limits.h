@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kelvara::core::model_check {
@@ -23,5 +24,29 @@ inline constexpr OptionRange INCREMENT_RANGE{"options.n_increments", 40, 500};
 inline constexpr OptionRange CYCLE_RANGE{"options.n_cycles", 2, 5000};
 
 inline constexpr std::array<OptionRange, 3> OPTION_RANGES{ITERATION_RANGE, INCREMENT_RANGE, CYCLE_RANGE};
+
+// Real option held, where a bound is given, above `above` (the bound itself
+// refused) and at most the upper bound of the project's unit system. The
+// value is stored in the project's units, as the bounds are.
+struct RealOptionLimit {
+    std::string_view path;      // the option's value path, as `set` names it
+    std::string_view quantity;  // its unit quantity ("length")
+    std::optional<double> above;
+    std::optional<double> at_most_si;
+    std::optional<double> at_most_us;
+
+    // The upper bound in the unit system `units` ("SI", "US", any case).
+    constexpr std::optional<double> at_most(std::string_view units) const {
+        const bool us = units.size() == 2 && (units[0] == 'U' || units[0] == 'u') && (units[1] == 'S' || units[1] == 's');
+        return us ? at_most_us : at_most_si;
+    }
+};
+
+inline constexpr RealOptionLimit DEFLECTION_LIMIT_RANGE{"options.deflection_limit", "length", 0.0, std::nullopt,
+                                                        std::nullopt};
+// 0.1 in either way; zero or below is no error (the run takes its default).
+inline constexpr RealOptionLimit TOLERANCE_RANGE{"options.convergence_tol", "length", std::nullopt, 0.00254, 0.1};
+
+inline constexpr std::array<RealOptionLimit, 2> REAL_OPTION_LIMITS{DEFLECTION_LIMIT_RANGE, TOLERANCE_RANGE};
 
 }  // namespace kelvara::core::model_check

@@ -87,7 +87,7 @@ void solution_option_rule(CheckContext& k) {
                      " increments; at most " + incr_hi + " are allowed.",
                  "Use " + incr_hi + " increments or fewer.");
 
-    if (static_cast<double>(o.deflection_limit) <= 0)
+    if (static_cast<double>(o.deflection_limit) <= *DEFLECTION_LIMIT_RANGE.above)
         k.add_finding("error", "DEFL-ZERO", "The deflection limit must be greater than zero.",
                  "Enter a positive deflection limit (2.54 m / 100 in is typical).");
 
@@ -96,7 +96,7 @@ void solution_option_rule(CheckContext& k) {
         std::string u = o.units;
         std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
         const bool us = u == "US";
-        if (tol > (us ? 0.1 : 0.00254))
+        if (tol > *TOLERANCE_RANGE.at_most(u))
             k.add_finding("error", "TOL-MAX",
                      std::string("The convergence tolerance is too large (the maximum is ") +
                          (us ? "0.1 in" : "2.54E-3 m") + ").",

@@ -19,7 +19,11 @@ using drawing::common::fmt_num;
 using drawing::common::read_typed_number;
 namespace {
 
-QString requirement(std::optional<double> lo, std::optional<double> hi) {
+QString requirement(std::optional<double> lo, std::optional<double> hi, bool lo_excluded) {
+    if (lo && lo_excluded) {
+        const QString above = QStringLiteral("greater than ") + bound_text(*lo);
+        return hi ? above + QStringLiteral(" and at most ") + bound_text(*hi) : above;
+    }
     if (lo && hi) return QStringLiteral("between ") + bound_text(*lo) + QStringLiteral(" and ") + bound_text(*hi);
     if (lo) return QStringLiteral("at least ") + bound_text(*lo);
     if (hi) return QStringLiteral("at most ") + bound_text(*hi);
@@ -64,6 +68,7 @@ NumericLineEdit& NumericLineEdit::configure_range(std::optional<double> lo, std:
                                                   bool allow_blank) {
     lo_ = lo;
     hi_ = hi;
+    lo_excluded_ = false;
     allow_blank_ = allow_blank;
     return *this;
 }
@@ -93,7 +98,7 @@ QString NumericLineEdit::refusal_text() const {
     if (read_typed_number(t).kind == TypedNumberKind::Ambiguous) {
         return QString::fromUtf8(AMBIGUOUS_NUMBER_MESSAGE.data(), AMBIGUOUS_NUMBER_MESSAGE.size());
     }
-    QString what = requirement(lo_, hi_);
+    QString what = requirement(lo_, hi_, lo_excluded_);
     if (!noun_.isEmpty()) what = noun_ + (lo_ || hi_ ? u' ' + what : QString());
     if (!note_.isEmpty()) what += QStringLiteral(" (") + note_ + u')';
     return QStringLiteral("Enter ") + what + QStringLiteral(". Current value: ") +
@@ -104,7 +109,8 @@ bool NumericLineEdit::validate_text() const {
     const QString t = text().trimmed();
     const TypedNumber typed = read_typed_number(t);
     return (allow_blank_ && t.isEmpty()) ||
-           (typed.is_number() && (!lo_ || typed.value >= *lo_) && (!hi_ || typed.value <= *hi_));
+           (typed.is_number() && (!lo_ || (lo_excluded_ ? typed.value > *lo_ : typed.value >= *lo_)) &&
+            (!hi_ || typed.value <= *hi_));
 }
 
 void NumericLineEdit::focusInEvent(QFocusEvent* event) {

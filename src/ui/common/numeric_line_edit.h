@@ -43,7 +43,15 @@ public:
     // soil top)." rather than a bare "Enter between -10 and 0.".
     void describe_value(const QString& noun, const QString& note = {});
 
+    // The lower bound itself refused ("greater than 0"); configure_range
+    // takes it back.
+    NumericLineEdit& exclude_lower_bound() {
+        lo_excluded_ = true;
+        return *this;
+    }
+
     std::optional<double> lower_bound() const { return lo_; }
+    bool lower_bound_excluded() const { return lo_excluded_; }
     std::optional<double> upper_bound() const { return hi_; }
     bool allows_blank() const { return allow_blank_; }
 
@@ -56,6 +64,7 @@ private:
 
     std::optional<double> lo_;
     std::optional<double> hi_;
+    bool lo_excluded_ = false;
     bool allow_blank_;
     QString noun_;
     QString note_;

@@ -8,8 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/base/numtext.h"
 #include "core/model_check/option_limits.h"
 #include "core/model_check/soil_check_test_util.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 namespace {
@@ -107,10 +109,25 @@ TEST(OptionRules, TheManualStatesEveryRange) {
     ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string manual = text.str();
+    // Read with its line breaks as spaces, as it is shown.
+    std::string manual;
+    for (const char c : text.str()) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space) manual += c;
+        else if (!manual.empty() && manual.back() != ' ') manual += ' ';
+    }
     for (const OptionRange& r : OPTION_RANGES) {
         const std::string stated = "(`" + std::string(r.path) + "`): from " + std::to_string(r.lowest) + " to " +
                                    std::to_string(r.highest);
+        EXPECT_NE(manual.find(stated), std::string::npos) << stated;
+    }
+    const auto shown = [](double x) { return format_float(x, ".6g"); };
+    for (const RealOptionLimit& r : REAL_OPTION_LIMITS) {
+        std::string stated = "(`" + std::string(r.path) + "`):";
+        if (r.above) stated += " greater than " + shown(*r.above);
+        if (r.at_most_si)
+            stated += " at most " + shown(*r.at_most_si) + " " + units::u("SI", r.quantity) + " in SI units and " +
+                      shown(*r.at_most_us) + " " + units::u("US", r.quantity) + " in US units";
         EXPECT_NE(manual.find(stated), std::string::npos) << stated;
     }
 }

@@ -57,7 +57,10 @@ void OptionsDialog::show_rejected(const NumericRow& r) {
     QString need = QStringLiteral("a valid number");
     const std::optional<double> lo = r.field->lower_bound();
     const std::optional<double> hi = r.field->upper_bound();
-    if (lo && hi) {
+    if (lo && r.field->lower_bound_excluded()) {
+        need = QStringLiteral("greater than %1").arg(common::bound_text(*lo));
+        if (hi) need += QStringLiteral(" and at most %1").arg(common::bound_text(*hi));
+    } else if (lo && hi) {
         need = QStringLiteral("between %1 and %2").arg(common::bound_text(*lo), common::bound_text(*hi));
     } else if (lo) {
         need = QStringLiteral("at least %1").arg(common::bound_text(*lo));

@@ -27,8 +27,10 @@ namespace kelvara::ui::dialogs::options {
 namespace {
 
 using core::model_check::CYCLE_RANGE;
+using core::model_check::DEFLECTION_LIMIT_RANGE;
 using core::model_check::INCREMENT_RANGE;
 using core::model_check::ITERATION_RANGE;
+using core::model_check::TOLERANCE_RANGE;
 
 // The field's bounds are the ranges a run holds the option to.
 double lowest(const core::model_check::OptionRange& r) { return static_cast<double>(r.lowest); }
@@ -282,10 +284,13 @@ void OptionsDialog::build_pages() {
                highest(INCREMENT_RANGE));
     number_row(solver, QStringLiteral("Maximum Number of Iterations"), "max_iterations", lowest(ITERATION_RANGE),
                highest(ITERATION_RANGE));
-    number_row(solver, QStringLiteral("Convergence Tolerance on Deflections"), "convergence_tol", 0.0, std::nullopt,
-               "length");
-    number_row(solver, QStringLiteral("Deflection Iteration Limit at Pile Head"), "deflection_limit", 0.0,
-               std::nullopt, "length");
+    // The tolerance's bound is in the project's units: switching them
+    // bounds it anew.
+    number_row(solver, QStringLiteral("Convergence Tolerance on Deflections"), "convergence_tol", 0.0,
+               TOLERANCE_RANGE.at_most(o_.units), "length");
+    number_row(solver, QStringLiteral("Deflection Iteration Limit at Pile Head"), "deflection_limit",
+               DEFLECTION_LIMIT_RANGE.above, std::nullopt, "length")
+        ->exclude_lower_bound();
     // One width for the solver's labels, wide enough that none is cut.
     int label_width = 232;
     for (const NumericRow& r : rows_) {

@@ -13,6 +13,7 @@
 
 #include "config/constants.h"
 #include "core/convert/convert_project.h"
+#include "core/model_check/option_limits.h"
 #include "core/units/units.h"
 #include "ui/common/dialogs.h"
 #include "drawing/common/number_text.h"
@@ -99,6 +100,8 @@ void OptionsDialog::relabel_units(const std::string& target) {
     for (std::size_t i = 0; i < unit_labels_.size(); ++i) {
         unit_labels_[i]->setText(QString::fromStdString(core::units::u(target, unit_quantities_[i])));
     }
+    numeric_field("convergence_tol")
+        ->configure_range(0.0, core::model_check::TOLERANCE_RANGE.at_most(target));
 }
 
 void OptionsDialog::put_unit_buttons(const std::string& units) {
