@@ -182,8 +182,28 @@ bool FileActions::new_project(const QString& units_system) {
     return true;
 }
 
+// The steps of an open, in the order they take effect: asking, reading on
+// the worker, asking again about a change made meanwhile, putting the
+// project in place, recording it, and what follows the project's arrival.
 bool FileActions::open(const QString& path, std::optional<core::Value> content) {
-    if (!maybe_save_changes()) return false;
+    const std::optional<QString> chosen = ask_open_target(path);
+    if (!chosen) return false;
+    const std::uint64_t changes_before = win_.document().changes();
+    std::optional<core::Project> opened = read_opened(*chosen, std::move(content));
+    if (!opened) return false;
+    // The window went on serving the pipe while the file was read: a change
+    // made meanwhile is asked about as one made before would have been.
+    if (win_.document().changes() != changes_before && !maybe_save_changes()) return false;
+    core::Project previous = apply_opened(*chosen, std::move(*opened));
+    win_.document().history().record(QStringLiteral("open ") + command_path(*chosen), true, {}, false);
+    tell_if_unsaveable();
+    let_go(std::move(previous));
+    win_.focus_current_step();
+    return true;
+}
+
+std::optional<QString> FileActions::ask_open_target(const QString& path) {
+    if (!maybe_save_changes()) return std::nullopt;
     QString chosen = path;
     if (chosen.isEmpty()) {
         auto* dialog = new QFileDialog(&win_, QStringLiteral("Open project"), QString(),
@@ -192,15 +212,17 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::HideNameFilterDetails);
         chosen = run_file_dialog(dialog);
-        if (chosen.isEmpty()) return false;
+        if (chosen.isEmpty()) return std::nullopt;
     }
     if (!has_open_extension(chosen)) {
         common::warning(&win_, QStringLiteral("Open failed"),
                         QStringLiteral("This file type is not supported. Kelvara opens project files (*.kelv)."));
-        return false;
+        return std::nullopt;
     }
-    core::Project opened;
-    const std::uint64_t changes_before = win_.document().changes();
+    return chosen;
+}
+
+std::optional<core::Project> FileActions::read_opened(const QString& chosen, std::optional<core::Value> content) {
     try {
         // Reading and checking a large file takes seconds: it runs beside the
         // window, which stays drawn and serves the pipe, with the worker's
@@ -217,7 +239,7 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
                                 QStringLiteral("). It will be opened, but unknown data will be dropped if you "
                                                "re-save it."));
         }
-        opened = runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
+        return runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
             core::Project read = core::input_validation::from_dict(data, true);
             // Read in step, as the console reads it and every edit keeps them:
             // a run then changes nothing of the project.
@@ -229,16 +251,16 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
         });
     } catch (const runs::Cancelled&) {
         win_.status_bar().set_message(QStringLiteral("Open cancelled"));
-        return false;
+        return std::nullopt;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.main_window")->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());
         common::warning(&win_, QStringLiteral("Open failed"),
                         QString::fromStdString(core::file_safety::read_error(e, native_path(chosen))));
-        return false;
+        return std::nullopt;
     }
-    // The window went on serving the pipe while the file was read: a change
-    // made meanwhile is asked about as one made before would have been.
-    if (win_.document().changes() != changes_before && !maybe_save_changes()) return false;
+}
+
+core::Project FileActions::apply_opened(const QString& chosen, core::Project opened) {
     win_.step_popups().close_all(true);
     // A share of the project that was open, so that the last of it goes
     // beside the window rather than with the history's baseline below.
@@ -254,11 +276,7 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
     win_.refresh_all_from_project(true);
     win_.update_title();
     win_.status_bar().set_message(QStringLiteral("Opened: ") + chosen);
-    win_.document().history().record(QStringLiteral("open ") + command_path(chosen), true, {}, false);
-    tell_if_unsaveable();
-    let_go(std::move(previous));
-    win_.focus_current_step();
-    return true;
+    return previous;
 }
 
 // Measuring the whole file form takes as long as the project is large, so a
@@ -283,8 +301,35 @@ bool FileActions::save(const QString& path, const BehindWork& behind) { return s
 
 bool FileActions::save_as(const QString& path) { return save_project(true, path, {}); }
 
+// The steps of a save, in the order they take effect: asking for the name,
+// taking the copy that is written, writing it on the worker, what follows
+// once the file has landed, and recording it.
 bool FileActions::save_project(bool save_as, const QString& path, const BehindWork& behind) {
-    if (!win_.step_popups().validate_open_drafts()) return false;
+    const std::optional<QString> target = ask_save_target(save_as, path);
+    if (!target) return false;
+    // Making the file of a large project takes seconds: a copy, which
+    // shares the project's bulk, is made into it beside the window, which
+    // stays drawn and serves its pipe meanwhile.
+    const SaveCopy saving{core::Project(std::as_const(win_.document()).project()), win_.document().changes(),
+                          openings_};
+    const std::exception_ptr failed = write_saved(saving.project, *target, behind);
+    try {
+        if (failed) std::rethrow_exception(failed);
+        after_saved(saving, *target);
+        win_.document().history().record(QStringLiteral("save ") + command_path(*target), true, {}, true);
+        // The project stays as it was: the keyboard goes back where it was,
+        // unless what held it went with the file dialog.
+        if (QWidget* had = win_.focusWidget(); had == nullptr || !had->isVisible()) win_.focus_current_step();
+        return true;
+    } catch (const std::exception& e) {
+        core::log::get("kelvara.ui.main_window")->error("Save gagal\n{}", e.what());
+        common::warning(&win_, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+std::optional<QString> FileActions::ask_save_target(bool save_as, const QString& path) {
+    if (!win_.step_popups().validate_open_drafts()) return std::nullopt;
     QString target = !path.isEmpty() ? path : win_.document().file().value_or(QString());
     if (save_as || target.isEmpty()) {
         auto* dialog = new QFileDialog(&win_, QStringLiteral("Save project"), QString(),
@@ -294,17 +339,15 @@ bool FileActions::save_project(bool save_as, const QString& path, const BehindWo
         const std::optional<QString> named =
             common::complete_save_name(&win_, run_file_dialog(dialog), text_of(config::EXT), QStringLiteral("Save project"),
                                open_extensions(), win_.document().file());
-        if (!named) return false;
+        if (!named) return std::nullopt;
         target = *named;
     }
-    if (!may_overwrite(target)) return false;
-    document::ProjectDocument& doc = win_.document();
-    // Making the file of a large project takes seconds: a copy, which
-    // shares the project's bulk, is made into it beside the window, which
-    // stays drawn and serves its pipe meanwhile.
-    const core::Project saving(std::as_const(doc).project());
-    const std::uint64_t changes_before = doc.changes();
-    const std::uint64_t openings_before = openings_;
+    if (!may_overwrite(target)) return std::nullopt;
+    return target;
+}
+
+std::exception_ptr FileActions::write_saved(const core::Project& saving, const QString& target,
+                                            const BehindWork& behind) {
     std::exception_ptr failed;
     const std::function<void()> write = [&saving, &failed, file = native_path(target)] {
         try {
@@ -324,39 +367,32 @@ bool FileActions::save_project(bool save_as, const QString& path, const BehindWo
     } catch (...) {
         failed = std::current_exception();
     }
-    try {
-        if (failed) std::rethrow_exception(failed);
-        // The pipe was served while the file was written. A project opened
-        // or begun meanwhile is not the one written and keeps its own file;
-        // a change made meanwhile is not in the file and stays unsaved.
-        if (openings_ == openings_before) {
-            doc.set_file(target);
-            doc.set_file_stamp(document::disk_stamp(target));
-            if (doc.changes() == changes_before) {
-                doc.remember_saved_state();
-                win_.mark_modified(false);
-            } else {
-                doc.remember_saved_state(saving);
-                // The flag says whether the project differs from the file,
-                // whatever the changes meanwhile did to it: an edit and its
-                // undo leave it clean, an undo back to the previous file's
-                // state leaves it unsaved.
-                doc.restore_modified(!doc.at_saved_state());
-            }
+    return failed;
+}
+
+void FileActions::after_saved(const SaveCopy& saving, const QString& target) {
+    document::ProjectDocument& doc = win_.document();
+    // The pipe was served while the file was written. A project opened
+    // or begun meanwhile is not the one written and keeps its own file;
+    // a change made meanwhile is not in the file and stays unsaved.
+    if (openings_ == saving.openings) {
+        doc.set_file(target);
+        doc.set_file_stamp(document::disk_stamp(target));
+        if (doc.changes() == saving.changes) {
+            doc.remember_saved_state();
+            win_.mark_modified(false);
+        } else {
+            doc.remember_saved_state(saving.project);
+            // The flag says whether the project differs from the file,
+            // whatever the changes meanwhile did to it: an edit and its
+            // undo leave it clean, an undo back to the previous file's
+            // state leaves it unsaved.
+            doc.restore_modified(!doc.at_saved_state());
         }
-        push_recent_file(target);
-        win_.update_title();
-        win_.status_bar().set_message(QStringLiteral("Saved: ") + target);
-        doc.history().record(QStringLiteral("save ") + command_path(target), true, {}, true);
-        // The project stays as it was: the keyboard goes back where it was,
-        // unless what held it went with the file dialog.
-        if (QWidget* had = win_.focusWidget(); had == nullptr || !had->isVisible()) win_.focus_current_step();
-        return true;
-    } catch (const std::exception& e) {
-        core::log::get("kelvara.ui.main_window")->error("Save gagal\n{}", e.what());
-        common::warning(&win_, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
-        return false;
     }
+    push_recent_file(target);
+    win_.update_title();
+    win_.status_bar().set_message(QStringLiteral("Saved: ") + target);
 }
 
 // Rebuilt from the store before every showing, so that it lists what other

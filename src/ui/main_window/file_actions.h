@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 #include <QString>
 
 #include "core/base/value.h"
+#include "core/project/records.h"
 #include "ui/command_line/window_link.h"
 
 namespace kelvara::ui::main_window {
@@ -43,7 +45,27 @@ public:
     void fill_recent_menu();
 
 private:
+    // An open's steps, in the order open() takes them: the file asked for
+    // (none: cancelled or refused, the user told), the project read from it
+    // on the worker (none: cancelled or failed, told), and the project put
+    // in place, which returns the one that was open.
+    std::optional<QString> ask_open_target(const QString& path);
+    std::optional<core::Project> read_opened(const QString& chosen, std::optional<core::Value> content);
+    core::Project apply_opened(const QString& chosen, core::Project opened);
+
+    // A save's steps, in the order save_project() takes them: the file to
+    // write (none: cancelled), the copy written on the worker (what failed,
+    // if anything), and the document told once the file has landed.
+    struct SaveCopy {
+        core::Project project;
+        // The document's change count and the openings when it was taken.
+        std::uint64_t changes = 0;
+        std::uint64_t openings = 0;
+    };
     bool save_project(bool save_as, const QString& path, const BehindWork& behind);
+    std::optional<QString> ask_save_target(bool save_as, const QString& path);
+    std::exception_ptr write_saved(const core::Project& saving, const QString& target, const BehindWork& behind);
+    void after_saved(const SaveCopy& saving, const QString& target);
     // False when the target is the open file, it changed on disk since this
     // window opened or saved it, and the user chose to keep the disk's version.
     bool may_overwrite(const QString& target);
