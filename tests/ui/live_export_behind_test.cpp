@@ -498,10 +498,15 @@ TEST_F(ExportBehind, CallsNeedingTheWorkerWhileTheWindowSavesAreRefusedAtOnce) {
 }
 
 // An assistant's edit and its undo, both made while the window's own Save
-// is held at its flush, leave the project as the file holds it: the window
-// then says so, its flag and title clean.
+// of an unsaved change is held at its flush, leave the project as the file
+// holds it: the window then says so, its flag and title clean.
 TEST_F(ExportBehind, AnEditAndItsUndoWhileTheWindowSavesLeaveItSaved) {
     ASSERT_TRUE(server->listening());
+    // An edit not yet in any file: the undo below comes back to it, not to
+    // the state the window opened with.
+    win.push_undo();
+    win.document().project_for_change().options.n_increments += 5;
+    win.mark_modified(true);
     const std::int64_t written = win.document().project().options.n_increments;
     later::Gate gate;
     const later::GateBound bound(gate);
