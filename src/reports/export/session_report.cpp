@@ -97,12 +97,15 @@ void write_report(api::Session& session, const api::ReportRequest& request, bool
     });
     if (!figures) return;
     // Drawn where the front end draws, one figure a piece, so that a window
-    // goes on serving between them.
+    // goes on serving between them; a step told again (while the pictures
+    // are encoded) is shown once.
     session.run_here_in_pieces(work_title, [&](const std::function<void()>& between) {
+        std::string shown;
         figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
                                          request.figures, [&](const std::string& step) {
                                              between();
-                                             if (steps) steps(step);
+                                             if (steps && step != shown) steps(step);
+                                             shown = step;
                                          });
     });
     session.run_behind(work_title, [&] { write(report); });
