@@ -20,10 +20,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
+#include "drawing/canvas/three_d/frame_3d.h"
 #include "api/pipe/window_pipe.h"
 #include "core/base/json.h"
 #include "core/file_safety/fsync_seam.h"
@@ -46,6 +50,7 @@
 #include "ui/live/live_server.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/step_popups.h"
 #include "ui/runs/background_worker.h"
 #include "live_later_support.h"
 #include "support/time_bounds.h"
@@ -136,6 +141,14 @@ protected:
         const std::string line = api::pipe_request(tool, args, 0, {dir.path().toStdString()});
         socket.write(line.data(), static_cast<qint64>(line.size()));
         socket.flush();
+    }
+
+    // One call through the pipe, its reply waited for (the hang bound at most).
+    core::Value call(const std::string& tool, const core::Map& args) const {
+        QLocalSocket socket;
+        send(socket, tool, args);
+        const std::string line = later::whole_reply_of(socket);
+        return line.empty() ? core::Value() : core::from_json(line);
     }
 
     // Calls `watch` every few milliseconds until the reply on `socket` is
@@ -407,6 +420,242 @@ TEST_F(ExportBehind, AChangeMadeWhileTheWindowSavesStaysUnsaved) {
     win.undo();
     EXPECT_EQ(doc.project().options.n_increments, written);
     EXPECT_FALSE(doc.modified());
+}
+
+// While the window's own Save is held at its flush, an assistant's calls
+// that would need the worker (exports, an open, a save, a new project, a
+// run, a batch) are each refused at once, answered while the save is still
+// held: none runs on the window's thread, none asks the user anything,
+// none leaves a file. The save then ends with its file whole and the
+// window clean.
+TEST_F(ExportBehind, CallsNeedingTheWorkerWhileTheWindowSavesAreRefusedAtOnce) {
+    ASSERT_TRUE(server->listening());
+    const std::string other = path("other.kelv");
+    ASSERT_TRUE(win.file_actions().save(QString::fromStdString(other)));
+    win.push_undo();
+    win.document().project_for_change().options.n_increments += 1;
+    win.mark_modified(true);
+    const std::int64_t saved_increments = win.document().project().options.n_increments;
+    struct Call {
+        const char* tool;
+        core::Map args;
+    };
+    const std::vector<Call> calls{
+        {"kelvara_export", {{"path", path("r.json")}}},
+        {"kelvara_export", {{"path", path("r.kelv")}}},
+        {"kelvara_export", {{"path", path("r.docx")}, {"figures", core::List{core::Value("model2d")}}}},
+        {"kelvara_project", {{"action", "open"}, {"path", other}}},
+        {"kelvara_project", {{"action", "save"}, {"path", path("copy.kelv")}}},
+        {"kelvara_project", {{"action", "new"}, {"units", "SI"}}},
+        {"kelvara_run", {}},
+        {"kelvara_command", {{"command", "batch '" + other + "' csv='" + path("batch.csv") + "'"}}},
+    };
+    test::RecordingHost asked;
+    const common::ScopedDialogHost asking_host(asked);
+    later::Gate gate;
+    const later::GateBound bound(gate);
+    const ScopedHeldFlush held(dir.path().toStdString(), gate);
+    std::vector<std::string> replies;
+    std::vector<bool> while_held;
+    QLocalSocket socket;
+    std::optional<std::size_t> sent;
+    std::string got;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (HeldFlush::held == 0 || replies.size() == calls.size()) return;
+        if (sent) {
+            got += socket.readAll().toStdString();
+            if (!got.ends_with('\n')) return;
+            replies.push_back(std::exchange(got, std::string()));
+            while_held.push_back(runs::background_run_active());
+            socket.abort();
+            if (replies.size() == calls.size()) {
+                gate.open();
+                return;
+            }
+        }
+        sent = replies.size();
+        send(socket, calls[*sent].tool, calls[*sent].args);
+    });
+    ticks.start();
+    const bool saved = win.file_actions().save(QString::fromStdString(other));
+    ticks.stop();
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(replies.size(), calls.size()) << "the window's save was written on its thread";
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(std::string(calls[i].tool) + " " + core::to_json(core::Value(calls[i].args)));
+        EXPECT_TRUE(while_held[i]);
+        const core::Value reply = core::from_json(replies[i]);
+        ASSERT_TRUE(reply.is_map()) << replies[i];
+        EXPECT_FALSE(core::truthy(*reply.get("ok"))) << replies[i];
+        EXPECT_NE(replies[i].find("another analysis is still running"), std::string::npos) << replies[i];
+    }
+    EXPECT_EQ(HeldFlush::on_window_thread, 0) << "a file was written on the window's thread";
+    EXPECT_TRUE(asked.requests.empty()) << asked.requests.front().title.toStdString();
+    EXPECT_EQ(files(), (std::vector<std::string>{"held-worker", "other.kelv"}));
+    std::ifstream in(other, std::ios::binary);
+    const core::Value file = core::from_json(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(file.get("options")->get("n_increments")->as_int(), saved_increments);
+    EXPECT_FALSE(win.document().modified());
+    EXPECT_FALSE(runs::background_run_active());
+}
+
+// An assistant's edit and its undo, both made while the window's own Save
+// of an unsaved change is held at its flush, leave the project as the file
+// holds it: the window then says so, its flag and title clean.
+TEST_F(ExportBehind, AnEditAndItsUndoWhileTheWindowSavesLeaveItSaved) {
+    ASSERT_TRUE(server->listening());
+    // An edit not yet in any file: the undo below comes back to it, not to
+    // the state the window opened with.
+    win.push_undo();
+    win.document().project_for_change().options.n_increments += 5;
+    win.mark_modified(true);
+    const std::int64_t written = win.document().project().options.n_increments;
+    later::Gate gate;
+    const later::GateBound bound(gate);
+    const ScopedHeldFlush held(dir.path().toStdString(), gate);
+    const std::vector<std::pair<const char*, core::Map>> calls{
+        {"kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", written + 1}}}}},
+        {"kelvara_command", {{"command", "undo"}}},
+    };
+    std::vector<core::Value> replies;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (HeldFlush::held == 0 || !replies.empty()) return;
+        for (const auto& [tool, args] : calls) replies.push_back(call(tool, args));
+        gate.open();
+    });
+    ticks.start();
+    const QString target = QString::fromStdString(path("own.kelv"));
+    const bool saved = win.file_actions().save(target);
+    ticks.stop();
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(replies.size(), calls.size()) << "the window's save was written on its thread";
+    for (const core::Value& reply : replies) EXPECT_TRUE(core::truthy(*reply.get("ok"))) << core::to_json(reply);
+    std::ifstream in(target.toStdString(), std::ios::binary);
+    const core::Value file = core::from_json(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(file.get("options")->get("n_increments")->as_int(), written);
+    const document::ProjectDocument& doc = win.document();
+    EXPECT_EQ(doc.project().options.n_increments, written);
+    EXPECT_TRUE(doc.at_saved_state());
+    EXPECT_FALSE(doc.modified());
+    EXPECT_FALSE(win.windowTitle().contains(QLatin1Char('*'))) << win.windowTitle().toStdString();
+}
+
+// An assistant's export with figures, the worker free: the figures are
+// drawn on the window's thread a piece at a time, and between the pieces
+// the window answers an event posted while a figure was being drawn and a
+// second client (busy); the export then ends with its file.
+TEST_F(ExportBehind, AnAssistantsFiguresAreDrawnInPiecesBetweenWhichTheWindowServes) {
+    ASSERT_TRUE(server->listening());
+    ASSERT_TRUE(win.file_actions().open(
+        QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv"))));
+    ASSERT_FALSE(win.document().project().sections.empty());
+    // Drawing figures: from the 3D model's first step until the file is
+    // written on the worker (the next run that starts).
+    bool drawing = false;
+    bool pinged_while_drawing = false;
+    bool probed = false;
+    const QObject context;
+    QLocalSocket asking;
+    kelvara::drawing::canvas::three_d::set_step_probe_for_tests([&](std::string_view step) {
+        if (probed || step != "soil") return;
+        probed = true;
+        drawing = true;
+        QTimer::singleShot(0, &context, [&] { pinged_while_drawing = drawing; });
+        send(asking, "kelvara_status", {});
+    });
+    QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, &context, [&](bool running) {
+        if (running && probed) drawing = false;
+    });
+    const core::Value reply = call("kelvara_export", {{"path", path("figures.docx")},
+                                                      {"figures", core::List{core::Value("model3d"), core::Value("sections")}}});
+    kelvara::drawing::canvas::three_d::set_step_probe_for_tests({});
+    EXPECT_TRUE(core::truthy(*reply.get("ok"))) << core::to_json(reply);
+    EXPECT_TRUE(probed);
+    EXPECT_TRUE(pinged_while_drawing) << "the window served nothing between the figures";
+    const std::string second = later::whole_reply_of(asking);
+    ASSERT_TRUE(second.ends_with('\n'));
+    EXPECT_EQ(core::from_json(second).get("error")->as_text(), BUSY);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("figures.docx")));
+    EXPECT_FALSE(runs::background_run_active());
+}
+
+// The project named at the start is opened with the window's pipe held: a
+// call that comes while the file is read is answered busy, never served
+// on the blank project; once it is open, a call sees it.
+TEST_F(ExportBehind, ACallBeforeTheStartProjectIsOpenIsAnsweredBusy) {
+    const std::string named = path("start.kelv");
+    win.push_undo();
+    win.document().project_for_change().info.title = "Named at the start";
+    ASSERT_TRUE(win.file_actions().save(QString::fromStdString(named)));
+    // The window's own pipe serves this time.
+    server.reset();
+    main_window::MainWindow started;
+    const QObject context;
+    std::string during;
+    QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, &context, [&](bool running) {
+        if (!running || !during.empty()) return;
+        QLocalSocket asking;
+        send(asking, "kelvara_status", {});
+        during = later::whole_reply_of(asking);
+    });
+    started.open_start_project(QString::fromStdString(named));
+    ASSERT_TRUE(during.ends_with('\n')) << "no call was served while the file was read";
+    const core::Value refused = core::from_json(during);
+    EXPECT_FALSE(core::truthy(*refused.get("ok"))) << during;
+    EXPECT_EQ(refused.get("error")->as_text(), BUSY) << during;
+    EXPECT_EQ(started.document().file(), std::optional<QString>(QString::fromStdString(named)));
+    const core::Value after = call("kelvara_status", {});
+    ASSERT_TRUE(core::truthy(*after.get("ok"))) << core::to_json(after);
+    EXPECT_NE(core::to_json(after).find("start.kelv"), std::string::npos) << core::to_json(after);
+}
+
+// Typing in the Project Information pop-up, not yet committed, survives an
+// assistant's change of another field and a read; a change of the very
+// field the person types in shows its value there instead. Return then
+// commits what the field shows.
+TEST_F(ExportBehind, TypingInAStepPopUpSurvivesAnAssistantsChangeOfAnotherField) {
+    ASSERT_TRUE(server->listening());
+    struct Case {
+        const char* tool;
+        core::Map args;
+        const char* title;
+        const char* company;
+    };
+    const std::vector<Case> cases{
+        {"kelvara_command", {{"command", "set info.company A"}}, "Typed title", "A"},
+        {"kelvara_status", {}, "Typed title", "Before"},
+        {"kelvara_command", {{"command", "set info.title B"}}, "B", "Before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + core::to_json(core::Value(c.args)));
+        win.push_undo();
+        win.document().project_for_change().info.title = "Old title";
+        win.document().project_for_change().info.company = "Before";
+        win.refresh_all_from_project(false);
+        win.set_active(common::Step::project);
+        QWidget* popup = win.step_popups().popup(common::Step::project);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+        const QList<QLineEdit*> fields = popup->findChildren<QLineEdit*>();
+        const auto title = std::find_if(fields.begin(), fields.end(),
+                                        [](QLineEdit* f) { return f->text() == QStringLiteral("Old title"); });
+        ASSERT_NE(title, fields.end());
+        (*title)->setFocus();
+        (*title)->selectAll();
+        QTest::keyClicks(*title, QStringLiteral("Typed title"));
+        const core::Value reply = call(c.tool, c.args);
+        EXPECT_TRUE(core::truthy(*reply.get("ok"))) << core::to_json(reply);
+        EXPECT_EQ((*title)->text().toStdString(), c.title);
+        QTest::keyClick(*title, Qt::Key_Return);
+        const core::ProjectInfo& info = win.document().project().info;
+        EXPECT_EQ(info.title, c.title);
+        EXPECT_EQ(info.company, c.company);
+        win.step_popups().close_all(true);
+    }
 }
 
 }  // namespace

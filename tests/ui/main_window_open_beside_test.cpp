@@ -101,23 +101,30 @@ TEST_F(OpenBesideTest, AChangeMadeDuringTheReadIsAskedAbout) {
     }
 }
 
-// A project opened while another run holds the worker (the pipe asked for
-// it beside an analysis) is read on the window's thread, as before, rather
-// than refused.
-TEST_F(OpenBesideTest, AnOpenBesideAnotherRunIsReadInPlace) {
+// A project asked to be opened while another run holds the worker (a
+// dialog or the pipe asked for it beside an analysis) is refused as busy
+// at once, never read on the window's thread: the project that is open
+// stays, and the box says why.
+TEST_F(OpenBesideTest, AnOpenBesideAnotherRunIsRefusedAsBusy) {
     MainWindow other;
     bool asked = false;
-    bool opened = false;
+    bool opened = true;
     on_run = [&] {
         if (asked) return;
         asked = true;
         opened = other.file_actions().open(path);
     };
+    const double blank = other.document().project().pile_total_length.value();
     runs::run_in_background(nullptr, QStringLiteral("Analysis"), [] {});
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(opened);
     EXPECT_EQ(runs_started, 1);
-    EXPECT_EQ(other.document().project().pile_total_length.value(), 21.5);
-    EXPECT_TRUE(host.requests.empty());
+    EXPECT_EQ(other.document().project().pile_total_length.value(), blank);
+    EXPECT_FALSE(other.document().file().has_value());
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].title, "Open failed");
+    EXPECT_TRUE(host.requests[0].text.contains(QStringLiteral("another analysis is still running")))
+        << host.requests[0].text.toStdString();
 }
 
 // The Load Test table of an opened project is written by the Open's refill

@@ -240,6 +240,12 @@ public:
     // a session holding them as they stand (this one here; elsewhere a
     // copy), whose own changes go nowhere.
     virtual void read_behind(std::string_view title, const std::function<void(Session& reader)>& work);
+    // Work that must run on the calling thread (a report's figures, drawn
+    // with the front end's own drawing code), done in pieces with a call of
+    // `between` after each: a front end that goes on serving its user
+    // serves it there. Here it runs at once, between doing nothing.
+    virtual void run_here_in_pieces(std::string_view title,
+                                    const std::function<void(const std::function<void()>& between)>& work);
 
     // --- Undo and redo; each returns the steps still available. ------------
 

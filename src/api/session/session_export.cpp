@@ -309,6 +309,11 @@ void Session::run_behind(std::string_view, const std::function<void()>& work) { 
 
 void Session::read_behind(std::string_view, const std::function<void(Session& reader)>& work) { work(*this); }
 
+void Session::run_here_in_pieces(std::string_view,
+                                 const std::function<void(const std::function<void()>& between)>& work) {
+    work([] {});
+}
+
 std::string Session::export_file(std::string_view given, const std::optional<std::vector<std::string>>& sections,
                                  const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
                                  const Value& narrow, const std::optional<std::string>& view) {

@@ -1,6 +1,8 @@
 #include "reports/export/session_report.h"
 
 #include <cctype>
+#include <functional>
+#include <string>
 
 #include "core/base/errors.h"
 #include "reports/content/build_report.h"
@@ -69,8 +71,8 @@ void write_report_file(const Report& report, const api::ReportRequest& request, 
 
 // The tables are built and the file written behind the session's front end
 // (Session::read_behind), from the project and results as they stand; the
-// figures, drawn by the window's own drawing code, are drawn here between
-// the two.
+// figures, drawn by the window's own drawing code, are drawn on this thread
+// between the two (Session::run_here_in_pieces).
 void write_report(api::Session& session, const api::ReportRequest& request, bool pdf_apart) {
     std::string work_title = "Export ";
     for (std::size_t i = request.format.empty() ? 0 : 1; i < request.format.size(); ++i)
@@ -101,8 +103,18 @@ void write_report(api::Session& session, const api::ReportRequest& request, bool
         if (!figures) write(report);
     });
     if (!figures) return;
-    figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
-                                     request.figures, steps);
+    // Drawn where the front end draws, one figure a piece, so that a window
+    // goes on serving between them; a step told again (while the pictures
+    // are encoded) is shown once.
+    session.run_here_in_pieces(work_title, [&](const std::function<void()>& between) {
+        std::string shown;
+        figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
+                                         request.figures, [&](const std::string& step) {
+                                             between();
+                                             if (steps && step != shown) steps(step);
+                                             shown = step;
+                                         });
+    });
     session.run_behind(work_title, [&] { write(report); });
 }
 

@@ -1,6 +1,7 @@
 #include "reports/figures/figure_rendering.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <future>
@@ -40,6 +41,8 @@ namespace plots = drawing::plots;
 constexpr double CHART_VIEW_W = 980.0;
 constexpr double CHART_VIEW_H = 650.0;
 constexpr int SECTION_LONG_SIDE = 1000;
+// How often a caller that waits for the pictures' encoding is told.
+constexpr int ENCODING_POLL_MS = 8;
 
 const std::vector<core::runs::LoadCaseResult>* load_cases(const FigureSource& source) {
     const auto& lc = source.results.load_cases;
@@ -221,7 +224,8 @@ Picture render_py_curve_chart(const FigureSource& source, const std::vector<doub
 Picture figure_by_key(const FigureSource& source, const std::string& key) { return png_of(figure_image(source, key)); }
 
 FigureBatch draw_figures(const FigureSource& source, const std::vector<std::string>& keys,
-                         const std::vector<double>& py_depths, const BeforeFigure& before_each) {
+                         const std::vector<double>& py_depths, const BeforeFigure& before_each,
+                         const std::function<void()>& while_encoding) {
     // Each picture is encoded on a thread of its own while the next one is
     // drawn here: the encoding, not the drawing, is most of a figure's time.
     std::vector<std::future<Picture>> pngs;
@@ -239,6 +243,10 @@ FigureBatch draw_figures(const FigureSource& source, const std::vector<std::stri
             next();
             encode(py_chart_image(source, py_depths));
         }
+        if (while_encoding)
+            for (const auto& png : pngs)
+                while (png.wait_for(std::chrono::milliseconds(ENCODING_POLL_MS)) != std::future_status::ready)
+                    while_encoding();
     } catch (...) {
         for (auto& png : pngs) png.wait();
         throw;
@@ -292,13 +300,19 @@ void add_word_figures(Report& report, const FigureSource& source, const std::vec
     const FigureChoice choice = choice_from_words(words, offer);
     // Every figure is drawn first, so that their pictures are encoded
     // together.
-    FigureBatch batch = draw_figures(source, selected_figure_keys(offer, choice), selected_py_depths(offer, choice),
-                                     [&](std::size_t position, std::size_t count) {
-                                         check_cancel();
-                                         if (steps)
-                                             steps("figure " + std::to_string(position) + " of " +
-                                                   std::to_string(count));
-                                     });
+    // The step shown last is told again while the pictures are encoded, so
+    // that a caller that serves others between the steps goes on doing so.
+    std::string step;
+    FigureBatch batch = draw_figures(
+        source, selected_figure_keys(offer, choice), selected_py_depths(offer, choice),
+        [&](std::size_t position, std::size_t count) {
+            check_cancel();
+            step = "figure " + std::to_string(position) + " of " + std::to_string(count);
+            if (steps) steps(step);
+        },
+        [&] {
+            if (steps && !step.empty()) steps(step);
+        });
     add_figures(report, source.project, offer, choice,
                 {[&](const std::string& key) { return batch.figures.at(key); },
                  [&](const std::vector<double>&) { return batch.py_curves; }});

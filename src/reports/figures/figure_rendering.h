@@ -62,15 +62,17 @@ QImage py_chart_image(const FigureSource& source, const std::vector<double>& dep
 // Many figures at once: drawn one after the other on this thread, each
 // picture encoded on another thread meanwhile; the p-y figure of the depths
 // too when there are any. before_each (when given) is called with the
-// figure's position from 1 and the count before each one is drawn; what it
-// throws ends the batch.
+// figure's position from 1 and the count before each one is drawn, and
+// while_encoding (when given) every few milliseconds while the last
+// pictures are still being encoded; what either throws ends the batch.
 struct FigureBatch {
     std::map<std::string, Picture> figures;
     Picture py_curves;
 };
 using BeforeFigure = std::function<void(std::size_t position, std::size_t count)>;
 FigureBatch draw_figures(const FigureSource& source, const std::vector<std::string>& keys,
-                         const std::vector<double>& py_depths = {}, const BeforeFigure& before_each = {});
+                         const std::vector<double>& py_depths = {}, const BeforeFigure& before_each = {},
+                         const std::function<void()>& while_encoding = {});
 
 // The services of FigureModule, for the window's own calls. A picture of a
 // view puts the characters it draws as empty boxes into `boxed`, and the

@@ -35,6 +35,16 @@ using drawing::common::qtext;
 // "." and ".." parts are resolved.
 bool same_file_name(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
 
+// A call that replaces, writes or runs the project while a run holds the
+// worker (the pipe is served beside the window's own save or analysis) is
+// refused at once, before it asks anything: its questions would stand
+// under the run's progress dialog, and its work could not go behind the
+// window.
+void refuse_beside_a_run(const char* title) {
+    if (runs::background_run_active())
+        throw runs::RunInProgress(std::string(title) + ": another analysis is still running.");
+}
+
 }  // namespace
 
 GuiSession::GuiSession(WindowLink& window) : api::Session(NoState{}), window_(window) {
@@ -108,6 +118,7 @@ void GuiSession::discard_results() { doc().clear_results(); }
 core::Map GuiSession::new_project(std::string_view units) {
     const std::string word = api::ascii_upper(units);
     if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
+    refuse_beside_a_run("New project");
     // False when the user cancelled the question about unsaved changes (or
     // the save it asked for failed).
     if (!window_.new_project(qtext(word))) throw CommandError("New project was cancelled.");
@@ -117,6 +128,7 @@ core::Map GuiSession::new_project(std::string_view units) {
 core::Map GuiSession::open(std::string_view given) {
     const std::string path = api::absolute_path(given);
     check_path(path);
+    refuse_beside_a_run("Open project");
     // A file that cannot be read is refused in the console's words, so that
     // an assistant learns the same for the same file on either front end;
     // a file of another type is left to the window's own answer. What was
@@ -142,6 +154,7 @@ std::string GuiSession::save(std::optional<std::string_view> given) {
         throw CommandError("No file name: use save <file.kelv>.");
     }
     check_path(path ? *path : doc().file()->toStdString());
+    refuse_beside_a_run("Save project");
     // The file is made and written behind the window, as the window's own
     // Save makes it, confined as this session's paths are.
     const WindowLink::BehindWork behind = [this](std::string_view title, const std::function<void()>& work) {
@@ -154,6 +167,7 @@ std::string GuiSession::save(std::optional<std::string_view> given) {
 
 core::List GuiSession::run(bool force) {
     if (force) throw CommandError("'run force=yes' is not available in the GUI; correct the model instead.");
+    refuse_beside_a_run("Run Analysis");
     window_.run_analysis();
     if (doc().load_cases() == nullptr || doc().load_cases()->empty())
         throw CommandError("The analysis did not produce results (see the status bar / message box).");
@@ -202,10 +216,15 @@ std::int64_t GuiSession::redo() {
 void GuiSession::run_behind(std::string_view title, const std::function<void()>& work) {
     // An assistant's paths are judged on the worker as on this thread.
     const PathCheck check = path_check();
-    runs::run_beside_or_here(window_.window(), qtext(std::string(title)), [&check, &work] {
+    runs::run_in_background(window_.window(), qtext(std::string(title)), [&check, &work] {
         const core::file_safety::GuardScope confined(check);
         work();
     });
+}
+
+void GuiSession::run_here_in_pieces(std::string_view title,
+                                    const std::function<void(const std::function<void()>& between)>& work) {
+    runs::run_here_in_pieces(window_.window(), qtext(std::string(title)), work);
 }
 
 void GuiSession::read_behind(std::string_view title, const std::function<void(api::Session& reader)>& work) {

@@ -72,8 +72,13 @@ public:
     // calls as busy meanwhile; its windows hold their input, and a run that
     // lasts shows its progress with Cancel (Cancelled). The paths the
     // session confines stay confined there. Beside a run already under way,
-    // which holds the worker, the work runs here.
+    // which holds the worker, it is refused at once (RunInProgress), never
+    // run on the window's thread.
     void run_behind(std::string_view title, const std::function<void()>& work) override;
+    // On the window's thread, where Qt draws widgets, as a run of its own
+    // that serves the window between the pieces (runs::run_here_in_pieces).
+    void run_here_in_pieces(std::string_view title,
+                            const std::function<void(const std::function<void()>& between)>& work) override;
     // From a copy of the document's project and results.
     void read_behind(std::string_view title, const std::function<void(api::Session& reader)>& work) override;
 

@@ -392,7 +392,7 @@ std::string LiveServer::answer(const std::string& request) {
 }
 
 LiveServer::Answer LiveServer::run_call(const std::string& request) {
-    if (busy_) return {reply_line(error_reply(std::string(BUSY_TEXT))), {}, {}};
+    if (busy_ || held_) return {reply_line(error_reply(std::string(BUSY_TEXT))), {}, {}};
     busy_ = true;
     std::function<core::Value()> later;
     std::function<std::function<void()>(const core::Value&)> finish;

@@ -71,6 +71,9 @@ public:
     // person at it; empty when the server listens, or was not to.
     const std::string& notice() const { return notice_; }
     bool busy() const { return busy_; }
+    // While held, every call is answered busy at once, as if another ran:
+    // the window does not yet show the project a call would act on.
+    void hold_calls(bool held) { held_ = held; }
     // Whether a reply is being made off the window's thread.
     bool making_reply() const { return making_reply_; }
     // How many calls wait for it.
@@ -146,6 +149,7 @@ private:
     QLocalServer* server_ = nullptr;
     bool listening_ = false;
     bool busy_ = false;
+    bool held_ = false;
     int lock_fd_ = -1;
     std::string marker_;
     std::string socket_;

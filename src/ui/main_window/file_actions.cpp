@@ -239,7 +239,7 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen, std
         // Reading and checking a large file takes seconds: it runs beside the
         // window, which stays drawn and serves the pipe, with the worker's
         // progress and Cancel.
-        core::Value data = runs::run_beside_or_here(&win_, QStringLiteral("Open project"), [&] {
+        core::Value data = runs::run_in_background(&win_, QStringLiteral("Open project"), [&] {
             return content ? checked_project_value(std::move(*content)) : read_project_value(chosen);
         });
         const core::Value* version = data.is_map() ? data.get("format_version") : nullptr;
@@ -251,7 +251,7 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen, std
                                 QStringLiteral("). It will be opened, but unknown data will be dropped if you "
                                                "re-save it."));
         }
-        return runs::run_beside_or_here(&win_, QStringLiteral("Open project"), [&data] {
+        return runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
             core::Project read = core::input_validation::from_dict(data, true);
             // Read in step, as the console reads it and every edit keeps them:
             // a run then changes nothing of the project.
@@ -380,7 +380,7 @@ std::exception_ptr FileActions::write_saved(const core::Project& saving, const Q
         if (behind)
             behind("Save project", write);
         else
-            runs::run_beside_or_here(&win_, QStringLiteral("Save project"), write);
+            runs::run_in_background(&win_, QStringLiteral("Save project"), write);
     } catch (const runs::Cancelled&) {
         // Nothing of a save stops half way: the file was written or the
         // write failed, whatever the progress dialog was told.
@@ -404,6 +404,11 @@ void FileActions::after_saved(const SaveCopy& saving, const QString& target) {
             win_.mark_modified(false);
         } else {
             doc.remember_saved_state(saving.project);
+            // The flag says whether the project differs from the file,
+            // whatever the changes meanwhile did to it: an edit and its
+            // undo leave it clean, an undo back to the previous file's
+            // state leaves it unsaved.
+            doc.restore_modified(!doc.at_saved_state());
         }
     }
     push_recent_file(target);

@@ -43,6 +43,9 @@ class QWidget;
 namespace kelvara::ui::command_line {
 class CommandWindow;
 }
+namespace kelvara::ui::live {
+class LiveServer;
+}
 namespace kelvara::ui::panels {
 class StepPanel;
 }
@@ -118,6 +121,10 @@ public:
     ViewState& view() { return *view_; }
     StepPopups& step_popups() { return *step_popups_; }
     FileActions& file_actions() { return *file_actions_; }
+    // Opens the project named at the start. Until it is open, or its open
+    // has failed and said so, the window pipe answers every call busy: a
+    // call would act on the blank project the user never saw.
+    void open_start_project(const QString& path);
     // The command window, hidden until the status bar's switch shows it.
     command_line::CommandWindow* command_window() const { return command_window_; }
     // What the battered pile load calculator remembers between openings,
@@ -200,6 +207,7 @@ private:
     std::unique_ptr<StatusBar> status_bar_;
     std::unique_ptr<ViewState> view_;
     command_line::CommandWindow* command_window_ = nullptr;
+    live::LiveServer* pipe_ = nullptr;
     dialogs::batter_loads::BatterMemory batter_memory_;
 };
 

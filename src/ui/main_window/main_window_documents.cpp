@@ -9,6 +9,7 @@
 
 #include "config/constants.h"
 #include "core/base/log.h"
+#include "ui/live/live_server.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/base/step_panel.h"
@@ -42,6 +43,17 @@ void MainWindow::refresh_all_from_project(bool fit) {
     status_bar_->update_mode();
     apply_gating();
     view_->draw();
+}
+
+void MainWindow::open_start_project(const QString& path) {
+    struct Held {
+        live::LiveServer* pipe;
+        explicit Held(live::LiveServer* p) : pipe(p) { pipe->hold_calls(true); }
+        ~Held() { pipe->hold_calls(false); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+    } held(pipe_);
+    (void)file_actions().open(path);
 }
 
 void MainWindow::update_title() {

@@ -144,16 +144,41 @@ StepPanelPopup::StepPanelPopup(MainWindow& win, Step step, QWidget* panel) : Ste
     panel_ = panel;
     document::ProjectDocument& doc = win_.document();
     connect(&doc, &document::ProjectDocument::outside_change_started, this, [this] {
+        note_typing();
         if (!snapshot_) return;
         outside_before_ = win_.document().project();
         outside_undo_size_ = win_.document().undo_stack().size();
     });
     connect(&doc, &document::ProjectDocument::outside_change_finished, this, [this] {
+        keep_typing();
         if (!outside_before_) return;
         const core::Project before = std::move(*outside_before_);
         outside_before_.reset();
         note_outside_change(before);
     });
+}
+
+void StepPanelPopup::note_typing() {
+    typing_.reset();
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (box == nullptr || !isAncestorOf(box) || !box->isModified()) return;
+    std::optional<QString> shown = win_.panel(step_).bound_text(box, win_.document().project());
+    if (!shown || *shown == box->text()) return;
+    typing_ = Typing{box, box->text(), box->cursorPosition(), std::move(*shown)};
+}
+
+void StepPanelPopup::keep_typing() {
+    if (!typing_) return;
+    const Typing typing = std::move(*typing_);
+    typing_.reset();
+    if (!typing.box || typing.box->text() == typing.typed) return;
+    if (win_.panel(step_).bound_text(typing.box, win_.document().project()) != typing.shown) return;
+    // The refill showed the value the typing is about to replace; the
+    // person goes on where they were, and leaving the field commits it.
+    const document::ProjectDocument::Guard filling(win_.document(), document::ProjectDocument::Guard::filling);
+    typing.box->setText(typing.typed);
+    typing.box->setModified(true);
+    typing.box->setCursorPosition(typing.cursor);
 }
 
 void StepPanelPopup::open_popup() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -26,6 +27,7 @@ class QDialogButtonBox;
 class QEvent;
 class QHideEvent;
 class QKeyEvent;
+class QLineEdit;
 class QCloseEvent;
 class QResizeEvent;
 class QWidget;
@@ -123,6 +125,21 @@ private:
         std::vector<core::Project> redo;
     };
 
+    // Typing in a field of the pop-up that was not yet committed when an
+    // outside change started: the field, its text and cursor, and what it
+    // showed of the project then.
+    struct Typing {
+        QPointer<QLineEdit> box;
+        QString typed;
+        int cursor = 0;
+        QString shown;
+    };
+    // Takes note of the typing before an outside change, and puts it back
+    // after the change refilled the panel, when the change left that
+    // field's value as it was; a change of that very value shows instead.
+    void note_typing();
+    void keep_typing();
+
     void restore_snapshot();
     // The modified flag once Cancel has restored: restored_flag, unless the
     // project was saved while the pop-up was open.
@@ -164,6 +181,7 @@ private:
     int grow_passes_ = 0;
     QDialogButtonBox* buttons_ = nullptr;
     QWidget* panel_ = nullptr;
+    std::optional<Typing> typing_;
 };
 
 namespace detail {

@@ -268,22 +268,69 @@ bool InputLock::eventFilter(QObject* obj, QEvent* ev) {
     return false;
 }
 
+namespace {
+
+// One admitted run, counted and told to the window for its life.
+class Admission {
+public:
+    explicit Admission(const QString& title) {
+        if (active_runs != 0) throw RunInProgress(utf8(title) + ": another analysis is still running.");
+        ++active_runs;
+        emit RunWatch::instance().running_changed(true);
+    }
+    ~Admission() {
+        --active_runs;
+        emit RunWatch::instance().running_changed(false);
+    }
+    Admission(const Admission&) = delete;
+    Admission& operator=(const Admission&) = delete;
+};
+
+}  // namespace
+
 void detail::run_work(QWidget* parent, const QString& title, const std::function<void()>& work,
                       const TickCallback& on_tick) {
-    if (active_runs != 0) throw RunInProgress(utf8(title) + ": another analysis is still running.");
-    ++active_runs;
-    emit RunWatch::instance().running_changed(true);
-    struct Leave {
-        ~Leave() {
-            --active_runs;
-            emit RunWatch::instance().running_changed(false);
-        }
-    } leave;
+    const Admission admitted(title);
     Run run;
     run.parent = parent;
     run.title = title;
     run.on_tick = on_tick;
     execute(run, work);
+}
+
+void run_here_in_pieces(QWidget* parent, const QString& title,
+                        const std::function<void(const std::function<void()>& between)>& work) {
+    const Admission admitted(title);
+    Run run;
+    run.parent = parent;
+    run.title = title;
+    core::CANCEL_EVENT.clear();
+    run.app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (run.app != nullptr) {
+        run.lock = std::make_unique<InputLock>();
+        run.app->installEventFilter(run.lock.get());
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    run.t0 = std::chrono::steady_clock::now();
+    const std::function<void()> between = [&run] {
+        if (run.app == nullptr) return;
+        // What is pending now, user input held back by the lock: the
+        // window draws, its timers fire and the pipe's calls are answered.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - run.t0;
+        if (!run.dialog && elapsed.count() > DIALOG_DELAY_S) run.show_dialog();
+    };
+    std::exception_ptr error;
+    try {
+        work(between);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    run.clean_up();
+    const bool cancelled = core::CANCEL_EVENT.is_set();
+    core::CANCEL_EVENT.clear();
+    if (cancelled) throw Cancelled(utf8(run.title) + " was cancelled.");
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace kelvara::ui::runs

@@ -111,13 +111,15 @@ std::invoke_result_t<Fn&> run_in_background(QWidget* parent, const QString& titl
     }
 }
 
-// fn run as run_in_background runs it, for a read the window does on its
-// own behalf; a run already under way (an analysis beside which the pipe
-// asked for the read) leaves no worker free, and fn then runs here.
-template <typename Fn>
-std::invoke_result_t<Fn&> run_beside_or_here(QWidget* parent, const QString& title, Fn&& fn) {
-    if (background_run_active()) return fn();
-    return run_in_background(parent, title, std::forward<Fn>(fn));
-}
+// Work that only the window thread may do (drawing on widgets), run there
+// as a run: admitted, locked, shown and cancelled as run_in_background's
+// are, its progress dialog after 0.6 s. work does it in pieces and calls
+// between after each: there the window draws and answers what came
+// meanwhile (a second client of the pipe), so that no piece holds it for
+// more than the piece's own time. Throws RunInProgress when a run is
+// already active, Cancelled when the user cancelled, otherwise what work
+// threw. Window thread only.
+void run_here_in_pieces(QWidget* parent, const QString& title,
+                        const std::function<void(const std::function<void()>& between)>& work);
 
 }  // namespace kelvara::ui::runs

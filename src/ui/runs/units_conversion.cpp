@@ -45,11 +45,11 @@ std::optional<std::invoke_result_t<Make&, const core::Project&>> made_behind(QWi
         const std::uint64_t changes = doc.changes();
         std::optional<std::invoke_result_t<Make&, const core::Project&>> out;
         try {
-            out.emplace(run_beside_or_here(parent, QString::fromUtf8(UNITS_CONVERSION_TITLE),
-                                           [&snapshot, &make, hook = conversion_hook()] {
-                                               if (hook) hook();
-                                               return make(snapshot);
-                                           }));
+            out.emplace(run_in_background(parent, QString::fromUtf8(UNITS_CONVERSION_TITLE),
+                                          [&snapshot, &make, hook = conversion_hook()] {
+                                              if (hook) hook();
+                                              return make(snapshot);
+                                          }));
         } catch (const Cancelled&) {
             return std::nullopt;
         }

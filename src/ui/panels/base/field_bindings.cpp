@@ -34,7 +34,17 @@ QString StepPanel::display_text(double stored, std::string_view dim) const {
     return number_text(shown);
 }
 
+std::optional<QString> StepPanel::bound_text(const QLineEdit* box, const core::Project& p) const {
+    for (const auto& [bound, shown] : bound_)
+        if (bound == box) return shown(p);
+    return std::nullopt;
+}
+
 void StepPanel::bind_number(common::NumericLineEdit* box, NumberField field) {
+    bound_.emplace_back(box, [this, get = field.get, dim = field.dim](const core::Project& p) {
+        const std::optional<double> stored = get(p);
+        return stored ? display_text(*stored, dim) : QString();
+    });
     // The refusal in the status line speaks of the entries marked for
     // correction: once the correction of a refused one (typed, emptied or
     // refilled) leaves none marked, it goes.
@@ -76,6 +86,7 @@ void StepPanel::bind_number(common::NumericLineEdit* box, NumberField field) {
 
 void StepPanel::bind_text(QLineEdit* box, std::function<std::string(const core::Project&)> get,
                           std::function<void(core::Project&, const std::string&)> set) {
+    bound_.emplace_back(box, [get](const core::Project& p) { return QString::fromStdString(get(p)); });
     QObject::connect(box, &QLineEdit::editingFinished, box, [this, box, get = std::move(get), set = std::move(set)] {
         const document::ProjectDocument& doc = document();
         if (doc.filling() || doc.restoring()) return;

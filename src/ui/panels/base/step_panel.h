@@ -76,6 +76,10 @@ public:
     // Cancel brought them back): a panel that shows them shows them anew.
     virtual void refresh_results() {}
 
+    // The text a field bound by bind_text or bind_number shows of project p
+    // (its stored value as the field shows it); none for any other box.
+    std::optional<QString> bound_text(const QLineEdit* box, const core::Project& p) const;
+
 protected:
     PanelHost& host() const { return host_; }
     document::ProjectDocument& document() const;
@@ -151,6 +155,8 @@ protected:
 private:
     Step step_;
     PanelHost& host_;
+    // Each bound field's reading of the project, as the field shows it.
+    std::vector<std::pair<const QLineEdit*, std::function<QString(const core::Project&)>>> bound_;
 };
 
 }  // namespace kelvara::ui::panels

@@ -67,7 +67,7 @@ bool LoadTestPanel::read_file(const std::optional<QString>& given) {
         // A file of thousands of levels takes seconds to read: beside the
         // window, which stays drawn and serves the pipe, with the worker's
         // progress and Cancel.
-        read = runs::run_beside_or_here(parent, READ_TITLE, [&] {
+        read = runs::run_in_background(parent, READ_TITLE, [&] {
             auto [levels, file_units] = core::load_test_file::read_input(path.toStdString(), units);
             core::Project judged = rest;
             judged.load_test.points = std::move(levels);
