@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -110,8 +109,6 @@ protected:
         SaveFlush::held = 0;
         SaveFlush::gate = &gate;
         bool served = false;
-        const std::uint64_t changes_before = win.document().changes();
-        std::uint64_t changes_after = changes_before;
         QTimer ticks;
         ticks.setInterval(5);
         QObject::connect(&ticks, &QTimer::timeout, [&] {
@@ -122,7 +119,6 @@ protected:
             } catch (const std::exception& e) {
                 ADD_FAILURE() << "a call while " << name << " was written threw: " << e.what();
             }
-            changes_after = win.document().changes();
             gate.open();
         });
         ticks.start();
@@ -135,7 +131,7 @@ protected:
         EXPECT_EQ(text, expected) << name << " is not the project as its save began";
         EXPECT_TRUE(core::from_json(text).is_map()) << name << " is not whole";
         EXPECT_EQ(win.document().modified(), file_text_of_window() != text) << "the flag after " << name;
-        saved_files.push_back({target, text, changes_after != changes_before});
+        saved_files.push_back({target, text});
     }
 
     core::Value call(const std::string& tool, const Map& args = {}) { return pipe(tool, args); }
@@ -154,8 +150,6 @@ protected:
     struct SavedFile {
         std::string path;
         std::string text;
-        // A call changed the project while the file was written.
-        bool overlapped;
     };
     std::vector<SavedFile> saved_files;
 };
@@ -213,11 +207,8 @@ TEST_F(OneRoadStorm, EveryFileIsWholeTheFlagTrueAndTheHistoryReplaysToEachSave) 
                                        {"values", Value(Map{{"pile_head_above_ground", Value(0.1 * pick(20))}})}});
             },
             [&] {
-                // The last file saved opened again, its changes let go (one
-                // the replay leaves out is not opened: what follows would
-                // differ with it).
-                if (!saved_files.empty() && !saved_files.back().overlapped)
-                    win.file_actions().open(QString::fromStdString(saved_files.back().path));
+                // The last file saved opened again, its changes let go.
+                if (!saved_files.empty()) win.file_actions().open(QString::fromStdString(saved_files.back().path));
             },
             [&] { cw->history_tick(); },
         };
@@ -226,9 +217,7 @@ TEST_F(OneRoadStorm, EveryFileIsWholeTheFlagTrueAndTheHistoryReplaysToEachSave) 
         EXPECT_EQ(SaveFlush::on_window_thread, 0) << "a file was written on the window's thread";
 
         // The history from the opening replayed: each save writes its file
-        // again, as the window wrote it. A save that a change overlapped
-        // is recorded where it ended, after that change, so its file is
-        // left out here; every other one is compared.
+        // again, as the window wrote it, also one that a change overlapped.
         cw->finish_history_job();
         const std::size_t last = api::command_history::read().records.size();
         for (const SavedFile& saved : saved_files) std::filesystem::remove(saved.path);
@@ -239,7 +228,6 @@ TEST_F(OneRoadStorm, EveryFileIsWholeTheFlagTrueAndTheHistoryReplaysToEachSave) 
         for (const SavedFile& saved : saved_files) {
             SCOPED_TRACE(saved.path);
             ASSERT_TRUE(std::filesystem::is_regular_file(saved.path)) << "the replay did not write it";
-            if (saved.overlapped) continue;
             std::vector<std::string> apart;
             test::fields_apart(core::from_json(kelvara::testing::read_file(saved.path)), core::from_json(saved.text),
                                "", apart);
