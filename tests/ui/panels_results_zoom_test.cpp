@@ -129,16 +129,25 @@ TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegen
         if (chart.zoom_rendering()) chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count()));
         ui::test::settle();
         ASSERT_GT(chart.transform().m11(), fitted_scale * 1.3);
-        const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
-        std::vector<ChartText> shown;
-        for (const ChartText& t : chart_texts(*chart.scene()))
-            if (in_view.contains(t.at)) shown.push_back(t);
-
-        // At least three depth numbers in view, each where its depth is.
-        const std::vector<ChartText> depths = depth_numbers(shown);
-        ASSERT_GE(depths.size(), 3U);
-        for (const ChartText& d : depths)
-            EXPECT_NEAR(d.at.center().y(), y0 + (d.value - fitted.front().value) * per, 1.0) << d.text.toStdString();
+        const auto texts_in_view = [&chart] {
+            const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+            std::vector<ChartText> out;
+            for (const ChartText& t : chart_texts(*chart.scene()))
+                if (in_view.contains(t.at)) out.push_back(t);
+            return out;
+        };
+        // At least three depth numbers in view, each where its depth is,
+        // also after a pan to the right by key.
+        const auto depths_in_place = [&](const std::vector<ChartText>& in_view) {
+            const std::vector<ChartText> depths = depth_numbers(in_view);
+            EXPECT_GE(depths.size(), 3U);
+            for (const ChartText& d : depths)
+                EXPECT_NEAR(d.at.center().y(), y0 + (d.value - fitted.front().value) * per, 1.0)
+                    << d.text.toStdString();
+            return depths.size() >= 3;
+        };
+        const std::vector<ChartText> shown = texts_in_view();
+        ASSERT_TRUE(depths_in_place(shown));
         // A row of value numbers.
         const std::vector<ChartText> values = value_numbers(shown);
         EXPECT_GE(values.size(), 3U);
@@ -152,6 +161,10 @@ TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegen
             return !t.number && t.text.contains(QLatin1Char('(')) && !t.text.startsWith(QStringLiteral("Depth"));
         });
         EXPECT_TRUE(panel_title);
+
+        for (int i = 0; i < 4; ++i) QTest::keyClick(&chart, Qt::Key_Right);
+        ui::test::settle();
+        depths_in_place(texts_in_view());
     }
 }
 
