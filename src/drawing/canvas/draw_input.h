@@ -70,6 +70,11 @@ struct DrawInput {
     // its transform), which lay out the result panels and their tick density.
     QSizeF view_size = QSizeF(980.0, 650.0);
     double view_scale = 1.0;
+    // The part of the scene in view once the user has zoomed or panned the
+    // result chart: its axes are numbered over the range inside it, and its
+    // numbers, titles and legend stay inside it at their on-screen size.
+    // None: the chart as fitted.
+    std::optional<QRectF> view_rect;
     LoadingState loading;
     // The 3D view's camera.
     CameraAngles3d camera;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <memory>
 
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QTransform>
 
 #include "core/runs/load_case_result.h"
 #include "core/units/units.h"
@@ -100,34 +102,85 @@ void draw_load_test_points(const PanelsFrame& f, const Panel& pn) {
 
 void draw_depth_axis(const PanelsFrame& f, const Panel& pn) {
     const QColor tick_colour = colour("#3A464F");
+    const double k = f.k;
+    // Each label with the y it names.
+    std::vector<std::pair<CanvasText*, double>> labels;
+    for (const double zz : f.depth_ticks) {
+        const double yy = zz * f.sy;
+        if (yy > f.ph + 0.000001) continue;
+        labels.emplace_back(add_text(f.sc, common::fmt_num(zz * f.fz), f.font_tick, tick_colour, 0, 0), yy);
+    }
+    const bool tip_ticked = std::any_of(f.depth_ticks.begin(), f.depth_ticks.end(),
+                                        [&](double c) { return std::fabs(f.depth_max - c) < 0.06 * f.depth_max; });
+    const bool tip_in_view = !f.view || (f.view->top() <= f.ph && f.ph <= f.view->bottom());
+    if (!tip_ticked && tip_in_view)
+        labels.emplace_back(add_text(f.sc, common::fmt_num(f.depth_max * f.fz), f.font_tick, colour("#7A868F"), 0, 0),
+                            f.ph);
+    // Zoomed or panned, the axis stands at the view's left edge once the
+    // panels' left edge is out of view.
+    double axis_x = pn.px0;
+    if (f.view) {
+        double widest = 0.0;
+        for (const auto& [t, yy] : labels) widest = std::max(widest, t->boundingRect().width() * k);
+        axis_x = std::max(pn.px0, f.view->left() + widest + 13 * k);
+    }
+    for (const auto& [t, yy] : labels) {
+        t->setScale(k);
+        const QRectF r = t->boundingRect();
+        t->setPos(axis_x - r.width() * k - 9 * k, yy - r.height() * k / 2);
+    }
     CanvasText* title =
         add_text(f.sc, QStringLiteral("Depth (") + text_of(core::units::u(f.p.options.units, "depth")) + QStringLiteral(")"),
                  f.font_t, tick_colour, 0, 0);
+    title->setScale(k);
     const QRectF tr = title->boundingRect();
-    title->setPos(pn.px0 - tr.width() - 12, -tr.height() - 20);
-    for (const double zz : pn.depth_ticks) {
-        const double yy = zz * f.sy;
-        if (yy > f.ph + 0.000001) continue;
-        CanvasText* t = add_text(f.sc, common::fmt_num(zz * f.fz), f.font_tick, tick_colour, 0, 0);
-        const QRectF r = t->boundingRect();
-        t->setPos(pn.px0 - r.width() - 9, yy - r.height() / 2);
+    double title_x = axis_x - tr.width() * k - 12 * k;
+    double title_y = f.top - tr.height() * k - 20 * k;
+    // Pushed in from the view's left edge, it takes the row above the
+    // panels' titles.
+    if (f.view && title_x < f.view->left() + 4 * k) {
+        title_x = f.view->left() + 4 * k;
+        title_y = f.top - tr.height() * k - 38 * k;
     }
-    const bool tip_ticked = std::any_of(pn.depth_ticks.begin(), pn.depth_ticks.end(),
-                                        [&](double c) { return std::fabs(f.depth_max - c) < 0.06 * f.depth_max; });
-    if (!tip_ticked) {
-        CanvasText* t = add_text(f.sc, common::fmt_num(f.depth_max * f.fz), f.font_tick, colour("#7A868F"), 0, 0);
-        const QRectF r = t->boundingRect();
-        t->setPos(pn.px0 - r.width() - 9, f.ph - r.height() / 2);
-    }
+    title->setPos(title_x, title_y);
 }
+
+namespace {
+
+// Zoomed or panned, the legend keeps its on-screen size on a white ground
+// and stays inside the view, where it is as fitted if that is in view.
+void pin_legend(const PanelsFrame& f, QGraphicsRectItem& box) {
+    if (!f.view) return;
+    const double k = f.k;
+    const QRectF b = box.childrenBoundingRect();
+    const double x = std::max(f.view->left() + 6 * k, std::min(b.left(), f.view->right() - 6 * k - b.width() * k));
+    const double y = std::max(b.top(), f.view->top() + 6 * k);
+    QTransform t;
+    t.translate(x, y);
+    t.scale(k, k);
+    t.translate(-b.left(), -b.top());
+    box.setTransform(t);
+    box.setRect(b.adjusted(-4, -4, 4, 4));
+    box.setBrush(QColor(255, 255, 255, 235));
+}
+
+}  // namespace
 
 void draw_legend(const PanelsFrame& f) {
     const double legend_x = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + 24;
+    // The legend's items are the children of one box.
+    auto* box = new QGraphicsRectItem;
+    box->setPen(Qt::NoPen);
+    f.sc.addItem(box);
+    const auto own = [box](QGraphicsItem* item) { item->setParentItem(box); };
     const bool named = std::any_of(f.results.begin(), f.results.end(),
                                    [](const auto& lc) { return !lc.display_name.empty(); });
     const QColor ink = colour("#25303A");
-    add_text(f.sc, named ? QStringLiteral("Combinations") : QStringLiteral("Load cases"), f.font_t, ink, legend_x, -34);
-    const int rows = std::max(1, static_cast<int>(std::floor((f.ph - 8) / 20)));
+    own(add_text(f.sc, named ? QStringLiteral("Combinations") : QStringLiteral("Load cases"), f.font_t, ink, legend_x,
+                 -34));
+    double room = f.ph;
+    if (f.view) room = std::min(room, f.view->height() / f.k - 48);
+    const int rows = std::max(1, static_cast<int>(std::floor((room - 8) / 20)));
     for (std::size_t i = 0; i < f.results.size(); ++i) {
         const auto& lc = f.results[i];
         const int pos = static_cast<int>(i);
@@ -137,14 +190,19 @@ void draw_legend(const PanelsFrame& f) {
         const bool unsolved = !lc.solve.converged && lc.solve.abort_reason != "not_run";
         QPen line(color, 1.8);
         if (unsolved) line.setStyle(Qt::DashLine);
-        f.sc.addLine(QLineF(lx, ly + 10, lx + 24, ly + 10), line);
-        add_marker(f.sc, pos, lx + 12, ly + 10, color);
+        own(f.sc.addLine(QLineF(lx, ly + 10, lx + 24, ly + 10), line));
+        for (QGraphicsItem* item : add_marker(f.sc, pos, lx + 12, ly + 10, color)) own(item);
         QString text = !lc.display_name.empty() ? QString::fromStdString(lc.display_name)
                                                  : QStringLiteral("LC%1").arg(lc.index);
         if (unsolved) text += QStringLiteral(" (no solution)");
-        add_text(f.sc, text, f.font, ink, lx + 30, ly)->setToolTip(head_condition_label(lc.bc_type));
+        CanvasText* t = add_text(f.sc, text, f.font, ink, lx + 30, ly);
+        t->setToolTip(head_condition_label(lc.bc_type));
+        own(t);
     }
-    if (f.lt.empty()) return;
+    if (f.lt.empty()) {
+        pin_legend(f, *box);
+        return;
+    }
     QStringList words;
     const auto shown = [&](const char* kind) {
         return f.lt.contains(kind) && std::find(f.kinds.begin(), f.kinds.end(), kind) != f.kinds.end();
@@ -153,8 +211,9 @@ void draw_legend(const PanelsFrame& f) {
     if (shown("moment")) words << QStringLiteral("moment");
     const int pos = static_cast<int>(f.results.size());
     const QString jenis = words.isEmpty() ? QStringLiteral("profile") : words.join(QStringLiteral(" / "));
-    add_text(f.sc, QString::fromUtf8("\u25CF Measured ") + jenis + QStringLiteral(" (load test)"), f.font,
-             colour("#B8860B"), legend_x + 86.0 * (pos / rows), 20.0 * (pos % rows));
+    own(add_text(f.sc, QString::fromUtf8("\u25CF Measured ") + jenis + QStringLiteral(" (load test)"), f.font,
+                 colour("#B8860B"), legend_x + 86.0 * (pos / rows), 20.0 * (pos % rows)));
+    pin_legend(f, *box);
 }
 
 FitRequest panels_fit(const PanelsFrame& f) {

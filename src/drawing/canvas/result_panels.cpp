@@ -34,6 +34,9 @@ constexpr double VALUE_MARGIN = 0.05;
 constexpr double END_LABEL_CLEARANCE = 10.0;
 // The least gap in pixels between the texts of two neighbouring ticks.
 constexpr double TICK_LABEL_GAP = 8.0;
+// The room in pixels kept above the value numbers, for the panels' titles
+// and the depth axis' title, when the panels' top is out of view.
+constexpr double CHROME_ROOM = 66.0;
 
 QPen hairline(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, 0);
@@ -77,33 +80,44 @@ CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font,
 // The ticks of the value axis: as many as the panel's width asks for, but
 // fewer where the texts of neighbours would come closer than
 // TICK_LABEL_GAP (seven-digit moments in a narrow panel).
-std::vector<double> value_ticks(const PanelsFrame& f, const Panel& pn) {
-    for (int n = f.n_tick;; --n) {
-        std::vector<double> ticks = axis_ticks(-pn.vmax, pn.vmax, n);
+std::vector<double> value_ticks(const PanelsFrame& f, const Panel& pn, double xa, double xb) {
+    // Zoomed or panned, the numbers are those of the values in view.
+    const double lo = f.view ? (xa - pn.cx) / pn.sx : -pn.vmax;
+    const double hi = f.view ? (xb - pn.cx) / pn.sx : pn.vmax;
+    for (int n = f.view ? tick_target(xb - xa, f.scale, 3, 14) : f.n_tick;; --n) {
+        std::vector<double> ticks = axis_ticks(lo, hi, n);
         if (n <= 1 || ticks.size() < 2) return ticks;
         double widest = 0.0;
         for (const double v : ticks) {
             const CanvasText t(common::fmt_num(v, ".3g"), f.font_tick, QColor());
             widest = std::max(widest, t.boundingRect().width() - 2 * t.margin());
         }
-        if ((ticks[1] - ticks[0]) * pn.sx >= widest + TICK_LABEL_GAP) return ticks;
+        if ((ticks[1] - ticks[0]) * pn.sx >= f.k * (widest + TICK_LABEL_GAP)) return ticks;
     }
 }
 
 void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, const QPen& gridp) {
-    const std::vector<double> ticks = value_ticks(f, pn);
+    const auto [xa, xb] = pn.columns_in_view(f);
+    if (!(xa < xb)) return;
+    const std::vector<double> ticks = value_ticks(f, pn, xa, xb);
+    const double k = f.k;
     const double cx = pn.cx;
     const double sx = pn.sx;
     add_fine_grid(f.sc, ticks, [cx, sx](double v) { return cx + v * sx; }, 0.0, f.ph, true, halus,
                   {pn.px0, pn.px0 + f.pw});
     std::vector<std::pair<double, double>> reserved;
     for (const double v : {-pn.vmax, pn.vmax}) {
+        // The range's ends are labelled where the panel's edge is in view.
+        const double edge = v < 0 ? pn.px0 : pn.px0 + f.pw;
+        if (edge < xa || edge > xb) continue;
         CanvasText* t = add_text(f.sc, common::fmt_num(v, ".3g"), f.font_tick, colour("#7A868F"));
+        t->setScale(k);
         const QRectF r = t->boundingRect();
-        const double m = t->margin();
-        const double x = v < 0 ? pn.px0 - m : pn.px0 + f.pw - r.width() + m;
-        t->setPos(x, -r.height() - 2);
-        reserved.emplace_back(x + m - END_LABEL_CLEARANCE, x + r.width() - m + END_LABEL_CLEARANCE);
+        const double w = r.width() * k;
+        const double m = t->margin() * k;
+        const double x = v < 0 ? pn.px0 - m : pn.px0 + f.pw - w + m;
+        t->setPos(x, f.top - r.height() * k - 2 * k);
+        reserved.emplace_back(x + m - END_LABEL_CLEARANCE * k, x + w - m + END_LABEL_CLEARANCE * k);
     }
     for (const double v : ticks) {
         const double xx = cx + v * sx;
@@ -111,19 +125,24 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         // A label that would run into an end label is not placed; its grid
         // line stays.
         auto t = std::make_unique<CanvasText>(common::fmt_num(v, ".3g"), f.font_tick, colour("#3A464F"));
+        t->setScale(k);
         const QRectF r = t->boundingRect();
-        const double m = t->margin();
-        const double kiri = xx - r.width() / 2 + m;
-        const double kanan = xx + r.width() / 2 - m;
+        const double w = r.width() * k;
+        const double m = t->margin() * k;
+        const double kiri = xx - w / 2 + m;
+        const double kanan = xx + w / 2 - m;
         const bool overlaps = std::any_of(reserved.begin(), reserved.end(),
                                           [&](const auto& s) { return kiri < s.second && kanan > s.first; });
         if (overlaps) continue;
-        t->setPos(xx - r.width() / 2, -r.height() - 2);
+        t->setPos(xx - w / 2, f.top - r.height() * k - 2 * k);
         f.sc.addItem(t.release());
     }
 }
 
 void draw_title(const PanelsFrame& f, const Panel& pn) {
+    // Zoomed, the title stands over the part of the panel in view.
+    const auto [xa, xb] = pn.columns_in_view(f);
+    if (!(xa < xb)) return;
     const std::string unit = pn.kind->unit.empty() ? std::string() : core::units::u(f.p.options.units, pn.kind->unit);
     const QString judul = unit.empty() ? text_of(pn.kind->title)
                                        : text_of(pn.kind->title) + QStringLiteral(" (") + text_of(unit) + QStringLiteral(")");
@@ -132,8 +151,10 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
         t->setFont(canvas_font(size, QFont::Bold));
         if (t->boundingRect().width() <= f.pw + 0.6 * PANEL_GAP) break;
     }
+    t->setScale(f.k);
     const QRectF r = t->boundingRect();
-    t->setPos(pn.px0 + (f.pw - r.width()) / 2, -r.height() - 20);
+    const double x = f.view ? (xa + xb - r.width() * f.k) / 2 : pn.px0 + (f.pw - r.width()) / 2;
+    t->setPos(x, f.top - r.height() * f.k - 20 * f.k);
 }
 
 void draw_panel(const PanelsFrame& f, Panel& pn) {
@@ -154,12 +175,10 @@ void draw_panel(const PanelsFrame& f, Panel& pn) {
     f.sc.addRect(QRectF(pn.px0, 0, f.pw, f.ph), axis, QBrush(colour("#FFFFFF")));
     draw_value_axis(f, pn, halus, gridp);
     f.sc.addLine(QLineF(pn.cx, 0, pn.cx, f.ph), zeroln);
-    pn.depth_ticks = axis_ticks(0.0, f.depth_max * f.fz, f.n_tick_z);
-    for (double& z : pn.depth_ticks) z /= f.fz;
     const double sy = f.sy;
-    add_fine_grid(f.sc, pn.depth_ticks, [sy](double z) { return z * sy; }, pn.px0, pn.px0 + f.pw, false, halus,
+    add_fine_grid(f.sc, f.depth_ticks, [sy](double z) { return z * sy; }, pn.px0, pn.px0 + f.pw, false, halus,
                   {0.0, f.ph});
-    for (const double z : pn.depth_ticks) {
+    for (const double z : f.depth_ticks) {
         const double yy = z * f.sy;
         if (0 < yy && yy < f.ph) f.sc.addLine(QLineF(pn.px0, yy, pn.px0 + f.pw, yy), gridp);
     }
@@ -191,6 +210,20 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     const double scale = std::isfinite(in.view_scale) && in.view_scale != 0 ? in.view_scale : 1.0;
     f.n_tick = tick_target(f.pw, scale, 3, 14);
     f.n_tick_z = tick_target(f.ph, scale, 4, 16);
+    f.scale = scale;
+    if (in.view_rect && in.view_rect->isValid()) {
+        f.view = in.view_rect;
+        f.k = 1.0 / scale;
+        f.top = std::max(0.0, f.view->top() + f.k * CHROME_ROOM);
+    }
+    // The depths ticked: the whole pile as fitted, the depths in view once
+    // zoomed or panned.
+    if (!f.view) {
+        f.depth_ticks = axis_ticks(0.0, f.depth_max * f.fz, f.n_tick_z);
+    } else if (const auto [ya, yb] = f.rows_in_view(); ya < yb) {
+        f.depth_ticks = axis_ticks(ya / f.sy * f.fz, yb / f.sy * f.fz, tick_target(yb - ya, scale, 4, 16));
+    }
+    for (double& z : f.depth_ticks) z /= f.fz;
     f.lt = load_test_profiles(f.p);
     f.font = canvas_font(9);
     f.font_t = canvas_font(10, QFont::Bold);

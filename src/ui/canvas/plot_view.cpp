@@ -91,6 +91,7 @@ void PlotView::pan_by(int dx, int dy) {
     user_adjusted_ = true;
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
     verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
+    if (on_zoom_) on_zoom_();
 }
 
 void PlotView::keyPressEvent(QKeyEvent* event) {
@@ -161,6 +162,8 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event) {
     if (panning_) {
         panning_ = false;
         viewport()->setCursor(Qt::ArrowCursor);
+        // The axes follow the part of the chart the drag brought into view.
+        if (on_zoom_ && user_adjusted_) on_zoom_();
     }
     QGraphicsView::mouseReleaseEvent(event);
 }

@@ -1,7 +1,8 @@
 // The pan-and-zoom view of a result chart drawn into a graphics scene (the
 // chart area of the Results step): a white background, panning by a
-// left-button drag and zooming by the vertical wheel, after which the owner
-// redraws the chart (its axis numbering follows the display scale). The
+// left-button drag and zooming by the vertical wheel, after which (and
+// after a pan by key or at a drag's release) the owner redraws the chart
+// for the part in view (its axis numbering follows the zoom). The
 // view draws nothing itself; the owner's redraw callback does, fitting the
 // whole chart when fit_once() is set (and clearing it) and keeping the
 // zoom and pan otherwise.

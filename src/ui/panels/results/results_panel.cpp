@@ -270,6 +270,10 @@ drawing::canvas::DrawInput ResultsPanel::plot_input(bool fit) const {
     // A fresh fit lays the panels out for the view at scale 1; otherwise the
     // tick density follows the zoom the user chose.
     in.view_scale = fit ? 1.0 : view_->transform().m11();
+    // Zoomed or panned, the axes are numbered over the part in view and
+    // kept, with the titles and the legend, inside it.
+    if (!fit && view_->user_adjusted())
+        in.view_rect = view_->mapToScene(view_->viewport()->rect()).boundingRect();
     return in;
 }
 
@@ -283,10 +287,13 @@ void ResultsPanel::redraw_plot() {
         return;
     }
     const bool fit = view_->fit_once();
-    const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, plot_input(fit), kinds);
+    const drawing::canvas::DrawInput in = plot_input(fit);
+    const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, in, kinds);
     if (out.fit) {
         const QRectF& r = out.fit->rect;
-        if (out.fit->set_scene_rect && !r.isEmpty()) view_->setSceneRect(r);
+        // Zoomed, the scene rectangle stays as fitted: the texts kept in
+        // view must not move the view they were placed for.
+        if (out.fit->set_scene_rect && !r.isEmpty() && !in.view_rect) view_->setSceneRect(r);
         if (fit) {
             view_->set_fit_once(false);
             if (!r.isEmpty()) {

@@ -31,7 +31,7 @@ class PlotView;
 namespace kelvara::ui::panels {
 
 inline constexpr const char* PLOT_CAPTION_HINT =
-    "   \u2014   scroll to zoom (the axis numbering follows the zoom), drag to pan";
+    "   \u2014   scroll to zoom (the axis numbering follows the zoom), drag to pan, Home to fit again";
 inline constexpr const char* VIEW_TABLE_ENTRY = "View Table\u2026";
 
 // The plot choices in button order: label and kinds (empty: the default

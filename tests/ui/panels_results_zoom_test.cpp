@@ -1,0 +1,172 @@
+// The Results step's chart zoomed in: two steps by key or by the wheel
+// leave the depth numbers where their depths are, a row of value numbers,
+// the axis and panel titles and the legend inside the part in view, and
+// the caption names the key that fits the chart again.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "core/batch/batch.h"
+#include "drawing/canvas/canvas_text.h"
+#include "run_action_support.h"
+#include "support/time_bounds.h"
+#include "tools_test_support.h"
+#include "ui/canvas/plot_view.h"
+#include "ui/main_window/main_window.h"
+#include "ui/panels/results/results_panel.h"
+
+namespace kelvara::ui::panels {
+namespace {
+
+using drawing::canvas::CanvasText;
+
+// A text of the chart and where it stands in the scene.
+struct ChartText {
+    QString text;
+    QRectF at;
+    bool number = false;
+    double value = 0.0;
+};
+
+std::vector<ChartText> chart_texts(const QGraphicsScene& scene) {
+    std::vector<ChartText> out;
+    for (QGraphicsItem* item : scene.items()) {
+        auto* t = dynamic_cast<CanvasText*>(item);
+        if (t == nullptr || !t->isVisible()) continue;
+        ChartText c{t->text(), t->sceneBoundingRect()};
+        c.value = c.text.toDouble(&c.number);
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The depth numbers: the numbers standing in one column at the left, right
+// edges level, as many as the most common right edge holds.
+std::vector<ChartText> depth_numbers(const std::vector<ChartText>& texts) {
+    std::map<long, std::vector<ChartText>> by_edge;
+    for (const ChartText& t : texts)
+        if (t.number) by_edge[std::lround(t.at.right() * 4)].push_back(t);
+    std::vector<ChartText> best;
+    for (auto& [edge, column] : by_edge)
+        if (column.size() > best.size()) best = column;
+    std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.at.center().y() < b.at.center().y(); });
+    return best;
+}
+
+// The value numbers: those in the most common row.
+std::vector<ChartText> value_numbers(const std::vector<ChartText>& texts) {
+    std::map<long, std::vector<ChartText>> by_row;
+    for (const ChartText& t : texts)
+        if (t.number) by_row[std::lround(t.at.center().y() * 4)].push_back(t);
+    std::vector<ChartText> best;
+    for (auto& [row, line] : by_row)
+        if (line.size() > best.size()) best = line;
+    return best;
+}
+
+class ResultsZoom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<main_window::MainWindow>();
+        const std::filesystem::path dir =
+            std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+        win->document().project_for_change() = core::batch::load_project((dir / "soft_clay_pile.kelv").string());
+        win->refresh_all_from_project(true);
+        win->resize(1280, 860);
+        win->show();
+        QAction* f9 = kelvara::ui::test::f9_action(*win);
+        ASSERT_NE(f9, nullptr);
+        f9->trigger();
+        win->set_active(main_window::Step::results);
+        ui::test::settle();
+    }
+    ResultsPanel& panel() const { return dynamic_cast<ResultsPanel&>(win->panel(main_window::Step::results)); }
+
+    ui::test::ScriptedHost host;
+    common::ScopedDialogHost scope{host};
+    std::unique_ptr<main_window::MainWindow> win;
+};
+
+TEST_F(ResultsZoom, TwoStepsInKeepTheNumbersOfTheRangeInViewTheTitlesAndTheLegend) {
+    const std::vector<std::pair<const char*, std::function<void(canvas::PlotView&)>>> ways = {
+        {"keys", [](canvas::PlotView& v) { QTest::keyClick(&v, Qt::Key_Plus); }},
+        {"wheel",
+         [](canvas::PlotView& v) {
+             const QPointF at(v.viewport()->width() / 2.0, v.viewport()->height() / 2.0);
+             QWheelEvent wheel(at, v.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(v.viewport(), &wheel);
+         }},
+    };
+    canvas::PlotView& chart = *panel().plot_view();
+    ASSERT_TRUE(chart.isVisible());
+    EXPECT_TRUE(panel().plot_caption_label()->text().contains(QStringLiteral("Home")));
+    for (const auto& [way, step] : ways) {
+        SCOPED_TRACE(way);
+        QTest::keyClick(&chart, Qt::Key_Home);
+        ui::test::settle();
+        // As fitted: the depth of each number's place, from the first and
+        // the last depth number.
+        const std::vector<ChartText> fitted = depth_numbers(chart_texts(*chart.scene()));
+        ASSERT_GE(fitted.size(), 3U);
+        const double y0 = fitted.front().at.center().y();
+        const double per = (fitted.back().at.center().y() - y0) / (fitted.back().value - fitted.front().value);
+        const double fitted_scale = chart.transform().m11();
+
+        chart.setFocus();
+        for (int i = 0; i < 2; ++i) {
+            step(chart);
+            ui::test::settle();
+        }
+        if (chart.zoom_rendering()) chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count()));
+        ui::test::settle();
+        ASSERT_GT(chart.transform().m11(), fitted_scale * 1.3);
+        const auto texts_in_view = [&chart] {
+            const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+            std::vector<ChartText> out;
+            for (const ChartText& t : chart_texts(*chart.scene()))
+                if (in_view.contains(t.at)) out.push_back(t);
+            return out;
+        };
+        // At least three depth numbers in view, each where its depth is,
+        // also after a pan to the right by key.
+        const auto depths_in_place = [&](const std::vector<ChartText>& in_view) {
+            const std::vector<ChartText> depths = depth_numbers(in_view);
+            EXPECT_GE(depths.size(), 3U);
+            for (const ChartText& d : depths)
+                EXPECT_NEAR(d.at.center().y(), y0 + (d.value - fitted.front().value) * per, 1.0)
+                    << d.text.toStdString();
+            return depths.size() >= 3;
+        };
+        const std::vector<ChartText> shown = texts_in_view();
+        ASSERT_TRUE(depths_in_place(shown));
+        // A row of value numbers.
+        const std::vector<ChartText> values = value_numbers(shown);
+        EXPECT_GE(values.size(), 3U);
+        // The titles of the depth axis and of a panel, and the legend.
+        const auto has = [&shown](const QString& part) {
+            return std::any_of(shown.begin(), shown.end(), [&](const ChartText& t) { return t.text.contains(part); });
+        };
+        EXPECT_TRUE(has(QStringLiteral("Depth (")));
+        EXPECT_TRUE(has(QStringLiteral("Load cases")) || has(QStringLiteral("Combinations")));
+        const bool panel_title = std::any_of(shown.begin(), shown.end(), [](const ChartText& t) {
+            return !t.number && t.text.contains(QLatin1Char('(')) && !t.text.startsWith(QStringLiteral("Depth"));
+        });
+        EXPECT_TRUE(panel_title);
+
+        for (int i = 0; i < 4; ++i) QTest::keyClick(&chart, Qt::Key_Right);
+        ui::test::settle();
+        depths_in_place(texts_in_view());
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::panels
