@@ -180,18 +180,32 @@ protected:
     core::Value open_through_pipe(const std::string& path) {
         return pipe("kelvara_project", {{"action", Value("open")}, {"path", Value(path)}});
     }
+    // An open needs the worker, which the window's save holds: it is
+    // refused as busy at once, and nothing of it is recorded.
+    void open_refused_while_saving(const std::string& path) {
+        try {
+            open_through_pipe(path);
+            ADD_FAILURE() << "an open while the window saved was not refused";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("another analysis is still running"), std::string::npos)
+                << e.what();
+        }
+    }
 
     std::map<std::string, std::string> originals;
 };
 
-// An assistant's open while the window writes its file: the save comes
-// first, so a replay writes x's contents into x.kelv, not y's.
-TEST_F(HistorySaveOrder, AnOpenWhileTheFileIsWrittenComesAfterTheSave) {
+// An assistant's open while the window writes its file is refused as
+// busy, and one made once the file is written comes after the save, so a
+// replay writes x's contents into x.kelv, not y's.
+TEST_F(HistorySaveOrder, AnOpenWhileTheFileIsWrittenIsRefusedAndOneAfterComesAfterTheSave) {
     begin(in_dir("x.kelv"));
     ASSERT_TRUE(held_save([this] {
         pipe("kelvara_status");
-        EXPECT_TRUE(core::truthy(open_through_pipe(in_dir("y.kelv"))["ok"]));
+        open_refused_while_saving(in_dir("y.kelv"));
     }));
+    EXPECT_EQ(win.document().project().info.title, "Project x");
+    EXPECT_TRUE(core::truthy(open_through_pipe(in_dir("y.kelv"))["ok"]));
     EXPECT_EQ(win.document().project().info.title, "Project y");
     const std::string x = quoted(in_dir("x.kelv"));
     const std::string y = quoted(in_dir("y.kelv"));
@@ -297,6 +311,8 @@ TEST_F(HistorySaveOrder, RandomMixesReplayToTheFilesTheWindowWrote) {
         std::mt19937 random(seed);
         auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         auto number = [&random] { return std::to_string(std::uniform_int_distribution<int>(1, 400)(random)); };
+        // A count a run accepts: one refused at the door would stop the replay.
+        auto increments = [&random] { return std::to_string(std::uniform_int_distribution<int>(40, 400)(random)); };
         const std::vector<std::string> files = {in_dir("x.kelv"), in_dir("y.kelv"), in_dir("a.kelv"),
                                                 in_dir("b.kelv")};
         auto file = [&] { return files[static_cast<std::size_t>(pick(static_cast<int>(files.size())))]; };
@@ -305,12 +321,8 @@ TEST_F(HistorySaveOrder, RandomMixesReplayToTheFilesTheWindowWrote) {
             [&] { set_title("Title " + number()); },
             [&] { pipe_command("set pile_head_loads[1].v1 " + number()); },
             [&] { pipe("kelvara_status"); },
-            [&] {
-                // An open during the save asks nothing the save answers.
-                user.unsaved = QMessageBox::Discard;
-                open_through_pipe(file());
-            },
-            [&] { typed(QString::fromStdString("set options.n_increments " + number())); },
+            [&] { open_refused_while_saving(file()); },
+            [&] { typed(QString::fromStdString("set options.n_increments " + increments())); },
             [&] {
                 type_cell(0, 1, QString::fromStdString(number()));
                 cw->history_tick();
@@ -319,7 +331,7 @@ TEST_F(HistorySaveOrder, RandomMixesReplayToTheFilesTheWindowWrote) {
         const std::vector<std::function<void()>> kinds = {
             [&] { set_title("Title " + number()); },
             [&] { pipe_command("set pile_head_loads[1].v1 " + number()); },
-            [&] { typed(QString::fromStdString("set options.n_increments " + number())); },
+            [&] { typed(QString::fromStdString("set options.n_increments " + increments())); },
             [&] {
                 type_cell(0, 1, QString::fromStdString(number()));
                 cw->history_tick();
