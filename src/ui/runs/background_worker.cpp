@@ -162,7 +162,9 @@ struct Run {
     }
 };
 
-void execute(Run& run, const std::function<void()>& work) {
+// From its start a run holds the window's input back and shows the busy
+// cursor, whether its work goes to the worker or is cut into pieces here.
+void begin_run(Run& run) {
     core::CANCEL_EVENT.clear();
     run.app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (run.app != nullptr) {
@@ -170,6 +172,10 @@ void execute(Run& run, const std::function<void()>& work) {
         run.app->installEventFilter(run.lock.get());
         QApplication::setOverrideCursor(Qt::BusyCursor);
     }
+}
+
+void execute(Run& run, const std::function<void()>& work) {
+    begin_run(run);
     // The loop and the tick exist before the worker starts, so that the
     // worker can ask for a tick the moment it ends: a short run then costs
     // its own time, not a whole tick interval.
@@ -304,13 +310,7 @@ void run_here_in_pieces(QWidget* parent, const QString& title,
     Run run;
     run.parent = parent;
     run.title = title;
-    core::CANCEL_EVENT.clear();
-    run.app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (run.app != nullptr) {
-        run.lock = std::make_unique<InputLock>();
-        run.app->installEventFilter(run.lock.get());
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    }
+    begin_run(run);
     run.t0 = std::chrono::steady_clock::now();
     const std::function<void()> between = [&run] {
         if (run.app == nullptr) return;
