@@ -84,11 +84,16 @@ kelvara::core::Project large_project(int levels) {
     return p;
 }
 
-void BM_second_client_during_a_save(benchmark::State& st) {
+// The window of each benchmark listens on a pipe of the benchmark's own.
+void serve_the_benchs_pipe() {
     kelvara::bench::use_own_runtime_folder("kelvara-bench-busy");
     setenv("KELVARA_MCP_PIPE", "kelvara-bench-busy", 1);
     QApplication& app = kelvara::bench::offscreen_application();
     kelvara::ui::main_window::prepare_application(app);
+}
+
+void BM_second_client_during_a_save(benchmark::State& st) {
+    serve_the_benchs_pipe();
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     for (auto _ : st) {
@@ -138,10 +143,7 @@ BENCHMARK(BM_second_client_during_a_save)->Iterations(1)->Unit(benchmark::kMilli
 // levels) with every figure, and a second client's status `delay` ms in,
 // while the window's thread only turns its event loop.
 void BM_second_client_during_an_export(benchmark::State& st) {
-    kelvara::bench::use_own_runtime_folder("kelvara-bench-busy");
-    setenv("KELVARA_MCP_PIPE", "kelvara-bench-busy", 1);
-    QApplication& app = kelvara::bench::offscreen_application();
-    kelvara::ui::main_window::prepare_application(app);
+    serve_the_benchs_pipe();
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     for (auto _ : st) {
