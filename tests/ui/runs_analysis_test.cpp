@@ -27,6 +27,7 @@
 #include "core/soil_models/registry.h"
 #include "runs_test_host.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/step_popups.h"
 #include "ui/runs/analysis_run.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/safety_questions.h"
@@ -77,6 +78,19 @@ TEST_F(AnalysisRunTest, F9OnAnExampleRunsEveryLoadCaseAndShowsTheResultsStep) {
     EXPECT_EQ(status(), QStringLiteral("Analysis complete \u2014 5 load case(s), 5 converged"));
     // The run works on a copy; flags were already in line.
     EXPECT_TRUE(core::project::same_saved(win->document().project(), example()));
+}
+
+// The Results pop-up a run opens is sized and placed with the results in
+// it, as the sidebar opens it: filled after its opening, it would grow
+// past the place it was given, off a small screen.
+TEST_F(AnalysisRunTest, TheResultsPopupARunOpensDoesNotGrowOnceOpened) {
+    win->show();
+    run_action()->trigger();
+    main_window::StepPopup* popup = win->step_popups().popup(main_window::Step::results);
+    ASSERT_TRUE(popup->isVisible());
+    const QSize opened = popup->size();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(popup->size(), opened);
 }
 
 // A run reads the project: whether its load-scope flags follow its tables

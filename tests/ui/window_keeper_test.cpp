@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +47,34 @@ TEST(KeepOnScreen, ContentLargerThanTheScreenScrollsWithTheButtonsInReach) {
     EXPECT_FALSE(scroll->isAncestorOf(buttons));
     EXPECT_TRUE(buttons->isVisible());
     EXPECT_TRUE(dialog.rect().contains(QRect(buttons->mapTo(&dialog, QPoint(0, 0)), buttons->size())));
+}
+
+// A dialog too tall for the screen but narrow enough for it: once the
+// keeper puts its content in a scroll area, the window is wider by the
+// scroll bar, so that no row loses the bar's width (nothing scrolls
+// sideways). Fitted again, it keeps that width: the room is taken once.
+TEST(KeepOnScreen, ContentThatScrollsDownKeepsRoomForTheScrollBar) {
+    QDialog dialog;
+    auto* lay = new QVBoxLayout(&dialog);
+    auto* row = new QLabel(QStringLiteral("View Elevations Report"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    row->setMinimumSize(area.width() / 2, area.height() + 200);
+    lay->addWidget(row);
+    lay->addWidget(new QDialogButtonBox(QDialogButtonBox::Close));
+    dialog.show();
+    const int shown_width = dialog.width();
+    keep_on_screen(dialog);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.width() << " x " << dialog.height();
+    auto* scroll = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(scroll->viewport()->width(), scroll->widget()->minimumSizeHint().width());
+    EXPECT_GT(dialog.width(), shown_width);
+    const int fitted_width = dialog.width();
+    keep_on_screen(dialog);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.width(), fitted_width);
 }
 
 // Closing a dialog that the main window parents but a step pop-up's button

@@ -170,9 +170,12 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
     }
 
     host.close_step_popups();
+    // The Results step holds the new results before its pop-up opens, so
+    // that the pop-up is sized and placed for them, as from the sidebar,
+    // and does not grow past its place once they fill it.
+    host.refresh_results();
     host.open_step(common::Step::results);
     host.redraw();
-    host.refresh_results();
     if (!failed.empty() || !nonconverged.empty()) warn_load_cases(host, failed, nonconverged);
 
     const Findings& found = doc.results().on_results;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -46,16 +47,17 @@ QMargins last_dialog_frame;
 
 // Puts the content of window, all but a button box at its foot (which stays
 // in reach), in a scroll area, so that the window can be smaller than its
-// content's least size.
-void scroll_content(QWidget& window) {
+// content's least size. True where the area is made here: a window that
+// made its own sizes itself round it.
+bool scroll_content(QWidget& window) {
     // A window that made its scroll area with its content only lets it
     // shrink: nothing moves.
     if (auto* ready = window.findChild<ContentScroll*>(QString(), Qt::FindDirectChildrenOnly)) {
         ready->let_shrink();
-        return;
+        return false;
     }
     QLayout* top = window.layout();
-    if (top == nullptr || window.property(SCROLLED_PROPERTY).toBool()) return;
+    if (top == nullptr || window.property(SCROLLED_PROPERTY).toBool()) return false;
     window.setProperty(SCROLLED_PROPERTY, true);
     // Moving the controls into the area takes the focus off them.
     const QPointer<QWidget> focus = window.focusWidget();
@@ -95,6 +97,12 @@ void scroll_content(QWidget& window) {
             if (focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
         });
     }
+    return true;
+}
+
+// The width a vertical scroll bar takes from the content beside it.
+int scroll_bar_width(const QWidget& window) {
+    return window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &window);
 }
 
 }  // namespace
@@ -169,6 +177,7 @@ QMargins own_frame_margins(const QWidget& window) {
 
 void remember_dialog_frame(const QMargins& frame) { last_dialog_frame = frame; }
 
+
 namespace {
 
 const QScreen* screen_of(const QWidget& window) {
@@ -231,17 +240,25 @@ void keep_on_screen(QWidget& window) {
         return;
     }
     const QSize least = window.minimumSize();
+    QRect target = fitted;
     if (least.width() > fitted.width() || least.height() > fitted.height()) {
         const QLayout* layout = window.layout();
         if (layout != nullptr) {
             const QSize content = layout->totalMinimumSize();
-            if (content.width() > fitted.width() || content.height() > fitted.height()) scroll_content(window);
+            if ((content.width() > fitted.width() || content.height() > fitted.height()) && scroll_content(window) &&
+                content.height() > fitted.height()) {
+                // Scrolled down, the content shares the window's width with
+                // the scroll bar: the window takes the bar's width more where
+                // the screen has it, so that its widest row is not cut.
+                const QSize wider(now.width() + scroll_bar_width(window), fitted.height());
+                target = fit_on_screen(wider, fitted.topLeft() - QPoint(frame.left(), frame.top()), available, frame);
+            }
         }
-        window.setMinimumSize(least.boundedTo(fitted.size()));
+        window.setMinimumSize(least.boundedTo(target.size()));
     }
-    window.resize(fitted.size());
+    window.resize(target.size());
     if (by_server && at_opening_place()) return;
-    move_client_to(window, fitted.topLeft(), frame);
+    move_client_to(window, target.topLeft(), frame);
 }
 
 void place_on_screen(QWidget& window, QPoint frame_top_left) {
