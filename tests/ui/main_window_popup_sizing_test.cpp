@@ -17,6 +17,7 @@
 #include "ui/common/stylesheet.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/main_window/table_fit.h"
+#include "ui/window_keeper/content_scroll.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -221,6 +222,32 @@ TEST_F(PopupSizingTest, ReopensAtTheSizeTheUserGaveUnlessTheContentNeedsMore) {
     dlg.open_popup();
     settle();
     EXPECT_EQ(dlg.size(), content);
+}
+
+// A panel taller than the screen, whose rows like a width they can be
+// squeezed below.
+class TallRows : public QWidget {
+public:
+    explicit TallRows(int height) : height_(height) {}
+    QSize sizeHint() const override { return {500, height_}; }
+    QSize minimumSizeHint() const override { return {100, height_}; }
+
+private:
+    int height_;
+};
+
+// A panel that must scroll down keeps the width its rows like beside the
+// scroll bar: the pop-up takes the bar's width more.
+TEST_F(PopupSizingTest, APanelThatScrollsDownKeepsItsWidthBesideTheScrollBar) {
+    auto* rows = new TallRows(available().height() + 200);
+    layout->addWidget(rows);
+    dlg.open_popup();
+    settle();
+    const auto* scroll = dlg.findChild<window_keeper::ContentScroll*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->shrinks());
+    EXPECT_TRUE(available().contains(dlg.frameGeometry()));
+    EXPECT_GE(rows->width(), rows->sizeHint().width()) << "popup " << dlg.width();
 }
 
 TEST_F(PopupSizingTest, ASizeBeyondTheScreenIsBroughtBackAtTheNextGrowStep) {

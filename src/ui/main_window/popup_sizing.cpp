@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "ui/common/title_bar.h"
+#include "ui/window_keeper/content_scroll.h"
 #include "ui/window_keeper/window_keeper.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/canvas_view.h"
@@ -100,10 +101,13 @@ void StepPanelPopup::show_sized() {
     // the loads beside it; an open one stays where it is. It is placed at
     // the size the grow step below leaves it, so that a pop-up larger than
     // the screen's limit is not placed for a width it will not keep.
-    if (const QWidget* canvas = win_.view().canvas(); canvas != nullptr && !isVisible()) {
-        resize(size().boundedTo(screen_limit()));
-        window_keeper::place_on_screen(*this, canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET));
-    }
+    const QWidget* canvas = !isVisible() ? win_.view().canvas() : nullptr;
+    const auto place = [this, canvas] {
+        if (canvas != nullptr)
+            window_keeper::place_on_screen(*this, canvas->mapToGlobal(QPoint(0, 0)) + QPoint(POPUP_INSET, POPUP_INSET));
+    };
+    if (canvas != nullptr) resize(size().boundedTo(screen_limit()));
+    place();
     show();
     raise();
     activateWindow();
@@ -111,6 +115,18 @@ void StepPanelPopup::show_sized() {
     pin_buttons();
     grow_if_short();
     window_keeper::keep_on_screen(*this);
+    // Fitted to the screen, a panel taller than it scrolls down, beside the
+    // scroll bar: the pop-up takes the bar's width more, up to the whole
+    // free area, and is placed again for it, now, while it opens; widened
+    // later, it would be moved by a place Qt may not have heard from the
+    // window manager yet.
+    const QMargins frame = window_keeper::expected_frame_margins(*this);
+    const int widest = window_keeper::free_area(*this).width() - frame.left() - frame.right();
+    if (const int wide = std::min(scrolled_width(), widest); wide > width()) {
+        resize(wide, height());
+        place();
+        window_keeper::keep_on_screen(*this);
+    }
 }
 
 void StepPanelPopup::pin_buttons() {
@@ -162,7 +178,9 @@ void StepPanelPopup::grow_if_short() {
     }
     const QSize sh = sizeHint();
     const QSize limit = screen_limit();
-    const int w = std::min(std::max({width(), sh.width(), uncut_width()}), limit.width());
+    // A pop-up widened for its scroll bar keeps that width.
+    const int most = scrolled_width() > 0 ? std::max(limit.width(), width()) : limit.width();
+    const int w = std::min(std::max({width(), sh.width(), uncut_width()}), most);
     const int h = std::min(std::max(height(), sh.height()), limit.height());
     if (w == width() && h == height()) {
         return;
@@ -182,6 +200,19 @@ void StepPanelPopup::grow_if_short() {
         // The pop-up is the timer's context: a destroyed one is skipped.
         QTimer::singleShot(0, this, [this] { grow_if_short(); });
     }
+}
+
+int StepPanelPopup::scrolled_width() const {
+    // Scrolled down, the panel shares the pop-up's width with the scroll
+    // bar: the pop-up asks for the panel's width and the bar's, so that its
+    // widest row is not cut.
+    const auto* scroll = findChild<window_keeper::ContentScroll*>(QString(), Qt::FindDirectChildrenOnly);
+    const QWidget* content = scroll != nullptr ? scroll->widget() : nullptr;
+    if (content == nullptr || !scroll->shrinks()) return 0;
+    const int wide = content->sizeHint().width();
+    const int tall = content->hasHeightForWidth() ? content->heightForWidth(wide) : content->sizeHint().height();
+    if (tall <= scroll->height()) return 0;
+    return width() - scroll->width() + wide + window_keeper::scroll_bar_width(*scroll);
 }
 
 QSize StepPanelPopup::screen_limit() const {

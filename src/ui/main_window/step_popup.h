@@ -92,6 +92,9 @@ public:
     void grow_if_short();
     // The width at which no column of the panel's tables is cut.
     int uncut_width() const;
+    // The width at which a panel that scrolls down keeps its widest row
+    // beside the scroll bar; 0 while it does not scroll.
+    int scrolled_width() const;
     // The largest the pop-up grows: its screen's free area less the margins;
     // no limit off any screen.
     QSize screen_limit() const;

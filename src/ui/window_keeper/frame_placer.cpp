@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -69,6 +70,16 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
 
 void FramePlacer::shown(QDialog& dialog) {
     opened_.shown({&dialog});
+    // Qt opens a window it sizes itself at no more than two thirds of its
+    // screen, and a dialog given a least width of its own no longer has its
+    // layout's least size held: on a small scaled screen its fields would
+    // be cut. It opens as large as its content needs; fitted to the screen
+    // below, where the screen is smaller, its content scrolls.
+    if (const QLayout* layout = dialog.layout(); layout != nullptr) {
+        const QSize least = layout->totalMinimumSize();
+        if (dialog.width() < least.width() || dialog.height() < least.height())
+            dialog.resize(dialog.size().expandedTo(least));
+    }
     // A dialog that no one placed stands where Qt puts a window no one
     // placed, the screen's top left, Qt leaving its placing to a manager
     // that says it places every window; fitted to the screen from there it

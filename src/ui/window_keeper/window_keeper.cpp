@@ -100,11 +100,6 @@ bool scroll_content(QWidget& window) {
     return true;
 }
 
-// The width a vertical scroll bar takes from the content beside it.
-int scroll_bar_width(const QWidget& window) {
-    return window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &window);
-}
-
 }  // namespace
 
 namespace {
@@ -177,6 +172,9 @@ QMargins own_frame_margins(const QWidget& window) {
 
 void remember_dialog_frame(const QMargins& frame) { last_dialog_frame = frame; }
 
+int scroll_bar_width(const QWidget& widget) {
+    return widget.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &widget);
+}
 
 namespace {
 

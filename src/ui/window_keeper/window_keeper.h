@@ -33,6 +33,10 @@ QMargins own_frame_margins(const QWidget& window);
 // at its sides).
 void remember_dialog_frame(const QMargins& frame);
 
+// The width a vertical scroll bar takes from the content beside it, in
+// widget's style.
+int scroll_bar_width(const QWidget& widget);
+
 // The free area of the screen window is on (the screen under its middle,
 // else its own, else the primary screen), less what rounding to a scaled
 // screen's own pixels could put a frame past (area_safe_from_rounding);
