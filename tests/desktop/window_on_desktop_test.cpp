@@ -190,6 +190,37 @@ TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
     EXPECT_TRUE(whole_model_shown(*win));
 }
 
+// Help > About opens centred over the main window, its frame as the X
+// server holds it: a message box sizes itself in its own show handler,
+// after the keeper has centred it for the size it had before. The first
+// dialog of a session is centred for a frame guessed before the window
+// manager has framed any, so the second opening is the one judged.
+TEST_F(OnDesktop, AboutOpensCentredOverTheWindow) {
+    QAction* entry = nullptr;
+    for (QAction* a : win->findChildren<QAction*>()) {
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("About")) entry = a;
+    }
+    ASSERT_NE(entry, nullptr) << "Help has no About";
+    desktop::FramingHost host;
+    std::optional<QRect> about;
+    host.inside = [&about](QDialog& d) { about = desktop::x_frame(d); };
+    const common::ScopedDialogHost scoped(host);
+    for (int opening = 1; opening <= 2; ++opening) {
+        about.reset();
+        entry->trigger();
+        ASSERT_TRUE(about.has_value()) << "About was not framed";
+    }
+    const std::optional<QRect> main = desktop::x_frame(*win);
+    ASSERT_TRUE(main.has_value());
+    const QPoint off = about->center() - main->center();
+    // Whole pixels, and an odd size, put the middle a pixel or two off.
+    for (const int along : {off.x(), off.y()}) {
+        EXPECT_LE(std::abs(along), 2) << "About's frame at (" << about->x() << ", " << about->y() << "), "
+                                      << about->width() << " x " << about->height() << ", over a window of "
+                                      << main->width() << " x " << main->height();
+    }
+}
+
 // The Results / Graphics pop-up a run opens, once framed and left alone,
 // put elsewhere by the window manager: asked past the pop-up's own widget,
 // the pop-up learns of the place only from the manager's answer, as it does

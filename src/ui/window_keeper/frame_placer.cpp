@@ -58,7 +58,10 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
         opened_.forget(*dialog);
     } else if (Opened* o = opened_.find(*dialog); o != nullptr) {
         // The program's own moves are not the window manager's placement.
-        if (placed && !ev->spontaneous()) return false;
+        if (placed && !ev->spontaneous()) {
+            if (type == QEvent::Resize) recentre(*dialog, *o);
+            return false;
+        }
         if (o->opening) {
             check_placement(*dialog, *o);
         } else if (placed) {
@@ -85,11 +88,26 @@ void FramePlacer::shown(QDialog& dialog) {
     // that says it places every window; fitted to the screen from there it
     // would stay there, over the menus, the toolbar and the sidebar. It
     // opens centred over its window instead, as Qt would centre it.
-    if (!dialog.testAttribute(Qt::WA_Moved)) place_on_screen(dialog, centred_place(dialog));
+    const bool centred = !dialog.testAttribute(Qt::WA_Moved);
+    if (centred) place_on_screen(dialog, centred_place(dialog));
     keep_on_screen(dialog);
+    if (Opened* o = opened_.find(dialog); o != nullptr && centred) o->centred_for = dialog.size();
     // Looked up anew: a dialog shown or hidden while this one is fitted
     // changes the list.
     if (Opened* o = opened_.find(dialog)) check_placement(dialog, *o);
+}
+
+void FramePlacer::recentre(QDialog& dialog, Opened& opened) {
+    // A dialog can size itself in its own show handler, after this filter
+    // centred it (a message box does): it is centred again for its new size
+    // while the window is not mapped yet, so that no one sees it move.
+    if (opened.centred_for.isEmpty() || dialog.size() == opened.centred_for) return;
+    if (!opened.opening || dialog.testAttribute(Qt::WA_Mapped)) {
+        opened.centred_for = QSize();
+        return;
+    }
+    opened.centred_for = dialog.size();
+    place_on_screen(dialog, centred_place(dialog));
 }
 
 void FramePlacer::check_placement(QDialog& dialog, Opened& opened) {

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 #include "ui/window_keeper/opened_dialogs.h"
 
@@ -40,8 +41,15 @@ private:
         bool opening = true;
         std::uint64_t placements = 0;
         int late_fixes = 0;
+        // The size the dialog was centred for, while it may still be
+        // centred again unseen; empty once it is mapped, or when it was
+        // placed by the program.
+        QSize centred_for;
     };
     void shown(QDialog& dialog);
+    // Centres an opening dialog again for the size it took before it was
+    // mapped.
+    void recentre(QDialog& dialog, Opened& opened);
     // A placement of an opening dialog: fitted again when framed, and the
     // end of the opening put off.
     void check_placement(QDialog& dialog, Opened& opened);
