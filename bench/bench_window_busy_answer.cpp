@@ -31,6 +31,7 @@
 #include "support/load_test_levels.h"
 #include "support/offscreen_app.h"
 #include "support/own_runtime_folder.h"
+#include "support/twenty_sections.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 
@@ -70,16 +71,7 @@ double timed_call(const std::string& line, const std::function<void()>& sent = {
 kelvara::core::Project large_project(int levels) {
     kelvara::core::Project p = kelvara::api::Session::blank("SI");
     p.is_blank_project = false;
-    const kelvara::core::Section first = p.sections.front();
-    p.sections.clear();
-    for (int i = 0; i < 20; ++i) {
-        kelvara::core::Section s = first;
-        s.name = "Section " + std::to_string(i + 1);
-        s.top = 1.5 * i;
-        s.bottom = 1.5 * (i + 1);
-        p.sections.push_back(s);
-    }
-    p.pile_total_length = 30.0;
+    kelvara::bench::make_twenty_sections(p);
     if (levels > 0) kelvara::testing::add_load_test_levels(p, levels);
     return p;
 }

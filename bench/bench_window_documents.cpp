@@ -12,6 +12,7 @@
 
 #include "core/new_project/blank_project.h"
 #include "support/offscreen_app.h"
+#include "support/twenty_sections.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 
@@ -29,16 +30,7 @@ QApplication& application() {
 kelvara::core::Project large_project() {
     kelvara::core::Project p = kelvara::core::new_project::blank_project();
     p.is_blank_project = false;
-    const kelvara::core::Section first = p.sections.front();
-    p.sections.clear();
-    for (int i = 0; i < 20; ++i) {
-        kelvara::core::Section s = first;
-        s.name = "Section " + std::to_string(i + 1);
-        s.top = 1.5 * i;
-        s.bottom = 1.5 * (i + 1);
-        p.sections.push_back(s);
-    }
-    p.pile_total_length = 30.0;
+    kelvara::bench::make_twenty_sections(p);
     const kelvara::core::PileHeadLoad load = p.pile_head_loads.front();
     p.pile_head_loads.clear();
     for (int i = 0; i < 100; ++i) {
