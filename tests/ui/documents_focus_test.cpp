@@ -235,7 +235,14 @@ TEST_F(FocusAfterFileActions, OpenByKeysFromEveryStateLeavesTheKeyboardOnTheActi
         test::settle();
         ASSERT_GT(host.dialogs_run, run) << "no file dialog opened";
         ASSERT_EQ(win->document().file(), std::optional<QString>(dialogs.path));
-        EXPECT_EQ(QApplication::activeWindow(), win.get());
+        // The activation comes back by the window's own posted events, which
+        // a loaded machine (a sanitizer's run beside fifteen others) turns
+        // later than the settling above: the window must have it once they
+        // have been turned.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == win.get(); }, 30000))
+            << "the active window is " << (QApplication::activeWindow() != nullptr
+                                               ? QApplication::activeWindow()->metaObject()->className()
+                                               : "none");
         expect_on_the_active_step(c.before);
         // A screen reader is told where the focus is; Tab moves it on.
         QWidget* was = QApplication::focusWidget();
