@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 
 #include "support/button_text.h"
 #include "desktop_events.h"
+#include "x_server.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 
@@ -38,13 +40,23 @@ namespace kelvara::ui::main_window::desktop {
 
 inline QRect free_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+// A part of the screen given in Qt's pixels, grabbed at the server's: Qt
+// scales the part, where a whole screen's grab cut by it would be cut in
+// the wrong pixels on a scaled screen.
+inline QImage grab_screen(const QRect& part) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
+}
+
 inline bool framed(const QWidget& w) { return w.isVisible() && w.geometry().top() > w.frameGeometry().top(); }
 
-// Where a window's frame lay beside the free area, for a failure's message.
-inline std::string frame_beside_free_area(const std::string& what, const QRect& frame) {
+// Where a window's frame lay beside the free area (Qt's, or the server's
+// for a frame the server gave), for a failure's message.
+inline std::string frame_beside_free_area(const std::string& what, const QRect& frame,
+                                          const QRect& area = free_area()) {
     return what + ": frame at (" + std::to_string(frame.x()) + ", " + std::to_string(frame.y()) + "), " +
            std::to_string(frame.width()) + " x " + std::to_string(frame.height()) + " on a free area of " +
-           std::to_string(free_area().width()) + " x " + std::to_string(free_area().height());
+           std::to_string(area.width()) + " x " + std::to_string(area.height()) + " at (" +
+           std::to_string(area.x()) + ", " + std::to_string(area.y()) + ")";
 }
 
 // A test of the main window on the desktop: the window opened maximised,
@@ -135,8 +147,9 @@ inline std::vector<QPushButton*> dialog_buttons(QWidget& popup) {
 
 struct Seen {
     QString title;
-    QRect frame;
+    QRect frame;  // in Qt's pixels
     QStringList cut;
+    std::optional<QRect> server_frame;  // in the server's, as it holds it
 };
 
 // Shows each dialog the window runs until the window manager has framed
@@ -171,16 +184,13 @@ public:
         return QMessageBox::NoButton;
     }
     void look_at(const QWidget& d) {
-        seen.push_back({d.windowTitle(), d.frameGeometry(), cut_parts(d)});
+        seen.push_back({d.windowTitle(), d.frameGeometry(), cut_parts(d), x_frame(d)});
         QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
         QString name = d.windowTitle().toLower();
         for (QChar& c : name) {
             if (!c.isLetterOrNumber()) c = QLatin1Char('_');
         }
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0)
-            .toImage()
-            .copy(d.frameGeometry().intersected(free_area()))
+        grab_screen(d.frameGeometry().intersected(free_area()))
             .save(QStringLiteral(KELVARA_BINARY_DIR "/screens/desktop_fit_%1%2_%3.png")
                       .arg(screens_prefix)
                       .arg(seen.size())

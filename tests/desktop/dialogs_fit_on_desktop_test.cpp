@@ -67,11 +67,16 @@ using desktop::wait_for;
 
 class SmallDesktop : public desktop::MainWindowTest<1280> {
 protected:
-    // Its frame wholly on the free area and nothing of it cut.
+    // Its frame wholly on the free area and nothing of it cut. The frame is
+    // the server's where it has one: Qt's is the server's rounded to Qt's
+    // pixels, a pixel past a side where the server's touches it on a
+    // screen scaled by 2.
     static ::testing::AssertionResult fits(const Seen& s) {
-        if (free_area().contains(s.frame) && s.cut.isEmpty()) return ::testing::AssertionSuccess();
+        const QRect area = s.server_frame ? desktop::x_free_area() : free_area();
+        const QRect frame = s.server_frame.value_or(s.frame);
+        if (area.contains(frame) && s.cut.isEmpty()) return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure();
-        failure << frame_beside_free_area(s.title.toStdString(), s.frame);
+        failure << frame_beside_free_area(s.title.toStdString(), frame, area);
         for (const QString& part : s.cut) failure << "; cut: " << part.toStdString();
         return failure;
     }

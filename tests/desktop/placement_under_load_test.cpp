@@ -41,7 +41,6 @@ namespace {
 
 using desktop::example;
 using desktop::frame_beside_free_area;
-using desktop::free_area;
 using desktop::settle;
 using desktop::wait_for;
 using desktop::x_frame;
@@ -124,8 +123,10 @@ std::optional<QRect> settled_frame(const QWidget& w) {
 }
 
 ::testing::AssertionResult on_free_area(const Placed& p) {
-    if (free_area().contains(*p.frame)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << frame_beside_free_area(p.what, *p.frame);
+    // The frame is the server's, in its pixels.
+    const QRect area = desktop::x_free_area();
+    if (area.contains(*p.frame)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << frame_beside_free_area(p.what, *p.frame, area);
 }
 
 // Runs each dialog the pop-ups open modally, looks at its frame once the

@@ -4,6 +4,7 @@
 // off-screen platform of the other window tests has neither of. Screens
 // are saved to the build folder's screens/ (desktop_*.png).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -42,10 +43,9 @@ namespace kelvara::ui::main_window {
 namespace {
 
 using desktop::example;
+using desktop::grab_screen;
 using desktop::settle;
 using desktop::wait_for;
-
-QImage grab_screen(const QRect& part) { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(part); }
 
 void save_screen(const QRect& part, const QString& name) {
     QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
@@ -213,9 +213,11 @@ TEST_F(OnDesktop, AboutOpensCentredOverTheWindow) {
     const std::optional<QRect> main = desktop::x_frame(*win);
     ASSERT_TRUE(main.has_value());
     const QPoint off = about->center() - main->center();
-    // Whole pixels, and an odd size, put the middle a pixel or two off.
+    // Whole pixels, and an odd size, put the middle a pixel or two of Qt's
+    // off, which are more of the server's on a scaled screen.
+    const int near = static_cast<int>(std::ceil(2 * QGuiApplication::primaryScreen()->devicePixelRatio()));
     for (const int along : {off.x(), off.y()}) {
-        EXPECT_LE(std::abs(along), 2) << "About's frame at (" << about->x() << ", " << about->y() << "), "
+        EXPECT_LE(std::abs(along), near) << "About's frame at (" << about->x() << ", " << about->y() << "), "
                                       << about->width() << " x " << about->height() << ", over a window of "
                                       << main->width() << " x " << main->height();
     }
@@ -238,7 +240,9 @@ TEST_F(OnDesktop, TheResultsPopupOfARunPlacedLateWithItsTitleBarAboveTheScreenCo
     QDialog* popup = win->step_popups().popup(Step::results);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(wait_for([popup] { return popup->isVisible() && desktop::x_frame(*popup).has_value(); }));
-    const QRect area = desktop::free_area();
+    // The place is asked in Qt's pixels and the frame read in the server's.
+    const QRect qt_area = desktop::free_area();
+    const QRect area = desktop::x_free_area();
     struct Case {
         const char* what;
         int frame_x;
@@ -246,29 +250,30 @@ TEST_F(OnDesktop, TheResultsPopupOfARunPlacedLateWithItsTitleBarAboveTheScreenCo
         bool brought_back;
     };
     const Case cases[] = {
-        {"title bar above the screen", area.left() + 40, area.top() - 20, true},
-        {"partly past the right", area.right() - 300, area.top() + 40, false},
+        {"title bar above the screen", qt_area.left() + 40, qt_area.top() - 20, true},
+        {"partly past the right", qt_area.right() - 300, qt_area.top() + 40, false},
     };
     for (const Case& c : cases) {
         // Longer than the keeper watches an opening pop-up's placements.
         settle(2500);
-        const QPoint at(c.frame_x, c.frame_y);
-        popup->windowHandle()->setFramePosition(at);
+        popup->windowHandle()->setFramePosition(QPoint(c.frame_x, c.frame_y));
+        const QPoint at = desktop::to_server(QPoint(c.frame_x, c.frame_y));
         std::optional<QRect> frame;
         const auto placed = [&] {
             frame = desktop::x_frame(*popup);
             if (!frame) return false;
             return c.brought_back ? area.contains(*frame) : frame->topLeft() == at;
         };
-        EXPECT_TRUE(wait_for(placed, 10000)) << desktop::frame_beside_free_area(c.what, frame.value_or(QRect()));
+        EXPECT_TRUE(wait_for(placed, 10000))
+            << desktop::frame_beside_free_area(c.what, frame.value_or(QRect()), area);
         // Where it ends up, once the manager and the program are done.
         settle(1500);
         frame = desktop::x_frame(*popup);
         ASSERT_TRUE(frame.has_value()) << c.what;
         if (c.brought_back) {
-            EXPECT_TRUE(area.contains(*frame)) << desktop::frame_beside_free_area(c.what, *frame);
+            EXPECT_TRUE(area.contains(*frame)) << desktop::frame_beside_free_area(c.what, *frame, area);
         } else {
-            EXPECT_EQ(frame->topLeft(), at) << desktop::frame_beside_free_area(c.what, *frame);
+            EXPECT_EQ(frame->topLeft(), at) << desktop::frame_beside_free_area(c.what, *frame, area);
         }
     }
 }

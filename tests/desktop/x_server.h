@@ -7,8 +7,10 @@
 
 #include <optional>
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -58,6 +60,31 @@ inline std::optional<QRect> x_frame(const QWidget& w) {
     const int bottom = m.captured(4).toInt();
     if (left + right + top + bottom == 0) return std::nullopt;
     return QRect(*x - left, *y - top, *width + left + right, *height + top + bottom);
+}
+
+// The free area of the screen where the server has it, in the server's
+// pixels, as x_frame gives a frame: the work area the window manager
+// announced (_NET_WORKAREA), else the whole screen. On a scaled screen Qt's
+// own pixels are larger, and Qt's free area is not the server's.
+inline QRect x_free_area() {
+    const QString work =
+        run_tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("=\\s*(-?\\d+),\\s*(-?\\d+),\\s*(\\d+),\\s*(\\d+)")).match(work);
+    if (m.hasMatch()) {
+        return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    }
+    const QString root = run_tool(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    const QRegularExpressionMatch w = QRegularExpression(QStringLiteral("Width:\\s*(\\d+)")).match(root);
+    const QRegularExpressionMatch h = QRegularExpression(QStringLiteral("Height:\\s*(\\d+)")).match(root);
+    return QRect(0, 0, w.captured(1).toInt(), h.captured(1).toInt());
+}
+
+// A place in Qt's pixels as the server has it, on the screen (at 0, 0)
+// that Qt scales by its device pixel ratio.
+inline QPoint to_server(const QPoint& p) {
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio));
 }
 
 // The window the window manager holds active (_NET_ACTIVE_WINDOW), as the

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -427,6 +429,43 @@ TEST_F(DataTableFixture, MinimumSizeFollowsRowsUpToTwelveAndCapsTheWidth) {
     for (int i = 0; i < 12; ++i) many.push_back(column(title, "v" + std::to_string(i)));
     DataTable wide(many, std::make_unique<VectorRows<Map>>(rows, [] { return Map{}; }));
     EXPECT_EQ(wide.table()->minimumWidth(), DataTable::MAX_MIN_WIDTH);
+}
+
+// A table shown narrower than its columns need (sixteen columns on a small
+// scaled screen) keeps each column as wide as its header and numbers and
+// scrolls sideways; shown wide enough again, its columns fill the view.
+TEST_F(DataTableFixture, ColumnsNarrowerThanTheirNumbersScrollRatherThanCut) {
+    rows.assign(3, Map{});
+    std::vector<Column> many;
+    for (int i = 0; i < 16; ++i) many.push_back(column("F" + std::to_string(i), "v" + std::to_string(i)));
+    for (Map& row : rows)
+        for (int i = 0; i < 16; ++i) row["v" + std::to_string(i)] = Value(1.25 + i);
+    DataTable t(many, std::make_unique<VectorRows<Map>>(rows, [] { return Map{}; }));
+    QTableWidget* table = t.table();
+    const QFontMetrics metrics = table->fontMetrics();
+    const auto cut = [&] {
+        std::vector<int> columns;
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (table->columnWidth(c) < metrics.horizontalAdvance(table->item(0, c)->text()) + 6) columns.push_back(c);
+        return columns;
+    };
+    table->setMinimumWidth(0);
+    for (const int width : {300, 1600, 300}) {
+        SCOPED_TRACE(width);
+        t.resize(width, 300);
+        t.show();
+        QApplication::processEvents();
+        EXPECT_EQ(cut(), std::vector<int>{});
+        int sum = 0;
+        for (int c = 0; c < table->columnCount(); ++c) sum += table->columnWidth(c);
+        if (width > 1000) {
+            EXPECT_EQ(sum, table->viewport()->width()) << "the columns fill the view";
+            EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+        } else {
+            EXPECT_GT(sum, table->viewport()->width());
+            EXPECT_TRUE(table->horizontalScrollBar()->isVisible());
+        }
+    }
 }
 
 // An owner's own record type: a missing field reads as nothing in the table.

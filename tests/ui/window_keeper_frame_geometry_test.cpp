@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "ui/window_keeper/frame_geometry.h"
@@ -154,6 +156,43 @@ TEST(ServerPixelsWithin, AScaledAreaInTheServersPixelsTakenInwards) {
         {"a side between two pixels, inwards", {1, 1, 10, 10}, 1.5, {0, 0}, {2, 2, 14, 14}},
     };
     for (const Case& c : cases) EXPECT_EQ(server_pixels_within(c.area, c.factor, c.origin), c.expected) << c.what;
+}
+
+// A size a window manager keeps where Qt asks it to size the window in
+// steps of the screen's pixels: the one asked comes back from the server
+// no smaller than wanted, and asked again it stays.
+TEST(KeptSize, ASizeTheManagerCutsToItsStepComesBackWhole) {
+    struct Case {
+        const char* what;
+        QSize wanted;
+        double factor;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"unscaled, every size kept", {925, 661}, 1.0, {925, 661}},
+        {"1.25 steps by one pixel", {925, 661}, 1.25, {925, 661}},
+        {"2: every size a whole step", {925, 661}, 2.0, {925, 661}},
+        {"1.5: 926 is 1389, cut to 1388, read as 925", {926, 660}, 1.5, {927, 660}},
+        {"1.5: 925 is 1388 (1387.5 rounded), a whole step", {925, 661}, 1.5, {925, 661}},
+        {"1.75 steps by two: 3 is 5, cut to 4, read as 2", {3, 8}, 1.75, {5, 8}},
+        {"nothing wanted", {0, 0}, 1.5, {0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kept_size_at(c.wanted, c.factor), c.expected) << c.what;
+    // The server's answer to every size at 1.5 and 1.75: the size asked,
+    // no smaller than wanted and at most a step of the screen's more.
+    for (const double factor : {1.5, 1.75}) {
+        const int step = static_cast<int>(std::floor(factor + 0.5));
+        const auto served = [&](int length) {
+            const int asked = static_cast<int>(std::floor(length * factor + 0.5));
+            return static_cast<int>(std::floor((asked - asked % step) / factor + 0.5));
+        };
+        for (int wanted = 1; wanted < 2000; ++wanted) {
+            const int kept = kept_size_at(QSize(wanted, wanted), factor).width();
+            ASSERT_EQ(served(kept), kept) << wanted << " at " << factor;
+            ASSERT_GE(kept, wanted) << wanted << " at " << factor;
+            ASSERT_LE(kept - wanted, step) << wanted << " at " << factor;
+        }
+    }
 }
 
 }  // namespace

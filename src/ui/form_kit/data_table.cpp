@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
@@ -55,7 +56,36 @@ public:
         return option;
     }
 
+    // What each column needs to show its header and cells whole, 0 for a
+    // column sized by the person or the program.
+    std::vector<int> needs;
+    // The stretched columns fill the view where it holds them all whole;
+    // where it does not, they keep what they need and the view scrolls
+    // sideways, rather than cut every cell.
+    void keep_columns_whole() {
+        QHeaderView* header = horizontalHeader();
+        if (needs.size() != static_cast<std::size_t>(columnCount())) return;
+        int need = 0;
+        for (int c = 0; c < columnCount(); ++c)
+            need += needs[static_cast<std::size_t>(c)] != 0 ? needs[static_cast<std::size_t>(c)] : columnWidth(c);
+        const bool whole = viewport()->width() >= need;
+        for (int c = 0; c < columnCount(); ++c) {
+            const int least = needs[static_cast<std::size_t>(c)];
+            if (least == 0) continue;
+            if (whole) {
+                header->setSectionResizeMode(c, QHeaderView::Stretch);
+            } else if (header->sectionResizeMode(c) == QHeaderView::Stretch || columnWidth(c) < least) {
+                header->setSectionResizeMode(c, QHeaderView::Interactive);
+                header->resizeSection(c, least);
+            }
+        }
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTableWidget::resizeEvent(event);
+        keep_columns_whole();
+    }
     // A row is written from its record before it becomes current.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         if (before_row && current.isValid()) before_row(current.row());
@@ -247,16 +277,29 @@ void DataTable::fit_width() {
     fit_choice_columns();
     int total = 0;
     const QFontMetrics metrics = t_->fontMetrics();
+    auto* table = static_cast<MeasuredTable*>(t_);
+    table->needs.assign(static_cast<std::size_t>(t_->columnCount()), 0);
     for (int i = 0; i < t_->columnCount(); ++i) {
         const QTableWidgetItem* header = t_->horizontalHeaderItem(i);
         const int header_width = header != nullptr ? metrics.horizontalAdvance(header->text()) + 20 : 0;
         const int content = std::min(content_width(i), MAX_COLUMN_CONTENT);
         int need = std::max(header_width, content);
-        if (t_->horizontalHeader()->sectionResizeMode(i) != QHeaderView::Stretch) {
+        if (columns_[static_cast<std::size_t>(i)].width != 0) {
             need = std::max(need, t_->columnWidth(i));
+        } else {
+            // The header wraps its title at its blanks: its longest word
+            // must fit; and beside the cell's text, the grid line the cell
+            // gives up and a little room.
+            constexpr int GRID_AND_ROOM = 4;
+            int word = 0;
+            if (header != nullptr)
+                for (const QString& w : header->text().split(QLatin1Char(' ')))
+                    word = std::max(word, metrics.horizontalAdvance(w) + 20);
+            table->needs[static_cast<std::size_t>(i)] = std::max(word, content) + GRID_AND_ROOM;
         }
         total += need;
     }
+    table->keep_columns_whole();
     const QScrollBar* bar = t_->verticalScrollBar();
     total += (bar != nullptr ? bar->sizeHint().width() : 0) + 2 * t_->frameWidth() + 4;
     t_->setMinimumWidth(std::min(total, MAX_MIN_WIDTH));
@@ -354,7 +397,7 @@ void DataTable::fit_choice_columns() {
         const int ci = static_cast<int>(c);
         QAbstractItemDelegate* delegate = t_->itemDelegateForColumn(ci);
         if (col.kind != ColumnKind::Choice || col.choices.empty() || delegate == nullptr ||
-            t_->horizontalHeader()->sectionResizeMode(ci) == QHeaderView::Stretch)
+            col.width == 0)
             continue;
         QComboBox probe(t_->viewport());
         probe.hide();

@@ -94,7 +94,7 @@ int uncut_button_width(const QAbstractButton& button) {
 
 void StepPanelPopup::show_sized() {
     const QSize sh = sizeHint();
-    resize(remembered_size_ ? remembered_size_->expandedTo(sh) : sh);
+    resize(window_keeper::kept_size(*this, remembered_size_ ? remembered_size_->expandedTo(sh) : sh));
     grow_passes_ = 0;
     // Over the canvas, beside the sidebar and below the toolbar, where the
     // person looks for it and the Loading step's shift of the canvas shows
@@ -123,7 +123,7 @@ void StepPanelPopup::show_sized() {
     const QMargins frame = window_keeper::expected_frame_margins(*this);
     const int widest = window_keeper::free_area(*this).width() - frame.left() - frame.right();
     if (const int wide = std::min(scrolled_width(), widest); wide > width()) {
-        resize(wide, height());
+        resize(std::min(window_keeper::kept_size(*this, QSize(wide, height())).width(), widest), height());
         place();
         window_keeper::keep_on_screen(*this);
     }
@@ -180,8 +180,12 @@ void StepPanelPopup::grow_if_short() {
     const QSize limit = screen_limit();
     // A pop-up widened for its scroll bar keeps that width.
     const int most = scrolled_width() > 0 ? std::max(limit.width(), width()) : limit.width();
-    const int w = std::min(std::max({width(), sh.width(), uncut_width()}), most);
-    const int h = std::min(std::max(height(), sh.height()), limit.height());
+    // Where the manager would cut the size asked short of the content, a
+    // pixel more, which it keeps.
+    const QSize kept = window_keeper::kept_size(*this, QSize(std::max({width(), sh.width(), uncut_width()}),
+                                                             std::max(height(), sh.height())));
+    const int w = std::min(kept.width(), most);
+    const int h = std::min(kept.height(), limit.height());
     if (w == width() && h == height()) {
         return;
     }

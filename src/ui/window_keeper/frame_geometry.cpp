@@ -57,6 +57,29 @@ QRect area_safe_from_rounding(const QRect& area, double factor) {
     return area.adjusted(ROUNDING_ROOM, ROUNDING_ROOM, -ROUNDING_ROOM, -ROUNDING_ROOM);
 }
 
+namespace {
+
+// Qt's rounding of a length in its pixels to the screen's, and back.
+int rounded(double length) { return static_cast<int>(std::floor(length + 0.5)); }
+
+int kept_length(int wanted, double factor) {
+    const int step = rounded(factor);
+    if (step <= 1 || wanted <= 0) return wanted;
+    // The least length that comes back as asked, so that a window grown to
+    // it is not grown again: within a step or two of the screen's pixels.
+    for (int length = wanted; length <= wanted + 2 * step + 2; ++length) {
+        const int asked = rounded(length * factor);
+        if (rounded((asked - asked % step) / factor) == length) return length;
+    }
+    return wanted;
+}
+
+}  // namespace
+
+QSize kept_size_at(QSize wanted, double factor) {
+    return {kept_length(wanted.width(), factor), kept_length(wanted.height(), factor)};
+}
+
 bool out_of_reach(const QRect& frame, const QRect& available) {
     return frame.top() < available.top() || !frame.intersects(available);
 }

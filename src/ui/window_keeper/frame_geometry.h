@@ -60,4 +60,14 @@ QPoint server_point_of(QPoint point, double factor, QPoint origin);
 // past a side; whole factors round nothing.
 QRect area_safe_from_rounding(const QRect& area, double factor);
 
+// The least size, no smaller than wanted, that a window keeps once the
+// window manager has sized it, on a screen scaled by factor. Qt asks the
+// manager to size a window in steps of one of its own pixels, rounded to
+// the screen's (2 at 1.5), and the manager cuts the size to a whole step:
+// a window sized 926 at 1.5 (1389 of the screen's pixels) is kept at 1388,
+// which Qt reads back as 925, a pixel short of what its content needs, and
+// a pop-up that grows back to its content is cut again. Whole factors and
+// factors below 1.5 step by one pixel and keep every size.
+QSize kept_size_at(QSize wanted, double factor);
+
 }  // namespace kelvara::ui::window_keeper

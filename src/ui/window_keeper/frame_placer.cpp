@@ -81,7 +81,7 @@ void FramePlacer::shown(QDialog& dialog) {
     if (const QLayout* layout = dialog.layout(); layout != nullptr) {
         const QSize least = layout->totalMinimumSize();
         if (dialog.width() < least.width() || dialog.height() < least.height())
-            dialog.resize(dialog.size().expandedTo(least));
+            dialog.resize(kept_size(dialog, dialog.size().expandedTo(least)));
     }
     // A dialog that no one placed stands where Qt puts a window no one
     // placed, the screen's top left, Qt leaving its placing to a manager

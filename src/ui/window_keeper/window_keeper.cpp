@@ -193,6 +193,11 @@ QRect free_area(const QWidget& window) {
                              : QRect();
 }
 
+QSize kept_size(const QWidget& window, QSize wanted) {
+    const QScreen* screen = screen_of(window);
+    return screen != nullptr ? kept_size_at(wanted, screen->devicePixelRatio()) : wanted;
+}
+
 QRect exact_free_area(const QWidget& window) {
     const QScreen* screen = screen_of(window);
     return screen != nullptr ? screen->availableGeometry() : QRect();

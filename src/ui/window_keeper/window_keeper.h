@@ -46,6 +46,10 @@ QRect free_area(const QWidget& window);
 // server in the screen's own pixels, which no rounding of Qt's affects.
 QRect exact_free_area(const QWidget& window);
 
+// The least size no smaller than wanted that window keeps on its screen
+// once the window manager has sized it (kept_size in frame_geometry.h).
+QSize kept_size(const QWidget& window, QSize wanted);
+
 // Fits the shown top-level window to its screen as fit_on_screen
 // (frame_geometry.h) says: lowers a minimum size that is larger than the
 // fitted size (putting the content in a scroll area when its layout cannot
