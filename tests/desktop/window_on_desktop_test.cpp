@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "support/button_text.h"
+#include "support/label_collisions.h"
 #include "desktop_events.h"
 #include "desktop_framing.h"
 #include "x_server.h"
@@ -188,6 +189,25 @@ TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
     settle();
     save_screen(canvas, QStringLiteral("canvas_fitted"));
     EXPECT_TRUE(whole_model_shown(*win));
+}
+
+// The canvas' labels stand apart from each other, from the section badges
+// and from the origin marker, as the window shows each example: on a
+// screen scaled by 2 the drawing is fitted to half as many of Qt's pixels,
+// and labels placed by scene units ran into each other.
+TEST_F(OnDesktop, TheCanvasLabelsStandApartAtTheWindowsScale) {
+    CanvasView& canvas = *win->view().canvas();
+    for (const char* name : {"layered_sand_clay.kelv", "soft_clay_pile.kelv", "lrfd_pipe.kelv"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(win->file_actions().open(example(name)));
+        settle();
+        const QPointF origin = canvas.mapFromScene(QPointF(0.0, 0.0));
+        std::vector<QRectF> marks;
+        for (const QRectF& mark : canvas.label_marks()) marks.push_back(mark.translated(origin));
+        for (const auto& [a, b] :
+             kelvara::testing::label_collisions(win->view().scene(), canvas.zoom_factor(), origin, marks))
+            ADD_FAILURE() << a.toStdString() << " touches " << b.toStdString();
+    }
 }
 
 // Help > About opens centred over the main window, its frame as the X

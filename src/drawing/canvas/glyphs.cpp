@@ -80,6 +80,7 @@ CanvasText* add_halo_text(QGraphicsScene& scene, const QString& text, const QFon
     box->setPen(Qt::NoPen);
     box->setFlag(QGraphicsItem::ItemStacksBehindParent, true);
     tag_annotation(t);
+    t->setData(DATA_SPACED_LABEL, true);
     scene.addItem(t);
     return t;
 }

@@ -41,6 +41,11 @@ inline constexpr int DATA_LOAD_FAMILY = 13;
 // Labels that name what the loads act on (the pile head): true. The Loading
 // step's pan keeps them in sight with the loads.
 inline constexpr int DATA_LOAD_LABEL = 14;
+// A label drawn at screen size beside what it names, which the spacing
+// pass (label_spacing.h) may move clear of the others: true. And the place
+// its drawing gave it (a QPointF), kept by the pass.
+inline constexpr int DATA_SPACED_LABEL = 15;
+inline constexpr int DATA_LABEL_PLACE = 16;
 
 // The step indices on which the model drawings show the loads: Loading,
 // Load Test and Analysis.

@@ -15,6 +15,7 @@
 
 #include "reports/common/export_common.h"
 
+#include "drawing/canvas/label_spacing.h"
 #include "drawing/common/boxed_text.h"
 #include "drawing/plots/plot_style.h"
 
@@ -141,6 +142,13 @@ QImage scene_image(QGraphicsScene& scene, int long_side) {
             std::tie(w, h) = image_size(src, long_side);
             grow = detail::screen_size_ratio(scene, w, h);
         }
+    }
+    // The labels spaced for the picture's scale, and the picture taken
+    // round where they then stand.
+    if (drawing::canvas::space_labels(scene, w / grow / src.width(), 1.0)) {
+        src = source_rect(drawn_bounds(scene, grow, w / src.width()));
+        std::tie(w, h) = image_size(src, long_side);
+        drawing::canvas::space_labels(scene, w / grow / src.width(), 1.0);
     }
     QImage image = white_image(w, h);
     image.setDevicePixelRatio(grow);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "drawing/canvas/label_spacing.h"
 #include "drawing/common/palette.h"
 
 namespace kelvara::ui::canvas {
@@ -76,6 +77,7 @@ void CanvasView::set_elev_ruler(std::optional<double> elev0, std::optional<doubl
         elev_ruler_ = ElevationRuler{*elev0, ppm.value_or(PX_PER_M)};
     }
     preview_.forget();
+    respace_labels();
     viewport()->update();
 }
 
@@ -83,6 +85,7 @@ void CanvasView::set_ruler(const std::optional<ElevationRuler>& ruler) {
     elev_ruler_ = ruler;
     // Every drawing sets its ruler: the scene is new.
     preview_.forget();
+    respace_labels();
     viewport()->update();
 }
 
@@ -105,6 +108,32 @@ void CanvasView::home_view() {
     const QRectF box = scene() != nullptr ? scene()->itemsBoundingRect() : QRectF();
     centerOn(box.isEmpty() ? QPointF(0.0, 0.0) : box.center());
     keeps_fit_ = false;
+    respace_labels();
+}
+
+void CanvasView::respace_labels() {
+    if (scene() != nullptr && finite_view()) drawing::canvas::space_labels(*scene(), zoom_factor(), 1.0, label_marks());
+}
+
+std::vector<QRectF> CanvasView::label_marks() const {
+    std::vector<QRectF> marks;
+    if (const std::optional<QRectF> marker = origin_marker_area()) marks.push_back(*marker);
+    return marks;
+}
+
+void CanvasView::set_scene_source(ZoomPreview::SceneSource source) {
+    if (!source) {
+        preview_.set_scene_source({});
+        return;
+    }
+    preview_.set_scene_source([this, source = std::move(source)]() -> SceneBuild {
+        SceneBuild build = source();
+        if (!build || !finite_view()) return build;
+        return [build = std::move(build), zoom = zoom_factor(), marks = label_marks()](QGraphicsScene& scene) {
+            build(scene);
+            drawing::canvas::space_labels(scene, zoom, 1.0, marks);
+        };
+    });
 }
 
 bool CanvasView::finite_view() const {
@@ -123,6 +152,7 @@ void CanvasView::fit_rect(const QRectF& r) {
     if (r.isEmpty() || !finite_rect(r)) return;
     fitInView(r, Qt::KeepAspectRatio);
     if (!finite_view()) resetTransform();
+    respace_labels();
 }
 
 void CanvasView::fit_and_keep(const QRectF& r) {
@@ -159,6 +189,7 @@ void CanvasView::take_in_drawing() {
     QRectF room = base_room();
     if (const std::optional<QRectF> framed = framed_box()) room = room.united(*framed);
     if (room != sceneRect()) setSceneRect(room);
+    respace_labels();
 }
 
 void CanvasView::set_room(const QRectF& r) {
@@ -170,6 +201,7 @@ void CanvasView::zoom_by(double factor) {
     preview_.settle();
     scale(factor, factor);
     keeps_fit_ = false;
+    respace_labels();
 }
 
 double CanvasView::zoom_factor() const { return transform().m11(); }
@@ -198,6 +230,7 @@ void CanvasView::wheelEvent(QWheelEvent* ev) {
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - static_cast<int>(std::lround(shift.x())));
     verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(std::lround(shift.y())));
     keeps_fit_ = false;
+    respace_labels();
     preview_.step_done();
     ev->accept();
 }

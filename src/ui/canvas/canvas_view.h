@@ -109,6 +109,12 @@ public:
     void set_room(const QRectF& r);
     // The user's zoom by factor: the view no longer follows its fit.
     void zoom_by(double factor);
+    // Moves the drawing's labels clear of each other at the present zoom
+    // (label_spacing.h), as after a picture of the scene at another.
+    void respace_labels();
+    // What the view draws over the scene that labels keep clear of, in the
+    // scene's pixels at the present zoom.
+    std::vector<QRectF> label_marks() const;
     // Whether the view shows its last fit, unzoomed and unscrolled since.
     bool keeps_fit() const { return keeps_fit_; }
     // The horizontal scale of the view's transform.
@@ -130,7 +136,9 @@ public:
     bool zoom_previewing() const { return preview_.bursting(); }
     // The owner's build of the drawing shown, run off the window's thread
     // to render the crisp picture when the wheel rests (zoom_preview.h).
-    void set_scene_source(ZoomPreview::SceneSource source) { preview_.set_scene_source(std::move(source)); }
+    // The build handed to the rest's render spaces its labels as the view
+    // spaces them at the zoom of the request.
+    void set_scene_source(ZoomPreview::SceneSource source);
     // The crisp picture is being rendered off the window's thread; waiting
     // for it (tests and measurements) returns once it is on its way.
     bool zoom_rendering() const { return preview_.rendering(); }
@@ -186,6 +194,9 @@ private:
     // The box fit_now fits: the items' box with its margin, or none.
     std::optional<QRectF> framed_box() const;
     void draw_origin_marker(QPainter& p, double elev0, double ppm) const;
+    // Where the origin marker covers the view about the scene's origin, in
+    // the scene's pixels at the present zoom; none where it is not drawn.
+    std::optional<QRectF> origin_marker_area() const;
     void draw_rulers(QPainter& p, double elev0, double ppm) const;
     void draw_note(QPainter& p) const;
     // Rulers, origin marker and note over what the paint event painted.

@@ -221,6 +221,23 @@ void CanvasView::draw_rulers(QPainter& p, double elev0, double ppm) const {
     p.drawText(QRect(0, 0, left_band - 4, top_band), Qt::AlignRight | Qt::AlignVCenter, ruler_unit);
 }
 
+std::optional<QRectF> CanvasView::origin_marker_area() const {
+    if (!elev_ruler_ || lock_fit_ || !finite_view() || !std::isfinite(elev_ruler_->elev0) ||
+        !std::isfinite(elev_ruler_->ppm))
+        return std::nullopt;
+    // The arrows, the ring, and the letters beside their heads.
+    QFont bold = axis_font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const double l = whole(MARKER_L);
+    const double left = -14.0 - 2.0;
+    const double top = -std::max(MARKER_L + MARKER_AH, l - 4.0 + metrics.ascent());
+    const double right = std::max(MARKER_L + MARKER_AH, l - 2.0 + metrics.horizontalAdvance(QStringLiteral("X")));
+    const double bottom = 14.0 + metrics.descent();
+    const QPointF o = QPointF(0.0, elev_ruler_->elev0 * elev_ruler_->ppm) * zoom_factor();
+    return QRectF(o.x() + left, o.y() + top, right - left, bottom - top);
+}
+
 void CanvasView::draw_origin_marker(QPainter& p, double elev0, double ppm) const {
     const QPoint o = mapFromScene(QPointF(0.0, elev0 * ppm));
     const int ox = o.x();

@@ -19,9 +19,11 @@
 #include <QPainter>
 
 #include "api/text/value_token.h"
+#include "ui/canvas/canvas_view.h"
 #include "core/base/errors.h"
 #include "core/base/value.h"
 #include "core/file_safety/file_safety.h"
+#include "drawing/canvas/label_spacing.h"
 #include "drawing/common/boxed_text.h"
 #include "drawing/common/palette.h"
 #include "reports/common/export_common.h"
@@ -52,6 +54,8 @@ QImage render_picture(QGraphicsScene& scene, const QRectF& picture, QSize size) 
     QImage image(size, QImage::Format_ARGB32);
     if (image.isNull()) return image;
     image.fill(QColor(QString::fromStdString(drawing::common::light_palette().at("canvas"))));
+    // The labels spaced for the picture's scale, which is not the canvas'.
+    drawing::canvas::space_labels(scene, size.width() / picture.width());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     scene.render(&painter, QRectF(image.rect()), picture);
@@ -119,6 +123,7 @@ void export_png(MainWindow& win, const QString& chosen) {
         return;
     }
     const QImage image = render_picture(win.view().scene(), picture, png_image_size(picture));
+    if (CanvasView* canvas = win.view().canvas(); canvas != nullptr) canvas->respace_labels();
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

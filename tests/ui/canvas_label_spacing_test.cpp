@@ -1,0 +1,95 @@
+// The drawing's screen-size labels at every scale of the view: clear of
+// each other and of the triad and the section badges where the view shows
+// the drawing small, where its drawing put them where the view is large
+// enough, and back there when the view grows again; in a canvas zoomed out
+// and on the picture the PNG export makes.
+#include <QApplication>
+#include <QGraphicsScene>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "canvas_test_support.h"
+#include "support/label_collisions.h"
+#include "drawing/canvas/canvas_text.h"
+#include "drawing/canvas/label_spacing.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/canvas/three_d/model_3d.h"
+#include "drawing/canvas/schematic.h"
+#include "ui/main_window/canvas_view.h"
+
+namespace kelvara::drawing::canvas {
+namespace {
+
+// A pile through three thin layers with the water table among them: the
+// layer labels, the water table's, the pile head's and the badge crowd
+// together on a small view.
+core::Project crowded_project() {
+    core::Project p;
+    p.pile_total_length = 12.0;
+    core::Section s;
+    s.type_key = "round_concrete";
+    s.top = 0.0;
+    s.bottom = 12.0;
+    s.params.set("diameter", 600.0);
+    p.sections = {s};
+    p.soils = {core::SoilMaterial{}, core::SoilMaterial{}};
+    p.layers = {{.thickness = 0.5, .soil_idx = 0}, {.thickness = 0.5, .soil_idx = 1}, {.thickness = 20.0, .soil_idx = 0}};
+    p.water_table_depth = 0.8;
+    return p;
+}
+
+using kelvara::testing::label_collisions;
+
+std::vector<QPointF> label_places(const QGraphicsScene& scene) {
+    std::vector<QPointF> out;
+    for (const QGraphicsItem* item : test::items_with(scene, DATA_SPACED_LABEL, true)) out.push_back(item->pos());
+    return out;
+}
+
+using Builder = DrawOutput (*)(QGraphicsScene&, const DrawInput&);
+
+TEST(LabelSpacing, LabelsStandClearAtEveryScaleAndWhereDrawnWhereTheViewHoldsThem) {
+    const core::Project p = crowded_project();
+    for (const auto& [what, build] : {std::pair<const char*, Builder>{"2D", draw_schematic}, {"3D", draw_model_3d}}) {
+        SCOPED_TRACE(what);
+        QGraphicsScene scene;
+        build(scene, {.project = &p, .step = 3});
+        const std::vector<QPointF> drawn = label_places(scene);
+        ASSERT_GE(drawn.size(), 4u);
+        // Unspaced, a small view runs the labels together.
+        EXPECT_FALSE(label_collisions(scene, 0.25).empty());
+        for (const double scale : {0.25, 0.5, 1.0, 2.0}) {
+            SCOPED_TRACE(scale);
+            space_labels(scene, scale);
+            for (const auto& [a, b] : label_collisions(scene, scale))
+                ADD_FAILURE() << a.toStdString() << " touches " << b.toStdString();
+        }
+        // Large enough, every label where its drawing put it.
+        EXPECT_FALSE(space_labels(scene, 40.0));
+        EXPECT_EQ(label_places(scene), drawn);
+    }
+}
+
+TEST(LabelSpacing, ACanvasZoomedOutKeepsItsLabelsApart) {
+    const core::Project p = crowded_project();
+    QGraphicsScene scene;
+    draw_schematic(scene, {.project = &p, .step = 3});
+    ui::main_window::CanvasView view(&scene);
+    view.set_elev_ruler(0.0);
+    view.resize(320, 240);
+    view.show();
+    view.fit_now();
+    for (int step = 0; step < 4; ++step) {
+        view.zoom_by(0.7);
+        QApplication::processEvents();
+        SCOPED_TRACE(view.zoom_factor());
+        // Clear of each other and of the origin marker the view draws.
+        ASSERT_EQ(view.label_marks().size(), 1u);
+        for (const auto& [a, b] : label_collisions(scene, view.zoom_factor(), {}, view.label_marks()))
+            ADD_FAILURE() << a.toStdString() << " touches " << b.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::drawing::canvas
