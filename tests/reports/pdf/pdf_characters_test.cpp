@@ -72,30 +72,24 @@ TEST_F(PdfCharacters, ACharacterNoFontHasIsNamedInTheReply) {
     EXPECT_EQ(command("export " + path("plain.pdf")).text, "Exported " + path("plain.pdf"));
 }
 
-// A right-to-left run the text layer keeps in its drawn order (a mark
-// between two blanks is a word without a glyph) is told in the reply, as
-// the boxes are, and the next export without one says nothing of it.
+// A right-to-left run the text layer keeps in its drawn order (a mark no
+// font draws, between two blanks, leaves a run of blanks alone) is told in
+// the reply, as the boxes are, and the next export without one says
+// nothing of it. The words on either side, each drawn with its own text
+// layer, are not named.
 TEST_F(PdfCharacters, ARunTheTextLayerCannotMarkIsToldInTheReply) {
-    command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u200F \u05E2\u05D5\u05DC\u05DD\"");
+    command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u061C \u05E2\u05D5\u05DC\u05DD\"");
     const api::Reply reply = command("export " + path("layer.pdf"));
     const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
-    // The words, which a reader without the actual text reads reversed,
-    // are named as well.
-    using Why = PdfShortfalls::Unsearchable::Why;
-    const std::string words = reports::unsearchable_warning(
-        {{Why::unnamed_glyphs, "\u05E9\u05DC\u05D5\u05DD"}, {Why::unnamed_glyphs, "\u05E2\u05D5\u05DC\u05DD"}});
-    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + warning + "\n" + words);
+    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + warning);
     const core::Value* warnings = reply.data.as_map().get("warnings");
     ASSERT_NE(warnings, nullptr);
-    ASSERT_EQ(warnings->as_list().size(), 2u);
+    ASSERT_EQ(warnings->as_list().size(), 1u);
     EXPECT_EQ(warnings->as_list()[0].as_text(), warning);
     command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\"");
-    EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf") + "\n" + words);
+    EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf"));
 }
 
-// Right-to-left names read back with the letters typed: Arabic as its
-// letters, not as the shaped forms of them that the glyphs are named by;
-// in the cover's rows and in a table's cells.
 TEST_F(PdfCharacters, RightToLeftNamesReadBackWithTheLettersTyped) {
     const std::string pile = "\u062E\u0627\u0632\u0648\u0642";     // Arabic
     const std::string engineer = "\u05DE\u05E9\u05D4 \u05DB\u05D4\u05DF";  // Hebrew

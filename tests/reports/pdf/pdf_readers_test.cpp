@@ -16,16 +16,17 @@
 
 #include "reports/pdf/fonts/pdf_coverage.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
+#include "pdf_readers.h"
 #include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {
 namespace {
 
 using PdfReaders = testing::SessionPdf;
-
-std::string composed(const std::string& text) {
-    return QString::fromStdString(text).normalized(QString::NormalizationForm_C).toStdString();
-}
+using testing::composed;
+using testing::have_mupdf_readers;
+using testing::Reader;
+using testing::readers;
 
 struct Script {
     const char* name;
@@ -61,31 +62,6 @@ const std::vector<Script> SCRIPTS = {
      {"\u092E\u093F\u091F\u094D\u091F\u0940", "\u0915\u094D\u0937\u0947\u0924\u094D\u0930",
       "\u0936\u094D\u0930\u0940", "\u0926\u094D\u0935\u093E\u0930", "\u0939\u093F\u0928\u094D\u0926\u0940"}},
 };
-
-// The text of every page as each reader extracts it.
-struct Reader {
-    const char* name;
-    std::string command;  // the file's path follows
-};
-
-std::vector<Reader> readers() {
-    return {{"pdftotext", "pdftotext -enc UTF-8 %s -"},
-            {"mutool", "mutool draw -q -F txt -o - %s"},
-            {"PyMuPDF", "/usr/bin/python3 -c 'import fitz, sys\n"
-                        "sys.stdout.write(\"\".join(p.get_text() for p in fitz.open(sys.argv[1])))' %s"}};
-}
-
-// The text a reader extracts, composed: a reader may give a letter and its
-// marks as the one character they make, which is the same text.
-std::string read_with(const Reader& reader, const std::string& file) {
-    std::string command = reader.command;
-    command.replace(command.find("%s"), 2, "'" + file + "'");
-    return composed(run(command).value_or(""));
-}
-
-bool have_mupdf_readers() {
-    return have("mutool") && std::system("/usr/bin/python3 -c 'import fitz' >/dev/null 2>&1") == 0;
-}
 
 // Whether a warning of the reply names the word as found otherwise than
 // typed.

@@ -4,7 +4,8 @@
 // the three font sets a machine may have (a fresh one's, the project's
 // install, a desktop's) the word either reads back from the PDF as typed,
 // or reads back with the boxes of its characters no font has (the reply
-// naming them), or the reply names it as found otherwise than typed. What
+// naming them), or the reply names it as found otherwise than typed; a word
+// not named reads back in MuPDF's readers too, where they are installed. What
 // each word does under each set is written in the table, as it was seen
 // and judged right, so that a fault in what the export tells cannot hide
 // behind the same fault in what the test expects.
@@ -15,8 +16,10 @@
 
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "pdf_readers.h"
 #include "session_pdf_fixture.h"
 
 namespace kelvara::reports::pdf {
@@ -72,46 +75,46 @@ const std::vector<Sample> SAMPLES = {
     {"Czech", "\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148", READS, READS, READS},
     {"Vietnamese", "\u0110\u1EA5t s\u00E9t m\u1EC1m", READS, READS, READS},
     {"Vietnamese, marks typed apart", "\u0110a\u0302\u0301t se\u0301t me\u0302\u0300m", READS, READS, READS},
-    {"Latin, two marks stacked", "q\u0323\u0307", NAMED, NAMED, NAMED},
+    {"Latin, two marks stacked", "q\u0323\u0307", READS, READS, READS},
     {"Greek", "\u0386\u03C1\u03B3\u03B9\u03BB\u03BF\u03C2 \u0390", READS, READS, READS},
     {"Cyrillic", "\u0413\u043B\u0438\u043D\u0430 \u0439", READS, READS, READS},
     {"Armenian", "\u053F\u0561\u057E", READS, READS, READS},
     {"Georgian", "\u10D7\u10D8\u10EE\u10D0", READS, READS, READS},
-    {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA \u05E8\u05DB\u05D4", NAMED, NAMED, NAMED},
-    {"Hebrew with points", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", NAMED, NAMED, NAMED},
-    {"Arabic", "\u0637\u064A\u0646 \u0631\u0645\u0644", NAMED, NAMED, NAMED},
+    {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA \u05E8\u05DB\u05D4", READS, READS, READS},
+    {"Hebrew with points", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", READS, READS, READS},
+    {"Arabic", "\u0637\u064A\u0646 \u0631\u0645\u0644", READS, READS, READS},
     {"Arabic with a number", "\u0637\u064A\u0646 \u0663 \u0631\u0645\u0644", NAMED, NAMED, NAMED},
-    {"Urdu", "\u0645\u0679\u06CC", NAMED, NAMED, NAMED},
-    {"Syriac", "\u071B\u071D\u0722\u0710", BOXED | NAMED, BOXED | NAMED, NAMED},
+    {"Urdu", "\u0645\u0679\u06CC", READS, READS, READS},
+    {"Syriac", "\u071B\u071D\u0722\u0710", BOXED | NAMED, BOXED | NAMED, READS},
     {"Thaana", "\u0786\u07A6\u0785\u07A8", BOXED | NAMED, BOXED | NAMED, BOXED | NAMED},
     {"N'Ko", "\u07D3\u07CA\u07F2\u07EC", NAMED, NAMED, NAMED},
-    {"Devanagari", "\u092E\u093F\u091F\u094D\u091F\u0940 \u0967\u0968", BOXED | NAMED, BOXED | NAMED, NAMED},
-    {"Bengali", "\u09AE\u09BE\u099F\u09BF \u09E7\u09E8", BOXED | NAMED, BOXED | NAMED, NAMED},
-    {"Gurmukhi", "\u0A2E\u0A3F\u0A71\u0A1F\u0A40", BOXED | NAMED, BOXED | NAMED, NAMED},
+    {"Devanagari", "\u092E\u093F\u091F\u094D\u091F\u0940 \u0967\u0968", BOXED, BOXED, READS},
+    {"Bengali", "\u09AE\u09BE\u099F\u09BF \u09E7\u09E8", BOXED, BOXED, READS},
+    {"Gurmukhi", "\u0A2E\u0A3F\u0A71\u0A1F\u0A40", BOXED, BOXED, READS},
     {"Gujarati", "\u0AAE\u0ABE\u0A9F\u0AC0", BOXED, BOXED, READS},
-    {"Oriya", "\u0B2E\u0B3E\u0B1F\u0B3F", BOXED, BOXED, NAMED},
-    {"Tamil", "\u0BAE\u0BA3\u0BCD \u0BE7", BOXED, BOXED, NAMED},
-    {"Telugu", "\u0C2E\u0C1F\u0C4D\u0C1F\u0C3F", BOXED, BOXED, NAMED},
-    {"Kannada", "\u0CAE\u0CA3\u0CCD\u0CA3\u0CC1", BOXED, BOXED, NAMED},
-    {"Malayalam", "\u0D2E\u0D23\u0D4D\u0D23\u0D4D", BOXED, BOXED, NAMED},
-    {"Sinhala", "\u0DB8\u0DD0\u0DA7\u0DD2", BOXED, BOXED, NAMED},
+    {"Oriya", "\u0B2E\u0B3E\u0B1F\u0B3F", BOXED, BOXED, READS},
+    {"Tamil", "\u0BAE\u0BA3\u0BCD \u0BE7", BOXED, BOXED, READS},
+    {"Telugu", "\u0C2E\u0C1F\u0C4D\u0C1F\u0C3F", BOXED, BOXED, READS},
+    {"Kannada", "\u0CAE\u0CA3\u0CCD\u0CA3\u0CC1", BOXED, BOXED, READS},
+    {"Malayalam", "\u0D2E\u0D23\u0D4D\u0D23\u0D4D", BOXED, BOXED, READS},
+    {"Sinhala", "\u0DB8\u0DD0\u0DA7\u0DD2", BOXED, BOXED, READS},
     {"Thai", "\u0E14\u0E34\u0E19\u0E40\u0E2B\u0E19\u0E35\u0E22\u0E27 \u0E0A\u0E31\u0E49\u0E19\u0E17\u0E35\u0E48", BOXED,
-     BOXED, NAMED},
+     BOXED, READS},
     {"Lao", "\u0E94\u0EB4\u0E99", READS, READS, READS},
-    {"Tibetan", "\u0F66\u0F0B\u0F5E\u0F72\u0F44", BOXED, BOXED, NAMED},
-    {"Myanmar", "\u1019\u103C\u1031", BOXED | NAMED, BOXED | NAMED, NAMED},
-    {"Myanmar, three consonants", "\u1008\u1009\u100A", BOXED, BOXED, NAMED},
-    {"Khmer", "\u178A\u17B8\u17A5\u178A\u17D2\u178B", BOXED, BOXED, NAMED},
+    {"Tibetan", "\u0F66\u0F0B\u0F5E\u0F72\u0F44", BOXED, BOXED, READS},
+    {"Myanmar", "\u1019\u103C\u1031", BOXED, BOXED, READS},
+    {"Myanmar, three consonants", "\u1008\u1009\u100A", BOXED, BOXED, READS},
+    {"Khmer", "\u178A\u17B8\u17A5\u178A\u17D2\u178B", BOXED, BOXED, READS},
     {"Ethiopic", "\u1238\u12AD\u120B", BOXED, BOXED, READS},
     {"Cherokee", "\u13A6\u13D3", BOXED, BOXED, READS},
     {"Canadian syllabics", "\u140A\u14EF\u14C2", READS, READS, READS},
-    {"Mongolian", "\u1831\u1820\u182A\u1820\u1837", BOXED, BOXED, NAMED},
+    {"Mongolian", "\u1831\u1820\u182A\u1820\u1837", BOXED, BOXED, READS},
     {"Chinese", "\u7C98\u571F\u5C42", READS, READS, READS},
     {"Japanese", "\u7C98\u571F \u306D\u3093\u3069 \u30AB\u30BF\u30AB\u30CA", READS, READS, READS},
     {"Korean", "\uC810\uD1A0\uCE35", READS, READS, READS},
-    {"Old Korean, jamo of one syllable", "\u1112\u119E\u11AB", BOXED, BOXED, NAMED},
-    {"Old Korean, two initial jamo", "\u1105\u1106", BOXED, BOXED, NAMED},
-    {"Old Korean, two other initial jamo", "\u1111\u1112", BOXED, BOXED, NAMED},
+    {"Old Korean, jamo of one syllable", "\u1112\u119E\u11AB", BOXED, BOXED, READS},
+    {"Old Korean, two initial jamo", "\u1105\u1106", BOXED, BOXED, READS},
+    {"Old Korean, two other initial jamo", "\u1111\u1112", BOXED, BOXED, READS},
     {"Yi", "\uA188\uA320", BOXED, BOXED, READS},
     {"Javanese", "\uA9AD\uA9BC\uA9A9\uA983", BOXED, BOXED, READS},
     {"Tifinagh", "\u2D5C\u2D30\u2D4D\u2D53\u2D59\u2D5C", READS, READS, READS},
@@ -145,6 +148,7 @@ std::u32string named_codes(const std::string& warning) {
 TEST_F(PdfScripts, EveryScriptsWordReadsBackOrIsBoxedOrNamedAsTheTableSays) {
     const FontSet set = font_set();
     SCOPED_TRACE(name_of(set));
+    const bool mupdf = testing::have_mupdf_readers();
     for (const Sample& sample : SAMPLES) {
         SCOPED_TRACE(sample.script);
         const std::string typed = sample.word;
@@ -185,6 +189,13 @@ TEST_F(PdfScripts, EveryScriptsWordReadsBackOrIsBoxedOrNamedAsTheTableSays) {
         const std::string text = run("pdftotext '" + file + "' -").value_or("");
         EXPECT_EQ(count_of(text, typed), 3u) << text.substr(0, 300);
         EXPECT_EQ(count_of(text, "\uFFFD"), 0u);
+        // And so in the readers that go by the fonts' maps.
+        for (const testing::Reader& reader : mupdf ? testing::readers() : std::vector<testing::Reader>{}) {
+            if (std::string_view(reader.name) == "pdftotext") continue;
+            SCOPED_TRACE(reader.name);
+            const std::string read = testing::read_with(reader, file);
+            EXPECT_EQ(count_of(read, testing::composed(typed)), 3u) << read.substr(0, 300);
+        }
     }
 }
 

@@ -263,8 +263,9 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
                 ++marked;
                 break;
             }
-            // The groups of glyphs between blanks, from left to right: the
-            // words from the last typed to the first.
+            // The groups of glyphs between blanks, in the order drawn: the
+            // words from the last typed to the first, or from the first
+            // where the run is drawn in the order typed.
             std::vector<std::pair<std::size_t, std::size_t>> groups;
             for (std::size_t g = 0; g < shown.size(); ++g) {
                 if (run.glyphs[g] == run.blank) continue;
@@ -275,8 +276,8 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
             if (groups.empty() || groups.size() != words.size()) break;
             inserts.push_back({shown.front().from, actual_text_begin(run.text)});
             for (std::size_t k = 0; k < groups.size(); ++k) {
-                inserts.push_back(
-                    {shown[groups[k].first].from, actual_text_begin(backwards(words[words.size() - 1 - k]))});
+                const std::u16string_view word = words[run.in_typed_order ? k : words.size() - 1 - k];
+                inserts.push_back({shown[groups[k].first].from, actual_text_begin(backwards(word))});
                 inserts.push_back(end_span(groups[k].second - 1));
             }
             inserts.push_back(end_span(shown.size() - 1));

@@ -37,6 +37,9 @@ struct TypedRun {
     unsigned blank = NO_GLYPH;
     std::u16string text;
     bool right_to_left = true;
+    // Whether a right-to-left run's glyphs are drawn in the order typed,
+    // each word's from its left end on (else all from left to right).
+    bool in_typed_order = false;
 };
 
 // The operator that begins a span read as `text`: UTF-16BE with its byte

@@ -40,7 +40,7 @@ ReadingOrderPdfWriter* ReadingOrderPdfWriter::of(const QPainter& painter) {
     return dynamic_cast<ReadingOrderPdfWriter*>(painter.device());
 }
 
-void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed) {
+void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QString& typed, bool in_typed_order) {
     file::TypedRun out;
     out.page = page_;
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -52,6 +52,7 @@ void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QStr
         out.blank = blank.front();
     out.text = typed.toStdU16String();
     out.right_to_left = run.isRightToLeft();
+    out.in_typed_order = in_typed_order;
     sink_->add_typed_run(std::move(out));
 }
 

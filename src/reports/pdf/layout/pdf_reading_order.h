@@ -31,7 +31,7 @@ public:
     static ReadingOrderPdfWriter* of(const QPainter& painter);
     // The glyphs of `run` as drawn with the line's origin at `origin`,
     // read as `typed`.
-    void add(const QGlyphRun& run, QPointF origin, const QString& typed);
+    void add(const QGlyphRun& run, QPointF origin, const QString& typed, bool in_typed_order = false);
     // A word drawn whose glyphs do not name it through their fonts' maps
     // (see Reshaped::unnamed_words); and those added, each once, in the
     // order first added.

@@ -268,7 +268,6 @@ constexpr double WORD_GAP = 0.1;
 
 std::vector<QString> Reshaped::unnamed_words() const {
     const Result& r = *result_;
-    std::vector<QString> out;
     // The text's places that begin and end a cluster not named.
     std::vector<std::pair<qsizetype, qsizetype>> unnamed;
     if (!r.face) {
@@ -316,13 +315,18 @@ std::vector<QString> Reshaped::unnamed_words() const {
             }
         }
     }
-    for (qsizetype from = 0; from < r.typed.size();) {
-        while (from < r.typed.size() && r.typed.at(from).isSpace()) ++from;
+    return words_holding(r.typed, unnamed);
+}
+
+std::vector<QString> words_holding(const QString& text, const std::vector<std::pair<qsizetype, qsizetype>>& pieces) {
+    std::vector<QString> out;
+    for (qsizetype from = 0; from < text.size();) {
+        while (from < text.size() && text.at(from).isSpace()) ++from;
         qsizetype to = from;
-        while (to < r.typed.size() && !r.typed.at(to).isSpace()) ++to;
-        const bool hit = std::any_of(unnamed.begin(), unnamed.end(),
+        while (to < text.size() && !text.at(to).isSpace()) ++to;
+        const bool hit = std::any_of(pieces.begin(), pieces.end(),
                                      [&](const auto& c) { return c.first < to && c.second > from; });
-        const QString word = r.typed.mid(from, to - from);
+        const QString word = text.mid(from, to - from);
         if (hit && !word.isEmpty() && std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
         from = to;
     }
@@ -363,6 +367,32 @@ bool Reshaped::place_marks(QGlyphRun& run) const {
     }
     if (moved) run.setPositions(places);
     return moved;
+}
+
+std::vector<Reshaped::Cluster> Reshaped::clusters(const QGlyphRun& run) const {
+    const Result& r = *result_;
+    std::vector<Cluster> out;
+    if (!r.face || !has_glyphs_of(run)) return out;
+    for (std::size_t g = 0; g < r.glyphs.size(); ++g) {
+        const Result::Glyph& glyph = r.glyphs[g];
+        if (out.empty() || g == 0 || r.glyphs[g - 1].cluster != glyph.cluster ||
+            r.glyphs[g - 1].stretch != glyph.stretch)
+            out.push_back({glyph.cluster, glyph.cluster_end, {}});
+        out.back().glyphs.push_back(static_cast<qsizetype>(g));
+    }
+    return out;
+}
+
+Reshaped::Named Reshaped::glyph_read_as(char32_t c) const {
+    const Result& r = *result_;
+    hb_codepoint_t glyph = 0;
+    if (!r.face || !hb_font_get_nominal_glyph(r.face->font(), c, &glyph)) return {};
+    // The box fonts' glyphs of characters above U+FFFF are named through
+    // their stand-ins; a machine's font's only where the file sink finds the
+    // glyph by its outline, which is not known here.
+    if (c > 0xFFFF) return {glyph, r.box};
+    if (read_back(r.face->first_code(glyph)) != QString::fromUcs4(&c, 1)) return {};
+    return {glyph, true};
 }
 
 namespace {

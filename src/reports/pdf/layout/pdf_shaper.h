@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QFont;
@@ -57,12 +58,38 @@ public:
     // has the glyphs the shaper gave: whether a mark moved.
     bool place_marks(QGlyphRun& run) const;
 
+    // The clusters of `run` in the order typed, when the run has the
+    // shaper's glyphs (else none): the characters of each, [from, to) in
+    // the text, and the indexes of the run's glyphs that draw them.
+    struct Cluster {
+        qsizetype from;
+        qsizetype to;
+        std::vector<qsizetype> glyphs;
+    };
+    std::vector<Cluster> clusters(const QGlyphRun& run) const;
+
+    // The glyph of the font that the PDF's text map names by `c` alone (the
+    // glyph the font's map gives it, whose first code is `c` or reads back
+    // as `c`), or glyph 0 for none; and whether it surely is named so. A
+    // character above U+FFFF gets the glyph the font's map gives it, which
+    // only a box font's map surely names: a machine's font's is named where
+    // the file sink finds the glyph by its outline.
+    struct Named {
+        quint32 glyph = 0;
+        bool sure = false;
+    };
+    Named glyph_read_as(char32_t c) const;
+
 private:
     // Whether `run` has the shaper's glyphs, in the same order.
     bool has_glyphs_of(const QGlyphRun& run) const;
     struct Result;
     std::unique_ptr<Result> result_;
 };
+
+// The words of `text` (between blanks) that overlap one of `pieces`, each
+// [from, to) in the text: each once, in the order they stand.
+std::vector<QString> words_holding(const QString& text, const std::vector<std::pair<qsizetype, qsizetype>>& pieces);
 
 // Whether a one-line text drawn in `font` on `device` as a plain drawing
 // draws it spells its characters as typed in each glyph run (see

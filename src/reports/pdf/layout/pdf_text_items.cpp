@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -20,6 +21,7 @@
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_read_layer.h"
 #include "reports/pdf/layout/pdf_reading_order.h"
 #include "reports/pdf/layout/pdf_shaper.h"
 #include "reports/pdf/layout/pdf_shaped_text.h"
@@ -141,6 +143,17 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             const Reshaped shaped(run.rawFont(), own, run.isRightToLeft());
             shaped.place_marks(run);
             spelled = shaped.spells_typed();
+            // Into a PDF file, a run that a reader going by the fonts' maps
+            // would read otherwise than typed is drawn with a text layer of
+            // its own (see pdf_read_layer.h).
+            const bool misread = run.isRightToLeft() || (!spelled && !shaped.unnamed_words().empty());
+            if (writer && misread)
+                if (const std::optional<ReadLayer> layer = read_layer(shaped, run, own)) {
+                    draw_read_layer(painter, *layer, origin);
+                    for (const QString& word : layer->unread) writer->add_unnamed(word);
+                    if (!layer->text.glyphIndexes().isEmpty()) writer->add(layer->text, origin, own, true);
+                    continue;
+                }
             if (writer && !spelled && !run.isRightToLeft())
                 for (const QString& word : shaped.unnamed_words()) writer->add_unnamed(word);
         }

@@ -1,0 +1,52 @@
+// A run drawn so that a reader of the PDF's text layer that goes by the
+// fonts' maps and by the order and places of the glyphs drawn (MuPDF, and
+// so PyMuPDF) reads it as typed. Such a reader takes each glyph for the
+// characters its font's map names it by, in the order the glyphs are
+// drawn, and puts a blank wherever a glyph stands away from the end of the
+// one before it: a glyph that no character names (a conjunct, a stacked
+// letter, a contextual form), a vowel drawn before its consonant, a mark
+// placed back over its letter, a right-to-left word drawn from its left end
+// all read otherwise than typed.
+//
+// So the run's own glyphs are drawn as outlines, which no reader takes for
+// text, and under them, unseen, each character typed is drawn as the glyph
+// its font's map gives it, in the order typed: from left to right, one
+// after another within the room of its cluster; from right to left, spread
+// over the room of its word. Poppler, which takes the actual text the file
+// gives a run instead, is given it for these glyphs.
+#pragma once
+
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QPointF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace kelvara::reports::pdf::layout::detail {
+
+class Reshaped;
+
+struct ReadLayer {
+    QPainterPath ink;  // the run's glyphs, at their places in the run
+    // The glyphs of the characters typed, in the order typed.
+    QGlyphRun text;
+    // The words that a reader would still read otherwise than typed: one
+    // with a character that no glyph of the font is named by, or whose
+    // glyphs cannot stand close enough for the reader not to break it.
+    std::vector<QString> unread;
+};
+
+// The layer of `run` (its glyphs in the order typed, the shaper's), whose
+// characters are `typed`; nothing when the run has other glyphs than the
+// shaper's.
+std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run, const QString& typed);
+
+// Draws the layer with the baseline's left end at `origin`: the outlines in
+// the pen's colour, the characters unseen.
+void draw_read_layer(QPainter& painter, const ReadLayer& layer, QPointF origin);
+
+}  // namespace kelvara::reports::pdf::layout::detail
