@@ -60,7 +60,8 @@ void ReadingOrderPdfWriter::add_unnamed(const QString& word) {
     if (std::find(unnamed_.begin(), unnamed_.end(), word) == unnamed_.end()) unnamed_.push_back(word);
 }
 
-std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs) {
+std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs,
+                                std::vector<qsizetype>* first) {
     std::vector<QString> out(static_cast<std::size_t>(runs.size()));
     const qsizetype start = std::min<qsizetype>(line.textStart(), text.size());
     const qsizetype end = std::min<qsizetype>(text.size(), start + line.textLength());
@@ -85,8 +86,13 @@ std::vector<QString> typed_runs(const QTextLine& line, const QString& text, cons
         for (std::size_t k = last + 1; k < i && owner[last] == owner[i]; ++k) owner[k] = owner[i];
         last = i;
     }
+    if (first) first->assign(out.size(), text.size());
     for (std::size_t i = 0; i < owner.size(); ++i) {
         const QChar c = text.at(start + static_cast<qsizetype>(i));
+        if (first && owner[i] >= 0) {
+            qsizetype& at = (*first)[static_cast<std::size_t>(owner[i])];
+            at = std::min(at, start + static_cast<qsizetype>(i));
+        }
         if (owner[i] >= 0 && c != QChar(0x200C) && c != QChar(0x200D)) out[static_cast<std::size_t>(owner[i])] += c;
     }
     return out;

@@ -46,7 +46,10 @@ private:
 
 // The characters as typed of each run of `runs`, the glyph runs of `line`
 // of a layout of `text`, in the order typed. The zero width joiners and
-// non-joiners, whose glyphs are not drawn, are left out.
-std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs);
+// non-joiners, whose glyphs are not drawn, are left out. Where `first` is
+// given, it gets where each run's first character stands in the text (the
+// text's size for a run of none).
+std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs,
+                                std::vector<qsizetype>* first = nullptr);
 
 }  // namespace kelvara::reports::pdf::layout

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -133,8 +134,19 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
     // drawn before its consonant, jamo joined into one syllable, a glyph
     // the font's map gives another character).
     pdf::layout::ReadingOrderPdfWriter* const writer = pdf::layout::ReadingOrderPdfWriter::of(painter);
-    const std::vector<QString> typed = pdf::layout::typed_runs(line, text, runs);
-    for (qsizetype r = 0; r < runs.size(); ++r) {
+    std::vector<qsizetype> first;
+    const std::vector<QString> typed = pdf::layout::typed_runs(line, text, runs, &first);
+    // Into a PDF file, a line with right-to-left runs draws its runs in the
+    // order typed, each where it stands: a reader that takes the glyphs in
+    // the order drawn reads a word whose runs a box or another font splits
+    // as typed.
+    std::vector<qsizetype> order(static_cast<std::size_t>(runs.size()));
+    std::iota(order.begin(), order.end(), qsizetype{0});
+    if (writer && std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.isRightToLeft(); }))
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return first[static_cast<std::size_t>(a)] < first[static_cast<std::size_t>(b)];
+        });
+    for (const qsizetype r : order) {
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
         const QString& own = typed[static_cast<std::size_t>(r)];
