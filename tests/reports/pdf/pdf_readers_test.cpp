@@ -3,15 +3,18 @@
 // letters above U+FFFF) read back from the PDF by the three common readers
 // of its text layer: poppler, which takes the actual text the writer gives
 // a run, and MuPDF's two (mutool and PyMuPDF), which take the fonts'
-// character maps and the order the glyphs are drawn in. Under whichever
-// font set the machine has, each word reads back as typed in every reader,
-// or the export's warning names it; and the file reads whole to qpdf.
+// character maps and the order and places of the glyphs drawn. Under
+// whichever font set the machine has, each word reads back as typed in
+// every reader (the letters above U+FFFF of a machine's font may instead
+// be named by the export's warning), the warning names no word that every
+// reader reads as typed, and the file reads whole to qpdf.
 #include <gtest/gtest.h>
 
 #include <QString>
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/pdf/fonts/pdf_coverage.h"
@@ -31,6 +34,11 @@ using testing::readers;
 struct Script {
     const char* name;
     std::vector<const char*> words;
+    // Whether a reader may miss a word that the warning names: the glyphs
+    // of letters above U+FFFF in a machine's font, which Qt's PDF engine
+    // names by no character, are named only where the file's end finds
+    // them by their outlines.
+    bool may_be_named = false;
 };
 
 const std::vector<Script> SCRIPTS = {
@@ -56,7 +64,8 @@ const std::vector<Script> SCRIPTS = {
       "\u1790\u17D2\u1798"}},
     {"Gothic",
      {"\U00010332\U0001033F\U00010344\U00010339\U00010343\U0001033A", "\U00010330\U0001033D\U00010333",
-      "\U0001033A\U00010330\U0001033F"}},
+      "\U0001033A\U00010330\U0001033F"},
+     true},
     {"Old Korean", {"\u1112\u119E\u11AB", "\u1105\u1106", "\u1111\u1112"}},
     {"Devanagari conjuncts",
      {"\u092E\u093F\u091F\u094D\u091F\u0940", "\u0915\u094D\u0937\u0947\u0924\u094D\u0930",
@@ -76,7 +85,7 @@ bool named(const api::Reply& reply, const std::string& word) {
     return false;
 }
 
-TEST_F(PdfReaders, EachWordReadsBackInEveryReaderOrTheWarningNamesIt) {
+TEST_F(PdfReaders, EachWordReadsBackInEveryReaderAndOnlyAWordThatDoesNotIsNamed) {
     if (!have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
     for (const Script& script : SCRIPTS) {
         SCOPED_TRACE(script.name);
@@ -88,24 +97,36 @@ TEST_F(PdfReaders, EachWordReadsBackInEveryReaderOrTheWarningNamesIt) {
         if (have("qpdf")) {
             EXPECT_TRUE(run("qpdf --check '" + file + "' >/dev/null").has_value()) << "qpdf --check";
         }
+        std::vector<std::string> texts;
         for (const Reader& reader : readers()) {
-            SCOPED_TRACE(reader.name);
-            const std::string text = read_with(reader, file);
-            ASSERT_FALSE(text.empty());
-            const std::size_t notes_at = text.find("Notes");
-            const std::string seen = text.substr(notes_at == std::string::npos ? 0 : notes_at, 300);
-            for (const char* word : script.words) {
-                if (text.find(composed(word)) != std::string::npos) continue;
-                EXPECT_TRUE(named(reply, word)) << word << " reads back unnamed in: " << seen;
+            texts.push_back(read_with(reader, file));
+            ASSERT_FALSE(texts.back().empty()) << reader.name;
+        }
+        for (const char* word : script.words) {
+            SCOPED_TRACE(word);
+            bool everywhere = true;
+            for (std::size_t r = 0; r < texts.size(); ++r) {
+                if (texts[r].find(composed(word)) != std::string::npos) continue;
+                everywhere = false;
+                const std::size_t notes_at = texts[r].find("Notes");
+                const std::string seen = texts[r].substr(notes_at == std::string::npos ? 0 : notes_at, 300);
+                if (script.may_be_named) {
+                    EXPECT_TRUE(named(reply, word)) << readers()[r].name << " reads: " << seen;
+                } else {
+                    ADD_FAILURE() << readers()[r].name << " reads: " << seen;
+                }
+            }
+            if (everywhere) {
+                EXPECT_FALSE(named(reply, word)) << "named, though every reader reads it: " << reply.text;
             }
         }
     }
 }
 
 // A right-to-left word with a mark that no font has: the box drawn for it
-// comes from a font of its own, which splits the word's run in two. The
-// word reads back whole in every reader, or the warning names it (not its
-// box alone).
+// comes from a font of its own, which splits the word's run in two. MuPDF's
+// readers read the word back whole; poppler does, or the warning names it
+// (not its box alone).
 TEST_F(PdfReaders, ARightToLeftWordSplitByABoxReadsBackOrIsNamed) {
     if (!have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
     // The upper dot where no font has it, else a character of a private
@@ -125,6 +146,7 @@ TEST_F(PdfReaders, ARightToLeftWordSplitByABoxReadsBackOrIsNamed) {
         SCOPED_TRACE(reader.name);
         const std::string text = read_with(reader, file);
         if (text.find(composed(word)) != std::string::npos) continue;
+        EXPECT_EQ(std::string_view(reader.name), "pdftotext") << text;
         EXPECT_TRUE(named(reply, word)) << reply.text;
     }
 }
