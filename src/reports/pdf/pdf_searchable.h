@@ -36,7 +36,7 @@ std::vector<Unsearchable> unsearchable_pieces(const QString& text);
 
 // The words of a text with a right-to-left letter and one of `missing`,
 // the characters no font has: the box drawn for it, in a font of its own,
-// splits the word's run, and every reader reads the pieces apart.
+// splits the word's run, and poppler reads the pieces apart.
 std::vector<Unsearchable> boxed_right_to_left_words(const QString& text, const std::u32string& missing);
 
 // Those of every text of the report and of its title, with each word that

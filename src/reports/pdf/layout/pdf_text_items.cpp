@@ -12,8 +12,6 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
-#include <numeric>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -22,8 +20,6 @@
 
 #include "reports/common/export_common.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
-#include "reports/pdf/layout/pdf_read_layer.h"
-#include "reports/pdf/layout/pdf_reading_order.h"
 #include "reports/pdf/layout/pdf_shaper.h"
 #include "reports/pdf/layout/pdf_shaped_text.h"
 
@@ -122,76 +118,6 @@ bool has_right_to_left(const QString& text) {
         }
     }
     return false;
-}
-
-void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners) {
-    const QList<QGlyphRun> runs = line.glyphRuns();
-    // Each run's characters as typed, found once for the line, are shaped
-    // again: the shaper places the marks, and says whether the glyphs
-    // spell the characters (see pdf_shaper.h). Into a PDF file, each
-    // right-to-left run is kept with its text as typed, and so is each run
-    // from left to right whose glyphs do not spell it (a conjunct, a vowel
-    // drawn before its consonant, jamo joined into one syllable, a glyph
-    // the font's map gives another character).
-    pdf::layout::ReadingOrderPdfWriter* const writer = pdf::layout::ReadingOrderPdfWriter::of(painter);
-    std::vector<qsizetype> first;
-    const std::vector<QString> typed = pdf::layout::typed_runs(line, text, runs, &first);
-    // Into a PDF file, a line with right-to-left runs draws its runs in the
-    // order typed, each where it stands: a reader that takes the glyphs in
-    // the order drawn reads a word whose runs a box or another font splits
-    // as typed.
-    std::vector<qsizetype> order(static_cast<std::size_t>(runs.size()));
-    std::iota(order.begin(), order.end(), qsizetype{0});
-    if (writer && std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.isRightToLeft(); }))
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            return first[static_cast<std::size_t>(a)] < first[static_cast<std::size_t>(b)];
-        });
-    for (const qsizetype r : order) {
-        QGlyphRun run = runs[r];
-        if (joiners) drop_joiner_blanks(run);
-        const QString& own = typed[static_cast<std::size_t>(r)];
-        bool spelled = true;
-        if (!own.isEmpty()) {
-            const Reshaped shaped(run.rawFont(), own, run.isRightToLeft());
-            shaped.place_marks(run);
-            spelled = shaped.spells_typed();
-            // Into a PDF file, a run that a reader going by the fonts' maps
-            // would read otherwise than typed is drawn with a text layer of
-            // its own (see pdf_read_layer.h).
-            const bool misread = run.isRightToLeft() || (!spelled && !shaped.unnamed_words().empty());
-            if (writer && misread)
-                if (const std::optional<ReadLayer> layer = read_layer(shaped, run, own)) {
-                    draw_read_layer(painter, *layer, origin);
-                    for (const QString& word : layer->unread) writer->add_unnamed(word);
-                    if (!layer->text.glyphIndexes().isEmpty()) writer->add(layer->text, origin, own, true);
-                    continue;
-                }
-            if (writer && !spelled && !run.isRightToLeft())
-                for (const QString& word : shaped.unnamed_words()) writer->add_unnamed(word);
-        }
-        if (run.isRightToLeft()) {
-            // The same glyphs at the same places, listed from left to right:
-            // poppler, which orders a word's letters by their places, reads
-            // it by the text it is given as typed; a reader that takes them
-            // in the order drawn (MuPDF) reads each word reversed, and is
-            // told of.
-            QList<quint32> glyphs = run.glyphIndexes();
-            QList<QPointF> places = run.positions();
-            std::reverse(glyphs.begin(), glyphs.end());
-            std::reverse(places.begin(), places.end());
-            run.setGlyphIndexes(glyphs);
-            run.setPositions(places);
-            if (writer)
-                for (const QString& word : own.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
-                        writer->add_unnamed(word);
-        }
-        // A right-to-left run without its text is handed on all the same,
-        // to be counted as left unmarked.
-        if (writer && !run.glyphIndexes().isEmpty() && (run.isRightToLeft() || !spelled))
-            writer->add(run, origin, own);
-        painter.drawGlyphRun(origin, run);
-    }
 }
 
 CellLine cell_line(const QString& text, const QFont& font, QPaintDevice* device) {
