@@ -5,9 +5,8 @@
 // a run, and MuPDF's two (mutool and PyMuPDF), which take the fonts'
 // character maps and the order and places of the glyphs drawn. Under
 // whichever font set the machine has, each word reads back as typed in
-// every reader (the letters above U+FFFF of a machine's font may instead
-// be named by the export's warning), the warning names no word that every
-// reader reads as typed, and the file reads whole to qpdf.
+// every reader, the export's warning names no word that every reader reads
+// as typed, and the file reads whole to qpdf.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -34,11 +33,6 @@ using testing::readers;
 struct Script {
     const char* name;
     std::vector<const char*> words;
-    // Whether a reader may miss a word that the warning names: the glyphs
-    // of letters above U+FFFF in a machine's font, which Qt's PDF engine
-    // names by no character, are named only where the file's end finds
-    // them by their outlines.
-    bool may_be_named = false;
 };
 
 const std::vector<Script> SCRIPTS = {
@@ -64,8 +58,7 @@ const std::vector<Script> SCRIPTS = {
       "\u1790\u17D2\u1798"}},
     {"Gothic",
      {"\U00010332\U0001033F\U00010344\U00010339\U00010343\U0001033A", "\U00010330\U0001033D\U00010333",
-      "\U0001033A\U00010330\U0001033F"},
-     true},
+      "\U0001033A\U00010330\U0001033F"}},
     {"Old Korean", {"\u1112\u119E\u11AB", "\u1105\u1106", "\u1111\u1112"}},
     {"Devanagari conjuncts",
      {"\u092E\u093F\u091F\u094D\u091F\u0940", "\u0915\u094D\u0937\u0947\u0924\u094D\u0930",
@@ -110,11 +103,7 @@ TEST_F(PdfReaders, EachWordReadsBackInEveryReaderAndOnlyAWordThatDoesNotIsNamed)
                 everywhere = false;
                 const std::size_t notes_at = texts[r].find("Notes");
                 const std::string seen = texts[r].substr(notes_at == std::string::npos ? 0 : notes_at, 300);
-                if (script.may_be_named) {
-                    EXPECT_TRUE(named(reply, word)) << readers()[r].name << " reads: " << seen;
-                } else {
-                    ADD_FAILURE() << readers()[r].name << " reads: " << seen;
-                }
+                ADD_FAILURE() << readers()[r].name << " reads: " << seen;
             }
             if (everywhere) {
                 EXPECT_FALSE(named(reply, word)) << "named, though every reader reads it: " << reply.text;

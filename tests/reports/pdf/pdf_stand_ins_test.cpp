@@ -159,7 +159,7 @@ TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
     const std::string font = fonts::box_font("Subset", {{U'A', 0}, {U'\U0001F600', 0}});
     const std::vector<fonts::OutlineKey> keys = fonts::outline_keys(font).value_or(std::vector<fonts::OutlineKey>{});
     ASSERT_EQ(keys.size(), 3u);
-    EXPECT_EQ(keys[2], (fonts::OutlineKey{{50, 0}, {100, 50}}));
+    EXPECT_EQ(keys[2], (fonts::OutlineKey{{50, 0}, {100, 50}, {600, 0}}));
     const std::string cmap = cmap_of("1 beginbfrange\n<0001> <0001> <0041>\nendbfrange\n");
     uLongf packed_size = compressBound(static_cast<uLong>(font.size()));
     std::string packed(packed_size, '\0');
@@ -192,6 +192,28 @@ TEST(DrawnGlyphs, AFontFilesGlyphOfACharacterAboveU_FFFFJoinsItsMap) {
                 EXPECT_EQ(out.unmended, 0u);
             }
     }
+}
+
+// A subset's glyph matches the drawn glyph whose key is its own, or the one
+// key within two units of it at every point; one that two keys lie near,
+// or none, is of no character.
+TEST(DrawnGlyphs, ASubsetsGlyphIsToldByTheNearestKeyAlone) {
+    const fonts::OutlineKey a{{199, 0}, {1073, 0}}, b{{199, 0}, {1518, 0}};
+    const fonts::DrawnOutlines drawn{{a, U'\U00010332'}, {b, U'\U0001033F'}};
+    struct Case {
+        fonts::OutlineKey key;
+        char32_t expected;
+    };
+    for (const Case& c : std::vector<Case>{{a, U'\U00010332'},
+                                           {{{200, -1}, {1075, 0}}, U'\U00010332'},
+                                           {{{199, 0}, {1517, 0}}, U'\U0001033F'},
+                                           {{{199, 0}, {1300, 0}}, 0},
+                                           {{{199, 0}}, 0},
+                                           {{{203, 0}, {1073, 0}}, 0}})
+        EXPECT_EQ(fonts::drawn_character(drawn, c.key), c.expected) << c.key.size();
+    // Two keys near one another: the glyph between them is of neither.
+    const fonts::DrawnOutlines close{{a, U'\U00010332'}, {{{199, 0}, {1075, 0}}, U'\U0001033F'}};
+    EXPECT_EQ(fonts::drawn_character(close, {{199, 0}, {1074, 0}}), 0u);
 }
 
 }  // namespace

@@ -58,8 +58,7 @@ std::string with_drawn_glyphs(const std::string& map, const std::string& font, c
     std::vector<std::pair<unsigned, char32_t>> entries;
     for (unsigned g = 1; g < keys->size(); ++g) {
         if (mapped->count(g) > 0 || (*keys)[g].empty()) continue;
-        if (const auto it = drawn.find((*keys)[g]); it != drawn.end() && it->second != 0)
-            entries.emplace_back(g, it->second);
+        if (const char32_t c = fonts::drawn_character(drawn, (*keys)[g]); c != 0) entries.emplace_back(g, c);
     }
     return fonts::with_unicode_entries(map, entries);
 }

@@ -58,6 +58,7 @@ public:
     // The glyphs of characters above U+FFFF that the machine's fonts draw
     // in the report, which a font's map gains where its file has them.
     void set_drawn_outlines(fonts::DrawnOutlines drawn) { drawn_ = std::move(drawn); }
+    const fonts::DrawnOutlines& drawn_outlines() const { return drawn_; }
 
     // A run with its text as typed, drawn on a page not written yet.
     void add_typed_run(TypedRun run);

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <utility>
 
@@ -92,9 +93,26 @@ std::optional<OutlineKey> glyph_key(std::string_view glyph) {
 
 }  // namespace
 
+char32_t drawn_character(const DrawnOutlines& drawn, const OutlineKey& key) {
+    if (const auto it = drawn.find(key); it != drawn.end()) return it->second;
+    constexpr int SLACK = 2;
+    char32_t found = 0;
+    std::size_t near = 0;
+    for (const auto& [other, c] : drawn) {
+        if (other.size() != key.size()) continue;
+        bool close = true;
+        for (std::size_t i = 0; i < key.size() && close; ++i)
+            close = std::abs(other[i].first - key[i].first) <= SLACK && std::abs(other[i].second - key[i].second) <= SLACK;
+        if (close && ++near == 1) found = c;
+    }
+    return near == 1 ? found : 0;
+}
+
 std::optional<std::vector<OutlineKey>> outline_keys(std::string_view ttf) {
     const std::string_view head = sfnt_table(ttf, "head"), maxp = sfnt_table(ttf, "maxp");
     const std::string_view loca = sfnt_table(ttf, "loca"), glyf = sfnt_table(ttf, "glyf");
+    const std::string_view hhea = sfnt_table(ttf, "hhea"), hmtx = sfnt_table(ttf, "hmtx");
+    const unsigned metrics = hhea.size() >= 36 ? be16(hhea, 34) : 0;
     if (head.size() < 54 || maxp.size() < 6) return std::nullopt;
     const bool long_offsets = be16(head, 50) != 0;
     const unsigned glyphs = be16(maxp, 4);
@@ -107,6 +125,10 @@ std::optional<std::vector<OutlineKey>> outline_keys(std::string_view ttf) {
         const std::size_t from = offset(g), to = offset(g + 1);
         if (to < from || to > glyf.size()) return std::nullopt;
         std::optional<OutlineKey> key = glyph_key(glyf.substr(from, to - from));
+        // The advance follows the contours' starts, which the glyphs of
+        // one script's letters may share.
+        if (const std::size_t m = std::min(g, metrics - 1) * 4; key && !key->empty() && metrics > 0 && m + 2 <= hmtx.size())
+            key->emplace_back(static_cast<int>(be16(hmtx, m)), 0);
         keys.push_back(key ? std::move(*key) : OutlineKey{});
     }
     return keys;

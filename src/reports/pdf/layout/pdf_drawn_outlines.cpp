@@ -17,9 +17,11 @@ namespace {
 // The engine's subsets count 2048 units to the em whatever the font's own.
 constexpr double SUBSET_UNITS = 2048.0;
 
-// The glyph's contour starts as the engine writes them into a subset: from
-// the outline in the font's own units, scaled to the subset's, y upwards.
-fonts::OutlineKey key_of(QRawFont font, quint32 glyph) {
+}  // namespace
+
+// From the outline in the font's own units, scaled to the subset's, y
+// upwards.
+fonts::OutlineKey outline_key(QRawFont font, quint32 glyph) {
     const double units = font.unitsPerEm();
     font.setPixelSize(units);
     const QPainterPath path = font.pathForGlyph(glyph);
@@ -28,10 +30,11 @@ fonts::OutlineKey key_of(QRawFont font, quint32 glyph) {
         if (const QPainterPath::Element e = path.elementAt(i); e.isMoveTo())
             key.emplace_back(static_cast<int>(std::lround(e.x * SUBSET_UNITS / units)),
                              static_cast<int>(std::lround(-e.y * SUBSET_UNITS / units)));
+    const QList<QPointF> advance = font.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+    if (!key.empty() && !advance.isEmpty())
+        key.emplace_back(static_cast<int>(std::lround(advance.front().x() * SUBSET_UNITS / units)), 0);
     return key;
 }
-
-}  // namespace
 
 fonts::DrawnOutlines drawn_outlines(const std::u32string& characters) {
     fonts::DrawnOutlines out;
@@ -49,7 +52,7 @@ fonts::DrawnOutlines drawn_outlines(const std::u32string& characters) {
                     if (fonts::is_box_font(run.rawFont())) continue;
                     for (const quint32 glyph : run.glyphIndexes()) {
                         if (glyph == 0) continue;
-                        fonts::OutlineKey key = key_of(run.rawFont(), glyph);
+                        fonts::OutlineKey key = outline_key(run.rawFont(), glyph);
                         if (key.empty()) continue;
                         const auto [it, added] = out.emplace(std::move(key), c);
                         if (!added && it->second != c) it->second = 0;

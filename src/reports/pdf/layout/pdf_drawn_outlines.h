@@ -3,6 +3,8 @@
 // of the fonts the PDF embeds can name them.
 #pragma once
 
+#include <QRawFont>
+
 #include <string>
 
 #include "reports/pdf/fonts/pdf_font_files.h"
@@ -13,5 +15,8 @@ namespace kelvara::reports::pdf::layout {
 // (the box fonts' glyphs left out). A key that two characters' glyphs
 // share names neither.
 fonts::DrawnOutlines drawn_outlines(const std::u32string& characters);
+
+// The key of `glyph` of `font` as the engine writes it into a subset.
+fonts::OutlineKey outline_key(QRawFont font, quint32 glyph);
 
 }  // namespace kelvara::reports::pdf::layout

@@ -52,8 +52,11 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             // would read otherwise than typed is drawn with a text layer of
             // its own (see pdf_read_layer.h).
             const bool misread = run.isRightToLeft() || (!spelled && !shaped.unnamed_words().empty());
+            const auto by_outline = [&](quint32 glyph, char32_t c) {
+                return writer->names_by_outline(run.rawFont(), glyph, c);
+            };
             if (writer && misread)
-                if (const std::optional<ReadLayer> layer = read_layer(shaped, run, own)) {
+                if (const std::optional<ReadLayer> layer = read_layer(shaped, run, own, by_outline)) {
                     draw_read_layer(painter, *layer, origin);
                     for (const QString& word : layer->unread) writer->add_unnamed(word);
                     if (!layer->text.glyphIndexes().isEmpty()) writer->add(layer->text, origin, own, true);

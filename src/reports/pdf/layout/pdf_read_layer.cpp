@@ -54,7 +54,8 @@ bool marks_each_word(const std::vector<Placed>& placed, const QString& typed, qu
 
 }  // namespace
 
-std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run, const QString& typed) {
+std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run, const QString& typed,
+                                    const NamedByOutline& by_outline) {
     const std::vector<Reshaped::Cluster> clusters = shaped.clusters(run);
     if (clusters.empty()) return std::nullopt;
     const QRawFont font = run.rawFont();
@@ -83,9 +84,10 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
         const std::u32string chars = typed.mid(cluster.from, cluster.to - cluster.from).toStdU32String();
         for (const char32_t ch : chars) {
             const auto [glyph, sure] = shaped.glyph_read_as(ch);
+            const bool named = sure || (glyph != 0 && by_outline && by_outline(glyph, ch));
             // An invisible format character is named with its word where it
             // stands among what is seen (see pdf_searchable.h).
-            if (!sure && QChar::category(ch) != QChar::Other_Format) unread.emplace_back(cluster.from, cluster.to);
+            if (!named && QChar::category(ch) != QChar::Other_Format) unread.emplace_back(cluster.from, cluster.to);
             if (glyph == 0) continue;
             const QList<QPointF> advance = font.advancesForGlyphIndexes(QList<quint32>{glyph});
             own.push_back({glyph, 0.0, advance.isEmpty() ? 0.0 : advance.front().x(), cluster.from, cluster.to});

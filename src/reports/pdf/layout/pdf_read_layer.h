@@ -21,6 +21,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,10 +41,15 @@ struct ReadLayer {
     std::vector<QString> unread;
 };
 
+// Whether the file names a glyph of the run's font by a character above
+// U+FFFF, which only its outline tells (see pdf_font_files.h).
+using NamedByOutline = std::function<bool(quint32 glyph, char32_t c)>;
+
 // The layer of `run` (its glyphs in the order typed, the shaper's), whose
 // characters are `typed`; nothing when the run has other glyphs than the
 // shaper's.
-std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run, const QString& typed);
+std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run, const QString& typed,
+                                    const NamedByOutline& by_outline);
 
 // Draws the layer with the baseline's left end at `origin`: the outlines in
 // the pen's colour, the characters unseen.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "reports/pdf/file/pdf_file_sink.h"
+#include "reports/pdf/layout/pdf_drawn_outlines.h"
 
 namespace kelvara::reports::pdf::layout {
 namespace {
@@ -54,6 +55,11 @@ void ReadingOrderPdfWriter::add(const QGlyphRun& run, QPointF origin, const QStr
     out.right_to_left = run.isRightToLeft();
     out.in_typed_order = in_typed_order;
     sink_->add_typed_run(std::move(out));
+}
+
+bool ReadingOrderPdfWriter::names_by_outline(const QRawFont& font, quint32 glyph, char32_t c) const {
+    const fonts::DrawnOutlines& drawn = sink_->drawn_outlines();
+    return !drawn.empty() && fonts::drawn_character(drawn, outline_key(font, glyph)) == c;
 }
 
 void ReadingOrderPdfWriter::add_unnamed(const QString& word) {

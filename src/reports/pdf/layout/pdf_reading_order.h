@@ -36,6 +36,9 @@ public:
     // (see Reshaped::unnamed_words); and those added, each once, in the
     // order first added.
     void add_unnamed(const QString& word);
+    // Whether the file names `glyph` of `font` by `c`, a character above
+    // U+FFFF, through the glyph's outline (see pdf_font_files.h).
+    bool names_by_outline(const QRawFont& font, quint32 glyph, char32_t c) const;
     const std::vector<QString>& unnamed() const { return unnamed_; }
 
 private:
