@@ -148,23 +148,20 @@ TEST_F(ReportBuilderExport, APdfWithACharacterNoFontHasSaysWhichOne) {
     EXPECT_EQ(boxes_.shown[1].second, QString::fromStdString("Saved:\n" + at("boxes.pdf")));
 }
 
-// A right-to-left run the PDF keeps in its drawn order (a mark between
-// two blanks makes a word of no glyph) is told as the boxes are.
+// A right-to-left run the PDF keeps in its drawn order (a mark no font
+// draws, between two blanks, leaves a run of blanks alone) is told as the
+// boxes are. The words on either side, each drawn with its own text layer,
+// are not named.
 TEST_F(ReportBuilderExport, APdfWhoseTextLayerSaysLessSaysWhat) {
-    host_.project_.info.title = "\u05E9\u05DC\u05D5\u05DD \u200F \u05E2\u05D5\u05DC\u05DD";
+    host_.project_.info.title = "\u05E9\u05DC\u05D5\u05DD \u061C \u05E2\u05D5\u05DC\u05DD";
     auto dlg = builder("layer.pdf");
     dlg->export_pdf();
     EXPECT_EQ(files(), std::vector<std::string>{"layer.pdf"});
-    const std::string layer = reports::text_layer_warning({.unmarked_runs = 1});
-    ASSERT_TRUE(layer.starts_with("Warning: the PDF's text layer")) << layer;
-    // And the words a reader without the PDF's actual text reads reversed.
-    using Why = reports::pdf::PdfShortfalls::Unsearchable::Why;
-    const std::string warning = layer + "\n" +
-                                reports::unsearchable_warning({{Why::unnamed_glyphs, "\u05E9\u05DC\u05D5\u05DD"},
-                                                               {Why::unnamed_glyphs, "\u05E2\u05D5\u05DC\u05DD"}});
+    const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
+    ASSERT_TRUE(warning.starts_with("Warning: the PDF's text layer")) << warning;
     ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown[0].second, QString::fromStdString("Saved:\n" + at("layer.pdf") + "\n\n" + warning));
-    EXPECT_EQ(host_.status, QString::fromStdString("Exported: " + at("layer.pdf") + " \u2014 " + warning));
+    EXPECT_EQ(boxes_.shown[0].second.toStdString(), "Saved:\n" + at("layer.pdf") + "\n\n" + warning);
+    EXPECT_EQ(host_.status.toStdString(), "Exported: " + at("layer.pdf") + " \u2014 " + warning);
 }
 
 TEST_F(ReportBuilderExport, AnExportOfFiguresAloneReplaysAsFiguresAlone) {
