@@ -28,8 +28,17 @@ done
 scratch="$(mktemp -d)"
 pids=()
 cleanup() {
-  # A window manager a test held back (stopped) ends only once let go.
-  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
+  # The manager first, then the display. A window manager a test held back
+  # (stopped) ends only once let go; one that does not end on being asked
+  # (Fluxbox can lock itself up in its own signal handler) is killed.
+  local i p
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    p=${pids[i]}
+    kill -CONT "$p" 2>/dev/null
+    kill "$p" 2>/dev/null
+    for _ in $(seq 30); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$p" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -rf "$scratch"
 }

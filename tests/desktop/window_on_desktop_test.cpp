@@ -82,11 +82,16 @@ int marked_pixels(const QImage& bar) {
 // painted it: it paints the frame in its own time, which on a loaded machine
 // comes well after the window is shown or resized, so two grabs in a row
 // must agree on a painted bar.
+// The bar is read where the server has it, in its pixels: Qt's, rounded on
+// a screen scaled by 1.25, can take in a row of the window's own content.
 int painted_title_marks(const QWidget& w) {
     int last = -1;
     int marks = 0;
     wait_for([&] {
-        marks = marked_pixels(grab_screen(title_bar(w)));
+        // The part on the screen: a pop-up made wide can pass its side.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const std::optional<QRect> bar = desktop::x_title_bar(w);
+        marks = bar ? marked_pixels(screen.copy(*bar & screen.rect())) : 0;
         const bool steady = marks > 0 && marks == last;
         last = marks;
         if (!steady) settle(100);
@@ -241,6 +246,36 @@ TEST_F(OnDesktop, AboutOpensCentredOverTheWindow) {
                                       << about->width() << " x " << about->height() << ", over a window of "
                                       << main->width() << " x " << main->height();
     }
+}
+
+// The Results / Graphics pop-up a run opens is sized for its results as
+// the sidebar's is, on the free area, and keeps its frame once framed
+// (under Fluxbox at 1.25 it came up as tall as the screen, at its top).
+TEST_F(OnDesktop, TheResultsPopupARunOpensIsSizedForItsContentAndStaysOnScreen) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    ASSERT_TRUE(win->file_actions().open(example("layered_sand_clay.kelv")));
+    settle();
+    run_analysis(*win);
+    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
+    QDialog* popup = win->step_popups().popup(Step::results);
+    ASSERT_NE(popup, nullptr);
+    // Once the manager has framed it and it stands still (two looks agree).
+    std::optional<QRect> framed;
+    ASSERT_TRUE(wait_for([popup, &framed] {
+        const std::optional<QRect> now = popup->isVisible() ? desktop::x_frame(*popup) : std::nullopt;
+        const bool still = now && framed && *now == *framed;
+        framed = now;
+        if (!still) settle(150);
+        return still;
+    }));
+    const QRect area = desktop::x_free_area();
+    EXPECT_TRUE(area.contains(*framed)) << desktop::frame_beside_free_area("opened by the run", *framed, area);
+    // Left alone, longer than the keeper watches an opening, it stays so.
+    settle(2500);
+    const std::optional<QRect> later = desktop::x_frame(*popup);
+    ASSERT_TRUE(later.has_value());
+    EXPECT_EQ(*later, *framed) << desktop::frame_beside_free_area("later", *later, area);
 }
 
 // The Results / Graphics pop-up a run opens, once framed and left alone,

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
@@ -31,10 +32,15 @@ inline QString run_tool(const QString& tool, const QStringList& args) {
 
 inline QString hex_id(const QWidget& w) { return QStringLiteral("0x") + QString::number(w.winId(), 16); }
 
-// The frame of a mapped top-level window on the screen: its client area
-// where the server has it, with the margins the window manager announced
-// (_NET_FRAME_EXTENTS) round it; nothing while it is unmapped or not framed.
-inline std::optional<QRect> x_frame(const QWidget& w) {
+// A mapped top-level window as the server holds it: its client area on the
+// screen and the margins the window manager announced (_NET_FRAME_EXTENTS)
+// round it; nothing while it is unmapped or not framed.
+struct XFramed {
+    QRect client;
+    QMargins extents;
+};
+
+inline std::optional<XFramed> x_framed(const QWidget& w) {
     const QString id = hex_id(w);
     const QString info = run_tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
     const auto number = [&info](const char* label) -> std::optional<int> {
@@ -54,12 +60,26 @@ inline std::optional<QRect> x_frame(const QWidget& w) {
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
     if (!m.hasMatch()) return std::nullopt;
-    const int left = m.captured(1).toInt();
-    const int right = m.captured(2).toInt();
-    const int top = m.captured(3).toInt();
-    const int bottom = m.captured(4).toInt();
-    if (left + right + top + bottom == 0) return std::nullopt;
-    return QRect(*x - left, *y - top, *width + left + right, *height + top + bottom);
+    const QMargins margins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+    if (margins.isNull()) return std::nullopt;
+    return XFramed{QRect(*x, *y, *width, *height), margins};
+}
+
+// The frame of a mapped top-level window on the screen: its client area
+// with the manager's margins round it.
+inline std::optional<QRect> x_frame(const QWidget& w) {
+    const std::optional<XFramed> framed = x_framed(w);
+    if (!framed) return std::nullopt;
+    return framed->client.marginsAdded(framed->extents);
+}
+
+// The title bar above a framed window's client area, where the server has
+// it: the frame's top margin across the frame.
+inline std::optional<QRect> x_title_bar(const QWidget& w) {
+    const std::optional<XFramed> framed = x_framed(w);
+    if (!framed) return std::nullopt;
+    const QRect frame = framed->client.marginsAdded(framed->extents);
+    return QRect(frame.left(), frame.top(), frame.width(), framed->extents.top());
 }
 
 // The free area of the screen where the server has it, in the server's
