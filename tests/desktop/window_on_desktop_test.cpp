@@ -248,18 +248,24 @@ TEST_F(OnDesktop, AboutOpensCentredOverTheWindow) {
     }
 }
 
+// The Results / Graphics pop-up that the run of an example opens; none
+// where the run gave no results.
+QDialog* results_popup_of_a_run(MainWindow& win) {
+    if (!win.file_actions().open(example("layered_sand_clay.kelv"))) return nullptr;
+    settle();
+    run_analysis(win);
+    if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
+    return win.step_popups().popup(Step::results);
+}
+
 // The Results / Graphics pop-up a run opens is sized for its results as
 // the sidebar's is, on the free area, and keeps its frame once framed
 // (under Fluxbox at 1.25 it came up as tall as the screen, at its top).
 TEST_F(OnDesktop, TheResultsPopupARunOpensIsSizedForItsContentAndStaysOnScreen) {
     desktop::FramingHost host;
     const common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->file_actions().open(example("layered_sand_clay.kelv")));
-    settle();
-    run_analysis(*win);
-    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
-    QDialog* popup = win->step_popups().popup(Step::results);
-    ASSERT_NE(popup, nullptr);
+    QDialog* popup = results_popup_of_a_run(*win);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
     // Once the manager has framed it and it stands still (two looks agree).
     std::optional<QRect> framed;
     ASSERT_TRUE(wait_for([popup, &framed] {
@@ -288,12 +294,8 @@ TEST_F(OnDesktop, TheResultsPopupARunOpensIsSizedForItsContentAndStaysOnScreen) 
 TEST_F(OnDesktop, TheResultsPopupOfARunPlacedLateWithItsTitleBarAboveTheScreenComesBack) {
     desktop::FramingHost host;
     const common::ScopedDialogHost scoped(host);
-    ASSERT_TRUE(win->file_actions().open(example("layered_sand_clay.kelv")));
-    settle();
-    run_analysis(*win);
-    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
-    QDialog* popup = win->step_popups().popup(Step::results);
-    ASSERT_NE(popup, nullptr);
+    QDialog* popup = results_popup_of_a_run(*win);
+    ASSERT_NE(popup, nullptr) << "the run opened no results";
     ASSERT_TRUE(wait_for([popup] { return popup->isVisible() && desktop::x_frame(*popup).has_value(); }));
     // The place is asked in Qt's pixels and the frame read in the server's.
     const QRect qt_area = desktop::free_area();
