@@ -1,6 +1,7 @@
 #include "ui/window_keeper/window_keeper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <QApplication>
@@ -131,11 +132,28 @@ QRect free_area_at(QPoint point, const QWidget& window) {
 // checked as well, and the manager asked to put it right. That answer is in
 // the screen's own pixels, judged against the free area itself: Qt's
 // rounding to them plays no part there.
-void keep_on_screen_by_server(const QWidget& window, const QRect& available) {
+// Cuts window to the client size fitted (the server's pixels) where the
+// server's frame round it is larger than the free area: Qt's idea of the
+// frame's margins can fall short of the manager's (Fluxbox at 1.25 framed a
+// pop-up Qt had fitted to a work area 700 px tall at 717), and no move can
+// then bring the frame onto the area. Qt's size is taken down to a whole
+// pixel of its own, which the server's pixels hold.
+void cut_to_server_fit(QWidget& window, const ServerPlace& held, QSize fitted) {
+    if (fitted.width() >= held.client.width() && fitted.height() >= held.client.height()) return;
+    const auto qt_length = [&held](int server, int now) {
+        return std::min(now, static_cast<int>(std::floor(server / held.factor)));
+    };
+    const QSize cut(qt_length(fitted.width(), window.width()), qt_length(fitted.height(), window.height()));
+    window.setMinimumSize(window.minimumSize().boundedTo(cut));
+    window.resize(cut);
+}
+
+void keep_on_screen_by_server(QWidget& window, const QRect& available) {
     const std::optional<ServerPlace> held = server_place(window);
     if (!held) return;
     // In the server's pixels throughout: on a scaled screen Qt's are larger.
     const QRect fitted = fitted_geometry(held->client, held->in_server_pixels(available), held->frame);
+    cut_to_server_fit(window, *held, fitted.size());
     if (fitted.topLeft() != held->client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
 }
 
@@ -146,7 +164,7 @@ void keep_on_screen_by_server(const QWidget& window, const QRect& available) {
 // area then stands where the frame was meant to go, the title bar a title
 // bar higher than the window was placed, and it goes back. A place the
 // manager chose otherwise is left to it while the frame is on the screen.
-bool keep_at_opening_place(const QWidget& window, QPoint meant, const QRect& available) {
+bool keep_at_opening_place(QWidget& window, QPoint meant, const QRect& available) {
     const std::optional<ServerPlace> held = server_place(window);
     if (!held) return false;
     const QRect area = held->in_server_pixels(available);
@@ -155,6 +173,7 @@ bool keep_at_opening_place(const QWidget& window, QPoint meant, const QRect& ava
                                  (held->client.topLeft() - frame_meant).manhattanLength() <= SAME_PLACE;
     const QRect fitted = client_at_frame ? fit_on_screen(held->client.size(), frame_meant, area, held->frame)
                                          : fitted_geometry(held->client, area, held->frame);
+    cut_to_server_fit(window, *held, fitted.size());
     if (fitted.topLeft() != held->client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
     return true;
 }
