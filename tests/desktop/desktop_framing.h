@@ -40,6 +40,12 @@ namespace kelvara::ui::main_window::desktop {
 
 inline QRect free_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+// Wayland tells a client neither where its windows are nor what the
+// compositor's panels take: Weston places each window itself, wholly on
+// the area its panel leaves free where the window fits that area, and
+// sizes a maximised window to that area.
+inline bool on_wayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
 // A part of the screen given in Qt's pixels, grabbed at the server's: Qt
 // scales the part, where a whole screen's grab cut by it would be cut in
 // the wrong pixels on a scaled screen.

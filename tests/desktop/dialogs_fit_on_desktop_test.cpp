@@ -71,9 +71,24 @@ protected:
     // the server's where it has one: Qt's is the server's rounded to Qt's
     // pixels, a pixel past a side where the server's touches it on a
     // screen scaled by 2.
-    static ::testing::AssertionResult fits(const Seen& s) {
-        const QRect area = s.server_frame ? desktop::x_free_area() : free_area();
-        const QRect frame = s.server_frame.value_or(s.frame);
+    void SetUp() override {
+        desktop::MainWindowTest<1280>::SetUp();
+        if (desktop::on_wayland()) {
+            // The compositor's free area, as its maximised frame shows it:
+            // Weston's panel takes the top of the screen.
+            ASSERT_TRUE(win->isMaximized());
+            wayland_free = QRect(QPoint(), win->frameGeometry().size());
+            ASSERT_LT(wayland_free.height(), win->screen()->geometry().height());
+        }
+    }
+    ::testing::AssertionResult fits(const Seen& s) const {
+        QRect area = s.server_frame ? desktop::x_free_area() : free_area();
+        QRect frame = s.server_frame.value_or(s.frame);
+        if (desktop::on_wayland()) {
+            // Only the size is the client's to keep there.
+            area = wayland_free;
+            frame.moveTopLeft(QPoint());
+        }
         if (area.contains(frame) && s.cut.isEmpty()) return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure();
         failure << frame_beside_free_area(s.title.toStdString(), frame, area);
@@ -81,6 +96,7 @@ protected:
         return failure;
     }
     FramingHost host;
+    QRect wayland_free;
 };
 
 // A project to go through: an example with some of its options switched

@@ -222,7 +222,7 @@ int StepPanelPopup::scrolled_width() const {
 QSize StepPanelPopup::screen_limit() const {
     const QScreen* s = screen();
     if (s == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    const QRect avail = s->availableGeometry();
+    const QRect avail = window_keeper::screen_free_area(*s);
     return {avail.width() - SCREEN_MARGIN_W, avail.height() - SCREEN_MARGIN_H};
 }
 

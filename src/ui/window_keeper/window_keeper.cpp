@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
@@ -118,7 +119,7 @@ void move_client_to(QWidget& window, QPoint client_top_left, const QMargins& exp
 
 QRect free_area_at(QPoint point, const QWidget& window) {
     if (const QScreen* screen = QGuiApplication::screenAt(point))
-        return area_safe_from_rounding(screen->availableGeometry(), screen->devicePixelRatio());
+        return area_safe_from_rounding(screen_free_area(*screen), screen->devicePixelRatio());
     return free_area(window);
 }
 
@@ -206,9 +207,31 @@ const QScreen* screen_of(const QWidget& window) {
 
 }  // namespace
 
+QRect screen_free_area(const QScreen& screen) {
+    QRect area = screen.availableGeometry();
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return area;
+    // Wayland tells a client nothing of the panels on its screen (Qt 6.4
+    // takes no bounds from the compositor's configure): the screen's
+    // available geometry is the whole screen. The compositor does size a
+    // maximised window to the area it leaves free, so that window's frame,
+    // once shown, is the area's size. Where a window goes is the
+    // compositor's to say there; it puts one that fits on the area.
+    static QHash<QString, QSize> maximised_frames;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const QWindow* handle = w->windowHandle();
+        if (w->isMaximized() && !w->isFullScreen() && w->isVisible() && handle != nullptr && handle->isExposed() &&
+            w->screen() == &screen) {
+            maximised_frames.insert(screen.name(), w->frameGeometry().size());
+        }
+    }
+    if (const auto known = maximised_frames.constFind(screen.name()); known != maximised_frames.constEnd())
+        area.setSize(area.size().boundedTo(*known));
+    return area;
+}
+
 QRect free_area(const QWidget& window) {
     const QScreen* screen = screen_of(window);
-    return screen != nullptr ? area_safe_from_rounding(screen->availableGeometry(), screen->devicePixelRatio())
+    return screen != nullptr ? area_safe_from_rounding(screen_free_area(*screen), screen->devicePixelRatio())
                              : QRect();
 }
 
@@ -219,7 +242,7 @@ QSize kept_size(const QWidget& window, QSize wanted) {
 
 QRect exact_free_area(const QWidget& window) {
     const QScreen* screen = screen_of(window);
-    return screen != nullptr ? screen->availableGeometry() : QRect();
+    return screen != nullptr ? screen_free_area(*screen) : QRect();
 }
 
 QMargins expected_frame_margins(const QWidget& window) {

@@ -13,6 +13,7 @@
 #include <QRect>
 
 class QObject;
+class QScreen;
 class QWidget;
 
 namespace kelvara::ui::window_keeper {
@@ -36,6 +37,11 @@ void remember_dialog_frame(const QMargins& frame);
 // The width a vertical scroll bar takes from the content beside it, in
 // widget's style.
 int scroll_bar_width(const QWidget& widget);
+
+// The part of screen the desktop leaves free for windows: its available
+// geometry, on Wayland no larger than the frame the compositor gave a
+// maximised window there.
+QRect screen_free_area(const QScreen& screen);
 
 // The free area of the screen window is on (the screen under its middle,
 // else its own, else the primary screen), less what rounding to a scaled

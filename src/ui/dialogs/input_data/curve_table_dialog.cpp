@@ -24,6 +24,7 @@
 #include "ui/form_kit/table_clipboard.h"
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::dialogs::input_data {
 
@@ -44,7 +45,7 @@ CurveTableDialog::CurveTableDialog(const QString& title, std::vector<form_kit::C
     : QDialog(parent), columns_(std::move(columns)), rows_(std::move(rows)), system_(std::move(system)) {
     const bool with_chart = table_has_chart(columns_);
     std::optional<int> available;
-    if (const QScreen* s = screen()) available = s->availableGeometry().width();
+    if (const QScreen* s = screen()) available = window_keeper::screen_free_area(*s).width();
     resize(curve_table_size(columns_.size(), with_chart, available));
 
     setObjectName(QStringLiteral("DialogBody"));
@@ -115,7 +116,7 @@ void CurveTableDialog::make_room_for_axis_title() {
     chart_->setMinimumHeight(std::max(chart_->minimumHeight(), need));
     chart_->setMaximumHeight(std::max(chart_->maximumHeight(), need));
     int taller = height() + grow;
-    if (const QScreen* s = screen()) taller = std::min(taller, s->availableGeometry().height());
+    if (const QScreen* s = screen()) taller = std::min(taller, window_keeper::screen_free_area(*s).height());
     resize(width(), std::max(height(), taller));
 }
 

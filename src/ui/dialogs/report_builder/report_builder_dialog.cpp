@@ -30,6 +30,7 @@
 #include "ui/common/cell_actions.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
 #include "ui/dialogs/report_builder/report_builder_parts.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::dialogs::report_builder {
 
@@ -117,7 +118,10 @@ void ReportBuilderDialog::build_widgets() {
     build_exports(outer);
 
     std::optional<std::pair<int, int>> available;
-    if (const QScreen* s = screen()) available = std::pair{s->availableGeometry().width(), s->availableGeometry().height()};
+    if (const QScreen* s = screen()) {
+        const QRect area = window_keeper::screen_free_area(*s);
+        available = std::pair{area.width(), area.height()};
+    }
     const auto [w, h] = dialog_size(available);
     resize(w, h);
 }

@@ -30,6 +30,7 @@
 #include "ui/dialogs/section_editor/strands.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/form_kit/field_form.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 
@@ -105,7 +106,7 @@ void Reinforcement::edit_rebar_positions() {
     // The style sheet lets a button shrink below its text: the table opens
     // wide enough for the strip's long buttons, on a screen that holds it.
     if (int need = popup->sizeHint().width(); need > popup->width()) {
-        if (const QScreen* screen = d_.screen()) need = std::min(need, screen->availableGeometry().width());
+        if (const QScreen* screen = d_.screen()) need = std::min(need, window_keeper::screen_free_area(*screen).width());
         popup->resize(need, popup->height());
     }
     common::run_modal(popup);

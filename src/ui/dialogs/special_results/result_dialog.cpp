@@ -20,6 +20,7 @@
 #include "drawing/plots/chart_parts.h"
 #include "drawing/plots/plot_style.h"
 #include "drawing/plots/series_plot.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::dialogs::special_results {
 
@@ -132,7 +133,7 @@ void SpecialResultDialog::fit_to_table(const QSize& asked) {
     // rather than cut a number.
     QSize limit(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen* s = parentWidget() != nullptr ? parentWidget()->screen() : screen()) {
-        const QRect avail = s->availableGeometry();
+        const QRect avail = window_keeper::screen_free_area(*s);
         limit = QSize(avail.width() - SCREEN_FRAME_W, avail.height() - SCREEN_FRAME_H);
     }
     const int others = minimumSizeHint().height() - table_->minimumSizeHint().height();

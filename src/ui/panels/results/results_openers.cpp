@@ -38,8 +38,9 @@ void ResultsPanel::toggle_enlarged() {
     auto* dialog = qobject_cast<QDialog*>(panel_->window());
     if (dialog == nullptr || !dialog->isVisible()) return;
     const QScreen* screen = dialog->screen();
-    if (screen == nullptr || screen->availableGeometry().isEmpty()) return;
-    const QRect area = screen->availableGeometry();
+    if (screen == nullptr) return;
+    const QRect area = window_keeper::screen_free_area(*screen);
+    if (area.isEmpty()) return;
     if (!small_geometry_) {
         small_geometry_ = dialog->geometry();
         summary_box_->hide();
