@@ -133,6 +133,36 @@ TEST(WindowKeeper, ClosingADialogGivesTheFocusBackToTheControlThatOpenedIt) {
     EXPECT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }));
 }
 
+// A dialog closes with a list popped up in it (a file name's completions):
+// the platform hands the keyboard to the window below while Qt is still in
+// its popup mode, which ignores it, and on a busy machine the handover
+// comes after any one turn of the loop. Once the list has gone, that window
+// is Qt's active one: keys reach it, Tab moves, its focus is drawn.
+TEST(WindowKeeper, AHandoverWhileAListIsPoppedUpActivatesItsWindowOnceTheListCloses) {
+    const std::unique_ptr<QObject> keeper(install_window_keeper(qApp));
+    QWidget below;
+    auto* field = new QLineEdit(&below);
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    QDialog dialog;
+    auto* name = new QLineEdit(&dialog);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWidget list(name, Qt::Popup);
+    list.resize(80, 40);
+    list.show();
+    ASSERT_EQ(QApplication::activePopupWidget(), &list);
+    dialog.hide();
+    below.windowHandle()->requestActivate();
+    QCoreApplication::processEvents();
+    list.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&below] { return QApplication::activeWindow() == &below; }, 5000))
+        << "the active window is " << (QApplication::activeWindow() != nullptr ? "another" : "none");
+    field->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
 // The window manager answering late, after the dialog's opening has ended
 // (the person typed in it, or the manager left it alone for a while): a
 // placement with the title bar above the screen, or the frame wholly off

@@ -31,7 +31,30 @@ bool takes_activation(const QWidget& w) {
            !w.testAttribute(Qt::WA_ShowWithoutActivating);
 }
 
+// The window the platform has given the keyboard to, once no popup holds
+// Qt in its popup mode, made Qt's active window if Qt took no note of it.
+void reclaim_focus_window() {
+    if (QApplication::activePopupWidget() != nullptr) return;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() == focus) {
+            reclaim_activation(*w);
+            return;
+        }
+    }
+}
+
 }  // namespace
+
+ActivationKeeper::ActivationKeeper(QObject* parent) : QObject(parent) {
+    // A handover that came while a popup was open (a file dialog's list of
+    // completions, closed with the dialog) is ignored by Qt; on a busy
+    // machine it comes later than any one turn of the loop, so it is taken
+    // up whenever the platform's focus moves and whenever a popup closes.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [] { reclaim_focus_window(); },
+            Qt::QueuedConnection);
+}
 
 void reclaim_activation(QWidget& window) {
     if (!window.isVisible() || !window.isWindow()) return;
@@ -63,6 +86,10 @@ bool ActivationKeeper::eventFilter(QObject* obj, QEvent* ev) {
     if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate && !input) return false;
     if (!obj->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(obj);
+    if (type == QEvent::Hide && widget->isWindow() && widget->windowType() == Qt::Popup) {
+        // Still Qt's active popup while it hides.
+        QTimer::singleShot(0, this, [] { reclaim_focus_window(); });
+    }
     if (input) {
         // The person works in a window: which window is active is theirs
         // from now on.

@@ -36,7 +36,7 @@ void reclaim_activation(QWidget& window);
 // An application-wide event filter; it never stops an event.
 class ActivationKeeper final : public QObject {
 public:
-    using QObject::QObject;
+    explicit ActivationKeeper(QObject* parent = nullptr);
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
