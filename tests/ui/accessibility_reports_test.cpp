@@ -22,7 +22,7 @@
 #include "accessibility_walker.h"
 #include "core/special/lrfd_run.h"
 #include "report_builder_test_host.h"
-#include "special_end_to_end.h"
+#include "special_result_views.h"
 #include "tools_test_support.h"
 #include "ui/accessibility/default_button.h"
 #include "ui/dialogs/load_case_summary/load_case_summary.h"
@@ -105,30 +105,7 @@ TEST_F(AccessibleReports, TheTextViewerNamesEachControlOnce) {
 
 TEST_F(AccessibleReports, EverySpecialResultDialogNamesEachControlOnce) {
     using namespace special_results;
-    const test::TypedRun& run = test::typed_run();
-    SpecialOutcomes stored = run.chain.store;
-    core::Project lrfd_project = test::example("lrfd_pipe");
-    stored.emplace_back("lrfd", core::special::run_lrfd(lrfd_project, false));
-    std::vector<std::pair<std::string, ResultsView>> views;
-    for (const char* key : {"topy_lc", "varlen", "stiffness", "pushover", "pushover_m", "buckling", "sheardemand",
-                            "lrfd_moment", "lrfd_shear"}) {
-        const ViewPlan plan = special_view_plan(key, stored, run.project);
-        ASSERT_TRUE(plan.view) << key;
-        views.emplace_back(key, *plan.view);
-    }
-    for (const StiffnessCurve& c : stiffness_curves()) {
-        const ViewPlan plan = stiffness_curve_plan(c.key, stored, run.project);
-        ASSERT_TRUE(plan.view) << c.key;
-        views.emplace_back(c.key, *plan.view);
-    }
-    const core::Project rc = test::example("rc_pile_nonlinear");
-    const SectionCurveInputs in = section_curve_inputs(rc);
-    const std::vector<SectionCurves> job = compute_section_curves(in);
-    for (const char* kind : {"mphi", "ei_m"}) {
-        const ViewPlan plan = section_curves_view(kind, job, in, rc);
-        ASSERT_TRUE(plan.view) << kind;
-        views.emplace_back(kind, *plan.view);
-    }
+    const auto views = test::every_special_result_view();
     for (const auto& [key, view] : views) {
         SpecialResultDialog d(view);
         EXPECT_EQ(offenders_of(d), "") << key;

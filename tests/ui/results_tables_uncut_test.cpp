@@ -3,6 +3,7 @@
 // the screen, and the rows of a sweep are in view. Run here unscaled and,
 // by CTest, again at QT_SCALE_FACTOR 1.5 and 2.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,13 @@
 
 #include "core/base/value.h"
 #include "core/new_project/blank_project.h"
+#include "results_dialogs_support.h"
+#include "special_result_views.h"
+#include "ui/dialogs/load_case_summary/load_case_summary.h"
+#include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/dialogs/special_results/result_dialog.h"
 #include "ui/dialogs/special_results/result_views.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::dialogs::special_results {
 namespace {
@@ -97,6 +103,34 @@ TEST(ResultsTablesUncut, EveryCellAndTitleWholeWithinTheScreen) {
             EXPECT_GE(shown, wanted) << c.what << " in a dialog of " << dialog.width() << "x" << dialog.height();
         }
     }
+}
+
+// Every table the special analyses, the LRFD check and the load case
+// summary show, as a run of them fills it.
+TEST(ResultsTablesUncut, EverySpecialResultTheLrfdCheckAndTheSummaryWholeWithinTheScreen) {
+    const auto views = dialogs::test::every_special_result_view();
+    // The program keeps every window it opens on the screen.
+    const std::unique_ptr<QObject> keeper(window_keeper::install_window_keeper(qApp));
+    dialogs::test::KeepingHost host;
+    common::ScopedDialogHost scope(host);
+    const auto judge = [](QDialog& dialog, const QTableWidget& table, const std::string& what) {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << what;
+        ASSERT_GT(table.rowCount(), 0) << what;
+        for (const std::string& cut : cut_texts(table)) ADD_FAILURE() << what << ": " << cut;
+        const QRect avail = dialog.screen()->availableGeometry();
+        EXPECT_LE(dialog.frameGeometry().width(), avail.width()) << what;
+        EXPECT_LE(dialog.frameGeometry().height(), avail.height()) << what;
+    };
+    for (const auto& [what, view] : views) {
+        SpecialResultDialog dialog(view);
+        judge(dialog, *dialog.table(), what);
+    }
+    lrfd_results::LrfdResultsDialog lrfd(dialogs::test::lrfd_example_records(), "SI");
+    judge(lrfd, *lrfd.table(), lrfd_results::LRFD_RESULTS_TITLE);
+    const auto& example = dialogs::test::example_run("rc_pile_nonlinear");
+    load_case_summary::LoadCaseSummaryDialog summary(*example.results, "SI");
+    judge(summary, *summary.table(), "load case summary");
 }
 
 }  // namespace
