@@ -111,9 +111,10 @@ TEST(FittedGeometry, AWindowWhereItIsKeepsWhatFitsAndMovesTheLeast) {
 }
 
 // A frame the window manager put where the person cannot take hold of it
-// again: its title bar above the free area, or the frame wholly off it. A
-// frame only partly past a side or the bottom may be the person's doing.
-TEST(OutOfReach, TheTitleBarAboveTheAreaOrTheFrameWhollyOffIt) {
+// again: its title bar above the free area, the frame wholly off it, or
+// larger than it. A frame only partly past a side or the bottom may be the
+// person's doing.
+TEST(OutOfReach, TheTitleBarAboveTheAreaOrTheFrameWhollyOffItOrLargerThanIt) {
     struct Case {
         const char* what;
         QRect frame;
@@ -131,6 +132,9 @@ TEST(OutOfReach, TheTitleBarAboveTheAreaOrTheFrameWhollyOffIt) {
         {"wholly past the right", {1280, 100, 400, 300}, true},
         {"wholly below the bottom", {100, 720, 400, 300}, true},
         {"wholly past the left", {-400, 100, 400, 300}, true},
+        {"as tall and as wide as the area", {0, 32, 1280, 688}, false},
+        {"taller than the area", {100, 32, 400, 689}, true},
+        {"wider than the area", {0, 100, 1281, 300}, true},
     };
     for (const Case& c : cases) EXPECT_EQ(out_of_reach(c.frame, below_panel), c.out) << c.what;
 }

@@ -81,7 +81,8 @@ QSize kept_size_at(QSize wanted, double factor) {
 }
 
 bool out_of_reach(const QRect& frame, const QRect& available) {
-    return frame.top() < available.top() || !frame.intersects(available);
+    return frame.top() < available.top() || !frame.intersects(available) || frame.width() > available.width() ||
+           frame.height() > available.height();
 }
 
 }  // namespace kelvara::ui::window_keeper

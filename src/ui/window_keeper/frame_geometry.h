@@ -35,10 +35,12 @@ QPoint move_target(QPoint client_top_left, const QMargins& known, const QMargins
 
 // Whether a window's frame is where the person could not take hold of it
 // again on the free area available: its top, where the title bar is, above
-// the area, or the frame wholly off it. A person drags a window by its
-// title bar, which stays under the pointer on the screen, so such a place
-// is the window manager's doing; a frame only partly past a side may be
-// where the person put it.
+// the area, the frame wholly off it, or larger than the area, which no
+// place then holds whole (a manager that frames a window grown after its
+// opening more thickly than Qt reckons: Fluxbox at 1.25). A person drags a
+// window by its title bar, which stays under the pointer on the screen, so
+// such a frame is the window manager's doing; a frame only partly past a
+// side may be where the person put it.
 bool out_of_reach(const QRect& frame, const QRect& available);
 
 // The part of area, given in Qt's device independent pixels, that a

@@ -147,7 +147,8 @@ void FramePlacer::late_placement(QDialog& dialog, Opened& opened) {
     // On a busy machine the manager can answer a request of the program's
     // seconds late, after the opening has ended (a resize, too, carries the
     // place Qt knew of when it was made), and put the title bar above the
-    // screen, out of the person's reach.
+    // screen, out of the person's reach; or frame a pop-up grown after its
+    // opening larger than the free area, which is then cut to fit.
     const QRect area = free_area(dialog);
     if (area.isEmpty() || opened.late_fixes >= MAX_LATE_FIXES) return;
     QRect frame = dialog.geometry().marginsAdded(expected_frame_margins(dialog));
