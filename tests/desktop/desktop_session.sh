@@ -45,7 +45,11 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display and writes its number once it listens.
-${KELVARA_SESSION_PIN:-} Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+# It never resets, as a desktop's server does not: one that resets when its
+# last client leaves drops a client connecting meanwhile, and the looks
+# below at the root window come and go while the manager connects (on a
+# busy machine, 4 of 64 managers started side by side found no server).
+${KELVARA_SESSION_PIN:-} Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
