@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -53,5 +54,10 @@ bool manager_runs(const QWidget& window);
 // client_top_left, in the server's pixels (_NET_MOVERESIZE_WINDOW, by the
 // client's own corner).
 void ask_manager_to_move(const QWidget& window, QPoint client_top_left);
+
+// Asks the server for window's client area at client_size, in the server's
+// pixels, as Qt asks for a size (a configure request, which the window
+// manager grants or not).
+void ask_server_to_resize(const QWidget& window, QSize client_size);
 
 }  // namespace kelvara::ui::window_keeper

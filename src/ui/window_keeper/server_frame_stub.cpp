@@ -13,4 +13,6 @@ bool manager_runs(const QWidget&) { return false; }
 
 void ask_manager_to_move(const QWidget&, QPoint) {}
 
+void ask_server_to_resize(const QWidget&, QSize) {}
+
 }  // namespace kelvara::ui::window_keeper

@@ -171,4 +171,14 @@ void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {
     xcb_flush(c);
 }
 
+void ask_server_to_resize(const QWidget& window, QSize client_size) {
+    xcb_connection_t* c = x_connection(window);
+    if (c == nullptr || client_size.isEmpty()) return;
+    const std::uint32_t size[] = {static_cast<std::uint32_t>(client_size.width()),
+                                  static_cast<std::uint32_t>(client_size.height())};
+    xcb_configure_window(c, static_cast<xcb_window_t>(window.winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(c);
+}
+
 }  // namespace kelvara::ui::window_keeper

@@ -138,7 +138,12 @@ QRect free_area_at(QPoint point, const QWidget& window) {
 // frame's margins can fall short of the manager's (Fluxbox at 1.25 framed a
 // pop-up Qt had fitted to a work area 700 px tall at 717), and no move can
 // then bring the frame onto the area. Qt's size is taken down to a whole
-// pixel of its own, which the server's pixels hold.
+// pixel of its own, which the server's pixels hold. Where Qt holds that
+// size already, the server holds another that Qt did not take in: Fluxbox
+// at 1.25, framing a pop-up Qt had cut to the work area, gave it back its
+// first size over the program's later request, and Qt, asked for the size
+// it believed the window had, would ask the server nothing; the server is
+// asked itself then.
 void cut_to_server_fit(QWidget& window, const ServerPlace& held, QSize fitted) {
     if (fitted.width() >= held.client.width() && fitted.height() >= held.client.height()) return;
     const auto qt_length = [&held](int server, int now) {
@@ -146,7 +151,15 @@ void cut_to_server_fit(QWidget& window, const ServerPlace& held, QSize fitted) {
     };
     const QSize cut(qt_length(fitted.width(), window.width()), qt_length(fitted.height(), window.height()));
     window.setMinimumSize(window.minimumSize().boundedTo(cut));
-    window.resize(cut);
+    if (cut != window.size()) {
+        window.resize(cut);
+        return;
+    }
+    const auto server_length = [&held](int qt, int most) {
+        return std::min(most, static_cast<int>(std::lround(qt * held.factor)));
+    };
+    ask_server_to_resize(window, QSize(server_length(cut.width(), fitted.width()),
+                                       server_length(cut.height(), fitted.height())));
 }
 
 void keep_on_screen_by_server(QWidget& window, const QRect& available) {
