@@ -53,6 +53,18 @@ inline QImage grab_screen(const QRect& part) {
     return QGuiApplication::primaryScreen()->grabWindow(0, part.x(), part.y(), part.width(), part.height()).toImage();
 }
 
+// The folder this run's screen grabs go to, made if missing: the build's
+// screens/ folder, in a folder of the test's own where CTest names one
+// (KELVARA_SCREENS_FOLDER), as the desktop tests of one program run side by
+// side at several sizes and scales and would write the same files.
+inline QString screens_folder() {
+    QString folder = QStringLiteral(KELVARA_BINARY_DIR "/screens");
+    const QString own = qEnvironmentVariable("KELVARA_SCREENS_FOLDER");
+    if (!own.isEmpty()) folder += QLatin1Char('/') + own;
+    QDir().mkpath(folder);
+    return folder;
+}
+
 inline bool framed(const QWidget& w) { return w.isVisible() && w.geometry().top() > w.frameGeometry().top(); }
 
 // Where a window's frame lay beside the free area (Qt's, or the server's
@@ -191,16 +203,18 @@ public:
     }
     void look_at(const QWidget& d) {
         seen.push_back({d.windowTitle(), d.frameGeometry(), cut_parts(d), x_frame(d)});
-        QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
         QString name = d.windowTitle().toLower();
         for (QChar& c : name) {
             if (!c.isLetterOrNumber()) c = QLatin1Char('_');
         }
-        grab_screen(d.frameGeometry().intersected(free_area()))
-            .save(QStringLiteral(KELVARA_BINARY_DIR "/screens/desktop_fit_%1%2_%3.png")
-                      .arg(screens_prefix)
-                      .arg(seen.size())
-                      .arg(name));
+        // Wayland lets no program grab the screen.
+        const QImage shot = grab_screen(d.frameGeometry().intersected(free_area()));
+        if (!shot.isNull())
+            shot.save(QStringLiteral("%1/desktop_fit_%2%3_%4.png")
+                          .arg(screens_folder())
+                          .arg(screens_prefix)
+                          .arg(seen.size())
+                          .arg(name));
     }
     std::vector<Seen> seen;
     std::vector<QString> messages;

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QImage>
@@ -49,8 +48,7 @@ using desktop::settle;
 using desktop::wait_for;
 
 void save_screen(const QRect& part, const QString& name) {
-    QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
-    grab_screen(part).save(QStringLiteral(KELVARA_BINARY_DIR "/screens/desktop_") + name + QStringLiteral(".png"));
+    grab_screen(part).save(desktop::screens_folder() + QStringLiteral("/desktop_") + name + QStringLiteral(".png"));
 }
 
 // The title bar the window manager put above a top-level window.
