@@ -264,17 +264,21 @@ TEST_F(OnDesktop, TheResultsPopupARunOpensIsSizedForItsContentAndStaysOnScreen) 
     const common::ScopedDialogHost scoped(host);
     QDialog* popup = results_popup_of_a_run(*win);
     ASSERT_NE(popup, nullptr) << "the run opened no results";
-    // Once the manager has framed it and it stands still (two looks agree).
+    // Framed on the free area and standing still there (two looks agree):
+    // while it opens the manager places it in its own time and the keeper
+    // brings it back, so a frame seen on the way is no verdict; one never
+    // on the area is.
+    const QRect area = desktop::x_free_area();
     std::optional<QRect> framed;
-    ASSERT_TRUE(wait_for([popup, &framed] {
+    const bool placed = wait_for([popup, &framed, &area] {
         const std::optional<QRect> now = popup->isVisible() ? desktop::x_frame(*popup) : std::nullopt;
-        const bool still = now && framed && *now == *framed;
+        const bool still = now && framed && *now == *framed && area.contains(*now);
         framed = now;
         if (!still) settle(150);
         return still;
-    }));
-    const QRect area = desktop::x_free_area();
-    EXPECT_TRUE(area.contains(*framed)) << desktop::frame_beside_free_area("opened by the run", *framed, area);
+    });
+    ASSERT_TRUE(framed.has_value()) << "the pop-up was never framed";
+    ASSERT_TRUE(placed) << desktop::frame_beside_free_area("opened by the run", *framed, area);
     // Left alone, longer than the keeper watches an opening, it stays so.
     settle(2500);
     const std::optional<QRect> later = desktop::x_frame(*popup);
