@@ -62,8 +62,30 @@ double head_work(std::int64_t kind, double V, double v2, const solver::SolveResu
 
 }  // namespace
 
+namespace {
+
+void refuse_as_buckled(solver::SolveResult& res) {
+    const double y0 = res.y.empty() ? 0.0 : res.y.front();
+    res.converged = false;
+    res.abort_reason = "unstable";
+    res.unstable_head_deflection = y0;
+    res.info.set("unstable_head_deflection", Value(y0));
+}
+
+}  // namespace
+
+bool mark_past_critical(solver::SolveResult& res) {
+    if (!res.converged || !res.abort_reason.empty() || !res.diagnostics.past_critical) return false;
+    refuse_as_buckled(res);
+    if (const auto& p = res.diagnostics.critical_axial) res.info.set("critical_axial", Value(*p));
+    return true;
+}
+
 void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveResult& res, bool other_loads) {
     if (!res.converged || !res.abort_reason.empty()) return;
+    // Whatever drives it, an equilibrium whose stiffness cannot carry its
+    // axial load is the buckled branch.
+    if (mark_past_critical(res)) return;
     const std::int64_t kind = load.load_type;
     if (!(kind == 1 || kind == 2 || kind == 3)) return;
     if (other_loads || !load.dist_segments.empty() || !proj.distributed_loads.empty() ||
@@ -76,11 +98,7 @@ void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveR
     // past the end of a section's curve) has made indefinite: the pile has
     // buckled and the equilibrium is unstable, whichever action drives it.
     if (!(head_work(kind, load.v1, load.v2, res) < 0)) return;
-    const double y0 = res.y.empty() ? 0.0 : res.y.front();
-    res.converged = false;
-    res.abort_reason = "unstable";
-    res.unstable_head_deflection = y0;
-    res.info.set("unstable_head_deflection", Value(y0));
+    refuse_as_buckled(res);
 }
 
 }  // namespace kelvara::core::runs

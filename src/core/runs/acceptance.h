@@ -1,7 +1,8 @@
-// The numeric limits every pile solve runs with, and the two verdicts passed
-// on a solution after the solve: the rejection of an equilibrium that
-// moves against the head loads, and the relaxed acceptance of a solution
-// stuck at the iteration limit.
+// The numeric limits every pile solve runs with, and the verdicts passed on
+// a solution after the solve: the rejection of the buckled branch (an
+// equilibrium past its critical axial load, or one that moves against the
+// head loads), and the relaxed acceptance of a solution stuck at the
+// iteration limit.
 #pragma once
 
 #include <string_view>
@@ -31,9 +32,14 @@ namespace detail {
 void accept_limit_cycle(solver::SolveResult& res);
 }  // namespace detail
 
-// Marks "unstable" a converged solution whose head moves against the head
-// actions that drive it (their work on the head's deflection and rotation
-// negative) when they are the only lateral actions.
+// Marks "unstable" a converged solution whose stiffness is at or past its
+// lowest critical axial load; true when it did.
+bool mark_past_critical(solver::SolveResult& res);
+
+// Marks "unstable" a converged solution at or past its critical axial load,
+// and one whose head moves against the head actions that drive it (their
+// work on the head's deflection and rotation negative) when they are the
+// only lateral actions.
 void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveResult& res,
                         bool other_loads = false);
 

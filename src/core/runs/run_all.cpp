@@ -63,6 +63,9 @@ void run_all_cases(Project& proj, RunAllResult& out) {
             throw;
         }
         detail::accept_limit_cycle(lc.solve);
+        // A limit cycle is no equilibrium to accept where its stiffness
+        // cannot carry the axial load.
+        mark_past_critical(lc.solve);
         const bool singular = lc.solve.abort_reason == "singular";
         if (!lc.solve.converged) {
             const std::string reason_text = lc.solve.abort_reason.empty() ? "batas iterasi" : lc.solve.abort_reason;

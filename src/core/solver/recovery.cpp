@@ -6,6 +6,7 @@
 
 #include "core/solver/info_values.h"
 #include "core/solver/iteration.h"
+#include "core/solver/stability.h"
 #include "core/solver/tip_secant.h"
 
 namespace kelvara::core::solver::detail {
@@ -155,6 +156,12 @@ SolveDiagnostics diagnostics_of(const SolveContext& s) {
     d.history = st.history;
     d.singular_node = st.singular_node;
     d.singular_pivot = st.singular_pivot;
+    // A solve without a solution may have failed for its axial load: its
+    // last system tells how far it stood from the critical load.
+    const bool seek = !st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection");
+    const AxialStability k = fd_stability(s.ab, s.N, s.h, a.head_bc.kind, s.Px, seek);
+    d.past_critical = k.past_critical;
+    d.critical_axial = k.critical_axial;
     return d;
 }
 
@@ -177,6 +184,7 @@ void write_info(const SolveContext& s, const SolveDiagnostics& d, Map& info) {
     info.set("max_dy_min_semua", optional_value(d.max_dy_min_all));
     info.set("singular_node", optional_value(d.singular_node));
     info.set("singular_pivot", optional_value(d.singular_pivot));
+    if (d.critical_axial) info.set("critical_axial", Value(*d.critical_axial));
 }
 
 }  // namespace

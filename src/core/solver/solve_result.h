@@ -41,6 +41,12 @@ struct SolveDiagnostics {
     std::optional<double> singular_pivot;
     // The nodes whose section has no stiffness at this thrust.
     std::vector<std::int64_t> zero_ei_nodes;
+    // The last assembled system's stiffness is definite without the axial
+    // load but not with it: the state is at or past its critical load.
+    bool past_critical = false;
+    // The lowest axial load at which that stiffness turns singular; sought
+    // where the state is past it and where the solve found no solution.
+    std::optional<double> critical_axial;
     bool operator==(const SolveDiagnostics&) const = default;
 };
 

@@ -74,6 +74,24 @@ std::vector<detail::Block4> beam_stiffness(const std::vector<double>& EI, double
     return K;
 }
 
+// The element geometric stiffness in band form, with the freedoms a
+// prescribed head deflection or slope fixes left out, as the passes fix them.
+DenseMatrix geometric_band(const SolveArgs& a, double h, std::size_t N) {
+    DenseMatrix kg = detail::assemble_fem_band(detail::element_kg(h, N));
+    const int kind = a.head_bc.kind;
+    std::vector<std::size_t> fixed;
+    if (kind == BC_DEFL_MOMENT || kind == BC_DEFL_SLOPE) fixed.push_back(0);
+    if (kind == BC_SHEAR_SLOPE || kind == BC_DEFL_SLOPE) fixed.push_back(1);
+    std::vector<double> unused(kg.cols, 0.0);
+    for (std::size_t d : fixed) {
+        detail::fix_band_dof(kg, unused, d, 0.0);
+        // The unit pivot that holds a fixed freedom in the system carries
+        // no axial load.
+        kg(3, d) = 0.0;
+    }
+    return kg;
+}
+
 // The distributed load on each node's tributary length, then the
 // concentrated forces and the couples spread over their boxes.
 void add_nodal_loads(const SolveArgs& a, FemSetup& s) {
@@ -114,6 +132,7 @@ FemSetup set_up(const SolveArgs& a) {
     s.trib[s.N] = 0.5;
     s.element_k = beam_stiffness(a.EI, s.h, s.Phi, a.Px, s.N);
     s.ab0 = detail::assemble_fem_band(s.element_k);
+    if (a.Px != 0.0) s.kg0 = geometric_band(a, s.h, s.N);
     add_nodal_loads(a, s);
     return s;
 }
@@ -210,6 +229,8 @@ SolveDiagnostics diagnostics_of(const SolveArgs& a, const FemState& st) {
     d.max_dy_previous = st.previous_max_dy;
     d.max_dy_min = std::isfinite(st.best_dy) ? st.best_dy : st.max_dy;
     d.max_dy_min_all = std::isfinite(st.dy_min_all) ? st.dy_min_all : st.max_dy;
+    d.past_critical = st.stability.past_critical;
+    d.critical_axial = st.stability.critical_axial;
     d.history.reserve(st.history.size());
     for (const HistoryRow& e : st.history) d.history.push_back({e.it, e.y0, e.max_dy, 2, e.c});
     return d;
@@ -231,6 +252,7 @@ void write_info(const SolveArgs& a, const FemSetup& s, const FemState& st, const
     info.set("max_dy_min_semua", detail::optional_value(d.max_dy_min_all));
     info.set("singular_node", Value());
     info.set("singular_pivot", Value());
+    if (d.critical_axial) info.set("critical_axial", Value(*d.critical_axial));
     info.set("geser_jalur", Value("fem_timoshenko"));
     info.set("Phi", s.Phi.size() == 1 ? Value(s.Phi[0]) : value_list(s.Phi));
     if (st.side_f) {

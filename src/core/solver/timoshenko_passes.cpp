@@ -150,9 +150,10 @@ void iterate_passes(const SolveArgs& a, const FemSetup& s, FemState& st, Evaluat
     const std::size_t n = s.n;
     const bool has_limit = a.max_deflection && *a.max_deflection != 0.0;
     const double bound = has_limit ? *a.max_deflection : 0.0;
+    DenseMatrix ab;
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.last_it = it;
-        DenseMatrix ab = s.ab0;
+        ab = s.ab0;
         std::vector<double> F(2 * n, 0.0);
         assemble_pass(a, s, st, it, ab, F);
         if (!solve_pass(ab, F, st)) break;
@@ -169,6 +170,9 @@ void iterate_passes(const SolveArgs& a, const FemSetup& s, FemState& st, Evaluat
         }
         if (stagnated(a, st, ev, it)) break;
     }
+    if (st.last_it == 0 || st.abort_reason == "singular") return;
+    const bool seek = !st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection");
+    st.stability = fem_stability(ab, s.kg0, a.Px, seek);
 }
 
 }  // namespace kelvara::core::solver::detail

@@ -11,6 +11,7 @@
 #include "core/solver/dense.h"
 #include "core/solver/iteration.h"
 #include "core/solver/solver.h"
+#include "core/solver/stability.h"
 #include "core/solver/timoshenko_band.h"
 
 namespace kelvara::core::solver::detail {
@@ -31,6 +32,9 @@ struct FemSetup {
     std::vector<double> wd, sm, smg, trib;
     std::vector<detail::Block4> element_k;
     DenseMatrix ab0;
+    // The geometric stiffness per unit axial load in the same band, the
+    // prescribed head freedoms taken out as the passes take them out.
+    DenseMatrix kg0;
     // Nodal forces: Xb all of them, Xc the concentrated part alone.
     std::vector<double> Xb, Xc;
 };
@@ -50,6 +54,7 @@ struct FemState {
     std::optional<double> previous_max_dy;
     std::int64_t best_it = 0;
     std::vector<HistoryRow> history;
+    AxialStability stability;
     // Buffers of the passes, sized once.
     std::vector<double> y_new, dy_abs, ks;
 };

@@ -73,7 +73,9 @@ solver::SolveResult detail::solve_disp_step(const model::PileModel& model, const
     a.es_start = solver::EsStart(detail::pushover_initial_es(model));
     a.stagnation_brake = false;
     a.require_r_settle = false;
-    return solver::solve_pile(a);
+    solver::SolveResult res = solver::solve_pile(a);
+    runs::mark_past_critical(res);
+    return res;
 }
 
 }  // namespace kelvara::core::special
