@@ -85,15 +85,13 @@ BuildContext mesh_pile(const Project& proj, const BuildOptions& option, const Pr
         c.loading = pycurves::validate_loading(*option.loading, "build_model");
     c.use_layering = option.use_layering.value_or(proj.options.use_layering_correction);
 
-    std::int64_t N = proj.options.n_increments;
-    if (N == 0) N = 100;
-    c.length = proj.pile_total_length;
-    if (c.length == 0.0) c.length = 1.0;
-    c.h = c.length / static_cast<double>(N);
-    c.n_nodes = static_cast<std::size_t>(N) + 1;
+    const PileMesh mesh = pile_mesh(proj);
+    c.length = mesh.length;
+    c.h = mesh.h;
+    c.n_nodes = mesh.n_nodes;
     c.free = proj.pile_head_above_ground;
     c.depth_head.resize(c.n_nodes);
-    for (std::size_t i = 0; i < c.n_nodes; ++i) c.depth_head[i] = static_cast<double>(i) * c.h;
+    for (std::size_t i = 0; i < c.n_nodes; ++i) c.depth_head[i] = mesh.depth(i);
 
     const bool incl_slope = incl_slope_of(proj, attrs);
     c.cos_batter = cos_batter_of(proj, incl_slope);
@@ -387,6 +385,17 @@ PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, co
 }
 
 }  // namespace
+
+PileMesh pile_mesh(const Project& proj) {
+    std::int64_t N = proj.options.n_increments;
+    if (N == 0) N = 100;
+    PileMesh m;
+    m.length = proj.pile_total_length;
+    if (m.length == 0.0) m.length = 1.0;
+    m.h = m.length / static_cast<double>(N);
+    m.n_nodes = static_cast<std::size_t>(N) + 1;
+    return m;
+}
 
 PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
     detail::check_model_input(proj);

@@ -4,6 +4,7 @@
 // here, from the project alone; nothing of a load case enters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,19 @@ struct BuildOptions {
 // that is not a finite positive number; errors of the sections, the
 // layering correction and the curve builders pass through.
 PileModel build_model(const Project& proj, const BuildOptions& option = {}, const ProjectAttributes& attrs = {});
+
+// The mesh build_model lays along the pile: n_increments equal increments
+// (0 counts as 100) of the pile length (0 counts as 1.0), node i at depth
+// i·h below the head, from the head (node 0) to the tip. Only meaningful for
+// a project that check_model_input accepts.
+struct PileMesh {
+    double length = 0.0;
+    double h = 0.0;
+    std::size_t n_nodes = 0;
+    // Node depths are products i·h, never a running sum.
+    double depth(std::size_t i) const { return static_cast<double>(i) * h; }
+};
+PileMesh pile_mesh(const Project& proj);
 
 // The most increments a pile is divided into, also in a run forced past the
 // model check (which allows 500): each node holds its curve and the

@@ -129,6 +129,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
 
     prerun::user_nonlinear_rule(k);
     prerun::section_data_rule(k);
+    prerun::axial_capacity_rule(k);
     prerun::stiffness_step_rule(k);
     prerun::lrfd_rule(k);
     prerun::buckling_rule(k);

@@ -39,6 +39,7 @@ std::string section_label(std::size_t ordinal);
 // Rule groups, in the order check_model runs them after its own rules.
 void user_nonlinear_rule(CheckContext& k);  // USERMPHI-*
 void section_data_rule(CheckContext& k);  // ELASTIC-PROPS, section findings, bars, confinement
+void axial_capacity_rule(CheckContext& k);  // LC-AXIAL-CAPACITY
 void stiffness_step_rule(CheckContext& k);  // KMAT-*, step counts, pushover and shear demand
 void lrfd_rule(CheckContext& k);              // LRFD-*
 void buckling_rule(CheckContext& k);             // BUCK-*

@@ -6,6 +6,7 @@
 #include "core/base/errors.h"
 #include "core/fiber_builders/builder.h"
 #include "core/section_services/axial_capacity.h"
+#include "core/section_services/capacity.h"
 #include "core/section_services/gate.h"
 #include "core/section_services/mphi_points.h"
 
@@ -26,6 +27,18 @@ const fiber_builders::FiberModel& model_from(const MphiFiberModel& fib) {
     const auto* m = dynamic_cast<const EngineFiberModel*>(&fib);
     if (!m) throw TypeError("The fibre model was not built by the moment-curvature engine.");
     return m->model;
+}
+
+MphiThrustRefusal::Kind kind_of(ss::ThrustRefusalKind k) {
+    using K = MphiThrustRefusal::Kind;
+    switch (k) {
+        case ss::ThrustRefusalKind::no_compressive_capacity: return K::no_compressive_capacity;
+        case ss::ThrustRefusalKind::compression: return K::compression;
+        case ss::ThrustRefusalKind::tension: return K::tension;
+        case ss::ThrustRefusalKind::no_axial_capacity: return K::no_axial_capacity;
+        case ss::ThrustRefusalKind::squash_load: return K::squash_load;
+    }
+    return K::compression;
 }
 
 class EngineMphiService final : public MphiService {
@@ -58,6 +71,16 @@ public:
 
     std::optional<double> nominal_compression_capacity(const Project& proj) const override {
         return ss::nominal_compression_capacity(proj);
+    }
+
+    MphiThrustTest thrust_test(const Section& sec, std::string_view units) const override {
+        const ss::ThrustLimits limits = ss::thrust_limits(sec, units);
+        if (!limits.steel && !limits.bounds) return {};
+        return [limits](double P) -> std::optional<MphiThrustRefusal> {
+            const auto r = ss::thrust_refusal(P, limits);
+            if (!r) return std::nullopt;
+            return MphiThrustRefusal{kind_of(r->kind), r->capacity};
+        };
     }
 
     bool cancel() const override { return CANCEL_EVENT.is_set(); }

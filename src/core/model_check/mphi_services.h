@@ -1,11 +1,13 @@
 // What the model check needs of the moment-curvature engine, behind one
 // small interface: which sections need a moment-curvature relation, their
 // fibre models, the content key and the points of a section's curve, the
-// smallest nominal compression capacity, and the process-wide cancel event.
+// smallest nominal compression capacity, the thrusts a section's curve
+// refuses, and the process-wide cancel event.
 // mphi_service() gives the engine's own services; tests supply their own
 // MphiService.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,23 @@ struct MphiCurvePoint {
     std::optional<double> eps_comp;   // concrete strain at the extreme compression fibre
 };
 
+// Why the analysis's moment-curvature build refuses a section's thrust
+// (AxialCapacityError), and the capacity passed, in the base force unit.
+struct MphiThrustRefusal {
+    enum class Kind {
+        no_compressive_capacity,  // prestressed, its prestress takes the whole capacity: capacity Pn (<= 0)
+        compression,              // beyond 1.02 Pn: capacity Pn
+        tension,                  // beyond 1.02 Pn_t: capacity Pn_t (negative)
+        no_axial_capacity,        // rolled AISC Pipe shape, any thrust but zero: capacity 0
+        squash_load,              // steel, |P| beyond 1.02 A fy: capacity A fy
+    };
+    Kind kind;
+    double capacity;
+};
+
+// The refusal of thrust P of one section, nullopt when the build takes it.
+using MphiThrustTest = std::function<std::optional<MphiThrustRefusal>(double P)>;
+
 class MphiService {
 public:
     virtual ~MphiService() = default;
@@ -50,6 +69,11 @@ public:
     // The smallest nominal axial compression capacity of the sections, or
     // nullopt when none contributes. Raises on invalid section data.
     virtual std::optional<double> nominal_compression_capacity(const Project& proj) const = 0;
+    // The test that building the section's curve at a thrust applies before
+    // it builds anything, its limits worked out here once (the fibre model,
+    // no curve); an empty function when the build tests no thrust. Raises
+    // what building the fibre model raises (SectionError for invalid data).
+    virtual MphiThrustTest thrust_test(const Section& sec, std::string_view units) const = 0;
     // The process-wide cancel event is set.
     virtual bool cancel() const = 0;
 };

@@ -31,24 +31,79 @@ double detail::steel_fy(const Section& section, std::string_view units) {
 
 std::string message_number(double x) { return format_float(x, ",.4g"); }
 
+FibreThrustRefusal fibre_thrust_refusal(double P, const AxialCapacity& cap, bool prestressed) {
+    if (cap.pn_c && P > MARGIN * *cap.pn_c && *cap.pn_c <= 0.0 && prestressed)
+        return FibreThrustRefusal::no_compressive_capacity;
+    if (cap.pn_c && P > MARGIN * *cap.pn_c) return FibreThrustRefusal::compression;
+    if (cap.pn_t && P < MARGIN * *cap.pn_t) return FibreThrustRefusal::tension;
+    return FibreThrustRefusal::none;
+}
+
 void detail::check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
                            std::optional<double> fpu_nt) {
     const auto cap = axial_capacity_bounds(sec, conc, fpu_nt);
     if (!cap) return;
     const std::string& name = section.name;
-    if (cap->pn_c && P > MARGIN * *cap->pn_c && *cap->pn_c <= 0.0 && sec.prestressed)
-        throw AxialCapacityError("Section '" + name + "' has no axial compressive capacity (Pn = " +
-                                 message_number(*cap->pn_c) +
-                                 "): the effective prestress exceeds what the concrete can carry. Check the "
-                                 "prestressing force per strand and the number of strands (and the section "
-                                 "dimensions).");
-    if (cap->pn_c && P > MARGIN * *cap->pn_c)
-        throw AxialCapacityError("Axial thrust " + message_number(P) + " exceeds the nominal axial structural capacity Pn = " +
-                                 message_number(*cap->pn_c) + " of section '" + name +
-                                 "'. Reduce the axial load or enlarge the section.");
-    if (cap->pn_t && P < MARGIN * *cap->pn_t)
-        throw AxialCapacityError("Axial tension " + message_number(P) + " exceeds the nominal tensile capacity " +
-                                 message_number(*cap->pn_t) + " (= -Ast*fy) of section '" + name + "'.");
+    switch (fibre_thrust_refusal(P, *cap, sec.prestressed)) {
+        case FibreThrustRefusal::no_compressive_capacity:
+            throw AxialCapacityError("Section '" + name + "' has no axial compressive capacity (Pn = " +
+                                     message_number(*cap->pn_c) +
+                                     "): the effective prestress exceeds what the concrete can carry. Check the "
+                                     "prestressing force per strand and the number of strands (and the section "
+                                     "dimensions).");
+        case FibreThrustRefusal::compression:
+            throw AxialCapacityError("Axial thrust " + message_number(P) +
+                                     " exceeds the nominal axial structural capacity Pn = " +
+                                     message_number(*cap->pn_c) + " of section '" + name +
+                                     "'. Reduce the axial load or enlarge the section.");
+        case FibreThrustRefusal::tension:
+            throw AxialCapacityError("Axial tension " + message_number(P) + " exceeds the nominal tensile capacity " +
+                                     message_number(*cap->pn_t) + " (= -Ast*fy) of section '" + name + "'.");
+        case FibreThrustRefusal::none:
+            break;
+    }
+}
+
+ThrustLimits thrust_limits(const Section& section, std::string_view units) {
+    // The order of the build (section_mphi.cpp): a steel section whose
+    // profile gives a curve is tested by the steel curve alone; any other
+    // section by its fibre model, when it has one.
+    ThrustLimits out;
+    if (detail::is_steel(section)) {
+        out.steel = steel_fiber::steel_thrust_limit(section, units);
+        if (out.steel) return out;
+    }
+    if (const auto fib = fiber_builders::section_to_fiber(section, units)) {
+        out.bounds = axial_capacity_bounds(*fib);
+        out.prestressed = fib->sec->prestressed;
+    }
+    return out;
+}
+
+std::optional<ThrustRefusal> thrust_refusal(double P, const ThrustLimits& limits) {
+    if (limits.steel) {
+        switch (steel_fiber::steel_thrust_refusal(P, *limits.steel)) {
+            case steel_fiber::SteelThrustRefusal::no_axial_capacity:
+                return ThrustRefusal{ThrustRefusalKind::no_axial_capacity, 0.0};
+            case steel_fiber::SteelThrustRefusal::squash_load:
+                return ThrustRefusal{ThrustRefusalKind::squash_load, limits.steel->squash_load()};
+            case steel_fiber::SteelThrustRefusal::none:
+                return std::nullopt;
+        }
+    }
+    if (!limits.bounds) return std::nullopt;
+    const AxialCapacity& cap = *limits.bounds;
+    switch (fibre_thrust_refusal(P, cap, limits.prestressed)) {
+        case FibreThrustRefusal::no_compressive_capacity:
+            return ThrustRefusal{ThrustRefusalKind::no_compressive_capacity, *cap.pn_c};
+        case FibreThrustRefusal::compression:
+            return ThrustRefusal{ThrustRefusalKind::compression, *cap.pn_c};
+        case FibreThrustRefusal::tension:
+            return ThrustRefusal{ThrustRefusalKind::tension, *cap.pn_t};
+        case FibreThrustRefusal::none:
+            break;
+    }
+    return std::nullopt;
 }
 
 void detail::check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section) {

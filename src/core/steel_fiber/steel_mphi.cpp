@@ -44,7 +44,31 @@ SteelInputs read_steel_inputs(const Map& p, std::string_view units) {
             truthy_at(p, "strain_harden")};
 }
 
+// The limits once the profile is known to give points.
+SteelThrustLimit thrust_limit_of(const Section& section, std::string_view units, double fy) {
+    SteelThrustLimit out;
+    if (AISC_PIPE_ZERO_CAP && is_aisc_pipe(section)) {
+        out.no_axial_capacity = true;
+        return out;
+    }
+    out.A = axial_steel_area(section, units);
+    out.fy = fy;
+    return out;
+}
+
 }  // namespace
+
+SteelThrustRefusal steel_thrust_refusal(double P, const SteelThrustLimit& limit) {
+    if (limit.no_axial_capacity) return std::fabs(P) > 0.0 ? SteelThrustRefusal::no_axial_capacity : SteelThrustRefusal::none;
+    if (limit.A > 0 && limit.fy > 0 && std::fabs(P) > (1.02 * limit.A) * limit.fy) return SteelThrustRefusal::squash_load;
+    return SteelThrustRefusal::none;
+}
+
+std::optional<SteelThrustLimit> steel_thrust_limit(const Section& section, std::string_view units) {
+    const FiberProfile prof = steel_fiber_profile(section, units);
+    if (!prof.wof || prof.h <= 0 || prof.I <= 0) return std::nullopt;
+    return thrust_limit_of(section, units, read_steel_inputs(section.params, units).fy);
+}
 
 std::vector<double> detail::steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
                                      double P) {
@@ -81,15 +105,19 @@ std::optional<SteelCurvePoints> steel_mphi_pts(const Section& section, std::stri
     if (!prof.wof || prof.h <= 0 || prof.I <= 0) return std::nullopt;
     const SteelInputs b = read_steel_inputs(section.params, units);
 
-    if (AISC_PIPE_ZERO_CAP && is_aisc_pipe(section) && std::fabs(P) > 0.0)
-        throw AxialCapacityError("Section '" + section_name(section) + "' (AISC Pipe shape) has no axial capacity in " +
-                                 (P > 0 ? "compression" : "tension") + "; an axial thrust of " + g4(P) +
-                                 " cannot be carried. Use zero axial load, or model the pile as a Steel Pipe section.");
-    const double A_st = axial_steel_area(section, units);
-    if (A_st > 0 && b.fy > 0 && std::fabs(P) > (1.02 * A_st) * b.fy)
-        throw AxialCapacityError("Axial thrust " + g4(P) + " " + force_unit(units) +
-                                 " exceeds the steel squash load A*fy = " + g4(A_st * b.fy) + " " + force_unit(units) +
-                                 " of section '" + section_name(section) + "'.");
+    const SteelThrustLimit limit = thrust_limit_of(section, units, b.fy);
+    switch (steel_thrust_refusal(P, limit)) {
+        case SteelThrustRefusal::no_axial_capacity:
+            throw AxialCapacityError("Section '" + section_name(section) + "' (AISC Pipe shape) has no axial capacity in " +
+                                     (P > 0 ? "compression" : "tension") + "; an axial thrust of " + g4(P) +
+                                     " cannot be carried. Use zero axial load, or model the pile as a Steel Pipe section.");
+        case SteelThrustRefusal::squash_load:
+            throw AxialCapacityError("Axial thrust " + g4(P) + " " + force_unit(units) +
+                                     " exceeds the steel squash load A*fy = " + g4(limit.squash_load()) + " " +
+                                     force_unit(units) + " of section '" + section_name(section) + "'.");
+        case SteelThrustRefusal::none:
+            break;
+    }
 
     auto steel = std::make_shared<const mc::Steel>(mc::SteelFields{.fy = b.fy,
                                                                    .Es = b.Es,

@@ -36,6 +36,28 @@ std::vector<double> steel_mphi_grid(const Section& section, std::string_view uni
                                      double P);
 }  // namespace detail
 
+// What steel_mphi_pts refuses before it walks a curve: a thrust on a rolled
+// Pipe shape (AISC_PIPE_ZERO_CAP), or one beyond 1.02 times the squash load
+// A·fy (A the axial steel area, fy as the curve reads it).
+struct SteelThrustLimit {
+    bool no_axial_capacity = false;  // a rolled Pipe: every thrust but zero
+    double A = 0.0;                  // axial steel area; 0.0 for a rolled Pipe
+    double fy = 0.0;
+    // The squash load A·fy.
+    double squash_load() const { return A * fy; }
+};
+
+enum class SteelThrustRefusal { none, no_axial_capacity, squash_load };
+
+// Which limit thrust P passes, tested as steel_mphi_pts tests it (|P|, so
+// tension and compression alike).
+SteelThrustRefusal steel_thrust_refusal(double P, const SteelThrustLimit& limit);
+
+// The limits of a section for which steel_mphi_pts gives points; nullopt
+// when it gives none (no usable steel profile), and then refuses no thrust.
+// Raises what reading the profile and the inputs raises.
+std::optional<SteelThrustLimit> steel_thrust_limit(const Section& section, std::string_view units);
+
 struct SteelCurvePoints {
     std::vector<moment_curvature::MPhiPoint> pts;
     double EI_given = 0.0;  // Es·I from the dimensions

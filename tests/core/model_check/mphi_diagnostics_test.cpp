@@ -66,6 +66,7 @@ public:
         return curve_for(s.name, P);
     }
     std::optional<double> nominal_compression_capacity(const Project& p) const override { return capacity(p); }
+    MphiThrustTest thrust_test(const Section&, std::string_view) const override { return {}; }
     bool cancel() const override { return cancelled_; }
 };
 

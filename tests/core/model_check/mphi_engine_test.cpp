@@ -37,6 +37,7 @@ public:
     std::optional<double> nominal_compression_capacity(const Project& p) const override {
         return m.nominal_compression_capacity(p);
     }
+    MphiThrustTest thrust_test(const Section& s, std::string_view u) const override { return m.thrust_test(s, u); }
     bool cancel() const override { return m.cancel(); }
 };
 

@@ -240,6 +240,7 @@ public:
         return t;
     }
     std::optional<double> nominal_compression_capacity(const Project&) const override { return std::nullopt; }
+    MphiThrustTest thrust_test(const Section&, std::string_view) const override { return {}; }
     bool cancel() const override { return false; }
 
 private:

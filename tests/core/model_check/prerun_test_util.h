@@ -58,6 +58,15 @@ public:
         ++capacity_queries;
         return capacity;
     }
+    // The thrust test of a section: `refusal` when it is set, else none.
+    // thrust_tests_of: the names of the sections whose test was asked.
+    std::function<std::optional<MphiThrustRefusal>(const Section&, double)> refusal;
+    mutable std::vector<std::string> thrust_tests_of;
+    MphiThrustTest thrust_test(const Section& s, std::string_view) const override {
+        thrust_tests_of.push_back(s.name);
+        if (!refusal) return {};
+        return [f = refusal, s](double P) { return f(s, P); };
+    }
     bool cancel() const override { return false; }
 };
 

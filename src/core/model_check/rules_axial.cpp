@@ -1,0 +1,164 @@
+// Axial-capacity rule of the pre-run check: a pile-head load case whose
+// axial load the moment-curvature build of a section refuses, so that the
+// run would stop at that load case with AxialCapacityError. The rule asks
+// exactly the run's questions: which load cases run, which sections the run
+// builds a curve for at the load case's thrust (runs_ei.cpp build_ei_of_M),
+// and the thrust test of that build (MphiService::thrust_test).
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/base/display_number.h"
+#include "core/base/errors.h"
+#include "core/model/build_model.h"
+#include "core/model_check/check_model_internal.h"
+#include "core/runs/ei_user.h"
+#include "core/section_props/depth_queries.h"
+#include "core/soil_profile/switches.h"
+#include "core/units/units.h"
+
+namespace kelvara::core::model_check::prerun {
+
+namespace {
+
+// A force as the findings on a load case's axial load print it, with the
+// point as the decimal separator whatever the locale.
+std::string force_text(double x, const std::string& units) {
+    return display_number(x, "g", ".") + " " + units::u(units, "force");
+}
+
+// The sections the run's meshed pile holds at its nodes, as flags by
+// position in the project's list; none when the model cannot be built from
+// the project's numbers (the run then stops before any curve).
+std::vector<bool> sections_at_nodes(const Project& proj) {
+    std::vector<bool> at(proj.sections.size(), false);
+    try {
+        model::detail::check_model_input(proj);
+        const model::PileMesh mesh = model::pile_mesh(proj);
+        for (std::size_t i = 0; i < mesh.n_nodes; ++i)
+            if (const Section* s = section_props::section_at_depth(proj, mesh.depth(i)))
+                at[static_cast<std::size_t>(s - proj.sections.data())] = true;
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const Error&) {
+        return std::vector<bool>(proj.sections.size(), false);
+    }
+    return at;
+}
+
+// The run builds the curve of a node's section at the load case's thrust
+// for every nonlinear type but the capacity-capped elastic section and the
+// user-defined curves, whose EI functions take no fibre section.
+bool built_at_thrust(const CheckContext& k, const Section& sec) {
+    return sec.type_key != "elastic_mcap" && sec.type_key != "user_nonlinear" && k.mphi.is_nonlinear_section(sec);
+}
+
+// With user-defined curves present every other section is put on their
+// thrust series, where a refused thrust only leaves a curve out (EI zero):
+// the run then never stops on an axial capacity.
+bool global_thrust_series(const Project& proj) {
+    if (!soil_profile::GLOBAL_THRUST_ALL_SECTIONS.get()) return false;
+    try {
+        return !runs::detail::global_usermphi_thrusts(proj).empty();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const Error&) {
+        // The run stops on the same error before it builds a curve.
+        return true;
+    }
+}
+
+struct TestedSection {
+    std::size_t ordinal;  // counted from 1
+    MphiThrustTest test;
+};
+
+CheckFinding refusal_finding(std::size_t case_no, double P, const TestedSection& s, const MphiThrustRefusal& r,
+                             const std::string& units) {
+    using Kind = MphiThrustRefusal::Kind;
+    const std::string initial = "Load case " + std::to_string(case_no) + ": ";
+    const std::string section = section_label(s.ordinal);
+    const std::string load = force_text(P, units);
+    const std::string capacity = force_text(r.capacity, units);
+    const std::string stops = "; the analysis would stop at this load case.";
+    const std::string reduce = "Reduce the axial load of load case " + std::to_string(case_no) + " or enlarge the section.";
+    switch (r.kind) {
+        case Kind::no_compressive_capacity:
+            return CheckFinding::error(
+                "LC-AXIAL-CAPACITY",
+                initial + section + " has no axial compressive capacity (Pn = " + capacity +
+                    "): the effective prestress exceeds what the concrete can carry, so the axial load (" + load +
+                    ") cannot be carried" + stops,
+                "Check the prestressing force per strand and the number of strands (and the section dimensions).");
+        case Kind::no_axial_capacity:
+            return CheckFinding::error(
+                "LC-AXIAL-CAPACITY",
+                initial + section + " (AISC Pipe shape) has no axial capacity, so the axial load (" + load +
+                    ") cannot be carried" + stops,
+                "Use zero axial load for load case " + std::to_string(case_no) +
+                    ", or model the pile as a Steel Pipe section.");
+        case Kind::tension:
+            return CheckFinding::error("LC-AXIAL-CAPACITY",
+                                       initial + "the axial tension (" + load +
+                                           ") is more than 1.02 times the nominal tensile capacity of " + section +
+                                           " (Pn,t = -Ast*fy = " + capacity + ")" + stops,
+                                       reduce);
+        case Kind::squash_load:
+            return CheckFinding::error("LC-AXIAL-CAPACITY",
+                                       initial + "the axial load (" + load +
+                                           ") is more than 1.02 times the steel squash load of " + section +
+                                           " (A*fy = " + capacity + ")" + stops,
+                                       reduce);
+        case Kind::compression:
+            break;
+    }
+    return CheckFinding::error("LC-AXIAL-CAPACITY",
+                               initial + "the axial load (" + load +
+                                   ") is more than 1.02 times the nominal axial compression capacity of " + section +
+                                   " (Pn = " + capacity + ")" + stops,
+                               reduce);
+}
+
+}  // namespace
+
+void axial_capacity_rule(CheckContext& k) {
+    // Pile-head load cases run in every mode but LRFD (which runs its
+    // combinations) and Nonlinear EI Only (which runs none).
+    if (k.lrfd() || k.mode == K::MODE_NONLINEAR_EI) return;
+    std::vector<std::size_t> run_cases;
+    for (std::size_t i = 0; i < k.lc().size(); ++i)
+        if (k.lc()[i].run_analysis) run_cases.push_back(i);
+    if (run_cases.empty()) return;
+
+    const std::vector<Section>& sections = k.proj.sections;
+    const std::vector<bool> at_nodes = sections_at_nodes(k.proj);
+    std::vector<std::size_t> candidates;
+    for (std::size_t j = 0; j < sections.size(); ++j)
+        if (at_nodes[j] && built_at_thrust(k, sections[j])) candidates.push_back(j);
+    if (candidates.empty() || global_thrust_series(k.proj)) return;
+
+    // The limits of each section once, for all load cases.
+    std::vector<TestedSection> tested;
+    for (std::size_t j : candidates) {
+        MphiThrustTest test;
+        try {
+            test = k.mphi.thrust_test(sections[j], k.o.units);
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const Error&) {
+            // Invalid section data stops the run with its own error, which
+            // the section rules report.
+            continue;
+        }
+        if (test) tested.push_back({j + 1, std::move(test)});
+    }
+
+    for (std::size_t i : run_cases) {
+        const double P = k.lc()[i].axial;
+        for (const TestedSection& s : tested)
+            if (const auto r = s.test(P))
+                k.out.push_back(refusal_finding(i + 1, P, s, *r, k.o.units).about_load_case(static_cast<std::int64_t>(i + 1)));
+    }
+}
+
+}  // namespace kelvara::core::model_check::prerun
