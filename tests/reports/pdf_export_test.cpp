@@ -40,7 +40,7 @@ const Report REPORT{Section{"summary", "Summary", {Paragraph{"p"}}}, Section{"so
 // stand-in child and module, and the cancel request clear before and after.
 // The child and the in-process export make Qt's off-screen application,
 // whose module a build without the window (the sanitizer build) lacks.
-bool built_with_qt() { return fs::exists(api::detail::offscreen_module_path()); }
+bool offscreen_module_built() { return fs::exists(api::detail::offscreen_module_path()); }
 
 class PdfExport : public ::testing::Test {
 protected:
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(PdfExport, ChildReplacesAnOlderFileAndLeavesNothingBehind) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
     export_pdf_process(REPORT, target, "Kelvara Report");
     EXPECT_EQ(read_file(target), "%PDF-fake Kelvara Report 2");
@@ -82,7 +82,7 @@ TEST_F(PdfExport, ChildReplacesAnOlderFileAndLeavesNothingBehind) {
 // The characters the child found no font for reach the parent, whose
 // scratch folder goes with the file that carried them.
 TEST_F(PdfExport, TheChildsMissingCharactersReachTheExport) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     EXPECT_EQ(export_pdf_process(REPORT, target, "boxes").missing, U"\U00012000\u676D");
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
     // And those it found only a colour font for, apart.
@@ -97,7 +97,7 @@ TEST_F(PdfExport, TheChildsMissingCharactersReachTheExport) {
 // pieces a search finds otherwise (a blank within one) reach the parent
 // beside its characters, and go with its scratch folder.
 TEST_F(PdfExport, TheChildsTextLayerShortfallsReachTheExport) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     using Why = pdf::PdfShortfalls::Unsearchable::Why;
     const pdf::PdfShortfalls expected{.unmarked_runs = 2,
                                       .unmended_maps = 1,
@@ -195,7 +195,7 @@ TEST(MissingCharactersWarning, NamesEachCharacterAndItsCode) {
 // A failed child leaves an older file whole, its scratch folder and
 // temporary PDF gone, and raises its own message as an OSError.
 TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     const std::string noise_tail = [] {
         std::string all;
         for (int i = 0; i < 100000; ++i) all += i % 10 == 9 ? 'x' : static_cast<char>('0' + i % 10);
@@ -254,7 +254,7 @@ void wait_until_sleeping(pid_t pid) {
 // many exports come meanwhile, and the next export after it has ended
 // removes it.
 TEST_F(PdfExport, AnExportKilledOutrightLeavesItsTemporaryUntilItsChildHasEnded) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
     const pid_t window = ::fork();
     if (window == 0) {
@@ -292,7 +292,7 @@ TEST_F(PdfExport, AnExportKilledOutrightLeavesItsTemporaryUntilItsChildHasEnded)
 // launcher may start it) holds its own files at those numbers; the child
 // still gets the PDF's file and the standard error's pipe.
 TEST_F(PdfExport, AProcessWithItsStandardDescriptorsClosedStillExports) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
     for (const std::vector<int>& closed : {std::vector<int>{0, 1}, std::vector<int>{0, 1, 2}}) {
         const pid_t program = ::fork();
@@ -319,7 +319,7 @@ TEST_F(PdfExport, AProcessWithItsStandardDescriptorsClosedStillExports) {
 // the next export removes it, and only such folders of exports no longer
 // running.
 TEST_F(PdfExport, ScratchFoldersOfExportsEndedOutrightGoWithTheNextExport) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     const auto make_folder = [&](const std::string& name) {
         fs::create_directory(tmp / name);
         fs::permissions(tmp / name, fs::perms::owner_all);
@@ -353,7 +353,7 @@ TEST_F(PdfExport, ScratchFoldersOfExportsEndedOutrightGoWithTheNextExport) {
 }
 
 TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
     std::thread cancel([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -383,7 +383,7 @@ TEST_F(PdfExport, ChildThatCannotStartRaisesAndCleansUp) {
 }
 
 TEST_F(PdfExport, TwoExportsAtOnceEachSucceed) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     const std::string second = (out / "second.pdf").string();
     std::thread other([&] { export_pdf_process(REPORT, second, "two"); });
     export_pdf_process(REPORT, target, "one");
@@ -393,7 +393,7 @@ TEST_F(PdfExport, TwoExportsAtOnceEachSucceed) {
 }
 
 TEST_F(PdfExport, InProcessWriterReplacesOnlyOnSuccess) {
-    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
     export_pdf(REPORT, target, "here");
     EXPECT_EQ(read_file(target), "%PDF-fake here 2");

@@ -10,6 +10,7 @@
 #include "core/base/display_number.h"
 #include "core/base/numtext.h"
 #include "core/model_check/convergence_diagnosis.h"
+#include "core/model_check/critical_text.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/unsolved_text.h"
 #include "core/units/units.h"
@@ -147,6 +148,8 @@ private:
     }
 
     static std::string status_of(const core::solver::SolveResult& sv) {
+        if (sv.abort_reason == "unstable" && sv.diagnostics.past_critical)
+            return "NO SOLUTION - the pile buckled (axial load at or past its critical load)";
         if (!sv.abort_reason.empty()) {
             for (const auto& [reason, text] : STOP_STATUS)
                 if (reason == sv.abort_reason) return std::string(text);
@@ -179,12 +182,14 @@ private:
         using core::model_check::e_vorda;
         const core::solver::SolveResult& sv = lc.solve;
         const core::Map& info = sv.info;
+        const std::optional<std::string> critical = core::model_check::critical_load_clause(lc, F_);
         if (sv.abort_reason == EXCESSIVE_DEFLECTION) {
             std::string line = "    Pile-head deflection " + e_vorda(lc.top_deflection) + " " + L_ +
                                " exceeded the deflection limit";
             if (const Value* limit = info_entry(info, "deflection_limit"))
                 line += " " + e_vorda(limit->to_double()) + " " + L_;
             out_.push_back(line + ".");
+            if (critical) out_.push_back("    " + *core::model_check::critical_load_sentence(lc, F_));
             return;
         }
         if (sv.abort_reason == SINGULAR) {
@@ -197,7 +202,7 @@ private:
             return;
         }
         if (sv.abort_reason == "unstable" || sv.abort_reason == "ei_nol") {
-            std::string line = sv.abort_reason == "unstable" ? core::model_check::buckled_text(sv, L_)
+            std::string line = sv.abort_reason == "unstable" ? core::model_check::buckled_text(lc, L_, F_)
                                                              : core::model_check::zero_stiffness_text();
             line[0] = static_cast<char>(line[0] - 'a' + 'A');  // the sentence begins the line
             out_.push_back("    " + line);
@@ -211,6 +216,17 @@ private:
                                "  max dY " + scientific_cell(r[2]) + " (node " + core::str(r[3]) + ")  change " +
                                scientific_cell(r[4]));
         const auto d = core::model_check::data_runtime10(sv);
+        if (critical) {
+            // At the critical load the estimate of the iterations needed
+            // means nothing: the diagnosis says why instead.
+            const auto [head, advice] = core::model_check::runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, L_);
+            for (const std::string& line : head) out_.push_back(line.empty() ? std::string() : "    " + line);
+            out_.push_back("    " + *core::model_check::critical_load_sentence(lc, F_));
+            out_.push_back("");
+            out_.push_back("    Convergence diagnosis:");
+            out_.push_back("    " + core::model_check::buckling_advice());
+            return;
+        }
         for (const std::string& line : core::model_check::runtime10_block(d.N, d.dy, d.delta, d.dmin, d.tol, L_))
             out_.push_back(line.empty() ? std::string() : "    " + line);
     }

@@ -8,6 +8,7 @@
 #include "core/base/display_number.h"
 #include "core/base/numtext.h"
 #include "core/model_check/convergence_diagnosis.h"
+#include "core/model_check/critical_text.h"
 #include "core/model_check/run_gate.h"
 #include "core/section_props/depth_queries.h"
 #include "core/units/units.h"
@@ -79,6 +80,7 @@ std::string tip_spring_advice(const Project* proj) {
 std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>& results, std::string_view units,
                                     const Project* proj) {
     const std::string L = units::u(units, "length");
+    const std::string F = units::u(units, "force");
     const std::string H = tip_spring_advice(proj);
     std::vector<CheckFinding> out;
     for (const runs::LoadCaseResult& lc : results) {
@@ -87,6 +89,10 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
         if (R.empty() && S.converged) continue;
         if (R == "not_run") continue;
         const std::string initial = "Load case " + std::to_string(lc.index) + ": no solution \u2014 ";
+        // A case that failed at its critical load says so beside what it
+        // says of the deflection or the iterations.
+        const std::optional<std::string> critical = critical_load_clause(lc, F);
+        const std::string buckled = critical ? " " + *critical_load_sentence(lc, F) : std::string();
         if (R == "excessive_deflection") {
             std::string bound;
             const std::optional<double>& lim = S.diagnostics.deflection_limit;
@@ -95,8 +101,12 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                 "RUN00009",
                 initial + "the pile-head deflection (" + e_vorda(lc.top_deflection) + " " + L +
                     ") exceeded the deflection limit" + bound +
-                    ". The pile may be overloaded, or the input may be wrong.",
-                "Check the loads and soil properties; if they are correct, increase the pile diameter or length." + H));
+                    (critical ? "." + buckled
+                              : ". The pile may be overloaded, or the input may be wrong."),
+                (critical ? buckling_advice()
+                          : "Check the loads and soil properties; if they are correct, increase the pile diameter or "
+                            "length.") +
+                    H));
         } else if (R == "singular") {
             std::string node_text, pivot;
             if (const auto& n = S.diagnostics.singular_node) node_text = " at node " + std::to_string(*n);
@@ -130,6 +140,15 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                     "user-defined nonlinear section), so its bending stiffness is zero.",
                 "Check the axial thrust values of the user-defined nonlinear section against the axial loads of the "
                 "load cases."));
+        } else if (R == "unstable" && critical) {
+            out.push_back(CheckFinding::error(
+                "RUN00012",
+                initial + "the pile buckled: " + *critical +
+                    ". The iteration converged, but to an equilibrium whose stiffness cannot carry that load "
+                    "(pile-head deflection " +
+                    e_vorda(S.unstable_head_deflection.value_or(0.0)) + " " + L + ").",
+                "Reduce the axial load, shorten the free length or increase the pile size; a buckling analysis shows "
+                "the buckling load."));
         } else if (R == "unstable") {
             const double yh = S.unstable_head_deflection.value_or(0.0);
             out.push_back(CheckFinding::error(
@@ -144,7 +163,10 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
         } else if (R.empty()) {
             const DataRuntime10 d = data_runtime10(S);
             const auto [header, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, L);
-            out.push_back(CheckFinding::error("RUN00010", initial + squeeze_spaces(join_items(header, " ")), join_items(advice, " ") + H));
+            // At the critical load more iterations or a larger tolerance
+            // cannot help, whatever the estimate says.
+            out.push_back(CheckFinding::error("RUN00010", initial + squeeze_spaces(join_items(header, " ")) + buckled,
+                                              (critical ? buckling_advice() : join_items(advice, " ")) + H));
         }
     }
     return out;

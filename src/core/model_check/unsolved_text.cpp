@@ -5,6 +5,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/model_check/convergence_diagnosis.h"
+#include "core/model_check/critical_text.h"
 #include "core/model_check/run_gate.h"
 
 namespace kelvara::core::model_check {
@@ -63,14 +64,21 @@ std::string solve_status_text(const SolveResult& sv) {
     return "no solution";
 }
 
-std::string buckled_text(const SolveResult& sv, std::string_view length_unit_name) {
+std::string buckled_text(const runs::LoadCaseResult& lc, std::string_view length_unit_name,
+                         std::string_view force_unit_name) {
+    const SolveResult& sv = lc.solve;
     const double y0 = sv.unstable_head_deflection.value_or(sv.y.empty() ? 0.0 : sv.y.front());
+    const std::string head = "head deflection " + e_vorda(y0) + " " + std::string(length_unit_name);
+    if (const std::optional<std::string> critical = critical_load_clause(lc, force_unit_name))
+        return "the pile buckled: " + *critical +
+               ", so the iteration converged to an equilibrium whose stiffness cannot carry that load (" + head +
+               "). " + buckling_advice();
     return "the pile buckled: the iteration converged, but to an equilibrium that moves the pile head against "
-           "the loads that drive it (head deflection " +
-           e_vorda(y0) + " " + std::string(length_unit_name) +
+           "the loads that drive it (" +
+           head +
            "), which happens when the axial load exceeds the buckling load or the bending moment exceeds the "
-           "capacity of the section. Changing the solution settings will not give a solution; reduce the axial "
-           "load, shorten the free length or increase the pile size.";
+           "capacity of the section. " +
+           buckling_advice();
 }
 
 std::string zero_stiffness_text() {
@@ -80,10 +88,13 @@ std::string zero_stiffness_text() {
 }
 
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
-                                           std::string_view length_suffix, std::string_view length_unit_name) {
+                                           std::string_view length_suffix, std::string_view length_unit_name,
+                                           std::string_view force_unit_name) {
     const SolveResult& sv = lc.solve;
+    const std::optional<std::string> critical = critical_load_clause(lc, force_unit_name);
+    const std::string buckled = critical ? " " + *critical_load_sentence(lc, force_unit_name) : std::string();
     if (sv.abort_reason == "excessive_deflection")
-        return name + ": " + deflection_against_limit(lc, "exceeded", length_suffix) + ".";
+        return name + ": " + deflection_against_limit(lc, "exceeded", length_suffix) + "." + buckled;
     if (sv.abort_reason == "singular") {
         std::string line = name + ": the system of equations has a near-zero pivot";
         if (const Value* node = info_entry(sv, "singular_node")) line += " at node " + str(*node);
@@ -93,24 +104,26 @@ std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const
         }
         return line + ".";
     }
-    if (sv.abort_reason == "unstable") return name + ": " + buckled_text(sv, length_unit_name);
+    if (sv.abort_reason == "unstable") return name + ": " + buckled_text(lc, length_unit_name, force_unit_name);
     if (sv.abort_reason == "ei_nol") return name + ": " + zero_stiffness_text();
     if (!sv.converged && sv.abort_reason != "not_run") {
         const DataRuntime10 d = data_runtime10(sv);
         const auto [head, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, length_unit_name);
-        return name + ": " + collapse_space(joined(head)) + " " + joined(advice);
+        return name + ": " + collapse_space(joined(head)) + buckled + " " +
+               (critical ? buckling_advice() : joined(advice));
     }
     return std::nullopt;
 }
 
 std::optional<std::string> unsolved_length_note(const runs::LoadCaseResult& lc, bool counted_converged,
                                                 const std::string& name, std::string_view length_suffix,
-                                                std::string_view length_unit_name) {
+                                                std::string_view length_unit_name, std::string_view force_unit_name) {
     if (counted_converged || lc.solve.abort_reason == "not_run") return std::nullopt;
     if (lc.solve.converged)
         return name + ": no solution — deflection limit exceeded; " +
                deflection_against_limit(lc, "exceeds", length_suffix) + ".";
-    std::string why = unsolved_reason(lc, name, length_suffix, length_unit_name).value_or(name + ": ");
+    std::string why =
+        unsolved_reason(lc, name, length_suffix, length_unit_name, force_unit_name).value_or(name + ": ");
     why.erase(0, name.size() + 2);
     return name + ": " + solve_status_text(lc.solve) + "; " + why;
 }

@@ -1,8 +1,9 @@
 // How a solution that was not found is told: its status in a few words
 // and the sentence that says why, as the report's load case summary and
-// the results of the pile-length sweeps tell it. Lengths print in the
-// project's base length unit; `length_suffix` is its header suffix
-// (" (m)"), `length_unit_name` the bare unit ("m").
+// the results of the pile-length sweeps tell it. Lengths and forces print
+// in the project's base units; `length_suffix` is the length's header
+// suffix (" (m)"), `length_unit_name` and `force_unit_name` the bare units
+// ("m", "kN").
 #pragma once
 
 #include <optional>
@@ -18,10 +19,11 @@ namespace kelvara::core::model_check {
 // deflection limit exceeded", "not analysed (Run Analysis = No)", ...).
 std::string solve_status_text(const solver::SolveResult& sv);
 
-// Why a buckled case has no solution, with its head deflection in
-// `length_unit_name`: it converged, but to the buckled branch, so no
-// solution setting helps.
-std::string buckled_text(const solver::SolveResult& sv, std::string_view length_unit_name);
+// Why a buckled case has no solution, with its head deflection (and its
+// axial load against its critical load, where that refused it): it
+// converged, but to the buckled branch, so no solution setting helps.
+std::string buckled_text(const runs::LoadCaseResult& lc, std::string_view length_unit_name,
+                         std::string_view force_unit_name);
 
 // Why a case whose section has no bending stiffness at its axial load has
 // no solution.
@@ -30,7 +32,8 @@ std::string zero_stiffness_text();
 // `name`, ": " and why the case found no solution; none for a case that
 // converged or was not run.
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
-                                           std::string_view length_suffix, std::string_view length_unit_name);
+                                           std::string_view length_suffix, std::string_view length_unit_name,
+                                           std::string_view force_unit_name);
 
 // Why a swept pile length counts as without a solution
 // (`counted_converged` false: the solve did not converge, or its head
@@ -38,6 +41,6 @@ std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const
 // for a length that has one, or that was never solved.
 std::optional<std::string> unsolved_length_note(const runs::LoadCaseResult& lc, bool counted_converged,
                                                 const std::string& name, std::string_view length_suffix,
-                                                std::string_view length_unit_name);
+                                                std::string_view length_unit_name, std::string_view force_unit_name);
 
 }  // namespace kelvara::core::model_check

@@ -26,7 +26,8 @@ std::string status_text(const SolveResult& sv) { return core::model_check::solve
 // nothing to explain.
 std::optional<std::string> diagnostic_line(const BuildContext& ctx, const LoadCaseResult& lc,
                                            const std::string& name) {
-    return core::model_check::unsolved_reason(lc, name, ctx.uu("length"), ctx.units.suffix("length"));
+    return core::model_check::unsolved_reason(lc, name, ctx.uu("length"), ctx.units.suffix("length"),
+                                              ctx.units.suffix("force"));
 }
 
 }  // namespace

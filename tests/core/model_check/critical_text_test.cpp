@@ -1,0 +1,114 @@
+// A case without a solution at or past the pile's critical load says so in
+// every diagnosis: the findings, the report's and the sweeps' reasons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/model_check/critical_text.h"
+#include "core/model_check/solver_findings.h"
+#include "core/model_check/unsolved_text.h"
+
+namespace kelvara::core::model_check {
+namespace {
+
+using runs::LoadCaseResult;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A case of 950 kips that ended as `reason` with the last iteration's
+// critical load `critical` (none for a state never judged).
+LoadCaseResult failed_case(std::string reason, std::optional<double> critical, double axial = 950000.0) {
+    LoadCaseResult lc;
+    lc.index = 4;
+    lc.axial = axial;
+    lc.top_deflection = 413.327;
+    lc.solve.converged = false;
+    lc.solve.abort_reason = std::move(reason);
+    lc.solve.max_dy = 5.4821;
+    lc.solve.diagnostics.max_iter = 500;
+    lc.solve.diagnostics.max_dy_previous = 5.4821 - 1.1374e-09;
+    lc.solve.diagnostics.convergence_tol = 1e-05;
+    lc.solve.diagnostics.deflection_limit = 100.0;
+    lc.solve.diagnostics.critical_axial = critical;
+    if (lc.solve.abort_reason == "unstable") {
+        lc.solve.diagnostics.past_critical = critical.has_value();
+        lc.solve.unstable_head_deflection = 0.825806;
+    }
+    return lc;
+}
+
+const std::string PAST = "its axial load (950000 lbs) is at or past the critical load of ";
+const std::string LAST_ITERATION = "the critical load of the pile in its last iteration (about 922871 lbs)";
+const std::string ADVICE = "Changing the solution settings will not give a solution; reduce the axial load, shorten the "
+                           "free length or increase the pile size.";
+
+TEST(CriticalLoadTexts, EveryFailureAtTheCriticalLoadNamesBothLoads) {
+    struct Row {
+        const char* name;
+        std::string reason;
+        double axial;
+        std::string finding;  // in the message
+        std::string hint;     // the hint begins so
+        std::string reason_text;
+    };
+    const std::vector<Row> rows = {
+        {"buckled branch refused", "unstable", 950000.0,
+         "Load case 4: no solution \u2014 the pile buckled: " + PAST +
+             "the equilibrium found (about 922871 lbs). The iteration converged, but to an equilibrium whose "
+             "stiffness cannot carry that load (pile-head deflection 8.2581E-01 in).",
+         "Reduce the axial load, shorten the free length or increase the pile size; a buckling analysis shows the "
+         "buckling load.",
+         "LC 4: the pile buckled: " + PAST +
+             "the equilibrium found (about 922871 lbs), so the iteration converged to an equilibrium whose stiffness "
+             "cannot carry that load (head deflection 8.2581E-01 in). " + ADVICE},
+        {"deflection limit past it", "excessive_deflection", 950000.0,
+         "exceeded the deflection limit (1.0000E+02 in). The pile buckled: " + PAST + "the pile in its last "
+         "iteration (about 922871 lbs).",
+         ADVICE, "The pile buckled: " + PAST + "the pile in its last iteration (about 922871 lbs)."},
+        {"iteration limit just below it", "", 920000.0,
+         "Convergence tolerance on deflection = 1.0000E-05 in The pile is about to buckle: its axial load (920000 "
+         "lbs) is at " + LAST_ITERATION + ".",
+         ADVICE, "The pile is about to buckle: its axial load (920000 lbs) is at " + LAST_ITERATION + ". " + ADVICE},
+    };
+    for (const Row& row : rows) {
+        const LoadCaseResult lc = failed_case(row.reason, 922870.75, row.axial);
+        const std::vector<CheckFinding> f = check_runtime({lc}, "US");
+        ASSERT_EQ(f.size(), 1u) << row.name;
+        EXPECT_TRUE(has(f[0].message(), row.finding)) << row.name << "\n" << f[0].message();
+        EXPECT_EQ(f[0].advice().rfind(row.hint, 0), 0u) << row.name << "\n" << f[0].advice();
+        // No word of more iterations or a larger tolerance at the critical load.
+        EXPECT_FALSE(has(f[0].advice(), "iterations would be needed")) << row.name;
+        const std::optional<std::string> why = unsolved_reason(lc, "LC 4", " (in)", "in", "lbs");
+        ASSERT_TRUE(why) << row.name;
+        EXPECT_TRUE(has(*why, row.reason_text)) << row.name << "\n" << *why;
+        const std::optional<std::string> length_note = unsolved_length_note(lc, false, "LC 4", " (in)", "in", "lbs");
+        ASSERT_TRUE(length_note) << row.name;
+        const std::string told = row.reason_text.rfind("LC 4: ", 0) == 0 ? row.reason_text.substr(6) : row.reason_text;
+        EXPECT_TRUE(has(*length_note, told)) << row.name << "\n" << *length_note;
+    }
+}
+
+// Far below its critical load a failed case keeps the diagnosis it had,
+// and a case refused by the head's movement alone keeps its own words.
+TEST(CriticalLoadTexts, BelowTheCriticalLoadTheDiagnosisIsUnchanged) {
+    for (const char* reason : {"", "excessive_deflection"}) {
+        for (const std::optional<double> critical : {std::optional<double>(), std::optional<double>(1.0e6)}) {
+            const LoadCaseResult lc = failed_case(reason, critical, 950000.0);
+            const std::vector<CheckFinding> f = check_runtime({lc}, "US");
+            ASSERT_EQ(f.size(), 1u);
+            EXPECT_FALSE(has(f[0].message(), "critical load")) << reason;
+            EXPECT_FALSE(has(f[0].advice(), ADVICE)) << reason;
+            EXPECT_FALSE(has(*unsolved_reason(lc, "LC 4", " (in)", "in", "lbs"), "critical load")) << reason;
+        }
+    }
+    const LoadCaseResult moved_back = failed_case("unstable", std::nullopt);
+    EXPECT_TRUE(has(check_runtime({moved_back}, "US")[0].message(), "deflects the pile head against the applied shear"));
+    EXPECT_TRUE(has(buckled_text(moved_back, "in", "lbs"), "moves the pile head against the loads"));
+    // 0.98 of the critical load is at it; a little less is not.
+    EXPECT_TRUE(critical_load_clause(failed_case("", 1.0e6, 980000.0), "lbs"));
+    EXPECT_FALSE(critical_load_clause(failed_case("", 1.0e6, 979999.0), "lbs"));
+}
+
+}  // namespace
+}  // namespace kelvara::core::model_check
