@@ -275,7 +275,8 @@ TEST(SpecialCommand, Replies) {
         {"special", false, "special pushover | buckling | stiffness | varlen | lrfd | sheardemand"},
         {"special nosuch", false, "special pushover | buckling | stiffness | varlen | lrfd | sheardemand"},
         {"special KMatrix", true, "KMatrix computed \u2014 keys: k22, k23, catatan_pita"},
-        {"special Buckling extra=1", true, "Buckling computed \u2014 keys: curve, pcr, fit, pcr_hyp, curve_extra"},
+        {"special Buckling extra=1", true,
+         "Buckling computed \u2014 keys: curve, pcr, fit, pcr_hyp, squash_load, yield_governs, curve_extra"},
     };
     for (const auto& c : cases) {
         const Reply r = s.command(c.line);

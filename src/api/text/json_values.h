@@ -49,7 +49,8 @@ core::Value jsonable(const std::vector<core::special::TableEntry>& rows);
 // with extra columns is followed, after all ordinary entries, by a
 // companion "<key>_extra" holding parallel_extras of those rows.
 core::Value jsonable(const core::special::SpecialResult& result);      // pushover, stiffness
-core::Value jsonable(const core::special::BucklingResult& result);     // curve, pcr, fit, pcr_hyp
+// curve, pcr, fit, pcr_hyp[, squash_load, yield_governs]
+core::Value jsonable(const core::special::BucklingResult& result);
 core::Value jsonable(const core::special::ShearDemandResult& result);  // rows, movement, load
 // The LRFD records, one map per combination (the load-case result left out);
 // the pass flag of a check that was not made (no capacity of its kind, for

@@ -98,7 +98,20 @@ BucklingResult pile_buckling(Project& proj) {
         }
     }
     h.fit = hyperbolic_buckling_fit(h.curve);
+    // A capacity of zero (a rolled Pipe section carries no axial load) is no
+    // strength to weigh the fit against.
+    if (const auto squash = section_services::nominal_compression_capacity(proj); squash && *squash > 0.0)
+        h.squash_load = *squash;
     return h;
+}
+
+bool yield_governs(const BucklingResult& h) {
+    return h.squash_load && h.fit && h.fit->pcr_hyp && *h.fit->pcr_hyp > *h.squash_load;
+}
+
+std::string yield_governs_statement(std::string_view squash_load_text) {
+    return "Pcr,hyp lies above the squash load of the section (" + std::string(squash_load_text) +
+           "): yield governs before buckling.";
 }
 
 Map buckling_map(const BucklingResult& h) {
@@ -110,6 +123,10 @@ Map buckling_map(const BucklingResult& h) {
     if (!h.is_complete) return m;
     m.set("fit", h.fit ? Value(fit_map(*h.fit)) : Value());
     m.set("pcr_hyp", h.fit && h.fit->pcr_hyp ? Value(*h.fit->pcr_hyp) : Value());
+    if (h.squash_load) {
+        m.set("squash_load", *h.squash_load);
+        m.set("yield_governs", yield_governs(h));
+    }
     if (h.curvature_warning) m.set("_curvature_warning", *h.curvature_warning);
     return m;
 }

@@ -1,9 +1,12 @@
 // Buckling: the pile solved under one lateral head condition at rising
 // axial thrust, with the conservative estimate (last accepted thrust) and
-// the hyperbolic-fit estimate side by side.
+// the hyperbolic-fit estimate side by side, and the squash load of the pile
+// that tells whether yield comes before buckling.
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/value.h"
@@ -30,6 +33,10 @@ struct BucklingResult {
     bool is_complete = true;
     // The worst curvature warning (ratio, node, depth, thrust, step).
     std::optional<Map> curvature_warning;
+    // The smallest axial squash (nominal compression) capacity among the
+    // pile's sections; none when no section has a positive one (elastic
+    // sections without strength data).
+    std::optional<double> squash_load;
 };
 
 // The sweep on a model built once. Ends at the end of the grid, at the first
@@ -37,7 +44,18 @@ struct BucklingResult {
 // axial-capacity error; cancellation propagates.
 BucklingResult pile_buckling(Project& proj);
 
-// The result as the map curve, pcr, fit, pcr_hyp[, _curvature_warning].
+// Whether the fitted buckling load lies above the squash load: the section
+// yields before the pile buckles, so the fit is no capacity. False when
+// either is missing.
+bool yield_governs(const BucklingResult& h);
+
+// What every view of the result says when yield governs; the squash load is
+// given as text, number and unit as the view shows forces.
+std::string yield_governs_statement(std::string_view squash_load_text);
+
+// The result as the map curve, pcr, fit, pcr_hyp[, squash_load,
+// yield_governs][, _curvature_warning]; the squash-load pair only when the
+// pile has a squash load.
 Map buckling_map(const BucklingResult& h);
 
 }  // namespace kelvara::core::special
