@@ -265,6 +265,43 @@ TEST(RunSpecial, AStopIsToldWithItsBranchStepAndReason) {
     EXPECT_EQ(whole.text.find("stopped"), std::string::npos) << whole.text;
 }
 
+// A steel pipe on a soft subgrade: with a fixed head its fitted buckling
+// load lies above the squash load of the section, with a free head below.
+core::Project pipe_on_subgrade(std::int64_t fixity) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/steel_pipe_subgrade_buckling.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    core::Project p = core::project::from_dict(core::from_json(text.str()));
+    p.special.buckling_fixity = fixity;
+    return p;
+}
+
+TEST(SpecialCommand, BucklingSaysWhenYieldGovernsBeforeBuckling) {
+    const std::string line =
+        "\n  buckling: Pcr,hyp lies above the squash load of the section (1.21737e+06 lbs): yield governs before "
+        "buckling.";
+    const struct {
+        const char* head;
+        std::int64_t fixity;
+        bool said;
+    } cases[] = {{"fixed", 1, true}, {"free", 0, false}};
+    for (const auto& c : cases) {
+        Session s(pipe_on_subgrade(c.fixity));
+        const Reply r = s.command("special buckling");
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(r.text.find("buckling computed \u2014 keys: curve, pcr, fit, pcr_hyp, squash_load, yield_governs"), 0u)
+            << r.text;
+        EXPECT_EQ(r.text.find(line) != std::string::npos, c.said) << c.head << ": " << r.text;
+        EXPECT_EQ(r.text.find("squash load") != std::string::npos, c.said) << c.head << ": " << r.text;
+        const core::Map& data = r.data.as_map();
+        EXPECT_EQ(data.at("yield_governs"), Value(c.said)) << c.head;
+        EXPECT_NEAR(data.at("squash_load").to_double(), 1217367.6, 1.0) << c.head;
+        // The stored result says the same to whoever reads the session's results.
+        const Value exported = detail::special_results_json(s.results().special);
+        EXPECT_EQ(exported.as_map().at("buckling").as_map().at("yield_governs"), Value(c.said)) << c.head;
+    }
+}
+
 TEST(SpecialCommand, Replies) {
     Session s(without_sweeps(pipe_project()));
     const struct {

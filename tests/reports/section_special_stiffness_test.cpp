@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "api/session/session_types.h"
 #include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "core/special/buckling.h"
 #include "reports/content/section_special_parts.h"
 #include "special_part_test_util.h"
 
@@ -163,6 +168,50 @@ TEST(BucklingPart, SweepRowsAndEstimates) {
         EXPECT_EQ(texts(results), (Rows{{"0", "0.01", "50", "20", "yes"}, {"500", "0.03", "120", "", "NO"}}))
             << c.name;
         EXPECT_EQ(texts(table_titled(blocks, "Pile Buckling Capacity Estimates")), c.estimates) << c.name;
+    }
+}
+
+// A steel pipe on a soft subgrade whose fitted load lies above the squash
+// load of its section with a fixed head, and below it with a free one.
+Project pipe_on_subgrade(std::int64_t fixity) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/steel_pipe_subgrade_buckling.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    Project p = core::project::from_dict(core::from_json(text.str()));
+    p.special.buckling_fixity = fixity;
+    return p;
+}
+
+TEST(BucklingPart, TheEstimatesSayWhenYieldGovernsBeforeBuckling) {
+    const std::vector<std::string> note = {
+        "Note", "Pcr,hyp lies above the squash load of the section (1217367 lbs): yield governs before buckling."};
+    const struct {
+        const char* name;
+        std::int64_t fixity;
+        bool with_squash_load;
+        bool said;
+    } cases[] = {
+        {"fixed head: the fit above", 1, true, true},
+        {"free head: the fit below", 0, true, false},
+        {"the fit above, no squash load", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        const Project p = pipe_on_subgrade(c.fixity);
+        Project swept = p;
+        BucklingResult b = core::special::pile_buckling(swept);
+        if (!c.with_squash_load) b.squash_load.reset();
+        const std::vector<Block> blocks = part_blocks(p, {{"buckling", b}}, detail::buckling_blocks);
+        const Rows estimates = texts(table_titled(blocks, "Pile Buckling Capacity Estimates"));
+        ASSERT_EQ(estimates.size(), c.said ? 5u : 4u) << c.name;
+        EXPECT_EQ(estimates[3][0], "Points used in fit") << c.name;
+        if (c.said) {
+            EXPECT_EQ(estimates[4], note) << c.name;
+        }
+        // Nothing else of the part changes.
+        EXPECT_EQ(outline(blocks), (Lines{"table: Pile Buckling Analysis — Configuration",
+                                          "table: Pile Buckling Analysis — Results",
+                                          "table: Pile Buckling Capacity Estimates"}))
+            << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 // check, run, special and results.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "api/text/text_table.h"
 #include "api/text/words.h"
 #include "api/values/value_words.h"
+#include "core/special/buckling.h"
+#include "core/units/units.h"
 
 namespace kelvara::api {
 
@@ -78,6 +81,19 @@ std::vector<std::string> stop_lines(const SessionResults& stored, std::string_vi
     return lines;
 }
 
+// The stored buckling result's word on yield, when its fit lies above the
+// squash load.
+std::optional<std::string> yield_line(const Session& s) {
+    const auto& stored = s.results().special;
+    const auto at = std::find_if(stored.begin(), stored.end(), [](const auto& e) { return e.first == "buckling"; });
+    if (at == stored.end()) return std::nullopt;
+    const auto* buckling = std::get_if<core::special::BucklingResult>(&at->second);
+    if (buckling == nullptr || !core::special::yield_governs(*buckling)) return std::nullopt;
+    const std::string squash =
+        number_text(Value(*buckling->squash_load)) + " " + core::units::u(s.project().options.units, "force");
+    return "  buckling: " + core::special::yield_governs_statement(squash);
+}
+
 Reply run_command(Session& s, const Words&, const NamedValues& named) {
     const std::string* given = named_value(named, "force");
     const bool force = read_bool(Value(given != nullptr ? *given : std::string("no")));
@@ -137,6 +153,8 @@ Reply special_command(Session& s, const Words& positional, const NamedValues&) {
         text = word + " computed \u2014 1 item(s)";
     }
     for (const std::string& line : stop_lines(s.results(), kind)) text += "\n" + line;
+    if (kind == "buckling")
+        if (const std::optional<std::string> line = yield_line(s)) text += "\n" + *line;
     return Reply(true, std::move(text), d);
 }
 

@@ -66,6 +66,11 @@ void buckling_results(const BuildContext& ctx, const core::special::BucklingResu
                          ctx.units.number(fit ? optional_value(fit->pcr_hyp) : Value())));
     e.rows.push_back(row("Hyperbolic fit R²", ctx.units.number(fit ? Value(fit->r2) : Value())));
     e.rows.push_back(row("Points used in fit", fit ? Cell(fit->n) : Cell(std::string())));
+    // A row of the estimates rather than a paragraph: the workbook carries
+    // only the tables.
+    if (fit && core::special::yield_governs(buck))
+        e.rows.push_back(row("Note", core::special::yield_governs_statement(ctx.units.value_text(
+                                         Value(*buck.squash_load), ctx.units.suffix("force")))));
     blocks.emplace_back(std::move(e));
 }
 

@@ -84,6 +84,9 @@ ViewPlan buckling_view(const core::special::BucklingResult* res, const core::Pro
     if (hyp > 0)
         sentences << "Buckling capacity from a hyperbolic fit \u2248 " + drawing::common::fmt_num(hyp, ".0f") + " " + F +
                          " (R\u00B2 = " + drawing::common::fmt_num(b.fit->r2, ".6f") + ").";
+    if (core::special::yield_governs(b))
+        sentences << QString::fromStdString(core::special::yield_governs_statement(
+            (drawing::common::fmt_num(*b.squash_load, ".0f") + " " + F).toStdString()));
     if (!std::isnan(pcr) && pcr != 0.0)
         sentences << "Maximum axial thrust from analysis = " + drawing::common::fmt_num(pcr, ".0f") + " " + F +
                          " (last converged thrust before blow-up).";
