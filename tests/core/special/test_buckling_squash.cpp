@@ -16,7 +16,7 @@
 namespace kelvara::core::special {
 namespace {
 
-Project read_input(const std::string& relative) {
+Project read_squash_project(const std::string& relative) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/" + relative);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -36,7 +36,7 @@ TEST(BucklingSquashLoad, TheFitOfASteelPipeIsWeighedAgainstItsSquashLoad) {
         bool governs;
     } cases[] = {{"fixed", 1, true}, {"free", 0, false}};
     for (const auto& c : cases) {
-        Project p = read_input("special/steel_pipe_subgrade_buckling.json");
+        Project p = read_squash_project("special/steel_pipe_subgrade_buckling.json");
         p.special.buckling_fixity = c.fixity;
         const BucklingResult h = pile_buckling(p);
         ASSERT_TRUE(h.squash_load) << c.head;
@@ -53,7 +53,7 @@ TEST(BucklingSquashLoad, TheFitOfASteelPipeIsWeighedAgainstItsSquashLoad) {
 }
 
 TEST(BucklingSquashLoad, APileWithoutStrengthDataKeepsThePlainResult) {
-    Project p = read_input("runs/soft_clay.json");  // one elastic section
+    Project p = read_squash_project("runs/soft_clay.json");  // one elastic section
     p.special.buckling_max_thrust = 4000.0;
     p.special.buckling_increments = 5;
     p.special.buckling_shear = 50.0;
