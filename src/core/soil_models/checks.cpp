@@ -87,4 +87,10 @@ const std::vector<std::string>& default_zero_fields(std::string_view model_key) 
     return l ? l->default_zero_fields() : nothing;
 }
 
+const std::vector<std::string>& unit_weight_default_fields(std::string_view model_key) {
+    static const std::vector<std::string> nothing;
+    const SoilLaw* l = law(model_key);
+    return l ? l->unit_weight_default_fields() : nothing;
+}
+
 }  // namespace kelvara::core::soil_models

@@ -41,6 +41,9 @@ using DefaultZeros = std::vector<std::pair<std::string, std::vector<std::string>
 const DefaultZeros& DEFAULT_ZEROS();
 // The DEFAULT_ZEROS fields of one model; empty when it has none.
 const std::vector<std::string>& default_zero_fields(std::string_view model_key);
+// Those of them whose default reads the effective unit weight at the node,
+// and so depends on the water table; empty for a model without any.
+const std::vector<std::string>& unit_weight_default_fields(std::string_view model_key);
 
 // The models whose zero required strength the model check counts as an
 // error rather than a warning, in table order. Only the keys are used.

@@ -33,6 +33,9 @@ struct StrengthRules {
     std::vector<std::string> required = {};
     // The fields whose zero selects the program default, in field order.
     std::vector<std::string> default_zeros = {};
+    // Those of default_zeros whose default reads the effective unit weight
+    // at the node, so that it differs above and below the water table.
+    std::vector<std::string> unit_weight_defaults = {};
     // The model check counts a zero required strength as an error rather
     // than a warning.
     bool zero_is_error = false;
@@ -80,6 +83,9 @@ public:
 
     const std::vector<std::string>& required_strengths() const noexcept { return strength_.required; }
     const std::vector<std::string>& default_zero_fields() const noexcept { return strength_.default_zeros; }
+    const std::vector<std::string>& unit_weight_default_fields() const noexcept {
+        return strength_.unit_weight_defaults;
+    }
     bool zero_strength_is_error() const noexcept { return strength_.zero_is_error; }
     // The usual ranges of the law's parameters the model check warns on, in
     // the order it reports them; none for most laws.

@@ -82,5 +82,24 @@ TEST(DefaultValues, PhiAndCuReading) {
     EXPECT_THROW(default_values("calcareous_sand", Map{{"cu", List{1}}}, g), TypeError);
 }
 
+// The fields said to follow the water table are exactly those whose
+// default changes when only the node's effective unit weight crosses from
+// above it (γ′ 20) to below it (γ′ 9).
+TEST(DefaultValues, UnitWeightFieldsAreThoseThatFollowTheWaterTable) {
+    const Map params{{"cu", 50.0}, {"phi", 35.0}, {"enhanced", true}};
+    for (const auto& spec : SOIL_MODELS()) {
+        SCOPED_TRACE(spec.key);
+        const Map above = default_values(spec.key, params, geom("SI", "static", 0.6, 20.0));
+        const Map below = default_values(spec.key, params, geom("SI", "static", 0.6, 9.0));
+        ASSERT_EQ(above.keys(), below.keys());
+        std::vector<std::string> differing;
+        for (const auto& key : above.keys())
+            if (!(above.at(key) == below.at(key))) differing.push_back(key);
+        EXPECT_EQ(differing, unit_weight_default_fields(spec.key));
+    }
+    EXPECT_EQ(unit_weight_default_fields("sand_reese"), std::vector<std::string>{"k"});
+    EXPECT_TRUE(unit_weight_default_fields("no_such_model").empty());
+}
+
 }  // namespace
 }  // namespace kelvara::core::soil_models

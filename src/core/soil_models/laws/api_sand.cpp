@@ -35,6 +35,7 @@ ApiSandLaw::ApiSandLaw()
                     .default_k_phi_code = "API-KPHI"},
           StrengthRules{.required = {"phi"},
                         .default_zeros = {"k", "alpha", "K0", "m", "n"},
+                        .unit_weight_defaults = {"k"},
                         .zero_is_error = true},
           N_DEFAULT,
           {sand_phi_range("The friction angle of an API sand layer is outside the usual range of 20° to 48°.",

@@ -26,7 +26,10 @@ SiltCementedLaw::SiltCementedLaw()
                     .wedge_reads_mean_unit_weight = true,
                     .averages_at_boundary = true,
                     .is_layering_proxy = true},
-          StrengthRules{.required = {"cu", "phi"}, .default_zeros = {"k"}, .zero_is_error = true}) {}
+          StrengthRules{.required = {"cu", "phi"},
+                        .default_zeros = {"k"},
+                        .unit_weight_defaults = {"k"},
+                        .zero_is_error = true}) {}
 
 Map SiltCementedLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     const double cu = float_blank_zero_or(params, "cu", 0.0);
