@@ -224,7 +224,87 @@ TEST(SoilsSection, TypedZerosShowTheDefaultsTheRunUses) {
     const Report report = build_report(p, nullptr, nullptr, std::vector<std::string>{"soils"});
     const std::string html = report_html(report, "Soils");
     EXPECT_NE(html.find("0 (default 12946.4 / 9377.13)"), std::string::npos);
+    EXPECT_NE(html.find("9377.13 kN/m³ below it (2–4 m)."), std::string::npos);
     EXPECT_EQ(html.find(">-0<"), std::string::npos);
+}
+
+// The default beside a typed zero that follows the water table is the one
+// the run takes where the material's layers lie: the submerged one below
+// the water table, the dry one above it; for a material on both sides each
+// value, and a line under its table gives each with its depths (display
+// units). Defaults that do not follow the water table have no such line.
+TEST(SoilsSection, WaterTableDefaultsAreThoseWhereTheLayersLie) {
+    const std::string sand_k = "Sand — Subgrade modulus, k (Es = k·x): default ";
+    const std::string silt_k = "Silt — Subgrade modulus, k (Es = k·x): default ";
+    struct Case {
+        const char* name;
+        const char* units;
+        std::vector<Layer> layers;
+        std::optional<double> wt;
+        std::string sand_cell, silt_cell;
+        Lines notes;
+    };
+    // Sand φ 30° (γ′ 17 above, 9.19 below the water table); cemented silt
+    // of cu 50 kPa and φ 30°: 500 pci and 25 above, 20 below.
+    const std::vector<Case> cases = {
+        {"wholly below", "SI", {layer("Clay", 2.0, 2), layer("Sand", 4.0, 0), layer("Silt", 2.0, 1)}, 1.0,
+         "0 (default 9377.13)", "0 (default 141152)", {}},
+        {"wholly above", "SI", {layer("Sand", 4.0, 0), layer("Silt", 2.0, 1)}, 7.0, "0 (default 12946.4)",
+         "0 (default 142510)", {}},
+        {"no water table", "SI", {layer("Sand", 4.0, 0), layer("Silt", 2.0, 1)}, std::nullopt,
+         "0 (default 12946.4)", "0 (default 142510)", {}},
+        {"layers on both sides", "SI",
+         {layer("Sand", 2.0, 0), layer("Clay", 2.0, 2), layer("Sand", 2.0, 0), layer("Silt", 2.0, 1)}, 3.0,
+         "0 (default 12946.4 / 9377.13)", "0 (default 141152)",
+         {sand_k + "12946.4 kN/m³ above the water table (0–2 m), 9377.13 kN/m³ below it (4–6 m)."}},
+        {"across the water table in feet", "US", {layer("Sand", 120.0, 0), layer("Silt", 60.0, 1)}, 60.0,
+         "0 (default 47.694 / 34.545)", "0 (default 270)",
+         {sand_k + "47.694 pci above the water table (0–5 ft), 34.545 pci below it (5–10 ft)."}},
+        {"a silt across it", "SI", {layer("Silt", 4.0, 1), layer("Sand", 2.0, 0)}, 2.0, "0 (default 9377.13)",
+         "0 (default 142510 / 141152)",
+         {silt_k + "142510 kN/m³ above the water table (0–2 m), 141152 kN/m³ below it (2–4 m)."}},
+        {"unused", "SI", {layer("Clay", 2.0, 2)}, 1.0, "0", "0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool us = std::string(c.units) == "US";
+        Project p;
+        p.options.units = c.units;
+        SoilMaterial sand = material("Sand", "sand_reese");
+        sand.gamma_unsat = us ? 0.0625 : 17.0;
+        sand.gamma_sat = us ? 0.07 : 19.0;
+        sand.params = Map{{"phi", 30.0}, {"k", 0.0}, {"enhanced", true}, {"alpha", 0.0}};
+        SoilMaterial silt = material("Silt", "silt_cemented");
+        silt.gamma_unsat = us ? 0.0625 : 18.0;
+        silt.gamma_sat = us ? 0.07 : 20.0;
+        silt.params = Map{{"cu", us ? 5.0 : 50.0}, {"phi", 30.0}, {"k", 0.0}};
+        p.soils = {sand, silt, material("Clay", "soft_clay")};
+        p.layers = c.layers;
+        if (c.wt) p.water_table_depth = *c.wt;
+        const std::vector<Block> blocks = section_blocks(p, "soils");
+        const Table sands = table_titled(blocks, "Soil Materials — " + label_of("sand_reese"));
+        const Table silts = table_titled(blocks, "Soil Materials — " + label_of("silt_cemented"));
+        const auto cell = [](const Table& t, const std::string& start) {
+            for (std::size_t i = 0; i < t.headers.size(); ++i)
+                if (t.headers[i].rfind(start, 0) == 0) return texts(t).at(0).at(i);
+            ADD_FAILURE() << "no column " << start;
+            return std::string();
+        };
+        EXPECT_EQ(cell(sands, "Subgrade modulus"), c.sand_cell);
+        EXPECT_EQ(cell(silts, "Subgrade modulus"), c.silt_cell);
+        EXPECT_EQ(cell(sands, "Wedge angle"), std::string(c.sand_cell == "0" ? "0" : "0 (default 15)"));
+        // The lines stand right under the table of their material.
+        Lines notes;
+        const Lines got = outline(blocks);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const bool sand = got[i].rfind("p: Sand", 0) == 0;
+            if (sand || got[i].rfind("p: Silt", 0) == 0) {
+                notes.push_back(got[i].substr(3));
+                EXPECT_EQ(got[i - 1], "table: Soil Materials — " + label_of(sand ? "sand_reese" : "silt_cemented"));
+            }
+        }
+        EXPECT_EQ(notes, c.notes);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The Soil Materials & Layers section: one material table per p-y model in
-// order of first use, the user p-y points of user-curve materials, the layer
-// profile with depths accumulated from the thicknesses, and the water table.
+// order of first use (each default the run takes for a zero beside it, and
+// under the table where it differs across the water table with its depths),
+// the user p-y points of user-curve materials, the layer profile with depths
+// accumulated from the thicknesses, and the water table.
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <map>
 #include <optional>
@@ -10,12 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/lenient.h"
-#include "core/model/geometry.h"
-#include "core/soil_models/displayed_defaults.h"
+#include "core/model/material_defaults.h"
+#include "core/soil_models/checks.h"
 #include "core/soil_models/registry.h"
-#include "core/soil_profile/layer_table.h"
-#include "core/soil_profile/stress.h"
 #include "reports/content/build_report.h"
 #include "reports/content/field_rows.h"
 
@@ -42,56 +40,23 @@ std::optional<std::pair<Value, Value>> point_values(const Value& point) {
     return std::nullopt;
 }
 
-// The pile width at soil depth z of the run's model: that of the node
-// nearest z; 0 without a model.
-double width_at(const core::model::PileModel* model, double z) {
-    if (model == nullptr || model->b.empty() || model->x_soil.size() != model->b.size()) return 0.0;
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < model->x_soil.size(); ++i)
-        if (std::fabs(model->x_soil[i] - z) < std::fabs(model->x_soil[best] - z)) best = i;
-    return model->b[best];
-}
-
 // The defaults the run takes for the fields a material leaves at zero, by
-// field key: the distinct values over the layers of the material, each part
-// of a layer above and below the water table at its middle depth, in depth
-// order. A default that needs the pile width is left out without a model.
-std::map<std::string, std::vector<double>, std::less<>> run_defaults(const BuildContext& ctx,
-                                                                     const SoilMaterial& material) {
-    std::map<std::string, std::vector<double>, std::less<>> out;
-    const core::Project& p = ctx.project;
-    const std::string& units = ctx.units.system();
-    const double gamma_w = core::model::detail::gamma_w_of(units);
-    const std::optional<double> wt =
-        p.water_table_depth ? std::optional<double>(p.water_table_depth->value()) : std::nullopt;
+// field key, each value with the depths of the profile where it holds. A
+// rotation depth from no pile width (no model) is none the run takes.
+using RunDefaults = std::map<std::string, std::vector<core::model::DefaultUse>, std::less<>>;
+RunDefaults run_defaults(const BuildContext& ctx, std::size_t index) {
+    RunDefaults out;
     try {
-        const core::soil_profile::LayerTablePtr table = core::soil_profile::layer_table(p);
-        double top = 0.0;
-        for (const core::project::Layer& layer : p.layers) {
-            const double bottom = top + layer.thickness;
-            const bool mine = layer.soil_idx && *layer.soil_idx >= 0 &&
-                              static_cast<std::size_t>(*layer.soil_idx) < p.soils.size() &&
-                              &p.soils[static_cast<std::size_t>(*layer.soil_idx)] == &material;
-            std::vector<std::pair<double, double>> parts{{top, bottom}};
-            if (wt && *wt > top && *wt < bottom) parts = {{top, *wt}, {*wt, bottom}};
-            for (const auto& [from, to] : mine ? parts : std::vector<std::pair<double, double>>{}) {
-                const double z = (from + to) / 2.0;
-                core::soil_models::DefaultsGeom g;
-                g.b = width_at(ctx.model, z);
-                g.units = units;
-                g.loading = p.options.loading_type;
-                g.gamma_layer = core::soil_profile::gamma_eff_at(&material, z, wt, gamma_w);
-                g.gamma_eff_avg = z > 0.0 ? core::soil_profile::sigma_v_eff_at(*table, z, wt, gamma_w) / z : 0.0;
-                const core::Map defaults = core::soil_models::default_values(material.model_key, material.params, g);
-                for (const auto& [key, value] : defaults) {
-                    if (key == "z_rot" && g.b <= 0.0) continue;
-                    const std::optional<double> x = core::as_double(value);
-                    if (!x) continue;
-                    std::vector<double>& seen = out[key];
-                    if (std::find(seen.begin(), seen.end(), *x) == seen.end()) seen.push_back(*x);
-                }
+        const std::vector<core::model::DefaultsStretch> pieces =
+            core::model::material_defaults(ctx.project, index, ctx.model);
+        for (const core::model::DefaultsStretch& piece : pieces) {
+            for (const auto& [key, value] : piece.values) {
+                if (out.contains(key)) continue;
+                std::vector<core::model::DefaultUse> uses = core::model::default_uses(pieces, key);
+                if (key == "z_rot")
+                    std::erase_if(uses, [](const core::model::DefaultUse& u) { return !(u.value > 0.0); });
+                if (!uses.empty()) out.emplace(key, std::move(uses));
             }
-            top = bottom;
         }
     } catch (const std::exception&) {
         // Values the run could not read either leave the typed values alone.
@@ -100,39 +65,68 @@ std::map<std::string, std::vector<double>, std::less<>> run_defaults(const Build
     return out;
 }
 
-// A typed zero that means "default", with the value the run used beside it.
+// A typed zero that means "default", with the values the run uses beside
+// it in depth order: narrow enough for a text table's column.
 Cell defaulted_cell(const BuildContext& ctx, const core::fieldspec::FieldSpec& field, const Cell& typed,
-                    const std::vector<double>& used) {
+                    const std::vector<core::model::DefaultUse>& used) {
     const std::string shown = cell_text(typed);
     std::string text = shown.empty() ? std::string("(default ") : shown + " (default ";
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (i) text += " / ";
-        text += cell_text(field_value(field, Value(used[i]), ctx.units).cell);
+        text += cell_text(field_value(field, Value(used[i].value), ctx.units).cell);
     }
     return text + ")";
 }
 
-Table material_table(const BuildContext& ctx, const core::fieldspec::TypeSpec& spec,
-                     const std::vector<const SoilMaterial*>& group) {
+// Where a default that follows the water table takes more than one value,
+// which holds where: a line under the table, as wide as it needs.
+std::optional<Paragraph> water_table_note(const BuildContext& ctx, const SoilMaterial& m,
+                                          const core::fieldspec::FieldSpec& field,
+                                          const std::vector<core::model::DefaultUse>& used) {
+    const auto& follows = core::soil_models::unit_weight_default_fields(m.model_key);
+    if (used.size() < 2 || std::find(follows.begin(), follows.end(), field.key) == follows.end()) return std::nullopt;
+    const std::string unit = ctx.units.suffix(field.unit);
+    const std::string depth_unit = ctx.units.suffix("depth");
+    const std::string uses = core::model::default_uses_text(
+        used,
+        [&](double v) {
+            const std::string number = cell_text(field_value(field, Value(v), ctx.units).cell);
+            return unit.empty() ? number : number + " " + unit;
+        },
+        [&](double top, double bottom) {
+            return cell_text(ctx.fd(Value(top))) + "\u2013" + cell_text(ctx.fd(Value(bottom))) + " " + depth_unit;
+        });
+    return Paragraph{m.name + " \u2014 " + field.label + ": default " + uses + "."};
+}
+
+// The material table of one model, then the lines of its defaults that
+// differ across the water table.
+void material_blocks(const BuildContext& ctx, const core::fieldspec::TypeSpec& spec,
+                     const std::vector<const SoilMaterial*>& group, std::vector<Block>& blocks) {
     const std::string& units = ctx.units.system();
     Table t{"Soil Materials — " + spec.label,
             {"Material", "γ unsat" + ctx.uu("unit_weight_soil"), "γ sat" + ctx.uu("unit_weight_soil")},
             {}};
     for (const auto& field : spec.fields) t.headers.push_back(field.label + unit_suffix(units, field.unit));
+    std::vector<Paragraph> notes;
     for (const SoilMaterial* m : group) {
         Row row{m->name, ctx.units.display(m->gamma_unsat.to_value(), "unit_weight_soil"),
                 ctx.units.display(m->gamma_sat.to_value(), "unit_weight_soil")};
-        const auto defaults = run_defaults(ctx, *m);
+        const RunDefaults defaults = run_defaults(ctx, static_cast<std::size_t>(m - ctx.project.soils.data()));
         for (const auto& field : spec.fields) {
             const Value* v = m->params.get(field.key);
             Cell cell = field_value(field, v != nullptr ? *v : Value(), ctx.units).cell;
             const auto used = defaults.find(field.key);
-            if (used != defaults.end() && !used->second.empty()) cell = defaulted_cell(ctx, field, cell, used->second);
+            if (used != defaults.end()) {
+                cell = defaulted_cell(ctx, field, cell, used->second);
+                if (auto note = water_table_note(ctx, *m, field, used->second)) notes.push_back(std::move(*note));
+            }
             row.push_back(std::move(cell));
         }
         t.rows.push_back(std::move(row));
     }
-    return t;
+    blocks.emplace_back(std::move(t));
+    for (Paragraph& note : notes) blocks.emplace_back(std::move(note));
 }
 
 Table user_points_table(const BuildContext& ctx, const SoilMaterial& m) {
@@ -193,7 +187,7 @@ std::optional<std::vector<Block>> soils_section(const BuildContext& ctx) {
     std::vector<Block> blocks;
     for (const std::string& key : order) {
         const auto& group = groups.at(key);
-        blocks.emplace_back(material_table(ctx, core::soil_models::get(key), group));
+        material_blocks(ctx, core::soil_models::get(key), group, blocks);
         if (key != USER_PY) continue;
         for (const SoilMaterial* m : group) blocks.emplace_back(user_points_table(ctx, *m));
     }
