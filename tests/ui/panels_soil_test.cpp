@@ -328,6 +328,51 @@ TEST_F(SoilParamsTest, AChangeWhileTheDialogIsOpenIsNeverOverwritten) {
     EXPECT_EQ(host.doc.project().soils[1].name, "Clay");
 }
 
+// Edit Soil opens the dialog on the material where the project's layers
+// put it: the note under the preview gives the subgrade modulus the run
+// takes there (the submerged one below the water table, both with their
+// depths across it), while a material no layer uses, and a new one, keep
+// the note of the representative node above the water table.
+TEST_F(SoilParamsTest, TheDialogsNoteGivesTheDefaultsWhereTheLayersPutTheMaterial) {
+    SoilMaterial sand = material("Sand", 18.0, "sand_reese");
+    sand.gamma_sat = 19.0;
+    sand.params.set("phi", 34.0);
+    sand.params.set("k", 0.0);
+    const QString here = QString::fromUtf8("Zero means default \u2014 here k = ");
+    struct Case {
+        const char* name;
+        std::vector<double> thicknesses;
+        std::vector<std::int64_t> soils;
+        double wt;
+        QString note_end;
+    };
+    const std::vector<Case> cases = {
+        {"below the water table", {2.0, 4.0}, {1, 0}, 1.0, here + QString::fromUtf8("20369.1 kN/m³.")},
+        {"across the water table", {6.0}, {0}, 2.0,
+         here + QString::fromUtf8("33087.5 kN/m³ above the water table (0–2 m), 20369.1 kN/m³ below it (2–6 m).")},
+        {"used by no layer", {2.0, 4.0}, {1, 1}, 1.0, here + QString::fromUtf8("33087.5 kN/m³.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project p = layered(c.thicknesses);
+        p.soils = {sand, material("Clay")};
+        for (std::size_t i = 0; i < c.soils.size(); ++i) p.layers[i].soil_idx = c.soils[i];
+        p.water_table_depth = c.wt;
+        host.open(p);
+        table()->setCurrentCell(0, 0);
+        QString note;
+        dialogs.on_dialog = [&](QDialog& d) {
+            note = static_cast<dialogs::soil_material::SoilMaterialDialog&>(d).preview_note()->text();
+            return int(QDialog::Rejected);
+        };
+        panel().edit_material();
+        EXPECT_TRUE(note.endsWith(c.note_end)) << note.toStdString();
+        // A new material like the selected one is in no layer yet.
+        panel().add_material();
+        EXPECT_TRUE(note.endsWith(here + QString::fromUtf8("33087.5 kN/m³."))) << note.toStdString();
+    }
+}
+
 TEST_F(SoilParamsTest, DeletingRelinksTheLayers) {
     core::Project p = layered({1.0, 1.0, 1.0, 1.0});
     p.soils = {material("A"), material("B"), material("C")};

@@ -83,6 +83,49 @@ TEST(SoilMaterialPreview, DefaultsInUseAreNamedUnderTheChart) {
         << sand.preview_note()->text().toStdString();
 }
 
+// A sand (k left at zero) 0–10 m or ft across the water table at half its
+// depth, the material at its place in the project's list.
+core::Project sand_across(const std::string& units, const core::SoilMaterial& sand) {
+    core::Project p = project_of(units);
+    p.soils = {sand};
+    core::Layer layer;
+    layer.thickness = units == "SI" ? 10.0 : 120.0;
+    layer.soil_idx = 0;
+    p.layers = {layer};
+    p.water_table_depth = units == "SI" ? 5.0 : 60.0;
+    return p;
+}
+
+// The note's numbers follow the dialog's fields where the layers put the
+// material (γ sat too, which only they read), in display depth units; the
+// chart stays that of the representative node.
+TEST(SoilMaterialPreview, TheNoteGivesTheDefaultsWhereTheLayersPutTheMaterial) {
+    const core::SoilMaterial si = material("sand_reese", {{"phi", Value(34.0)}, {"k", Value(0.0)}}, 18.0, 19.0);
+    SoilMaterialDialogOptions placed;
+    placed.soil_index = 0;
+    SoilMaterialDialog d(sand_across("SI", si), si, nullptr, placed);
+    EXPECT_TRUE(d.preview_note()->text().endsWith(QString::fromUtf8(
+        "here k = 33087.5 kN/m³ above the water table (0–5 m), 20369.1 kN/m³ below it (5–10 m).")))
+        << d.preview_note()->text().toStdString();
+    SoilMaterialDialog unplaced(sand_across("SI", si), si);
+    ASSERT_TRUE(d.preview_plot()->series().has_value());
+    EXPECT_EQ(d.preview_plot()->series()->ys, unplaced.preview_plot()->series()->ys);
+
+    // A saturated weight that leaves γ′ above 12.225 kN/m³ takes the dry
+    // rule below the water table as well: one value.
+    type_into(d.gamma_sat_edit(), QStringLiteral("23"));
+    EXPECT_TRUE(d.preview_note()->text().endsWith(QString::fromUtf8("here k = 33087.5 kN/m³.")))
+        << d.preview_note()->text().toStdString();
+    QTest::keyClicks(d.gamma_sat_edit(), QStringLiteral("\b\b19"));
+    EXPECT_TRUE(d.preview_timer()->isActive());
+
+    const core::SoilMaterial us = material("sand_reese", {{"phi", Value(34.0)}, {"k", Value(0.0)}}, 0.0625, 0.07);
+    SoilMaterialDialog feet(sand_across("US", us), us, nullptr, placed);
+    EXPECT_TRUE(feet.preview_note()->text().endsWith(QString::fromUtf8(
+        "here k = 121.893 pci above the water table (0–5 ft), 75.0388 pci below it (5–10 ft).")))
+        << feet.preview_note()->text().toStdString();
+}
+
 // Without a chart of its own the dialog draws on the plot kit's: one line
 // in the material's colour with markers, no legend, no menu, and nothing at
 // all while no curve can be drawn.

@@ -83,6 +83,66 @@ TEST(SoilPreviewData, NotesOnDefaultsInUseKeepTheirOrderAndUnits) {
     for (const Case& c : cases) EXPECT_EQ(default_note_items(c.defaults, c.units), c.items);
 }
 
+// Where the material lies, a default that follows the water table takes
+// the run's values there; the others keep those of the representative node.
+TEST(SoilPreviewData, NotesGiveTheRunsValuesOfDefaultsThatFollowTheWaterTable) {
+    using core::model::DefaultsStretch;
+    struct Case {
+        const char* name;
+        const char* model;
+        Map defaults;
+        const char* units;
+        std::vector<DefaultsStretch> where;
+        QStringList items;
+    };
+    const std::vector<Case> cases = {
+        {"no place", "sand_reese", Map{{"k", Value(33087.5)}}, "SI", {}, {"k = 33087.5 kN/m³"}},
+        {"below", "sand_reese", Map{{"k", Value(33087.5)}, {"alpha", Value(17.0)}}, "SI",
+         {{2.0, 6.0, true, Map{{"k", Value(20369.07)}, {"alpha", Value(17.0)}}}}, {"k = 20369.1 kN/m³", "α = 17°"}},
+        {"across", "api_sand", Map{{"k", Value(33087.5)}}, "US",
+         {{0.0, 24.0, false, Map{{"k", Value(121.89)}}}, {24.0, 60.0, true, Map{{"k", Value(75.04)}}}},
+         {"k = 121.89 pci above the water table (0–2 ft), 75.04 pci below it (2–5 ft)"}},
+        {"a silt", "silt_cemented", Map{{"k", Value(1.0)}}, "SI",
+         {{0.0, 1.5, false, Map{{"k", Value(3.0)}}}, {1.5, 4.0, true, Map{{"k", Value(2.0)}}}},
+         {"k = 3 kN/m³ above the water table (0–1.5 m), 2 kN/m³ below it (1.5–4 m)"}},
+        {"a default of the model that does not follow it", "iso_clay", Map{{"z_rot", Value(9.0)}}, "SI",
+         {{0.0, 4.0, false, Map{{"z_rot", Value(12.0)}}}}, {"z_rot = 9 m"}},
+        {"a clay's k", "stiff_clay_fw", Map{{"k", Value(135723.5)}}, "SI",
+         {{0.0, 4.0, true, Map{{"k", Value(54289.4)}}}}, {"k = 135724 kN/m³"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(default_note_items(c.defaults, c.units, c.model, c.where), c.items);
+    }
+}
+
+// Placed in the project, the preview builds the same curve and says the
+// run's defaults of the material as typed, with its saturated weight.
+TEST(SoilPreviewData, APlacedMaterialsNoteIsTheRuns) {
+    core::Project p;
+    p.options.units = "SI";
+    p.soils = {material("soft_clay", {{"cu", Value(20.0)}}), material("sand_reese", {{"phi", Value(30.0)}})};
+    core::Layer clay, sand;
+    clay.thickness = 2.0;
+    clay.soil_idx = 0;
+    sand.thickness = 4.0;
+    sand.soil_idx = 1;
+    p.layers = {clay, sand};
+    p.water_table_depth = 1.0;
+    const Map params{{"phi", Value(34.0)}, {"k", Value(0.0)}};
+    const PreviewOutcome alone = build_preview("sand_reese", params, 18.0, "SI");
+    const MaterialPlace place{&p, 1, 19.0};
+    const PreviewOutcome placed = build_preview("sand_reese", params, 18.0, "SI", &place);
+    EXPECT_EQ(placed.ys, alone.ys);
+    EXPECT_TRUE(alone.note.endsWith(QString::fromUtf8("here k = 33087.5 kN/m³."))) << alone.note.toStdString();
+    EXPECT_TRUE(placed.note.endsWith(QString::fromUtf8("here k = 20369.1 kN/m³."))) << placed.note.toStdString();
+    const MaterialPlace heavy{&p, 1, 23.0};
+    EXPECT_TRUE(build_preview("sand_reese", params, 18.0, "SI", &heavy)
+                    .note.endsWith(QString::fromUtf8("here k = 33087.5 kN/m³.")));
+    const MaterialPlace elsewhere{&p, 5, 19.0};
+    EXPECT_EQ(build_preview("sand_reese", params, 18.0, "SI", &elsewhere).note, alone.note);
+}
+
 TEST(SoilPreviewData, WithoutAUsableUnitWeightThereIsNoCurve) {
     const Map clay{{"cu", Value(20.0)}, {"eps50", Value(0.02)}};
     for (std::optional<double> gamma : {std::optional<double>(), std::optional<double>(0.0), std::optional<double>(-3.0),

@@ -207,6 +207,33 @@ TEST_F(LaunchersTest, TheTextViewsOfTheAnalysisMenuShowTheInputAndTheRunNotes) {
     EXPECT_FALSE(viewer_texts[1].isEmpty());
 }
 
+// The input text of a sand across the water table gives its subgrade
+// modulus default with the depths where each value holds.
+TEST_F(LaunchersTest, TheInputTextGivesTheDefaultsWhereTheLayersLie) {
+    core::Project p = win->document().project();
+    core::SoilMaterial sand;
+    sand.name = "Sand";
+    sand.model_key = "sand_reese";
+    sand.gamma_unsat = 18.0;
+    sand.gamma_sat = 19.0;
+    sand.params = core::Map{{"phi", 34.0}, {"k", 0.0}};
+    p.options.units = "SI";
+    p.soils = {sand};
+    core::Layer layer;
+    layer.thickness = 6.0;
+    layer.soil_idx = 0;
+    p.layers = {layer};
+    p.water_table_depth = 2.0;
+    win->document().replace(p);
+    choose_file(QString());
+    trigger(QStringLiteral("&Analysis"), QStringLiteral("View Input Text File"));
+    ASSERT_EQ(viewer_texts.size(), 1);
+    EXPECT_TRUE(viewer_texts[0].contains(QString::fromUtf8(
+        "\nSand — Subgrade modulus, k (Es = k·x): default 33087.5 kN/m³ above the water table (0–2 m), "
+        "20369.1 kN/m³ below it (2–6 m).\n")))
+        << viewer_texts[0].toStdString();
+}
+
 TEST_F(LaunchersTest, ASavedRebarCatalogueDropsResultsWhoseSectionsUseCustomBars) {
     const test::ScopedSettingsDir settings;
     const auto save_catalogue = [&] {

@@ -1,5 +1,6 @@
 #include "ui/dialogs/soil_material/preview_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -77,14 +78,32 @@ core::pycurves::PyGeom preview_geometry(std::string_view units, double gamma_uns
     return g;
 }
 
-QStringList default_note_items(const Map& defaults, std::string_view units) {
+QStringList default_note_items(const Map& defaults, std::string_view units, std::string_view model_key,
+                               const std::vector<core::model::DefaultsStretch>& where) {
+    const std::vector<std::string>& follows_water = core::soil_models::unit_weight_default_fields(model_key);
+    const auto depths = [&](double top, double bottom) {
+        const auto shown = [&](double z) {
+            return drawing::common::fmt_num(core::units::to_display(units, "depth", Value(z)));
+        };
+        return (shown(top) + u'\u2013' + shown(bottom) + u' ' + qtext(core::units::u(units, "depth"))).toStdString();
+    };
     QStringList items;
     for (const NoteItem& item : NOTE_ITEMS) {
         const Value* v = defaults.get(item.key);
         if (v == nullptr) continue;
-        QString text = QString::fromUtf8(item.prefix) + drawing::common::fmt_num(*v, item.spec) + QString::fromUtf8(item.suffix);
-        if (*item.unit != '\0') text += u' ' + qtext(core::units::u(units, item.unit));
-        items << text;
+        const auto number = [&](const Value& x) {
+            QString text = drawing::common::fmt_num(x, item.spec) + QString::fromUtf8(item.suffix);
+            if (*item.unit != '\0') text += u' ' + qtext(core::units::u(units, item.unit));
+            return text;
+        };
+        std::vector<core::model::DefaultUse> uses;
+        if (std::find(follows_water.begin(), follows_water.end(), item.key) != follows_water.end())
+            uses = core::model::default_uses(where, item.key);
+        const QString shown =
+            uses.empty() ? number(*v)
+                         : QString::fromStdString(core::model::default_uses_text(
+                               uses, [&](double x) { return number(Value(x)).toStdString(); }, depths));
+        items << QString::fromUtf8(item.prefix) + shown;
     }
     if (const Value* z = defaults.get("z_rot")) {
         items << QStringLiteral("z_rot = ") + drawing::common::fmt_num(core::units::to_display(units, "depth", *z)) + u' ' +
@@ -94,7 +113,7 @@ QStringList default_note_items(const Map& defaults, std::string_view units) {
 }
 
 PreviewOutcome build_preview(std::string_view model_key, const Map& params, std::optional<double> gamma_unsat,
-                             std::string_view units) {
+                             std::string_view units, const MaterialPlace* place) {
     PreviewOutcome out;
     if (!gamma_unsat || !(*gamma_unsat > 0.0)) {
         out.note = QString::fromUtf8(NEED_UNIT_WEIGHT_NOTE);
@@ -152,7 +171,18 @@ PreviewOutcome build_preview(std::string_view model_key, const Map& params, std:
         dg.loading = std::string(core::soil_physics::STATIC);
         dg.gamma_layer = g.gamma_layer;
         dg.gamma_eff_avg = g.gamma_eff_avg;
-        const QStringList items = default_note_items(core::soil_models::default_values(model_key, params, dg), units);
+        const Map defaults = core::soil_models::default_values(model_key, params, dg);
+        std::vector<core::model::DefaultsStretch> where;
+        if (place != nullptr && place->project != nullptr && place->index < place->project->soils.size()) {
+            core::Project placed = *place->project;
+            core::project::SoilMaterial& m = placed.soils[place->index];
+            m.model_key = std::string(model_key);
+            m.params = params;
+            m.gamma_unsat = *gamma_unsat;
+            m.gamma_sat = place->gamma_sat;
+            where = core::model::material_defaults(placed, place->index);
+        }
+        const QStringList items = default_note_items(defaults, units, model_key, where);
         if (!items.isEmpty()) {
             out.note += QStringLiteral(" Zero means default \u2014 here ") + items.join(QStringLiteral(", ")) + u'.';
         }

@@ -4,6 +4,7 @@
 // its 81 samples in plotted units and the line of text under the chart.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 #include <QStringList>
 
 #include "core/base/value.h"
+#include "core/model/material_defaults.h"
+#include "core/project/records.h"
 #include "core/pycurves/py_records.h"
 
 namespace kelvara::ui::dialogs::soil_material {
@@ -49,8 +52,22 @@ core::pycurves::PyGeom preview_geometry(std::string_view units, double gamma_uns
 
 // The "Zero means default" items of the defaults a curve used (keys as the
 // soil models' displayed defaults give them), in the fixed order eps50, k,
-// alpha, K0, m, n, te_ratio, f_drop, sf, z_rot.
-QStringList default_note_items(const core::Map& defaults, std::string_view units);
+// alpha, K0, m, n, te_ratio, f_drop, sf, z_rot. A default of the model that
+// follows the water table gives instead the values the run takes in the
+// pieces of where (the material's place in the project's layers), each
+// with its depths where they differ; one it has no value for there keeps
+// its own.
+QStringList default_note_items(const core::Map& defaults, std::string_view units, std::string_view model_key = {},
+                               const std::vector<core::model::DefaultsStretch>& where = {});
+
+// The material being edited as the project's layers hold it: the project
+// the dialog was opened on, the material's place in its list and γ sat as
+// the dialog's field stands (stored units).
+struct MaterialPlace {
+    const core::Project* project = nullptr;
+    std::size_t index = 0;
+    double gamma_sat = 0.0;
+};
 
 struct PreviewOutcome {
     // Plotted points; both empty when no curve is drawn.
@@ -63,9 +80,11 @@ struct PreviewOutcome {
 
 // The whole preview of a material: model key, parameters as they stand in
 // the dialog and γ unsat in stored units (nullopt when blank or
-// unreadable). Never throws: whatever goes wrong while the curve is built
-// is told in the note.
+// unreadable). With a place, the note's defaults that follow the water
+// table are those the run takes where the layers put the material, the
+// curve staying that of the representative node. Never throws: whatever
+// goes wrong while the curve is built is told in the note.
 PreviewOutcome build_preview(std::string_view model_key, const core::Map& params, std::optional<double> gamma_unsat,
-                             std::string_view units);
+                             std::string_view units, const MaterialPlace* place = nullptr);
 
 }  // namespace kelvara::ui::dialogs::soil_material

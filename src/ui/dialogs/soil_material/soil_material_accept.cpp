@@ -193,7 +193,12 @@ void SoilMaterialDialog::refresh_preview() {
     PreviewOutcome outcome;
     try {
         const std::optional<double> gamma = stored_value(e_gu_, std::nullopt);
-        outcome = build_preview(mat_.model_key, preview_parameters(), gamma, units_);
+        std::optional<MaterialPlace> place;
+        if (placed_in_) {
+            const double gamma_sat = stored_value(e_gs_, static_cast<double>(mat_.gamma_sat)).value_or(0.0);
+            place = MaterialPlace{&*placed_in_, soil_index_, gamma_sat};
+        }
+        outcome = build_preview(mat_.model_key, preview_parameters(), gamma, units_, place ? &*place : nullptr);
         if (outcome.has_curve()) {
             preview_plot_->show_curve(outcome.xs, outcome.ys,
                                       QString::fromStdString(core::soil_models::get(mat_.model_key).label), colour_);

@@ -48,6 +48,10 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
                                        const core::project::SoilMaterial& material, QWidget* parent, Options options)
     : QDialog(parent),
       units_(project.options.units),
+      placed_in_(options.soil_index && *options.soil_index < project.soils.size()
+                     ? std::optional<core::project::Project>(project)
+                     : std::nullopt),
+      soil_index_(options.soil_index.value_or(0)),
       original_(material),
       mat_(material),
       make_plot_(options.make_plot ? std::move(options.make_plot)
@@ -68,6 +72,12 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
 
     connect(e_gu_, &QLineEdit::editingFinished, this, &SoilMaterialDialog::refresh_preview);
     connect(e_gu_, &QLineEdit::textChanged, preview_timer_, qOverload<>(&QTimer::start));
+    // Below the water table the run's defaults read the saturated weight,
+    // which the note then gives.
+    if (placed_in_) {
+        connect(e_gs_, &QLineEdit::editingFinished, this, &SoilMaterialDialog::refresh_preview);
+        connect(e_gs_, &QLineEdit::textChanged, preview_timer_, qOverload<>(&QTimer::start));
+    }
     for (QLineEdit* weight : {static_cast<QLineEdit*>(e_gu_), static_cast<QLineEdit*>(e_gs_)}) {
         connect(weight, &QLineEdit::textChanged, this, &SoilMaterialDialog::update_refusals);
     }

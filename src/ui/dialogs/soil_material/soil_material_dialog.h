@@ -4,14 +4,18 @@
 // gives at a fixed representative node.
 //
 // The dialog works on its own copy of the material and reads the project
-// only while it is built (its unit system). A caller runs it modally, and
-// after acceptance takes result_material() and asks changed() whether
-// anything differs from the material it gave: an untouched dialog hands
-// back a material equal to the given one, every stored number bit for bit,
-// so that the caller can skip the edit altogether.
+// only while it is built (its unit system and, for a material already in
+// its list, a copy of the project, so that the preview's note can give the
+// defaults the run takes where the layers put the material). A caller runs
+// it modally, and after acceptance takes result_material() and asks
+// changed() whether anything differs from the material it gave: an
+// untouched dialog hands back a material equal to the given one, every
+// stored number bit for bit, so that the caller can skip the edit
+// altogether.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,6 +67,9 @@ inline constexpr int PREVIEW_DELAY_MS = 200;
 struct SoilMaterialDialogOptions {
     // Makes the preview's chart; the plot kit's chart when empty.
     PyPreviewPlotFactory make_plot;
+    // The material's place in the project's list when it edits one there;
+    // none for a new material, which no layer uses yet.
+    std::optional<std::size_t> soil_index;
 };
 
 class SoilMaterialDialog : public QDialog {
@@ -190,6 +197,9 @@ private:
     bool store_user_points();
 
     std::string units_;
+    // The project as it was opened on, when the material has a place in it.
+    std::optional<core::project::Project> placed_in_;
+    std::size_t soil_index_ = 0;
     core::project::SoilMaterial original_;
     core::project::SoilMaterial mat_;
     PyPreviewPlotFactory make_plot_;

@@ -33,8 +33,12 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::optional<SoilMaterial> run_dialog(const core::Project& project, const SoilMaterial& m, QWidget* parent) {
-    auto* dialog = new dialogs::soil_material::SoilMaterialDialog(project, m, parent);
+// index: the material's place in the list, when it edits one there.
+std::optional<SoilMaterial> run_dialog(const core::Project& project, const SoilMaterial& m, QWidget* parent,
+                                       std::optional<std::size_t> index = std::nullopt) {
+    dialogs::soil_material::SoilMaterialDialogOptions options;
+    options.soil_index = index;
+    auto* dialog = new dialogs::soil_material::SoilMaterialDialog(project, m, parent, std::move(options));
     if (common::run_modal(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog->result_material();
 }
@@ -109,7 +113,8 @@ void SoilParamsPanel::edit_material() {
     const int r = selected_row();
     if (r < 0) return;
     const SoilMaterial stored = document().project().soils[static_cast<std::size_t>(r)];
-    const std::optional<SoilMaterial> result = run_dialog(document().project(), stored, host().dialog_parent());
+    const std::optional<SoilMaterial> result =
+        run_dialog(document().project(), stored, host().dialog_parent(), static_cast<std::size_t>(r));
     if (!result || soil_material_unchanged(&*result, &stored)) return;
     const auto& soils = document().project().soils;
     if (static_cast<std::size_t>(r) >= soils.size() || !(soils[static_cast<std::size_t>(r)] == stored)) {
