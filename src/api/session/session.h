@@ -240,6 +240,12 @@ public:
     // a session holding them as they stand (this one here; elsewhere a
     // copy), whose own changes go nowhere.
     virtual void read_behind(std::string_view title, const std::function<void(Session& reader)>& work);
+    // Said by work that takes its copy of the project and the results now,
+    // to make all it makes from that one state (an export): what changes
+    // the project later comes after it. Here nothing can come between; a
+    // front end that serves others meanwhile records the running command
+    // where it took its state.
+    virtual void state_taken() {}
     // Work that must run on the calling thread (a report's figures, drawn
     // with the front end's own drawing code), done in pieces with a call of
     // `between` after each: a front end that goes on serving its user

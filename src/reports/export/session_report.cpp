@@ -3,6 +3,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/base/errors.h"
 #include "reports/content/build_report.h"
@@ -69,14 +70,22 @@ void write_report_file(const Report& report, const api::ReportRequest& request, 
     }
 }
 
+// The document is made from one state: a copy of the project and the
+// results taken when the export begins (the project's bulk is shared, not
+// copied), from which the tables, the figures, their captions and the
+// title all come, whatever an assistant changes while the export runs.
 // The tables are built and the file written behind the session's front end
-// (Session::read_behind), from the project and results as they stand; the
-// figures, drawn by the window's own drawing code, are drawn on this thread
-// between the two (Session::run_here_in_pieces).
+// (Session::run_behind); the figures, drawn by the window's own drawing
+// code, are drawn on this thread between the two
+// (Session::run_here_in_pieces).
 void write_report(api::Session& session, const api::ReportRequest& request, bool pdf_apart) {
     std::string work_title = "Export ";
     for (std::size_t i = request.format.empty() ? 0 : 1; i < request.format.size(); ++i)
         work_title += static_cast<char>(std::toupper(static_cast<unsigned char>(request.format[i])));
+    api::Session state{core::Project(std::as_const(session).project())};
+    state.results() = std::as_const(session).results();
+    session.state_taken();
+    const api::Session& taken = state;
     // The steps read as the window's progress dialog of an export does.
     api::ProgressSteps steps;
     if (request.progress) {
@@ -84,16 +93,16 @@ void write_report(api::Session& session, const api::ReportRequest& request, bool
         steps = [label, &request](const std::string& step) { request.progress(label + step); };
         steps("report sections");
     }
-    const std::string title = session_report_title(session);
+    const std::string title = session_report_title(taken);
     const bool figures = !request.figures.empty();
     const auto write = [&](const Report& report) {
         if (steps && request.format != ".pdf") steps("writing");
         write_report_file(report, request, title, steps, pdf_apart);
     };
     Report report;
-    session.read_behind(work_title, [&](api::Session& reader) {
+    session.run_behind(work_title, [&] {
         try {
-            report = session_report(reader, request);
+            report = session_report(taken, request);
         } catch (const core::Cancelled&) {
             // The model check of the validation section saw the export's cancel.
             check_cancel();
@@ -108,7 +117,7 @@ void write_report(api::Session& session, const api::ReportRequest& request, bool
     // are encoded) is shown once.
     session.run_here_in_pieces(work_title, [&](const std::function<void()>& between) {
         std::string shown;
-        figure_module().add_word_figures(report, figures::FigureSource{session.project(), session.results()},
+        figure_module().add_word_figures(report, figures::FigureSource{taken.project(), taken.results()},
                                          request.figures, [&](const std::string& step) {
                                              between();
                                              if (steps && step != shown) steps(step);

@@ -338,18 +338,18 @@ void CommandWindow::run_session_command(const QString& text, const QStringList& 
     document::HistoryChannel& history = window_.document().history();
     std::vector<api::command_history::HeldRecord> records;
     const api::Reply reply = [&] {
-        const document::HistoryChannel::CommandScope running(history);
+        document::HistoryChannel::CommandScope running(history);
         api::command_history::Hold hold;
         try {
             api::Reply r = session_->command(text.toStdString());
             records = hold.take();
+            running.record(records);
             return r;
         } catch (...) {
-            history.record_after(hold.take());
+            running.record(hold.take());
             throw;
         }
     }();
-    history.record_after(records);
     history.renew_base();
 
     const QString reply_text = QString::fromStdString(reply.text);

@@ -232,7 +232,10 @@ void GuiSession::read_behind(std::string_view title, const std::function<void(ap
     // document's; the worker writes nothing of either.
     api::Session reader{core::Project(std::as_const(*this).project())};
     reader.results() = std::as_const(*this).results();
+    state_taken();
     run_behind(title, [&reader, &work] { work(reader); });
 }
+
+void GuiSession::state_taken() { doc().history().command_took_state(); }
 
 }  // namespace kelvara::ui::command_line

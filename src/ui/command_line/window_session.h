@@ -81,6 +81,9 @@ public:
                             const std::function<void(const std::function<void()>& between)>& work) override;
     // From a copy of the document's project and results.
     void read_behind(std::string_view title, const std::function<void(api::Session& reader)>& work) override;
+    // The running command's record takes its place in the history here,
+    // ahead of the assistants' calls the window serves while it goes on.
+    void state_taken() override;
 
 private:
     document::ProjectDocument& doc() const { return window_.document(); }

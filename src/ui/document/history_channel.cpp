@@ -44,6 +44,35 @@ void HistoryChannel::record(const QString& command, bool ok, const QString& outp
     emit show_new_requested();
 }
 
+HistoryChannel::CommandScope::CommandScope(HistoryChannel& channel)
+    : channel_(channel), outer_(channel.innermost_) {
+    ++channel_.command_depth_;
+    channel_.innermost_ = this;
+}
+
+HistoryChannel::CommandScope::~CommandScope() {
+    // A place the command never filled (it ended by an exception its
+    // caller did not record) is given up.
+    if (place_ != 0 && channel_.recorder_) channel_.recorder_->leave_place(place_);
+    channel_.innermost_ = outer_;
+    --channel_.command_depth_;
+}
+
+void HistoryChannel::CommandScope::record(const std::vector<api::command_history::HeldRecord>& records) {
+    const std::uint64_t place = std::exchange(place_, 0);
+    if (place == 0 || !channel_.recorder_) {
+        channel_.record_after(records);
+        return;
+    }
+    channel_.recorder_->fill_place(place, records);
+    emit channel_.show_new_requested();
+}
+
+void HistoryChannel::command_took_state() {
+    if (innermost_ == nullptr || innermost_->place_ != 0 || !recorder_) return;
+    innermost_->place_ = recorder_->take_place();
+}
+
 HistoryChannel::Place HistoryChannel::take_place(bool asked) {
     Place place;
     if (!recorder_ || (command_running() && !asked)) return place;

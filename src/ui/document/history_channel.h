@@ -115,17 +115,29 @@ public:
     // While a text command or an assistant's call runs, what the window does
     // for it (an undo, a save, an open, a run, the undo steps it takes) is
     // that command's, which records itself: the window's own records and
-    // catch-ups are left out, or a replay would repeat them.
+    // catch-ups are left out, or a replay would repeat them. The command's
+    // own records are written through its scope: after what was recorded
+    // before it ended, or, for a command that works from a copy of the
+    // project taken on its way (an export, whose document shows the state
+    // it began with while an assistant's edits go on), in the place it took
+    // then, ahead of what was recorded meanwhile.
     class CommandScope {
     public:
-        explicit CommandScope(HistoryChannel& channel) : channel_(channel) { ++channel_.command_depth_; }
-        ~CommandScope() { --channel_.command_depth_; }
+        explicit CommandScope(HistoryChannel& channel);
+        ~CommandScope();
         CommandScope(const CommandScope&) = delete;
         CommandScope& operator=(const CommandScope&) = delete;
+        void record(const std::vector<api::command_history::HeldRecord>& records);
 
     private:
+        friend class HistoryChannel;
         HistoryChannel& channel_;
+        CommandScope* outer_;
+        std::uint64_t place_ = 0;  // in the recorder's queue; 0: none taken
     };
+    // The running command (the innermost scope) took the state it works
+    // from: its records go here. Once per command; nothing outside one.
+    void command_took_state();
     bool command_running() const { return command_depth_ > 0; }
 
     // The number of the last command echoed in the log (typed or from an
@@ -142,6 +154,7 @@ signals:
 private:
     int command_number_ = 0;
     int command_depth_ = 0;
+    CommandScope* innermost_ = nullptr;
     std::unique_ptr<HistoryRecorder> recorder_;
 };
 

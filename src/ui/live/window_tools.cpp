@@ -196,7 +196,7 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
     WindowReply reply;
     std::vector<api::command_history::HeldRecord> records;
     {
-        const document::HistoryChannel::CommandScope running(history);
+        document::HistoryChannel::CommandScope running(history);
         const api::mcp::SessionSwap swap(session, roots);
         api::command_history::Hold hold;
         AutomaticAnswers answers;
@@ -205,12 +205,12 @@ WindowReply run_window_tool_later(command_line::WindowLink& window, const std::s
             reply = api::mcp::call_tool_later(tool, args);
             if (auto* ready = std::get_if<core::Value>(&reply)) *ready = answers.add_to(*ready);
         } catch (...) {
-            history.record_after(hold.take());
+            running.record(hold.take());
             throw;
         }
         records = hold.take();
+        running.record(records);
     }
-    history.record_after(records);
     // The call's changes are recorded as the assistant's, not again as
     // edits made in the window.
     history.renew_base();
