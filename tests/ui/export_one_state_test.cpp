@@ -64,16 +64,27 @@ TEST_F(ExportOneState, TablesFiguresAndTheRecordAreOfTheStateTheExportBeganWith)
     // behind the window, while the window serves its pipe.
     bool sent = false;
     Value edited;
+    std::string refusal;
     QObject watch;
     QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, &watch, [&](bool running) {
         if (!running || sent) return;
         sent = true;
-        QTimer::singleShot(0, &watch, [&] { edited = pipe_command("set sections[1].params.diameter 591"); });
+        QTimer::singleShot(0, &watch, [&] {
+            edited = pipe_command("set sections[1].params.diameter 591");
+            // A save beside the export is refused naming the export.
+            try {
+                pipe_command("save \"" + in_dir("other.kelv") + "\"");
+            } catch (const runs::RunInProgress& e) {
+                refusal = e.what();
+            }
+        });
     });
     type_and_wait("export \"" + busy + "\" figures=all");
     QObject::disconnect(&runs::RunWatch::instance(), nullptr, &watch, nullptr);
     ASSERT_TRUE(sent);
     ASSERT_TRUE(fs::exists(busy));
+    EXPECT_EQ(refusal, "Save project: an export (Export DOCX) is still running.");
+    EXPECT_FALSE(fs::exists(in_dir("other.kelv")));
     EXPECT_EQ(core::project::to_dict(win.document().project())["sections"][0]["params"]["diameter"], Value(591.0));
 
     const std::vector<std::string> pictures = media(busy);

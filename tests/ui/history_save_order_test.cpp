@@ -187,7 +187,7 @@ protected:
             open_through_pipe(path);
             ADD_FAILURE() << "an open while the window saved was not refused";
         } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find("another analysis is still running"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find(") is still running."), std::string::npos)
                 << e.what();
         }
     }

@@ -489,7 +489,9 @@ TEST_F(ExportBehind, CallsNeedingTheWorkerWhileTheWindowSavesAreRefusedAtOnce) {
         const core::Value reply = core::from_json(replies[i]);
         ASSERT_TRUE(reply.is_map()) << replies[i];
         EXPECT_FALSE(core::truthy(*reply.get("ok"))) << replies[i];
-        EXPECT_NE(replies[i].find("another analysis is still running"), std::string::npos) << replies[i];
+        // What runs, in the user's words, and no kind of exception.
+        EXPECT_NE(replies[i].find(") is still running."), std::string::npos) << replies[i];
+        EXPECT_EQ(replies[i].find("SedangBerjalan"), std::string::npos) << replies[i];
     }
     EXPECT_EQ(HeldFlush::on_window_thread, 0) << "a file was written on the window's thread";
     EXPECT_TRUE(asked.requests.empty()) << asked.requests.front().title.toStdString();

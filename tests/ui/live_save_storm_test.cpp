@@ -143,7 +143,7 @@ protected:
             const core::Value reply = call(tool, args);
             ADD_FAILURE() << tool << " was not refused: " << core::to_json(reply);
         } catch (const runs::RunInProgress& e) {
-            EXPECT_NE(std::string(e.what()).find("another analysis is still running"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(": a save ("), std::string::npos) << e.what();
         }
     }
 

@@ -123,7 +123,7 @@ TEST_F(OpenBesideTest, AnOpenBesideAnotherRunIsRefusedAsBusy) {
     EXPECT_FALSE(other.document().file().has_value());
     ASSERT_EQ(host.requests.size(), 1u);
     EXPECT_EQ(host.requests[0].title, "Open failed");
-    EXPECT_TRUE(host.requests[0].text.contains(QStringLiteral("another analysis is still running")))
+    EXPECT_TRUE(host.requests[0].text.contains(QStringLiteral("an analysis (Analysis) is still running.")))
         << host.requests[0].text.toStdString();
 }
 

@@ -101,7 +101,7 @@ TEST(BackgroundWorker, ASecondRunDuringARunIsRefusedAndTheFirstGoesOn) {
                                       });
     EXPECT_EQ(out, 7);
     EXPECT_TRUE(active_inside);
-    EXPECT_EQ(refusal, "Second: another analysis is still running.");
+    EXPECT_EQ(refusal, "Second: other work (First) is still running.");
 }
 
 TEST(BackgroundWorker, ATickCallbackThatThrowsDoesNotDisturbTheRun) {

@@ -41,8 +41,7 @@ bool same_file_name(const QString& a, const QString& b) { return QDir::cleanPath
 // under the run's progress dialog, and its work could not go behind the
 // window.
 void refuse_beside_a_run(const char* title) {
-    if (runs::background_run_active())
-        throw runs::RunInProgress(std::string(title) + ": another analysis is still running.");
+    if (runs::background_run_active()) throw runs::RunInProgress(std::string(title) + ": " + runs::running_work() + " is still running.");
 }
 
 }  // namespace

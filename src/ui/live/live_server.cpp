@@ -116,6 +116,9 @@ core::Value guarded_reply(const Make& make) {
     try {
         return make();
     } catch (const core::Error& e) {
+        // Work cancelled, or refused beside work under way, says so in its
+        // own words: the kind is no news to the assistant's user.
+        if (e.is_kind("Dibatalkan") || e.is_kind("SedangBerjalan")) return error_reply(e.message());
         return error_reply(std::string(e.kind_name()) + ": " + e.message());
     } catch (const std::exception& e) {
         return error_reply(std::string("Exception: ") + e.what());

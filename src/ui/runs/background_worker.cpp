@@ -26,6 +26,20 @@ namespace {
 
 // Calls of run_in_background that have not returned yet.
 int active_runs = 0;
+// The title of the run under way ("Export DOCX", "Run Analysis").
+QString active_title;
+
+// What a run is, in the words a refusal beside it names it by: "an export
+// (Export DOCX)", "an analysis (Run Analysis)".
+std::string running_words(const QString& title) {
+    const QString first = title.section(QLatin1Char(' '), 0, 0).toLower();
+    const char* kind = first == QLatin1String("export")  ? "an export"
+                       : first == QLatin1String("save")  ? "a save"
+                       : first == QLatin1String("open")  ? "an open"
+                       : title.contains(QLatin1String("Analysis"), Qt::CaseInsensitive) ? "an analysis"
+                                                                                         : "other work";
+    return title.isEmpty() ? std::string(kind) : std::string(kind) + " (" + title.toStdString() + ")";
+}
 
 constexpr int TICK_MS = 30;
 constexpr double DIALOG_DELAY_S = 0.6;
@@ -235,6 +249,8 @@ void execute(Run& run, const std::function<void()>& work) {
 
 bool background_run_active() { return active_runs > 0; }
 
+std::string running_work() { return running_words(active_title); }
+
 RunWatch& RunWatch::instance() {
     static RunWatch* watch = new RunWatch;  // lives as long as the process
     return *watch;
@@ -280,12 +296,14 @@ namespace {
 class Admission {
 public:
     explicit Admission(const QString& title) {
-        if (active_runs != 0) throw RunInProgress(utf8(title) + ": another analysis is still running.");
+        if (active_runs != 0) throw RunInProgress(utf8(title) + ": " + running_words(active_title) + " is still running.");
         ++active_runs;
+        active_title = title;
         emit RunWatch::instance().running_changed(true);
     }
     ~Admission() {
         --active_runs;
+        if (active_runs == 0) active_title.clear();
         emit RunWatch::instance().running_changed(false);
     }
     Admission(const Admission&) = delete;

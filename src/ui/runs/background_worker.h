@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -35,7 +36,8 @@ namespace kelvara::ui::runs {
 using core::Cancelled;
 
 // Thrown by a run requested while another is active; its message is the new
-// run's title followed by ": another analysis is still running.".
+// run's title followed by what runs, as ": an export (Export DOCX) is still
+// running.".
 class RunInProgress : public core::RuntimeError {
 public:
     using core::RuntimeError::RuntimeError;
@@ -51,6 +53,9 @@ using TickCallback = std::function<void(QProgressDialog*)>;
 
 // True while a run has not returned yet. Window thread only.
 bool background_run_active();
+// The run under way in the words a refusal beside it names it by ("an
+// export (Export DOCX)"). Window thread only.
+std::string running_work();
 
 // Tells the window thread when a run starts (true) and when it has
 // returned (false), so that a window can show that it takes no input.
