@@ -21,6 +21,8 @@
 #include "core/special/rows.h"
 #include "reports/export/pdf_export.h"
 #include "reports/export/pdf_export_detail.h"
+#include "reports/export/session_report.h"
+#include "api/session/session.h"
 #include "support/load_test_levels.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
@@ -215,6 +217,34 @@ TEST_F(ReportBuilderExport, ExcelNeedsASectionAndCountsItsTables) {
     ASSERT_EQ(boxes_.shown.size(), 2u);
     // The options are one table.
     EXPECT_EQ(boxes_.shown[1].second, QString::fromStdString("Saved (1 table):\n" + at("tables.xlsx")));
+}
+
+// Every format the builder writes is recorded so that the console's export
+// replays it: a workbook with figures ticked is recorded without them.
+TEST_F(ReportBuilderExport, EveryFormatsRecordReplaysInTheConsole) {
+    struct Export {
+        const char* name;
+        void (ReportBuilderDialog::*run)();
+    };
+    for (const Export& e : {Export{"r.docx", &ReportBuilderDialog::export_word},
+                            Export{"r.pdf", &ReportBuilderDialog::export_pdf},
+                            Export{"r.xlsx", &ReportBuilderDialog::export_excel}}) {
+        host_.recorded.clear();
+        auto dlg = builder(e.name);
+        dlg->print_increment_box()->setValue(5);
+        dlg->narrow_box()->setChecked(true);
+        ((*dlg).*(e.run))();
+        ASSERT_EQ(host_.recorded.size(), 1u) << e.name;
+        const std::string line = host_.recorded[0];
+        EXPECT_EQ(line.find("figures=") == std::string::npos, std::string(e.name) == "r.xlsx") << line;
+        fs::remove(at(e.name));
+        api::Session console{core::Project(host_.project_)};
+        console.results() = host_.results_;
+        reports::attach_report_layer(console);
+        const api::Reply replayed = console.command(line);
+        EXPECT_TRUE(replayed.ok) << line << "\n" << replayed.text;
+        EXPECT_TRUE(fs::exists(at(e.name))) << line;
+    }
 }
 
 TEST_F(ReportBuilderExport, AReplaceDeclinedOrAFolderThatIsNotThereWritesNothing) {

@@ -3,6 +3,7 @@
 // temporary name beside the target and put in its place in one replace,
 // then the export recorded in the command history as the equivalent text
 // command.
+#include <filesystem>
 #include <QCheckBox>
 #include <QProgressDialog>
 #include <QSpinBox>
@@ -198,8 +199,12 @@ void ReportBuilderDialog::export_report(const QString& ext, const QString& filte
 }
 
 void ReportBuilderDialog::record_export(const std::string& path) {
+    // A workbook holds the tables only, whatever figures are ticked: its
+    // record names none, as the console's export of a workbook takes none.
+    const bool workbook = std::filesystem::path(path).extension() == ".xlsx";
     const std::vector<std::string> words =
-        reports::figure_words(offer_, selected_figures(), !selected_py_depths().empty());
+        workbook ? std::vector<std::string>{}
+                 : reports::figure_words(offer_, selected_figures(), !selected_py_depths().empty());
     host_.record_action(reports::export_command_line(path, selected_sections(), words, sp_pi_->value(),
                                                      chk_narrow_->isChecked()));
 }
