@@ -11,6 +11,7 @@
 
 #include "api/session/session.h"
 #include "api/values/vocabulary.h"
+#include "core/base/cancel.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
@@ -104,6 +105,34 @@ TEST_F(ExportCommand, WritesTheFileAndNamesItsAbsolutePath) {
     }
     EXPECT_EQ(s.undo_count(), undo_before);
     EXPECT_TRUE(s.results().load_cases.has_value());
+}
+
+}  // namespace
+}  // namespace kelvara::api
+
+namespace kelvara::api {
+namespace {
+
+// A project export cancelled before its file is put in place leaves the
+// former file byte for byte; once the file is in place the export is done.
+TEST_F(ExportCommand, ACancelledProjectExportKeepsTheFormerFile) {
+    const std::string target = at("c.kelv");
+    {
+        std::ofstream former(target);
+        former << "former bytes";
+    }
+    Session s(export_command_soft_clay());
+    core::CANCEL_EVENT.set();
+    EXPECT_THROW(s.command("export \"" + target + "\""), core::Cancelled);
+    core::CANCEL_EVENT.clear();
+    EXPECT_EQ(testing::read_file(target), "former bytes");
+    EXPECT_EQ(fs::directory_iterator(dir_.path())->path(), fs::path(target)) << "a temporary file was left";
+
+    const Reply done = s.command("export \"" + target + "\"");
+    EXPECT_TRUE(done.ok) << done.text;
+    EXPECT_TRUE(core::CANCEL_EVENT.committed());
+    core::CANCEL_EVENT.clear();
+    EXPECT_NE(testing::read_file(target), "former bytes");
 }
 
 }  // namespace

@@ -190,6 +190,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const ::testing::TestParamInfo<LateCancelCase>& i) { return std::string(i.param.name); });
 
+// Work that made its change for good before the cancel came (a file put
+// in place) ends as it ended; a cancel before that point still stops it.
+TEST(BackgroundWorker, ACancelAfterTheWorkCommittedComesTooLate) {
+    EXPECT_EQ(run_in_background(nullptr, QStringLiteral("Committed"), [] {
+                  core::CANCEL_EVENT.commit();
+                  core::CANCEL_EVENT.set();
+                  return 7;
+              }),
+              7);
+    EXPECT_FALSE(core::CANCEL_EVENT.is_set());
+    EXPECT_FALSE(core::CANCEL_EVENT.committed());
+    EXPECT_THROW(run_in_background(nullptr, QStringLiteral("Not yet"),
+                                   [] {
+                                       core::CANCEL_EVENT.set();
+                                       core::CANCEL_EVENT.commit();
+                                       throw core::ValueError("failed after the request");
+                                   }),
+                 Cancelled);
+}
+
 TEST(BackgroundWorker, ACancelLeftOverFromBeforeTheRunDoesNotStopIt) {
     core::CANCEL_EVENT.set();
     EXPECT_EQ(run_in_background(nullptr, QStringLiteral("Fresh"), [] { return core::CANCEL_EVENT.is_set() ? 0 : 1; }), 1);

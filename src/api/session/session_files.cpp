@@ -12,6 +12,7 @@
 #include "api/files/file_paths.h"
 #include "api/files/project_file_read.h"
 #include "api/session/session.h"
+#include "core/base/cancel.h"
 #include "api/text/command_error.h"
 #include "api/text/json_values.h"
 #include "api/text/words.h"
@@ -164,11 +165,17 @@ void Session::write_project(const std::string& path) {
     std::as_const(*this).project().load_test.points.mark_checked();
     const std::string text = core::project::project_map_to_text(data);
     try {
-        core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
+        core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) {
+            out.write(text);
+            // The last moment a cancel keeps the former file as it was.
+            if (core::CANCEL_EVENT.is_set()) throw core::Cancelled(core::CANCEL_MESSAGE);
+        });
     } catch (const std::exception& e) {
         if (!core::is_os_error(e)) throw;
         throw CommandError("Cannot write " + path + ": " + session_files_system_text(e));
     }
+    // The file is in place: the write is done whatever is asked now.
+    core::CANCEL_EVENT.commit();
 }
 
 }  // namespace kelvara::api

@@ -14,11 +14,21 @@ namespace kelvara::core {
 class CancelEvent {
 public:
     void set() { flag_.store(true, std::memory_order_release); }
-    void clear() { flag_.store(false, std::memory_order_release); }
+    // Clears the request and the commitment below, for the next run.
+    void clear() {
+        flag_.store(false, std::memory_order_release);
+        committed_.store(false, std::memory_order_release);
+    }
     bool is_set() const { return flag_.load(std::memory_order_acquire); }
+    // Said by work that has made its change for good (a file put in place):
+    // a request before it stopped the work, one after it comes too late,
+    // and the run ends as the work did, not as cancelled.
+    void commit() { committed_.store(true, std::memory_order_release); }
+    bool committed() const { return committed_.load(std::memory_order_acquire); }
 
 private:
     std::atomic<bool> flag_{false};
+    std::atomic<bool> committed_{false};
 };
 
 // Starts clear; never replaced.

@@ -239,7 +239,9 @@ void execute(Run& run, const std::function<void()>& work) {
         loop.reset();
     }
     run.clean_up();
-    const bool cancelled = core::CANCEL_EVENT.is_set();
+    // Work that made its change for good before the request came ends as
+    // it ended: a file in place is not reported as cancelled.
+    const bool cancelled = core::CANCEL_EVENT.is_set() && !(core::CANCEL_EVENT.committed() && !run.error);
     core::CANCEL_EVENT.clear();
     if (cancelled) throw Cancelled(utf8(run.title) + " was cancelled.");
     if (run.error) std::rethrow_exception(run.error);
