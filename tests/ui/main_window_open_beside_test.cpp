@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QStringList>
@@ -222,6 +225,69 @@ TEST_F(OpenBesideTest, AProjectOpenedOverAnotherComparesOnlyTheRowsItsTableWrote
             EXPECT_EQ(texts(table, UNSEEN), texts(fresh_table, UNSEEN));
         }
     }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
+
+namespace kelvara::ui::main_window {
+namespace {
+
+// Stands for a user who, while the question about unsaved changes stands,
+// lets another program save a newer version of the file, then discards.
+class NewerWhileAsked : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override { return 0; }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
+        ++asked;
+        if (request.title == QLatin1String("Unsaved changes") && meanwhile) std::exchange(meanwhile, {})();
+        return request.kind == common::MessageKind::Question ? answer : QMessageBox::Ok;
+    }
+    QMessageBox::StandardButton answer = QMessageBox::Discard;
+    std::function<void()> meanwhile;
+    std::size_t asked = 0;
+};
+
+// The window holds what the file held when it was read: a file written
+// while the open asked its question is read again, and the next save
+// replaces nothing newer than what the window shows.
+TEST(OpenAfterAQuestion, AFileWrittenWhileTheQuestionStoodIsReadAgain) {
+    NewerWhileAsked host;
+    const common::ScopedDialogHost scoped(host);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pile.kelv");
+    MainWindow writer;
+    writer.document().edit([](core::Project& p) { p.pile_total_length = 21.5; });
+    ASSERT_TRUE(writer.file_actions().save(path));
+
+    MainWindow win;
+    bool edited = false;
+    QObject watch;
+    QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, &watch, [&](bool running) {
+        if (!running || edited) return;
+        edited = true;
+        // An assistant's edit reaches the window while it reads the file.
+        win.document().edit([](core::Project& p) { p.pile_total_length = 9.0; });
+    });
+    host.meanwhile = [&] {
+        core::Project newer = writer.document().project();
+        newer.pile_total_length = 33.0;
+        newer.info.title = "The newer version, of another size";
+        std::ofstream(path.toStdString(), std::ios::trunc) << core::project::project_to_text(newer);
+    };
+    ASSERT_TRUE(win.file_actions().open(path));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(win.document().project().pile_total_length.value(), 33.0);
+    EXPECT_FALSE(win.document().modified());
+    EXPECT_EQ(win.document().project().info.title, "The newer version, of another size");
+    // The save finds the file as the window read it: no question, and the
+    // file keeps the newer content the window holds.
+    const std::size_t asked = host.asked;
+    ASSERT_TRUE(win.file_actions().save(QString()));
+    EXPECT_EQ(host.asked, asked);
+    std::ifstream in(path.toStdString());
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("The newer version, of another size"), std::string::npos);
 }
 
 }  // namespace

@@ -201,12 +201,23 @@ bool FileActions::open(const QString& path, std::optional<core::Value> content) 
     // a caller read of it before is then not what it holds.
     if (saves_ != saves_before) content.reset();
     const std::uint64_t changes_before = win_.document().changes();
+    // The stamp of the bytes read, which a later save is judged against.
+    std::optional<document::FileStamp> read_stamp = document::disk_stamp(*chosen);
     std::optional<core::Project> opened = read_opened(*chosen, std::move(content));
     if (!opened) return false;
     // The window went on serving the pipe while the file was read: a change
     // made meanwhile is asked about as one made before would have been.
-    if (win_.document().changes() != changes_before && !maybe_save_changes()) return false;
-    core::Project previous = apply_opened(*chosen, std::move(*opened));
+    if (win_.document().changes() != changes_before) {
+        if (!maybe_save_changes()) return false;
+        // Another program may have written the file while the question
+        // stood: what was read before it is then not what the file holds.
+        if (document::disk_stamp(*chosen) != read_stamp) {
+            read_stamp = document::disk_stamp(*chosen);
+            opened = read_opened(*chosen, std::nullopt);
+            if (!opened) return false;
+        }
+    }
+    core::Project previous = apply_opened(*chosen, std::move(*opened), read_stamp);
     win_.document().history().record(QStringLiteral("open ") + command_path(*chosen), true, {}, false);
     tell_if_unsaveable();
     let_go(std::move(previous));
@@ -272,7 +283,8 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen, std
     }
 }
 
-core::Project FileActions::apply_opened(const QString& chosen, core::Project opened) {
+core::Project FileActions::apply_opened(const QString& chosen, core::Project opened,
+                                       std::optional<document::FileStamp> read_stamp) {
     win_.step_popups().close_all(true);
     // A share of the project that was open, so that the last of it goes
     // beside the window rather than with the history's baseline below.
@@ -284,7 +296,7 @@ core::Project FileActions::apply_opened(const QString& chosen, core::Project ope
     push_recent_file(chosen);
     win_.document().restore_modified(false);
     win_.document().remember_saved_state();
-    win_.document().set_file_stamp(document::disk_stamp(chosen));
+    win_.document().set_file_stamp(read_stamp);
     win_.refresh_all_from_project(true);
     win_.update_title();
     win_.status_bar().set_message(QStringLiteral("Opened: ") + chosen);

@@ -14,6 +14,7 @@
 #include "core/base/value.h"
 #include "core/project/records.h"
 #include "ui/command_line/window_link.h"
+#include "ui/document/project_document.h"
 
 namespace kelvara::ui::main_window {
 
@@ -52,7 +53,9 @@ private:
     // in place, which returns the one that was open.
     std::optional<QString> ask_open_target(const QString& path);
     std::optional<core::Project> read_opened(const QString& chosen, std::optional<core::Value> content);
-    core::Project apply_opened(const QString& chosen, core::Project opened);
+    // read_stamp: the file's stamp when the bytes put in place were read.
+    core::Project apply_opened(const QString& chosen, core::Project opened,
+                               std::optional<document::FileStamp> read_stamp);
 
     // A save's steps, in the order save_project() takes them: the file to
     // write (none: cancelled), the copy written on the worker (what failed,
