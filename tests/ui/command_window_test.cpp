@@ -1,6 +1,7 @@
 // The command window: its build, the typed line (echo, window commands,
 // text commands on the window's session), the log's cap and colours, and
 // the switches that show and hide it.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -260,11 +261,20 @@ TEST_F(CommandWindowTest, TypingAcrossARunIsKeptWhole) {
         bool typed_during = false;
         bool waited = false;
         QString placeholder_during;
+        // The run lasts until the keys typed during it have been typed.
+        std::atomic<bool> typed{false};
         runs::run_in_background(
-            win.get(), QStringLiteral("Run Analysis"), [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
+            win.get(), QStringLiteral("Run Analysis"),
+            [&typed] {
+                while (!typed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
             [&](QProgressDialog*) {
                 if (typed_during) return;
                 typed_during = true;
+                const struct Done {
+                    std::atomic<bool>& flag;
+                    ~Done() { flag.store(true); }
+                } done{typed};
                 placeholder_during = cw->input()->placeholderText();
                 for (const QChar ch : c.during) {
                     if (ch == QLatin1Char('\r'))
