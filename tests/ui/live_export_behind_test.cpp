@@ -280,7 +280,7 @@ TEST_F(ExportBehind, CancelInTheProgressDialogEndsAnAssistantsExport) {
     EXPECT_TRUE(clicked) << "no progress dialog was shown";
     ASSERT_TRUE(reply.is_map());
     EXPECT_FALSE(reply.get("ok")->as_bool());
-    EXPECT_EQ(reply.get("error")->as_text(), "Dibatalkan: Export PDF was cancelled.");
+    EXPECT_EQ(reply.get("error")->as_text(), "Export PDF was cancelled.");
     EXPECT_EQ(files(), (std::vector<std::string>{"held-worker"}));
 }
 

@@ -213,7 +213,7 @@ TEST(DemandDialogGui, ARefusedOrOutdatedRunSaysSo) {
         });
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(refused->outcome(), interaction_demand::DemandOutcome::refused);
-    EXPECT_EQ(refused->note()->text(), QStringLiteral("LRFD Demand Interaction Diagram: another analysis is still "
+    EXPECT_EQ(refused->note()->text(), QStringLiteral("LRFD Demand Interaction Diagram: other work (Other) is still "
                                                       "running. No diagram was computed; open it again later."));
 
     interaction_demand::DemandInteractionDialog outdated(
