@@ -182,6 +182,35 @@ INSTANTIATE_TEST_SUITE_P(
                                   true}),
     [](const ::testing::TestParamInfo<CallInPopup>& info) { return std::string(info.param.what); });
 
+// An edit made in a pop-up before an assistant's run that comes while the
+// pop-up is open, kept with OK: one record of the edit, before the run, so
+// that a replay keeps the run's results for the reads after it.
+TEST_F(HistoryInterleaving, APopupsEditBeforeACallsRunIsRecordedOnceBeforeIt) {
+    popup().open_popup();
+    type_cell(0, 1, QStringLiteral("77"));
+    cw->history_tick();
+    cw->history_tick();
+    const Value ran = pipe("kelvara_run", {});
+    ASSERT_TRUE(core::truthy(*ran.get("ok"))) << core::to_json(ran);
+    click(QDialogButtonBox::Ok);
+    ASSERT_FALSE(popup().isVisible());
+    cw->history_tick();
+    cw->history_tick();
+    const Value read = pipe("kelvara_results", {});
+    ASSERT_TRUE(core::truthy(*read.get("ok"))) << core::to_json(read);
+    cw->history_tick();
+    cw->finish_history_job();
+    std::vector<std::string> order;
+    const core::List records = history::read().records;
+    for (std::size_t i = first - 1; i < records.size(); ++i)
+        order.push_back(records[i]["src"].as_text() + ": " + records[i]["cmd"].as_text());
+    ASSERT_EQ(order.size(), 3u) << ::testing::PrintToString(order);
+    EXPECT_EQ(order[0].rfind("gui: ", 0), 0u) << order[0];
+    EXPECT_EQ(order[1].rfind("mcp: run", 0), 0u) << order[1];
+    EXPECT_EQ(order[2].rfind("mcp: results", 0), 0u) << order[2];
+    EXPECT_EQ(replay_against_save(), std::vector<std::string>{});
+}
+
 // Random mixes, from several fixed seeds, of panel edits, pop-ups closed
 // with OK or Cancel, undo and redo, typed commands and calls of every kind,
 // some of them holding the window while a value is typed.
