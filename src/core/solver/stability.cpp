@@ -139,12 +139,18 @@ void shift_fd_axial(double* ab, std::int64_t N, double h, int kind, double dP) {
 AxialStability fd_stability(const std::vector<double>& ab, std::int64_t N, double h, int kind, double Px,
                             bool seek_critical) {
     if (!(Px > 0.0) || !std::isfinite(Px) || !all_finite(ab)) return {};
+    // The band as assembled at Px itself, a shifted copy elsewhere.
     auto definite_at = [&](double t) -> std::optional<bool> {
-        std::vector<double> a(ab);
-        if (t != Px) shift_fd_axial(a.data(), N, h, kind, t - Px);
-        const std::optional<BandMatrix> K = reduce_fd_band(a.data(), N, kind);
+        std::optional<BandMatrix> K;
+        if (t == Px) {
+            K = reduce_fd_band(ab.data(), N, kind);
+        } else {
+            std::vector<double> a(ab);
+            shift_fd_axial(a.data(), N, h, kind, t - Px);
+            K = reduce_fd_band(a.data(), N, kind);
+        }
         if (!K) return std::nullopt;
-        return nonpositive_pivots(*K) == 0;
+        return nonpositive_pivots(std::move(*K)) == 0;
     };
     const std::optional<bool> at_px = definite_at(Px);
     if (!at_px || (*at_px && !seek_critical)) return {};
