@@ -20,8 +20,8 @@ void PrintTo(const OverlappingBars& r, std::ostream* os) {
 
 namespace {
 
-using testkit::make_project;
-using testkit::pile_section;
+using model_check::testkit::make_project;
+using model_check::testkit::pile_section;
 
 Value bar(double x, double y, Value dia, std::optional<Value> size = std::nullopt) {
     Map row{{"x", x}, {"y", y}, {"diameter", std::move(dia)}};

@@ -43,7 +43,7 @@ TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
     for (const auto& [file_name, expected_value] : cases) {
         SCOPED_TRACE(file_name);
         const Project p = read_input(file_name);
-        EXPECT_EQ(testkit::codes(model_check::detail::check_soil(p, p.options, false)), expected_value);
+        EXPECT_EQ(model_check::testkit::codes(model_check::detail::check_soil(p, p.options, false)), expected_value);
     }
 }
 
@@ -63,13 +63,13 @@ TEST(BrokenProjects, BlankProjectIsCheckedWithoutFailing) {
     // Its elastic section needs no moment-curvature relation; the quick
     // check does not ask the engine, which is not part of this build.
     const Project p = new_project::blank_project();
-    EXPECT_EQ(testkit::codes(model_check::detail::check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "GAMMA-MISSING", "PROFILE-ABOVE-TIP"}));
+    EXPECT_EQ(model_check::testkit::codes(model_check::detail::check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "GAMMA-MISSING", "PROFILE-ABOVE-TIP"}));
     // Filled in, it passes.
     Project contents = new_project::blank_project();
     contents.soils[0].params.set("cu", 20.0);
     contents.soils[0].gamma_unsat = 17.0;
     contents.layers[0].thickness = 12.0;
-    EXPECT_EQ(testkit::codes(model_check::detail::check_soil(contents, contents.options, true)), CodeList{});
+    EXPECT_EQ(model_check::testkit::codes(model_check::detail::check_soil(contents, contents.options, true)), CodeList{});
 }
 
 }  // namespace

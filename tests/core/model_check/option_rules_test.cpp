@@ -16,15 +16,15 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::codes;
-using testkit::soil_layer;
-using testkit::ground;
+using model_check::testkit::codes;
+using model_check::testkit::soil_layer;
+using model_check::testkit::ground;
 
 using CodeList = std::vector<std::string>;
 
 // A sound project: a 10 m pile fully in soft clay.
 Project good_project() {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     soil_layer(p, 12.0, ground("soft_clay", {{"cu", 20}}));
     return p;
 }
@@ -38,7 +38,7 @@ TEST(OptionRules, PyModifiers) {
     p.py_modifiers = {PyModifier{0.999, -0.5, 0.0}, PyModifier{2.0, -1.0, 1.0}};
     EXPECT_EQ(codes(p), CodeList{});  // switched off
     p.options.use_py_modifiers = true;
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"PYMULT-ABOVE-GROUND", "PYMULT-P", "PYMULT-Y"}));
     EXPECT_EQ(t[0].message(), "The first p-multiplier point lies above the ground surface.");
     EXPECT_EQ(t[1].message(), "p-y modification factors, row 1: the p-multiplier (-0.5) is not valid.");
@@ -49,7 +49,7 @@ TEST(OptionRules, PyModifiers) {
     p.py_modifiers = {PyModifier{0.9999999995, 1.0, 1.0}, PyModifier{2, 1.0, 1.0}, PyModifier{3, 0.0, 1.0},
                       PyModifier{4, -2.0, 1.0}};
     p.py_modifiers[0].y_mult = std::numeric_limits<double>::quiet_NaN();
-    const auto u = testkit::check_model(p);
+    const auto u = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(u), (CodeList{"PYMULT-P", "PYMULT-Y"}));
     EXPECT_EQ(u[0].message(), "p-y modification factors, row 4: the p-multiplier (-2) is not valid.");
     EXPECT_EQ(u[1].message(), "p-y modification factors, row 1: the y-multiplier (nan) is not valid.");
@@ -66,7 +66,7 @@ TEST(OptionRules, PyModifierSmallestDepthAndUnusableFactors) {
     EXPECT_EQ(codes(p), CodeList{});
     const double inf = std::numeric_limits<double>::infinity();
     p.py_modifiers = {PyModifier{2.0, 0.0, 1.0}, PyModifier{3.0, inf, -inf}, PyModifier{4.0, -1.0, 0.0}};
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"PYMULT-P", "PYMULT-Y"}));
     EXPECT_EQ(t[0].message(), "p-y modification factors, row 2: the p-multiplier (inf) is not valid.");
     EXPECT_EQ(t[1].message(), "p-y modification factors, row 2: the y-multiplier (-inf) is not valid.");
@@ -90,7 +90,7 @@ TEST(OptionRules, TipTables) {
     }
     Project p = good_project();
     p.tip_moment_curve = {CurvePoint{0.5, 1.0}};
-    EXPECT_EQ(testkit::only_finding(p, "TIP-MOMENT-TABLE").message(),
+    EXPECT_EQ(model_check::testkit::only_finding(p, "TIP-MOMENT-TABLE").message(),
               "Pile-tip moment resistance table: the first rotation must be zero and the rotations must increase "
               "from row to row.");
 }
@@ -186,7 +186,7 @@ TEST(OptionRules, SolutionOptions) {
         SCOPED_TRACE(c.label);
         Project p = good_project();
         c.modify(p);
-        const auto t = testkit::check_model(p);
+        const auto t = model_check::testkit::check_model(p);
         EXPECT_EQ(codes(t), c.expected_value);
         if (c.expected_message && !t.empty()) {
             EXPECT_EQ(t[0].message(), c.expected_message);
@@ -200,21 +200,21 @@ TEST(OptionRules, OnlyExactSIIsSIExceptForTheToleranceLimit) {
     p.options.convergence_tol = 0.003;
     p.soils[0].gamma_unsat = 0.07;
     p.soils[0].params.set("cu", 9.0);  // above 1,250 psf, far below the SI limit
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"SOFT-CU-HIGH", "TOL-MAX"}));
     EXPECT_EQ(t[0].message(), "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
     EXPECT_EQ(t[1].message(), "The convergence tolerance is too large (the maximum is 2.54E-3 m).");
 }
 
 TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     p.soils.push_back(ground("weak_rock", {{"qu", 1000}, {"krm", 0.02}}));  // used by no layer
     soil_layer(p, 5.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0.01}}));
     soil_layer(p, 5.0, ground("weak_rock", {{"qu", 1000}, {"krm", "abc"}}));
     EXPECT_EQ(codes(p), CodeList{});
     soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0}}));
     soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0.05}}));
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"KRM-RANGE"});
     EXPECT_EQ(t[0].message(), "Weak rock k_rm = 0 is outside the accepted range (above 0 and up to 0.01).");
     EXPECT_EQ(t[0].advice(), "Use a k_rm between 0.00005 and 0.0005.");
@@ -293,18 +293,18 @@ TEST(TailRules, SoilMovementWithTheSideResistanceMoment) {
 }
 
 TEST(TailRules, OutputDepthsOutsideTheEmbeddedPile) {
-    Project p = testkit::make_project(20.0);
+    Project p = model_check::testkit::make_project(20.0);
     soil_layer(p, 25.0, ground("soft_clay", {{"cu", 20}}));
     p.pile_head_above_ground = 1.0;
     p.output_depths = {CurvePoint{0.5, 0}, CurvePoint{0.2, 0}, CurvePoint{3.0, 0}, CurvePoint{1.0, 0}};
-    auto t = testkit::check_model(p);
+    auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PYOUT-ABOVE-GROUND"});
     EXPECT_EQ(t[0].message(), "A p-y curve output depth (0.2 m) lies above the ground surface.");
     EXPECT_EQ(t[0].advice(), "Use output depths between the ground surface and the pile tip.");
 
     p.pile_head_above_ground = 0.0;
     p.output_depths = {CurvePoint{-1.0, 0}, CurvePoint{20.0, 0}, CurvePoint{25.0, 0}, CurvePoint{30.0, 0}};
-    t = testkit::check_model(p);
+    t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PYOUT-BELOW-TIP"});
     EXPECT_EQ(t[0].level(), "warning");
     EXPECT_EQ(t[0].message(), "A p-y curve output depth (30 m) lies below the pile tip; it is skipped.");
@@ -316,10 +316,10 @@ TEST(TailRules, OutputDepthsOutsideTheEmbeddedPile) {
 }
 
 TEST(TailRules, SoilProfileShorterThanThePile) {
-    Project p = testkit::make_project(20.0);
+    Project p = model_check::testkit::make_project(20.0);
     p.pile_head_above_ground = 1.0;
     soil_layer(p, 18.5, ground("soft_clay", {{"cu", 20}}));
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PROFILE-ABOVE-TIP"});
     EXPECT_EQ(t[0].message(), "The soil profile ends at 18.5 m, above the pile tip at 19 m.");
     EXPECT_EQ(t[0].advice(), "Extend the lowest soil layer to the pile tip or below.");
@@ -329,10 +329,10 @@ TEST(TailRules, SoilProfileShorterThanThePile) {
     p.layers[0].thickness = 19.0;
     EXPECT_EQ(codes(p), CodeList{});
 
-    Project leer = testkit::make_project(5.0);
-    EXPECT_EQ(testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0 m, above the pile tip at 5 m.");
+    Project leer = model_check::testkit::make_project(5.0);
+    EXPECT_EQ(model_check::testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0 m, above the pile tip at 5 m.");
     leer.options.units = "US";
-    EXPECT_EQ(testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0 in, above the pile tip at 5 in.");
+    EXPECT_EQ(model_check::testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0 in, above the pile tip at 5 in.");
     leer.options.units = "SI";
     leer.pile_total_length = 0.0;
     EXPECT_EQ(codes(leer), CodeList{});

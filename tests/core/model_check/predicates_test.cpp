@@ -53,13 +53,13 @@ TEST(PresencePredicates, ListsWithRowsAnywhere) {
 // An elastic pole (US units: stored inches are base inches) whose EI goes
 // linearly from E·It at the top to E·Ib at the bottom.
 Section make_pile(double It, double Ib, double dia = 0.5, std::string type = "elastic") {
-    return testkit::pile_section(std::move(type), Map{{"structural_shape", "embedded_pole"}, {"elastic_mod", 1.0}, {"inertia", It},
+    return model_check::testkit::pile_section(std::move(type), Map{{"structural_shape", "embedded_pole"}, {"elastic_mod", 1.0}, {"inertia", It},
                                            {"inertia_bottom", Ib},                {"diameter", dia}});
 }
 
-Section concrete_part() { return testkit::pile_section("round_concrete", Map{{"diameter", 600}, {"fc", 30}}); }
+Section concrete_part() { return model_check::testkit::pile_section("round_concrete", Map{{"diameter", 600}, {"fc", 30}}); }
 
-Section failing_section() { return testkit::pile_section("elastic", Map{{"elastic_mod", 0.0}}); }
+Section failing_section() { return model_check::testkit::pile_section("elastic", Map{{"elastic_mod", 0.0}}); }
 
 TEST(ElasticGeometryChanges, ChangesWithinAndBetweenElasticSections) {
     struct Case {

@@ -9,8 +9,8 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::make_project;
-using testkit::pile_section;
+using model_check::testkit::make_project;
+using model_check::testkit::pile_section;
 
 std::vector<std::string> section_rules_codes(const std::vector<CheckFinding>& ts) {
     std::vector<std::string> out;

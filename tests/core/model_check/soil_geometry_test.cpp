@@ -7,12 +7,12 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::soil_layer;
-using testkit::set_layer_index;
-using testkit::ground;
+using model_check::testkit::soil_layer;
+using model_check::testkit::set_layer_index;
+using model_check::testkit::ground;
 
 TEST(SoilLayerTable, DepthsMaterialsAndUsedIndices) {
-    Project p = testkit::make_project();
+    Project p = model_check::testkit::make_project();
     soil_layer(p, 2.0, ground("soft_clay"));
     set_layer_index(p, 0.0, 7);   // no such soil
     set_layer_index(p, 3.0, -1);  // never counted from the end
@@ -35,7 +35,7 @@ TEST(SoilLayerTable, DepthsMaterialsAndUsedIndices) {
 
 // The split layer of the node example: 0-1, 1-3, 3-6 with 10, 20, 30.
 Project three_layers(bool flags) {
-    Project p = testkit::make_project(6.0);
+    Project p = model_check::testkit::make_project(6.0);
     p.options.n_increments = 6;
     const double cu_values[] = {10, 20, 30};
     const double layer_thickness[] = {1, 2, 3};
@@ -68,7 +68,7 @@ TEST(SoilNodeValues, SeparateLayersRepeatBoundaryNodes) {
 }
 
 TEST(SoilNodeValues, HeadAboveGroundAndLayersBelowTheTip) {
-    Project p = testkit::make_project(12.0);
+    Project p = model_check::testkit::make_project(12.0);
     p.pile_head_above_ground = 1.5;
     soil_layer(p, 20.0, ground("soft_clay", {{"cu", 5}}));
     soil_layer(p, 5.0, ground("api_sand", {{"phi", 30}}));
@@ -87,7 +87,7 @@ TEST(SoilNodeValues, HeadAboveGroundAndLayersBelowTheTip) {
 }
 
 TEST(SoilNodeValues, IntegratedLayersStopAtRockTheTipAndTheLowestLayer) {
-    Project p = testkit::make_project(8.0);
+    Project p = model_check::testkit::make_project(8.0);
     soil_layer(p, 2.0, ground("soft_clay", {{"cu", 1}}));
     soil_layer(p, 3.0, ground("api_sand", {{"cu", 2}}));
     soil_layer(p, 4.0, ground("stiff_clay_fw", {{"cu", 3}}));
@@ -101,7 +101,7 @@ TEST(SoilNodeValues, IntegratedLayersStopAtRockTheTipAndTheLowestLayer) {
     p.options.use_layering_correction = false;
     EXPECT_TRUE(model_check::detail::integrated_layer_values(p, p.options, *t, "soft_clay", cu).empty());
 
-    Project r = testkit::make_project(20.0);
+    Project r = model_check::testkit::make_project(20.0);
     soil_layer(r, 2.0, ground("soft_clay", {{"cu", 1}}));
     soil_layer(r, 2.0, ground("weak_rock", {{"cu", 2}}));
     soil_layer(r, 4.0, ground("api_sand", {{"cu", 3}}));
@@ -112,7 +112,7 @@ TEST(SoilNodeValues, IntegratedLayersStopAtRockTheTipAndTheLowestLayer) {
 }
 
 TEST(SoilBoundaries, BoundaryOnThePileAxis) {
-    Project p = testkit::make_project(18.0);
+    Project p = model_check::testkit::make_project(18.0);
     EXPECT_DOUBLE_EQ(*model_check::detail::boundary_at_pile_axis(p, p.options, 8.82), 8.82);
     p.pile_head_above_ground = 0.18;
     EXPECT_DOUBLE_EQ(*model_check::detail::boundary_at_pile_axis(p, p.options, 8.82), 9.0);
@@ -127,7 +127,7 @@ TEST(SoilBoundaries, BoundaryOnThePileAxis) {
 
 // Soft clay cu 50 from 0 to zb above massive rock sci 1000, pile 18 m.
 std::optional<double> sci_node(double zb, const std::string& top_end = "soft_clay", double batter = 0.0) {
-    Project p = testkit::make_project(18.0);
+    Project p = model_check::testkit::make_project(18.0);
     if (batter != 0.0) {
         p.options.incl_batter_slope = true;
         p.pile_batter_angle = batter;
@@ -156,7 +156,7 @@ TEST(SoilBoundaries, RockStrengthOfABoundaryNode) {
 }
 
 TEST(SoilBoundaries, OnlyTheFirstBoundaryBelowAMaterialCounts) {
-    Project p = testkit::make_project(18.0);
+    Project p = model_check::testkit::make_project(18.0);
     const auto rock = soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}}));
     soil_layer(p, 5.82, ground("soft_clay", {{"cu", 50}}));
     set_layer_index(p, 30.0, static_cast<std::int64_t>(rock));
@@ -167,7 +167,7 @@ TEST(SoilBoundaries, OnlyTheFirstBoundaryBelowAMaterialCounts) {
 }
 
 TEST(SoilBoundaries, EffectiveVerticalStress) {
-    Project p = testkit::make_project();
+    Project p = model_check::testkit::make_project();
     SoilMaterial a = ground("soft_clay");
     a.gamma_unsat = 18;
     a.gamma_sat = 20;
@@ -188,14 +188,14 @@ TEST(SoilBoundaries, EffectiveVerticalStress) {
     EXPECT_NEAR(model_check::detail::effective_vertical_stress(p, *t, 8.0, "SI"), 80.57, 1e-12);
 
     // A gap from 2 to 4 adds nothing.
-    Project q = testkit::make_project();
+    Project q = model_check::testkit::make_project();
     soil_layer(q, 2.0, a);
     set_layer_index(q, 2.0, 9);
     soil_layer(q, 2.0, b);
     t = model_check::detail::layers_with_depth(q);
     EXPECT_EQ(model_check::detail::effective_vertical_stress(q, *t, 5.0, "SI"), 53.0);
 
-    Project u = testkit::make_project(200.0);
+    Project u = model_check::testkit::make_project(200.0);
     u.options.units = "US";
     SoilMaterial c = ground("soft_clay");
     c.gamma_unsat = 0.0694;

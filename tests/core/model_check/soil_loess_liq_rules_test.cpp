@@ -6,21 +6,21 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::codes;
-using testkit::soil_layer;
-using testkit::ground;
+using model_check::testkit::codes;
+using model_check::testkit::soil_layer;
+using model_check::testkit::ground;
 
 using CodeList = std::vector<std::string>;
 
 TEST(SoilLoessRules, CyclesAndLoessAlongTheWholePile) {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     soil_layer(p, 10.0, ground("loess", {{"qc", 2000}}));
     soil_layer(p, 5.0, ground("api_sand", {{"phi", 35}}));
     p.options.loading_type = "Cyclic";
     p.options.n_cycles = 10;
     EXPECT_EQ(codes(p), CodeList{"LOESS-ALL-LAYERS"});
     p.options.n_cycles = 11;
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"LOESS-CYCLES", "LOESS-ALL-LAYERS"}));
     EXPECT_EQ(t[0].message(), "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.");
     EXPECT_EQ(t[0].advice(), "Use 10 cycles or fewer.");
@@ -33,20 +33,20 @@ TEST(SoilLoessRules, CyclesAndLoessAlongTheWholePile) {
 }
 
 TEST(SoilLiquefiedRules, DeepLayersPerProfileAndPerLayer) {
-    Project p = testkit::make_project(5.0);
+    Project p = model_check::testkit::make_project(5.0);
     soil_layer(p, 6.0, ground("liquefied_sand"));
     EXPECT_EQ(codes(p), CodeList{});
     p.layers[0].thickness = 6.01;
     EXPECT_EQ(codes(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
     soil_layer(p, 2.0, ground("liquefied_sand"));
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-LAYER-DEPTH"}));
     EXPECT_EQ(t[2].message(), "Layer 2: the layer extends below the recommended depth limit of the liquefied sand p-y "
                             "curves.");
 }
 
 TEST(SoilLiquefiedRules, SplitHybridLayerIsOneNumberedLayer) {
-    Project p = testkit::make_project(3.0);
+    Project p = model_check::testkit::make_project(3.0);
     soil_layer(p, 2.0, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 2.0, ground("soft_clay", {{"cu", 20}}));
     for (int i = 0; i < 3; ++i) {
@@ -54,7 +54,7 @@ TEST(SoilLiquefiedRules, SplitHybridLayerIsOneNumberedLayer) {
         m.split_continuation = i > 0;
         soil_layer(p, 1.0, m);
     }
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-HYBRID-SPT-SU"}));
     EXPECT_EQ(t[1].message(), "Layer 3: the layer extends below the recommended depth limit of the hybrid liquefied sand "
                             "model.");
@@ -67,26 +67,26 @@ TEST(SoilLiquefiedRules, SplitHybridLayerIsOneNumberedLayer) {
 
 TEST(SoilLoessRules, OnlyLayersAlongTheEmbeddedPileCount) {
     // A non-loess layer starting exactly at the tip does not prevent the warning.
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     soil_layer(p, 10.0, ground("loess", {{"qc", 2000}}));
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 20}}));
-    EXPECT_TRUE(testkit::is_present(p, "LOESS-ALL-LAYERS"));
+    EXPECT_TRUE(model_check::testkit::is_present(p, "LOESS-ALL-LAYERS"));
     // A layer without material along the pile prevents it.
-    Project q = testkit::make_project(10.0);
+    Project q = model_check::testkit::make_project(10.0);
     soil_layer(q, 5.0, ground("loess", {{"qc", 2000}}));
-    testkit::set_layer_index(q, 6.0, 9);
-    EXPECT_FALSE(testkit::is_present(q, "LOESS-ALL-LAYERS"));
+    model_check::testkit::set_layer_index(q, 6.0, 9);
+    EXPECT_FALSE(model_check::testkit::is_present(q, "LOESS-ALL-LAYERS"));
     // No embedded length: no layer lies along the pile.
-    Project r = testkit::make_project(10.0);
+    Project r = model_check::testkit::make_project(10.0);
     r.pile_head_above_ground = 10.0;
     soil_layer(r, 12.0, ground("loess", {{"qc", 2000}}));
-    EXPECT_FALSE(testkit::is_present(r, "LOESS-ALL-LAYERS"));
+    EXPECT_FALSE(model_check::testkit::is_present(r, "LOESS-ALL-LAYERS"));
 }
 
 TEST(SoilLiquefiedRules, OwnerOfADepthNearALayerBoundary) {
     // Layers (0, 3) sand and (3, 8) liquefied sand; the pile is shorter, so
     // only the owner search decides.
-    Project p = testkit::make_project(2.0);
+    Project p = model_check::testkit::make_project(2.0);
     SoilMaterial s = ground("api_sand", {{"phi", 35}, {"k", 10}});
     s.gamma_unsat = 25.0;  // 75 kPa at 3 m: every depth below lies beyond the normalized limit
     soil_layer(p, 3.0, s);
@@ -94,56 +94,56 @@ TEST(SoilLiquefiedRules, OwnerOfADepthNearALayerBoundary) {
     soil_layer(p, 5.0, m);
     for (double z : {3.0, 3.0 - 0.5e-9}) {
         p.output_depths = {CurvePoint{z, 0}};
-        EXPECT_TRUE(testkit::is_present(p, "LIQ-PY-NORMALIZED")) << z;
+        EXPECT_TRUE(model_check::testkit::is_present(p, "LIQ-PY-NORMALIZED")) << z;
     }
     for (double z : {3.0 - 2e-9, 8.0}) {
         p.output_depths = {CurvePoint{z, 0}};
-        EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED")) << z;
+        EXPECT_FALSE(model_check::testkit::is_present(p, "LIQ-PY-NORMALIZED")) << z;
     }
 }
 
 TEST(SoilLiquefiedRules, RequestedCurvesDeeperThanTheNormalizedLimit) {
     // The output depths lie below the tip here; only the liquefied rules matter.
-    Project p = testkit::make_project(8.0);
+    Project p = model_check::testkit::make_project(8.0);
     SoilMaterial m = ground("liquefied_sand");
     m.gamma_unsat = 10.0;
     soil_layer(p, 6.0, m);
     soil_layer(p, 4.0, ground("soft_clay", {{"cu", 20}}));
     p.output_depths = {CurvePoint{6.0, 0}};
-    EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
+    EXPECT_FALSE(model_check::testkit::is_present(p, "LIQ-PY-NORMALIZED"));
     p.layers[0].thickness = 6.5;
     p.output_depths = {CurvePoint{6.2, 0}, CurvePoint{6.1, 0}};
-    const CheckFinding t = testkit::only_finding(p, "LIQ-PY-NORMALIZED");
+    const CheckFinding t = model_check::testkit::only_finding(p, "LIQ-PY-NORMALIZED");
     EXPECT_EQ(t.message(), "A requested liquefied sand p-y curve lies deeper (in normalized depth) than the 6.0 m "
                          "(19.69 ft) limit recommended by Rollins et al.");
     EXPECT_EQ(t.advice(), "Review the liquefied-sand p-y output depth 6.1.");
     // A depth on the layer's bottom belongs to the layer below.
     p.output_depths = {CurvePoint{6.5, 0}};
-    EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
+    EXPECT_FALSE(model_check::testkit::is_present(p, "LIQ-PY-NORMALIZED"));
     // Above the ground: ignored.
     p.pile_head_above_ground = 7.0;
     p.output_depths = {CurvePoint{6.9, 0}};
-    EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
+    EXPECT_FALSE(model_check::testkit::is_present(p, "LIQ-PY-NORMALIZED"));
 }
 
 TEST(SoilLiquefiedRules, HybridSandUsesDepthUnlessBuried) {
-    Project p = testkit::make_project(8.0);
+    Project p = model_check::testkit::make_project(8.0);
     SoilMaterial h = ground("liquefied_sand_hybrid");
     h.gamma_unsat = 1.0;  // the stress stays low: only depth decides
     soil_layer(p, 7.0, h);
     p.output_depths = {CurvePoint{6.2, 0}};
-    EXPECT_TRUE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
+    EXPECT_TRUE(model_check::testkit::is_present(p, "LIQ-PY-NORMALIZED"));
 
-    Project q = testkit::make_project(10.0);
+    Project q = model_check::testkit::make_project(10.0);
     soil_layer(q, 2.0, ground("soft_clay", {{"cu", 20}}));
     SoilMaterial hb = ground("liquefied_sand_hybrid");
     hb.gamma_unsat = 100.0;
     soil_layer(q, 7.0, hb);
     q.output_depths = {CurvePoint{6.2, 0}};
-    EXPECT_FALSE(testkit::is_present(q, "LIQ-PY-NORMALIZED"));
+    EXPECT_FALSE(model_check::testkit::is_present(q, "LIQ-PY-NORMALIZED"));
     // In US units the hybrid model follows the stress criterion.
     q.options.units = "US";
-    EXPECT_TRUE(testkit::is_present(q, "LIQ-PY-NORMALIZED"));
+    EXPECT_TRUE(model_check::testkit::is_present(q, "LIQ-PY-NORMALIZED"));
 }
 
 TEST(SoilUnitWeightRules, RockAndSoilRanges) {
@@ -164,19 +164,19 @@ TEST(SoilUnitWeightRules, RockAndSoilRanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Project p = testkit::make_project(10.0);
+        Project p = model_check::testkit::make_project(10.0);
         SoilMaterial m = ground(c.model, {{"cu", 20}, {"qu", 1000}, {"Em", 5000}});
         m.gamma_unsat = c.unsat;
         soil_layer(p, 12.0, m);
         CodeList k;
-        for (const auto& x : testkit::codes(p))
+        for (const auto& x : model_check::testkit::codes(p))
             if (x.rfind("GAMMA-", 0) == 0) k.push_back(x);
         EXPECT_EQ(k, c.expected_value);
     }
 }
 
 TEST(SoilUnitWeightRules, WaterTableAndTexts) {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     SoilMaterial m = ground("soft_clay", {{"cu", 20}});
     m.gamma_unsat = 18.0;
     m.gamma_sat = 12.0;
@@ -184,18 +184,18 @@ TEST(SoilUnitWeightRules, WaterTableAndTexts) {
     soil_layer(p, 7.0, ground("soft_clay", {{"cu", 20}}));
     p.water_table_depth = 3.0;
     p.soils[1].gamma_sat = 20.0;
-    const CheckFinding t = testkit::only_finding(p, "GAMMA-SOIL");
+    const CheckFinding t = model_check::testkit::only_finding(p, "GAMMA-SOIL");
     EXPECT_EQ(t.message(), "An effective unit weight of soil lies outside 3.15 to 22 kN/m3; the value may be a typing "
                          "error.");
     EXPECT_EQ(t.advice(), "Check the unit weight values (largest offending value 2.19 kN/m3).");
 
-    Project u = testkit::make_project(400.0);
+    Project u = model_check::testkit::make_project(400.0);
     u.options.units = "US";
     u.options.convergence_tol = 1e-5;
     SoilMaterial s = ground("soft_clay", {{"cu", 20}});
     s.gamma_unsat = 145.0 / 1728.0;
     soil_layer(u, 500.0, s);
-    const CheckFinding w = testkit::only_finding(u, "GAMMA-SOIL");
+    const CheckFinding w = model_check::testkit::only_finding(u, "GAMMA-SOIL");
     EXPECT_EQ(w.message(), "An effective unit weight of soil lies outside 20 to 140 pcf; the value may be a typing error.");
     EXPECT_EQ(w.advice(), "Check the unit weight values (largest offending value 145 pcf).");
 }
@@ -206,7 +206,7 @@ TEST(SoilUnitWeightRules, WaterTableAndTexts) {
 TEST(SoilUnitWeightRules, MissingUnitWeightsPerMaterialAndSide) {
     const auto messages = [](const Project& p) {
         std::vector<std::string> out;
-        for (const CheckFinding& t : testkit::check_model(p))
+        for (const CheckFinding& t : model_check::testkit::check_model(p))
             if (t.code() == "GAMMA-MISSING") {
                 EXPECT_EQ(t.level(), "warning");
                 out.push_back(t.message() + " | " + t.advice());
@@ -224,7 +224,7 @@ TEST(SoilUnitWeightRules, MissingUnitWeightsPerMaterialAndSide) {
 
     // A new material (both weights 0) in two layers, no water table: the
     // weight above it is the one missing, named once.
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     SoilMaterial clay = ground("soft_clay", {{"cu", 20}}, "Clay");
     clay.gamma_unsat = 0.0;
     clay.gamma_sat = 0.0;

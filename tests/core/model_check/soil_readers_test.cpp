@@ -10,7 +10,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::ground;
+using model_check::testkit::ground;
 
 // How the soil rules read one stored parameter, all readers side by side.
 // material_read: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
@@ -140,7 +140,7 @@ TEST(SoilReaders, IncrementCountOfTheNodeGrid) {
 }
 
 TEST(SoilReaders, BatterCosineSlopeSignAndTipDepth) {
-    Project p = testkit::make_project(20.0);
+    Project p = model_check::testkit::make_project(20.0);
     p.pile_batter_angle = 60.0;
     EXPECT_EQ(cos_batter_of(p, false), 1.0);
     EXPECT_NEAR(cos_batter_of(p, true), 0.5, 1e-15);

@@ -9,16 +9,16 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::codes;
-using testkit::soil_layer;
-using testkit::ground;
+using model_check::testkit::codes;
+using model_check::testkit::soil_layer;
+using model_check::testkit::ground;
 
 using CodeList = std::vector<std::string>;
 
 Value point_row(Value y, Value p) { return Value(List{std::move(y), std::move(p)}); }
 
 Project user_py(std::optional<Value> points) {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     p.soils.push_back(ground("user_py", {{"points", Value(List{})}}));  // used by no layer
     p.soils.push_back(ground("user_py", {}));                          // used by no layer
     Map prm;
@@ -67,11 +67,11 @@ TEST(SoilUserPyRules, TableRowsAndOrder) {
 }
 
 TEST(SoilUserPyRules, TextsNumberEveryMaterialOfTheList) {
-    const auto t = testkit::check_model(user_py(List{point_row(0, 0)}));
+    const auto t = model_check::testkit::check_model(user_py(List{point_row(0, 0)}));
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].message(), "User-input p-y material 3 must contain at least two valid, non-negative (y, p) points.");
     EXPECT_EQ(t[0].advice(), "Open Soil Parameters and complete the user p-y point table.");
-    const auto w = testkit::check_model(user_py(List{point_row(0.5, 0), point_row(0.1, 5)}));
+    const auto w = model_check::testkit::check_model(user_py(List{point_row(0.5, 0), point_row(0.1, 5)}));
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].level(), "warning");
     EXPECT_EQ(w[0].message(), "User-input p-y material 3 does not start at y = 0 with strictly increasing deflection "
@@ -79,12 +79,12 @@ TEST(SoilUserPyRules, TextsNumberEveryMaterialOfTheList) {
 }
 
 TEST(SoilUserPyRules, ATableThatCannotBeWalkedReachesTheCaller) {
-    EXPECT_THROW(testkit::check_model(user_py(Value(5))), TypeError);
+    EXPECT_THROW(model_check::testkit::check_model(user_py(Value(5))), TypeError);
 }
 
 // A massive-rock layer below 3 m of soft clay in an 18 m pile.
 Project rock_project(Map params, double top_end = 3.0, const std::string& upper_model = "soft_clay") {
-    Project p = testkit::make_project(18.0);
+    Project p = model_check::testkit::make_project(18.0);
     soil_layer(p, top_end, ground(upper_model, {{"cu", 50}, {"qu", 800}}));
     soil_layer(p, 30.0, ground("massive_rock", std::move(params)));
     return p;
@@ -111,7 +111,7 @@ TEST(SoilRockRules, ModulusRatioBand) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(rock_project(c.params)), c.expected_value);
     }
-    const auto t = testkit::check_model(rock_project({{"sci", 1000}}));
+    const auto t = model_check::testkit::check_model(rock_project({{"sci", 1000}}));
     EXPECT_EQ(t[0].message(),
               "Massive rock: the ratio of intact rock modulus to uniaxial compressive strength is outside its usual "
               "range.");
@@ -119,7 +119,7 @@ TEST(SoilRockRules, ModulusRatioBand) {
 }
 
 TEST(SoilRockRules, EachCodeOnceAtItsFirstLayer) {
-    Project p = testkit::make_project(18.0);
+    Project p = model_check::testkit::make_project(18.0);
     soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 10}}));
     soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}, {"Erm", 5}}));
     soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 1e9}}));
@@ -135,7 +135,7 @@ TEST(SoilRockRules, TheBoundaryNodeRatioCounts) {
 }
 
 Project piedmont(double layer_thickness, std::int64_t n_inc, const std::string& top_end = "piedmont") {
-    Project p = testkit::make_project(12.0);
+    Project p = model_check::testkit::make_project(12.0);
     p.options.n_increments = n_inc;
     soil_layer(p, layer_thickness, ground(top_end, {{"Em", 5000}, {"qu", 800}, {"pu_res", 10}}));
     soil_layer(p, 10.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 100000}}));
@@ -143,69 +143,69 @@ Project piedmont(double layer_thickness, std::int64_t n_inc, const std::string& 
 }
 
 TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
-    const CheckFinding t = testkit::only_finding(piedmont(6.0, 100), "PIEDMONT-MASSIVE-NODE");
+    const CheckFinding t = model_check::testkit::only_finding(piedmont(6.0, 100), "PIEDMONT-MASSIVE-NODE");
     EXPECT_EQ(t.level(), "error");
     EXPECT_EQ(t.message(), "The boundary between a Piedmont residual soil layer and the massive rock layer directly "
                          "below it falls exactly on a pile node (6 m below the pile head). This layer combination "
                          "cannot be analysed with a node on that boundary.");
     EXPECT_EQ(t.advice(), "Adjust one of the two layer thicknesses slightly, or use a different increment count, so the "
                          "boundary lies between nodes.");
-    EXPECT_FALSE(testkit::is_present(piedmont(6.0, 99), "PIEDMONT-MASSIVE-NODE"));
-    EXPECT_FALSE(testkit::is_present(piedmont(6.0, 99), "PIEDMONT-MASSIVE-PRINT"));
+    EXPECT_FALSE(model_check::testkit::is_present(piedmont(6.0, 99), "PIEDMONT-MASSIVE-NODE"));
+    EXPECT_FALSE(model_check::testkit::is_present(piedmont(6.0, 99), "PIEDMONT-MASSIVE-PRINT"));
 
     Project p = piedmont(6.0, 99);
     p.output_depths.push_back(CurvePoint{6.01, 0.0});
-    EXPECT_FALSE(testkit::is_present(p, "PIEDMONT-MASSIVE-PRINT"));
+    EXPECT_FALSE(model_check::testkit::is_present(p, "PIEDMONT-MASSIVE-PRINT"));
     p.output_depths.push_back(CurvePoint{6.0, 0.0});
-    const CheckFinding q = testkit::only_finding(p, "PIEDMONT-MASSIVE-PRINT");
+    const CheckFinding q = model_check::testkit::only_finding(p, "PIEDMONT-MASSIVE-PRINT");
     EXPECT_EQ(q.message(), "A requested p-y curve lies exactly at the boundary between a Piedmont residual soil layer "
                          "and massive rock. A curve cannot be generated at this interface.");
 
-    EXPECT_NE(testkit::only_finding(piedmont(6.0, 100, "liquefied_sand_hybrid"), "PIEDMONT-MASSIVE-NODE")
+    EXPECT_NE(model_check::testkit::only_finding(piedmont(6.0, 100, "liquefied_sand_hybrid"), "PIEDMONT-MASSIVE-NODE")
                   .message()
                   .find("between a liquefied sand (hybrid) layer"),
               std::string::npos);
-    EXPECT_FALSE(testkit::is_present(piedmont(6.0, 100, "soft_clay"), "PIEDMONT-MASSIVE-NODE"));
+    EXPECT_FALSE(model_check::testkit::is_present(piedmont(6.0, 100, "soft_clay"), "PIEDMONT-MASSIVE-NODE"));
 
     Project zero_case = piedmont(6.0, 100);
     zero_case.pile_total_length = 0.0;
-    EXPECT_FALSE(testkit::is_present(zero_case, "PIEDMONT-MASSIVE-NODE"));
+    EXPECT_FALSE(model_check::testkit::is_present(zero_case, "PIEDMONT-MASSIVE-NODE"));
 
     // 0.5e-6 node spacings from the boundary is on it, 2e-6 is not.
     const double h = 12.0 / 99;
     Project nah = piedmont(6.0, 99);
     nah.output_depths = {CurvePoint{6.0 + 0.5e-6 * h, 0.0}};
-    EXPECT_TRUE(testkit::is_present(nah, "PIEDMONT-MASSIVE-PRINT"));
+    EXPECT_TRUE(model_check::testkit::is_present(nah, "PIEDMONT-MASSIVE-PRINT"));
     nah.output_depths = {CurvePoint{6.0 + 2e-6 * h, 0.0}};
-    EXPECT_FALSE(testkit::is_present(nah, "PIEDMONT-MASSIVE-PRINT"));
+    EXPECT_FALSE(model_check::testkit::is_present(nah, "PIEDMONT-MASSIVE-PRINT"));
     // The head above the ground shifts the boundary along the pile.
     nah.pile_head_above_ground = 1.0;
     nah.output_depths = {CurvePoint{6.0, 0.0}, CurvePoint{7.0, 0.0}};
-    EXPECT_TRUE(testkit::is_present(nah, "PIEDMONT-MASSIVE-PRINT"));
+    EXPECT_TRUE(model_check::testkit::is_present(nah, "PIEDMONT-MASSIVE-PRINT"));
 
     // Two Piedmont layers over massive rock, both on nodes: one finding.
-    Project piedmont_over_massive = testkit::make_project(12.0);
+    Project piedmont_over_massive = model_check::testkit::make_project(12.0);
     const auto pd = soil_layer(piedmont_over_massive, 3.0, ground("piedmont", {{"Em", 5000}}));
     const auto mr = soil_layer(piedmont_over_massive, 3.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 100000}}));
-    testkit::set_layer_index(piedmont_over_massive, 3.0, static_cast<std::int64_t>(pd));
-    testkit::set_layer_index(piedmont_over_massive, 5.0, static_cast<std::int64_t>(mr));
+    model_check::testkit::set_layer_index(piedmont_over_massive, 3.0, static_cast<std::int64_t>(pd));
+    model_check::testkit::set_layer_index(piedmont_over_massive, 5.0, static_cast<std::int64_t>(mr));
     int n = 0;
-    for (const auto& x : testkit::check_model(piedmont_over_massive)) n += x.code() == "PIEDMONT-MASSIVE-NODE";
+    for (const auto& x : model_check::testkit::check_model(piedmont_over_massive)) n += x.code() == "PIEDMONT-MASSIVE-NODE";
     EXPECT_EQ(n, 1);
-    EXPECT_NE(testkit::only_finding(piedmont_over_massive, "PIEDMONT-MASSIVE-NODE").message().find("(3 m below"), std::string::npos);
+    EXPECT_NE(model_check::testkit::only_finding(piedmont_over_massive, "PIEDMONT-MASSIVE-NODE").message().find("(3 m below"), std::string::npos);
 }
 
 TEST(SoilRockRules, OneRequestedCurveFindingPerCheck) {
     // 99 increments: neither boundary (3 m, 9 m) lies on a node.
-    Project p = testkit::make_project(12.0);
+    Project p = model_check::testkit::make_project(12.0);
     p.options.n_increments = 99;
     const auto pd = soil_layer(p, 3.0, ground("piedmont", {{"Em", 5000}}));
     const auto mr = soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 100000}}));
-    testkit::set_layer_index(p, 3.0, static_cast<std::int64_t>(pd));
-    testkit::set_layer_index(p, 5.0, static_cast<std::int64_t>(mr));
+    model_check::testkit::set_layer_index(p, 3.0, static_cast<std::int64_t>(pd));
+    model_check::testkit::set_layer_index(p, 5.0, static_cast<std::int64_t>(mr));
     p.output_depths = {CurvePoint{3.0, 0.0}, CurvePoint{9.0, 0.0}};
     int n = 0;
-    for (const auto& x : testkit::check_model(p)) n += x.code() == "PIEDMONT-MASSIVE-PRINT";
+    for (const auto& x : model_check::testkit::check_model(p)) n += x.code() == "PIEDMONT-MASSIVE-PRINT";
     EXPECT_EQ(n, 1);
 }
 

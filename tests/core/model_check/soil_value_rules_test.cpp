@@ -8,20 +8,20 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::codes;
-using testkit::soil_layer;
-using testkit::set_layer_index;
-using testkit::ground;
+using model_check::testkit::codes;
+using model_check::testkit::soil_layer;
+using model_check::testkit::set_layer_index;
+using model_check::testkit::ground;
 
 using CodeList = std::vector<std::string>;
 
 TEST(SoilValueRules, BlankValuesOncePerMaterialNumberedByItsPlace) {
-    Project p = testkit::make_project();
+    Project p = model_check::testkit::make_project();
     p.soils.push_back(ground("api_sand", {{"phi", 30}}));
     const auto clay = soil_layer(p, 2.0, ground("soft_clay", {{"cu", Value()}, {"eps50", 0.01}}, "Clay A"));
     set_layer_index(p, 2.0, static_cast<std::int64_t>(clay));
     set_layer_index(p, 8.0, static_cast<std::int64_t>(clay));
-    const auto t = testkit::check_model(p);
+    const auto t = model_check::testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"SOIL-VALUE-BLANK"});
     EXPECT_EQ(t[0].level(), "error");
     EXPECT_EQ(t[0].message(), "Soil parameters are blank (no value entered): soil 2 'Clay A' (Undrained shear "
@@ -30,9 +30,9 @@ TEST(SoilValueRules, BlankValuesOncePerMaterialNumberedByItsPlace) {
 }
 
 TEST(SoilValueRules, SevenBlankMaterialsListSixThenAnEllipsis) {
-    Project p = testkit::make_project(5.0);
+    Project p = model_check::testkit::make_project(5.0);
     for (int i = 0; i < 7; ++i) soil_layer(p, 1.0, ground("soft_clay", {{"cu", 10}, {"eps50", Value()}}, "S"));
-    const CheckFinding t = testkit::only_finding(p, "SOIL-VALUE-BLANK");
+    const CheckFinding t = model_check::testkit::only_finding(p, "SOIL-VALUE-BLANK");
     EXPECT_EQ(t.message().substr(t.message().size() - 6), ") \u2026.");
     EXPECT_NE(t.message().find("soil 6 'S'"), std::string::npos);
     EXPECT_EQ(t.message().find("soil 7"), std::string::npos);
@@ -59,31 +59,31 @@ TEST(SoilValueRules, StrengthByModelAndValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Project p = testkit::make_project();
+        Project p = model_check::testkit::make_project();
         soil_layer(p, 12.0, ground(c.model, c.params));
         EXPECT_EQ(codes(p), c.expected_value);
     }
 }
 
 TEST(SoilValueRules, StrengthMessagesNameTheLayerGroupAndField) {
-    Project p = testkit::make_project();
+    Project p = model_check::testkit::make_project();
     set_layer_index(p, 1.0, 5);  // no material, still layer 1
     soil_layer(p, 12.0, ground("soft_clay", {{"cu", 0}}));
-    const CheckFinding t = testkit::only_finding(p, "SOIL-STRENGTH-ZERO");
+    const CheckFinding t = model_check::testkit::only_finding(p, "SOIL-STRENGTH-ZERO");
     EXPECT_EQ(t.message(), "Required soil strength values are zero or negative: layer 2 (Soft Clay (Matlock): Undrained "
                          "shear strength, c\u1d64).");
     EXPECT_EQ(t.advice(), "Enter positive strength values for these layers.");
 
-    Project q = testkit::make_project();
+    Project q = model_check::testkit::make_project();
     soil_layer(q, 12.0, ground("elastic_subgrade", {{"Es", 0}}));
-    const CheckFinding w = testkit::only_finding(q, "SOIL-NO-RESISTANCE");
+    const CheckFinding w = model_check::testkit::only_finding(q, "SOIL-NO-RESISTANCE");
     EXPECT_EQ(w.level(), "warning");
     EXPECT_EQ(w.message().rfind("These soil layers have zero input and will provide no lateral soil resistance: layer 1 (", 0),
               0u);
 }
 
 TEST(SoilValueRules, LayersAtOrBelowTheTipAreNotJudged) {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     p.pile_head_above_ground = 1.0;  // tip 9 below ground
     soil_layer(p, 9.0, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 0}}));
@@ -93,7 +93,7 @@ TEST(SoilValueRules, LayersAtOrBelowTheTipAreNotJudged) {
 }
 
 TEST(SoilValueRules, SplitLayersAreJudgedAsOneLayer) {
-    Project p = testkit::make_project();
+    Project p = model_check::testkit::make_project();
     for (double cu : {0.0, 10.0, 20.0}) {
         SoilMaterial m = ground("soft_clay", {{"cu", cu}});
         m.split_continuation = !p.soils.empty();
@@ -101,40 +101,40 @@ TEST(SoilValueRules, SplitLayersAreJudgedAsOneLayer) {
     }
     EXPECT_EQ(codes(p), CodeList{});
 
-    Project q = testkit::make_project();
+    Project q = model_check::testkit::make_project();
     soil_layer(q, 1.0, ground("soft_clay", {{"cu", 20}}));
     SoilMaterial a = ground("strong_rock", {{"qu", 50}});
     SoilMaterial b = ground("strong_rock", {{"qu", -1}});
     b.split_continuation = true;
     soil_layer(q, 4.0, a);
     soil_layer(q, 8.0, b);
-    const CheckFinding t = testkit::only_finding(q, "SOIL-VALUE-NEGATIVE");
+    const CheckFinding t = model_check::testkit::only_finding(q, "SOIL-VALUE-NEGATIVE");
     EXPECT_EQ(t.message(), "Soil strength or modulus values are negative: layer 2 (Strong Rock (Vuggy Limestone): Uniaxial "
                          "compressive strength, q\u1d64).");
 }
 
 TEST(SoilValueRules, AGroupStartingWithinTheToleranceOfTheTipIsNotJudged) {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     soil_layer(p, 10.0 - 0.5e-9, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 0}}));
     EXPECT_EQ(codes(p), CodeList{});
     // An embedded length that is no number judges no group.
-    Project q = testkit::make_project(std::numeric_limits<double>::quiet_NaN());
+    Project q = model_check::testkit::make_project(std::numeric_limits<double>::quiet_NaN());
     soil_layer(q, 5.0, ground("soft_clay", {{"cu", 0}}));
-    EXPECT_FALSE(testkit::is_present(q, "SOIL-STRENGTH-ZERO"));
+    EXPECT_FALSE(model_check::testkit::is_present(q, "SOIL-STRENGTH-ZERO"));
 }
 
 TEST(SoilValueRules, SevenZeroLayersListSixThenAnEllipsis) {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     for (int i = 0; i < 7; ++i) soil_layer(p, 1.0, ground("soft_clay", {{"cu", 0}}));
-    const CheckFinding t = testkit::only_finding(p, "SOIL-STRENGTH-ZERO");
+    const CheckFinding t = model_check::testkit::only_finding(p, "SOIL-STRENGTH-ZERO");
     EXPECT_NE(t.message().find("; layer 6 (Soft Clay (Matlock): Undrained shear strength, c\u1d64) \u2026."),
               std::string::npos);
     EXPECT_EQ(t.message().find("layer 7"), std::string::npos);
 }
 
 TEST(SoilValueRules, AProjectWithoutLayersHasNoSoilValueFinding) {
-    Project p = testkit::make_project(0.0);
+    Project p = model_check::testkit::make_project(0.0);
     EXPECT_EQ(codes(p), CodeList{});
 }
 

@@ -14,8 +14,8 @@ void PrintTo(const UnknownBar& r, std::ostream* os) { *os << "(" << r.ordinal <<
 
 namespace {
 
-using testkit::make_project;
-using testkit::pile_section;
+using model_check::testkit::make_project;
+using model_check::testkit::pile_section;
 
 Value row(std::optional<Value> size, std::optional<Value> area = std::nullopt) {
     Map r{{"x", 0}, {"y", 0}, {"diameter", 0}};
