@@ -82,6 +82,18 @@ TEST_F(PrivateHistory, AFileNotTheUsersOwnIsNeitherReadNorWritten) {
     const Case cases[] = {
         {"a link to the user's project", false,
          [&] { fs::create_symlink(project, file()); }, file() + " is a link"},
+        {"a second name of the user's project", false, [&] { fs::create_hard_link(project, file()); },
+         file() + " has other names (hard links), so it is not written through"},
+        // Where the kernel lets anyone link to a file they cannot write
+        // (fs.protected_hardlinks=0), another user's name for her project
+        // in a settings folder they share.
+        {"another user's second name of the user's project in a shared folder", true,
+         [&] {
+             fs::create_hard_link(project, file());
+             ASSERT_EQ(::chown(folder_.c_str(), 4242, 4242), 0);
+             ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);
+         },
+         file() + " has other names (hard links), so it is not written through"},
         {"a folder in its place", false, [&] { fs::create_directory(file()); }, file() + " is not an ordinary file"},
         {"another user's file with a save in it", true,
          [&] {
@@ -97,11 +109,16 @@ TEST_F(PrivateHistory, AFileNotTheUsersOwnIsNeitherReadNorWritten) {
             std::cout << "[ SKIPPED  ] " << c.what << ": a file of another user can only be made as root\n";
             continue;
         }
+        ::chown(folder_.c_str(), ::geteuid(), ::getegid());
+        ::chmod(folder_.c_str(), 0700);
         fs::remove_all(file());
+        fs::remove(file() + ".lock");
         testing::write_file(project, whole);
+        ::chmod(project.c_str(), 0644);
         c.arrange();
         history::record("set options.n_increments 40", "cli");
         EXPECT_EQ(testing::read_file(project), whole);
+        EXPECT_EQ(testing::permission_bits(project), 0644u) << "the project keeps its mode";
 
         const history::ReadResult read = history::read();
         EXPECT_TRUE(read.records.empty());

@@ -177,6 +177,11 @@ TEST_F(SettingsStoreTest, AStoreThatIsALinkOrAnotherUsersIsNeitherReadNorWritten
         std::function<void()> arrange;
     } cases[] = {
         {"a link to another file", false, [&] { ASSERT_TRUE(QFile::link(elsewhere, ini())); }},
+        {"a second name of another file (a hard link)", false,
+         [&] {
+             ::chmod(elsewhere.toLocal8Bit().constData(), 0644);
+             ASSERT_EQ(::link(elsewhere.toLocal8Bit().constData(), ini().toLocal8Bit().constData()), 0);
+         }},
         {"another user's file", true,
          [&] {
              write_ini("[General]\nrecent_files=/home/them/bait.kelv\n");
@@ -196,6 +201,8 @@ TEST_F(SettingsStoreTest, AStoreThatIsALinkOrAnotherUsersIsNeitherReadNorWritten
         push_recent_file(dir.filePath("site.kelv"));
         EXPECT_EQ(stored(), QStringList{});
         EXPECT_EQ(kelvara::testing::read_file(elsewhere.toStdString()), "[General]\nrecent_files=/bait.kelv\n");
+        if (std::string(c.what).starts_with("a second name"))
+            EXPECT_EQ(kelvara::testing::permission_bits(elsewhere.toStdString()), 0644u) << "its mode is kept";
     }
 }
 

@@ -60,6 +60,11 @@ std::string not_own(const std::string& path, const struct stat& st, bool folder)
     if (folder && !S_ISDIR(st.st_mode)) return path + " is not a folder";
     if (!folder && !S_ISREG(st.st_mode)) return path + " is not an ordinary file";
     if (st.st_uid != ::geteuid()) return path + " belongs to another user";
+    // A second name may be another user's, made in a folder both write in
+    // to reach this user's other file (where the kernel lets anyone link
+    // to a file they cannot write); which name is the program's own cannot
+    // be told, so neither is written through.
+    if (!folder && st.st_nlink > 1) return path + " has other names (hard links), so it is not written through";
     return {};
 }
 
@@ -220,8 +225,9 @@ int open_private_file(const std::string& path, int flags, std::string* refusal) 
         const int status = ::fcntl(fd.get(), F_GETFL);
         if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return -1;
     }
-    if ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(fd.get(), 0) != 0) return -1;
     if (std::string why = narrowed(fd.get(), path, st, FILE_MODE); !why.empty()) return refuse(std::move(why), EPERM);
+    // Last, once every check has passed: a refused file keeps its bytes.
+    if ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(fd.get(), 0) != 0) return -1;
     return fd.release();
 }
 

@@ -46,10 +46,11 @@ PrivatePlace made_folder(const std::string& folder);
 // Opens path for flags (O_CREAT makes it 0600) without following a link at
 // its name and without waiting: the one way the program opens its own files
 // wherever they lie. Refused, with the descriptor -1: a link, anything but
-// an ordinary file (a pipe, a device), a file of another user. O_TRUNC
-// takes effect only once the file is known to be this user's ordinary file.
-// An open file of this user's with wider bits is narrowed to 0600, through
-// its descriptor; one whose bits stay wider is refused. *refusal receives
+// an ordinary file (a pipe, a device), a file of another user, a file with
+// more than one name (a hard link). An open file of this user's with wider
+// bits is narrowed to 0600, through its descriptor; one whose bits stay
+// wider is refused. A refused file is left as it was, its mode too: O_TRUNC
+// takes effect last, once every check has passed. *refusal receives
 // the sentence; a failure of the system sets errno and leaves *refusal
 // empty. The descriptor returned blocks as usual unless flags ask
 // O_NONBLOCK.
@@ -69,7 +70,7 @@ struct Replaced {
 Replaced replace_private_file(const std::string& path, std::string_view bytes);
 
 // Whether the file at path may be read as this user's own: absent (nothing
-// to read), or an ordinary file of this user's, not a link. The sentence
+// to read), or an ordinary file of this user's with one name, not a link. The sentence
 // of a refusal, else empty.
 std::string private_file_refusal(const std::string& path);
 

@@ -150,8 +150,9 @@ TEST(PrivateFolder, NarrowedWithoutProc) {
 }
 
 // What stands at a private file's name is judged before the open may wait
-// on it or truncate it: a pipe is refused at once, whichever way it is
-// opened, and another user's file keeps its bytes.
+// on it, truncate it or narrow its mode: a pipe is refused at once,
+// whichever way it is opened, and another user's file, or the user's other
+// file reached through a second name, keeps its bytes and its mode.
 TEST(PrivateFile, JudgedBeforeItIsWaitedOnOrTruncated) {
     struct Case {
         const char* what;
@@ -171,6 +172,20 @@ TEST(PrivateFile, JudgedBeforeItIsWaitedOnOrTruncated) {
              ASSERT_EQ(::chown(f.c_str(), 4242, 4242), 0);
          },
          O_WRONLY | O_CREAT | O_TRUNC, " belongs to another user"},
+        {"a second name of the user's other file opened to be rewritten", false,
+         [](const fs::path& f) {
+             write_file(f.parent_path() / "project.kelv", "theirs");
+             ASSERT_EQ(::chmod((f.parent_path() / "project.kelv").c_str(), 0644), 0);
+             fs::create_hard_link(f.parent_path() / "project.kelv", f);
+         },
+         O_WRONLY | O_CREAT | O_TRUNC, " has other names (hard links), so it is not written through"},
+        {"a second name of the user's other file opened to be read", false,
+         [](const fs::path& f) {
+             write_file(f.parent_path() / "project.kelv", "theirs");
+             ASSERT_EQ(::chmod((f.parent_path() / "project.kelv").c_str(), 0644), 0);
+             fs::create_hard_link(f.parent_path() / "project.kelv", f);
+         },
+         O_RDONLY, " has other names (hard links), so it is not written through"},
         {"the user's own file opened to be rewritten", false, [](const fs::path& f) { write_file(f, "old"); },
          O_WRONLY | O_TRUNC, ""},
     };
@@ -183,6 +198,7 @@ TEST(PrivateFile, JudgedBeforeItIsWaitedOnOrTruncated) {
         const TempDir dir;
         const fs::path file = dir / "settings.ini";
         c.arrange(file);
+        const mode_t bits = testing::permission_bits(file);
         std::string refusal;
         const int fd = open_private_file(file.string(), c.flags, &refusal);
         if (c.refusal.empty()) {
@@ -196,6 +212,7 @@ TEST(PrivateFile, JudgedBeforeItIsWaitedOnOrTruncated) {
         if (fs::is_regular_file(file)) {
             EXPECT_EQ(read_file(file), "theirs");
         }
+        EXPECT_EQ(testing::permission_bits(file), bits) << "a refused file keeps its mode";
     }
 }
 
