@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -204,6 +207,72 @@ TEST_F(WindowPipeFolder, AFolderAnotherUserMadeFirstIsPassedOverAndTheClientFoll
     EXPECT_EQ(socket_path(), in_data + "/kelvara-test-pipe");
     const ClientLimits limits{.marker_wait = 0.3s, .retry_pause = 0.05s, .idle_timeout = 10s};
     EXPECT_EQ(client_call("kelvara_status", Map{}, limits), Value(Map{{"ok", true}}));
+}
+
+// A temporary folder inside another user's folder open to all: he may
+// rename what it holds, so the window makes nothing there and listens in the
+// data folder. Her folder left there from before, which he swaps for an
+// empty one of his over and over (a rename exchange), makes every call an
+// error that names the folder and why, never a blank project's answer.
+TEST_F(WindowPipeFolder, AFolderAnotherUserMayRenameInHoldsNoPipeAndEveryCallSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: needs root to make a second user";
+    const std::string shared = (dir / "shared").string();
+    const std::string place = shared + "/kelvara-" + std::to_string(::geteuid());
+    const std::string his = shared + "/his";
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(shared.c_str(), 4242, 4242), 0);
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0711), 0);  // he reaches his folder through the test's
+    const ScopedEnv temporary("TMPDIR", shared.c_str());
+    ScopedEnv pipe("KELVARA_MCP_PIPE", "kelvara-test-pipe");
+    const std::string why = shared + " belongs to another user, who may rename " + place + " in it";
+
+    const RuntimeFolder got = ensure_runtime_folder();
+    ASSERT_EQ(got.folder, in_data) << joined(got.refusals);
+    ASSERT_EQ(got.refusals.size(), 2u);
+    EXPECT_EQ(got.refusals[1], why);
+    EXPECT_FALSE(std::filesystem::exists(place)) << "nothing of hers is made in his folder";
+
+    ASSERT_EQ(::mkdir(place.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(his.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(his.c_str(), 4242, 4242), 0);
+    int stop[2], started[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        ::close(stop[1]);
+        ::close(started[0]);
+        if (::setgid(4242) != 0 || ::setuid(4242) != 0) ::_exit(2);
+        const char said = ::renameat2(AT_FDCWD, place.c_str(), AT_FDCWD, his.c_str(), RENAME_EXCHANGE) == 0 ? 'y' : 'n';
+        if (::write(started[1], &said, 1) != 1 || said != 'y') ::_exit(3);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        char c;
+        while (::read(stop[0], &c, 1) < 0 && errno == EAGAIN)
+            ::renameat2(AT_FDCWD, place.c_str(), AT_FDCWD, his.c_str(), RENAME_EXCHANGE);
+        ::_exit(0);
+    }
+    ::close(stop[0]);
+    ::close(started[1]);
+    char said = 0;
+    ASSERT_EQ(::read(started[0], &said, 1), 1);
+    ::close(started[0]);
+    if (said != 'y') {
+        ::close(stop[1]);
+        ::waitpid(swapper, nullptr, 0);
+        GTEST_SKIP() << "this file system exchanges no folders (renameat2 RENAME_EXCHANGE)";
+    }
+    const ClientLimits limits{.marker_wait = 0.3s, .retry_pause = 0.05s, .idle_timeout = 10s};
+    const Value refused(Map{{"ok", false},
+                            {"error", "The window's pipe " + place + "/kelvara-test-pipe cannot be reached safely: " +
+                                          why + ", so nothing was sent to it."}});
+    int answered = 0;
+    for (int call = 1; call <= 200; ++call) answered += client_call("kelvara_status", Map{}, limits) == refused;
+    ::close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
+    EXPECT_EQ(answered, 200) << "calls answered with the error";
 }
 
 TEST_F(WindowPipeFolder, ATemporaryFolderThisUserMayNotWriteLeadsToTheDataFolder) {
@@ -476,8 +545,8 @@ TEST_F(WindowPipeClient, AnotherUsersListenerReceivesNothing) {
          "The window's pipe " + socket_path_in(dir.str()) + " is served by a process of another user (uid 4242), "
          "so nothing was sent to it."},
         {"his folder at the user's place", true, place + "/kelvara-test-pipe",
-         "The window's pipe " + place + "/kelvara-test-pipe cannot be reached safely: " + place +
-             " belongs to another user, so nothing was sent to it."},
+         "The window's pipe " + place + "/kelvara-test-pipe cannot be reached safely: " + shared +
+             " belongs to another user, who may rename " + place + " in it, so nothing was sent to it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,7 +6,9 @@
 // a folder that only the current user can enter (runtime_folders()). A
 // folder, socket or marker that another user could have placed there is
 // never trusted: the window then listens in the next folder, and the client
-// looks there.
+// looks there. Nor is a folder that someone else may rename, or one on the
+// way to it (his own folder, or one open to him without the sticky bit):
+// he could swap it for his own between any check and its use.
 #pragma once
 
 #include <chrono>
@@ -42,8 +44,9 @@ std::vector<std::string> runtime_folders();
 std::string runtime_folder();
 
 // The same, with whether the folder may be used and, when a place passed
-// over holds something at the pipe's or marker's name and no later place
-// holds the window, the sentence a call answers with.
+// over holds something at the pipe's or marker's name, or anything at the
+// name of a folder the window makes, and no later place holds the window,
+// the sentence a call answers with (the folder is then not usable).
 struct RuntimeLookup {
     std::string folder;
     bool usable = false;
@@ -54,7 +57,8 @@ RuntimeLookup runtime_lookup();
 // The folder a window listens in, or why it cannot: the first of
 // runtime_folders() that is, or is made (mode 0700), this user's private
 // folder and holds a socket path the system takes. A folder another user
-// owns, or a link, is passed over for the next; each passed over says why.
+// owns, or a link, or one that someone else may rename, is passed over for
+// the next (nothing is made in it); each passed over says why.
 struct RuntimeFolder {
     std::optional<std::string> folder;
     std::vector<std::string> refusals;
