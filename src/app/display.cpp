@@ -116,13 +116,14 @@ DisplayVerdict windowless(const EnvLookup& env, const std::string& platform) {
                 console_programs() + "."};
 }
 
-// Qt's VNC platform shows the window to no screen of this machine: it
-// serves it to VNC viewers on a port of its own (5900 unless told).
-DisplayVerdict served_over_vnc(const Platform& platform) {
-    const std::string port = option_value(platform.options, "port").value_or("5900");
-    return {DisplayVerdict::Kind::served_remotely,
-            "kelvara: QT_QPA_PLATFORM=vnc shows the window on no screen here: it serves it to VNC viewers on port " +
-                port + " of this machine until it is ended."};
+// Qt's VNC platform listens on every network interface and asks no
+// password: anyone who reaches the machine would drive the window as this
+// user, File > Open and Save included.
+DisplayVerdict refused_vnc() {
+    return {DisplayVerdict::Kind::refused,
+            "kelvara: QT_QPA_PLATFORM=vnc is refused: it would serve the window to the network without a password; "
+            "to reach the window from afar, connect by SSH with X forwarding (ssh -X) or run a VNC server with a "
+            "password on a virtual X display."};
 }
 
 bool set_and_not_zero(const EnvLookup& env, const char* name) {
@@ -247,7 +248,7 @@ DisplayVerdict judge_display(const EnvLookup& env, const DisplayProbes& probes) 
         } else if (name == "offscreen" || name == "minimal") {
             return windowless(env, name);
         } else if (name == "vnc") {
-            return served_over_vnc(platform);
+            return refused_vnc();
         } else if (draws_on_a_device(name)) {
             missing = device_missing(env, probes, platform);
         } else {

@@ -5,7 +5,8 @@
 // says in one line what still works without one. A platform that draws
 // nowhere (offscreen, minimal) shows no window: the window is started there
 // only to serve the window pipe that KELVARA_MCP_PIPE names, and says so.
-// One that serves the window to other machines (vnc) says where.
+// One that would serve the window to the network without a password (vnc)
+// is refused, saying how to reach the window from afar safely.
 #pragma once
 
 #include <functional>
@@ -34,9 +35,6 @@ struct DisplayVerdict {
         // The window runs on a platform that draws nowhere, for the window
         // pipe; line says so.
         windowless_for_pipe,
-        // The window opens where only other machines see it; line says
-        // where.
-        served_remotely,
         // The window cannot or would not show: line says why.
         refused,
     };

@@ -33,6 +33,10 @@ TEST(Display, JudgedAsQtWouldTryThePlatforms) {
         "kelvara: QT_QPA_PLATFORM=offscreen shows no window, so the window is not started (it runs there only to "
         "serve the window pipe that KELVARA_MCP_PIPE names); the console subcommands work without a display: "
         "kelvara-cli run|check|exec|script|shell|mcp (kelvara-cli run -h for details).";
+    const std::string vnc_refused =
+        "kelvara: QT_QPA_PLATFORM=vnc is refused: it would serve the window to the network without a password; to "
+        "reach the window from afar, connect by SSH with X forwarding (ssh -X) or run a VNC server with a password "
+        "on a virtual X display.";
     const Case cases[] = {
         // Nothing named: X or Wayland, whichever answers.
         {{}, Kind::refused, none_set},
@@ -108,13 +112,11 @@ TEST(Display, JudgedAsQtWouldTryThePlatforms) {
         {{{"QT_QPA_PLATFORM", "offscreenx"}}, Kind::refused,
          no_display("QT_QPA_PLATFORM names offscreenx, a platform the window cannot be shown on")},
         {{{"QT_QPA_PLATFORM", "bogus;xcb"}, {"DISPLAY", ":0"}}, Kind::opens, ""},
-        // VNC opens, saying where the window is served.
-        {{{"QT_QPA_PLATFORM", "vnc"}}, Kind::served_remotely,
-         "kelvara: QT_QPA_PLATFORM=vnc shows the window on no screen here: it serves it to VNC viewers on port 5900 "
-         "of this machine until it is ended."},
-        {{{"QT_QPA_PLATFORM", "vnc:size=800x600:port=5901"}}, Kind::served_remotely,
-         "kelvara: QT_QPA_PLATFORM=vnc shows the window on no screen here: it serves it to VNC viewers on port 5901 "
-         "of this machine until it is ended."},
+        // VNC would serve the window to the network without a password:
+        // refused whatever its options, before any fallback.
+        {{{"QT_QPA_PLATFORM", "vnc"}}, Kind::refused, vnc_refused},
+        {{{"QT_QPA_PLATFORM", "vnc:size=800x600:port=5901"}}, Kind::refused, vnc_refused},
+        {{{"QT_QPA_PLATFORM", "vnc;xcb"}, {"DISPLAY", ":0"}}, Kind::refused, vnc_refused},
         {{{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":0"}}, Kind::opens, ""},
         {{{"QT_QPA_PLATFORM", ""}}, Kind::refused, none_set},
     };
