@@ -1,7 +1,12 @@
 // Report targets of the session's export with a stand-in report writer: the
 // section selection the writer is asked for, the temporary file beside the
 // target and its one replace, and what a failing or cancelled writer leaves.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,6 +53,16 @@ void stand_in_writer(Session&, const ReportRequest& request) {
     std::ofstream(request.path) << "new " << request.format;
     if (l.behaviour == WriterLog::Behaviour::fail) throw core::ValueError("a table could not be laid out");
     if (l.behaviour == WriterLog::Behaviour::cancel) throw core::ExportCancelled("The export was cancelled.");
+}
+
+// Whether path is a temporary name of the export to target: ".<target's
+// name>.kelvara-export-<twelve hex digits><ext>" beside it.
+bool is_temporary_of(const std::string& path, const std::string& target, const std::string& ext) {
+    const fs::path t(target);
+    const std::string start = (t.parent_path() / ("." + t.filename().string() + ".kelvara-export-")).string();
+    if (!path.starts_with(start) || !path.ends_with(ext) || path.size() != start.size() + 12 + ext.size())
+        return false;
+    return path.substr(start.size(), 12).find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 class SessionReportExport : public ::testing::Test {
@@ -107,7 +122,7 @@ TEST_F(SessionReportExport, WrittenBesideTheTargetAndPutInPlaceWhole) {
     const std::string written = session_.export_file(at("pile.PDF"));
     EXPECT_EQ(written, at("pile.PDF"));
     ASSERT_EQ(log().requests.size(), 1u);
-    EXPECT_EQ(log().requests[0].path, at(".pile.PDF.kelvara-export.pdf"));
+    EXPECT_TRUE(is_temporary_of(log().requests[0].path, at("pile.PDF"), ".pdf")) << log().requests[0].path;
     EXPECT_EQ(log().requests[0].format, ".pdf");
     EXPECT_EQ(read_file(at("pile.PDF")), "new .pdf");
     EXPECT_EQ(files(), std::vector<std::string>{"pile.PDF"});
@@ -120,7 +135,7 @@ TEST_F(SessionReportExport, TheWriterGetsTheTemporaryFileAndTheTargetKeepsItsPer
     ASSERT_EQ(log().requests.size(), 1u);
     // The export made the temporary file; the writer reaches it by its
     // descriptor too.
-    EXPECT_EQ(log().requests[0].path, at(".shared.docx.kelvara-export.docx"));
+    EXPECT_TRUE(is_temporary_of(log().requests[0].path, at("shared.docx"), ".docx")) << log().requests[0].path;
     EXPECT_TRUE(log().writer_path_reached_the_file);
     EXPECT_EQ(read_file(at("shared.docx")), "new .docx");
     EXPECT_EQ(fs::status(at("shared.docx")).permissions() & fs::perms::all,
@@ -197,18 +212,53 @@ TEST_F(SessionReportExport, WhatAnInterruptedExportLeftAtTheNameGoesFirst) {
     EXPECT_EQ(files(), std::vector<std::string>{"r.docx"});
 }
 
-// An export that holds the folder knows every plain name in it unused, so
-// what killed exports left for other targets goes too; a name another
-// running export took for itself (its process number in it) stays.
+// What killed exports left for other targets goes too, of this version
+// and of earlier ones; the temporary of an export still running (which
+// holds it locked) stays.
 TEST_F(SessionReportExport, WhatKilledExportsLeftForOtherTargetsGoesToo) {
-    for (const char* left : {".old.pdf.kelvara-export.pdf", ".notes.xlsx.kelvara-export.xlsx"})
+    for (const char* left : {".old.pdf.kelvara-export.pdf", ".notes.xlsx.kelvara-export.xlsx",
+                             ".old.pdf.kelvara-export-4242-1.pdf", ".notes.xlsx.kelvara-export-0123456789ab.xlsx"})
         std::ofstream(at(left)) << "left by a killed export";
     std::ofstream(at(".r.docx.kelvara-export-4242-1.docx")) << "another export's own";
+    const int running = ::open(at(".r.docx.kelvara-export-4242-1.docx").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
     std::ofstream(at(".kelvara-export.docx")) << "not a target's";
     session_.export_file(at("r.docx"));
+    ::close(running);
     EXPECT_EQ(read_file(at("r.docx")), "new .docx");
     EXPECT_EQ(files(), (std::vector<std::string>{".kelvara-export.docx", ".r.docx.kelvara-export-4242-1.docx",
                                                  "r.docx"}));
+}
+
+// Another user who may write the folder (one open to all, where only the
+// owner of a file may remove it) cannot make an export fail by putting a
+// file at the name it would write through: that name is not one he can
+// guess. Exported as a second user of the test's own.
+TEST_F(SessionReportExport, AnotherUsersFileAtAFormerTemporaryNameLeavesTheExportWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: needs root to make two users";
+    const fs::path shared = dir_.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0711), 0);
+    for (const char* planted : {".r.docx.kelvara-export.docx", ".r.docx.kelvara-export-000000000000.docx"}) {
+        std::ofstream((shared / planted).string()) << "his";
+        ASSERT_EQ(::chown((shared / planted).c_str(), 4242, 4242), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(4243) != 0 || ::setuid(4243) != 0) ::_exit(2);
+        try {
+            session_.export_file((shared / "r.docx").string());
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(read_file((shared / "r.docx").string()) == "new .docx" ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no second user, 3: the export failed, 4: not written";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <string_view>
 
 #include "core/file_safety/leftovers.h"
@@ -13,31 +12,40 @@ namespace kelvara::api {
 
 namespace {
 
-// Names of this process's own when another export holds the folder: the
-// process number keeps them apart from every other live process, the count
-// from this process's other exports.
+// A name nobody can guess, so that nobody who may write the folder can put
+// a file there first and make the export fail.
 std::string own_name(const std::string& target_name, const std::string& ext) {
-    static std::atomic<unsigned> count{0};
-    return "." + target_name + ".kelvara-export-" + std::to_string(::getpid()) + "-" +
-           std::to_string(count.fetch_add(1) + 1) + ext;
+    return "." + target_name + ".kelvara-export-" + core::file_safety::random_tag() + ext;
 }
 
-// A plain name of any target: ".<name>.kelvara-export.<extension>".
+bool is_tag_char(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A name of any target's export temporary: ".<name>.kelvara-export.<ext>"
+// (of an earlier version) or ".<name>.kelvara-export-<tag>.<ext>".
 bool is_plain_name(std::string_view name) {
-    constexpr std::string_view MARK = ".kelvara-export.";
+    constexpr std::string_view MARK = ".kelvara-export";
     const std::size_t at = name.rfind(MARK);
     if (!name.starts_with('.') || at == std::string_view::npos || at < 2) return false;
-    const std::string_view ext = name.substr(at + MARK.size());
+    std::string_view rest = name.substr(at + MARK.size());
+    if (rest.starts_with('-')) {
+        rest.remove_prefix(1);
+        std::size_t tag = 0;
+        while (tag < rest.size() && (is_tag_char(rest[tag]) || rest[tag] == '-')) ++tag;
+        if (tag == 0) return false;
+        rest.remove_prefix(tag);
+    }
+    if (!rest.starts_with('.')) return false;
+    const std::string_view ext = rest.substr(1);
     if (ext.empty()) return false;
     for (char c : ext)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+        if (!is_tag_char(c)) return false;
     return true;
 }
 
 }  // namespace
 
 std::string ReportTemporary::plain_name(const std::string& target_name, const std::string& ext) {
-    return "." + target_name + ".kelvara-export" + ext;
+    return "." + target_name + ".kelvara-export-" + std::string(12, '0') + ext;
 }
 
 ReportTemporary::ReportTemporary(const core::file_safety::TargetFile& target, const std::string& ext)
@@ -49,14 +57,11 @@ ReportTemporary::ReportTemporary(const core::file_safety::TargetFile& target, co
         ::close(lock_fd_);
         lock_fd_ = -1;
     }
-    name_ = holds_folder() ? plain_name(target.name(), ext) : own_name(target.name(), ext);
+    name_ = own_name(target.name(), ext);
     const std::string& folder = target.folder();
     path_ = (folder.empty() ? "" : folder.back() == '/' ? folder : folder + "/") + name_;
-    // Whatever an interrupted export left at the name goes first, a link
-    // included (not what it points to): no live export uses it.
-    remove();
-    // Holding the folder, this export knows that no other export uses a
-    // plain name in it: those of other targets are leftovers as well.
+    // What interrupted exports left goes first: a temporary still locked
+    // is an export's that runs and stays.
     if (holds_folder()) core::file_safety::remove_unlocked(folder_fd_, is_plain_name);
     live_.emplace(folder_fd_, name_);
 }

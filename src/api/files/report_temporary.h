@@ -1,12 +1,11 @@
 // The temporary file of a report export, beside its target: a report for
-// pile.docx is first written as .pile.docx.kelvara-export.docx and then put
-// in the target's place. An export holds the folder (an advisory lock on it)
-// while it uses that name, so that another export into the same folder, of
-// this process or another, never writes, removes or replaces the file of
-// one still running: it takes a name of its own instead. Only an export
-// that holds the folder clears what an interrupted export left at the
-// name, and at the plain names of the folder's other targets. Both exports of the session and of the window's report builder go
-// through here.
+// pile.docx is first written as .pile.docx.kelvara-export-<tag>.docx, the
+// tag twelve random hex digits that nobody who may write the folder can
+// guess, and then put in the target's place. An export that holds the
+// folder (an advisory lock on it) clears what interrupted exports left
+// there: every such temporary that no export holds locked any more. Both
+// exports of the session and of the window's report builder go through
+// here.
 #pragma once
 
 #include <optional>
@@ -30,10 +29,11 @@ public:
     const std::string& name() const { return name_; }
     // The folder as the target names it, joined with the name.
     const std::string& path() const { return path_; }
-    // True when this export holds the folder and uses the plain name.
+    // True when this export holds the folder and so cleared its leftovers.
     bool holds_folder() const { return lock_fd_ >= 0; }
 
-    // The plain name of a target's temporary file.
+    // A name of the shape and length of a target's temporary files, its tag
+    // all zeros.
     static std::string plain_name(const std::string& target_name, const std::string& ext);
 
 private:

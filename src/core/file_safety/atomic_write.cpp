@@ -23,9 +23,6 @@
 
 namespace kelvara::core::file_safety {
 
-namespace {
-
-// Twelve hex digits that make a temporary name unlikely to be taken.
 std::string random_tag() {
     std::uint64_t r = 0;
     if (::getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) {
@@ -38,6 +35,8 @@ std::string random_tag() {
     std::snprintf(out, sizeof out, "%012llx", static_cast<unsigned long long>(r & 0xFFFFFFFFFFFFull));
     return out;
 }
+
+namespace {
 
 // The short name fits beside a target whose name alone fills the system's
 // limit.

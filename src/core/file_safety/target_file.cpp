@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,13 +209,34 @@ void TargetFile::flush_folder() const noexcept {
     ::close(fd);
 }
 
+namespace {
+
+// Every name tried was taken: whose file stands at the last one is told, as
+// another user's file there is one this user can neither use nor remove.
+[[noreturn]] void raise_name_taken(const TargetFile& target, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(target.folder_fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == ::geteuid())
+        raise_os_error(EEXIST, target.shown());
+    const passwd* owner = ::getpwuid(st.st_uid);
+    const std::string whose = owner != nullptr && owner->pw_name != nullptr
+                                  ? std::string("user ") + owner->pw_name
+                                  : "another user (uid " + std::to_string(st.st_uid) + ")";
+    throw OsErrorWith<FileExistsError>(
+        target.shown() + " could not be written: the temporary file " + name + " beside it is in the way, a file of " +
+            whose + " that this user cannot remove.",
+        OsErrorInfo{EEXIST, std::nullopt, std::nullopt});
+}
+
+}  // namespace
+
 Temporary::Temporary(const TargetFile& target, const std::function<std::string()>& new_name) : target_(target) {
     // Created no more open than the target, then given its exact bits (the
     // mask may have stripped some).
     const std::optional<mode_t> existing = target.existing_mode();
     const mode_t create_mode = existing ? (*existing & 0777) : 0666;
+    std::string name;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = new_name();
+        name = new_name();
         int err = 0;
         {
             // An interruption between the creation and the registration
@@ -246,7 +268,7 @@ Temporary::Temporary(const TargetFile& target, const std::function<std::string()
         }
         if (err != EEXIST) raise_os_error(err, target.shown());
     }
-    raise_os_error(EEXIST, target.shown());
+    raise_name_taken(target, name);
 }
 
 // The temporary name is ours alone, so whatever is there is our file.

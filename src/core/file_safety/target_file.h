@@ -73,13 +73,18 @@ private:
 // The sentence of a target that cannot be replaced.
 std::string locked_sentence(const std::string& shown);
 
+// Twelve hex digits from the system's random source, for temporary names
+// that nobody can guess and put a file at first.
+std::string random_tag();
+
 // A new temporary file of this process in a target's folder, removed again
 // unless it is put in place, and also when the process is interrupted
 // (live_temporaries.h); locked for its life, so that a later write removes
 // it only once no process writes it any more (leftovers.h). It gets an existing target's permission bits, else
 // the usual bits less the process's mask. new_name gives a fresh name for
 // each attempt; exclusive creation never follows or reuses what sits at a
-// name already. Errors name the target's shown path.
+// name already. Errors name the target's shown path; when every name tried
+// is taken, the error says whose file was in the way.
 class Temporary {
 public:
     Temporary(const TargetFile& target, const std::function<std::string()>& new_name);

@@ -20,6 +20,7 @@
 #include "core/base/errors.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/private_files.h"
+#include "core/file_safety/target_file.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"
 
@@ -214,6 +215,29 @@ TEST(PrivateFile, JudgedBeforeItIsWaitedOnOrTruncated) {
         }
         EXPECT_EQ(testing::permission_bits(file), bits) << "a refused file keeps its mode";
     }
+}
+
+// A temporary name is new each time, so nobody can take it first; were every
+// name tried taken, the refusal says whose file stands in the way.
+TEST(PlantedFiles, ATemporaryNameEveryAttemptFindsTakenSaysWhose) {
+    const std::string first = random_tag(), second = random_tag();
+    EXPECT_EQ(first.size(), 12u);
+    EXPECT_NE(first, second);
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: a file of another user can only be made as root";
+    const TempDir dir;
+    write_file(dir / ".r.docx.taken", "his");
+    ASSERT_EQ(::chown((dir / ".r.docx.taken").c_str(), 4242, 4242), 0);
+    const TargetFile target = TargetFile::open((dir / "r.docx").string(), "r.docx");
+    std::string error;
+    try {
+        const Temporary temporary(target, [] { return std::string(".r.docx.taken"); });
+    } catch (const FileExistsError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error,
+              "r.docx could not be written: the temporary file .r.docx.taken beside it is in the way, a file of "
+              "another user (uid 4242) that this user cannot remove.");
+    EXPECT_EQ(read_file(dir / ".r.docx.taken"), "his");
 }
 
 // A link another user planted in a sticky folder open to all is not followed
