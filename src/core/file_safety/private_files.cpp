@@ -263,6 +263,13 @@ Replaced replace_private_file(const std::string& path, std::string_view bytes) {
         return out;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) return undone(errno);
+    // The new name lives in the folder: until the folder reaches the disk
+    // too, a power cut after the rename may bring back the old file, or
+    // none. Not a failure: the file is replaced by then.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (const Fd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder_fd.get() >= 0)
+        detail::call_fsync(folder_fd.get());
     return out;
 }
 

@@ -59,7 +59,8 @@ int open_private_file(const std::string& path, int flags, std::string* refusal);
 // Replaces the file at path with bytes, for a folder others may write in:
 // the bytes go to a file made afresh beside it (open_private_file with
 // O_EXCL, so 0600), forced to disk, and renamed over path only while path
-// holds this user's ordinary file or nothing. A rename replaces the name
+// holds this user's ordinary file or nothing, and the folder is then forced
+// to disk too, so that the new name outlasts a power cut. A rename replaces the name
 // itself, so a link put there in the meantime is replaced, never followed.
 // On failure nothing but the temporary file was written, and it is gone.
 struct Replaced {

@@ -16,9 +16,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/fsync_seam.h"
 #include "core/file_safety/private_files.h"
 #include "core/file_safety/target_file.h"
 #include "support/file_modes.h"
@@ -215,6 +217,31 @@ TEST(PrivateFile, JudgedBeforeItIsWaitedOnOrTruncated) {
         }
         EXPECT_EQ(testing::permission_bits(file), bits) << "a refused file keeps its mode";
     }
+}
+
+// What each flush of a private file's replacement flushed, in order: the
+// new file, then its folder once the new file holds the name.
+struct Flushes {
+    static inline std::string path;
+    static inline std::vector<std::string> seen;
+    static int flush(int fd) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        seen.push_back(std::string(S_ISDIR(st.st_mode) ? "folder" : "file") + ", name holds " + read_file(path));
+        return 0;
+    }
+};
+
+TEST(PrivateFile, AReplacementForcesTheFileAndThenItsFolderToDisk) {
+    const TempDir dir;
+    Flushes::path = (dir / "Kelvara.ini").string();
+    Flushes::seen.clear();
+    write_file(Flushes::path, "old");
+    set_fsync_for_tests(Flushes::flush);
+    const Replaced replaced = replace_private_file(Flushes::path, "new");
+    set_fsync_for_tests(nullptr);
+    EXPECT_TRUE(replaced.done()) << replaced.refusal << replaced.error;
+    EXPECT_EQ(Flushes::seen, (std::vector<std::string>{"file, name holds old", "folder, name holds new"}));
 }
 
 // A temporary name is new each time, so nobody can take it first; were every
