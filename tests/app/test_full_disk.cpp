@@ -208,5 +208,49 @@ TEST(FullDisk, PdfThroughTheChildProcessFailsInWordsAndKeepsTheOlderFile) {
     EXPECT_EQ(got->listing, "old.pdf;");
 }
 
+// A PDF is laid out in the temporary folder first: when that one is full
+// and the target's folder has room, the message names the full folder, not
+// the target's disk, and the target's folder is left as it was.
+TEST(FullDisk, AFullTemporaryFolderIsNamedWhenTheTargetsFolderHasRoom) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    api::Session session;
+    session.open(full_disk_example("soft_clay_pile"));
+    session.run();
+    api::ReportRequest request;
+    request.sections = {"project", "options", "sections", "soils", "loads", "summary", "profiles"};
+    const reports::Report report = reports::session_report(session, request);
+
+    const TempDir dir;
+    const fs::path full = dir / "full";
+    const fs::path roomy = dir / "roomy";
+    fs::create_directories(roomy);
+    const auto got = on_full_disk(dir.path(), full, "old.pdf", [&]() -> std::pair<std::string, int> {
+        // Not a byte left, lest the report's text fit in the room spared.
+        const int filler = ::open((full / "filler").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        for (const std::string block(4096, 'x'); ::write(filler, block.data(), block.size()) > 0;) {
+        }
+        while (::write(filler, "x", 1) > 0) {
+        }
+        ::close(filler);
+        ::setenv("TMPDIR", full.c_str(), 1);
+        reports::detail::set_worker_executable(std::string(KELVARA_BIN_DIR) + "/kelvara-cli");
+        try {
+            reports::export_pdf_process(report, (roomy / "r.pdf").string(), "Full temporary folder");
+        } catch (const std::exception& e) {
+            return {e.what(), core::is_os_error(e) ? 1 : 2};
+        }
+        return {"written", 0};
+    });
+    if (!got) GTEST_SKIP() << "cannot mount a tmpfs here";
+    EXPECT_TRUE(got->reply.starts_with("There is not enough free space in " + full.string() + "/kelvara-pdf-"))
+        << got->reply;
+    EXPECT_TRUE(got->reply.ends_with(" to write r.pdf, which is prepared there first. Free some space there and try "
+                                     "again."))
+        << got->reply;
+    EXPECT_EQ(got->code, 1);
+    EXPECT_TRUE(fs::is_empty(roomy));
+    EXPECT_EQ(got->listing.find("kelvara-pdf-"), std::string::npos) << got->listing;
+}
+
 }  // namespace
 }  // namespace kelvara::testing

@@ -156,13 +156,34 @@ std::optional<FileError> folder_error(const std::string& path, const std::except
     return std::nullopt;
 }
 
+namespace {
+
+// The absolute folder a path lies in.
+std::string folder_of(const std::string& path) {
+    const std::string full = absolute_path(path);
+    const std::size_t slash = full.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : full.substr(0, slash);
+}
+
+}  // namespace
+
 std::optional<FileError> write_error(const std::string& path, const std::exception& exc) {
     if (!is_os_error(exc) || dynamic_cast<const FileLocked*>(&exc) != nullptr) return std::nullopt;
     if (std::optional<FileError> g = path_error(path, 4)) return g;
     const std::string file_name = detail::file_name_of(path);
     const OsErrorInfo info = os_error_info(exc).value_or(OsErrorInfo{});
     std::string message;
-    if (info.errno_value == ENOSPC)
+    // A file made elsewhere first (a PDF is laid out in the temporary
+    // folder) may fill another disk than the target's: the folder that
+    // failed is named, lest the user free space where there is plenty.
+    // A writer that reaches the temporary beside the target through its
+    // descriptor (/proc/self/fd) writes in the target's folder.
+    const std::string failed = info.filename ? folder_of(*info.filename) : std::string();
+    const bool elsewhere = !failed.empty() && failed != folder_of(path) && !failed.starts_with("/proc/");
+    if (info.errno_value == ENOSPC && elsewhere)
+        message = "There is not enough free space in " + failed + " to write " + file_name +
+                  ", which is prepared there first. Free some space there and try again.";
+    else if (info.errno_value == ENOSPC)
         message = "There is not enough free space on the disk to write " + file_name + ". Free some space and try again.";
     else if (info.strerror && !info.strerror->empty())
         message = file_name + " could not be written: " + *info.strerror + ".";

@@ -73,6 +73,26 @@ TEST(FileErrors, WriteFailures) {
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(full->message(), "There is not enough free space on the disk to write a.kelv. Free some space and try again.");
     EXPECT_EQ(full->errno_value, 28);
+    // The target's own folder is full: the message above. Another folder,
+    // where the file is prepared first, is full: that folder is named.
+    struct Full {
+        std::optional<std::string> failed;
+        std::string message;
+    };
+    const Full fulls[] = {
+        {"/x/.a.kelv.tmp", "There is not enough free space on the disk to write a.kelv. Free some space and try again."},
+        {"/x/y/../.a.kelv.tmp",
+         "There is not enough free space on the disk to write a.kelv. Free some space and try again."},
+        {"/proc/self/fd/7", "There is not enough free space on the disk to write a.kelv. Free some space and try again."},
+        {"/tmp/full/kelvara-pdf-Ab12Cd/report.snapshot",
+         "There is not enough free space in /tmp/full/kelvara-pdf-Ab12Cd to write a.kelv, which is prepared there "
+         "first. Free some space there and try again."},
+    };
+    for (const Full& f : fulls) {
+        const auto got = write_error("/x/a.kelv", os_error(ENOSPC, "No space left on device", f.failed));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->message(), f.message) << *f.failed;
+    }
 
     const auto io = write_error("/x/a.kelv", os_error(EIO, "Input/output error"));
     ASSERT_TRUE(io.has_value());
