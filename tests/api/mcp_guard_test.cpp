@@ -2,6 +2,8 @@
 // the note of a server without one, user errors turned into failed
 // replies, and the call recorded in the command history.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -103,6 +105,39 @@ TEST_F(Guard, RealArgumentsGoToTheWindowAsReals) {
     const Value request = core::from_json(window.request());
     EXPECT_TRUE(request["args"]["depth"].is_real());
     EXPECT_EQ(request["args"]["depth"], Value(2.0));
+}
+
+// A relative path of the assistant's is read against this server's working
+// folder, in a window (whose own working folder is another) as here, and
+// the reply names the absolute path.
+TEST_F(Guard, ARelativePathMeansTheServersFolderInAWindowAndHere) {
+    const TempDir work;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    const std::string in_work = std::filesystem::current_path().string();
+    set_window_forwarding(true);
+    struct Case {
+        const char* tool;
+        Map args;
+        std::string path;  // as the call goes on
+    };
+    const Case cases[] = {
+        {"kelvara_export", Map{{"path", "r.docx"}}, in_work + "/r.docx"},
+        {"kelvara_project", Map{{"action", "save"}, {"path", "sub/../p.kelv"}}, in_work + "/p.kelv"},
+        {"kelvara_project", Map{{"action", "open"}, {"path", "/elsewhere/q.kelv"}}, "/elsewhere/q.kelv"},
+        {"kelvara_project", Map{{"action", "save"}, {"path", ""}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.path);
+        FakeWindow window("{\"ok\": true}\n");
+        call(c.tool, c.args);
+        EXPECT_EQ(core::from_json(window.request())["args"]["path"], Value(c.path));
+    }
+    set_window_forwarding(false);
+    const Value saved = call("kelvara_project", Map{{"action", "save"}, {"path", "p.kelv"}});
+    EXPECT_EQ(saved["file"], Value(in_work + "/p.kelv")) << core::to_json(saved);
+    EXPECT_TRUE(std::filesystem::exists(work / "p.kelv"));
+    std::filesystem::current_path(was);
 }
 
 // The window confines a forwarded call to the folders this server may use,

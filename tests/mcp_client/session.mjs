@@ -123,6 +123,10 @@ async function wholeSession() {
 
   const exported = await okCall(client, "kelvara_export", { path: "results.json" });
   assert.ok(fs.existsSync(path.join(work, "results.json")), JSON.stringify(exported));
+  // A relative path is read against the server's folder, and the reply
+  // names the absolute path written.
+  const written = path.join(fs.realpathSync(work), "results.json");
+  assert.equal(exported.file, written, JSON.stringify(exported));
   // The report writers and the report commands reach the server's session.
   const report = await okCall(client, "kelvara_export", { path: "report.docx", sections: ["project", "summary"] });
   assert.ok(fs.statSync(path.join(work, "report.docx")).size > 0, JSON.stringify(report));
@@ -140,7 +144,7 @@ async function wholeSession() {
     .split("\n").filter((line) => line).map((line) => JSON.parse(line));
   assert.ok(history.every((r) => r.src === "mcp"), JSON.stringify(history));
   const commands = history.map((r) => r.cmd);
-  for (const expected of ["new SI", "delete sections 1", "check", "run", "results", 'export "results.json"', "undo"])
+  for (const expected of ["new SI", "delete sections 1", "check", "run", "results", `export "${written}"`, "undo"])
     assert.ok(commands.includes(expected), `${expected} not in ${JSON.stringify(commands)}`);
 
   // Arguments that do not fit the schema come back as a failed tool result

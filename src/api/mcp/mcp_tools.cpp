@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/files/file_paths.h"
 #include "api/history/command_history.h"
 #include "api/mcp/mcp_equivalent.h"
 #include "api/mcp/mcp_tool_bodies.h"
@@ -469,11 +470,30 @@ const ToolInfo* find_tool(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+
+// An assistant's relative path names one file wherever its call runs: it
+// is read against this server's working folder, the assistant's own, also
+// when the call goes to a window whose working folder is another; the
+// reply then names the absolute path. A path from the home folder ("~")
+// means the same file in both.
+Map with_absolute_path(std::string_view tool, Map given) {
+    if (tool != "kelvara_project" && tool != "kelvara_export") return given;
+    const Value* path = given.get("path");
+    if (path == nullptr || !path->is_text()) return given;
+    const std::string& text = path->as_text();
+    if (text.empty() || text.front() == '/' || text.front() == '~') return given;
+    given.set("path", Value(absolute_path_as_given(text)));
+    return given;
+}
+
+}  // namespace
+
 core::Value call_tool(std::string_view name, const core::Map& arguments) {
     const ToolEntry* tool = find_entry(name);
     if (tool == nullptr) throw CommandError("Unknown tool " + std::string(name));
     std::lock_guard<std::recursive_mutex> hold(call_lock());
-    const Map given = with_declared_numbers(tool->info, arguments);
+    const Map given = with_absolute_path(tool->info.name, with_declared_numbers(tool->info, arguments));
 
     bool note = false;
     if (g_forwarding) {
