@@ -115,7 +115,7 @@ function(kelvara_test_header)
 endfunction()
 
 #   kelvara_test(<name> [OWN_HEADER] DEPS <targets>... [OWN_ALLOCATOR <sources>...]
-#                [THREADED <suites>...])
+#                [THREADED <suites>...] [FIXTURES <fixture>])
 # builds every .cpp in the calling folder into test_<name>, registered with
 # CTest; with OWN_HEADER the caller gives the test its own precompiled header
 # in place of the shared one. OWN_ALLOCATOR names the sources that replace
@@ -127,8 +127,9 @@ endfunction()
 # CTest label "threads", which scripts/tsan runs under ThreadSanitizer
 # (tools/check_threaded_suites.py finds a suite that starts a thread and is
 # not named here). A name no source defines stops the configuration.
+# FIXTURES names the CTest fixture each of its tests needs set up first.
 function(kelvara_test name)
-  cmake_parse_arguments(ARG "OWN_HEADER" "" "DEPS;OWN_ALLOCATOR;THREADED" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADER" "FIXTURES" "DEPS;OWN_ALLOCATOR;THREADED" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(own ${ARG_OWN_ALLOCATOR})
     if(NOT ${CMAKE_CURRENT_SOURCE_DIR}/${own} IN_LIST srcs)
@@ -159,6 +160,9 @@ function(kelvara_test name)
   if(NOT left_out AND ("kelvara_gui" IN_LIST ARG_DEPS OR "kelvara_api" IN_LIST ARG_DEPS))
     set(labels LABELS threads)
     set_target_properties(test_${name} PROPERTIES KELVARA_TSAN_WHOLE ON)
+  endif()
+  if(ARG_FIXTURES)
+    list(APPEND labels FIXTURES_REQUIRED ${ARG_FIXTURES})
   endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELVARA_TEST=1" ${labels}
     TEST_LIST test_${name}_TESTS)

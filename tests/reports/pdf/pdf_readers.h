@@ -1,12 +1,16 @@
-// The three common readers of a PDF's text layer: poppler, which takes the
-// actual text the writer gives a run, and MuPDF's two (mutool and
-// PyMuPDF), which take the fonts' character maps and the order and places
-// of the glyphs drawn.
+// The four common readers of a PDF's text layer: poppler, which takes the
+// actual text the writer gives a run, MuPDF's two (mutool and PyMuPDF),
+// which take the fonts' character maps and the order and places of the
+// glyphs drawn, and pdf.js, the common browsers' reader, whose text is
+// what a browser finds and copies.
 #pragma once
 
 #include <QString>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,11 +30,41 @@ struct Reader {
     std::string command;  // the file's path follows
 };
 
+// Why pdf.js cannot read here (scripts/install-pdfjs installs it into the
+// build folder), or nothing when it can.
+inline std::string pdfjs_missing() {
+    const std::filesystem::path dir = KELVARA_PDFJS_DIR;
+    if (!have("node")) return "Node.js is not installed";
+    if (std::filesystem::exists(dir / "node_modules/pdfjs-dist/package.json") &&
+        std::filesystem::exists(dir / "read.mjs"))
+        return "";
+    std::ifstream failure(dir / "install-failure.txt");
+    const std::string why{std::istreambuf_iterator<char>(failure), std::istreambuf_iterator<char>()};
+    return "pdf.js is not installed in " + dir.string() + " (scripts/install-pdfjs" +
+           (why.empty() ? "" : ": " + why.substr(0, why.find('\n'))) + ")";
+}
+
+// Poppler's and MuPDF's readers.
 inline std::vector<Reader> readers() {
-    return {{"pdftotext", "pdftotext -enc UTF-8 %s -"},
-            {"mutool", "mutool draw -q -F txt -o - %s"},
-            {"PyMuPDF", "/usr/bin/python3 -c 'import fitz, sys\n"
-                        "sys.stdout.write(\"\".join(p.get_text() for p in fitz.open(sys.argv[1])))' %s"}};
+    return {
+        {"pdftotext", "pdftotext -enc UTF-8 %s -"},
+        {"mutool", "mutool draw -q -F txt -o - %s"},
+        {"PyMuPDF", "/usr/bin/python3 -c 'import fitz, sys\n"
+                    "sys.stdout.write(\"\".join(p.get_text() for p in fitz.open(sys.argv[1])))' %s"}};
+}
+
+// Those and pdf.js, where it is installed.
+inline std::vector<Reader> all_readers() {
+    std::vector<Reader> out = readers();
+    if (pdfjs_missing().empty()) out.push_back({"pdf.js", "node '" KELVARA_PDFJS_DIR "/read.mjs' %s"});
+    return out;
+}
+
+// Whether a test that reads with every reader must read with pdf.js too: in
+// CI it must, elsewhere a machine without it skips what only pdf.js tells.
+inline bool pdfjs_required() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
 }
 
 // The text a reader extracts, composed.

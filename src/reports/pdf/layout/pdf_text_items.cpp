@@ -140,14 +140,50 @@ CellLine cell_line(const QString& text, const QFont& font, QPaintDevice* device)
     return out;
 }
 
+namespace {
+
+bool holds_right_to_left(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const QChar::Direction d = c.direction();
+        return d == QChar::DirR || d == QChar::DirAL;
+    });
+}
+
+// A reader that goes by the glyphs drawn (MuPDF) reads a line from the
+// last right-to-left letter it met until the next left-to-right one as
+// right-to-left, where it neither puts blanks nor ends lines: the numbers
+// of the cells beside a right-to-left cell would read as one word with it.
+// So the cell's text is drawn between a blank and a left-to-right mark,
+// both unseen, a blank's width off its ends: the mark reads as a word of
+// its own that shows nothing.
+void draw_unseen(QPainter& painter, const QString& character, QPointF baseline, double off) {
+    const QRawFont font = QRawFont::fromFont(painter.font());
+    const QList<quint32> glyph = font.glyphIndexesForString(character);
+    if (glyph.size() != 1 || glyph.front() == 0) return;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyph);
+    run.setPositions({QPointF(off * font.pixelSize(), 0.0)});
+    painter.save();
+    painter.setPen(QColor(0, 0, 0, 0));
+    painter.drawGlyphRun(baseline, run);
+    painter.restore();
+}
+
+}  // namespace
+
 void draw_cell_line(QPainter& painter, const CellLine& laid, const QString& text, QPointF top_left, double ascent) {
     if (!laid.layout) {
         painter.drawText(QPointF(top_left.x(), top_left.y() + ascent), text);
         return;
     }
     const QTextLine line = laid.layout->lineAt(0);
+    const bool right_to_left = holds_right_to_left(text);
+    const QPointF baseline(top_left.x(), top_left.y() + ascent);
+    if (right_to_left) draw_unseen(painter, QStringLiteral(" "), baseline, -0.6);
     draw_line_glyphs(painter, line, text, QPointF(top_left.x(), top_left.y() + ascent - line.ascent()),
                      has_joiner(text));
+    if (right_to_left) draw_unseen(painter, QStringLiteral("\u200E"), baseline + QPointF(laid.width, 0.0), 0.3);
 }
 
 double line_height(const QFont& font, QPaintDevice& device, double factor) {

@@ -1,0 +1,104 @@
+// The table rows of an LRFD report whose soil, layer and combination are
+// named in a right-to-left script, read back by every reader of the PDF's
+// text layer: each number of a row reads as a word of its own, just as it
+// does where the names are Latin, and each name reads as typed.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf_readers.h"
+#include "session_pdf_fixture.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+class PdfRightToLeftRows : public testing::SessionPdf {
+protected:
+    void SetUp() override {
+        testing::SessionPdf::SetUp();
+        if (IsSkipped()) return;
+        session_.open(std::string(KELVARA_TEST_DATA) + "/../../examples/lrfd_pipe.kelv");
+    }
+    // The text of the report with these names, as each reader reads it.
+    std::vector<std::string> read_named(const std::string& soil, const std::string& layer,
+                                        const std::string& combination, const char* name) {
+        command("edit soils 1 name=\"" + soil + "\"");
+        command("edit layers 1 name=\"" + layer + "\"");
+        command("edit lrfdcases 1 name=\"" + combination + "\"");
+        command("run");
+        const std::string file = path(name);
+        command("export " + file);
+        std::vector<std::string> out;
+        for (const testing::Reader& reader : testing::all_readers()) out.push_back(testing::read_with(reader, file));
+        return out;
+    }
+};
+
+// The words of a text that are numbers, each with how often it stands.
+std::map<std::string, int> numbers_of(const std::string& text) {
+    static const QRegularExpression number("^[-+\u2212]?[0-9]+([.,][0-9]+)*([eE][-+]?[0-9]+)?$");
+    std::map<std::string, int> out;
+    for (const QString& word : QString::fromStdString(text).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        if (number.match(word).hasMatch()) ++out[word.toStdString()];
+    return out;
+}
+
+// The words of a text, without the invisible marks of direction that
+// poppler puts where the direction changes and the PDF puts where a
+// right-to-left cell ends.
+std::vector<std::string> words_of(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    shown.remove(QRegularExpression("[\u200E\u200F\u202A-\u202E]"));
+    std::vector<std::string> out;
+    for (const QString& word : shown.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        out.push_back(word.toStdString());
+    return out;
+}
+
+struct Names {
+    const char* script;
+    const char* soil;
+    const char* layer;
+    const char* combination;
+};
+
+TEST_F(PdfRightToLeftRows, EachNumberBesideARightToLeftNameReadsAsAWordOfItsOwnInEveryReader) {
+    if (!testing::have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
+    const std::vector<testing::Reader> readers = testing::all_readers();
+    const std::vector<std::string> latin = read_named("Clay", "Sand layer", "First combination", "latin.pdf");
+    for (const Names& names : {Names{"Arabic", "\u0637\u064A\u0646", "\u0637\u0628\u0642\u0629 \u0631\u0645\u0644\u064A\u0629",
+                                     "\u062A\u0631\u0643\u064A\u0628\u0629 \u0623\u0648\u0644\u0649"},
+                               Names{"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA", "\u05E9\u05DB\u05D1\u05EA \u05D7\u05D5\u05DC",
+                                     "\u05E6\u05D9\u05E8\u05D5\u05E3 \u05E8\u05D0\u05E9\u05D5\u05DF"}}) {
+        SCOPED_TRACE(names.script);
+        const std::vector<std::string> texts = read_named(names.soil, names.layer, names.combination, "rtl.pdf");
+        for (std::size_t r = 0; r < readers.size(); ++r) {
+            SCOPED_TRACE(readers[r].name);
+            const std::map<std::string, int> found = numbers_of(texts[r]);
+            std::string missed;
+            for (const auto& [number, times] : numbers_of(latin[r]))
+                if (found.contains(number) ? found.at(number) != times : true) missed += " " + number;
+            EXPECT_EQ(found.size(), numbers_of(latin[r]).size());
+            EXPECT_TRUE(missed.empty()) << "numbers not read as words of their own:" << missed;
+            if (std::string_view(readers[r].name) == "pdf.js") continue;
+            const std::vector<std::string> words = words_of(texts[r]);
+            for (const char* name : {names.soil, names.layer, names.combination})
+                for (const std::string& word : words_of(testing::composed(name)))
+                    EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+        }
+    }
+    if (!testing::pdfjs_missing().empty()) {
+        if (testing::pdfjs_required()) FAIL() << testing::pdfjs_missing();
+        GTEST_SKIP() << "read without pdf.js: " << testing::pdfjs_missing();
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
