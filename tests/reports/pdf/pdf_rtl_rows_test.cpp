@@ -1,7 +1,7 @@
-// The table rows of an LRFD report whose soil, layer and combination are
-// named in a right-to-left script, read back by every reader of the PDF's
-// text layer: each number of a row reads as a word of its own, just as it
-// does where the names are Latin, and each name reads as typed.
+// An LRFD report with names and notes in a right-to-left script, read back
+// by every reader of the PDF's text layer: each number of a table row reads
+// as a word of its own, just as it does where the names are Latin, each
+// name reads as typed, and so do the blanks between the words.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -97,6 +97,47 @@ TEST_F(PdfRightToLeftRows, EachNumberBesideARightToLeftNameReadsAsAWordOfItsOwnI
     if (!testing::pdfjs_missing().empty()) {
         if (testing::pdfjs_required()) FAIL() << testing::pdfjs_missing();
         GTEST_SKIP() << "read without pdf.js: " << testing::pdfjs_missing();
+    }
+}
+
+// The text shown, without the marks of direction and with each run of
+// blanks one blank.
+std::string shown_of(const std::string& text) {
+    std::string out;
+    for (const std::string& word : words_of(text)) out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+// Right-to-left words in the notes, a section's name (in its heading and
+// its table) and a layer's: the blanks typed between them read back in
+// every reader, in poppler's layout too.
+TEST_F(PdfRightToLeftRows, TheBlanksBetweenRightToLeftWordsReadBackInEveryReader) {
+    if (!testing::have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
+    std::vector<testing::Reader> readers = testing::readers();
+    readers.push_back({"pdftotext -layout", "pdftotext -layout -enc UTF-8 %s -"});
+    struct Words {
+        const char* script;
+        const char* notes;
+        const char* section;
+    };
+    for (const Words& typed :
+         {Words{"Arabic", "\u0645\u0631\u062D\u0628\u0627 \u062A\u0631\u0628\u0629 \u0631\u0645\u0644 \u062D\u062C\u0631",
+                "\u0623\u0646\u0628\u0648\u0628 \u0641\u0648\u0644\u0627\u0630\u064A"},
+          Words{"Hebrew", "\u05E9\u05DC\u05D5\u05DD \u05D7\u05D5\u05DC \u05D0\u05D1\u05DF \u05E2\u05E4\u05E8",
+                "\u05E6\u05D9\u05E0\u05D5\u05E8 \u05E4\u05DC\u05D3\u05D4"}}) {
+        SCOPED_TRACE(typed.script);
+        command(std::string("set info.notes \"") + typed.notes + "\"");
+        command(std::string("edit sections 1 name=\"") + typed.section + "\"");
+        command(std::string("edit layers 1 name=\"") + typed.section + "\"");
+        const std::string file = path("blanks.pdf");
+        command("export " + file);
+        for (const testing::Reader& reader : readers) {
+            SCOPED_TRACE(reader.name);
+            const std::string text = shown_of(testing::read_with(reader, file));
+            EXPECT_NE(text.find(testing::composed(typed.notes)), std::string::npos) << text.substr(0, 600);
+            // The heading, the contents' line and the table's cell.
+            EXPECT_GE(count_of(text, testing::composed(typed.section)), 3u) << text.substr(0, 2000);
+        }
     }
 }
 

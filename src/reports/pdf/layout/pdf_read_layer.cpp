@@ -41,6 +41,7 @@ struct Placed {
     double x;
     double advance;
     qsizetype from, to;  // the cluster's characters
+    double end = 0.0;    // where the cluster's own glyphs end
 };
 
 // Whether each word of a right-to-left run (between blanks) has glyphs of
@@ -90,7 +91,7 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
             if (!named && QChar::category(ch) != QChar::Other_Format) unread.emplace_back(cluster.from, cluster.to);
             if (glyph == 0) continue;
             const QList<QPointF> advance = font.advancesForGlyphIndexes(QList<quint32>{glyph});
-            own.push_back({glyph, 0.0, advance.isEmpty() ? 0.0 : advance.front().x(), cluster.from, cluster.to});
+            own.push_back({glyph, 0.0, advance.isEmpty() ? 0.0 : advance.front().x(), cluster.from, cluster.to, right});
             total += own.back().advance;
         }
         const double room = std::max(0.0, right - left);
@@ -135,14 +136,18 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
             std::size_t end = begin + 1;
             const bool blank = typed.at(placed[begin].from).isSpace();
             while (end < placed.size() && typed.at(placed[end].from).isSpace() == blank) ++end;
-            double left = placed[begin].x, right = left;
+            // The word's right end is where its own glyphs end: a
+            // character typed may be wider than the glyph drawn for it (a
+            // letter's isolated form under its joined one), and a word
+            // that poppler finds running on into the blank after it is
+            // joined to the next.
+            double left = placed[begin].x, right = placed[begin].end;
             for (std::size_t k = begin; k < end; ++k) {
                 left = std::min(left, placed[k].x);
-                right = std::max(right, placed[k].x + placed[k].advance);
+                right = std::max(right, placed[k].end);
             }
             // The last one ends at the word's right end, where the room
-            // for it allows: a word that poppler finds running on into the
-            // blank after it is joined to the next.
+            // for it allows.
             const double last = std::max(left, right - placed[end - 1].advance);
             for (std::size_t k = begin; k < end; ++k) {
                 Placed p = placed[k];
