@@ -1,6 +1,8 @@
 // The PDF writer: the report measured once, broken into A4 pages in one
 // pass and drawn page by page.
 #include <QFont>
+#include <QLatin1String>
+#include <QMessageLogContext>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -43,6 +45,46 @@ namespace {
 constexpr int RESOLUTION_DPI = 150;
 // The page margin on all four sides of A4, millimetres.
 constexpr double PAGE_MARGIN_MM = 16.0;
+
+// Qt tells on standard error of each font it passes over for a script it
+// shapes with OpenType tables the font lacks ("OpenType support missing
+// for ..., script N"), tens of times in an export, which a user reads as
+// errors. It then takes another font for the text, and the export itself
+// names any character that no font draws, so these lines say nothing of
+// the document: while a PDF is written they are dropped, and every other
+// message goes where it went.
+class FontProbesDropped {
+public:
+    FontProbesDropped() {
+        const std::lock_guard<std::mutex> lock(mutex());
+        if (active()++ == 0) previous() = qInstallMessageHandler(&drop);
+    }
+    ~FontProbesDropped() {
+        const std::lock_guard<std::mutex> lock(mutex());
+        if (--active() == 0) qInstallMessageHandler(previous());
+    }
+    FontProbesDropped(const FontProbesDropped&) = delete;
+    FontProbesDropped& operator=(const FontProbesDropped&) = delete;
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static int& active() {
+        static int n = 0;
+        return n;
+    }
+    static QtMessageHandler& previous() {
+        static QtMessageHandler h = nullptr;
+        return h;
+    }
+    static void drop(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && message.trimmed().startsWith(QLatin1String("OpenType support missing for ")))
+            return;
+        if (const QtMessageHandler next = previous()) next(type, context, message);
+    }
+};
 
 // The report's font family is named as Windows has it; where it is missing,
 // DejaVu Sans stands in on every machine, so that page breaks (and with
@@ -260,6 +302,7 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
                          const api::ProgressSteps& steps) {
     detail::check_output_folder(path);
     pin_stand_in_font();
+    const FontProbesDropped quiet;
     const CleanReport clean(original, original_title);
     const Report& report = *clean.shown;
     const std::string& title = clean.shown_title;
