@@ -120,8 +120,8 @@ pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const 
         const std::string_view line = std::string_view(*search).substr(at, end - at);
         at = end + 1;
         // One digit a reason, the last reason's the highest.
-        static_assert(static_cast<int>(Why::split_by_box) == 6);
-        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '6') continue;
+        static_assert(static_cast<int>(Why::split_by_fonts) == 7);
+        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '7') continue;
         out.unsearchable.push_back({static_cast<Why>(line[0] - '0'), std::string(line.substr(2))});
     }
     return out;
@@ -548,6 +548,8 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
                        "poppler, not by those that read the fonts' character maps, such as MuPDF";
             case Why::split_by_box:
                 return "a character no font has splits this right-to-left word, which is read in pieces";
+            case Why::split_by_fonts:
+                return "two fonts draw this right-to-left word, which poppler reads in pieces";
         }
         return "";
     };

@@ -39,6 +39,7 @@ struct PdfShortfalls {
             removed_characters,          // NUL, U+FFFE, U+FFFF: in no document
             unnamed_glyphs,              // glyphs the fonts' maps cannot name
             split_by_box,                // a right-to-left word with a box inside
+            split_by_fonts,              // a right-to-left word two fonts draw
         };
         Why why;
         std::string text;  // UTF-8

@@ -351,9 +351,11 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
         }
         painter.end();
     }
-    std::vector<QString> unnamed;
-    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get()))
+    std::vector<QString> unnamed, split;
+    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get())) {
         unnamed = reading->unnamed();
+        split = reading->split();
+    }
     // The file is complete only once the writer is gone.
     writer.reset();
     sink.finish();
@@ -368,6 +370,14 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     for (const QString& word : unnamed) {
         detail::Unsearchable piece{detail::Unsearchable::Why::unnamed_glyphs, word.toStdString()};
         if (std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
+            unsearchable.push_back(std::move(piece));
+    }
+    // A word a box splits is named for the box.
+    for (const QString& word : split) {
+        const detail::Unsearchable boxed{detail::Unsearchable::Why::split_by_box, word.toStdString()};
+        detail::Unsearchable piece{detail::Unsearchable::Why::split_by_fonts, word.toStdString()};
+        if (std::find(unsearchable.begin(), unsearchable.end(), boxed) == unsearchable.end() &&
+            std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
             unsearchable.push_back(std::move(piece));
     }
     return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs(), sink.unmended_maps(),

@@ -140,5 +140,25 @@ TEST_F(PdfReaders, ARightToLeftWordSplitByABoxReadsBackOrIsNamed) {
     }
 }
 
+// A right-to-left word with a mark that its letters' font lacks and
+// another font has (a desktop's fonts have the upper dot in a Hebrew font
+// of its own; elsewhere no font has it): the word, drawn by two fonts or
+// with a box, reads back in each reader or the warning names it.
+TEST_F(PdfReaders, ARightToLeftWordTwoFontsDrawReadsBackOrIsNamed) {
+    if (!have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
+    for (const char* word : {"\u05E9\u05C4\u05DC\u05D5\u05DD", "\u05D0\u05D1\u05C4\u05DF"}) {
+        SCOPED_TRACE(word);
+        command(std::string("set info.notes \"sand ") + word + " clay\"");
+        const std::string file = path("fonts.pdf");
+        const api::Reply reply = command("export " + file);
+        for (const Reader& reader : readers()) {
+            SCOPED_TRACE(reader.name);
+            const std::string text = read_with(reader, file);
+            if (text.find(composed(word)) != std::string::npos) continue;
+            EXPECT_TRUE(named(reply, word)) << reply.text << "\n" << text.substr(0, 400);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::reports::pdf

@@ -2,6 +2,7 @@
 // what a reader of its text layer needs to read it as typed.
 #include <QGlyphRun>
 #include <QPainter>
+#include <QStringView>
 #include <QTextLine>
 
 #include <algorithm>
@@ -16,6 +17,30 @@
 #include "reports/pdf/layout/pdf_shaper.h"
 
 namespace kelvara::reports::pdf::layout::detail {
+namespace {
+
+// The right-to-left words of the line that more than one of its runs draw
+// (a mark that only another font has, or a box): poppler reads the text of
+// each run apart, and so such a word in pieces.
+std::vector<QString> words_split_by_runs(const QTextLine& line, const QString& text,
+                                         const std::vector<qsizetype>& first) {
+    std::vector<QString> out;
+    const qsizetype end = std::min<qsizetype>(text.size(), line.textStart() + line.textLength());
+    for (qsizetype from = std::max<qsizetype>(0, line.textStart()); from < end;) {
+        qsizetype to = from;
+        while (to < end && !text.at(to).isSpace()) ++to;
+        const QStringView word = QStringView(text).mid(from, to - from);
+        const bool right_to_left = std::any_of(word.begin(), word.end(), [](QChar c) {
+            return c.isLetter() && (c.direction() == QChar::DirR || c.direction() == QChar::DirAL);
+        });
+        const bool split = std::any_of(first.begin(), first.end(), [&](qsizetype at) { return at > from && at < to; });
+        if (right_to_left && split) out.push_back(word.toString());
+        from = to + 1;
+    }
+    return out;
+}
+
+}  // namespace
 
 void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners) {
     const QList<QGlyphRun> runs = line.glyphRuns();
@@ -39,6 +64,8 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             return first[static_cast<std::size_t>(a)] < first[static_cast<std::size_t>(b)];
         });
+    if (writer && std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.isRightToLeft(); }))
+        for (const QString& word : words_split_by_runs(line, text, first)) writer->add_split(word);
     for (const qsizetype r : order) {
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);

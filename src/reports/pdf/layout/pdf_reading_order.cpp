@@ -66,6 +66,10 @@ void ReadingOrderPdfWriter::add_unnamed(const QString& word) {
     if (std::find(unnamed_.begin(), unnamed_.end(), word) == unnamed_.end()) unnamed_.push_back(word);
 }
 
+void ReadingOrderPdfWriter::add_split(const QString& word) {
+    if (std::find(split_.begin(), split_.end(), word) == split_.end()) split_.push_back(word);
+}
+
 std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs,
                                 std::vector<qsizetype>* first) {
     std::vector<QString> out(static_cast<std::size_t>(runs.size()));

@@ -40,11 +40,16 @@ public:
     // U+FFFF, through the glyph's outline (see pdf_font_files.h).
     bool names_by_outline(const QRawFont& font, quint32 glyph, char32_t c) const;
     const std::vector<QString>& unnamed() const { return unnamed_; }
+    // A right-to-left word that more than one run draws (a mark that only
+    // another font has), which poppler reads in pieces.
+    void add_split(const QString& word);
+    const std::vector<QString>& split() const { return split_; }
 
 private:
     file::PdfFileSink* sink_;
     std::size_t page_ = 1;
     std::vector<QString> unnamed_;
+    std::vector<QString> split_;
 };
 
 // The characters as typed of each run of `runs`, the glyph runs of `line`
