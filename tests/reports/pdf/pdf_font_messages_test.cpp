@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "session_pdf_fixture.h"
 
@@ -40,20 +41,26 @@ QStringList messages_while(F run) {
     return seen;
 }
 
+// Words in scripts that Qt shapes with a font's OpenType tables.
+const std::vector<const char*> NOTES = {
+    "\u0915\u0930\u094D\u092E \u0927\u0930\u094D\u092E",                 // Devanagari
+    "\u0995\u09CD\u09B7\u09AE\u09BE",                                    // Bengali
+    "\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02",                              // Malayalam
+    "\u0C24\u0C46\u0C32\u0C41\u0C17\u0C41",                              // Telugu
+    "\u1781\u17D2\u1798\u17C2\u179A",                                    // Khmer
+    "\u0BA4\u0BAE\u0BBF\u0BB4\u0BCD \u0A2A\u0A70\u0A1C\u0A3E\u0A2C\u0A40",  // Tamil, Gurmukhi
+};
+
 TEST_F(PdfFontMessages, QtsLinesAboutFontsPassedOverAreNotPrintedAndOtherMessagesAre) {
-    for (const char* notes : {"\u0915\u0930\u094D\u092E \u0927\u0930\u094D\u092E",        // Devanagari
-                              "\u0995\u09CD\u09B7\u09AE\u09BE",                           // Bengali
-                              "\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02",                     // Malayalam
-                              "\u0C24\u0C46\u0C32\u0C41\u0C17\u0C41",                     // Telugu
-                              "\u1781\u17D2\u1798\u17C2\u179A",                           // Khmer
-                              "\u0BA4\u0BAE\u0BBF\u0BB4\u0BCD \u0A2A\u0A70\u0A1C\u0A3E\u0A2C\u0A40"}) {  // Tamil, Gurmukhi
+    for (const char* notes : NOTES) {
         SCOPED_TRACE(notes);
         const QStringList messages = messages_while([&] {
             command(std::string("set info.notes \"") + notes + "\"");
             command("export " + path("scripts.pdf"));
             qWarning("after the export");
         });
-        for (const QString& m : messages) EXPECT_FALSE(m.contains(QLatin1String("OpenType support missing"))) << m.toStdString();
+        for (const QString& m : messages)
+            EXPECT_FALSE(m.contains(QLatin1String("OpenType support missing"))) << m.toStdString();
         EXPECT_TRUE(messages.contains(QStringLiteral("after the export")));
     }
 }

@@ -42,7 +42,7 @@ protected:
 };
 
 // The words of a text that are numbers, each with how often it stands.
-std::map<std::string, int> numbers_of(const std::string& text) {
+std::map<std::string, int> number_words(const std::string& text) {
     static const QRegularExpression number("^[-+\u2212]?[0-9]+([.,][0-9]+)*([eE][-+]?[0-9]+)?$");
     std::map<std::string, int> out;
     for (const QString& word : QString::fromStdString(text).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
@@ -53,7 +53,7 @@ std::map<std::string, int> numbers_of(const std::string& text) {
 // The words of a text, without the invisible marks of direction that
 // poppler puts where the direction changes and the PDF puts where a
 // right-to-left cell ends.
-std::vector<std::string> words_of(const std::string& text) {
+std::vector<std::string> shown_words(const std::string& text) {
     QString shown = QString::fromStdString(text);
     shown.remove(QRegularExpression("[\u200E\u200F\u202A-\u202E]"));
     std::vector<std::string> out;
@@ -62,35 +62,44 @@ std::vector<std::string> words_of(const std::string& text) {
     return out;
 }
 
-struct Names {
+struct RowNames {
     const char* script;
     const char* soil;
     const char* layer;
     const char* combination;
 };
 
+// A soil, its layer and a combination, named in each right-to-left script.
+const std::vector<RowNames> ROW_NAMES = {
+    {"Arabic", "\u0637\u064A\u0646", "\u0637\u0628\u0642\u0629 \u0631\u0645\u0644\u064A\u0629",
+     "\u062A\u0631\u0643\u064A\u0628\u0629 \u0623\u0648\u0644\u0649"},
+    {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA", "\u05E9\u05DB\u05D1\u05EA \u05D7\u05D5\u05DC",
+     "\u05E6\u05D9\u05E8\u05D5\u05E3 \u05E8\u05D0\u05E9\u05D5\u05DF"},
+};
+
 TEST_F(PdfRightToLeftRows, EachNumberBesideARightToLeftNameReadsAsAWordOfItsOwnInEveryReader) {
     if (!testing::have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
     const std::vector<testing::Reader> readers = testing::all_readers();
     const std::vector<std::string> latin = read_named("Clay", "Sand layer", "First combination", "latin.pdf");
-    for (const Names& names : {Names{"Arabic", "\u0637\u064A\u0646", "\u0637\u0628\u0642\u0629 \u0631\u0645\u0644\u064A\u0629",
-                                     "\u062A\u0631\u0643\u064A\u0628\u0629 \u0623\u0648\u0644\u0649"},
-                               Names{"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA", "\u05E9\u05DB\u05D1\u05EA \u05D7\u05D5\u05DC",
-                                     "\u05E6\u05D9\u05E8\u05D5\u05E3 \u05E8\u05D0\u05E9\u05D5\u05DF"}}) {
+    for (const RowNames& names : ROW_NAMES) {
         SCOPED_TRACE(names.script);
         const std::vector<std::string> texts = read_named(names.soil, names.layer, names.combination, "rtl.pdf");
         for (std::size_t r = 0; r < readers.size(); ++r) {
             SCOPED_TRACE(readers[r].name);
-            const std::map<std::string, int> found = numbers_of(texts[r]);
+            const std::map<std::string, int> found = number_words(texts[r]);
             std::string missed;
-            for (const auto& [number, times] : numbers_of(latin[r]))
-                if (found.contains(number) ? found.at(number) != times : true) missed += " " + number;
-            EXPECT_EQ(found.size(), numbers_of(latin[r]).size());
+            for (const auto& [number, times] : number_words(latin[r]))
+                if (!found.contains(number) || found.at(number) != times) missed += " " + number;
+            EXPECT_EQ(found.size(), number_words(latin[r]).size());
             EXPECT_TRUE(missed.empty()) << "numbers not read as words of their own:" << missed;
+            // pdf.js takes the letters of a right-to-left word, which the
+            // PDF types in their order under the word's glyphs, for letters
+            // set from left to right and turns them round: of its text the
+            // numbers are checked, the names not.
             if (std::string_view(readers[r].name) == "pdf.js") continue;
-            const std::vector<std::string> words = words_of(texts[r]);
+            const std::vector<std::string> words = shown_words(texts[r]);
             for (const char* name : {names.soil, names.layer, names.combination})
-                for (const std::string& word : words_of(testing::composed(name)))
+                for (const std::string& word : shown_words(testing::composed(name)))
                     EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
         }
     }
@@ -102,11 +111,23 @@ TEST_F(PdfRightToLeftRows, EachNumberBesideARightToLeftNameReadsAsAWordOfItsOwnI
 
 // The text shown, without the marks of direction and with each run of
 // blanks one blank.
-std::string shown_of(const std::string& text) {
+std::string shown_text(const std::string& text) {
     std::string out;
-    for (const std::string& word : words_of(text)) out += (out.empty() ? "" : " ") + word;
+    for (const std::string& word : shown_words(text)) out += (out.empty() ? "" : " ") + word;
     return out;
 }
+
+struct TypedWords {
+    const char* script;
+    const char* notes;
+    const char* section;
+};
+const std::vector<TypedWords> TYPED_WORDS = {
+    {"Arabic", "\u0645\u0631\u062D\u0628\u0627 \u062A\u0631\u0628\u0629 \u0631\u0645\u0644 \u062D\u062C\u0631",
+     "\u0623\u0646\u0628\u0648\u0628 \u0641\u0648\u0644\u0627\u0630\u064A"},
+    {"Hebrew", "\u05E9\u05DC\u05D5\u05DD \u05D7\u05D5\u05DC \u05D0\u05D1\u05DF \u05E2\u05E4\u05E8",
+     "\u05E6\u05D9\u05E0\u05D5\u05E8 \u05E4\u05DC\u05D3\u05D4"},
+};
 
 // Right-to-left words in the notes, a section's name (in its heading and
 // its table) and a layer's: the blanks typed between them read back in
@@ -115,16 +136,7 @@ TEST_F(PdfRightToLeftRows, TheBlanksBetweenRightToLeftWordsReadBackInEveryReader
     if (!testing::have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
     std::vector<testing::Reader> readers = testing::readers();
     readers.push_back({"pdftotext -layout", "pdftotext -layout -enc UTF-8 %s -"});
-    struct Words {
-        const char* script;
-        const char* notes;
-        const char* section;
-    };
-    for (const Words& typed :
-         {Words{"Arabic", "\u0645\u0631\u062D\u0628\u0627 \u062A\u0631\u0628\u0629 \u0631\u0645\u0644 \u062D\u062C\u0631",
-                "\u0623\u0646\u0628\u0648\u0628 \u0641\u0648\u0644\u0627\u0630\u064A"},
-          Words{"Hebrew", "\u05E9\u05DC\u05D5\u05DD \u05D7\u05D5\u05DC \u05D0\u05D1\u05DF \u05E2\u05E4\u05E8",
-                "\u05E6\u05D9\u05E0\u05D5\u05E8 \u05E4\u05DC\u05D3\u05D4"}}) {
+    for (const TypedWords& typed : TYPED_WORDS) {
         SCOPED_TRACE(typed.script);
         command(std::string("set info.notes \"") + typed.notes + "\"");
         command(std::string("edit sections 1 name=\"") + typed.section + "\"");
@@ -133,7 +145,7 @@ TEST_F(PdfRightToLeftRows, TheBlanksBetweenRightToLeftWordsReadBackInEveryReader
         command("export " + file);
         for (const testing::Reader& reader : readers) {
             SCOPED_TRACE(reader.name);
-            const std::string text = shown_of(testing::read_with(reader, file));
+            const std::string text = shown_text(testing::read_with(reader, file));
             EXPECT_NE(text.find(testing::composed(typed.notes)), std::string::npos) << text.substr(0, 600);
             // The heading, the contents' line and the table's cell.
             EXPECT_GE(count_of(text, testing::composed(typed.section)), 3u) << text.substr(0, 2000);
