@@ -130,6 +130,12 @@ TEST(SessionPyCurve, RefusalsOfTheDepthAndTheCount) {
          "head)."},
         {Value(3.0), Value("many"), "Expected a number, got 'many'."},
         {Value(3.0), Value("40.5"), "Expected a whole number, got '40.5'."},
+        // A count past what a curve or a table can be is named, never tried.
+        {Value(3.0), Value(0), "points must be from 2 to 10000, got 0."},
+        {Value(3.0), Value(1), "points must be from 2 to 10000, got 1."},
+        {Value(3.0), Value("-1"), "points must be from 2 to 10000, got -1."},
+        {Value(3.0), Value(10001), "points must be from 2 to 10000, got 10001."},
+        {Value(3.0), Value("100000000"), "points must be from 2 to 10000, got 100000000."},
     };
     for (const auto& c : cases) EXPECT_EQ(refusal([&] { s.py_curve(c.depth, c.points); }), c.message) << c.message;
 }

@@ -27,6 +27,11 @@ namespace kelvara::api {
 
 namespace {
 
+// A curve needs two points to be one; past ten thousand a printed table
+// helps no reader, while the memory it takes grows with the count.
+constexpr std::int64_t MIN_PY_POINTS = 2;
+constexpr std::int64_t MAX_PY_POINTS = 10000;
+
 using core::Value;
 
 // A solution array as a list of numbers; non-finite entries become none.
@@ -105,8 +110,12 @@ core::Map Session::py_curve(const core::Value& depth, const core::Value& points)
     one_depth.output_depths = {core::CurvePoint{z, 0.0}};
     SessionResults& stored = results();
     if (!stored.model) stored.model = core::runs::pile_model(proj);
+    const std::int64_t count = read_int(points);
+    if (count < MIN_PY_POINTS || count > MAX_PY_POINTS)
+        throw CommandError("points must be from " + std::to_string(MIN_PY_POINTS) + " to " +
+                           std::to_string(MAX_PY_POINTS) + ", got " + std::to_string(count) + ".");
     const core::runs::PrintedCurves curves =
-        core::runs::py_curves_for_report(one_depth, *stored.model, &*stored.load_cases, read_int(points));
+        core::runs::py_curves_for_report(one_depth, *stored.model, &*stored.load_cases, count);
     if (curves.empty() || curves.front().second.empty())
         throw CommandError("No soil spring at depth " + depth_text(z) +
                            " (above the ground surface or below the pile tip).");
