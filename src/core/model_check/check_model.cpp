@@ -48,7 +48,24 @@ void section_list_rule(CheckContext& k) {
     if (k.proj.sections.empty()) k.out.push_back(no_sections_finding());
 }
 
+// The run refuses a project with nothing to load the pile with; the check
+// says so first. A warning, since the special analyses that need no load
+// case still run.
+void no_load_case_rule(CheckContext& k) {
+    if (k.lrfd()) {
+        if (k.proj.lrfd_cases.empty())
+            k.flag_warning("LRFD-CASES-NONE",
+                           "The project has no LRFD load combinations, so the analysis (run) has nothing to analyse.",
+                           "Add at least one LRFD load combination (add lrfdcases \u2026).");
+    } else if (k.lc().empty()) {
+        k.flag_warning("LC-NONE",
+                       "The project has no pile-head load cases, so the analysis (run) has nothing to analyse.",
+                       "Add at least one pile-head load case (add loads \u2026).");
+    }
+}
+
 void load_case_rule(CheckContext& k) {
+    no_load_case_rule(k);
     if (!k.is_conventional() || k.lc().empty()) return;
     for (const PileHeadLoad& lc : k.lc())
         if (lc.run_analysis) return;

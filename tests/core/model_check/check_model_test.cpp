@@ -105,6 +105,46 @@ TEST(CheckModel, EveryLoadCaseSwitchedOffIsAConventionalWarning) {
                      "Set Run Analysis to Yes for the load cases to analyse (special analyses still run)."));
 }
 
+// The run refuses a project with nothing to analyse; the check names it
+// first, in each mode for the table that mode runs.
+TEST(CheckModel, NothingToAnalyseIsNamed) {
+    const struct {
+        const char* mode;
+        bool load_cases;
+        bool combinations;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"conventional", false, true, {"LC-NONE"}},
+        {"nonlinear_ei", false, false, {"LC-NONE"}},
+        {"lrfd", true, false, {"LRFD-CASES-NONE"}},
+        {"conventional", true, false, {}},
+        {"lrfd", false, true, {}},
+    };
+    for (const auto& c : cases) {
+        Project p = testkit::healthy_project();
+        p.options.mode = c.mode;
+        if (!c.load_cases) p.pile_head_loads.clear();
+        if (!c.combinations) p.lrfd_cases.clear();
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.load_cases << " " << c.combinations);
+        std::vector<std::string> found;
+        for (const char* code : {"LC-NONE", "LRFD-CASES-NONE"})
+            if (!testkit::having(testkit::check_project(p), code).empty()) found.push_back(code);
+        EXPECT_EQ(found, c.expected);
+    }
+    Project p = testkit::healthy_project();
+    p.pile_head_loads.clear();
+    p.lrfd_cases.clear();
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LC-NONE"),
+              CheckFinding("warning", "LC-NONE",
+                           "The project has no pile-head load cases, so the analysis (run) has nothing to analyse.",
+                           "Add at least one pile-head load case (add loads \u2026)."));
+    p.options.mode = "lrfd";
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LRFD-CASES-NONE"),
+              CheckFinding("warning", "LRFD-CASES-NONE",
+                           "The project has no LRFD load combinations, so the analysis (run) has nothing to analyse.",
+                           "Add at least one LRFD load combination (add lrfdcases \u2026)."));
+}
+
 TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
     Project p = testkit::healthy_project();
     p.pile_head_loads.assign(100, p.pile_head_loads[0]);

@@ -49,7 +49,8 @@ TEST(PrerunLoadProfiles, SeparateProfilesMissingForSomeLoadCases) {
     vacant.pile_head_loads.clear();
     vacant.options.use_soil_move_separate = vacant.options.use_conc_load_separate = true;
     vacant.options.use_dist_load_separate = true;
-    EXPECT_EQ(codes(vacant), CodeList{});
+    // No profile is missing; only the run's own refusal is named.
+    EXPECT_EQ(codes(vacant), CodeList{"LC-NONE"});
 }
 
 TEST(PrerunLoadProfiles, OnlyTheFirstOnePointSoilMovementProfileIsReported) {

@@ -35,7 +35,8 @@ TEST(PrerunLengthSweep, NeedsAHeadConditionWithAShear) {
                      "The sweep is skipped for that load case."));
     EXPECT_EQ(codes(with_cases({{1, true}, {2, true}, {3, true}, {5, false}})), CodeList{});
     EXPECT_EQ(codes(with_cases({{5, true}})), CodeList{"TOPY-BC"});
-    EXPECT_EQ(codes(with_cases({})), CodeList{});
+    // Without load cases only the run's own refusal is named.
+    EXPECT_EQ(codes(with_cases({})), CodeList{"LC-NONE"});
 }
 
 TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
@@ -53,7 +54,8 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
         {"tiny shear", false, 0, 1, 1e-13, 5.0, false, {"KMAT-V0"}},
         {"negative shear", false, 0, 1, -5.0, 5.0, false, {}},
         {"option 1", false, 1, 2, 0.0, 0.0, false, {}},
-        {"no load case", false, 0, 1, 0.0, 0.0, true, {}},
+        // Only the run's own refusal: the stiffness rules need a load case.
+        {"no load case", false, 0, 1, 0.0, 0.0, true, {"LC-NONE"}},
     };
     for (const auto& c : cases) {
         Project p = testkit::healthy_project();

@@ -121,6 +121,11 @@ inline Project healthy_project() {
     PileHeadLoad lc;
     lc.v1 = 100.0;
     p.pile_head_loads = {lc};
+    // A combination too, so that the project has something to analyse in
+    // either mode.
+    LRFDCase combination;
+    combination.factors = List(13, Value(1.0));
+    p.lrfd_cases = {combination};
     return p;
 }
 
