@@ -340,6 +340,10 @@ Value field_value(const core::project::RecordInfo& record, std::string_view name
     if (auto phrase = core::input_validation::code_error(record, name, result))
         throw CommandError(std::string(path) + " " + *phrase + " (got " + core::repr(value) + ")" +
                            load_type_detail(record.name, name) + ".");
+    // A unit weight below zero would lift the soil it weighs down.
+    if (field_quantity(record, name) == "unit_weight_soil" && result.is_number() && result.to_double() < 0.0)
+        throw CommandError(std::string(path) + " must be zero or more: a unit weight cannot be negative (got " +
+                           core::repr(value) + ").");
     if (result.is_small_int() && (result.as_int() < 0 || result.as_int() > LARGEST_COUNT) &&
         is_count_field(record, name))
         throw CommandError(std::string(path) + " must be a whole number from 0 to " + std::to_string(LARGEST_COUNT) +

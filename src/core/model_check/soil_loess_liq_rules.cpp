@@ -177,6 +177,25 @@ void unit_weight_rule(CheckContext& k) {
 }
 
 void missing_unit_weight_rule(CheckContext& k) {
+    // A negative unit weight is no missing one: it would pull the soil up.
+    // Every material is named, used or not, since a typing error stays one.
+    const DisplayUnit& shown = GAMMA_DISPLAY.at(k.units);
+    for (const SoilMaterial& m : k.proj.soils) {
+        const struct {
+            const char* symbol;
+            const char* side;
+            double value;
+        } weights[] = {{"\u03b3 unsat", "above", static_cast<double>(m.gamma_unsat)},
+                       {"\u03b3 sat", "below", static_cast<double>(m.gamma_sat)}};
+        for (const auto& w : weights)
+            if (w.value < 0.0)
+                k.add_finding("error", "GAMMA-NEGATIVE",
+                              "Soil material '" + m.name + "' has a negative unit weight " + w.side +
+                                  " the water table (" + w.symbol + " = " + g(w.value / shown.factor) + " " +
+                                  std::string(shown.label) + ").",
+                              "Enter a unit weight of zero or more " + std::string(w.side) + " the water table (" +
+                                  w.symbol + ") of '" + m.name + "' in the Soil Parameters step.");
+    }
     // A material left without a unit weight (a new material starts with 0)
     // gives its layers, and every layer below, no overburden where it
     // lies: the plausibility rule above passes over such values, so they
@@ -199,9 +218,9 @@ void missing_unit_weight_rule(CheckContext& k) {
     for (const auto& r : *k.layer_rows) {
         if (!r.material || !(r.z_top < tip - 1e-9)) continue;
         const double bottom = std::min(r.z_bot, tip);
-        if ((!has_water_table || r.z_top < wt - 1e-9) && !(static_cast<double>(r.material->gamma_unsat) > 0.0))
+        if ((!has_water_table || r.z_top < wt - 1e-9) && static_cast<double>(r.material->gamma_unsat) == 0.0)
             note(r.material.get(), false);
-        if (has_water_table && bottom > wt + 1e-9 && !(static_cast<double>(r.material->gamma_sat) > 0.0))
+        if (has_water_table && bottom > wt + 1e-9 && static_cast<double>(r.material->gamma_sat) == 0.0)
             note(r.material.get(), true);
     }
     for (const Missing& f : found) {

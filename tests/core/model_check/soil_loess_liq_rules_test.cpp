@@ -200,6 +200,35 @@ TEST(SoilUnitWeightRules, WaterTableAndTexts) {
     EXPECT_EQ(w.advice(), "Check the unit weight values (largest offending value 145 pcf).");
 }
 
+// A negative unit weight is a typing error, never a missing weight: named
+// as an error per field, used or not, and without the missing warning.
+TEST(SoilUnitWeightRules, NegativeUnitWeightsAreErrors) {
+    Project p = testkit::make_project(10.0);
+    SoilMaterial clay = ground("soft_clay", {{"cu", 20}}, "Clay");
+    clay.gamma_unsat = -17.0;
+    clay.gamma_sat = 19.0;
+    soil_layer(p, 12.0, clay);
+    SoilMaterial unused = ground("soft_clay", {{"cu", 20}}, "Spare");
+    unused.gamma_unsat = 18.0;
+    unused.gamma_sat = -0.5;
+    p.soils.push_back(unused);
+    std::vector<std::string> found;
+    for (const CheckFinding& t : testkit::check_model(p)) {
+        EXPECT_NE(t.code(), "GAMMA-MISSING");
+        if (t.code() != "GAMMA-NEGATIVE") continue;
+        EXPECT_EQ(t.level(), "error");
+        found.push_back(t.message() + " | " + t.advice());
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "Soil material 'Clay' has a negative unit weight above the water table (\u03b3 unsat = -17 "
+                         "kN/m3). | Enter a unit weight of zero or more above the water table (\u03b3 unsat) of "
+                         "'Clay' in the Soil Parameters step.",
+                         "Soil material 'Spare' has a negative unit weight below the water table (\u03b3 sat = -0.5 "
+                         "kN/m3). | Enter a unit weight of zero or more below the water table (\u03b3 sat) of "
+                         "'Spare' in the Soil Parameters step.",
+                     }));
+}
+
 // A material in use without a unit weight on a side of the water table
 // that one of its layers reaches along the pile: one warning per material
 // and side, naming both.
