@@ -82,6 +82,9 @@ TEST_F(SessionFiles, UnreadableFilesAreRefusedWithTheirMessage) {
                    d["sections"][0]["name"] = core::Value(std::string("A\xED\xA0\x80"));
                }));
     write_file(at("bad_value.kelv"), project_text([](core::Map& d) { d["soils"] = core::Value("many"); }));
+    // A key given twice: which value was meant cannot be told.
+    write_file(at("twice.kelv"), "{\"soils\": [{\"model_key\": \"soft_clay\",\n  \"model_key\": \"api_sand\"}]}");
+    write_file(at("twice_nested.kelv"), "{\"soils\": [{\"params\": {\"cu\": 20.0, \"cu\": 200.0}}]}");
 
     const struct {
         std::string path;
@@ -107,6 +110,12 @@ TEST_F(SessionFiles, UnreadableFilesAreRefusedWithTheirMessage) {
         {"list.json", "Cannot read list.json: it is not a Kelvara project file (a JSON object is expected)."},
         {"deep.kelv",
          "Cannot read deep.kelv: the data is nested too deeply for a Kelvara project file (at line 1, column 1001)."},
+        {"twice.kelv",
+         "Cannot read twice.kelv: a key is given twice (Duplicate key 'model_key' at line 2, column 3, in soils[0]); "
+         "give each key once."},
+        {"twice_nested.kelv",
+         "Cannot read twice_nested.kelv: a key is given twice (Duplicate key 'cu' at line 1, column 36, in "
+         "soils[0].params); give each key once."},
         {"surrogate.kelv",
          "Invalid project data: sections[0].name: the text contains an invalid character (an unpaired surrogate, "
          "U+D800)."},

@@ -141,6 +141,7 @@ std::vector<core::LRFDCase> read_combinations(std::string_view bytes) {
         switch (e.fault) {
             case core::JsonError::Fault::NotUtf8: throw CombinationsTextFault("is not UTF-8 text (" + place + ").");
             case core::JsonError::Fault::Syntax:
+            case core::JsonError::Fault::DuplicateKey:
                 throw CombinationsTextFault("is not JSON text: " + core::json_fault_words(e) + " at " + place + ".");
             case core::JsonError::Fault::TooDeep: throw shape_fault("It is nested too deeply at " + place + ".");
         }

@@ -56,7 +56,7 @@ core::Value read_project_file(const std::string& path) {
     if (bytes.find('\r') != std::string::npos) bytes = with_line_feeds(bytes);
     core::Value data;
     try {
-        data = core::from_json(bytes);
+        data = core::from_json(bytes, core::JsonKeys::Unique);
     } catch (const core::JsonError& e) {
         switch (e.fault) {
             case core::JsonError::Fault::NotUtf8:
@@ -68,6 +68,10 @@ core::Value read_project_file(const std::string& path) {
             case core::JsonError::Fault::TooDeep:
                 throw CommandError("Cannot read " + name + ": the data is nested too deeply for a Kelvara project file (at " +
                                    core::json_fault_place(e, bytes) + ").");
+            case core::JsonError::Fault::DuplicateKey:
+                // Which of the two values was meant cannot be told.
+                throw CommandError("Cannot read " + name + ": a key is given twice (" + core::json_fault_words(e) +
+                                   " at " + core::json_fault_place(e, bytes) + "); give each key once.");
         }
         throw;
     } catch (const core::ValueError& e) {

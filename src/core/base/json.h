@@ -68,6 +68,7 @@ public:
         Syntax,   // not JSON
         NotUtf8,  // the bytes are not UTF-8
         TooDeep,  // lists and maps nested deeper than kMaxJsonDepth
+        DuplicateKey,  // a key met twice in one object, where keys must be unique
     };
     JsonError(const std::string& what, int line, int column, long pos,
               Fault fault = Fault::Syntax);
@@ -88,10 +89,15 @@ public:
 // JsonError of that kind) "Too deeply nested (more than 1000 levels)".
 inline constexpr int kMaxJsonDepth = 1000;
 
+// What a key met twice in one object does: the later value replaces the
+// earlier one (in its first place), or the text is refused at the second
+// key with a JsonError of the fault DuplicateKey, whose `msg` names it.
+enum class JsonKeys { LastWins, Unique };
+
 // Parses one JSON document (surrounding white space allowed) from UTF-8
 // text. Numbers without fraction or exponent become Int, or BigInt beyond
 // 64 bits; others Real (correctly rounded, overflowing to an infinity).
-Value from_json(std::string_view text);
+Value from_json(std::string_view text, JsonKeys keys = JsonKeys::LastWins);
 
 // True when the UTF-8 text holds an encoded lone surrogate (U+D800..U+DFFF).
 bool has_lone_surrogate(std::string_view text);

@@ -24,6 +24,7 @@ const char* JsonError::kind_name() const {
     switch (fault) {
         case Fault::NotUtf8: return "UnicodeDecodeError";
         case Fault::TooDeep: return "RecursionError";
+        case Fault::DuplicateKey: return "ValueError";
         case Fault::Syntax: break;
     }
     return "JSONDecodeError";
@@ -34,6 +35,7 @@ bool JsonError::is_kind(std::string_view name) const {
     switch (fault) {
         case Fault::NotUtf8: return name == "UnicodeError";
         case Fault::TooDeep: return name == "RuntimeError";
+        case Fault::DuplicateKey:
         case Fault::Syntax: break;
     }
     return false;
@@ -67,7 +69,7 @@ bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // characters are ASCII, so every offset it reports starts a character.
 class Reader {
 public:
-    explicit Reader(std::string_view s) : s_(s), n_(s.size()) {}
+    Reader(std::string_view s, JsonKeys keys) : s_(s), n_(s.size()), unique_(keys == JsonKeys::Unique) {}
 
     Value document() {
         check_utf8();
@@ -183,7 +185,9 @@ private:
         if (k >= n_ || s_[k] != '}') {
             for (;;) {
                 if (k >= n_ || s_[k] != '"') fail("Expecting property name enclosed in double quotes", k);
+                const std::size_t key_at = k;
                 std::string key = string(k);
+                if (unique_ && m.contains(key)) fail("Duplicate key " + quoted_key(key), key_at, Fault::DuplicateKey);
                 k = skip_ws(k);
                 if (k >= n_ || s_[k] != ':') fail("Expecting ':' delimiter", k);
                 k = skip_ws(k + 1);
@@ -343,16 +347,32 @@ private:
         return Value(d);
     }
 
+    // The key as the message shows it: in quotes, its control characters
+    // escaped.
+    static std::string quoted_key(const std::string& key) {
+        std::string out = "'";
+        for (const char c : key) {
+            if (static_cast<unsigned char>(c) < 0x20) {
+                static constexpr char hex[] = "0123456789abcdef";
+                out += std::string("\\x") + hex[(c >> 4) & 0xF] + hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+        return out + "'";
+    }
+
     std::string_view s_;
     std::size_t n_;
+    bool unique_;
     int depth_ = 0;
 };
 
 }  // namespace
 
-Value from_json(std::string_view text) {
+Value from_json(std::string_view text, JsonKeys keys) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    return Reader(text).document();
+    return Reader(text, keys).document();
 }
 
 }  // namespace kelvara::core

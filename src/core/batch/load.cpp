@@ -38,7 +38,7 @@ Project load_project(const std::string& path) {
         throw TypeError("unsupported file type (Kelvara project files: *.kelv)");
     // The JSON reader drops a leading byte-order mark and refuses bytes
     // that are not UTF-8 with a one-line ValueError.
-    return input_validation::from_dict(from_json(read_user_file(path, file_safety::PROJECT_FILE)), true);
+    return input_validation::from_dict(from_json(read_user_file(path, file_safety::PROJECT_FILE), JsonKeys::Unique), true);
 }
 
 }  // namespace kelvara::core::batch

@@ -101,6 +101,31 @@ TEST(JsonErrors, FullMessageAndKind) {
     EXPECT_FALSE(e.is_kind("RecursionError"));
 }
 
+// A key given twice keeps the later value unless keys must be unique;
+// then the second key is refused where it stands, in any object.
+TEST(JsonErrors, DuplicateKeysWhereKeysMustBeUnique) {
+    EXPECT_EQ(from_json("{\"a\": 1, \"a\": 2}"), from_json("{\"a\": 2}"));
+    EXPECT_EQ(from_json("{\"a\": 1, \"b\": {\"a\": 2}}", JsonKeys::Unique), from_json("{\"a\": 1, \"b\": {\"a\": 2}}"));
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{\"cu\": 20.0, \"cu\": 200.0}", "Duplicate key 'cu': line 1 column 14 (char 13)"},
+        {"[{}, {\"p\": {\"x\": 1,\n  \"x\": [1]}}]", "Duplicate key 'x': line 2 column 3 (char 22)"},
+        {"{\"a\\u0001\": 1, \"a\\u0001\": 2}", "Duplicate key 'a\\x01': line 1 column 16 (char 15)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            from_json(c.text, JsonKeys::Unique);
+            ADD_FAILURE() << c.text;
+        } catch (const JsonError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.fault, JsonError::Fault::DuplicateKey);
+            EXPECT_STREQ(e.kind_name(), "ValueError");
+        }
+    }
+}
+
 TEST(JsonErrors, PositionsCountFromAfterByteOrderMark) {
     const JsonError e = error_of("\xEF\xBB\xBF[1,\n \xC2\xB0]");
     EXPECT_EQ(e.msg, "Expecting value");
