@@ -88,6 +88,34 @@ TEST(FieldValues, RegistryFieldsCoerceAndJudge) {
                         c.spec->key + " " + core::repr(c.given));
 }
 
+// Within the registry's limits a number must still be one a pile or soil
+// can have, in the unit the project stores it in.
+TEST(FieldValues, RegistryNumbersWithinPhysicalLimits) {
+    const auto& pipe = core::sections::get("elastic");
+    const auto& clay = core::soil_models::get("iso_clay");
+    const struct {
+        const FieldSpec* spec;
+        const char* units;
+        Value given;
+        Value expected;
+    } cases[] = {
+        {&field_of(pipe, "diameter"), "SI", 1e308, err("diameter lies past the physical limit of 100000 mm (got 1e+308).")},
+        {&field_of(pipe, "diameter"), "US", "1e308", err("diameter lies past the physical limit of 3937.01 in (got 1e+308).")},
+        {&field_of(pipe, "diameter"), "SI", 600.0, 600.0},
+        {&field_of(pipe, "length"), "SI", 5e-324,
+         err("length must be 0 or at least 1e-06 m in size (got 4.94066e-324).")},
+        {&field_of(pipe, "length"), "SI", 0.5, 0.5},
+        {&field_of(pipe, "elastic_mod"), "SI", 1e308,
+         err("elastic_mod lies past the physical limit of 1e+09 kPa (got 1e+308).")},
+        {&field_of(pipe, "elastic_mod"), "US", 29000000.0, 29000000.0},
+        {&field_of(clay, "cu"), "SI", 1e308, err("cu lies past the physical limit of 1e+09 kPa (got 1e+308).")},
+        {&field_of(clay, "cu"), "SI", 25.0, 25.0},
+    };
+    for (const auto& c : cases)
+        expect_same(outcome([&] { return spec_value(*c.spec, c.given, c.units); }), c.expected,
+                    c.spec->key + " " + core::repr(c.given) + " " + c.units);
+}
+
 TEST(FieldValues, LikeTheValueReplaced) {
     const struct {
         Value old;

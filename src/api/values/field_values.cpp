@@ -24,6 +24,7 @@
 #include "core/project/records.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
+#include "core/units/physical_limits.h"
 #include "core/units/units.h"
 
 namespace kelvara::api {
@@ -42,6 +43,15 @@ bool is_empty_value(const Value& v) {
 
 Value checked_number(const FieldSpec& spec, Value x) {
     if (auto phrase = core::input_validation::spec_value_error(x, spec))
+        throw CommandError(spec.key + " " + *phrase + " (got " + core::format_float(x.to_double(), ".6g") + ").");
+    return x;
+}
+
+// Within the registry's limits, a number must still be one a pile or soil
+// can have, in the unit the project stores it in.
+Value physical_number(const FieldSpec& spec, Value x, std::string_view units) {
+    if (units.empty()) return x;
+    if (auto phrase = core::units::physical_limit_error(x.to_double(), spec.unit, units))
         throw CommandError(spec.key + " " + *phrase + " (got " + core::format_float(x.to_double(), ".6g") + ").");
     return x;
 }
@@ -274,8 +284,8 @@ Value spec_value(const FieldSpec& spec, const Value& v, std::string_view units) 
             if (!units.empty() && !spec.unit.empty())
                 if (auto refusal = unit_typed(spec.key, base_unit(units, spec.unit), v)) throw *refusal;
             if (spec.kind == FieldKind::Int)
-                return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_int(v); }));
-            return checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_float(v); }));
+                return physical_number(spec, checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_int(v); })), units);
+            return physical_number(spec, checked_number(spec, naming_refusals(spec.key, spec.key, [&] { return read_float(v); })), units);
         case FieldKind::Choice: return choice_value(spec, v);
         case FieldKind::Text: break;
     }

@@ -144,6 +144,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     table_size_rule(k);
     collect_axial_loads(k);
 
+    prerun::physical_limit_rule(k);
     prerun::user_nonlinear_rule(k);
     prerun::section_data_rule(k);
     prerun::axial_capacity_rule(k);

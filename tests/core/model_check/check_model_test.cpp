@@ -145,6 +145,36 @@ TEST(CheckModel, NothingToAnalyseIsNamed) {
                            "Add at least one LRFD load combination (add lrfdcases \u2026)."));
 }
 
+// A parameter past what any pile or soil can have stops the run, named
+// with its value in the unit the project stores it in.
+TEST(CheckModel, ParametersPastPhysicalLimitsAreErrors) {
+    Project p = testkit::healthy_project();
+    p.sections[0].params.set("diameter", 1e308);
+    p.sections[0].params.set("elastic_mod", 5e-324);
+    p.soils[0].params.set("cu", 1e308);
+    std::vector<std::string> found;
+    for (const CheckFinding& t : testkit::having(testkit::check_project(p), "VALUE-PHYSICAL")) {
+        EXPECT_EQ(t.level(), "error");
+        found.push_back(t.message() + " | " + t.advice());
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "Section 1: diameter = 1e+308 lies past the physical limit of 100000 mm. | Enter a value a "
+                         "pile can have for Section 1 in the Pile Sections step.",
+                         "Section 1: elastic_mod = 4.94066e-324 must be 0 or at least 1e-06 kPa in size. | Enter a value a "
+                         "pile can have for Section 1 in the Pile Sections step.",
+                         "Soil material 'Clay': cu = 1e+308 lies past the physical limit of 1e+09 kPa. | Enter a "
+                         "value a soil can have for 'Clay' in the Soil Parameters step.",
+                     }));
+    // A healthy project passes; in US units the limits are told in its
+    // units, where 3000 in is a diameter a pile can have.
+    EXPECT_TRUE(testkit::having(testkit::check_project(testkit::healthy_project()), "VALUE-PHYSICAL").empty());
+    p.options.units = "US";
+    p.sections[0].params.set("diameter", 3000.0);
+    const auto us = testkit::having(testkit::check_project(p), "VALUE-PHYSICAL");
+    ASSERT_EQ(us.size(), 2u);
+    EXPECT_EQ(us[0].message(), "Section 1: elastic_mod = 4.94066e-324 must be 0 or at least 1.45038e-07 psi in size.");
+}
+
 TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
     Project p = testkit::healthy_project();
     p.pile_head_loads.assign(100, p.pile_head_loads[0]);
