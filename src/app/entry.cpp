@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -93,6 +94,9 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
         }
         core::log_setup::setup_logging(!parsed.args.no_log_file);
         return run_windowed(parsed.args.project);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Kelvara ran out of memory and stopped; close other programs or open a smaller project.\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "Traceback: " << e.what() << "\n";
         return 1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -51,6 +52,7 @@ public:
             {"fail", "Fails as a user error.", {}},
             {"refuse", "Answers that it failed.", {}},
             {"crash", "Fails outside the user errors.", {}},
+            {"exhaust", "Runs out of memory.", {}},
             {"slow", "Waits to be let go.", {}},
         };
     }
@@ -59,6 +61,7 @@ public:
     Value call(const ToolInfo& tool, const Map& arguments) override {
         if (tool.name == "fail") throw core::ValueError("bad value");
         if (tool.name == "crash") throw std::runtime_error("lost");
+        if (tool.name == "exhaust") throw std::bad_alloc();
         if (tool.name == "refuse") return Map{{"ok", false}, {"error", "not here"}};
         if (tool.name == "slow") {
             std::unique_lock lock(mutex_);
@@ -282,9 +285,13 @@ TEST(McpServer, AnswersEachLineAsTheProtocolSays) {
                     false),
           tool_line(12, "Missing required argument 'text' (string) for echo.", true)}},
         {"errors that leave the tool",
-         {call(13, "fail", "{}"), call(14, "crash", "{}")},
+         {call(13, "fail", "{}"), call(14, "crash", "{}"), call(16, "exhaust", "{}")},
          {tool_line(13, "Error executing tool fail: ValueError: bad value", true),
-          tool_line(14, "Error executing tool crash: Exception: lost", true)}},
+          tool_line(14, "Error executing tool crash: Exception: lost", true),
+          tool_line(16,
+                    "Error executing tool exhaust: Not enough memory to finish this command; close other programs "
+                    "or make the project smaller.",
+                    true)}},
         {"a reply that says it failed is a failed call, its text unchanged",
          {call(15, "refuse", "{}")},
          {tool_line(15, R"({\"ok\": false, \"error\": \"not here\"})", true)}},
@@ -327,6 +334,8 @@ TEST(McpServer, ListsTheToolsWithTheirSchemas) {
               R"({"name":"refuse","description":"Answers that it failed.",)"
               R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
               R"({"name":"crash","description":"Fails outside the user errors.",)"
+              R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
+              R"({"name":"exhaust","description":"Runs out of memory.",)"
               R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
               R"({"name":"slow","description":"Waits to be let go.",)"
               R"("inputSchema":{"type":"object","properties":{},"required":[]}}]}})");

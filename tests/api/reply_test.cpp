@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -198,6 +199,17 @@ TEST(CommandBoundary, CommandErrorBecomesAFailedReplyWithItsData) {
     ASSERT_TRUE(with_data);
     EXPECT_FALSE(with_data->ok);
     EXPECT_EQ(with_data->to_dict().at("data"), findings);
+}
+
+// Memory that ran out is said in words, never by the allocator's name.
+TEST(CommandBoundary, MemoryThatRanOutIsSaidInWords) {
+    for (const auto& raise : std::vector<std::function<void()>>{[] { throw std::bad_alloc(); },
+                                                                 [] { throw std::length_error("vector::reserve"); }}) {
+        const std::optional<Reply> r = reply_for(raise);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->ok);
+        EXPECT_EQ(r->text, "Not enough memory to finish this command; close other programs or make the project smaller.");
+    }
 }
 
 TEST(CommandBoundary, GeneralKindsBecomeKindAndMessageAndOthersPass) {

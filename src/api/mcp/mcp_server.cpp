@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "api/mcp/mcp_server_detail.h"
+#include "api/text/reply.h"
 #include "config/version.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
@@ -345,6 +348,10 @@ private:
             return tool_result(reply_text(reply), failed);
         } catch (const core::Error& e) {
             failure = e.describe();
+        } catch (const std::bad_alloc&) {
+            failure = std::string(NOT_ENOUGH_MEMORY);
+        } catch (const std::length_error&) {
+            failure = std::string(NOT_ENOUGH_MEMORY);
         } catch (const std::exception& e) {
             failure = std::string("Exception: ") + e.what();
         } catch (...) {

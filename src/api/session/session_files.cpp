@@ -3,6 +3,7 @@
 // the reason, and leaves the session as it was; saving goes through the
 // atomic writer, so a failed save never damages the file already there.
 
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -96,14 +97,22 @@ core::Map Session::open(std::string_view given) {
     const std::string path = absolute_path(given);
     check_path(path);
     if (!config::is_project_file_name(path)) throw CommandError("Kelvara opens project files (*.kelv).");
-    const core::Value data = read_project_data(path);
-    const double version = claimed_format_version(data);
-    core::Project opened = build_project(data);
-    // Derived values are read in step, as every edit keeps them: a file
-    // whose load-scope flags lag behind its tables is analysed with the
-    // flags its tables call for, and shows what the analysis uses.
-    recompute_sections(opened);
-    core::runs::sync_load_flags(opened);
+    double version = 0.0;
+    core::Project opened;
+    try {
+        const core::Value data = read_project_data(path);
+        version = claimed_format_version(data);
+        opened = build_project(data);
+        // Derived values are read in step, as every edit keeps them: a file
+        // whose load-scope flags lag behind its tables is analysed with the
+        // flags its tables call for, and shows what the analysis uses.
+        recompute_sections(opened);
+        core::runs::sync_load_flags(opened);
+    } catch (const std::bad_alloc&) {
+        // The open project is untouched so far; what was read is freed.
+        throw CommandError("Not enough memory to open " + core::file_safety::detail::file_name_of(path) +
+                           "; the open project is kept.");
+    }
 
     undo_history().clear();
     replace_project(std::move(opened));

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "api/text/json_values.h"
@@ -89,6 +91,9 @@ void throw_command_error(std::string_view prefix, const std::exception& e, Cause
 
 std::optional<Reply> failed_reply(const std::exception& e) {
     if (const auto* c = dynamic_cast<const CommandError*>(&e)) return Reply(false, c->message(), c->data());
+    // Said in words: the allocator's own names mean nothing to a user.
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+        return Reply(false, std::string(NOT_ENOUGH_MEMORY));
     static constexpr std::string_view kCaught[] = {"OSError",         "ValueError",    "TypeError",
                                                    "LookupError",     "ArithmeticError", "RecursionError"};
     const auto* own = dynamic_cast<const core::Error*>(&e);

@@ -93,8 +93,12 @@ enum class CauseRule {
 // the kinds OSError, ValueError, TypeError, LookupError (KeyError,
 // IndexError), ArithmeticError or RecursionError a failed reply "<kind>:
 // <message>" without data. Any other error (cancellation among them) gives
-// nullopt: the boundary lets it pass.
+// nullopt: the boundary lets it pass. Memory that ran out (std::bad_alloc,
+// std::length_error) gives NOT_ENOUGH_MEMORY.
 //     catch (const std::exception& e) { if (auto r = failed_reply(e)) return *r; throw; }
 std::optional<Reply> failed_reply(const std::exception& e);
+
+inline constexpr std::string_view NOT_ENOUGH_MEMORY =
+    "Not enough memory to finish this command; close other programs or make the project smaller.";
 
 }  // namespace kelvara::api
