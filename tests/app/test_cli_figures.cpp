@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -182,24 +184,37 @@ TEST(FiguresWithoutADisplay, ARefusedExportSaysWhyAndWritesNothing) {
     struct Case {
         std::vector<std::string> commands;
         std::string message;
+        bool too_long = false;
     };
-    const std::string too_long = "set sections[1].params.length 1e308";
     const Case cases[] = {
         {{"export r.docx figures=model2d,bogus,zz"}, "Unknown figure 'bogus'. Figures: all, model2d, model3d,"},
         {{"export m.png view=moment"}, "Unknown view 'moment'. Views: model2d, model3d (charts need results: run first)."},
         {{"export nope/r.pdf figures=all"}, "Folder does not exist: "},
         {{"export folder.docx figures=all"}, "Is a directory"},
-        {{too_long, "export r.docx figures=model3d"}, "The 3D model is not drawn: "},
-        {{too_long, "export r.pdf figures=all"}, "The model is not drawn: "},
-        {{too_long, "export m.png view=model2d"}, "The model is not drawn: "},
+        {{"export r.docx figures=model3d"}, "The 3D model is not drawn: ", true},
+        {{"export r.pdf figures=all"}, "The model is not drawn: ", true},
+        {{"export m.png view=model2d"}, "The model is not drawn: ", true},
     };
     const std::string exe = std::string(KELVARA_BIN_DIR) + "/kelvara-cli";
     const std::string example = std::string(KELVARA_EXAMPLES) + "/soft_clay_pile.kelv";
+    // A pile past any physical length, which set refuses: read from a file,
+    // where only the model check would name it.
+    TempDir long_dir;
+    const std::string too_long = (long_dir.path() / "too_long.kelv").string();
+    {
+        std::ifstream in(example, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string section_length = "\"length\": 20.0";
+        const std::size_t at = text.find(section_length);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, section_length.size(), "\"length\": 1e308");
+        std::ofstream(too_long, std::ios::binary) << text;
+    }
     for (const Case& c : cases) {
         TempDir dir;
         fs::create_directory(dir.path() / "folder.docx");
         std::string line = "cd " + in_quotes(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                           in_quotes(exe) + " exec \"open '" + example + "'\"";
+                           in_quotes(exe) + " exec \"open '" + (c.too_long ? too_long : example) + "'\"";
         for (const std::string& command : c.commands) line += " \"" + command + "\"";
         const Captured r = shell(line);
         EXPECT_EQ(r.code, 1) << c.commands.back() << "\n" << r.out;
