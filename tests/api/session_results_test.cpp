@@ -140,6 +140,17 @@ TEST(SessionPyCurve, RefusalsOfTheDepthAndTheCount) {
     for (const auto& c : cases) EXPECT_EQ(refusal([&] { s.py_curve(c.depth, c.points); }), c.message) << c.message;
 }
 
+// A strength at the edge of the floating-point range, run regardless of
+// the check, gives no curve of infinite resistance.
+TEST(SessionPyCurve, NoCurveOfInfiniteResistance) {
+    core::Project p = raised_head_project();
+    for (core::SoilMaterial& m : p.soils) m.params.set("cu", 1e308);
+    Session s(p);
+    s.run(true);
+    EXPECT_EQ(refusal([&] { s.py_curve(Value(3.0)); }),
+              "The p-y curve at depth 3 has no finite resistance: check the soil parameters of its layer (check).");
+}
+
 // The curve is the one the report prints at that depth, and the project's
 // own output depths stay as they were.
 TEST(SessionPyCurve, TheReportCurveAtTheDepth) {

@@ -2,6 +2,7 @@
 // response along the pile of one load case, the p-y curve at a depth) and on
 // the nonlinear sections of the project (moment-curvature points and the
 // interaction diagram), which need no run.
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -119,6 +120,12 @@ core::Map Session::py_curve(const core::Value& depth, const core::Value& points)
     if (curves.empty() || curves.front().second.empty())
         throw CommandError("No soil spring at depth " + depth_text(z) +
                            " (above the ground surface or below the pile tip).");
+    // A resistance past every number (a strength at the edge of the
+    // floating-point range, run regardless of the check) is no curve.
+    for (const auto& [y, p] : curves.front().second)
+        if (!std::isfinite(y) || !std::isfinite(p))
+            throw CommandError("The p-y curve at depth " + depth_text(z) +
+                               " has no finite resistance: check the soil parameters of its layer (check).");
     core::List pairs;
     pairs.reserve(curves.front().second.size());
     for (const auto& [y, p] : curves.front().second) pairs.emplace_back(core::List{Value(y), Value(p)});
