@@ -144,6 +144,12 @@ TEST(SessionValues, RefusedSetsChangeNothing) {
          "special.pushover_max_defl: '4e-400' cannot be kept: a number is kept when it is 0 or between 5e-324 and "
          "1.7976931348623157e308 in size."},
         {"set ground_slope_angle 75", "ground_slope_angle must be between -60 and 60 (got 75)."},
+        // Sizes no pile or soil has, in the unit the project stores them in.
+        {"set loads[1].v1 1e308", "loads[1].v1 lies past the physical limit of 1e+09 kN (got 1e+308)."},
+        {"set water_table_depth 5000", "water_table_depth lies past the physical limit of 1000 m (got 5000)."},
+        {"set soils[1].gamma_unsat 1e308",
+         "soils[1].gamma_unsat lies past the physical limit of 1e+09 kN/m³ (got 1e+308)."},
+        {"set sections[1].params.diameter 1e308", "diameter lies past the physical limit of 100000 mm (got 1e+308)."},
     };
     for (const auto& c : cases) {
         Session s(two_of_each());

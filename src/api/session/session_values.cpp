@@ -121,6 +121,7 @@ Value record_field_value(ConstRecordRef rec, const PathStep& last, const Value& 
     const Value old =
         f && f->type == FieldType::RecordList ? Value(List{}) : value_of(step(rec, name, std::nullopt, where));
     Value converted = field_value(rec, name, old, value, path);
+    require_physical_size(rec.info(), name, converted, units, path, load_type);
     if (const auto* item = collection_item_record(name); item && converted.is_list()) {
         HeldParams held;
         if (f && f->type == FieldType::RecordList && (item == &Reflect<core::Section>::info() ||

@@ -53,6 +53,13 @@ core::Value field_value(core::project::ConstRecordRef obj, std::string_view name
 core::Value field_value(const core::project::RecordInfo& record, std::string_view name, const core::Value& old,
                         const core::Value& value, std::string_view path);
 
+// Refuses a number of the field `name` of `record` whose size lies past
+// the physical limit of the field's quantity in the `units` system (the
+// largest size only: a record's tolerances may be as small as they like).
+// Elevations, heights above a datum rather than sizes, have none.
+void require_physical_size(const core::project::RecordInfo& record, std::string_view name, const core::Value& value,
+                           std::string_view units, std::string_view path, std::optional<std::int64_t> load_type);
+
 // A list of numbers given whole (var_len_lengths, pushover_disps, a
 // combination's factors, ...), its texts read as numbers as at every door;
 // `name` is the list field's name, `path` names it in refusals. Any other

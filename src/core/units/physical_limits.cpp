@@ -44,7 +44,8 @@ const std::vector<PhysicalRange>& PHYSICAL_RANGES() {
     return table;
 }
 
-std::optional<std::string> physical_limit_error(double value, std::string_view quantity, std::string_view system) {
+std::optional<std::string> physical_limit_error(double value, std::string_view quantity, std::string_view system,
+                                                bool largest_only) {
     const PhysicalRange* row = nullptr;
     for (const PhysicalRange& r : PHYSICAL_RANGES())
         if (r.quantity == quantity) row = &r;
@@ -56,7 +57,7 @@ std::optional<std::string> physical_limit_error(double value, std::string_view q
     const double largest = row->largest * factor;
     if (size > largest) return "lies past the physical limit of " + format_float(largest, "g") + " " + unit;
     const double smallest = row->smallest * factor;
-    if (size > 0.0 && size < smallest)
+    if (!largest_only && size > 0.0 && size < smallest)
         return "must be 0 or at least " + format_float(smallest, "g") + " " + unit + " in size";
     return std::nullopt;
 }

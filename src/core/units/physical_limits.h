@@ -29,6 +29,8 @@ const std::vector<PhysicalRange>& PHYSICAL_RANGES();
 // `system`'s ("SI" or "US") unit of `quantity`, lies past the quantity's
 // limits ("lies past the physical limit of 1000 m", "must be 0 or at least
 // 1e-06 m in size"); nullopt when it does not, or the quantity has none.
-std::optional<std::string> physical_limit_error(double value, std::string_view quantity, std::string_view system);
+// With `largest_only` a small size passes.
+std::optional<std::string> physical_limit_error(double value, std::string_view quantity, std::string_view system,
+                                                bool largest_only = false);
 
 }  // namespace kelvara::core::units
