@@ -1,11 +1,14 @@
 // Pre-run rule on the sizes of the entered values: a section or soil
-// parameter past what any pile or soil can have (units/physical_limits.h).
+// parameter, or a number of the project's own records, past what any pile
+// or soil can have (units/physical_limits.h).
 // Such a value passes the other rules and then fails every load case, or
 // gives curves of infinite resistance; named here, it stops the run.
 #include <string>
 
 #include "core/base/numtext.h"
+#include "core/convert/record_maps.h"
 #include "core/model_check/check_model_internal.h"
+#include "core/project/reflect.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
 #include "core/units/physical_limits.h"
@@ -31,9 +34,46 @@ void judge_params(CheckContext& k, const fieldspec::TypeSpec& spec, const Map& p
     }
 }
 
+// The numbers of a plain record by the quantities of `dims`, judged on
+// their size alone as set judges them: a tolerance may be as small as it
+// likes, and an elevation is a height above a datum, not a size.
+void judge_record(CheckContext& k, project::ConstRecordRef rec, convert::DimMap dims, const std::string& place,
+                  std::int64_t load_type = 0) {
+    const auto judge = [&](std::string_view field, std::string_view quantity) {
+        const project::FieldInfo* f = rec.info().field(field);
+        if (!f || quantity.empty() || field.find("elevation") != std::string_view::npos) return;
+        const Value v = f->get(rec);
+        if (!v.is_number() || v.is_bool()) return;
+        const double x = v.to_double();
+        if (auto phrase = units::physical_limit_error(x, quantity, k.o.units, true))
+            k.flag_error("VALUE-PHYSICAL", place + std::string(field) + " = " + format_float(x, ".6g") + " " + *phrase + ".",
+                         "Enter a value a pile, its loads or its soil can have.");
+    };
+    for (const convert::DimEntry& e : dims)
+        if (e.dim) judge(e.field, *e.dim);
+    if (load_type >= 1 && load_type <= 5) {
+        judge("v1", convert::head_v1_dim(load_type));
+        judge("v2", convert::head_v2_dim(load_type));
+        judge("axial", "force");
+    }
+}
+
 }  // namespace
 
 void physical_limit_rule(CheckContext& k) {
+    const Project& proj = k.proj;
+    judge_record(k, project::ConstRecordRef(proj), convert::DIM_PROJECT, "");
+    judge_record(k, project::ConstRecordRef(proj.options), convert::DIM_OPTIONS, "options.");
+    judge_record(k, project::ConstRecordRef(proj.special), convert::DIM_SPECIAL, "special.");
+    for (std::size_t i = 0; i < proj.layers.size(); ++i)
+        judge_record(k, project::ConstRecordRef(proj.layers[i]), convert::DIM_LAYER,
+                     "layers[" + std::to_string(i + 1) + "].");
+    for (std::size_t i = 0; i < proj.pile_head_loads.size(); ++i)
+        judge_record(k, project::ConstRecordRef(proj.pile_head_loads[i]), {}, "loads[" + std::to_string(i + 1) + "].",
+                     proj.pile_head_loads[i].load_type);
+    static constexpr convert::DimEntry GAMMA[] = {{"gamma_unsat", "unit_weight_soil"}, {"gamma_sat", "unit_weight_soil"}};
+    for (std::size_t i = 0; i < proj.soils.size(); ++i)
+        judge_record(k, project::ConstRecordRef(proj.soils[i]), GAMMA, "soils[" + std::to_string(i + 1) + "].");
     for (std::size_t i = 0; i < k.proj.sections.size(); ++i) {
         const Section& sec = k.proj.sections[i];
         const fieldspec::TypeSpec& spec = sections::get(sec.type_key);

@@ -173,6 +173,23 @@ TEST(CheckModel, ParametersPastPhysicalLimitsAreErrors) {
     const auto us = testkit::having(testkit::check_project(p), "VALUE-PHYSICAL");
     ASSERT_EQ(us.size(), 2u);
     EXPECT_EQ(us[0].message(), "Section 1: elastic_mod = 4.94066e-324 must be 0 or at least 1.45038e-07 psi in size.");
+
+    // The project's own numbers, on their size alone.
+    Project r = testkit::healthy_project();
+    r.pile_head_loads[0].v1 = 1e308;
+    r.pile_head_loads[0].axial = -2e9;
+    r.layers[0].thickness = 5000.0;
+    r.soils[0].gamma_sat = 1e308;
+    r.top_elevation = 4500.0;              // a height above a datum
+    r.options.convergence_tol = 1e-300;  // a tolerance may be as small as it likes
+    std::vector<std::string> own;
+    for (const CheckFinding& t : testkit::having(testkit::check_project(r), "VALUE-PHYSICAL")) own.push_back(t.message());
+    EXPECT_EQ(own, (std::vector<std::string>{
+                       "layers[1].thickness = 5000 lies past the physical limit of 1000 m.",
+                       "loads[1].v1 = 1e+308 lies past the physical limit of 1e+09 kN.",
+                       "loads[1].axial = -2e+09 lies past the physical limit of 1e+09 kN.",
+                       "soils[1].gamma_sat = 1e+308 lies past the physical limit of 1e+09 kN/m\u00b3.",
+                   }));
 }
 
 TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
