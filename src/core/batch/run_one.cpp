@@ -195,6 +195,9 @@ BatchRecord run_one(const std::string& path, const LrfdService& lrfd) {
         r.path = path;
         r.file = detail::file_basename(path);
         execute(r, lrfd);
+    } catch (const std::bad_alloc&) {
+        // The allocator's own name means nothing to a user.
+        r.status = "MemoryError: not enough memory to analyse " + r.file;
     } catch (const std::exception& e) {
         try {
             set_error_status(r, exception_kind_name(e), e.what());

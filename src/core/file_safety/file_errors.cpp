@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "core/base/platform.h"
@@ -195,6 +197,9 @@ std::optional<FileError> write_error(const std::string& path, const std::excepti
 std::string read_error(const std::exception& exc, const std::optional<std::string>& path) {
     const bool has_path = path && !path->empty();
     const std::string file_name = has_path ? detail::file_name_of(*path) : "";
+    // The allocator's own names mean nothing to a user.
+    if (dynamic_cast<const std::bad_alloc*>(&exc) || dynamic_cast<const std::length_error*>(&exc))
+        return file_name.empty() ? "Not enough memory to read the file." : "Not enough memory to open " + file_name + ".";
     const auto* err = dynamic_cast<const Error*>(&exc);
     if (err != nullptr && err->is_kind("UnicodeDecodeError"))
         return file_name.empty() ? "The file is not UTF-8 text." : file_name + " is not UTF-8 text.";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -157,8 +158,11 @@ public:
     bool cancel_after = false;
     mutable std::vector<Map> checked_rows;
 
+    bool exhaust = false;
+
     std::vector<LrfdRow> run_lrfd(const Project&, bool include_profiles) const override {
         EXPECT_TRUE(include_profiles);
+        if (exhaust) throw std::bad_alloc();
         if (cancel_after) CANCEL_EVENT.set();
         return rows;
     }
@@ -253,6 +257,12 @@ TEST(RunOne, FailuresOfTheAnalysisBecomeTheStatus) {
     EXPECT_EQ(r.status, "Cancelled");
     EXPECT_EQ(r.nlc, 0);
     EXPECT_FALSE(r.y_top || r.mmax);
+
+    // Memory that ran out is said in words, naming the file.
+    FixedLrfdService exhausted;
+    exhausted.exhaust = true;
+    r = run_one(p, exhausted);
+    EXPECT_EQ(r.status, "MemoryError: not enough memory to analyse lrfd.kelv");
 
     // A cancel while the load cases run.
     {

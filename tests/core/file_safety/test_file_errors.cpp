@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/base/json.h"
@@ -161,6 +163,10 @@ TEST(FileErrors, ReadFailures) {
     EXPECT_EQ(read_error(os_error(EIO, std::nullopt), "a.kelv"), "os error");
     EXPECT_EQ(read_error(ValueError("Expecting value: line 1 column 1 (char 0)"), "a.kelv"),
               "Expecting value: line 1 column 1 (char 0)");
+    // Memory that ran out is said in words, naming the file.
+    EXPECT_EQ(read_error(std::bad_alloc(), "/any/where/a.kelv"), "Not enough memory to open a.kelv.");
+    EXPECT_EQ(read_error(std::length_error("vector::reserve"), "a.kelv"), "Not enough memory to open a.kelv.");
+    EXPECT_EQ(read_error(std::bad_alloc()), "Not enough memory to read the file.");
 }
 
 TEST(FileErrors, RaisedErrorsKeepTheirCause) {
