@@ -25,8 +25,10 @@ using test::make_pile;
 SoilMaterial sand() { return ground("sand_reese", Map{{"phi", 30.0}, {"k", 0.0}}, 17.0, 19.0, "Sand"); }
 SoilMaterial clay() { return ground("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.02}}, 16.0, 17.0, "Clay"); }
 
-const double K_DRY = soil_physics::default_k_sand(30.0, "SI", 17.0);
-const double K_WET = soil_physics::default_k_sand(30.0, "SI", 19.0 - 9.81);
+// Worked out when first asked for: the rules' switches are made when the
+// program starts, in an order no other source's constants may rely on.
+double k_dry() { return soil_physics::default_k_sand(30.0, "SI", 17.0); }
+double k_wet() { return soil_physics::default_k_sand(30.0, "SI", 19.0 - 9.81); }
 
 struct Piece {
     double top, bottom;
@@ -53,15 +55,15 @@ TEST(MaterialDefaults, PiecesOfTheLayersOfTheMaterial) {
     Project both_sides = profile({{2.0, sand()}, {2.0, clay()}, {2.0, sand()}}, 3.0);
     both_sides.layers[2].soil_idx = 0;
     const std::vector<Row> rows = {
-        {"wholly above", profile({{4.0, sand()}, {2.0, clay()}}, 5.0), 0, {{0.0, 4.0, false, K_DRY}}},
-        {"no water table", profile({{4.0, sand()}}, std::nullopt), 0, {{0.0, 4.0, false, K_DRY}}},
-        {"wholly below", profile({{2.0, clay()}, {4.0, sand()}}, 1.0), 1, {{2.0, 6.0, true, K_WET}}},
-        {"spanning", profile({{6.0, sand()}}, 2.0), 0, {{0.0, 2.0, false, K_DRY}, {2.0, 6.0, true, K_WET}}},
+        {"wholly above", profile({{4.0, sand()}, {2.0, clay()}}, 5.0), 0, {{0.0, 4.0, false, k_dry()}}},
+        {"no water table", profile({{4.0, sand()}}, std::nullopt), 0, {{0.0, 4.0, false, k_dry()}}},
+        {"wholly below", profile({{2.0, clay()}, {4.0, sand()}}, 1.0), 1, {{2.0, 6.0, true, k_wet()}}},
+        {"spanning", profile({{6.0, sand()}}, 2.0), 0, {{0.0, 2.0, false, k_dry()}, {2.0, 6.0, true, k_wet()}}},
         // A depth on the water table is below it; the layer's top and
         // bottom belong to the layer and the one below it.
-        {"water table at the top", profile({{2.0, clay()}, {4.0, sand()}}, 2.0), 1, {{2.0, 6.0, true, K_WET}}},
-        {"water table at the bottom", profile({{2.0, sand()}, {4.0, clay()}}, 2.0), 0, {{0.0, 2.0, false, K_DRY}}},
-        {"layers on both sides", both_sides, 0, {{0.0, 2.0, false, K_DRY}, {4.0, 6.0, true, K_WET}}},
+        {"water table at the top", profile({{2.0, clay()}, {4.0, sand()}}, 2.0), 1, {{2.0, 6.0, true, k_wet()}}},
+        {"water table at the bottom", profile({{2.0, sand()}, {4.0, clay()}}, 2.0), 0, {{0.0, 2.0, false, k_dry()}}},
+        {"layers on both sides", both_sides, 0, {{0.0, 2.0, false, k_dry()}, {4.0, 6.0, true, k_wet()}}},
         {"used by no layer", unused, 2, {}},
         {"no such material", profile({{4.0, sand()}}, 2.0), 3, {}},
     };
