@@ -203,7 +203,7 @@ TEST(SoilUnitWeightRules, WaterTableAndTexts) {
 // A negative unit weight is a typing error, never a missing weight: named
 // as an error per field, used or not, and without the missing warning.
 TEST(SoilUnitWeightRules, NegativeUnitWeightsAreErrors) {
-    Project p = testkit::make_project(10.0);
+    Project p = model_check::testkit::make_project(10.0);
     SoilMaterial clay = ground("soft_clay", {{"cu", 20}}, "Clay");
     clay.gamma_unsat = -17.0;
     clay.gamma_sat = 19.0;
@@ -213,7 +213,7 @@ TEST(SoilUnitWeightRules, NegativeUnitWeightsAreErrors) {
     unused.gamma_sat = -0.5;
     p.soils.push_back(unused);
     std::vector<std::string> found;
-    for (const CheckFinding& t : testkit::check_model(p)) {
+    for (const CheckFinding& t : model_check::testkit::check_model(p)) {
         EXPECT_NE(t.code(), "GAMMA-MISSING");
         if (t.code() != "GAMMA-NEGATIVE") continue;
         EXPECT_EQ(t.level(), "error");
