@@ -57,7 +57,7 @@ TEST(ReportBuilderPreview, OpensBuiltAndRefreshesOnceAfterABurstOfChanges) {
     ReportBuilderDialog dlg(host);
     // Seven sections and the model's, the 2D model and the one section
     // drawing.
-    EXPECT_TRUE(dlg.summary_label()->text().startsWith(QStringLiteral("8 section \u00B7 2 figure \u00B7 ")))
+    EXPECT_TRUE(dlg.summary_label()->text().startsWith(QStringLiteral("8 sections \u00B7 2 figures \u00B7 ")))
         << dlg.summary_label()->text().toStdString();
     EXPECT_FALSE(dlg.preview_timer()->isActive());
     const QString first = dlg.summary_label()->text();
@@ -67,7 +67,7 @@ TEST(ReportBuilderPreview, OpensBuiltAndRefreshesOnceAfterABurstOfChanges) {
     EXPECT_EQ(dlg.summary_label()->text(), first);
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.preview_timer()->isActive(), 2000);
     // The drawing of the section went with its section: a section of its own.
-    EXPECT_TRUE(dlg.summary_label()->text().startsWith(QStringLiteral("4 section \u00B7 2 figure \u00B7 ")))
+    EXPECT_TRUE(dlg.summary_label()->text().startsWith(QStringLiteral("4 sections \u00B7 2 figures \u00B7 ")))
         << dlg.summary_label()->text().toStdString();
 }
 

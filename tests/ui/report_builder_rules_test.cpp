@@ -61,11 +61,15 @@ TEST(ReportPreviewTrim, TheSummaryLineCountsWhatWillBeExported) {
     EXPECT_EQ(t.dropped_rows, 610u);
     EXPECT_EQ(t.dropped_tables, 5u);
     EXPECT_EQ(summary_line(r, t.dropped_rows, t.dropped_tables),
-              "9 section \u00B7 3 figure \u00B7 25 table \u00B7 1480 row  \u2014  preview shows the first 40 rows per "
+              "9 sections \u00B7 3 figures \u00B7 25 tables \u00B7 1480 rows  \u2014  preview shows the first 40 rows per "
               "table (610 more will be exported)  \u2014  and the first 20 tables (5 more will be exported)");
-    EXPECT_EQ(summary_line({{"a", "A", {table(1)}}}, 0, 0), "1 section \u00B7 0 figure \u00B7 1 table \u00B7 1 row");
-    EXPECT_EQ(summary_line({}, 0, 3), "0 section \u00B7 0 figure \u00B7 0 table \u00B7 0 row  \u2014  and the first 20 "
-                                      "tables (3 more will be exported)");
+    // One of a kind is singular; none, as many, plural.
+    EXPECT_EQ(summary_line({{"a", "A", {table(1), reports::Image{"f", {1}}}}}, 0, 0),
+              "1 section \u00B7 1 figure \u00B7 1 table \u00B7 1 row");
+    EXPECT_EQ(summary_line({{"a", "A", {table(2)}}, {"b", "B", {table(0)}}}, 0, 0),
+              "2 sections \u00B7 0 figures \u00B7 2 tables \u00B7 2 rows");
+    EXPECT_EQ(summary_line({}, 0, 3), "0 sections \u00B7 0 figures \u00B7 0 tables \u00B7 0 rows  \u2014  and the first "
+                                      "20 tables (3 more will be exported)");
 }
 
 TEST(ReportBuilderRules, PictureWidthDialogSizeAndNames) {

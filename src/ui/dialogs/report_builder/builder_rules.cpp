@@ -58,8 +58,11 @@ std::string summary_line(const reports::Report& report, std::size_t dropped_rows
         }
     const std::string dot = " \u00B7 ";
     const std::string dash = "  \u2014  ";
-    std::string line = std::to_string(report.size()) + " section" + dot + std::to_string(figures) + " figure" + dot +
-                       std::to_string(tables) + " table" + dot + std::to_string(rows) + " row";
+    const auto counted = [](std::size_t n, const char* noun) {
+        return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+    };
+    std::string line = counted(report.size(), "section") + dot + counted(figures, "figure") + dot +
+                       counted(tables, "table") + dot + counted(rows, "row");
     if (dropped_rows != 0)
         line += dash + "preview shows the first " + std::to_string(max_rows) + " rows per table (" +
                 std::to_string(dropped_rows) + " more will be exported)";
