@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/wayland_seat.h"
 #include "core/base/module_loader.h"
 
 namespace kelvara::app {
@@ -79,18 +80,36 @@ std::optional<std::string> x_missing(const EnvLookup& env, const DisplayProbes& 
     return "no X server answers on DISPLAY " + *display;
 }
 
+std::string wayland_name(const EnvLookup& env) {
+    return set_and_not_empty(env, "WAYLAND_DISPLAY").value_or("wayland-0");
+}
+
 // As the Wayland client library finds its compositor: WAYLAND_DISPLAY, by
 // default wayland-0, in XDG_RUNTIME_DIR unless it is a path of its own.
+std::optional<std::string> wayland_path(const EnvLookup& env) {
+    const std::string name = wayland_name(env);
+    if (name.front() == '/') return name;
+    if (const std::optional<std::string> dir = set_and_not_empty(env, "XDG_RUNTIME_DIR")) return *dir + "/" + name;
+    return std::nullopt;
+}
+
 std::optional<std::string> wayland_missing(const EnvLookup& env, const DisplayProbes& probes) {
-    const std::string name = set_and_not_empty(env, "WAYLAND_DISPLAY").value_or("wayland-0");
-    std::optional<std::string> path;
-    if (name.front() == '/') {
-        path = name;
-    } else if (const std::optional<std::string> dir = set_and_not_empty(env, "XDG_RUNTIME_DIR")) {
-        path = *dir + "/" + name;
-    }
+    const std::optional<std::string> path = wayland_path(env);
     if (path && probes.wayland_answers(*path)) return std::nullopt;
-    return "no Wayland compositor answers on WAYLAND_DISPLAY " + name;
+    return "no Wayland compositor answers on WAYLAND_DISPLAY " + wayland_name(env);
+}
+
+// A compositor that answers with no seat (a headless one, as remote and
+// headless sessions run) is taken by Qt's Wayland platform, which then
+// crashes on the first text field it paints, asking a seat that is not
+// there for its text input. Qt tries no platform after it, so neither does
+// the verdict.
+std::optional<DisplayVerdict> wayland_seatless(const EnvLookup& env, const DisplayProbes& probes) {
+    const std::optional<std::string> path = wayland_path(env);
+    if (!path || !probes.wayland_offers_seat || probes.wayland_offers_seat(*path)) return std::nullopt;
+    return DisplayVerdict{DisplayVerdict::Kind::refused,
+                          no_display_message("the Wayland compositor on WAYLAND_DISPLAY " + wayland_name(env) +
+                                             " offers no seat: no keyboard, pointer or touch")};
 }
 
 // The program installed for the console subcommands, and what it offers.
@@ -233,7 +252,7 @@ DisplayVerdict judge_display(const EnvLookup& env, const DisplayProbes& probes) 
         }
         if (wayland) {
             const std::optional<std::string> missing = wayland_missing(env, probes);
-            if (!missing) return {};
+            if (!missing) return wayland_seatless(env, probes).value_or(DisplayVerdict{});
             reasons.push_back(*missing);
         }
         return {DisplayVerdict::Kind::refused, no_display_message(joined(reasons))};
@@ -245,6 +264,7 @@ DisplayVerdict judge_display(const EnvLookup& env, const DisplayProbes& probes) 
             missing = x_missing(env, probes);
         } else if (name.starts_with("wayland")) {
             missing = wayland_missing(env, probes);
+            if (!missing) return wayland_seatless(env, probes).value_or(DisplayVerdict{});
         } else if (name == "offscreen" || name == "minimal") {
             return windowless(env, name);
         } else if (name == "vnc") {
@@ -262,7 +282,7 @@ DisplayVerdict judge_display(const EnvLookup& env, const DisplayProbes& probes) 
 }
 
 DisplayProbes server_probes() {
-    return {x_connection_succeeds, wayland_socket_answers, device_opens, drm_device_opens};
+    return {x_connection_succeeds, wayland_socket_answers, device_opens, drm_device_opens, wayland_offers_seat};
 }
 
 DisplayVerdict judge_display() {

@@ -26,6 +26,10 @@ struct DisplayProbes {
     std::function<bool(const std::string& socket_path)> wayland_answers;
     std::function<bool(const std::string& device_path)> device_opens;
     std::function<bool()> drm_device_opens;
+    // Whether the compositor at the socket lists a seat (the keyboard,
+    // pointer or touch of a person) among its globals; yes when it cannot
+    // tell.
+    std::function<bool(const std::string& socket_path)> wayland_offers_seat;
 };
 
 struct DisplayVerdict {
