@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <span>
@@ -29,15 +30,26 @@ bool is_subcommand(std::string_view word) {
 }
 
 // The windowed program lives in its own library so that --version and the
-// headless subcommands work where Qt's GUI cannot be loaded.
-int run_windowed(const std::optional<std::string>& project) {
-    const core::ModuleEntry loaded =
-        core::load_module_entry(core::file_beside(own_executable_path(), KELVARA_GUI_LIBRARY), "kelvara_gui_run",
-                                "no entry point");
+// headless subcommands work where Qt's GUI cannot be loaded. The module
+// first says whether the window can use what Qt made of the screens (a
+// scale no screen can use is refused in one line, before the logging, which
+// speaks on standard error too, starts).
+int run_windowed(const std::optional<std::string>& project, const std::function<void()>& start_logging) {
+    const std::string module = core::file_beside(own_executable_path(), KELVARA_GUI_LIBRARY);
+    const core::ModuleEntry loaded = core::load_module_entry(module, "kelvara_gui_run", "no entry point");
     if (loaded.entry == nullptr) {
         std::cerr << "Could not load the GUI (is the Qt GUI library installed?): " << loaded.error << "\n";
         return 1;
     }
+    using RefusalFn = const char* (*)();
+    if (const auto refusal = reinterpret_cast<RefusalFn>(
+            core::load_module_entry(module, "kelvara_gui_refusal", "no entry point").entry)) {
+        if (const char* line = refusal()) {
+            std::cerr << line << "\n";
+            return 1;
+        }
+    }
+    start_logging();
     using RunFn = int (*)(const char* project_path);
     auto run = reinterpret_cast<RunFn>(loaded.entry);
     return run(project ? project->c_str() : nullptr);
@@ -92,8 +104,8 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             std::cerr << display.line << "\n";
             if (display.kind == DisplayVerdict::Kind::refused) return 1;
         }
-        core::log_setup::setup_logging(!parsed.args.no_log_file);
-        return run_windowed(parsed.args.project);
+        return run_windowed(parsed.args.project,
+                            [&parsed] { core::log_setup::setup_logging(!parsed.args.no_log_file); });
     } catch (const std::bad_alloc&) {
         std::cerr << "Kelvara ran out of memory and stopped; close other programs or open a smaller project.\n";
         return 1;

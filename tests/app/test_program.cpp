@@ -122,6 +122,36 @@ TEST(Program, AStaleDisplayOrAPlatformWithoutAScreenIsRefusedInOneLine) {
     }
 }
 
+TEST(Program, AScaleNoScreenCanUseIsRefusedInOneLine) {
+    TempDir tmp;
+    // The window for the pipe on Qt's platform that draws nowhere, on its
+    // 800x800 screen: it would serve the pipe until ended, so a scale let
+    // through shows as the bound of timeout.
+    const std::string windowless = "timeout 120 env -i QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
+                                   tmp.path().string() + "' KELVARA_MCP_PIPE='" + (tmp / "pipe").string() + "' ";
+    const std::string first = "kelvara: the window runs on QT_QPA_PLATFORM=offscreen, which shows nothing: it serves "
+                              "the window pipe KELVARA_MCP_PIPE=" + (tmp / "pipe").string() + " until it is ended.\n";
+    struct Case {
+        std::string env;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"QT_SCALE_FACTOR=0", "kelvara: QT_SCALE_FACTOR=0 is not a scale a screen can use (a scale is 0.5 or more)"},
+        {"QT_SCALE_FACTOR=-1", "kelvara: QT_SCALE_FACTOR=-1 is not a scale a screen can use (a scale is 0.5 or more)"},
+        {"QT_SCALE_FACTOR=100",
+         "kelvara: QT_SCALE_FACTOR=100 is not a scale a screen can use (it leaves the screen 8x8, where the window "
+         "needs 640x360)"},
+        {"QT_SCREEN_SCALE_FACTORS=9",
+         "kelvara: QT_SCREEN_SCALE_FACTORS=9 is not a scale a screen can use (it leaves the screen 89x89, where the "
+         "window needs 640x360)"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run("Kelvara", "--no-log-file project.kelv", tmp.path(), true, windowless + c.env);
+        EXPECT_EQ(r.code, 1) << c.env << "\n" << r.out;
+        EXPECT_EQ(r.out, first + c.line + ", so the window is not opened.\n") << c.env;
+    }
+}
+
 TEST(Program, UnicodeReachesAPipeAsUtf8) {
     TempDir tmp;
     Outcome r = run("kelvara-cli", "--help", tmp.path());

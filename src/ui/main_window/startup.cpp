@@ -30,6 +30,7 @@
 #include "ui/main_window/exception_reporter.h"
 #include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/screen_scale.h"
 
 namespace kelvara::ui::main_window {
 
@@ -172,6 +173,12 @@ bool background_warmup_running() {
 
 int run(const QString& project_path, const StartupHooks& hooks) {
     QApplication& app = application();
+    // Before anything is shown: on a scale its screen cannot use the window
+    // paints nothing, or lies far past the screen.
+    if (const std::optional<std::string> refused = unusable_scale()) {
+        std::fprintf(stderr, "%s\n", refused->c_str());
+        return 1;
+    }
     prepare_application(app);
 
     // The splash is painted before the window is built, which blocks the GUI thread.
@@ -203,6 +210,16 @@ int run(const QString& project_path, const StartupHooks& hooks) {
 }
 
 }  // namespace kelvara::ui::main_window
+
+extern "C" const char* kelvara_gui_refusal() {
+    using namespace kelvara::ui::main_window;
+    static std::string line;
+    (void)application();
+    const std::optional<std::string> refused = unusable_scale();
+    if (!refused) return nullptr;
+    line = *refused;
+    return line.c_str();
+}
 
 extern "C" int kelvara_gui_run(const char* project_path) {
     using namespace kelvara::ui::main_window;
