@@ -27,26 +27,43 @@ namespace kelvara::ui::window_keeper {
 namespace {
 
 // A dialog whose content cannot shrink to the screen: it is made as large as
-// the screen, its content scrolls, and its button box stays in reach.
+// the screen, its content scrolls, and its button box stays in reach, at
+// the dialog's foot alone or in a row beside a note.
 TEST(KeepOnScreen, ContentLargerThanTheScreenScrollsWithTheButtonsInReach) {
-    QDialog dialog;
-    auto* lay = new QVBoxLayout(&dialog);
-    auto* big = new QLabel(QStringLiteral("content"));
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    big->setMinimumSize(area.width() + 200, area.height() + 200);
-    lay->addWidget(big);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    lay->addWidget(buttons);
-    dialog.show();
-    keep_on_screen(dialog);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.width() << " x " << dialog.height();
-    auto* scroll = dialog.findChild<QScrollArea*>();
-    ASSERT_NE(scroll, nullptr);
-    EXPECT_TRUE(scroll->isAncestorOf(big));
-    EXPECT_FALSE(scroll->isAncestorOf(buttons));
-    EXPECT_TRUE(buttons->isVisible());
-    EXPECT_TRUE(dialog.rect().contains(QRect(buttons->mapTo(&dialog, QPoint(0, 0)), buttons->size())));
+    for (const bool beside_a_note : {false, true}) {
+        QDialog dialog;
+        auto* lay = new QVBoxLayout(&dialog);
+        auto* big = new QLabel(QStringLiteral("content"));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        big->setMinimumSize(area.width() + 200, area.height() + 200);
+        lay->addWidget(big);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        auto* note = new QLabel(QStringLiteral("Enter a value greater than zero"));
+        if (beside_a_note) {
+            auto* foot = new QHBoxLayout;
+            foot->addWidget(note, 1);
+            foot->addWidget(buttons);
+            lay->addLayout(foot);
+        } else {
+            lay->addWidget(buttons);
+            delete note;
+            note = nullptr;
+        }
+        dialog.show();
+        keep_on_screen(dialog);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.width() << " x " << dialog.height();
+        auto* scroll = dialog.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(scroll->isAncestorOf(big));
+        for (QWidget* foot : {static_cast<QWidget*>(buttons), static_cast<QWidget*>(note)}) {
+            if (foot == nullptr) continue;
+            EXPECT_FALSE(scroll->isAncestorOf(foot)) << beside_a_note;
+            EXPECT_TRUE(foot->isVisible()) << beside_a_note;
+            EXPECT_TRUE(dialog.rect().contains(QRect(foot->mapTo(&dialog, QPoint(0, 0)), foot->size())))
+                << beside_a_note;
+        }
+    }
 }
 
 // A dialog too tall for the screen but narrow enough for it: once the

@@ -47,6 +47,21 @@ bool has_manager_frames() {
 // The frame the window manager last put round a dialog.
 QMargins last_dialog_frame;
 
+// The foot of a window's layout when it holds the window's button box, the
+// box itself or a row with it (a note beside OK), taken out of the layout:
+// it stays in reach below the scroll area, and its widgets keep their
+// parent.
+QLayoutItem* foot_with_buttons(QLayout* top) {
+    auto* box = qobject_cast<QBoxLayout*>(top);
+    if (box == nullptr || box->count() == 0) return nullptr;
+    QLayoutItem* last = box->itemAt(box->count() - 1);
+    bool holds = qobject_cast<QDialogButtonBox*>(last->widget()) != nullptr;
+    if (QLayout* row = last->layout(); row != nullptr)
+        for (int i = 0; i < row->count() && !holds; ++i)
+            holds = qobject_cast<QDialogButtonBox*>(row->itemAt(i)->widget()) != nullptr;
+    return holds ? box->takeAt(box->count() - 1) : nullptr;
+}
+
 // Puts the content of window, all but a button box at its foot (which stays
 // in reach), in a scroll area, so that the window can be smaller than its
 // content's least size. True where the area is made here: a window that
@@ -64,14 +79,7 @@ bool scroll_content(QWidget& window) {
     // Moving the controls into the area takes the focus off them.
     const QPointer<QWidget> focus = window.focusWidget();
     const QMargins margins = top->contentsMargins();
-    QWidget* buttons = nullptr;
-    if (auto* box = qobject_cast<QBoxLayout*>(top); box != nullptr && box->count() > 0) {
-        QWidget* last = box->itemAt(box->count() - 1)->widget();
-        if (qobject_cast<QDialogButtonBox*>(last) != nullptr) {
-            buttons = last;
-            box->removeWidget(buttons);
-        }
-    }
+    QLayoutItem* buttons = foot_with_buttons(top);
     auto* inner = new QWidget;
     // Takes the layout, and the widgets in it, off the window.
     inner->setLayout(top);
@@ -89,7 +97,12 @@ bool scroll_content(QWidget& window) {
     if (buttons != nullptr) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(margins.left(), margins.bottom(), margins.right(), 0);
-        row->addWidget(buttons);
+        if (QWidget* alone = buttons->widget()) {
+            row->addWidget(alone);
+            delete buttons;
+        } else {
+            row->addLayout(buttons->layout());
+        }
         outer->addLayout(row);
     }
     // The area and what it holds show on a later turn of the event loop,

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +26,7 @@
 #include "ui/form_kit/field_form.h"
 #include "drawing/common/qt_text.h"
 #include "ui/py_preview/py_preview_chart.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::dialogs::soil_material {
 
@@ -85,6 +89,20 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
     refresh_preview();
 
     e_name_->setText(qtext(mat_.name));
+    stack_where_narrow();
+}
+
+void SoilMaterialDialog::stack_where_narrow() {
+    // Side by side on 1280 px scaled by 1.5 the dialog would scroll both
+    // ways, the preview's axis and note cut at the edge of the view; one
+    // above the other it scrolls down only. It stays stacked once stacked:
+    // a model switch does not rearrange the dialog under the person.
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr || body_->direction() == QBoxLayout::TopToBottom) return;
+    const QMargins frame = window_keeper::expected_frame_margins(*this);
+    const int room = window_keeper::screen_free_area(*screen).width() - frame.left() - frame.right() -
+                     window_keeper::scroll_bar_width(*this);
+    if (layout()->totalMinimumSize().width() > room) body_->setDirection(QBoxLayout::TopToBottom);
 }
 
 SoilMaterialDialog::~SoilMaterialDialog() {
@@ -106,6 +124,7 @@ void SoilMaterialDialog::build_frame(const QString& colour) {
     root->setContentsMargins(12, 12, 12, 10);
     root->setSpacing(10);
     auto* body = new QHBoxLayout;
+    body_ = body;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
     root->addLayout(body, 1);
@@ -281,6 +300,7 @@ void SoilMaterialDialog::model_changed() {
         }
     }
     build_params();
+    stack_where_narrow();
     refresh_preview();
 }
 

@@ -36,6 +36,7 @@
 class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -160,6 +161,9 @@ private:
     common::NumericLineEdit* number_field(const core::Value& v, const std::string& quantity);
     void model_changed();
     bool model_known() const;
+    // On a screen too narrow for the parameters and the preview side by
+    // side, puts the preview below them.
+    void stack_where_narrow();
 
     // The parameter box (soil_parameters.cpp).
     void build_params();
@@ -211,6 +215,7 @@ private:
     common::NumericLineEdit* e_gs_ = nullptr;
     QGroupBox* gb_par_ = nullptr;
     QVBoxLayout* par_lay_ = nullptr;
+    QBoxLayout* body_ = nullptr;
     PyPreviewPlot* preview_plot_ = nullptr;
     QLabel* lbl_preview_state_ = nullptr;
     form_kit::RefusalLine* lbl_refusal_ = nullptr;
