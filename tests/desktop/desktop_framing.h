@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -98,11 +99,22 @@ protected:
 inline bool shows_its_text(const QPushButton& b) { return kelvara::testing::shows_its_text(b); }
 
 // What keeps a person from all of a dialog: a button cut by the dialog's
-// edge or by the widget it sits in or too narrow for its text, and a layout
-// given less room than its content needs. What lies in a scroll area is
-// reached by scrolling.
+// edge or by the widget it sits in or too narrow for its text, a layout
+// given less room than its content needs, and the dialog's own buttons (OK,
+// Cancel) in a scroll area, where they can be scrolled out of view. What
+// else lies in a scroll area is reached by scrolling.
 inline QStringList cut_parts(const QWidget& d) {
     QStringList cut;
+    for (const QDialogButtonBox* box : d.findChildren<QDialogButtonBox*>()) {
+        if (!box->isVisibleTo(&d)) continue;
+        for (const QWidget* w = box->parentWidget(); w != nullptr && w != &d; w = w->parentWidget()) {
+            if (qobject_cast<const QAbstractScrollArea*>(w) == nullptr) continue;
+            QStringList names;
+            for (const QAbstractButton* b : box->buttons()) names << b->text().remove(QLatin1Char('&'));
+            cut << QStringLiteral("buttons %1 in a scroll area").arg(names.join(QStringLiteral(", ")));
+            break;
+        }
+    }
     if (const QLayout* layout = d.layout(); layout != nullptr) {
         const QSize least = layout->totalMinimumSize();
         if (least.width() > d.width() || least.height() > d.height()) {

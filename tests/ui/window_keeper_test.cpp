@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,9 +30,11 @@ namespace {
 
 // A dialog whose content cannot shrink to the screen: it is made as large as
 // the screen, its content scrolls, and its button box stays in reach, at
-// the dialog's foot alone or in a row beside a note.
+// the dialog's foot alone, in a row beside a note or in a footer of its own.
 TEST(KeepOnScreen, ContentLargerThanTheScreenScrollsWithTheButtonsInReach) {
-    for (const bool beside_a_note : {false, true}) {
+    enum class Foot { alone, beside_a_note, in_a_footer };
+    for (const Foot foot : {Foot::alone, Foot::beside_a_note, Foot::in_a_footer}) {
+        const int n = static_cast<int>(foot);
         QDialog dialog;
         auto* lay = new QVBoxLayout(&dialog);
         auto* big = new QLabel(QStringLiteral("content"));
@@ -38,16 +42,22 @@ TEST(KeepOnScreen, ContentLargerThanTheScreenScrollsWithTheButtonsInReach) {
         big->setMinimumSize(area.width() + 200, area.height() + 200);
         lay->addWidget(big);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        auto* note = new QLabel(QStringLiteral("Enter a value greater than zero"));
-        if (beside_a_note) {
-            auto* foot = new QHBoxLayout;
-            foot->addWidget(note, 1);
-            foot->addWidget(buttons);
-            lay->addLayout(foot);
-        } else {
+        QWidget* shown = buttons;
+        if (foot == Foot::alone) {
             lay->addWidget(buttons);
-            delete note;
-            note = nullptr;
+        } else if (foot == Foot::beside_a_note) {
+            auto* row = new QHBoxLayout;
+            shown = new QLabel(QStringLiteral("Enter a value greater than zero"));
+            row->addWidget(shown, 1);
+            row->addWidget(buttons);
+            lay->addLayout(row);
+        } else {
+            shown = new QFrame;
+            auto* row = new QHBoxLayout(shown);
+            row->addStretch(1);
+            buttons->setParent(shown);
+            row->addWidget(buttons);
+            lay->addWidget(shown);
         }
         dialog.show();
         keep_on_screen(dialog);
@@ -56,12 +66,10 @@ TEST(KeepOnScreen, ContentLargerThanTheScreenScrollsWithTheButtonsInReach) {
         auto* scroll = dialog.findChild<QScrollArea*>();
         ASSERT_NE(scroll, nullptr);
         EXPECT_TRUE(scroll->isAncestorOf(big));
-        for (QWidget* foot : {static_cast<QWidget*>(buttons), static_cast<QWidget*>(note)}) {
-            if (foot == nullptr) continue;
-            EXPECT_FALSE(scroll->isAncestorOf(foot)) << beside_a_note;
-            EXPECT_TRUE(foot->isVisible()) << beside_a_note;
-            EXPECT_TRUE(dialog.rect().contains(QRect(foot->mapTo(&dialog, QPoint(0, 0)), foot->size())))
-                << beside_a_note;
+        for (QWidget* w : {static_cast<QWidget*>(buttons), shown}) {
+            EXPECT_FALSE(scroll->isAncestorOf(w)) << n;
+            EXPECT_TRUE(w->isVisible()) << n;
+            EXPECT_TRUE(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()))) << n;
         }
     }
 }

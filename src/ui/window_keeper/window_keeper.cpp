@@ -48,14 +48,16 @@ bool has_manager_frames() {
 QMargins last_dialog_frame;
 
 // The foot of a window's layout when it holds the window's button box, the
-// box itself or a row with it (a note beside OK), taken out of the layout:
-// it stays in reach below the scroll area, and its widgets keep their
-// parent.
+// box itself, a footer it sits in or a row with it (a note beside OK),
+// taken out of the layout: it stays in reach below the scroll area, and its
+// widgets keep their parent.
 QLayoutItem* foot_with_buttons(QLayout* top) {
     auto* box = qobject_cast<QBoxLayout*>(top);
     if (box == nullptr || box->count() == 0) return nullptr;
     QLayoutItem* last = box->itemAt(box->count() - 1);
-    bool holds = qobject_cast<QDialogButtonBox*>(last->widget()) != nullptr;
+    QWidget* alone = last->widget();
+    bool holds = alone != nullptr && (qobject_cast<QDialogButtonBox*>(alone) != nullptr ||
+                                      alone->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly));
     if (QLayout* row = last->layout(); row != nullptr)
         for (int i = 0; i < row->count() && !holds; ++i)
             holds = qobject_cast<QDialogButtonBox*>(row->itemAt(i)->widget()) != nullptr;
