@@ -202,7 +202,18 @@ def check(what, w, over_canvas=False):
         area = work_area()
         if not on_screen(f):
             failures.append(f"{what} ({when}): frame {f} is not on the work area {area} of the {WIDTH}x{HEIGHT} screen")
-        elif over_canvas and managed and when == "opened" and canvas_corner is not None:
+        elif over_canvas and not managed and when == "opened" and canvas_corner is not None:
+            # Where no manager frames it: clear of the sidebar and the
+            # toolbar wherever it fits beside and below them (but for the
+            # few pixels rounding on a scaled screen keeps free).
+            left, top = canvas_corner
+            if f[0] < left and left + f[2] <= area[0] + area[2] - EDGE_ROOM:
+                failures.append(f"{what}: frame {f} lies over the sidebar, which ends at x = {left}, "
+                                "where it fits right of it")
+            if f[1] < top and top + f[3] <= area[1] + area[3] - EDGE_ROOM:
+                failures.append(f"{what}: frame {f} lies over the menu bar or the toolbar, which end at "
+                                f"y = {top}, where it fits below them")
+        elif over_canvas and when == "opened" and canvas_corner is not None:
             # Clear of the sidebar and the toolbar, unless the work area's
             # right or bottom edge pushed it there (the few pixels that
             # rounding on a scaled screen keeps free beside them apart).

@@ -21,6 +21,7 @@
 
 #include "ui/common/title_bar.h"
 #include "ui/window_keeper/content_scroll.h"
+#include "ui/window_keeper/server_frame.h"
 #include "ui/window_keeper/window_keeper.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/main_window/canvas_view.h"
@@ -126,6 +127,18 @@ void StepPanelPopup::show_sized() {
         resize(std::min(window_keeper::kept_size(*this, QSize(wide, height())).width(), widest), height());
         place();
         window_keeper::keep_on_screen(*this);
+    }
+    // Placed at the height it opened with, a pop-up that then came out
+    // shorter would stay lifted over the toolbar where it now fits below
+    // it: where no window manager runs, it is placed again for the size it
+    // has (moved again while a manager frames it, it can land beside its
+    // place).
+    if (canvas != nullptr && !window_keeper::manager_runs(*this)) {
+        const int below = canvas->mapToGlobal(QPoint(0, 0)).y() + POPUP_INSET;
+        if (frameGeometry().top() < below && below + height() <= window_keeper::free_area(*this).bottom() + 1) {
+            place();
+            window_keeper::keep_on_screen(*this);
+        }
     }
 }
 
