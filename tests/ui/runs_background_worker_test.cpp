@@ -225,7 +225,9 @@ TEST(BackgroundWorker, TheDialogClosingAtTheEndOfACompletedRunIsNoCancel) {
     EXPECT_FALSE(core::CANCEL_EVENT.is_set());
 }
 
-TEST(BackgroundWorker, WindowsOfTheStartTakeNoInputWhileNewOnesDo) {
+// A key typed at a window of the start is kept for after the run, as its
+// clicks and close are refused; a window made in the run takes both.
+TEST(BackgroundWorker, WindowsOfTheStartTakeTheirKeysAfterTheRunWhileNewOnesTakeThemAtOnce) {
     QLineEdit existing;
     existing.show();
     QLineEdit* created = nullptr;
@@ -254,9 +256,11 @@ TEST(BackgroundWorker, WindowsOfTheStartTakeNoInputWhileNewOnesDo) {
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->text(), QStringLiteral("a"));
     delete created;
-    // After the run the same window takes input again.
+    // After the run the kept key arrives, and then the window takes its
+    // keys at once again.
+    QTRY_COMPARE_WITH_TIMEOUT(existing.text(), QStringLiteral("a"), 5000);
     press_key(&existing);
-    EXPECT_EQ(existing.text(), QStringLiteral("a"));
+    EXPECT_EQ(existing.text(), QStringLiteral("aa"));
 }
 
 TEST(BackgroundWorker, TheLockHoldsBackActionsAndShortcutsOfLockedWindowsButNotMovement) {

@@ -64,11 +64,19 @@ bool KeptTyping::eventFilter(QObject* watched, QEvent* ev) {
         }
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
             break;
         default:
             return false;
     }
     auto* key = static_cast<QKeyEvent*>(ev);
+    if (type == QEvent::ShortcutOverride) {
+        // A key carried to the line fires no shortcut of the window it
+        // was aimed at (its press, and so its letter, would never come).
+        if (widget == line_ || !raised_.contains(widget->window()) || !for_the_line(*key)) return false;
+        ev->accept();
+        return true;
+    }
     if (widget == line_) {
         if (type == QEvent::KeyPress) typing_ = true;
         return false;

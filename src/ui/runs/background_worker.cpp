@@ -18,6 +18,7 @@
 #include "core/base/cancel.h"
 #include "core/base/log.h"
 #include "ui/threads/thread_handoff.h"
+#include "ui/runs/held_keys.h"
 #include "ui/runs/worker_thread.h"
 
 namespace kelvara::ui::runs {
@@ -53,11 +54,7 @@ bool is_input_event(QEvent::Type type) {
         case QEvent::NonClientAreaMouseButtonRelease:
         case QEvent::NonClientAreaMouseButtonDblClick:
         case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
-        case QEvent::InputMethod:
         case QEvent::ContextMenu:
         case QEvent::DragEnter:
         case QEvent::DragMove:
@@ -75,13 +72,9 @@ bool is_input_event(QEvent::Type type) {
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
-// Keys aimed at a widget that keeps its typing through a run (not at its
-// parents, which a key the widget ignores would reach next).
-bool keeps_typing(const QObject* obj, QEvent::Type type) {
-    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
-                     type == QEvent::InputMethod;
-    return key && obj->isWidgetType() && obj->property(KEEPS_TYPING_PROPERTY).toBool();
-}
+// A widget that keeps its typing through a run (not its parents, which a
+// key the widget ignores would reach next).
+bool keeps_typing(const QWidget* widget) { return widget->property(KEEPS_TYPING_PROPERTY).toBool(); }
 
 // Waits for the worker's job on every way out, so that no job still runs on
 // the caller's frame once an exception leaves the wait.
@@ -116,6 +109,7 @@ struct Run {
         QApplication::restoreOverrideCursor();
         lock->dialog = nullptr;
         lock.reset();
+        HeldKeys::instance().release();
     }
 
     void clean_up() {
@@ -143,7 +137,12 @@ struct Run {
         auto* dlg = new QProgressDialog(title + QStringLiteral(" \u2014 computing\u2026"), QStringLiteral("Cancel"), 0, 0,
                                         owner);
         dlg->setWindowTitle(title);
-        dlg->setWindowModality(Qt::WindowModal);
+        // Not modal: a window blocked by a modal one loses the keys typed
+        // at it before any filter sees them, and the lock keeps the
+        // windows' input anyway. Nor does it take the keyboard from the
+        // window the user is typing in.
+        dlg->setWindowModality(Qt::NonModal);
+        dlg->setAttribute(Qt::WA_ShowWithoutActivating);
         dlg->setMinimumDuration(0);
         dlg->setAutoClose(false);
         dlg->setAutoReset(false);
@@ -258,11 +257,15 @@ RunWatch& RunWatch::instance() {
     return *watch;
 }
 
-InputLock::InputLock() {
+InputLock::InputLock() : typing_at_(QApplication::focusWidget()) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         frozen_widgets_.insert(w);
         if (QWindow* handle = w->windowHandle()) frozen_windows_.insert(handle);
     }
+}
+
+bool InputLock::typed_past_dialog(const QWidget* widget) const {
+    return dialog && !dialog_taken_ && widget->window() == dialog.data() && typing_at_;
 }
 
 bool InputLock::is_frozen(const QObject* obj) const {
@@ -285,11 +288,37 @@ bool InputLock::eventFilter(QObject* obj, QEvent* ev) {
         }
         return false;
     }
-    if (is_input_event(type) && is_frozen(obj) && !keeps_typing(obj, type)) {
-        if (type == QEvent::ShortcutOverride) ev->accept();
-        return true;
+    if (is_key_event(type)) {
+        // A widget's window hands its keys to the widget, where they are
+        // judged.
+        if (obj->inherits("QWidgetWindow")) return false;
+        if (!obj->isWidgetType()) return is_frozen(obj);
+        auto* widget = static_cast<QWidget*>(obj);
+        if (typed_past_dialog(widget)) {
+            QWidget* target = typing_at_.data();
+            if (type == QEvent::ShortcutOverride) {
+                ev->accept();  // no shortcut fires from a key typed elsewhere
+                return true;
+            }
+            // Typed into a widget that takes its keys now.
+            if (!HeldKeys::instance().take(target, ev, keeps_typing(target))) QCoreApplication::sendEvent(target, ev);
+            return true;
+        }
+        if (!is_frozen(obj)) return false;
+        // A key its widget took at once and passed on to the widgets
+        // around it: no action of theirs runs from it.
+        if (const QWidget* focus = widget->window()->focusWidget();
+            focus != nullptr && focus != widget && widget->isAncestorOf(focus)) {
+            if (type == QEvent::ShortcutOverride) ev->accept();
+            return true;
+        }
+        typing_at_ = widget;
+        return HeldKeys::instance().take(widget, ev, keeps_typing(widget));
     }
-    return false;
+    if ((type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) && dialog &&
+        obj->isWidgetType() && static_cast<QWidget*>(obj)->window() == dialog.data())
+        dialog_taken_ = true;
+    return is_input_event(type) && is_frozen(obj);
 }
 
 namespace {

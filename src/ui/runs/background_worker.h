@@ -69,10 +69,13 @@ signals:
     void running_changed(bool running);
 };
 
-// The input lock of one run: consumes user input and close requests aimed
-// at every top-level window that existed when it was made (and everything
-// inside them); windows made later work normally. A widget whose dynamic
+// The input lock of one run: consumes the pointer's input and close
+// requests aimed at every top-level window that existed when it was made
+// (and everything inside them), and keeps their keys for after the run
+// (held_keys.h); windows made later work normally. A widget whose dynamic
 // property KEEPS_TYPING_PROPERTY is true still takes the keys aimed at it.
+// The run's progress dialog takes keys only once the user has clicked in
+// it: until then they are the widget's the user was typing at.
 inline constexpr const char* KEEPS_TYPING_PROPERTY = "kelvara_keeps_typing";
 class InputLock : public QObject {
     Q_OBJECT
@@ -88,8 +91,16 @@ public:
     QPointer<QProgressDialog> dialog;
 
 private:
+    // Where a key goes that was aimed at the progress dialog the user has
+    // not turned to; false when it may go there.
+    bool typed_past_dialog(const QWidget* widget) const;
+
     QSet<const QWidget*> frozen_widgets_;
     QSet<const QWindow*> frozen_windows_;
+    // The widget the user types at: the focus when the run began, then
+    // the widget of each key of a locked window.
+    QPointer<QWidget> typing_at_;
+    bool dialog_taken_ = false;
 };
 
 namespace detail {
