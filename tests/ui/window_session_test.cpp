@@ -225,6 +225,21 @@ TEST_F(WindowSessionTest, OpenAndSaveGoThroughTheWindow) {
     EXPECT_EQ(session.file(), path_of("again.kelv"));
 }
 
+// A save to another file is a Save As: the window saves there from then
+// on, and its title and status line say so.
+TEST_F(WindowSessionTest, ASaveToAnotherFileIsShownAsTheFileTheWindowNowSavesTo) {
+    ASSERT_TRUE(session.command("save \"" + path_of("first.kelv") + "\"").ok);
+    ASSERT_TRUE(session.command("save \"" + path_of("other.kelv") + "\"").ok);
+    EXPECT_EQ(session.file(), path_of("other.kelv"));
+    EXPECT_TRUE(win.windowTitle().contains(QStringLiteral("other.kelv"))) << win.windowTitle().toStdString();
+    const QString status = win.frame().status_message->text();
+    EXPECT_TRUE(status.contains(QString::fromStdString(path_of("other.kelv")))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("now saves to"))) << status.toStdString();
+    win.document().project_for_change().options.n_increments = 13;
+    ASSERT_TRUE(session.command("save").ok);
+    EXPECT_EQ(session.file(), path_of("other.kelv"));
+}
+
 TEST_F(WindowSessionTest, SaveWithoutAnyFileNameIsRefusedBeforeAnyDialog) {
     EXPECT_EQ(session.command("save").text, "No file name: use save <file.kelv>.");
     EXPECT_TRUE(host.requests.empty());

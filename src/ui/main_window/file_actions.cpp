@@ -404,6 +404,7 @@ std::exception_ptr FileActions::write_saved(const core::Project& saving, const Q
 
 void FileActions::after_saved(const SaveCopy& saving, const QString& target) {
     document::ProjectDocument& doc = win_.document();
+    const std::optional<QString> before = doc.file();
     ++saves_;
     // The pipe was served while the file was written. A project opened
     // or begun meanwhile is not the one written and keeps its own file;
@@ -425,7 +426,11 @@ void FileActions::after_saved(const SaveCopy& saving, const QString& target) {
     }
     push_recent_file(target);
     win_.update_title();
-    win_.status_bar().set_message(QStringLiteral("Saved: ") + target);
+    // A save to another file (an assistant's save with a new name does it
+    // as Save As does) moves every later Save there: the window says so.
+    const bool moved = doc.file() == target && (!before || QFileInfo(*before) != QFileInfo(target));
+    win_.status_bar().set_message(QStringLiteral("Saved: ") + target +
+                                  (moved && before ? QStringLiteral(" \u2014 the window now saves to this file") : QString()));
 }
 
 // Rebuilt from the store before every showing, so that it lists what other
