@@ -258,7 +258,8 @@ TEST(BackgroundWorker, WindowsOfTheStartTakeTheirKeysAfterTheRunWhileNewOnesTake
     delete created;
     // After the run the kept key arrives, and then the window takes its
     // keys at once again.
-    QTRY_COMPARE_WITH_TIMEOUT(existing.text(), QStringLiteral("a"), 5000);
+    for (int i = 0; i < 500 && existing.text().isEmpty(); ++i) QTest::qWait(10);
+    ASSERT_EQ(existing.text(), QStringLiteral("a"));
     press_key(&existing);
     EXPECT_EQ(existing.text(), QStringLiteral("aa"));
 }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
+#include <QWindow>
 
 namespace kelvara::ui::command_line {
 
@@ -43,17 +44,40 @@ bool KeptTyping::for_the_line(const QKeyEvent& key) const {
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+// A modal box blocks every other window, and the window system's keys
+// for a blocked window are dropped before any filter sees them: those
+// typed while the box came up would be lost. The line's window is made
+// the box's own for as long as it is up, which a box does not block.
+void KeptTyping::keep_line_open(QWidget* box) {
+    QWindow* line_window = line_->window()->windowHandle();
+    QWindow* box_window = box->windowHandle();
+    if (line_window == nullptr || box_window == nullptr || opened_by_) return;
+    opened_by_ = box;
+    line_parent_ = line_window->transientParent();
+    line_window->setTransientParent(box_window);
+}
+
+void KeptTyping::reopen_line() {
+    opened_by_ = nullptr;
+    if (QWindow* line_window = line_->window()->windowHandle()) line_window->setTransientParent(line_parent_);
+    line_parent_ = nullptr;
+}
+
 bool KeptTyping::eventFilter(QObject* watched, QEvent* ev) {
     const QEvent::Type type = ev->type();
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     switch (type) {
         case QEvent::Show:
-            if (typing_ && widget->isWindow() && widget != line_->window() && !is_passing(widget))
+            if (typing_ && widget->isWindow() && widget != line_->window() && !is_passing(widget)) {
                 raised_.insert(widget);
+                if (widget->testAttribute(Qt::WA_ShowModal) || widget->windowModality() != Qt::NonModal)
+                    keep_line_open(widget);
+            }
             return false;
         case QEvent::Hide:
             raised_.remove(widget);
+            if (widget == opened_by_) reopen_line();
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::NonClientAreaMouseButtonPress: {

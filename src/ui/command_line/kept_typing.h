@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QSet>
 
 class QEvent;
@@ -36,7 +38,14 @@ private:
     // the line.
     bool for_the_line(const QKeyEvent& key) const;
 
+    void keep_line_open(QWidget* box);
+    void reopen_line();
+
     QLineEdit* line_;
+    // The modal box the line's window belongs to while it is up, and the
+    // window it belonged to before.
+    QPointer<QWidget> opened_by_;
+    QPointer<QWindow> line_parent_;
     // The last key the user typed went to the line.
     bool typing_ = false;
     QSet<const QWidget*> raised_;

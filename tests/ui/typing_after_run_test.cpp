@@ -1,0 +1,144 @@
+// A run started from the Command Line (by F9 or a typed `run`) on a
+// project with a load case that has no solution, and the next line typed
+// at once through the window system, a key per turn of the event loop:
+// across the run, its progress, the Results pop-up and the "Error" box it
+// opens. Every key reaches the line, the box stays up until the user
+// closes it, and the line runs once after the run.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "ui/command_line/command_window.h"
+#include "ui/document/project_document.h"
+#include "ui/main_window/file_actions.h"
+#include "ui/main_window/main_window.h"
+#include "ui/runs/background_worker.h"
+#include "ui/runs/held_keys.h"
+
+namespace kelvara::ui::command_line {
+namespace {
+
+// Serves the event loop until done() holds, or gives up after a long
+// while; true when it holds.
+template <class Done>
+bool served_until(const Done& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(10);
+    return done();
+}
+
+namespace fs = std::filesystem;
+using main_window::MainWindow;
+
+// A key as the keyboard gives it: to the window that has the focus.
+void type_key(int key, const QString& text = {}) {
+    // The off-screen platform may leave no window active between two
+    // showings; the keyboard stays with the last window that had it.
+    static QPointer<QWidget> last;
+    if (QWidget* active = QApplication::activeWindow()) last = active;
+    QWindow* at = last ? last->windowHandle() : QGuiApplication::focusWindow();
+    ASSERT_NE(at, nullptr);
+    if (text.isEmpty())
+        QTest::keyClick(at, static_cast<Qt::Key>(key));
+    else
+        QTest::keyClick(at, text.at(0).toLatin1());
+}
+
+class TypingAfterARun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
+    const bool by_f9 = GetParam();
+    testing::TempDir folder;
+    testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    MainWindow win;
+    const fs::path example = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples" / "soft_clay_pile.kelv";
+    const fs::path copy = fs::path(folder.str()) / "soft.kelv";
+    fs::copy_file(example, copy);
+    ASSERT_TRUE(win.file_actions().open(QString::fromStdString(copy.string())));
+    win.show();
+    win.frame().command_toggle->setChecked(true);
+    CommandWindow* cw = win.command_window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
+    ASSERT_TRUE(served_until([cw] { return !cw->input_locked(); }));
+    cw->activateWindow();
+    QApplication::setActiveWindow(cw);
+    cw->input()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cw));
+    cw->input()->setText(QStringLiteral("set pile_head_loads[1].v1 50000"));
+    QTest::keyClick(cw->input(), Qt::Key_Return);
+    ASSERT_EQ(win.document().project().pile_head_loads.at(0).v1, 50000.0);
+
+    const QString next = QStringLiteral("set info.job_number 'J-10C'\r");
+    qsizetype typed = 0;
+    bool error_seen = false;
+    bool error_up_when_typed = false;
+    QStringList closed;
+    // The next line is typed from the moment the run begins.
+    bool begun = false;
+    QObject::connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, &win,
+                     [&begun](bool running) { begun = begun || running; });
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (!begun) return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error")) error_seen = true;
+        // Half the line while the run lasts, the rest once its box is up.
+        const bool box_up = box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error");
+        if (typed < next.size() && (typed < next.size() / 2 || box_up)) {
+            const QChar c = next.at(typed++);
+            if (c == QLatin1Char('\r'))
+                type_key(Qt::Key_Return);
+            else
+                type_key(0, QString(c));
+            if (typed == next.size()) error_up_when_typed = box != nullptr && box->isVisible();
+            return;
+        }
+        // The whole line is typed: the user reads the boxes and closes them.
+        if (typed == next.size() && box != nullptr && box->isVisible()) {
+            closed << box->windowTitle();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    keys.start(0);
+    if (by_f9) {
+        type_key(Qt::Key_F9);
+    } else {
+        for (const QChar c : QStringLiteral("run")) type_key(0, QString(c));
+        type_key(Qt::Key_Return);
+    }
+    const bool settled = served_until([&] {
+        return typed == next.size() && QApplication::activeModalWidget() == nullptr && cw->waiting_lines() == 0 &&
+               !runs::HeldKeys::instance().holding();
+    });
+    keys.stop();
+    const QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_TRUE(settled) << "typed " << typed << " of " << next.size() << ", box "
+                         << (modal != nullptr ? modal->windowTitle().toStdString() : "none") << ", lines waiting "
+                         << cw->waiting_lines() << ", keys kept " << runs::HeldKeys::instance().holding() << "\n"
+                         << cw->log()->toPlainText().toStdString();
+    ASSERT_TRUE(error_seen) << "the run raised no Error box";
+    EXPECT_TRUE(error_up_when_typed) << "a typed key closed the box unread";
+    EXPECT_EQ(closed.value(0), QStringLiteral("Error")) << closed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(win.document().project().info.job_number, "J-10C") << cw->input()->text().toStdString() << " | "
+                                                               << closed.join(QStringLiteral(", ")).toStdString();
+    // The line ran once, whole, and nothing else.
+    const QString log = cw->log()->toPlainText();
+    EXPECT_EQ(log.count(QStringLiteral("> set info.job_number 'J-10C'")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("> set")), 2) << log.toStdString();
+    EXPECT_EQ(cw->input()->text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, TypingAfterARun, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ByF9" : "ByRun"; });
+
+}  // namespace
+}  // namespace kelvara::ui::command_line
