@@ -110,13 +110,11 @@ core::Value error_reply(std::string text) {
 }
 
 // The reply `make` makes, a failure of any kind turned into a failed reply
-// naming it; a cancelled call says only what was cancelled.
+// naming it; a cancelled or refused call says only what it says.
 template <class Make>
 core::Value guarded_reply(const Make& make) {
     try {
         return make();
-    } catch (const core::Cancelled& e) {
-        return error_reply(e.message());
     } catch (const core::Error& e) {
         // Work cancelled, or refused beside work under way, says so in its
         // own words: the kind is no news to the assistant's user.
