@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using core::Value;
 
-class AnsweringUser : public common::DialogHost {
+class ExportAnsweringUser : public common::DialogHost {
 public:
     QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
         return request.kind == common::MessageKind::Question ? QMessageBox::Yes : QMessageBox::Ok;
@@ -44,7 +44,7 @@ std::string body(const std::string& package) {
                               "(time)");
 }
 
-class ExportOneState : public test::HistoryWindowFixture<AnsweringUser> {
+class ExportOneState : public test::HistoryWindowFixture<ExportAnsweringUser> {
 protected:
     std::string in_dir(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
     void type_and_wait(const std::string& line) {
