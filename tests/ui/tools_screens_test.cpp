@@ -31,7 +31,7 @@ namespace {
 class ToolScreens : public ::testing::Test {
 protected:
     void SetUp() override { qApp->setStyleSheet(common::build_qss(drawing::common::light_palette())); }
-    test::ScriptedHost host_;
+    ui::test::ScriptedHost host_;
     common::ScopedDialogHost scope_{host_};
 };
 
@@ -50,29 +50,29 @@ core::Section rc_section(const std::string& units, double diameter, const char* 
 TEST_F(ToolScreens, StressStrainViewer) {
     const core::Section rc = rc_section("SI", 914.4, "Pile");
     stress_strain::StressStrainDialog concrete(rc.params, "SI", nullptr, &rc);
-    test::show_now(concrete);
-    EXPECT_TRUE(test::save_screen(concrete, QStringLiteral("tools_stress_strain_concrete")));
+    ui::test::show_now(concrete);
+    EXPECT_TRUE(ui::test::save_screen(concrete, QStringLiteral("tools_stress_strain_concrete")));
     QTest::keyClick(concrete.material_box(), Qt::Key_Down);
-    EXPECT_TRUE(test::save_screen(concrete, QStringLiteral("tools_stress_strain_steel")));
+    EXPECT_TRUE(ui::test::save_screen(concrete, QStringLiteral("tools_stress_strain_steel")));
     core::Section broken = rc;
     broken.params.set("diameter", core::Value(-1.0));
     stress_strain::StressStrainDialog fallback(broken.params, "SI", nullptr, &broken);
-    test::show_now(fallback);
-    EXPECT_TRUE(test::save_screen(fallback, QStringLiteral("tools_stress_strain_fallback")));
+    ui::test::show_now(fallback);
+    EXPECT_TRUE(ui::test::save_screen(fallback, QStringLiteral("tools_stress_strain_fallback")));
 }
 
 TEST_F(ToolScreens, RebarMatrixAndCalculator) {
     rebar_matrix::RebarMatrixDialog matrix(400.0, "US");
-    test::show_now(matrix);
-    test::click_cell(matrix.table(), 5, 3);
-    EXPECT_TRUE(test::save_screen(matrix, QStringLiteral("tools_rebar_matrix")));
+    ui::test::show_now(matrix);
+    ui::test::click_cell(matrix.table(), 5, 3);
+    EXPECT_TRUE(ui::test::save_screen(matrix, QStringLiteral("tools_rebar_matrix")));
 
     core::Map p = core::sections::default_params("round_concrete", "SI");
     p.set("diameter", core::Value(1000.0));
     rebar_calculator::RebarCalculatorDialog calc(p, "round_concrete", "SI");
-    test::show_now(calc);
-    test::click_cell(calc.grid(), 2, 1);
-    EXPECT_TRUE(test::save_screen(calc, QStringLiteral("tools_rebar_calculator")));
+    ui::test::show_now(calc);
+    ui::test::click_cell(calc.grid(), 2, 1);
+    EXPECT_TRUE(ui::test::save_screen(calc, QStringLiteral("tools_rebar_calculator")));
 }
 
 TEST_F(ToolScreens, BatterLoads) {
@@ -80,10 +80,10 @@ TEST_F(ToolScreens, BatterLoads) {
     loads[1].load_type = 4;
     batter_loads::BatterMemory memory;
     batter_loads::BatterLoadsDialog d(12.0, nullptr, "SI", &loads, &memory);
-    test::show_now(d);
-    test::type_into(d.horizontal_field(), QStringLiteral("150"));
-    test::type_into(d.vertical_field(), QStringLiteral("400"));
-    EXPECT_TRUE(test::save_screen(d, QStringLiteral("tools_batter_loads")));
+    ui::test::show_now(d);
+    ui::test::type_into(d.horizontal_field(), QStringLiteral("150"));
+    ui::test::type_into(d.vertical_field(), QStringLiteral("400"));
+    EXPECT_TRUE(ui::test::save_screen(d, QStringLiteral("tools_batter_loads")));
 }
 
 TEST_F(ToolScreens, AxialThrustNominalAndFactored) {
@@ -94,52 +94,52 @@ TEST_F(ToolScreens, AxialThrustNominalAndFactored) {
         p.nonlinear_ei.axial_thrusts.push_back(core::CurvePoint{x, 0.0});
     axial_thrust::AxialThrustDialog nominal(p);
     nominal.resize(1080, 860);  // room for every row, the one not carried included
-    test::show_now(nominal);
-    EXPECT_TRUE(test::save_screen(nominal, QStringLiteral("tools_axial_thrust")));
+    ui::test::show_now(nominal);
+    EXPECT_TRUE(ui::test::save_screen(nominal, QStringLiteral("tools_axial_thrust")));
     axial_thrust::AxialThrustDialog factored(p, nullptr, true);
-    test::show_now(factored);
-    EXPECT_TRUE(test::save_screen(factored, QStringLiteral("tools_axial_thrust_factored")));
+    ui::test::show_now(factored);
+    EXPECT_TRUE(ui::test::save_screen(factored, QStringLiteral("tools_axial_thrust_factored")));
 }
 
 TEST_F(ToolScreens, CustomRebarAndTheTextViewer) {
-    const test::ScopedSettingsDir settings;
+    const ui::test::ScopedSettingsDir settings;
     core::catalog::save_custom_rebar(
         {core::Value(core::Map{{"name", core::Value("GFRP 16")}, {"od_in", core::Value(0.625)}, {"id_in", core::Value(0.0)},
                                {"area_in2", core::Value(0.31)}, {"area_manual", core::Value(true)}}),
          core::Value(core::Map{{"name", core::Value("Hollow 32")}, {"od_in", core::Value(1.26)}, {"id_in", core::Value(0.5)},
                                {"area_in2", core::Value(1.05)}, {"area_manual", core::Value(false)}})});
     custom_rebar::CustomRebarDialog d;
-    test::show_now(d);
+    ui::test::show_now(d);
     d.append_row(QStringLiteral("1.128"), QStringLiteral("0"), QString(), QStringLiteral("Bar A"));
     const std::string file = settings.dir().str() + "/bars.dat";
     kelvara::testing::write_file(file, "1.128, 0, 0.999328, Bar A\n0.625, 0, 0.31, GFRP 16\n");
-    test::type_into(d.file_field(), QString::fromStdString(file));
-    EXPECT_TRUE(test::save_screen(d, QStringLiteral("tools_custom_rebar")));
+    ui::test::type_into(d.file_field(), QString::fromStdString(file));
+    EXPECT_TRUE(ui::test::save_screen(d, QStringLiteral("tools_custom_rebar")));
     auto* viewer = text_viewer::show_text_file(&d, QStringLiteral("Custom Rebar"), QString::fromStdString(file));
     ASSERT_NE(viewer, nullptr);
-    test::settle();
-    EXPECT_TRUE(test::save_screen(*viewer, QStringLiteral("tools_text_viewer")));
+    ui::test::settle();
+    EXPECT_TRUE(ui::test::save_screen(*viewer, QStringLiteral("tools_text_viewer")));
     viewer->close();
 }
 
 TEST_F(ToolScreens, SimpleCalculator) {
     calculator::SimpleCalculator calc;
-    test::show_now(calc);
-    for (const char* k : {"1", "2", "+", "3", "0", "=", "4", "Sqrt", "MS", "/", "0", "="}) test::click(calc.key_button(k));
-    EXPECT_TRUE(test::save_screen(calc, QStringLiteral("tools_simple_calculator")));
+    ui::test::show_now(calc);
+    for (const char* k : {"1", "2", "+", "3", "0", "=", "4", "Sqrt", "MS", "/", "0", "="}) ui::test::click(calc.key_button(k));
+    EXPECT_TRUE(ui::test::save_screen(calc, QStringLiteral("tools_simple_calculator")));
 }
 
 TEST_F(ToolScreens, BatchRun) {
     batch_run::BatchRunDialog d;
-    test::show_now(d);
+    ui::test::show_now(d);
     const std::string examples = std::string(KELVARA_TEST_DATA) + "/../../examples/";
     QStringList list;
     for (const char* name : {"layered_sand_clay.kelv", "lrfd_pipe.kelv", "rc_pile_nonlinear.kelv", "soft_clay_pile.kelv",
                              "special_analyses.kelv", "missing.kelv"})
         list << QString::fromStdString(std::filesystem::weakly_canonical(examples + name).string());
     d.add(list);
-    test::click(d.run_button());
-    EXPECT_TRUE(test::save_screen(d, QStringLiteral("tools_batch_run")));
+    ui::test::click(d.run_button());
+    EXPECT_TRUE(ui::test::save_screen(d, QStringLiteral("tools_batch_run")));
 }
 
 }  // namespace
