@@ -14,6 +14,11 @@ the later source of the pair is listed in cmake/unity_excluded.txt.
 
   tools/check_unity_batches.py <build-folder> [--propose]
 
+It also reports a name a later source qualifies as `name::` that, batched,
+finds a namespace or a namespace alias of an earlier source (or of what it
+includes) before the one the later source means, as an alias `testkit` in
+one test's unnamed namespace does for a neighbour's own `testkit`.
+
 Exits 1 when a batch holds such a pair; --propose prints the sources to
 exclude (relative to the project) instead of the report.
 
@@ -21,6 +26,7 @@ Braces are counted on the text without comments and literals, so that only
 declarations at namespace scope are read; a name counts with its namespace
 (an unnamed namespace is one namespace throughout a batch).
 """
+import functools
 import pathlib
 import re
 import sys
@@ -142,6 +148,114 @@ def batches(build):
         yield unity, sources
 
 
+ALIAS = re.compile(r"^namespace\s+([A-Za-z_]\w*)\s*=\s*([\w:]+)\s*;")
+UNQUALIFIED = re.compile(r"(?<![:\w])([A-Za-z_]\w*)::")
+
+
+@functools.lru_cache(maxsize=None)
+def scan_namespaces(path):
+    """(aliases, opened, uses) of one source's own text: the namespace aliases
+    it declares at namespace scope, as (scope, name, the last part of what
+    they stand for); every namespace it
+    opens, as its full name; and each name it qualifies with `name::` without
+    a leading `::`, as (scope, name)."""
+    lines = strip_comments_and_strings(path.read_text(encoding="utf-8", errors="replace"))
+    aliases, opened, uses = set(), set(), set()
+    stack = []
+    for line in lines:
+        scope = [entry for entry in stack if entry is not None]
+        stripped = line.strip()
+        m = ALIAS.match(stripped)
+        if m:
+            # One inside a function is known to the source, not to others.
+            at_namespace_scope = all(entry is not None for entry in stack)
+            aliases.add(("::".join(scope) if at_namespace_scope else None, m.group(1), m.group(2).split("::")[-1]))
+        elif not stripped.startswith(("#", "namespace")):
+            for u in UNQUALIFIED.finditer(line):
+                uses.add(("::".join(scope), u.group(1)))
+        found = {m.end() - 1: m.group(1) or "(anonymous)" for m in NAMESPACE_OPEN.finditer(line)}
+        for pos, ch in enumerate(line):
+            if ch == "{":
+                name = found.get(pos)
+                stack.append(name)
+                if name is not None:
+                    # a::b::c opened makes a and a::b known too.
+                    parts = "::".join([e for e in stack if e is not None]).split("::")
+                    for depth in range(1, len(parts) + 1):
+                        opened.add("::".join(parts[:depth]))
+            elif ch == "}" and stack:
+                stack.pop()
+    return aliases, opened, uses
+
+
+@functools.lru_cache(maxsize=None)
+def direct_includes(path, root):
+    """The project headers a file includes, found beside it, in tests/ or src/."""
+    out = []
+    for line in path.read_text(encoding="utf-8", errors="replace").splitlines():
+        m = INCLUDE.match(line)
+        if not m:
+            continue
+        for base in (path.parent, root / "tests", root / "src"):
+            header = (base / m.group(1)).resolve()
+            if header.exists():
+                out.append(header)
+                break
+    return tuple(out)
+
+
+def with_includes(path, root):
+    """The source and the project headers it includes, followed through."""
+    seen, todo = set(), [path]
+    while todo:
+        part = todo.pop()
+        if part in seen or not part.exists():
+            continue
+        seen.add(part)
+        todo.extend(direct_includes(part, root))
+    return seen
+
+
+def shadows(build, root):
+    """[(batch, name, first source, later source)] for every name a later
+    source of a batch qualifies unqualified (`name::`) where its lookup,
+    walking out from the scope of the use, meets first a namespace of that
+    name (or an alias of another namespace) that only an earlier source of
+    the batch, or what that one includes, declares: batched, the later
+    source then finds that one instead of its own."""
+    found = []
+    for unity, sources in batches(build):
+        earlier = {}  # full name -> (source, what an alias stands for or None)
+        for src in sources:
+            own, own_targets, uses = {}, set(), set()
+            for part in with_includes(src, root):
+                aliases, opened, part_uses = scan_namespaces(part)
+                for path in opened:
+                    own.setdefault(path, None)
+                for scope, name, target in aliases:
+                    if scope is not None:
+                        own.setdefault(scope + "::" + name, target)
+                    own_targets.add((name, target))
+                if part == src:
+                    uses = part_uses
+            for scope, name in sorted(uses):
+                levels = scope.split("::") if scope else []
+                for depth in range(len(levels), -1, -1):
+                    candidate = "::".join(levels[:depth] + [name])
+                    if candidate in own:
+                        break
+                    if candidate in earlier:
+                        first, target = earlier[candidate]
+                        # An alias for what the later source means by the
+                        # name changes nothing.
+                        if target is None or (name, target) not in own_targets:
+                            found.append((unity, "shadow:" + candidate, first, src))
+                        break
+            for path, target in own.items():
+                earlier.setdefault(path, (src, target))
+    return sorted(set(found))
+
+
 def clashes(build):
     """[(batch, name, first source, later source)] for every name that two
     sources of one batch define."""
@@ -166,7 +280,7 @@ def main(argv):
         return 2
     build = pathlib.Path(argv[1]).resolve()
     root = pathlib.Path(__file__).resolve().parent.parent
-    found = clashes(build)
+    found = clashes(build) + shadows(build, root)
     if "--propose" in argv[2:]:
         for later in sorted({c[3] for c in found}):
             try:
@@ -176,9 +290,13 @@ def main(argv):
         return 0
     for unity, name, first, later in found:
         where = unity.relative_to(build) if unity.is_absolute() else unity
-        print(f"{where}: '{name}' is defined by both {first} and {later}")
+        if name.startswith("shadow:"):
+            print(f"{where}: '{name[7:]}' of {first} is what {later} finds for a name it means otherwise")
+        else:
+            print(f"{where}: '{name}' is defined by both {first} and {later}")
     if found:
-        print(f"{len(found)} name(s) shared inside a batch: rename them, or list the later sources in cmake/unity_excluded.txt")
+        print(f"{len(found)} name(s) shared inside a batch: rename them (or qualify the name in full), or list the later "
+              "sources in cmake/unity_excluded.txt")
         return 1
     return 0
 

@@ -118,5 +118,55 @@ class SharedNamesTest(unittest.TestCase):
             self.assertEqual(check_unity_batches.clashes(build), [])
 
 
+def shadowed_names(*sources):
+    """The names check_unity_batches reports as found first by a later source
+    of one batch of these sources."""
+    with tempfile.TemporaryDirectory() as tmp:
+        build = pathlib.Path(tmp)
+        unity = build / "t.dir" / "Unity" / "unity_0_cxx.cxx"
+        unity.parent.mkdir(parents=True)
+        lines = []
+        for i, text in enumerate(sources):
+            src = build / f"source_{i}.cpp"
+            src.write_text(text, encoding="utf-8")
+            lines.append(f'#include "{src}"')
+        unity.write_text("\n".join(lines) + "\n")
+        (build / "build.ninja").write_text(f"build x.o: CXX_COMPILER {unity}\n")
+        return [name for _, name, _, _ in check_unity_batches.shadows(build, build)]
+
+
+class ShadowedNamesTest(unittest.TestCase):
+    def test_a_name_an_earlier_source_declares_first(self):
+        cases = [
+            ("an alias in an unnamed namespace before a source meaning the folder's own",
+             "namespace a {\nnamespace {\nnamespace kit = other_kit;\n}\n}\n",
+             "namespace a::kit {\nint f();\n}\nnamespace a {\nnamespace {\nint g() { return kit::f(); }\n}\n}\n",
+             ["shadow:a::(anonymous)::kit"]),
+            ("a nested namespace before a source meaning an outer one",
+             "namespace a::dialogs::test {\nint h();\n}\n",
+             "namespace a::test {\nint f();\n}\nnamespace a::dialogs {\nint g() { return test::f(); }\n}\n",
+             ["shadow:a::dialogs::test"]),
+        ]
+        for what, first, later, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(shadowed_names(first, later), expected)
+
+    def test_names_that_find_what_they_mean(self):
+        cases = [
+            ("the same alias in both",
+             "namespace a {\nnamespace {\nnamespace mc = moment_curvature;\n}\n}\n",
+             "namespace a {\nnamespace {\nnamespace mc = core::moment_curvature;\nint g() { return mc::f(); }\n}\n}\n"),
+            ("an inner namespace of the later source's own",
+             "namespace a::test {\nint h();\n}\n",
+             "namespace a::panels::test {\nint f();\n}\nnamespace a::panels {\nint g() { return test::f(); }\n}\n"),
+            ("a fully qualified name",
+             "namespace a {\nnamespace {\nnamespace kit = other_kit;\n}\n}\n",
+             "namespace a::kit {\nint f();\n}\nnamespace a {\nnamespace {\nint g() { return a::kit::f(); }\n}\n}\n"),
+        ]
+        for what, first, later in cases:
+            with self.subTest(what):
+                self.assertEqual(shadowed_names(first, later), [])
+
+
 if __name__ == "__main__":
     unittest.main()
