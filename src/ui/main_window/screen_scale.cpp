@@ -1,9 +1,12 @@
 #include "ui/main_window/screen_scale.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 
 namespace kelvara::ui::main_window {
@@ -73,8 +76,14 @@ std::optional<std::string> unusable_scale(const std::vector<ScaledScreen>& scree
 std::optional<std::string> unusable_scale() {
     std::vector<ScaledScreen> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QSize logical = screen->geometry().size();
-        screens.push_back({logical.width(), logical.height(), screen->devicePixelRatio()});
+        // Under a scale of 0 the logical geometry runs to the largest int,
+        // where QRect's own width and height overflow: measured here wide.
+        const QRect g = screen->geometry();
+        const auto span = [](int first, int last) {
+            return static_cast<int>(std::clamp<long long>(static_cast<long long>(last) - first + 1, 0,
+                                                          std::numeric_limits<int>::max()));
+        };
+        screens.push_back({span(g.left(), g.right()), span(g.top(), g.bottom()), screen->devicePixelRatio()});
     }
     const auto env = [](const char* name) -> std::optional<std::string> {
         if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
