@@ -2,6 +2,7 @@
 names two sources of one batch share, and the look-alikes that are not
 shared names."""
 
+import contextlib
 import os
 import pathlib
 import sys
@@ -14,8 +15,9 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 import check_unity_batches  # noqa: E402
 
 
-def shared_names(*sources, batch="unity_0_cxx.cxx"):
-    """The names check_unity_batches reports for one batch of these sources."""
+@contextlib.contextmanager
+def one_batch(*sources, batch="unity_0_cxx.cxx"):
+    """A build folder of one batch of these sources, for its life."""
     with tempfile.TemporaryDirectory() as tmp:
         build = pathlib.Path(tmp)
         unity = build / "t.dir" / "Unity" / batch
@@ -27,6 +29,12 @@ def shared_names(*sources, batch="unity_0_cxx.cxx"):
             lines.append(f'#include "{src}"')
         unity.write_text("\n".join(lines) + "\n")
         (build / "build.ninja").write_text(f"build x.o: CXX_COMPILER {unity}\n")
+        yield build
+
+
+def shared_names(*sources, batch="unity_0_cxx.cxx"):
+    """The names check_unity_batches reports for one batch of these sources."""
+    with one_batch(*sources, batch=batch) as build:
         return [name for _, name, _, _ in check_unity_batches.clashes(build)]
 
 
@@ -121,17 +129,7 @@ class SharedNamesTest(unittest.TestCase):
 def shadowed_names(*sources):
     """The names check_unity_batches reports as found first by a later source
     of one batch of these sources."""
-    with tempfile.TemporaryDirectory() as tmp:
-        build = pathlib.Path(tmp)
-        unity = build / "t.dir" / "Unity" / "unity_0_cxx.cxx"
-        unity.parent.mkdir(parents=True)
-        lines = []
-        for i, text in enumerate(sources):
-            src = build / f"source_{i}.cpp"
-            src.write_text(text, encoding="utf-8")
-            lines.append(f'#include "{src}"')
-        unity.write_text("\n".join(lines) + "\n")
-        (build / "build.ninja").write_text(f"build x.o: CXX_COMPILER {unity}\n")
+    with one_batch(*sources) as build:
         return [name for _, name, _, _ in check_unity_batches.shadows(build, build)]
 
 
