@@ -201,8 +201,9 @@ TEST_F(SettingsStoreTest, AStoreThatIsALinkOrAnotherUsersIsNeitherReadNorWritten
         push_recent_file(dir.filePath("site.kelv"));
         EXPECT_EQ(stored(), QStringList{});
         EXPECT_EQ(kelvara::testing::read_file(elsewhere.toStdString()), "[General]\nrecent_files=/bait.kelv\n");
-        if (std::string(c.what).starts_with("a second name"))
+        if (std::string(c.what).starts_with("a second name")) {
             EXPECT_EQ(kelvara::testing::permission_bits(elsewhere.toStdString()), 0644u) << "its mode is kept";
+        }
     }
 }
 

@@ -5,12 +5,15 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "soil_material_test_support.h"
 #include "ui/common/numeric_line_edit.h"
@@ -45,8 +48,11 @@ TEST(SoilMaterialFrame, ShowsTheMaterialInDisplayUnits) {
         SoilMaterialDialog d(project_of(c.units), material("soft_clay", {{"cu", Value(20.0)}}));
         EXPECT_EQ(d.windowTitle(), "Soil Material");
         EXPECT_EQ(d.objectName(), "DialogBody");
-        EXPECT_EQ(d.size(), QSize(1050, 620));
-        EXPECT_EQ(d.minimumSize(), QSize(900, 560));
+        // On a screen too narrow for its halves side by side (the test
+        // screen is) they stack, and the dialog is as tall as they need.
+        const int content = d.layout()->totalMinimumHeightForWidth(1050);
+        EXPECT_EQ(d.size(), QSize(1050, std::max(620, content)));
+        EXPECT_EQ(d.minimumSize(), QSize(900, std::max(560, content)));
         EXPECT_FALSE(button(d, QDialogButtonBox::Ok)->autoDefault());
         EXPECT_EQ(d.model_combo()->currentData().toString(), "soft_clay");
         EXPECT_EQ(d.model_combo()->currentText(), "Soft Clay (Matlock)");

@@ -313,13 +313,20 @@ void keep_on_screen(QWidget& window) {
         return;
     }
     const QSize least = window.minimumSize();
+    // A least size set by hand hides what the layout needs: a window whose
+    // content has outgrown it would be squeezed, its rows drawn over each
+    // other, where it should scroll.
+    // Wrapped lines count at the width the window is given: the least size
+    // alone takes each at its widest, on one line.
+    const QLayout* layout = window.layout();
+    QSize content = layout != nullptr ? layout->totalMinimumSize() : QSize();
+    if (layout != nullptr && layout->hasHeightForWidth())
+        content.setHeight(std::max(content.height(), layout->totalMinimumHeightForWidth(fitted.width())));
+    const auto exceeds = [&](const QSize& s) { return s.width() > fitted.width() || s.height() > fitted.height(); };
     QRect target = fitted;
-    if (least.width() > fitted.width() || least.height() > fitted.height()) {
-        const QLayout* layout = window.layout();
+    if (exceeds(least) || exceeds(content)) {
         if (layout != nullptr) {
-            const QSize content = layout->totalMinimumSize();
-            if ((content.width() > fitted.width() || content.height() > fitted.height()) && scroll_content(window) &&
-                content.height() > fitted.height()) {
+            if (exceeds(content) && scroll_content(window) && content.height() > fitted.height()) {
                 // Scrolled down, the content shares the window's width with
                 // the scroll bar: the window takes the bar's width more where
                 // the screen has it, so that its widest row is not cut.

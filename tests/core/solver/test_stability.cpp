@@ -143,7 +143,9 @@ TEST(AxialStability, ASolveReportsAStatePastItsCriticalLoad) {
         ASSERT_TRUE(r.converged) << f;
         EXPECT_EQ(r.diagnostics.past_critical, f > 1.0) << f;
         EXPECT_EQ(r.diagnostics.critical_axial.has_value(), f > 1.0) << f;
-        if (f > 1.0) EXPECT_NEAR(*r.diagnostics.critical_axial, pc, 1e-7 * pc);
+        if (f > 1.0) {
+            EXPECT_NEAR(*r.diagnostics.critical_axial, pc, 1e-7 * pc);
+        }
     }
 }
 
@@ -197,7 +199,9 @@ TEST(AxialStability, TheElementSolveOfAShearFlexiblePileToo) {
         ASSERT_TRUE(r.converged) << f;
         EXPECT_EQ(r.diagnostics.past_critical, f > 1.0) << f;
         EXPECT_EQ(r.diagnostics.critical_axial.has_value(), f > 1.0) << f;
-        if (f > 1.0) EXPECT_NEAR(*r.diagnostics.critical_axial, pc, 1e-7 * pc) << f;
+        if (f > 1.0) {
+            EXPECT_NEAR(*r.diagnostics.critical_axial, pc, 1e-7 * pc) << f;
+        }
     }
 }
 

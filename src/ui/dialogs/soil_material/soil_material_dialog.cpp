@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QGroupBox>
@@ -37,6 +38,8 @@ namespace {
 
 using drawing::common::qtext;
 
+constexpr int SIDE_BY_SIDE_LEAST_HEIGHT = 560;
+
 QString suffix(const std::string& units, std::string_view quantity) { return qtext(core::units::u(units, quantity)); }
 
 QLabel* caption(const QString& text) {
@@ -63,7 +66,7 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
     setWindowTitle(QStringLiteral("Soil Material"));
     setObjectName(QStringLiteral("DialogBody"));
     resize(1050, 620);
-    setMinimumSize(900, 560);
+    setMinimumSize(900, SIDE_BY_SIDE_LEAST_HEIGHT);
 
     build_frame(mat_.color.empty() ? QString::fromUtf8(DEFAULT_SOIL_COLOUR) : qtext(mat_.color));
 
@@ -102,7 +105,32 @@ void SoilMaterialDialog::stack_where_narrow() {
     const QMargins frame = window_keeper::expected_frame_margins(*this);
     const int room = window_keeper::screen_free_area(*screen).width() - frame.left() - frame.right() -
                      window_keeper::scroll_bar_width(*this);
-    if (layout()->totalMinimumSize().width() > room) body_->setDirection(QBoxLayout::TopToBottom);
+    if (layout()->totalMinimumSize().width() <= room) return;
+    body_->setDirection(QBoxLayout::TopToBottom);
+    hold_stacked_height();
+}
+
+void SoilMaterialDialog::hold_stacked_height() {
+    // One above the other the content is taller than the least height set
+    // for the two side by side, and taller still than Qt's least size for
+    // it, which counts each wrapped note at its widest: the dialog would be
+    // drawn with the chart over its note. Once the content is in a scroll
+    // area (a short screen) its height is the area's to scroll.
+    if (body_ == nullptr || body_->direction() != QBoxLayout::TopToBottom || body_->parentWidget() != this) return;
+    layout()->activate();
+    const int need = std::max(SIDE_BY_SIDE_LEAST_HEIGHT, layout()->totalMinimumHeightForWidth(width()));
+    if (need != minimumHeight()) setMinimumHeight(need);
+}
+
+bool SoilMaterialDialog::event(QEvent* e) {
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::LayoutRequest) hold_stacked_height();
+    return handled;
+}
+
+void SoilMaterialDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    hold_stacked_height();
 }
 
 SoilMaterialDialog::~SoilMaterialDialog() {

@@ -141,6 +141,10 @@ signals:
     // After every refresh of the preview.
     void preview_refreshed();
 
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     // What a numeric field was made from.
     struct NumberOrigin {
@@ -164,6 +168,9 @@ private:
     // On a screen too narrow for the parameters and the preview side by
     // side, puts the preview below them.
     void stack_where_narrow();
+    // Stacked, the least height is that of the content at the dialog's
+    // width, wrapped lines and all.
+    void hold_stacked_height();
 
     // The parameter box (soil_parameters.cpp).
     void build_params();
