@@ -110,15 +110,24 @@ void SoilMaterialDialog::stack_where_narrow() {
     hold_stacked_height();
 }
 
+bool SoilMaterialDialog::content_in_place() const { return body_ != nullptr && body_->parentWidget() == this; }
+
+QSize SoilMaterialDialog::minimumSizeHint() const {
+    // Qt's least size counts each wrapped note at its widest, on one line:
+    // the content needs its height at the dialog's width, or its fields are
+    // squeezed and the chart is drawn over its note.
+    QSize least = QDialog::minimumSizeHint();
+    if (content_in_place()) least.setHeight(std::max(least.height(), layout()->totalMinimumHeightForWidth(width())));
+    return least;
+}
+
 void SoilMaterialDialog::hold_stacked_height() {
-    // One above the other the content is taller than the least height set
-    // for the two side by side, and taller still than Qt's least size for
-    // it, which counts each wrapped note at its widest: the dialog would be
-    // drawn with the chart over its note. Once the content is in a scroll
-    // area (a short screen) its height is the area's to scroll.
-    if (body_ == nullptr || body_->direction() != QBoxLayout::TopToBottom || body_->parentWidget() != this) return;
+    // Stacked, the content is taller than the least height set for the two
+    // side by side. Once it is in a scroll area (a short screen) its height
+    // is the area's to scroll.
+    if (!content_in_place() || body_->direction() != QBoxLayout::TopToBottom) return;
     layout()->activate();
-    const int need = std::max(SIDE_BY_SIDE_LEAST_HEIGHT, layout()->totalMinimumHeightForWidth(width()));
+    const int need = std::max(SIDE_BY_SIDE_LEAST_HEIGHT, minimumSizeHint().height());
     if (need != minimumHeight()) setMinimumHeight(need);
 }
 

@@ -84,6 +84,8 @@ public:
                        QWidget* parent = nullptr, Options options = {});
     ~SoilMaterialDialog() override;
 
+    QSize minimumSizeHint() const override;
+
     // The edited copy, the same object on every call; complete after the
     // dialog was accepted.
     const core::project::SoilMaterial& result_material() const { return mat_; }
@@ -171,6 +173,8 @@ private:
     // Stacked, the least height is that of the content at the dialog's
     // width, wrapped lines and all.
     void hold_stacked_height();
+    // The content not (yet) moved into a scroll area.
+    bool content_in_place() const;
 
     // The parameter box (soil_parameters.cpp).
     void build_params();
