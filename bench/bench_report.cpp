@@ -65,7 +65,7 @@ void rc_pile(benchmark::State& st, bool cold) {
         if (cold) {
             st.PauseTiming();
             nudge += 1e-6;
-            core::Value& fc = s.project().sections.front().params["fc"];
+            core::Value& fc = s.project_for_change().sections.front().params["fc"];
             fc = core::Value(fc.to_double() + nudge);
             st.ResumeTiming();
         }

@@ -51,7 +51,7 @@ void BM_CheckOnce(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         api::Session s{load_test_project(static_cast<int>(state.range(0)))};
-        s.project().info.title = "Checked " + std::to_string(++made);
+        s.project_for_change().info.title = "Checked " + std::to_string(++made);
         state.ResumeTiming();
         benchmark::DoNotOptimize(s.check());
     }

@@ -276,7 +276,7 @@ TEST(EquivalentCommands, UnitSwitchComesFirst) {
     const Value before = snapshot(p);
     Session window{core::Project(p)};
     window.convert_units(Value("US"));
-    window.project().info.title = "Converted";
+    window.project_for_change().info.title = "Converted";
     const EquivalentCommands r = equivalent_commands(before, snapshot(window.project()), dispatch_command);
     EXPECT_EQ(r, (EquivalentCommands{{"units US", "set info.title \"Converted\""}, true}));
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr int LEVELS = 40;
 
 void give_levels(Session& s) {
-    kelvara::testing::add_load_test_levels(s.project(), LEVELS);
+    kelvara::testing::add_load_test_levels(s.project_for_change(), LEVELS);
     s.project().load_test.points.mark_checked();
 }
 
@@ -85,7 +85,7 @@ TEST(LevelWrites, AWholeListOfLevelsIsWrittenWholeWhateverItsShape) {
 TEST(LevelWrites, TheCandidateHoldsTheLevelsOfTheSetAndNoOther) {
     Session s;
     give_levels(s);
-    s.project().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
+    s.project_for_change().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
     const SetPlan plan = plan_of(s, {{"load_test.points[9].moment[2].y", core::Value(-7.0)},
                                      {"load_test.points[4].x", core::Value(1.0)},
                                      {"options.n_increments", core::Value(12)}});

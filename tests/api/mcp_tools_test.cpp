@@ -197,7 +197,7 @@ TEST_F(ToolCalls, ProjectActions) {
 // The assistant's save is refused as the console's is when the file would
 // be larger than opening takes, and writes nothing.
 TEST_F(ToolCalls, ASaveThatOpeningWouldRefuseFailsNamingTheLimit) {
-    session_.project().info.notes = std::string(std::size_t{256} << 20, 'x');
+    session_.project_for_change().info.notes = std::string(std::size_t{256} << 20, 'x');
     testing::TempDir dir;
     const std::string file = (dir / "big.kelv").string();
     const std::string error = error_of(call("kelvara_project", Map{{"action", "save"}, {"path", file}}));

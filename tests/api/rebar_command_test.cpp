@@ -256,7 +256,7 @@ TEST_F(RebarCommand, ChangesClearResultsOnlyWhenSectionsUseCustomBars) {
         for (const char* command : {"rebar add name=B1 od=1", "rebar edit 1 od=2", "rebar insert 1 name=B2 area=1",
                                     "rebar delete 1", "rebar set '[]'"}) {
             Session s;
-            s.project().sections.at(0).params.set(c.param, c.size);
+            s.project_for_change().sections.at(0).params.set(c.param, c.size);
             if (c.results) s.results().load_cases.emplace();
             const Reply r = s.command(command);
             ASSERT_TRUE(r.ok) << command << " -> " << r.text;

@@ -259,7 +259,7 @@ TEST(ResultCommandsSections, InteractionTable) {
     EXPECT_EQ(words_of(lines_of(factored.text).at(2)), (std::vector<std::string>{"0", "\u2014"}));
     EXPECT_EQ(s.command("interaction section=1 factored=no").data, nominal.data);
 
-    s.project().nonlinear_ei.axial_thrusts.clear();
+    s.project_for_change().nonlinear_ei.axial_thrusts.clear();
     const Reply none = s.command("interaction");
     EXPECT_FALSE(none.ok);
     EXPECT_EQ(none.text, "Add axial thrusts inside the section's axial capacity (add thrusts x=\u2026).");

@@ -78,8 +78,8 @@ TEST(SessionCollections, ListingRows) {
               "Unknown collection 'nosuch'. Collections: sections, soils, layers, loads, dist, movements, conc, "
               "modifiers, outdepths, tipshear, tipmoment, sideres, lrfdloads, lrfdcases, thrusts, loadtest.");
 
-    s.project().load_test.points.resize(1);
-    s.project().load_test.points.edit(0).moment.resize(1);
+    s.project_for_change().load_test.points.resize(1);
+    s.project_for_change().load_test.points.edit(0).moment.resize(1);
     EXPECT_EQ(s.list("loadtest")[0],
               Value(Map{{"n", 1}, {"x", 0.0}, {"y", 0.0}, {"moment", List{Value(Map{{"x", 0.0}, {"y", 0.0}})}},
                         {"deflection", List{}}}));

@@ -77,7 +77,7 @@ protected:
 
 TEST_F(SessionExport, ResultsFileBeforeAnyRun) {
     Session s(three_cases());
-    s.project().info.title = "Tiang \u00e9t\u00e9";
+    s.project_for_change().info.title = "Tiang \u00e9t\u00e9";
     EXPECT_EQ(s.export_file(at("r.json")), at("r.json"));
     const std::string text = read_file(at("r.json"));
     const Value data = core::from_json(text);

@@ -65,7 +65,7 @@ std::string message_of(const std::function<void()>& f) {
 // refused open changes none of it.
 void make_edited(Session& s) {
     s.before_change();
-    s.project().info.title = "kept";
+    s.project_for_change().info.title = "kept";
     s.after_change();
 }
 
@@ -196,7 +196,7 @@ TEST_F(SessionFiles, SaveNamesTheFileAndWritesTheProjectText) {
     for (const auto& n : names) EXPECT_EQ(s.save(std::string_view(n.given)), at(n.written)) << n.given;
 
     s.before_change();
-    s.project().info.title = "Pfahl \u00fc";
+    s.project_for_change().info.title = "Pfahl \u00fc";
     s.after_change();
     EXPECT_TRUE(s.modified());
     EXPECT_EQ(s.save(), at("d.Json"));  // the current file
@@ -210,7 +210,7 @@ TEST_F(SessionFiles, SaveNamesTheFileAndWritesTheProjectText) {
 
 TEST_F(SessionFiles, SaveBringsTheLoadFlagsInLineFirst) {
     Session s;
-    s.project().options.use_dist_load_single = true;  // no shared distributed loads
+    s.project_for_change().options.use_dist_load_single = true;  // no shared distributed loads
     s.save(std::string_view("flags"));
     EXPECT_FALSE(s.project().options.use_dist_load_single);
     EXPECT_EQ(read_file(at("flags.kelv")).find("\"use_dist_load_single\": true"), std::string::npos);
@@ -221,7 +221,7 @@ TEST_F(SessionFiles, AFailedSaveKeepsTheOldFileAndTheSessionState) {
     s.save(std::string_view("kept.kelv"));
     const std::string old = read_file(at("kept.kelv"));
     s.before_change();
-    s.project().info.title = "A\xED\xB0\x81";  // a lone low surrogate
+    s.project_for_change().info.title = "A\xED\xB0\x81";  // a lone low surrogate
     s.after_change();
     EXPECT_EQ(message_of([&] { s.save(std::string_view("other")); }),
               "Cannot save: info.title contains an invalid character (an unpaired surrogate, U+DC01); change that "
@@ -230,7 +230,7 @@ TEST_F(SessionFiles, AFailedSaveKeepsTheOldFileAndTheSessionState) {
     EXPECT_EQ(s.file(), at("kept.kelv"));
     EXPECT_TRUE(s.modified());
 
-    s.project().info.title = "plain again";
+    s.project_for_change().info.title = "plain again";
     EXPECT_EQ(message_of([&] { s.save(std::string_view("no/such/folder/x.kelv")); })
                   .rfind("Cannot write " + at("no/such/folder/x.kelv") + ": ", 0),
               0u);
@@ -267,7 +267,7 @@ TEST_F(SessionFiles, ASaveNeverWritesAFileThatOpeningRefuses) {
     const std::string old = read_file(at("big.kelv"));
     const auto notes_of = [&](std::size_t file_bytes) {
         s.before_change();
-        s.project().info.notes = std::string(file_bytes - old.size(), 'x');
+        s.project_for_change().info.notes = std::string(file_bytes - old.size(), 'x');
         s.after_change();
     };
 
@@ -335,7 +335,7 @@ TEST_F(SessionFiles, WhatOpensIsSavedAndOpensAgainOrIsToldAtOnce) {
         const core::Map opened = s.open(at("compact.kelv"));
         EXPECT_EQ(opened.get("warning"), nullptr);
         s.before_change();
-        s.project().info.title = "Edited";
+        s.project_for_change().info.title = "Edited";
         s.after_change();
         EXPECT_EQ(s.save(), at("compact.kelv"));
         EXPECT_GT(fs::file_size(at("compact.kelv")), 90 * MB);
@@ -391,7 +391,7 @@ TEST_F(SessionFiles, DocumentCommands) {
 
     // Four load cases in SI, opened by name from another folder.
     s.command("new");
-    for (int i = 0; i < 3; ++i) s.project().pile_head_loads.push_back(s.project().pile_head_loads.front());
+    for (int i = 0; i < 3; ++i) s.project_for_change().pile_head_loads.push_back(s.project_for_change().pile_head_loads.front());
     Reply saved = s.command("save a");
     EXPECT_EQ(saved.text, "Saved " + at("a.kelv"));
     EXPECT_EQ(saved.data, core::Value(core::Map{{"file", at("a.kelv")}}));

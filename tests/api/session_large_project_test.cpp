@@ -23,7 +23,7 @@ using kelvara::testing::heap_in_use;
 
 // Gives the session's project that many levels; returns the size of its file.
 double with_levels(Session& s, int levels) {
-    kelvara::testing::add_load_test_levels(s.project(), levels);
+    kelvara::testing::add_load_test_levels(s.project_for_change(), levels);
     return static_cast<double>(core::project::project_to_text(s.project()).size());
 }
 
@@ -70,15 +70,15 @@ TEST(SessionLargeProject, UndoStepsOfLevelEditsShareTheProfiles) {
 // are judged with the rest, and a change that reaches them is judged.
 TEST(SessionLargeProject, LevelsNotYetJudgedAreJudgedWithAnyEdit) {
     Session s;
-    kelvara::testing::add_load_test_levels(s.project(), 3);
-    s.project().load_test.points.edit(1).y = std::numeric_limits<double>::infinity();
+    kelvara::testing::add_load_test_levels(s.project_for_change(), 3);
+    s.project_for_change().load_test.points.edit(1).y = std::numeric_limits<double>::infinity();
     const Reply refused = s.command("set options.n_increments=112");
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.text.find("load_test.points[2].y: a finite number is required"), std::string::npos)
         << refused.text;
     EXPECT_EQ(s.undo_count(), 0u);
 
-    s.project().load_test.points.edit(1).y = 0.5;
+    s.project_for_change().load_test.points.edit(1).y = 0.5;
     ASSERT_TRUE(s.command("set options.n_increments=112").ok);
     ASSERT_TRUE(s.command("set options.n_increments=113").ok);
     EXPECT_EQ(s.project().options.n_increments, 113);
@@ -117,7 +117,7 @@ TEST(SessionLargeProject, AChangeOfSomeLevelsEndsAsAWholeCheckWouldEndIt) {
     for (const char* command : commands) {
         Session judged;
         Session unjudged;
-        for (Session* s : {&judged, &unjudged}) kelvara::testing::add_load_test_levels(s->project(), 40);
+        for (Session* s : {&judged, &unjudged}) kelvara::testing::add_load_test_levels(s->project_for_change(), 40);
         judged.project().load_test.points.mark_checked();
 
         const Reply fast = judged.command(command);
@@ -139,8 +139,8 @@ TEST(SessionLargeProject, AnEditOfOneLevelLeavesTheOthersUnjudged) {
     for (const char* command : {"edit loadtest 3 x=12.25", "set load_test.points[3].x=12.25",
                                 "set load_test.points[3].moment[1].x=0.25"}) {
         Session s;
-        kelvara::testing::add_load_test_levels(s.project(), 5);
-        s.project().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
+        kelvara::testing::add_load_test_levels(s.project_for_change(), 5);
+        s.project_for_change().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
         s.project().load_test.points.mark_checked();
         for (int twice = 0; twice < 2; ++twice) {
             const Reply r = s.command(command);
@@ -168,8 +168,8 @@ TEST(SessionLargeProject, AChangeOfSomeLevelsLeavesEveryOtherLevelAsItWas) {
     };
     for (const auto& c : cases) {
         Session s;
-        kelvara::testing::add_load_test_levels(s.project(), 40);
-        s.project().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
+        kelvara::testing::add_load_test_levels(s.project_for_change(), 40);
+        s.project_for_change().load_test.points.edit(0).y = std::numeric_limits<double>::infinity();
         s.project().load_test.points.mark_checked();
         const core::Project before = s.project();
 
@@ -206,7 +206,7 @@ TEST(SessionLargeProject, ListingTheLevelsLeavesThemShared) {
 // same NaN: no second step is taken for it.
 TEST(SessionLargeProject, AStateHoldingANaNIsOneUndoStep) {
     Session s;
-    s.project().extra.set("ratio", core::Value(std::numeric_limits<double>::quiet_NaN()));
+    s.project_for_change().extra.set("ratio", core::Value(std::numeric_limits<double>::quiet_NaN()));
     s.before_change();
     s.before_change();
     EXPECT_EQ(s.undo_count(), 1u);

@@ -27,7 +27,7 @@ constexpr int LEVELS = 30;
 class StepsSession : public Session {
 public:
     explicit StepsSession(bool judged, int levels = LEVELS) {
-        kelvara::testing::add_load_test_levels(project(), levels);
+        kelvara::testing::add_load_test_levels(project_for_change(), levels);
         // Levels put in by a program are judged with the first change that
         // reaches them; those of a file opened were judged when it was read.
         if (judged) project().load_test.points.mark_checked();

@@ -89,7 +89,7 @@ TEST_F(SessionReportExport, DefaultSectionsFollowTheModeAndTheResults) {
     session_.run();
     session_.export_file(at("after.pdf"));
     Session nonlinear_session(fixture("runs/soft_clay.json"));
-    nonlinear_session.project().options.mode = std::string(config::MODE_NONLINEAR_EI);
+    nonlinear_session.project_for_change().options.mode = std::string(config::MODE_NONLINEAR_EI);
     nonlinear_session.set_report_writer(stand_in_writer);
     nonlinear_session.export_file(at("nonlinear.xlsx"));
     ASSERT_EQ(log().requests.size(), 3u);

@@ -208,7 +208,7 @@ TEST(SessionSections, RefusalsOfTheSectionCurves) {
         {&bad, [](Session& s) { s.mphi(); }, bad_section},
         {&bad,
          [](Session& s) {
-             s.project().nonlinear_ei.axial_thrusts = {core::CurvePoint{0.0, 0.0}};
+             s.project_for_change().nonlinear_ei.axial_thrusts = {core::CurvePoint{0.0, 0.0}};
              s.interaction();
          },
          bad_section},

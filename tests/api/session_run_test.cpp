@@ -265,7 +265,7 @@ TEST(SessionRun, RefusalsLeaveEarlierResults) {
         Session s(session_run_clean_project());
         s.run();
         const auto earlier = s.results().load_cases;
-        c.spoil(s.project());
+        c.spoil(s.project_for_change());
         EXPECT_EQ(command_error_of([&] { s.run(c.force); }).message(), c.message) << c.name;
         EXPECT_EQ(s.results().load_cases->size(), earlier->size()) << c.name;
         EXPECT_EQ(s.summary().size(), 2u) << c.name;
@@ -287,7 +287,7 @@ TEST(SessionRun, RefusalsAfterTheResultsAreDiscarded) {
     for (const Case& c : cases) {
         Session s(session_run_clean_project());
         s.run();
-        c.spoil(s.project());
+        c.spoil(s.project_for_change());
         EXPECT_EQ(command_error_of([&] { s.run(true); }).message(), c.message) << c.name;
         EXPECT_FALSE(s.results().load_cases) << c.name;
         EXPECT_FALSE(s.results().model) << c.name;
@@ -297,7 +297,7 @@ TEST(SessionRun, RefusalsAfterTheResultsAreDiscarded) {
 TEST(SessionRun, AStoppedAnalysisLeavesNoResults) {
     Session s(session_run_clean_project());
     s.run();
-    s.project().sections[0].params.set("elastic_mod", Value(0.0));
+    s.project_for_change().sections[0].params.set("elastic_mod", Value(0.0));
     const CommandError e = command_error_of([&] { s.run(true); });
     EXPECT_EQ(e.message(),
               "The analysis stopped: Elastic section 'Pipe' has a non-positive elastic modulus (0.0); enter a "

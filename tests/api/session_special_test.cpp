@@ -258,7 +258,7 @@ TEST(RunSpecial, AStopIsToldWithItsBranchStepAndReason) {
     const Value exported = detail::special_results_json(s.results().special);
     EXPECT_EQ(exported.as_map().at("pushover").as_map().at("stop"), stop);
     // A pushover that runs to its end carries no stop.
-    s.project().options.max_iterations = 500;
+    s.project_for_change().options.max_iterations = 500;
     const Reply whole = s.command("special pushover");
     ASSERT_TRUE(whole.ok) << whole.text;
     EXPECT_FALSE(whole.data.as_map().contains("stop")) << whole.text;

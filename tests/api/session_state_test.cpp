@@ -54,7 +54,7 @@ TEST(SessionState, AnAdoptedProjectIsTakenAsItIs) {
 // hooks around the change.
 void edit_title(Session& s, const std::string& title) {
     s.before_change();
-    s.project().info.title = title;
+    s.project_for_change().info.title = title;
     s.after_change();
 }
 

@@ -86,12 +86,12 @@ TEST(SessionStatus, ResultsAndSpecialResultsHeld) {
 
 TEST(SessionStatus, InfoIsTheStatusAndTheFourListings) {
     Session s;
-    s.project().soils.front().name = "Clay";
-    s.project().layers.push_back(s.project().layers.front());
-    s.project().layers.back().soil_idx = std::nullopt;
-    s.project().pile_head_loads.front().load_type = 0;
-    s.project().pile_head_loads.push_back(s.project().pile_head_loads.front());
-    s.project().pile_head_loads.back().load_type = 9;
+    s.project_for_change().soils.front().name = "Clay";
+    s.project_for_change().layers.push_back(s.project_for_change().layers.front());
+    s.project_for_change().layers.back().soil_idx = std::nullopt;
+    s.project_for_change().pile_head_loads.front().load_type = 0;
+    s.project_for_change().pile_head_loads.push_back(s.project_for_change().pile_head_loads.front());
+    s.project_for_change().pile_head_loads.back().load_type = 9;
 
     const core::Map info = s.info();
     std::vector<std::string> keys = s.status().keys();
@@ -143,7 +143,7 @@ TEST(SessionStatus, InfoCommandText) {
     EXPECT_EQ(lines.back(), "results: none");
 
     s.before_change();
-    s.project().info.title = "Pier 7";
+    s.project_for_change().info.title = "Pier 7";
     s.after_change();
     EXPECT_EQ(lines_of(s.command("info").text).front(), "Pier 7 \u2014 not saved *");
 }
@@ -197,7 +197,7 @@ TEST(SessionStatus, ConvertUnitsRefusesOrChangesNothingOrConvertsAsOneStep) {
     EXPECT_FALSE(s.modified());
     EXPECT_EQ(snapshot(s), before);
 
-    s.project().extra.set("note", 5.0);  // free-form values never block a conversion
+    s.project_for_change().extra.set("note", 5.0);  // free-form values never block a conversion
     const core::Value with_extra = snapshot(s);
     EXPECT_EQ(s.convert_units(core::Value("us")), core::List{});
     EXPECT_EQ(s.project().options.units, "US");
@@ -213,7 +213,7 @@ TEST(SessionStatus, ConvertUnitsRefusesOrChangesNothingOrConvertsAsOneStep) {
 
 TEST(SessionStatus, UnclassifiedValuesBlockTheConversionAndOnlyFifteenAreNamed) {
     Session s;
-    for (int i = 0; i < 20; ++i) s.project().sections.front().params.set("zz" + std::to_string(100 + i), 1.5);
+    for (int i = 0; i < 20; ++i) s.project_for_change().sections.front().params.set("zz" + std::to_string(100 + i), 1.5);
     const core::Value before = snapshot(s);
     const std::string message = message_of([&] { s.convert_units(core::Value("US")); });
     const std::string prefix =

@@ -29,7 +29,7 @@ constexpr int FEW_LEVELS = 260;
 
 class UnjudgedSession : public Session {
 public:
-    explicit UnjudgedSession(int levels = MANY_LEVELS) { kelvara::testing::add_load_test_levels(project(), levels); }
+    explicit UnjudgedSession(int levels = MANY_LEVELS) { kelvara::testing::add_load_test_levels(project_for_change(), levels); }
     const core::Project& newest_step() { return undo_history().undo_steps().back(); }
 };
 
@@ -63,7 +63,7 @@ TEST(UnjudgedLevels, StandUnjudgedUntilAFileOrAChangeJudgesThem) {
     Session opened;
     ASSERT_TRUE(opened.command("open " + file).ok);
     EXPECT_TRUE(opened.project().load_test.points.checked());
-    opened.project().load_test.points.edit(3).x = 12.0;
+    opened.project_for_change().load_test.points.edit(3).x = 12.0;
     EXPECT_FALSE(opened.project().load_test.points.checked());
 
     UnjudgedSession changed;
@@ -72,7 +72,7 @@ TEST(UnjudgedLevels, StandUnjudgedUntilAFileOrAChangeJudgesThem) {
 
     // A save refused leaves them as they were.
     UnjudgedSession refused;
-    refused.project().load_test.points.edit(7).y = std::numeric_limits<double>::infinity();
+    refused.project_for_change().load_test.points.edit(7).y = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(refused.command("save " + file).ok);
     EXPECT_FALSE(refused.project().load_test.points.checked());
 }
@@ -209,8 +209,8 @@ TEST(UnjudgedLevelsRefused, AreRefusedInTheWholeChecksWords) {
             SCOPED_TRACE(std::string(fault.what) + ": " + command);
             UnjudgedSession first(FEW_LEVELS);
             UnjudgedSession whole(FEW_LEVELS);
-            fault.spoil(first.project());
-            fault.spoil(whole.project());
+            fault.spoil(first.project_for_change());
+            fault.spoil(whole.project_for_change());
             const std::string before = saved(first);
             const Reply quick = first.command(command);
             const Reply slow = whole_way(whole, command);
@@ -247,8 +247,8 @@ TEST(UnjudgedLevelsRefused, AmongThousandsAreRefusedInTheWholeChecksWords) {
         SCOPED_TRACE(fault.what);
         UnjudgedSession first(THOUSANDS);
         UnjudgedSession whole(THOUSANDS);
-        fault.spoil(first.project());
-        fault.spoil(whole.project());
+        fault.spoil(first.project_for_change());
+        fault.spoil(whole.project_for_change());
         const Reply quick = first.command("set options.n_increments 112");
         const Reply slow = whole_way(whole, "set options.n_increments 112");
         EXPECT_FALSE(slow.ok);
@@ -263,7 +263,7 @@ TEST(UnjudgedLevelsRefused, AmongThousandsAreRefusedInTheWholeChecksWords) {
 // levels never judged.
 TEST(UnjudgedLevelsRefused, NameTheLevelThatIsNotValid) {
     UnjudgedSession s;
-    s.project().load_test.points.edit(300).y = INF;
+    s.project_for_change().load_test.points.edit(300).y = INF;
     const Reply r = s.command("set options.n_increments 112");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.text.find("load_test.points[301].y"), std::string::npos) << r.text;

@@ -45,7 +45,7 @@ TEST(ReportBadInput, UnreadableValuesNameTheirSectionAndValue) {
         SCOPED_TRACE(c.name);
         api::Session s;
         s.open(std::string(KELVARA_TEST_DATA) + "/../../examples/special_analyses.kelv");
-        c.spoil(s.project());
+        c.spoil(s.project_for_change());
         try {
             (void)build_report(s.project());
             ADD_FAILURE() << "built a report";

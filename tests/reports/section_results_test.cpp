@@ -175,7 +175,7 @@ const fs::path SECTION_RESULTS_EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_pat
 
 TEST(ResultSections, BuiltFromAnExampleRun) {
     std::unique_ptr<api::Session> s = api::Session::open_file((SECTION_RESULTS_EXAMPLES / "soft_clay_pile.kelv").string());
-    s->project().output_depths = {core::CurvePoint{3.0, 0.0}, core::CurvePoint{1.0, 0.0}};
+    s->project_for_change().output_depths = {core::CurvePoint{3.0, 0.0}, core::CurvePoint{1.0, 0.0}};
     ASSERT_TRUE(s->command("run").ok);
     const api::SessionResults& r = s->results();
     ASSERT_TRUE(r.load_cases && r.model);

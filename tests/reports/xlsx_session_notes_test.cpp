@@ -19,7 +19,7 @@ TEST(XlsxSessionNotes, LongNotesAreExportedAndTheReplySaysTheyWereSplit) {
     attach_report_layer(session);
     std::string notes;
     while (notes.size() < 100000) notes += "soft clay over dense sand ";
-    session.project().info.notes = notes;
+    session.project_for_change().info.notes = notes;
     const api::Reply reply = session.command("export " + target + " sections=project");
     EXPECT_TRUE(reply.ok) << reply.text;
     EXPECT_TRUE(std::filesystem::exists(target));

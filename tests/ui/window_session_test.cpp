@@ -6,6 +6,8 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <QDir>
@@ -169,6 +171,23 @@ TEST_F(WindowSessionTest, CollectionReadsAndRefusedItemCommandsLeaveTheChangeCou
     EXPECT_THROW(session.insert("sections", beyond, name), api::CommandError);
     EXPECT_THROW(session.remove("sections", beyond), api::CommandError);
     EXPECT_EQ(win.document().changes(), before);
+}
+
+// The project is read through a view that cannot change it: only the door
+// that counts a change hands out a writable one.
+static_assert(std::is_same_v<decltype(std::declval<GuiSession&>().project()), const core::Project&>);
+static_assert(std::is_same_v<decltype(std::declval<api::Session&>().project()), const core::Project&>);
+
+// Commands that only read, asked of the window (a check and a special's
+// refusal among them), leave its change count as it was.
+TEST_F(WindowSessionTest, ReadingCommandsLeaveTheChangeCount) {
+    test::set_load_cases(win.document(), 1);
+    for (const char* line : {"info", "status", "get options.units", "list", "list loads", "check", "types soils",
+                             "fields soil soft_clay", "results", "inputtext", "special buckling", "history 3"}) {
+        const std::uint64_t before = win.document().changes();
+        session.command(line);
+        EXPECT_EQ(win.document().changes(), before) << line;
+    }
 }
 
 TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {

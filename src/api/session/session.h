@@ -53,8 +53,10 @@ public:
 
     // --- State: the accessors a window-bound session overrides. ----------
 
-    virtual core::Project& project();
+    // Readers take the project through project(); a change goes through
+    // project_for_change(), which a window-bound session counts as an edit.
     virtual const core::Project& project() const;
+    virtual core::Project& project_for_change();
     // Replaces the project as a whole (new, open, undo, redo, a published set).
     virtual void replace_project(core::Project project);
     virtual const std::optional<std::string>& file() const;

@@ -38,7 +38,7 @@ inline ModelCheck check_with_gate(const core::Project& proj) { return check_befo
 // load-scope flags follow its tables, as every edit leaves them; else (a
 // window's project read from an older file) a copy that has them in step,
 // held in `copy`. The project is never changed for a run.
-core::Project& analysed_project(core::Project& proj, std::optional<core::Project>& copy);
+const core::Project& analysed_project(const core::Project& proj, std::optional<core::Project>& copy);
 
 // Refuses with "Input errors — the analysis was not run:" and one line per
 // error finding (the errors as data); returns when there is none.

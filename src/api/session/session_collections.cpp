@@ -220,8 +220,8 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
 
     if (level_alone(std::as_const(*this).project(), key)) {
         before_change();
-        remove_level(project(), static_cast<std::size_t>(number - 1));
-        keep_derived_in_step(project());
+        remove_level(project_for_change(), static_cast<std::size_t>(number - 1));
+        keep_derived_in_step(project_for_change());
         after_change();
         return static_cast<std::int64_t>(count - 1);
     }
@@ -232,20 +232,20 @@ std::int64_t Session::remove(std::string_view collection, const Value& n) {
         key == "loadtest" ? project().load_test.points : core::project::SharedList<core::LoadTestLevel>();
     if (key == "loadtest") count_whole_project_candidate();
     // The hook may not move the project, but take the list afresh anyway.
-    const ItemListToChange items = collection_items_to_change(project(), key);
+    const ItemListToChange items = collection_items_to_change(project_for_change(), key);
     List kept = items.stored();
     kept.erase(kept.begin() + (number - 1));
     items.field->set(items.owner, Value(std::move(kept)));
-    if (key == "loadtest") core::project::share_unchanged(project().load_test.points, levels_before);
+    if (key == "loadtest") core::project::share_unchanged(project_for_change().load_test.points, levels_before);
     if (key == "soils") {
         const std::int64_t gone = number - 1;
-        for (core::Layer& layer : project().layers) {
+        for (core::Layer& layer : project_for_change().layers) {
             if (!layer.soil_idx) continue;
             if (*layer.soil_idx == gone) layer.soil_idx.reset();
             else if (*layer.soil_idx > gone) --*layer.soil_idx;
         }
     }
-    keep_derived_in_step(project());
+    keep_derived_in_step(project_for_change());
     after_change();
     return static_cast<std::int64_t>(count - 1);
 }

@@ -49,12 +49,12 @@ void detail::refuse_input_errors(const std::vector<CheckFinding>& findings) {
     throw CommandError(message, Value(finding_list(errors)));
 }
 
-core::Project& detail::analysed_project(core::Project& proj, std::optional<core::Project>& copy) {
+const core::Project& detail::analysed_project(const core::Project& proj, std::optional<core::Project>& copy) {
     core::runs::with_flags_in_step(proj, copy);
     return copy ? *copy : proj;
 }
 
-void Session::sync_load_flags() { core::runs::sync_load_flags(project()); }
+void Session::sync_load_flags() { core::runs::sync_load_flags(project_for_change()); }
 
 namespace {
 

@@ -196,7 +196,10 @@ Value Session::run_special(const Value& kind) {
     const std::string word(detail::kind_of_word(text_form(kind)));
     if (word.empty()) detail::refuse_special_usage();
     std::optional<core::Project> synced;
-    core::Project& analysed = detail::analysed_project(project(), synced);
+    detail::analysed_project(project(), synced);
+    // The special analyses are handed a writable project (an LRFD run keeps
+    // its load flags in step), which is a change to the document.
+    core::Project& analysed = synced ? *synced : project_for_change();
     const detail::ModelCheck checked = detail::check_with_gate(analysed);
     if (!checked.blocking.empty()) detail::refuse_input_errors(checked.blocking);
     SpecialOutcome outcome;

@@ -68,8 +68,8 @@ Session::Session(NoState) {}
 
 Session::~Session() = default;
 
-core::Project& Session::project() { return project_; }
 const core::Project& Session::project() const { return project_; }
+core::Project& Session::project_for_change() { return project_; }
 void Session::replace_project(core::Project project) { project_ = std::move(project); }
 const std::optional<std::string>& Session::file() const { return file_; }
 void Session::set_file(std::optional<std::string> path) { file_ = std::move(path); }
@@ -87,7 +87,7 @@ void Session::before_change() {
 }
 
 void Session::after_change() {
-    recompute_sections(project());
+    recompute_sections(project_for_change());
     discard_results();
     set_modified(true);
 }

@@ -96,7 +96,7 @@ core::List Session::convert_units(const core::Value& system) {
     // are not converted twice. Taking the undo step ended a blank project's
     // blank mark, which the conversion leaves as it finds it.
     trial.project.is_blank_project = project().is_blank_project;
-    project() = std::move(trial.project);
+    project_for_change() = std::move(trial.project);
     after_change();
     return {};
 }

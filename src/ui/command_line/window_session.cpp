@@ -54,9 +54,10 @@ GuiSession::GuiSession(WindowLink& window) : api::Session(NoState{}), window_(wi
 
 GuiSession::~GuiSession() = default;
 
-core::Project& GuiSession::project() { return doc().project_for_change(); }
 // Read through the document's const side: reading is no change.
 const core::Project& GuiSession::project() const { return doc().project(); }
+
+core::Project& GuiSession::project_for_change() { return doc().project_for_change(); }
 
 void GuiSession::replace_project(core::Project project) { doc().replace(std::move(project)); }
 

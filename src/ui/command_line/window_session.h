@@ -33,8 +33,8 @@ public:
     WindowLink& window() const { return window_; }
 
     // --- State: the document's. ------------------------------------------
-    core::Project& project() override;
     const core::Project& project() const override;
+    core::Project& project_for_change() override;
     void replace_project(core::Project project) override;
     const std::optional<std::string>& file() const override;
     void set_file(std::optional<std::string> path) override;
