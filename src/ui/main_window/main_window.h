@@ -37,6 +37,7 @@ class QAbstractButton;
 class QAction;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QToolBar;
 class QWidget;
 
@@ -188,7 +189,20 @@ private:
                              const QString& shortcut = {}, int size = 16);
     QAction* add_menu_toggle(QMenu* menu, const QString& text, const QString& icon_name,
                              std::function<void(bool)> slot, bool checked = true, int size = 16);
+    // The bar's menus in the order they are shown, one builder each.
     void build_menubar();
+    // A menu entry that shows a step's pop-up, kept in frame_.step_actions.
+    QAction* add_step_action(QMenu* menu, const QString& label, const QString& icon, Step shown);
+    void build_file_menu(QMenuBar* bar);
+    void build_edit_menu(QMenuBar* bar);
+    void build_view_menu(QMenuBar* bar);
+    void build_model_menu(QMenuBar* bar);
+    void build_loading_menu(QMenuBar* bar);
+    void build_analysis_menu(QMenuBar* bar);
+    void build_results_menu(QMenuBar* bar);
+    void build_tools_menu(QMenuBar* bar);
+    void build_window_menu(QMenuBar* bar);
+    void build_help_menu(QMenuBar* bar);
     QAction* add_toolbar_action(QToolBar* toolbar, const QString& icon_name, const QString& tip,
                                 std::function<void()> slot, int size = 18, bool checkable = false);
     void build_toolbar();

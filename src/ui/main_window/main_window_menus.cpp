@@ -62,26 +62,33 @@ QAction* MainWindow::add_menu_toggle(QMenu* menu, const QString& text, const QSt
     return action;
 }
 
-// Left whole: a flat table of the bar's menus and their entries, in the
-// order they are shown, which reads best as one list.
 void MainWindow::build_menubar() {
     // Underlines of the menu titles' mnemonics appear once Alt is pressed.
     install_mnemonic_style();
     QMenuBar* bar = menuBar();
-    const auto step = [this](QMenu* menu, const QString& label, const QString& icon, Step shown) {
-        QAction* action = add_menu_action(menu, label, icon, [this, shown] { set_active(shown); });
-        frame_.step_actions[shown] = action;
-        if (hidden_steps().contains(shown)) {
-            action->setVisible(false);
-        }
-        return action;
-    };
-    const auto zoom_in = [this] { view_->zoom(ZOOM_STEP); };
-    const auto zoom_out = [this] { view_->zoom(1.0 / ZOOM_STEP); };
-    const auto fit = [this] {
-        if (view_->canvas() != nullptr) view_->canvas()->fit_now();
-    };
+    frame_.step_actions.clear();
+    build_file_menu(bar);
+    build_edit_menu(bar);
+    build_view_menu(bar);
+    build_model_menu(bar);
+    build_loading_menu(bar);
+    build_analysis_menu(bar);
+    build_results_menu(bar);
+    build_tools_menu(bar);
+    build_window_menu(bar);
+    build_help_menu(bar);
+}
 
+QAction* MainWindow::add_step_action(QMenu* menu, const QString& label, const QString& icon, Step shown) {
+    QAction* action = add_menu_action(menu, label, icon, [this, shown] { set_active(shown); });
+    frame_.step_actions[shown] = action;
+    if (hidden_steps().contains(shown)) {
+        action->setVisible(false);
+    }
+    return action;
+}
+
+void MainWindow::build_file_menu(QMenuBar* bar) {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     add_menu_action(file, QStringLiteral("New"), QStringLiteral("file-plus"), [this] { file_actions_->new_project(); }, QStringLiteral("Ctrl+N"));
     add_menu_action(file, QStringLiteral("Open…"), QStringLiteral("folder-open"), [this] { file_actions_->open(); },
@@ -100,14 +107,23 @@ void MainWindow::build_menubar() {
     add_menu_action(file, QStringLiteral("Export PNG…"), QStringLiteral("download"), [this] { export_png(*this); });
     file->addSeparator();
     add_menu_action(file, QStringLiteral("Exit"), {}, [this] { close(); }, QStringLiteral("Ctrl+Q"));
+}
 
+void MainWindow::build_edit_menu(QMenuBar* bar) {
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     frame_.undo_action = add_menu_action(edit, QStringLiteral("Undo"), QStringLiteral("undo-2"), [this] { undo_smart(*this); },
                    QStringLiteral("Ctrl+Z"));
     frame_.redo_action = add_menu_action(edit, QStringLiteral("Redo"), QStringLiteral("redo-2"), [this] { redo_smart(*this); });
     frame_.redo_action->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     connect(edit, &QMenu::aboutToShow, this, [this] { sync_edit_menu(*this); });
+}
 
+void MainWindow::build_view_menu(QMenuBar* bar) {
+    const auto zoom_in = [this] { view_->zoom(ZOOM_STEP); };
+    const auto zoom_out = [this] { view_->zoom(1.0 / ZOOM_STEP); };
+    const auto fit = [this] {
+        if (view_->canvas() != nullptr) view_->canvas()->fit_now();
+    };
     QMenu* view_menu = bar->addMenu(QStringLiteral("&View"));
     QAction* zoom_in_action =
         add_menu_action(view_menu, QStringLiteral("Zoom In"), QStringLiteral("zoom-in"), zoom_in, QStringLiteral("Ctrl++"));
@@ -116,50 +132,58 @@ void MainWindow::build_menubar() {
     add_menu_action(view_menu, QStringLiteral("Fit to View"), QStringLiteral("maximize"), fit, QStringLiteral("Ctrl+0"));
     view_menu->addSeparator();
     add_menu_action(view_menu, QStringLiteral("Redraw"), QStringLiteral("rotate-cw"), [this] { view_->draw(); }, QStringLiteral("F5"));
+}
 
-    frame_.step_actions.clear();
-
+void MainWindow::build_model_menu(QMenuBar* bar) {
     QMenu* model_menu = bar->addMenu(QStringLiteral("&Model"));
-    step(model_menu, QStringLiteral("Project Information"), QStringLiteral("info"), Step::project);
-    step(model_menu, QStringLiteral("Pile Sections"), QStringLiteral("columns-3"), Step::sections);
+    add_step_action(model_menu, QStringLiteral("Project Information"), QStringLiteral("info"), Step::project);
+    add_step_action(model_menu, QStringLiteral("Pile Sections"), QStringLiteral("columns-3"), Step::sections);
     add_menu_action(model_menu, QStringLiteral("Axial Thrust Loads for Interaction Diagram"), QStringLiteral("spline"),
         [this] { open_axial_thrust(*this); });
     model_menu->addSeparator();
-    step(model_menu, QStringLiteral("Soil Layer Geometry"), QStringLiteral("layers"), Step::geometry);
-    step(model_menu, QStringLiteral("Soil Parameters"), QStringLiteral("flask-conical"), Step::soil_params);
-    step(model_menu, QStringLiteral("Assign Materials to Layers"), QStringLiteral("square-stack"), Step::assign);
+    add_step_action(model_menu, QStringLiteral("Soil Layer Geometry"), QStringLiteral("layers"), Step::geometry);
+    add_step_action(model_menu, QStringLiteral("Soil Parameters"), QStringLiteral("flask-conical"), Step::soil_params);
+    add_step_action(model_menu, QStringLiteral("Assign Materials to Layers"), QStringLiteral("square-stack"), Step::assign);
     model_menu->addSeparator();
-    step(model_menu, QStringLiteral("Slope && Batter"), QStringLiteral("mountain"), Step::slope);
-    step(model_menu, QStringLiteral("p-y Modification Factors"), QStringLiteral("sliders-horizontal"), Step::modifiers);
-    step(model_menu, QStringLiteral("Tip && Side Resistance"), QStringLiteral("anchor"), Step::resistance);
-    step(model_menu, QStringLiteral("Output Depths for p-y"), QStringLiteral("move-vertical"), Step::output_depths);
+    add_step_action(model_menu, QStringLiteral("Slope && Batter"), QStringLiteral("mountain"), Step::slope);
+    add_step_action(model_menu, QStringLiteral("p-y Modification Factors"), QStringLiteral("sliders-horizontal"), Step::modifiers);
+    add_step_action(model_menu, QStringLiteral("Tip && Side Resistance"), QStringLiteral("anchor"), Step::resistance);
+    add_step_action(model_menu, QStringLiteral("Output Depths for p-y"), QStringLiteral("move-vertical"), Step::output_depths);
+}
 
+void MainWindow::build_loading_menu(QMenuBar* bar) {
     QMenu* loading = bar->addMenu(QStringLiteral("&Loading"));
-    step(loading, QStringLiteral("Loading"), QStringLiteral("weight"), Step::loading);
-    step(loading, QStringLiteral("Load Test Data"), QStringLiteral("scan"), Step::load_test);
+    add_step_action(loading, QStringLiteral("Loading"), QStringLiteral("weight"), Step::loading);
+    add_step_action(loading, QStringLiteral("Load Test Data"), QStringLiteral("scan"), Step::load_test);
     loading->addSeparator();
-    step(loading, QStringLiteral("Load && Resistance Cases (LRFD)"), QStringLiteral("shield-check"), Step::lrfd);
+    add_step_action(loading, QStringLiteral("Load && Resistance Cases (LRFD)"), QStringLiteral("shield-check"), Step::lrfd);
+}
 
+void MainWindow::build_analysis_menu(QMenuBar* bar) {
     QMenu* analysis = bar->addMenu(QStringLiteral("&Analysis"));
-    step(analysis, QStringLiteral("Program Options"), QStringLiteral("settings"), Step::options);
+    add_step_action(analysis, QStringLiteral("Program Options"), QStringLiteral("settings"), Step::options);
     add_menu_action(analysis, QStringLiteral("Edit Program Options…"), QStringLiteral("settings"),
         [this] { open_options_dialog(*this); });
     analysis->addSeparator();
-    step(analysis, QStringLiteral("Model Summary"), QStringLiteral("clipboard-list"), Step::analysis);
+    add_step_action(analysis, QStringLiteral("Model Summary"), QStringLiteral("clipboard-list"), Step::analysis);
     add_menu_action(analysis, QStringLiteral("Run Analysis"), QStringLiteral("play"), [this] { run_analysis(*this); },
         QStringLiteral("F9"));
     analysis->addSeparator();
     add_menu_action(analysis, QStringLiteral("View Input Text File"), QStringLiteral("file-text"), [this] { open_input_text(*this); });
     add_menu_action(analysis, QStringLiteral("View Processor Run Notes"), QStringLiteral("file-text"),
         [this] { open_run_notes(*this); });
+}
 
+void MainWindow::build_results_menu(QMenuBar* bar) {
     QMenu* results_menu = bar->addMenu(QStringLiteral("&Results"));
-    step(results_menu, QStringLiteral("Results / Graphics"), QStringLiteral("chart-spline"), Step::results);
+    add_step_action(results_menu, QStringLiteral("Results / Graphics"), QStringLiteral("chart-spline"), Step::results);
     results_menu->addSeparator();
     add_menu_action(results_menu, QStringLiteral("Export Report / Tables (Word · PDF · Excel)…"), QStringLiteral("file-text"),
         [this] { open_report_export(*this); });
     add_menu_action(results_menu, QStringLiteral("Text Viewer"), QStringLiteral("file"), [this] { open_text_viewer(*this); });
+}
 
+void MainWindow::build_tools_menu(QMenuBar* bar) {
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     add_menu_action(tools, QStringLiteral("Simple Calculator"), QStringLiteral("calculator"), [this] { open_calculator(*this); });
     add_menu_action(tools, QStringLiteral("Battered Pile Load Calculator"), QStringLiteral("calculator"),
@@ -169,7 +193,9 @@ void MainWindow::build_menubar() {
     tools->addSeparator();
     add_menu_action(tools, QStringLiteral("Multi-File Analysis (Batch Run)…"), QStringLiteral("batch-analysis"),
         [this] { open_batch(*this); });
+}
 
+void MainWindow::build_window_menu(QMenuBar* bar) {
     QMenu* window_menu = bar->addMenu(QStringLiteral("&Window"));
     frame_.sidebar_action = add_menu_toggle(window_menu, QStringLiteral("Data Sidebar"), {}, [this](bool on) { toggle_sidebar(on); },
                              true);
@@ -177,7 +203,9 @@ void MainWindow::build_menubar() {
                                [this](bool on) { toggle_command_from_menu(*this, on); }, false);
     window_menu->addSeparator();
     add_menu_action(window_menu, QStringLiteral("Reset Layout"), QStringLiteral("grid-2x2"), [this] { reset_layout(*this); });
+}
 
+void MainWindow::build_help_menu(QMenuBar* bar) {
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     add_menu_action(help, QStringLiteral("Kelvara Manuals"), QStringLiteral("circle-help"), [this] { show_help(*this); },
         QStringLiteral("F1"));
