@@ -2,10 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QDir>
@@ -41,7 +43,7 @@ protected:
 
 TEST_F(SettingsStoreTest, TheStoreIsTheIniFileInTheNamedFolder) {
     push_recent_file(dir.filePath("a.kelv"));
-    EXPECT_EQ(open_settings()->fileName(), ini());
+    EXPECT_EQ(settings_file(*open_settings()), ini());
     QSettings direct(ini(), QSettings::IniFormat);
     EXPECT_EQ(direct.value("recent_files").toString(), dir.filePath("a.kelv"));
 }
@@ -237,6 +239,89 @@ TEST_F(SettingsStoreTest, APipeAtTheStoresNameInASharedFolderIsRefusedAtOnce) {
     EXPECT_EQ(kelvara::testing::permission_bits(ini().toStdString()), 0600u);
 }
 
+// The store's folder is judged through the descriptor the access then
+// uses: a folder put at the folder's name once it was judged, or a link to
+// one there, is neither read nor written, whoever owns it. What the access
+// reads and writes stays in the folder that was judged, wherever that now
+// lies.
+TEST(SettingsFolderSwapTest, AFolderPutAtTheNameAfterTheJudgementIsNeitherReadNorWritten) {
+    namespace fs = std::filesystem;
+    const kelvara::testing::TempDir dir;
+    const fs::path named = dir / "settings";
+    const fs::path judged = dir / "judged";
+    const fs::path other = dir / "other";
+    const ScopedEnv env("KELVARA_SETTINGS_DIR", named.c_str());
+    const std::string bait = "[General]\nrecent_files=/bait.kelv\n";
+    const QString first = QString::fromStdString((dir / "a.kelv").string());
+    const QString second = QString::fromStdString((dir / "b.kelv").string());
+    const auto make_bait_folder = [&](const fs::path& folder, uid_t owner) {
+        fs::create_directory(folder);
+        kelvara::testing::write_file(folder / "Kelvara.ini", bait);
+        if (owner != 0) {
+            ASSERT_EQ(::chown(folder.c_str(), owner, owner), 0);
+            ASSERT_EQ(::chown((folder / "Kelvara.ini").c_str(), owner, owner), 0);
+        }
+    };
+    const struct {
+        const char* what;
+        bool needs_root;
+        std::function<fs::path()> put_at_name;  // returns the folder put there
+    } swaps[] = {
+        {"a folder of this user's", false, [&] {
+             make_bait_folder(named, 0);
+             return named;
+         }},
+        {"a link to another folder", false, [&] {
+             make_bait_folder(other, 0);
+             fs::create_directory_symlink(other, named);
+             return other;
+         }},
+        {"another user's folder", true, [&] {
+             make_bait_folder(named, 4242);
+             return named;
+         }},
+    };
+    const struct {
+        const char* what;
+        bool writes;
+    } accesses[] = {{"a read", false}, {"a write", true}};
+    struct HookReset {
+        ~HookReset() { detail::set_folder_held_hook({}); }
+    } reset;
+    for (const auto& swap : swaps) {
+        if (swap.needs_root && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << swap.what << ": a folder of another user can only be made as root\n";
+            continue;
+        }
+        for (const auto& access : accesses) {
+            SCOPED_TRACE(std::string(access.what) + " after " + swap.what + " was put at the folder's name");
+            for (const fs::path& p : {named, judged, other}) fs::remove_all(p);
+            push_recent_file(first);
+            fs::path swapped_in;
+            detail::set_folder_held_hook([&, done = false]() mutable {
+                if (std::exchange(done, true)) return;
+                fs::rename(named, judged);
+                swapped_in = swap.put_at_name();
+            });
+            if (access.writes) {
+                push_recent_file(second);
+            } else {
+                EXPECT_EQ(recent_files_from(*open_settings()), QStringList{first});
+            }
+            detail::set_folder_held_hook({});
+            ASSERT_FALSE(swapped_in.empty()) << "the folder was never held";
+            EXPECT_EQ(kelvara::testing::read_file(swapped_in / "Kelvara.ini"), bait);
+            std::vector<std::string> entries;
+            for (const fs::directory_entry& e : fs::directory_iterator(swapped_in))
+                entries.push_back(e.path().filename().string());
+            EXPECT_EQ(entries, std::vector<std::string>{"Kelvara.ini"}) << "nothing else is made there";
+            QSettings kept(QString::fromStdString((judged / "Kelvara.ini").string()), QSettings::IniFormat);
+            const QStringList expected = access.writes ? QStringList{second, first} : QStringList{first};
+            EXPECT_EQ(recent_files_from(kept), expected);
+        }
+    }
+}
+
 // The native store, moved into a temporary folder, with KELVARA_SETTINGS_DIR unset.
 class NativeSettingsTest : public ::testing::Test {
 protected:
@@ -261,7 +346,7 @@ TEST_F(NativeSettingsTest, FormerSettingsAreCarriedOverOnceAndTheFormerStoreRemo
     ASSERT_TRUE(QFile::exists(former_file()));
 
     std::unique_ptr<QSettings> s = open_settings();
-    EXPECT_EQ(s->fileName(), new_file());
+    EXPECT_EQ(settings_file(*s), new_file());
     EXPECT_EQ(recent_files_from(*s), (QStringList{"/p/a.kelv", "/p/b.kelv"}));
     EXPECT_EQ(s->value("win/geometry").toByteArray(), QByteArray("geo"));
     EXPECT_FALSE(QFile::exists(former_file()));
@@ -270,6 +355,18 @@ TEST_F(NativeSettingsTest, FormerSettingsAreCarriedOverOnceAndTheFormerStoreRemo
     // Former settings that reappear are not carried over again.
     keep_in_former_store("recent_files", QStringLiteral("/p/late.kelv"));
     EXPECT_EQ(recent_files_from(*open_settings()), (QStringList{"/p/a.kelv", "/p/b.kelv"}));
+}
+
+// A new store that cannot be kept (a link at its name is neither read nor
+// written) takes nothing over: the former store stays for a later start.
+TEST_F(NativeSettingsTest, TheFormerStoreStaysWhileTheNewOneCannotBeKept) {
+    keep_in_former_store("recent_files", QStringLiteral("/p/a.kelv"));
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Dravent")));
+    ASSERT_TRUE(QFile::link(home.filePath("elsewhere.conf"), new_file()));
+    EXPECT_EQ(recent_files_from(*open_settings()), QStringList{});
+    QSettings former(QSettings::NativeFormat, QSettings::UserScope, "Taverlinden", "Fenmark");
+    EXPECT_EQ(recent_files_from(former), QStringList{"/p/a.kelv"});
+    EXPECT_FALSE(QFile::exists(home.filePath("elsewhere.conf")));
 }
 
 TEST_F(NativeSettingsTest, TheFormerOrganisationFolderStaysWhileItHoldsAnotherProduct) {

@@ -199,7 +199,43 @@ PrivatePlace made_folder(const std::string& folder) {
     return place;
 }
 
-int open_private_file(const std::string& path, int flags, std::string* refusal) {
+HeldFolder::HeldFolder(std::string path) : path_(std::move(path)) {
+    // Read access, not a mere path, so that its bits can be narrowed and it
+    // can be forced to disk through the descriptor.
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ >= 0) return;
+    const int err = errno;
+    if (err == ENOENT) {
+        missing_ = true;
+        return;
+    }
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0) refusal_ = not_own(path_, st, true);
+    if (refusal_.empty()) refusal_ = system_refusal(path_, "opened", err);
+}
+
+HeldFolder::~HeldFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+HeldFolder::HeldFolder(HeldFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      missing_(other.missing_),
+      path_(std::move(other.path_)),
+      refusal_(std::move(other.refusal_)) {}
+
+std::string HeldFolder::file_path(const std::string& name) const { return level_path(path_, name); }
+
+std::string HeldFolder::made_private() {
+    if (fd_ < 0) return refusal_.empty() ? system_refusal(path_, "opened", ENOENT) : refusal_;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return refusal_ = system_refusal(path_, "read", errno);
+    if (refusal_ = not_own(path_, st, true); !refusal_.empty()) return refusal_;
+    return refusal_ = narrowed(fd_, path_, st, FOLDER_MODE);
+}
+
+int open_private_file_at(int folder_fd, const std::string& name, const std::string& path, int flags,
+                         std::string* refusal) {
     if (refusal != nullptr) refusal->clear();
     const auto refuse = [refusal](std::string why, int err) {
         if (refusal != nullptr) *refusal = std::move(why);
@@ -208,11 +244,11 @@ int open_private_file(const std::string& path, int flags, std::string* refusal) 
     };
     // Never waits (a pipe at the name would hold the open until a writer
     // came) and truncates nothing before the file is known to be the user's.
-    Fd fd(::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, FILE_MODE));
+    Fd fd(::openat(folder_fd, name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, FILE_MODE));
     if (fd.get() < 0) {
         const int err = errno;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
+        if (::fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (std::string why = not_own(path, st, false); !why.empty()) return refuse(std::move(why), err);
         }
         errno = err;
@@ -231,21 +267,26 @@ int open_private_file(const std::string& path, int flags, std::string* refusal) 
     return fd.release();
 }
 
-Replaced replace_private_file(const std::string& path, std::string_view bytes) {
+int open_private_file(const std::string& path, int flags, std::string* refusal) {
+    return open_private_file_at(AT_FDCWD, path, path, flags, refusal);
+}
+
+Replaced replace_private_file_at(int folder_fd, const std::string& name, const std::string& path,
+                                 std::string_view bytes) {
     Replaced out;
     const auto failed = [&out](int err) {
         out.error = err;
         return out;
     };
-    if (out.refusal = private_file_refusal(path); !out.refusal.empty()) return out;
+    if (out.refusal = private_file_refusal_at(folder_fd, name, path); !out.refusal.empty()) return out;
     // A name of this process's own: two processes replacing at once never
     // write the same file, and one left by this process's crash is removed.
-    const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-    ::unlink(temp.c_str());
-    Fd fd(open_private_file(temp, O_WRONLY | O_CREAT | O_EXCL, &out.refusal));
+    const std::string temp = name + "." + std::to_string(::getpid()) + ".tmp";
+    ::unlinkat(folder_fd, temp.c_str(), 0);
+    Fd fd(open_private_file_at(folder_fd, temp, path, O_WRONLY | O_CREAT | O_EXCL, &out.refusal));
     if (fd.get() < 0) return out.refusal.empty() ? failed(errno) : out;
-    const auto undone = [&temp, &failed](int err) {
-        ::unlink(temp.c_str());
+    const auto undone = [folder_fd, &temp, &failed](int err) {
+        ::unlinkat(folder_fd, temp.c_str(), 0);
         return failed(err);
     };
     while (!bytes.empty()) {
@@ -258,25 +299,35 @@ Replaced replace_private_file(const std::string& path, std::string_view bytes) {
     if (::close(fd.release()) != 0) return undone(errno);
     // Judged again at the last moment: what another user may have put at
     // the name since is neither replaced nor followed.
-    if (out.refusal = private_file_refusal(path); !out.refusal.empty()) {
-        ::unlink(temp.c_str());
+    if (out.refusal = private_file_refusal_at(folder_fd, name, path); !out.refusal.empty()) {
+        ::unlinkat(folder_fd, temp.c_str(), 0);
         return out;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) return undone(errno);
+    if (::renameat(folder_fd, temp.c_str(), folder_fd, name.c_str()) != 0) return undone(errno);
     // The new name lives in the folder: until the folder reaches the disk
     // too, a power cut after the rename may bring back the old file, or
     // none. Not a failure: the file is replaced by then.
+    if (folder_fd != AT_FDCWD) {
+        detail::call_fsync(folder_fd);
+        return out;
+    }
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (const Fd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder_fd.get() >= 0)
-        detail::call_fsync(folder_fd.get());
+    if (const Fd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); opened.get() >= 0)
+        detail::call_fsync(opened.get());
     return out;
 }
 
-std::string private_file_refusal(const std::string& path) {
+Replaced replace_private_file(const std::string& path, std::string_view bytes) {
+    return replace_private_file_at(AT_FDCWD, path, path, bytes);
+}
+
+std::string private_file_refusal_at(int folder_fd, const std::string& name, const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (::fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
     return not_own(path, st, false);
 }
+
+std::string private_file_refusal(const std::string& path) { return private_file_refusal_at(AT_FDCWD, path, path); }
 
 }  // namespace kelvara::core::file_safety

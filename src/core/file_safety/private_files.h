@@ -56,6 +56,45 @@ PrivatePlace made_folder(const std::string& folder);
 // O_NONBLOCK.
 int open_private_file(const std::string& path, int flags, std::string* refusal);
 
+// A folder opened once, not through a link at its own name, whose files
+// are then reached through its descriptor (the _at forms below): whatever
+// is put at the folder's name afterwards, what is read, made or renamed in
+// it stays in the folder that was looked at.
+class HeldFolder {
+public:
+    // Opens the folder at path. One that is not there is missing(), which
+    // is no refusal; a link or anything but a folder there is refused.
+    explicit HeldFolder(std::string path);
+    ~HeldFolder();
+    HeldFolder(HeldFolder&& other) noexcept;
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    HeldFolder& operator=(HeldFolder&&) = delete;
+
+    int fd() const { return fd_; }  // -1 when not held
+    bool missing() const { return missing_; }
+    const std::string& path() const { return path_; }
+    // Why the folder may not be used, a sentence; empty when it may.
+    const std::string& refusal() const { return refusal_; }
+    std::string file_path(const std::string& name) const;
+    // Judges the held folder through its descriptor as private_folder
+    // judges a level the program names: refused when it is another user's,
+    // narrowed to 0700 when its bits are wider. Returns (and keeps) the
+    // refusal, empty when it may be used.
+    std::string made_private();
+
+private:
+    int fd_ = -1;
+    bool missing_ = false;
+    std::string path_;
+    std::string refusal_;
+};
+
+// open_private_file for the file `name` in the folder folder_fd (AT_FDCWD:
+// the working folder, name then a path), path naming it in sentences.
+int open_private_file_at(int folder_fd, const std::string& name, const std::string& path, int flags,
+                         std::string* refusal);
+
 // Replaces the file at path with bytes, for a folder others may write in:
 // the bytes go to a file made afresh beside it (open_private_file with
 // O_EXCL, so 0600), forced to disk, and renamed over path only while path
@@ -69,10 +108,15 @@ struct Replaced {
     bool done() const { return refusal.empty() && error == 0; }
 };
 Replaced replace_private_file(const std::string& path, std::string_view bytes);
+// The same for the file `name` in the folder folder_fd, the temporary file,
+// the rename and the flush of the folder all through that descriptor.
+Replaced replace_private_file_at(int folder_fd, const std::string& name, const std::string& path,
+                                 std::string_view bytes);
 
 // Whether the file at path may be read as this user's own: absent (nothing
 // to read), or an ordinary file of this user's with one name, not a link. The sentence
 // of a refusal, else empty.
 std::string private_file_refusal(const std::string& path);
+std::string private_file_refusal_at(int folder_fd, const std::string& name, const std::string& path);
 
 }  // namespace kelvara::core::file_safety

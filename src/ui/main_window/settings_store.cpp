@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <QDir>
 #include <QFile>
@@ -30,32 +31,19 @@ namespace {
 
 QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The store's own file, or empty when it is not kept in a file (the
-// Windows registry).
-QString store_file(const QSettings& settings);
+// Where the store's file lies: the folder named by KELVARA_SETTINGS_DIR
+// (made when missing, else taken as it is), or the program's own level in
+// Qt's folder of native stores (made private).
+struct StorePlace {
+    std::string folder;  // absolute
+    std::string name;
+    bool named_by_user = false;
+    std::string file() const { return folder + "/" + name; }
+};
 
-// Makes settings hold what its file holds now. Qt keeps one parsed copy of
-// a settings file per process and trusts it while the file's size and
-// millisecond time stamp look the same, which two quick writes of equally
-// long values by two processes can defeat, and writes that copy back with
-// the next change. A copy under a name never used before is read from disk
-// for certain; its values are set over the stale ones.
-void reload_from_disk(QSettings& settings) {
-    const QString file = store_file(settings);
-    if (file.isEmpty()) return;  // the registry: no copy of a file to go stale
-    if (!QFileInfo::exists(file)) {
-        settings.clear();
-        return;
-    }
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("store.ini"));
-    if (!scratch.isValid() || !QFile::copy(file, copy)) return;
-    QSettings snapshot(copy, QSettings::IniFormat);
-    const QStringList on_disk = snapshot.allKeys();
-    for (const QString& key : settings.allKeys()) {
-        if (!on_disk.contains(key)) settings.remove(key);
-    }
-    for (const QString& key : on_disk) settings.setValue(key, snapshot.value(key));
+std::function<void()>& folder_held_hook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 // Said once a process for each reason: the settings then last as long as
@@ -70,64 +58,48 @@ void tell_not_kept(const std::string& refusal) {
     core::log::get("kelvara.ui.main_window")->warn("The window's settings are not kept: {}", refusal);
 }
 
-// A store kept in a copy of its file, in a private folder of its own, for
-// a store file that lies in a folder others may write in: Qt opens its file
-// by name, waits on a pipe put there, follows a link and takes its own lock
-// file beside it, none of which another user may arrange. The file is read
-// once through the private opener; what the store holds when it is dropped
-// (or written, by change_settings) replaces the file only while it is this
-// user's own ordinary file.
-class CopiedStore : public QSettings {
-public:
-    CopiedStore(std::unique_ptr<QTemporaryDir> scratch, std::string file, QByteArray bytes)
-        : QSettings(scratch->filePath(QStringLiteral("store.ini")), QSettings::IniFormat),
-          scratch_(std::move(scratch)),
-          file_(std::move(file)),
-          written_(std::move(bytes)) {}
-    ~CopiedStore() override { write_back(); }
-
-    // Replaces the store's file with what the store holds, when that
-    // differs from what the file last held.
-    void write_back() {
-        sync();
-        QFile copy(fileName());
-        if (!copy.open(QIODevice::ReadOnly)) return;
-        const QByteArray now = copy.readAll();
-        if (now == written_) return;
-        const core::file_safety::Replaced replaced =
-            core::file_safety::replace_private_file(file_, std::string_view(now.constData(), now.size()));
-        if (replaced.done()) {
-            written_ = now;
-        } else {
-            tell_not_kept(replaced.refusal.empty() ? file_ + " could not be written: " + std::strerror(replaced.error)
-                                                   : replaced.refusal);
-        }
+// The store's folder, opened once for one access and judged through that
+// descriptor, through which every file of the store is then read and
+// written: a folder put at its name afterwards receives nothing, and what
+// such a folder holds is not read. For a write, a missing folder is made
+// first, and the program's own level must be this user's and is narrowed
+// to 0700. A refusal is said, and none returned.
+std::optional<core::file_safety::HeldFolder> held_store_folder(const StorePlace& place, bool for_writing) {
+    namespace fs = core::file_safety;
+    std::string refusal;
+    if (for_writing) {
+        const QFileInfo folder(QString::fromStdString(place.folder));
+        refusal = place.named_by_user
+                      ? fs::made_folder(place.folder).refusal
+                      : fs::private_folder(folder.absolutePath().toStdString(), {folder.fileName().toStdString()})
+                            .refusal;
     }
-    const std::string& file() const { return file_; }
-
-private:
-    std::unique_ptr<QTemporaryDir> scratch_;
-    std::string file_;
-    QByteArray written_;
-};
-
-QString store_file(const QSettings& settings) {
-#ifdef Q_OS_WIN
-    if (settings.format() == QSettings::NativeFormat) return {};
-#endif
-    if (const auto* copied = dynamic_cast<const CopiedStore*>(&settings)) return QString::fromStdString(copied->file());
-    return settings.fileName();
+    fs::HeldFolder held(place.folder);
+    if (refusal.empty()) refusal = held.refusal();
+    if (refusal.empty() && for_writing && held.missing())
+        refusal = place.folder + " could not be opened: " + std::strerror(ENOENT);
+    if (refusal.empty() && for_writing && !place.named_by_user) refusal = held.made_private();
+    if (!refusal.empty()) {
+        tell_not_kept(refusal);
+        return std::nullopt;
+    }
+    if (folder_held_hook()) folder_held_hook()();
+    return held;
 }
 
 // The largest store file read; far beyond any the window writes.
 constexpr qsizetype LARGEST_STORE = qsizetype{4} << 20;
 
-// The store's file read through the private opener, which never waits and
-// never follows a link: its bytes, empty for a file that is not there, or
-// nullopt (said once) for one that may not be read.
-std::optional<QByteArray> store_bytes(const std::string& file) {
+// The store's file read through the private opener in its held folder,
+// which never waits and never follows a link: its bytes, empty for a file
+// (or a folder) that is not there, or nullopt (said once) for one that may
+// not be read.
+std::optional<QByteArray> store_bytes(const core::file_safety::HeldFolder& folder, const StorePlace& place) {
+    if (folder.missing()) return QByteArray();
+    const std::string file = place.file();
     std::string refusal;
-    const int fd = core::file_safety::open_private_file(file, O_RDONLY | O_NONBLOCK, &refusal);
+    const int fd = core::file_safety::open_private_file_at(folder.fd(), place.name, file, O_RDONLY | O_NONBLOCK,
+                                                           &refusal);
     if (fd < 0) {
         if (refusal.empty() && errno == ENOENT) return QByteArray();
         tell_not_kept(refusal.empty() ? file + " could not be read: " + std::strerror(errno) : refusal);
@@ -150,36 +122,73 @@ std::optional<QByteArray> store_bytes(const std::string& file) {
     }
 }
 
-// Whether only this user can reach the folder: then nobody else can put
-// anything at the store's name, and Qt may read and write the file itself.
-// A folder not there yet holds no file to read; it is made private before
-// the first write.
-bool folder_is_own(const std::string& folder) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return true;
-    return core::file_safety::private_folder_refusal(folder, {}).empty();
-}
+// The store, kept in a copy of its file in a private folder of its own:
+// Qt reads and writes a store's file by name, which would reach whatever
+// folder stands at the store folder's name by then, waits on a pipe put
+// there, follows a link and takes its own lock file beside it. Qt writes
+// the copy as it would the file, so the file keeps Qt's own form. What the
+// store holds when it is dropped (or written, by change_settings) replaces
+// the file through a held folder, only while it is this user's own
+// ordinary file.
+class CopiedStore : public QSettings {
+public:
+    CopiedStore(std::unique_ptr<QTemporaryDir> scratch, StorePlace place, QByteArray bytes)
+        : QSettings(scratch->filePath(QStringLiteral("store.ini")), QSettings::IniFormat),
+          scratch_(std::move(scratch)),
+          place_(std::move(place)),
+          written_(std::move(bytes)) {}
+    ~CopiedStore() override { write_back(nullptr); }
 
-// The recent files and the places of the windows say what the user worked
-// on: the store is the user's alone. The file is looked at through the
-// private opener before Qt touches it: one that is a link, a pipe or
-// another user's is neither read nor written, and the store is then one in
-// memory, lasting as long as the window. In a folder others may reach, the
-// store is kept in a private copy (CopiedStore).
-std::unique_ptr<QSettings> opened_store(const QString& file, const std::function<std::unique_ptr<QSettings>()>& make) {
-    if (file.isEmpty()) return make();
-    const std::string path = QFileInfo(file).absoluteFilePath().toStdString();
-    const std::optional<QByteArray> bytes = store_bytes(path);
-    if (!bytes) return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
-    if (folder_is_own(QFileInfo(file).absolutePath().toStdString())) return make();
+    // Replaces the store's file with what the store holds, when that
+    // differs from what the file last held, through folder (or one held
+    // now when none is given). False, said once, when it is not kept.
+    bool write_back(const core::file_safety::HeldFolder* folder) {
+        sync();
+        QFile copy(fileName());
+        if (!copy.open(QIODevice::ReadOnly)) return false;
+        const QByteArray now = copy.readAll();
+        if (now == written_) return true;
+        const std::optional<core::file_safety::HeldFolder> held =
+            folder == nullptr ? held_store_folder(place_, true) : std::nullopt;
+        if (folder == nullptr) {
+            if (!held) return false;
+            folder = &*held;
+        }
+        const std::string file = place_.file();
+        const core::file_safety::Replaced replaced = core::file_safety::replace_private_file_at(
+            folder->fd(), place_.name, file, std::string_view(now.constData(), static_cast<std::size_t>(now.size())));
+        if (!replaced.done()) {
+            tell_not_kept(replaced.refusal.empty() ? file + " could not be written: " + std::strerror(replaced.error)
+                                                   : replaced.refusal);
+            return false;
+        }
+        written_ = now;
+        return true;
+    }
+    const StorePlace& place() const { return place_; }
+
+private:
+    std::unique_ptr<QTemporaryDir> scratch_;
+    StorePlace place_;
+    QByteArray written_;
+};
+
+std::unique_ptr<QSettings> store_in_memory() { return std::make_unique<QSettings>(QString(), QSettings::IniFormat); }
+
+// The store of the held folder: a copy of its file, or one in memory,
+// lasting as long as the window, when the file may not be read (a link,
+// a pipe, another user's file) or copied.
+std::unique_ptr<QSettings> store_in(const core::file_safety::HeldFolder& folder, const StorePlace& place) {
+    const std::optional<QByteArray> bytes = store_bytes(folder, place);
+    if (!bytes) return store_in_memory();
     auto scratch = std::make_unique<QTemporaryDir>();
     QFile copy(scratch->filePath(QStringLiteral("store.ini")));
     if (!scratch->isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(*bytes) != bytes->size()) {
-        tell_not_kept(path + " could not be copied to a private folder");
-        return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+        tell_not_kept(place.file() + " could not be copied to a private folder");
+        return store_in_memory();
     }
     copy.close();
-    return std::make_unique<CopiedStore>(std::move(scratch), path, *bytes);
+    return std::make_unique<CopiedStore>(std::move(scratch), place, *bytes);
 }
 
 // The file of the native store, as Qt names it, without opening the store:
@@ -199,43 +208,36 @@ QString native_store_file() {
 #endif
 }
 
-// Before the store is written: its folder is made 0700 where the program
-// names it (a folder the user named is made when missing), and the file is
-// made 0600, or narrowed to it, for Qt's writes keep an existing file's
-// bits. False, said once, when it may not be written.
-bool ready_to_write(const QSettings& settings) {
-    const QString file = store_file(settings);
-    if (file.isEmpty()) return true;  // nothing on disk to make ready
+// Where the store lies; none for the Windows registry.
+std::optional<StorePlace> store_place() {
+    const QString named = qEnvironmentVariable("KELVARA_SETTINGS_DIR");
+    const QString file = !named.isEmpty() ? QDir(named).filePath(text_of(config::APP) + QStringLiteral(".ini"))
+                                          : native_store_file();
+    if (file.isEmpty()) return std::nullopt;
     const QFileInfo info(file);
-    const std::string folder = info.absolutePath().toStdString();
-    const core::file_safety::PrivatePlace place =
-        !qEnvironmentVariable("KELVARA_SETTINGS_DIR").isEmpty()
-            ? core::file_safety::made_folder(folder)
-            : core::file_safety::private_folder(QFileInfo(info.absolutePath()).absolutePath().toStdString(),
-                                                {info.absoluteDir().dirName().toStdString()});
-    std::string refusal = place.refusal;
-    if (refusal.empty()) {
-        const int fd = core::file_safety::open_private_file(file.toStdString(), O_RDONLY | O_CREAT, &refusal);
-        if (fd >= 0) ::close(fd);
-    }
-    if (refusal.empty()) return true;
-    tell_not_kept(refusal);
-    return false;
+    return StorePlace{info.absolutePath().toStdString(), info.fileName().toStdString(), !named.isEmpty()};
 }
 
-}  // namespace
+std::unique_ptr<QSettings> registry_store() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, text_of(config::ORG),
+                                       text_of(config::APP));
+}
 
-std::unique_ptr<QSettings> open_settings() {
-    const QString folder = qEnvironmentVariable("KELVARA_SETTINGS_DIR");
-    if (!folder.isEmpty()) {
-        const QString file = QDir(folder).filePath(text_of(config::APP) + QStringLiteral(".ini"));
-        return opened_store(file, [&file] { return std::make_unique<QSettings>(file, QSettings::IniFormat); });
+// The store of place, read through a folder held for the access; the
+// native store, while it holds no key at all, first takes over what the
+// program kept under its former names.
+std::unique_ptr<QSettings> opened_store(const std::optional<StorePlace>& place,
+                                        const core::file_safety::HeldFolder* folder) {
+    std::unique_ptr<QSettings> settings;
+    if (!place) {
+        settings = registry_store();
+    } else if (folder != nullptr) {
+        settings = store_in(*folder, *place);
+    } else {
+        const std::optional<core::file_safety::HeldFolder> held = held_store_folder(*place, false);
+        settings = held ? store_in(*held, *place) : store_in_memory();
     }
-    auto settings = opened_store(native_store_file(), [] {
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, text_of(config::ORG),
-                                           text_of(config::APP));
-    });
-    if (settings->allKeys().isEmpty()) {
+    if ((!place || !place->named_by_user) && settings->allKeys().isEmpty()) {
         QSettings former(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taverlinden"),
                          QStringLiteral("Fenmark"));
         carry_over_settings(*settings, former);
@@ -243,19 +245,36 @@ std::unique_ptr<QSettings> open_settings() {
     return settings;
 }
 
+}  // namespace
+
+std::unique_ptr<QSettings> open_settings() { return opened_store(store_place(), nullptr); }
+
+QString settings_file(const QSettings& settings) {
+    if (const auto* copied = dynamic_cast<const CopiedStore*>(&settings))
+        return QString::fromStdString(copied->place().file());
+#ifdef Q_OS_WIN
+    if (settings.format() == QSettings::NativeFormat) return {};
+#endif
+    return settings.fileName();
+}
+
 void carry_over_settings(QSettings& target, QSettings& former) {
     former.setFallbacksEnabled(false);
     const QStringList keys = former.allKeys();
     if (keys.isEmpty()) return;  // nothing kept under the former names
-    if (!ready_to_write(target)) return;  // the former store stays for a later start
+    // The former store stays for a later start unless the keys are kept.
+    auto* copied = dynamic_cast<CopiedStore*>(&target);
+    if (copied == nullptr && target.fileName().isEmpty()) return;  // a store in memory
+    if (copied != nullptr && !held_store_folder(copied->place(), true)) return;
     for (const QString& key : keys) target.setValue(key, former.value(key));
     target.sync();
+    if (copied != nullptr && !copied->write_back(nullptr)) return;
     former.clear();
     former.sync();
     // The former store's file, then its organisation folder, the way the
     // registry keys go on Windows: a folder still holding another product's
     // settings stays, and a failure ends the clean-up without a word.
-    const QString file = store_file(former);
+    const QString file = settings_file(former);
     if (file.isEmpty() || !QFile::remove(file)) return;
     QDir().rmdir(QFileInfo(file).absolutePath());
 }
@@ -286,29 +305,31 @@ QStringList recent_files_from(QSettings& settings) {
 }
 
 void change_settings(const std::function<void(QSettings&)>& change) {
-    std::unique_ptr<QSettings> settings = open_settings();
-    const QString file = store_file(*settings);
-    if (!ready_to_write(*settings)) return;
-    int lock = -1;
-    if (!file.isEmpty()) {
-        // Not Qt's own lock name: Qt takes that one itself while it writes.
-        // Opened as the store is, so a link or pipe at its name is refused;
-        // a lock that cannot be had does not stop the change from being kept
-        // as well as it can.
-        lock = core::file_safety::open_private_file((file + QStringLiteral(".recent-lock")).toStdString(),
-                                                    O_RDWR | O_CREAT, nullptr);
-        while (lock >= 0 && ::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-        }
+    const std::optional<StorePlace> place = store_place();
+    if (!place) {  // the registry, which Qt changes key by key
+        std::unique_ptr<QSettings> settings = opened_store(place, nullptr);
+        change(*settings);
+        settings->sync();
+        return;
     }
-    // A copy made before the lock may miss what another window wrote since.
-    if (dynamic_cast<CopiedStore*>(settings.get()) != nullptr) {
-        settings = open_settings();
-    } else {
-        reload_from_disk(*settings);
+    const std::optional<core::file_safety::HeldFolder> folder = held_store_folder(*place, true);
+    if (!folder) return;
+    // Not Qt's own lock name: Qt takes that one itself while it writes.
+    // Opened as the store is, so a link or pipe at its name is refused; a
+    // lock that cannot be had does not stop the change from being kept as
+    // well as it can.
+    const std::string lock_name = place->name + ".recent-lock";
+    const int lock = core::file_safety::open_private_file_at(folder->fd(), lock_name, folder->file_path(lock_name),
+                                                             O_RDWR | O_CREAT, nullptr);
+    while (lock >= 0 && ::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
     }
-    change(*settings);
-    settings->sync();
-    if (auto* copied = dynamic_cast<CopiedStore*>(settings.get())) copied->write_back();
+    // Read under the lock: a copy made before it may miss what another
+    // window wrote since.
+    std::unique_ptr<QSettings> settings = opened_store(place, &*folder);
+    if (auto* copied = dynamic_cast<CopiedStore*>(settings.get())) {
+        change(*copied);
+        copied->write_back(&*folder);
+    }
     settings.reset();
     if (lock >= 0) ::close(lock);
 }
@@ -323,5 +344,9 @@ void push_recent_file(const QString& path) {
         settings.setValue(QString::fromLatin1(RECENT_FILES_KEY), list);
     });
 }
+
+namespace detail {
+void set_folder_held_hook(std::function<void()> hook) { folder_held_hook() = std::move(hook); }
+}  // namespace detail
 
 }  // namespace kelvara::ui::main_window

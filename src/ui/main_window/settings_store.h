@@ -2,7 +2,9 @@
 // the window geometry. They live in Qt's settings store, or in Kelvara.ini
 // in the folder named by KELVARA_SETTINGS_DIR when that is set. Every access
 // opens the store afresh and drops it afterwards, so what one window writes
-// the next access of any window of the same user sees.
+// the next access of any window of the same user sees. Where the store is
+// a file, each access opens its folder once and reaches the file through
+// that folder alone; Qt itself works on a private copy of the file.
 #pragma once
 
 #include <functional>
@@ -23,9 +25,16 @@ inline constexpr const char* GEOMETRY_KEY = "win/geometry";
 // takes over what the program kept under its former names.
 std::unique_ptr<QSettings> open_settings();
 
+// The file the store is kept in (for a store of open_settings, not the
+// private copy Qt works on); empty for the registry and for a store kept
+// in memory.
+QString settings_file(const QSettings& settings);
+
 // Copies every key of the former store into the new one, writes the new one
 // out, then empties the former store and removes it (its file, then its
-// organisation folder when nothing else is in it).
+// organisation folder when nothing else is in it). A new store that is not
+// written out (one in memory, or a file that may not be written) leaves the
+// former store as it is, for a later start.
 void carry_over_settings(QSettings& target, QSettings& former);
 
 // The stored recent-files list, cleaned: a single text counts as a list of
@@ -44,5 +53,12 @@ void change_settings(const std::function<void(QSettings&)>& change);
 // change_settings, so two windows adding files at the same time keep both
 // entries.
 void push_recent_file(const QString& path);
+
+namespace detail {
+// Runs hook, while one is set, each time the store's folder has been opened
+// and judged and before anything in it is read or written: where a test
+// puts another folder at the folder's name.
+void set_folder_held_hook(std::function<void()> hook);
+}  // namespace detail
 
 }  // namespace kelvara::ui::main_window
