@@ -140,6 +140,49 @@ TEST_F(Guard, ARelativePathMeansTheServersFolderInAWindowAndHere) {
     std::filesystem::current_path(was);
 }
 
+// The file words of a text command are read against this server's working
+// folder too: a window (whose own working folder is another) gets them
+// absolute, the other words as typed, and the reply of a command run here
+// names the file written.
+TEST_F(Guard, ATextCommandsRelativeFileWordsMeanTheServersFolderInAWindowAndHere) {
+    const TempDir work;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    const std::string in_work = std::filesystem::current_path().string();
+    const auto at = [&](const std::string& name) { return "\"" + in_work + "/" + name + "\""; };
+    set_window_forwarding(true);
+    const struct {
+        std::string typed;
+        std::string sent;
+    } cases[] = {
+        {"save a.kelv", "save " + at("a.kelv")},
+        {"  EXPORT  sub/../r.docx  sections=summary narrow=yes", "  EXPORT  " + at("r.docx") +
+                                                                   "  sections=summary narrow=yes"},
+        {"open 'my \"site\".kelv'", "open '" + in_work + "/my \"site\".kelv'"},
+        {"notes ~n.txt force=yes", "notes " + at("~n.txt") + " force=yes"},
+        {"combos save c.lrfdc", "combos save " + at("c.lrfdc")},
+        {"batch a.kelv *.kelv list=l.txt csv=o", "batch " + at("a.kelv") + " " + at("*.kelv") +
+                                                     " list=" + at("l.txt") + " csv=" + at("o")},
+        {"open ~/p.kelv", "open ~/p.kelv"},
+        {"save /elsewhere/p.kelv", "save /elsewhere/p.kelv"},
+        {"save", "save"},
+        {"edit loads 1 v1=150", "edit loads 1 v1=150"},
+        {"list sections.kelv", "list sections.kelv"},
+        {"open \"unclosed.kelv", "open \"unclosed.kelv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FakeWindow window("{\"ok\": true}\n");
+        call("kelvara_command", Map{{"command", c.typed}});
+        EXPECT_EQ(core::from_json(window.request())["args"]["command"], Value(c.sent));
+    }
+    set_window_forwarding(false);
+    const Value saved = call("kelvara_command", Map{{"command", "save q.kelv"}});
+    EXPECT_EQ(saved["data"]["file"], Value(in_work + "/q.kelv")) << core::to_json(saved);
+    EXPECT_TRUE(std::filesystem::exists(work / "q.kelv"));
+    std::filesystem::current_path(was);
+}
+
 // The window confines a forwarded call to the folders this server may use,
 // which go with each call; the window's own folder is no part of them.
 TEST_F(Guard, EachForwardedCallCarriesTheFoldersThisServerMayUse) {

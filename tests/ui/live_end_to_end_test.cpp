@@ -260,6 +260,16 @@ TEST_F(LiveEndToEnd, AnAttachedAssistantKeepsTheFoldersOfItsServer) {
             EXPECT_NE(error.find(refusal_end), std::string::npos) << core::to_json(reply);
         }
     }
+    // A text command's relative file word is read in the server's folder,
+    // not the window's, and the reply names the file written.
+    const core::Value relative = tool("kelvara_command", {{"command", "export rel.json"}});
+    EXPECT_TRUE(ok(relative)) << core::to_json(relative);
+    const std::string written = QFileInfo(server_root).canonicalFilePath().toStdString() + "/rel.json";
+    const core::Value* data = relative.is_map() ? relative.get("data") : nullptr;
+    const core::Value* file = data != nullptr && data->is_map() ? data->get("file") : nullptr;
+    EXPECT_EQ(file != nullptr ? core::to_json(*file) : "no file named", core::to_json(core::Value(written)));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(written)));
+    EXPECT_FALSE(QFileInfo::exists(window_folder + "/rel.json"));
     QDir::setCurrent(window_before);
     EXPECT_EQ(no_user.shown, 0);
 }

@@ -11,6 +11,7 @@
 
 #include "api/files/file_paths.h"
 #include "api/history/command_history.h"
+#include "api/mcp/mcp_command_paths.h"
 #include "api/mcp/mcp_equivalent.h"
 #include "api/mcp/mcp_tool_bodies.h"
 #include "api/pipe/window_pipe.h"
@@ -476,8 +477,14 @@ namespace {
 // is read against this server's working folder, the assistant's own, also
 // when the call goes to a window whose working folder is another; the
 // reply then names the absolute path. A path from the home folder ("~")
-// means the same file in both.
+// means the same file in both. A text command's file words are read the
+// same way.
 Map with_absolute_path(std::string_view tool, Map given) {
+    if (tool == "kelvara_command") {
+        if (const Value* command = given.get("command"); command != nullptr && command->is_text())
+            given.set("command", Value(command_with_absolute_paths(command->as_text())));
+        return given;
+    }
     if (tool != "kelvara_project" && tool != "kelvara_export") return given;
     const Value* path = given.get("path");
     if (path == nullptr || !path->is_text()) return given;
