@@ -201,8 +201,10 @@ PrivatePlace made_folder(const std::string& folder) {
 
 HeldFolder::HeldFolder(std::string path) : path_(std::move(path)) {
     // Read access, not a mere path, so that its bits can be narrowed and it
-    // can be forced to disk through the descriptor.
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // can be forced to disk through the descriptor. A link at the folder's
+    // name (a settings folder kept elsewhere) is followed, as the history's
+    // folder is: what is judged is the folder held, whoever named it.
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ >= 0) return;
     const int err = errno;
     if (err == ENOENT) {

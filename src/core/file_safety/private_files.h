@@ -62,8 +62,9 @@ int open_private_file(const std::string& path, int flags, std::string* refusal);
 // it stays in the folder that was looked at.
 class HeldFolder {
 public:
-    // Opens the folder at path. One that is not there is missing(), which
-    // is no refusal; a link or anything but a folder there is refused.
+    // Opens the folder at path, following a link at its name. One that is
+    // not there is missing(), which is no refusal; anything but a folder
+    // there is refused.
     explicit HeldFolder(std::string path);
     ~HeldFolder();
     HeldFolder(HeldFolder&& other) noexcept;
