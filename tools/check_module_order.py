@@ -38,12 +38,38 @@ folders above them, or beside them on their level, define
 (tools/module_order_objects.py reads them), so that a call upward fails as
 an include upward does.
 
+Every folder that stands on a level (a layer of src, a module, a folder of
+a layer, a room of a split folder) holds a README.md of three lines:
+
+    # <the folder below src, e.g. core/solver>
+    Holds: <one line: what the folder holds>
+    May include: <what the order permits the folder to include>
+
+The "May include" line names what the folder is permitted to include, not
+what it includes today. For a module, that is the modules its DEPS reach,
+directly or through other modules (config only when they reach it); for a
+layer, the layers on lower levels; for a folder or a room of a layer, the
+layers below its layer, then the folders of its layer on lower levels than
+its own (a folder with rooms named as one, "reports/pdf"), then the rooms
+of its folder below its room. They stand comma-separated from the bottom
+up: the layers as SOURCE_LAYERS orders them, config before the engine
+modules and each module after the modules it depends on (ties by name),
+folders and rooms as their levels order them; "nothing of the project"
+when there is none. The "Holds" line is free text, checked only for being
+there on one line. A folder that only groups folders on levels of their
+own (src/ui/dialogs, src/ui/panels) and a folder inside a folder on a
+level (src/drawing/canvas/three_d) stand on no level and need no README.
+
     check_module_order.py [--root DIR] [--objects BUILD] [--order]
+                          [--write-readmes]
 
 Prints each fault and exits with 1 when there is one; --order also prints
 the layers of src from the bottom up with the layers each includes, the
 modules from the bottom up with the modules each depends on, then the
 window layer's levels with the folders each folder includes.
+--write-readmes writes the first and the "May include" line of every
+folder's README.md as the order gives them, keeping its "Holds" line (a
+new README gets an empty one, to be filled in), then checks.
 """
 
 import argparse
@@ -582,6 +608,135 @@ def dialog_problems(root, layers=None):
     return faults
 
 
+README = "README.md"
+NOTHING = "nothing of the project"
+
+
+def _present(top):
+    """The folders below top, as paths relative to it with "/"."""
+    found = []
+    for base, dirs, _ in os.walk(top):
+        dirs.sort()
+        found += [os.path.relpath(os.path.join(base, d), top).replace(os.sep, "/") for d in dirs]
+    return found
+
+
+def _tuple_rank(levels, name):
+    """(level, place within the level) of a name on levels, wildcards last."""
+    for index, names in enumerate(levels):
+        if name in names:
+            return (index, names.index(name))
+    return (len(levels), 0)
+
+
+def readme_places(root, modules=None):
+    """Folder below src -> the folders and modules it may include, from the
+    bottom up, for every folder of root that stands on a level. The modules'
+    DEPS must form no cycle."""
+    modules = read_modules(root) if modules is None else modules
+    src = os.path.join(root, "src")
+    places = {}
+    if not os.path.isdir(src):
+        return places
+    layers = sorted((source_layer_level(l), _tuple_rank(SOURCE_LAYERS, l), l) for l in os.listdir(src)
+                    if os.path.isdir(os.path.join(src, l)) and source_layer_level(l) is not None)
+    below = {layer: [l for lv, _, l in layers if lv < level] for level, _, layer in layers}
+    for _, _, layer in layers:
+        places[layer] = list(below[layer])
+    # The config module first: it is the bottom of them all.
+    order = sorted(bottom_up(modules), key=lambda m: m != "config")
+    for name in order:
+        folder = os.path.relpath(modules[name][0], src).replace(os.sep, "/")
+        if folder.partition("/")[0] in below:
+            reach = reachable(modules, name)
+            places.setdefault(folder, [m if m == "config" else "core/" + m for m in order if m in reach])
+    for _, _, layer in layers:
+        top = os.path.join(src, layer)
+        if layer in LAYER_LEVELS:
+            levels = LAYER_LEVELS[layer]
+            folders = sorted((_tuple_rank(levels, f), f) for f in [""] + _present(top)
+                             if "/" not in f and layer_level(levels, f) is not None)
+            named = [(rank, f"{layer}/{f}" if f else layer) for rank, f in folders]
+            for rank, f in folders:
+                lower = below[layer] + [n for r, n in named if r[0] < rank[0]]
+                places[f"{layer}/{f}" if f else layer] = lower
+                rooms = ROOM_LEVELS.get((layer, f))
+                if not f or rooms is None:
+                    continue
+                present = sorted((_tuple_rank(rooms, r), r) for r in [""] + _present(os.path.join(top, f))
+                                 if "/" not in r and layer_level(rooms, r) is not None)
+                for room_rank, room in present:
+                    places[f"{layer}/{f}/{room}" if room else f"{layer}/{f}"] = lower + [
+                        f"{layer}/{f}/{r}" for rr, r in present if r and rr[0] < room_rank[0]]
+        elif layer == "ui":
+            folders = sorted((ui_level(f), f) for f in _present(top)
+                             if ui_folder(f + "/x") == f and ui_level(f) is not None)
+            ranked = sorted((level, _tuple_rank(UI_LEVELS, f), f) for level, f in folders)
+            for level, _, f in ranked:
+                places[f"ui/{f}"] = below["ui"] + [f"ui/{g}" for lv, _, g in ranked if lv < level]
+    return places
+
+
+def readme_text(folder, holds, may_include):
+    """The README.md of a folder below src."""
+    return f"# {folder}\nHolds:{' ' + holds if holds else ''}\nMay include: {', '.join(may_include) or NOTHING}\n"
+
+
+def readme_problems(root, modules=None):
+    """The faults of the folders' README.md files at root, as lines of text."""
+    faults = []
+    for folder, may_include in sorted(readme_places(root, modules).items()):
+        path = os.path.join(root, "src", folder, README)
+        named = f"src/{folder}/{README}"
+        if not os.path.isfile(path):
+            faults.append(f"src/{folder} stands on a level and has no {README}")
+            continue
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().rstrip("\n").split("\n")
+        lines += [""] * (3 - len(lines))
+        if lines[0].rstrip() != f"# {folder}":
+            faults.append(f"{named}:1: the first line is not '# {folder}', the folder it stands in")
+        if not lines[1].startswith("Holds:") or not lines[1][len("Holds:"):].strip():
+            faults.append(f"{named}:2: the second line is not 'Holds: ' and what the folder holds")
+        wanted = ", ".join(may_include) or NOTHING
+        if not lines[2].startswith("May include:"):
+            faults.append(f"{named}:3: the third line is not 'May include: {wanted}'")
+        elif lines[2][len("May include:"):].strip() != wanted:
+            faults.append(f"{named}:3: 'May include:{lines[2][len('May include:'):]}' is not what the order "
+                          f"permits: '{wanted}' (--write-readmes writes it)")
+        if any(line.strip() for line in lines[3:]):
+            faults.append(f"{named}:4: more than the three lines (the Holds line is one line)")
+    return faults
+
+
+def write_readmes(root):
+    """Writes the first and the May include line of the README.md of every
+    folder on a level, keeping its Holds line; the folders written."""
+    modules = read_modules(root)
+    if find_cycle(modules):
+        return []
+    written = []
+    for folder, may_include in sorted(readme_places(root, modules).items()):
+        path = os.path.join(root, "src", folder, README)
+        holds = ""
+        if os.path.isfile(path):
+            with open(path, encoding="utf-8") as f:
+                for line in f.read().split("\n"):
+                    if line.startswith("Holds:"):
+                        holds = line[len("Holds:"):].strip()
+                        break
+            with open(path, encoding="utf-8") as f:
+                old = f.read()
+        else:
+            old = None
+        text = readme_text(folder, holds, may_include)
+        if text != old:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            written.append(folder)
+    return written
+
+
 def problems(root):
     """The faults of the tree at root, as lines of text."""
     modules = read_modules(root)
@@ -591,7 +746,7 @@ def problems(root):
     return source_layer_problems(root) + config_problems(modules) + [
         f"{os.path.relpath(path, root)}:{line}: module {name} includes {target}, which it does not depend on"
         for name, target, path, line in upward_includes(modules)
-    ] + ui_problems(root) + layer_problems(root) + dialog_problems(root)
+    ] + ui_problems(root) + layer_problems(root) + dialog_problems(root) + readme_problems(root, modules)
 
 
 def object_place(relative):
@@ -643,7 +798,12 @@ def main(argv=None):
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--objects", metavar="BUILD", help="check the calls of the objects built in BUILD too")
     parser.add_argument("--order", action="store_true", help="print the modules from the bottom up")
+    parser.add_argument("--write-readmes", action="store_true",
+                        help="write the first and the May include line of every folder's README.md")
     args = parser.parse_args(argv)
+    if args.write_readmes:
+        for folder in write_readmes(args.root):
+            print(f"wrote src/{folder}/{README}")
     faults = problems(args.root)
     if args.objects:
         faults += object_problems(os.path.abspath(args.root), os.path.abspath(args.objects))

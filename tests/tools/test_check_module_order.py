@@ -17,6 +17,18 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 import check_module_order  # noqa: E402
 
 
+def add_readmes(root):
+    """Gives every folder on a level of the tree at root its README.md, as a
+    maintainer keeps them, so that a tree made for another fault has none of
+    these."""
+    for folder in check_module_order.write_readmes(root):
+        path = os.path.join(root, "src", folder, "README.md")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace("Holds:\n", f"Holds: what src/{folder} holds\n"))
+
+
 def make_tree(root, modules):
     """modules: name -> (DEPS text, {file name: text}). "config" goes to
     src/config, every other name to src/core/<name>."""
@@ -28,6 +40,7 @@ def make_tree(root, modules):
         for file, text in files.items():
             with open(os.path.join(folder, file), "w", encoding="utf-8") as f:
                 f.write(text)
+    add_readmes(root)
 
 
 class CommittedTreeTest(unittest.TestCase):
@@ -116,6 +129,7 @@ def make_ui_tree(root, files):
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
             f.write(text)
+    add_readmes(root)
 
 
 class WindowLayerTest(unittest.TestCase):
@@ -185,13 +199,16 @@ class WindowLayerTest(unittest.TestCase):
 
 
 
-def make_files(root, files):
-    """files: path below src -> text."""
+def make_files(root, files, readmes=True):
+    """files: path below src -> text; readmes: whether every folder on a
+    level gets its README.md (see add_readmes) besides."""
     for path, text in files.items():
         full = os.path.join(root, "src", path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
             f.write(text)
+    if readmes:
+        add_readmes(root)
 
 
 class LayerTest(unittest.TestCase):
