@@ -375,6 +375,116 @@ class DialogTest(unittest.TestCase):
                 self.assertEqual(check_module_order.dialog_problems(root), expected)
 
 
+def readme(folder, may_include, holds="what the folder holds"):
+    """The README.md of a folder below src, in its three lines."""
+    return f"# {folder}\nHolds: {holds}\nMay include: {may_include}\n"
+
+
+class ReadmeTest(unittest.TestCase):
+    def test_the_committed_folders_say_what_they_may_include(self):
+        self.assertEqual(check_module_order.readme_problems(ROOT), [])
+        places = check_module_order.readme_places(ROOT)
+        self.assertLessEqual({"config", "core", "core/solver", "api/session", "reports/pdf", "reports/pdf/layout",
+                              "ui/dialogs/section_editor", "ui/panels/base", "app"}, set(places))
+        # Folders that only group others, or lie inside one, stand on no level.
+        self.assertFalse({"ui/dialogs", "ui/panels", "drawing/canvas/three_d", "core/soil_models/laws"} & set(places))
+
+    # A tree of every kind of folder, each README as it should be. A module
+    # may include what its DEPS reach through another module, a folder the
+    # folders of its layer on the levels below (not those beside it), a room
+    # the rooms below it; folders that are not there are not named.
+    TREE = {
+        "config/CMakeLists.txt": "kelvara_module(config DEPS spdlog::spdlog)\n",
+        "config/README.md": readme("config", "nothing of the project"),
+        "core/README.md": readme("core", "config"),
+        "core/base/CMakeLists.txt": "kelvara_module(base DEPS kelvara_config)\n",
+        "core/base/README.md": readme("core/base", "config"),
+        "core/units/CMakeLists.txt": "kelvara_module(units DEPS kelvara_base)\n",
+        "core/units/README.md": readme("core/units", "config, core/base"),
+        "core/units/tables/t.h": "",
+        "api/README.md": readme("api", "config, core"),
+        "api/text/README.md": readme("api/text", "config, core"),
+        "api/values/README.md": readme("api/values", "config, core, api/text"),
+        "api/files/README.md": readme("api/files", "config, core, api/text"),
+        "api/session/README.md": readme("api/session", "config, core, api/text, api/values, api/files"),
+        "reports/README.md": readme("reports", "config, core, api"),
+        "reports/content/README.md": readme("reports/content", "config, core, api"),
+        "reports/pdf/README.md": readme("reports/pdf", "config, core, api, reports/content, reports/pdf/fonts"),
+        "reports/pdf/fonts/README.md": readme("reports/pdf/fonts", "config, core, api, reports/content"),
+        "ui/README.md": readme("ui", "config, core, api, reports"),
+        "ui/common/README.md": readme("ui/common", "config, core, api, reports"),
+        "ui/dialogs/calculator/calculator_engine.h": "",
+        "ui/dialogs/calculator/README.md": readme("ui/dialogs/calculator", "config, core, api, reports, ui/common"),
+        "ui/dialogs/section_editor/README.md": readme("ui/dialogs/section_editor",
+                                                      "config, core, api, reports, ui/common, ui/dialogs/calculator"),
+    }
+
+    CASES = [
+        # (what, files changed in TREE (None: left out), expected pieces of the faults)
+        ("every README in its place", {}, []),
+        ("a module's README missing",
+         {"core/units/README.md": None},
+         ["src/core/units stands on a level and has no README.md"]),
+        ("a README naming another folder, and one naming none",
+         {"api/session/README.md": readme("api/sessions", "config, core, api/text, api/values, api/files"),
+          "reports/pdf/fonts/README.md": readme("src/reports/pdf/fonts", "config, core, api, reports/content")},
+         ["src/api/session/README.md:1: the first line is not '# api/session'",
+          "src/reports/pdf/fonts/README.md:1: the first line is not '# reports/pdf/fonts'"]),
+        ("a module naming only the DEPS it includes today, a dialog missing one below it",
+         {"core/units/README.md": readme("core/units", "core/base"),
+          "ui/dialogs/section_editor/README.md": readme("ui/dialogs/section_editor",
+                                                        "config, core, api, reports, ui/common")},
+         ["src/core/units/README.md:3: 'May include: core/base' is not what the order permits: 'config, core/base'",
+          "src/ui/dialogs/section_editor/README.md:3: 'May include: config, core, api, reports, ui/common' is not"]),
+        ("a folder naming one beside it, the bottom naming a layer, the right set out of order",
+         {"api/values/README.md": readme("api/values", "config, core, api/text, api/files"),
+          "config/README.md": readme("config", "core"),
+          "reports/pdf/README.md": readme("reports/pdf", "config, core, api, reports/pdf/fonts, reports/content")},
+         ["src/api/values/README.md:3: ", "src/config/README.md:3: ", "src/reports/pdf/README.md:3: "]),
+        ("a Holds line empty, one run on to a second line, no May include line",
+         {"ui/common/README.md": "# ui/common\nHolds:\nMay include: config, core, api, reports\n",
+          "core/README.md": "# core\nHolds: the engine,\nits modules\nMay include: config\n",
+          "api/text/README.md": "# api/text\nHolds: the texts\n"},
+         ["src/ui/common/README.md:2: the second line is not 'Holds: '",
+          "src/core/README.md:3: the third line is not 'May include: config'",
+          "src/core/README.md:4: more than the three lines",
+          "src/api/text/README.md:3: the third line is not 'May include: config, core'"]),
+    ]
+
+    def make(self, root, changes):
+        files = {**self.TREE, **changes}
+        make_files(root, {path: text for path, text in files.items() if text is not None}, readmes=False)
+
+    def test_faults(self):
+        for what, changes, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                self.make(root, changes)
+                faults = check_module_order.readme_problems(root)
+                self.assertEqual(len(faults), len(expected), faults)
+                for wanted in expected:
+                    self.assertEqual(sum(wanted in fault for fault in faults), 1, (wanted, faults))
+                self.assertEqual(check_module_order.main(["--root", root]), 1 if expected else 0)
+
+    def test_writing_mends_the_lines_the_order_gives_and_keeps_the_holds_line(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.make(root, {"core/units/README.md": "# core/unit\nHolds: the two unit systems\nMay include: core/base\n",
+                             "ui/dialogs/calculator/README.md": None})
+            with mock.patch("sys.stdout"):
+                self.assertEqual(check_module_order.main(["--root", root, "--write-readmes"]), 1)
+            src = os.path.join(root, "src")
+            with open(os.path.join(src, "core", "units", "README.md"), encoding="utf-8") as f:
+                self.assertEqual(f.read(), readme("core/units", "config, core/base", "the two unit systems"))
+            # A new README waits for its Holds line; every other passes.
+            self.assertEqual(check_module_order.readme_problems(root),
+                             ["src/ui/dialogs/calculator/README.md:2: the second line is not 'Holds: ' and what "
+                              "the folder holds"])
+            for path, text in self.TREE.items():
+                if path.endswith("README.md") and "calculator" not in path:
+                    with open(os.path.join(src, path), encoding="utf-8") as f:
+                        self.assertEqual(f.read(), text if "units" not in path
+                                         else readme("core/units", "config, core/base", "the two unit systems"))
+
+
 def make_build(root, sources, batches=()):
     """Compiles sources (path below src -> text) into objects of a build
     folder root/build with its compile_commands.json; each batch (a name and
