@@ -3,7 +3,9 @@
 // at once through the window system, a key per turn of the event loop:
 // across the run, its progress, the Results pop-up and the "Error" box it
 // opens. Every key reaches the line, the box stays up until the user
-// closes it, and the line runs once after the run.
+// closes it, and the line runs once after the run; a typed run also
+// writes the box's words in the log, where the user who typed on reads
+// them.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,6 +82,7 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     const QString next = QStringLiteral("set info.job_number 'J-10C'\r");
     qsizetype typed = 0;
     bool error_seen = false;
+    QString error_text;
     bool error_up_when_typed = false;
     QStringList closed;
     // The next line is typed from the moment the run begins.
@@ -90,7 +93,10 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     QObject::connect(&keys, &QTimer::timeout, [&] {
         if (!begun) return;
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error")) error_seen = true;
+        if (box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error")) {
+            error_seen = true;
+            error_text = box->text();
+        }
         // Half the line while the run lasts, the rest once its box is up.
         const bool box_up = box != nullptr && box->isVisible() && box->windowTitle() == QStringLiteral("Error");
         if (typed < next.size() && (typed < next.size() / 2 || box_up)) {
@@ -135,6 +141,16 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     EXPECT_EQ(log.count(QStringLiteral("> set info.job_number 'J-10C'")), 1) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("> set")), 2) << log.toStdString();
     EXPECT_EQ(cw->input()->text(), QString());
+    if (by_f9) return;
+    // Every line of the box's words, in order, after the typed run's echo.
+    qsizetype at = log.indexOf(QStringLiteral("> run"));
+    ASSERT_GE(at, 0) << log.toStdString();
+    at = log.indexOf(QStringLiteral("Error: "), at);
+    ASSERT_GE(at, 0) << log.toStdString();
+    for (const QString& line : error_text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        at = log.indexOf(line, at);
+        ASSERT_GE(at, 0) << line.toStdString() << "\n" << log.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, TypingAfterARun, ::testing::Values(true, false),

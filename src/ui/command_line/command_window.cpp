@@ -199,6 +199,16 @@ void CommandWindow::write_log(const QString& text, bool force_warning) {
     if (idle) write_log_piece();
 }
 
+void CommandWindow::run_outcome(const QString& title, const QString& text) {
+    if (lines_running_ == 0) return;
+    // One entry, its lines under the title as a failed reply's are; the
+    // blank lines that part a box's paragraphs would only take log lines.
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty()) lines << line;
+    write_log(title + QStringLiteral(": ") + lines.join(QStringLiteral("\n  ")), true);
+}
+
 void CommandWindow::write_log_piece() {
     if (log_pieces_.empty()) return;
     const LogPiece piece = std::move(log_pieces_.front());

@@ -123,6 +123,12 @@ public:
     void write_log(const QString& text, bool force_warning = false);
     // Whether pieces of log entries wait to be written.
     bool log_pending() const { return !log_pieces_.empty(); }
+    // The title and words of a box about a run's outcome, about to open:
+    // written in the log, in red, when the run is one of this window's
+    // lines (a typed "run"), so that a user who types on past the box, or
+    // closes it unread, finds them here. The outcome of a run started
+    // elsewhere is the box's alone.
+    void run_outcome(const QString& title, const QString& text);
 
     // ---- history_view.cpp --------------------------------------------------
     // Takes the baseline, shows the history's tail and starts the tick.

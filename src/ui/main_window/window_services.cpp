@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ui/command_line/command_window.h"
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
 #include "ui/dialogs/special_results/special_runs.h"
 #include "ui/main_window/canvas_view.h"
@@ -51,6 +52,9 @@ void WindowServices::set_results_status(const QString& text) { win_.status_bar()
 void WindowServices::not_yet_available(const QString& entry) { main_window::not_yet_available(win_, entry); }
 void WindowServices::close_step_popups() { win_.step_popups().close_all(false); }
 void WindowServices::refresh_results() { win_.refresh_results(); }
+void WindowServices::tell_outcome(const QString& title, const QString& text) {
+    if (command_line::CommandWindow* line = win_.command_window()) line->run_outcome(title, text);
+}
 void WindowServices::run_lrfd_check() { dialogs::lrfd_results::lrfd_check(*this); }
 
 runs::SpecialChainRun WindowServices::run_special_chain(const core::Project& project,

@@ -38,6 +38,7 @@ public:
     void not_yet_available(const QString& entry) override;
     void close_step_popups() override;
     void refresh_results() override;
+    void tell_outcome(const QString& title, const QString& text) override;
     void run_lrfd_check() override;
     runs::SpecialChainRun run_special_chain(const core::Project& project, const core::special::SpecialOutcomes& current,
                                             const std::function<bool()>& still_current,

@@ -111,7 +111,9 @@ void run_analysis(RunHost& host, const RunEngine& engine) {
         return;
     } catch (const std::exception& e) {
         core::log::get("kelvara.ui.runs")->error("Run Analysis gagal\n{}", e.what());
-        common::critical(host.dialog_parent(), RUN_TITLE, QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what()));
+        const QString text = QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what());
+        host.tell_outcome(RUN_TITLE, text);
+        common::critical(host.dialog_parent(), RUN_TITLE, text);
         return;
     }
     if (doc.replacements() != replacements_at_start || project_changed(doc.project(), snapshot)) {
@@ -184,8 +186,10 @@ void finish_run(RunHost& host, api::RunOutcome outcome, const RunEngine& engine)
         if (f.code() != "CURVATURE-LIMIT") shown.push_back(f);
     if (!shown.empty()) warn_result_findings(host, shown);
     if (const std::optional<std::string> text =
-            core::model_check::dialog_warning_vorda(doc.results().after_run, doc.results().on_results))
+            core::model_check::dialog_warning_vorda(doc.results().after_run, doc.results().on_results)) {
+        host.tell_outcome(QStringLiteral("Warning"), QString::fromStdString(*text));
         common::warning(host.dialog_parent(), QStringLiteral("Warning"), QString::fromStdString(*text));
+    }
 
     QString tail;
     const Findings& before = doc.results().before_run;

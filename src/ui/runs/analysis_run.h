@@ -48,7 +48,8 @@ QString layers_without_soil_text(const core::Project& proj);
 QString unimplemented_models_text(const core::Project& proj);
 
 // The boxes after a run: load cases without a solution ("Error"), and the
-// result findings (a stop box "Error" and "Analysis result warnings").
+// result findings (a stop box "Error" and "Analysis result warnings"),
+// each told to the host before it opens (RunHost::tell_outcome).
 void warn_load_cases(RunHost& host, const std::vector<core::runs::LoadCaseResult>& failed,
                      const std::vector<core::runs::LoadCaseResult>& nonconverged);
 void warn_result_findings(RunHost& host, const Findings& findings);

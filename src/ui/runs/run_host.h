@@ -54,6 +54,13 @@ public:
     virtual void refill(bool fit) = 0;
     // The panels that show the results show the new ones.
     virtual void refresh_results() = 0;
+    // The title and words of a box about the run's outcome, told just
+    // before the box opens: a run typed in the Command Line also writes
+    // them there, so that a user who types on past the box loses nothing.
+    virtual void tell_outcome(const QString& title, const QString& text) {
+        (void)title;
+        (void)text;
+    }
     // The LRFD capacity check of every combination of the project, which
     // is the run in the LRFD mode; a host without one says it is not
     // available.

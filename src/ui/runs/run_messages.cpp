@@ -39,6 +39,13 @@ QString entries(const Findings& findings, bool hint_always) {
     return out.join(QStringLiteral("\n\n"));
 }
 
+// The box is modal and may be closed unread by a user who types on: its
+// words are told first, for the Command Line the run was typed in.
+void outcome_warning(RunHost& host, const QString& title, const QString& text) {
+    host.tell_outcome(title, text);
+    common::warning(host.dialog_parent(), title, text);
+}
+
 }  // namespace
 
 QString layers_without_soil_text(const core::Project& proj) {
@@ -85,7 +92,7 @@ void warn_load_cases(RunHost& host, const std::vector<LoadCaseResult>& failed,
         head = core::model_check::VORDA_DIALOG_R11;
     else if (!failed.empty() && pushover)
         head = core::model_check::VORDA_DIALOG_PLOT_OUTPUT;
-    common::warning(host.dialog_parent(), QStringLiteral("Error"), qtext(head) + QStringLiteral("\n\n") + entries(runtime, true));
+    outcome_warning(host, QStringLiteral("Error"), qtext(head) + QStringLiteral("\n\n") + entries(runtime, true));
 }
 
 void warn_result_findings(RunHost& host, const Findings& findings) {
@@ -97,11 +104,11 @@ void warn_result_findings(RunHost& host, const Findings& findings) {
         QStringList head;
         for (const CheckFinding& f : stops)
             head << qtext(f.code() == "RUN00045" ? core::model_check::VORDA_DIALOG_R45 : core::model_check::VORDA_DIALOG_R48);
-        common::warning(host.dialog_parent(), QStringLiteral("Error"),
+        outcome_warning(host, QStringLiteral("Error"),
                         head.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + entries(stops, false));
     }
     if (!ordinary.empty())
-        common::warning(host.dialog_parent(), QStringLiteral("Analysis result warnings"),
+        outcome_warning(host, QStringLiteral("Analysis result warnings"),
                         QStringLiteral("The analysis reports these warnings for the computed result:\n\n") +
                             entries(ordinary, false));
 }
