@@ -75,6 +75,10 @@ struct DrawInput {
     // numbers, titles and legend stay inside it at their on-screen size.
     // None: the chart as fitted.
     std::optional<QRectF> view_rect;
+    // With view_rect, the least height in pixels on screen of the result
+    // chart's texts: they are drawn larger where their own sizes are
+    // smaller. 0: at their own sizes.
+    double least_text_px = 0.0;
     LoadingState loading;
     // The 3D view's camera.
     CameraAngles3d camera;
@@ -105,6 +109,10 @@ struct DrawOutput {
     // None when the drawing stopped before its fit (a blank project,
     // nothing to draw): a pending fit stays pending.
     std::optional<FitRequest> fit;
+    // The height in scene units of the result chart's smallest text (its
+    // numbers' font's pixel size times their scale), which a view shows
+    // at that times its own scale; 0 for the other drawings.
+    double smallest_text = 0.0;
     // The zone of the pile-head loads, set by drawings on a load step; the
     // caller keeps the last one it got.
     std::optional<QRectF> load_zone;

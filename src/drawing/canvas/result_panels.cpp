@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 
 #include "core/runs/load_case_result.h"
@@ -37,6 +39,9 @@ constexpr double TICK_LABEL_GAP = 8.0;
 // The room in pixels kept above the value numbers, for the panels' titles
 // and the depth axis' title, when the panels' top is out of view.
 constexpr double CHROME_ROOM = 66.0;
+// The point size of the numbers, the chart's smallest text; under a least
+// text size no title shrinks below it either.
+constexpr int RESULT_TICK_POINTS = 8;
 
 QPen hairline(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, 0);
@@ -110,13 +115,16 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         // The range's ends are labelled where the panel's edge is in view.
         const double edge = v < 0 ? pn.px0 : pn.px0 + f.pw;
         if (edge < xa || edge > xb) continue;
-        CanvasText* t = add_text(f.sc, common::fmt_num(v, ".3g"), f.font_tick, colour("#7A868F"));
+        auto t = std::make_unique<CanvasText>(common::fmt_num(v, ".3g"), f.font_tick, colour("#7A868F"));
         t->setScale(k);
         const QRectF r = t->boundingRect();
         const double w = r.width() * k;
         const double m = t->margin() * k;
         const double x = v < 0 ? pn.px0 - m : pn.px0 + f.pw - w + m;
+        // A panel too narrow for both ends' numbers shows the left one.
+        if (!reserved.empty() && x + m < reserved.front().second - END_LABEL_CLEARANCE * k + TICK_LABEL_GAP * k) continue;
         t->setPos(x, f.top - r.height() * k - 2 * k);
+        f.sc.addItem(t.release());
         reserved.emplace_back(x + m - END_LABEL_CLEARANCE * k, x + w - m + END_LABEL_CLEARANCE * k);
     }
     for (const double v : ticks) {
@@ -147,10 +155,17 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
     const QString judul = unit.empty() ? text_of(pn.kind->title)
                                        : text_of(pn.kind->title) + QStringLiteral(" (") + text_of(unit) + QStringLiteral(")");
     CanvasText* t = add_text(f.sc, judul, f.font_t, colour(pn.kind->color));
+    // Under a least text size the title keeps to the room the part in view
+    // gives it at its scale, and is cut short where even the numbers' size
+    // is too wide for it.
+    const double room = f.floored ? (xb - xa + 0.6 * PANEL_GAP) / f.k : f.pw + 0.6 * PANEL_GAP;
     for (const int size : {10, 9, 8, 7}) {
+        if (f.floored && size < RESULT_TICK_POINTS) break;
         t->setFont(canvas_font(size, QFont::Bold));
-        if (t->boundingRect().width() <= f.pw + 0.6 * PANEL_GAP) break;
+        if (t->boundingRect().width() <= room) break;
     }
+    if (f.floored && t->boundingRect().width() > room)
+        t->setText(QFontMetricsF(t->font()).elidedText(t->text(), Qt::ElideRight, room - 2 * t->margin()));
     t->setScale(f.k);
     const QRectF r = t->boundingRect();
     const double x = f.view ? (xa + xb - r.width() * f.k) / 2 : pn.px0 + (f.pw - r.width()) / 2;
@@ -211,9 +226,19 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     f.n_tick = tick_target(f.pw, scale, 3, 14);
     f.n_tick_z = tick_target(f.ph, scale, 4, 16);
     f.scale = scale;
+    f.font = canvas_font(9);
+    f.font_t = canvas_font(10, QFont::Bold);
+    f.font_tick = canvas_font(RESULT_TICK_POINTS, QFont::Bold);
+    const double tick_px = QFontInfo(f.font_tick).pixelSize();
     if (in.view_rect && in.view_rect->isValid()) {
         f.view = in.view_rect;
         f.k = 1.0 / scale;
+        // The numbers show at their font's pixel size; every other text is
+        // as large or larger.
+        if (in.least_text_px > 0 && tick_px > 0) {
+            f.floored = true;
+            f.k *= std::max(1.0, in.least_text_px / tick_px);
+        }
         f.top = std::max(0.0, f.view->top() + f.k * CHROME_ROOM);
     }
     // The depths ticked: the whole pile as fitted, the depths in view once
@@ -225,9 +250,6 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     }
     for (double& z : f.depth_ticks) z /= f.fz;
     f.lt = load_test_profiles(f.p);
-    f.font = canvas_font(9);
-    f.font_t = canvas_font(10, QFont::Bold);
-    f.font_tick = canvas_font(8, QFont::Bold);
     for (int ci = 0; ci < f.n; ++ci) {
         Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
         pn.kind = &entry_of(pn.key);
@@ -235,6 +257,7 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     }
     draw_legend(f);
     out.fit = panels_fit(f);
+    out.smallest_text = tick_px * f.k;
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ struct PanelsFrame {
     double scale = 1.0;
     std::optional<QRectF> view;
     double k = 1.0;
+    // Zoomed under a least text size (DrawInput::least_text_px), which k
+    // then also holds.
+    bool floored = false;
     // The depths ticked (in metres) and the y in the scene under which the
     // value numbers stand (0, the panels' top, unless the top is out of
     // view).

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QButtonGroup>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +32,15 @@ namespace {
 
 std::vector<std::string> default_kinds() {
     return {drawing::canvas::DEFAULT_RESULT_KINDS.begin(), drawing::canvas::DEFAULT_RESULT_KINDS.end()};
+}
+
+// The desktop's small font size in pixels, the least the chart's texts
+// show at. Its smallest readable font rather than the style sheet's sizes
+// of the window's own texts: it is what the desktop takes as the least a
+// reader is asked to read, and follows what the user set there. Where the
+// desktop names none, Qt answers with the application's font.
+double least_chart_text_px() {
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize();
 }
 
 QStringList to_list(const std::vector<std::string>& kinds) {
@@ -270,10 +281,12 @@ drawing::canvas::DrawInput ResultsPanel::plot_input(bool fit) const {
     // A fresh fit lays the panels out for the view at scale 1; otherwise the
     // tick density follows the zoom the user chose.
     in.view_scale = fit ? 1.0 : view_->transform().m11();
-    // Zoomed or panned, the axes are numbered over the part in view and
-    // kept, with the titles and the legend, inside it.
-    if (!fit && view_->user_adjusted())
+    // Zoomed or panned, or fitted with texts too small, the axes are
+    // numbered over the part in view and kept, with the titles and the
+    // legend, inside it, their texts at least the desktop's small size.
+    if (!fit && (view_->user_adjusted() || texts_held_in_view_))
         in.view_rect = view_->mapToScene(view_->viewport()->rect()).boundingRect();
+    in.least_text_px = least_chart_text_px();
     return in;
 }
 
@@ -300,6 +313,12 @@ void ResultsPanel::redraw_plot() {
                 view_->resetTransform();
                 view_->fitInView(r, Qt::KeepAspectRatio);
             }
+            // Fitted into a view smaller than the chart's layout, the texts
+            // would show below their least size: they are drawn as a zoomed
+            // chart's are, at their size on screen inside the view the fit
+            // gave, which stays as it is.
+            texts_held_in_view_ = out.smallest_text * view_->transform().m11() < in.least_text_px;
+            if (texts_held_in_view_) drawing::canvas::draw_result_panels(*scene_, plot_input(false), kinds);
         }
     }
     caption_->setText(plot_caption(kinds));

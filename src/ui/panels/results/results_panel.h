@@ -120,6 +120,9 @@ private:
     QPushButton* enlarge_button_ = nullptr;
     QGraphicsScene* scene_ = nullptr;
     canvas::PlotView* view_ = nullptr;
+    // The last fit showed the texts below their least size: they are drawn
+    // inside the view at their size on screen, as when zoomed.
+    bool texts_held_in_view_ = false;
     // The pop-up's geometry before the chart was enlarged; none while not.
     std::optional<QRect> small_geometry_;
 };
