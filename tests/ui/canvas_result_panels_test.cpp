@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include <QFontInfo>
 #include <QGraphicsPathItem>
 #include "drawing/canvas/canvas_text.h"
 
@@ -409,6 +410,51 @@ TEST(CanvasResultPanels, NoResultsLeaveTheSceneEmptyAndTheFitPending) {
         EXPECT_TRUE(scene.items().isEmpty());
         EXPECT_FALSE(out.fit);
         EXPECT_FALSE(out.elevation_ruler);
+    }
+}
+
+// Zoomed out under a least text size, every text shows at least at that
+// size, and neither the numbers nor the panels' titles run into each
+// other: a panel takes fewer numbers, shows one end's number when both do
+// not fit, and cuts its title short.
+TEST(CanvasResultPanels, TextsRaisedToALeastSizeShowAtItAndStandApart) {
+    core::Project p;
+    const std::vector<core::runs::LoadCaseResult> rs = {result(1, 21, 0.0283), result(2, 21, 0.011)};
+    const std::vector<std::string> kinds = {"y", "moment", "shear", "soil_p"};
+    for (const double least : {11.0, 16.0}) {
+        for (const double scale : {0.4, 0.6, 0.9}) {
+            SCOPED_TRACE(std::to_string(least) + " px at scale " + std::to_string(scale));
+            QGraphicsScene scene;
+            DrawInput in{.project = &p, .results = &rs, .view_size = QSizeF(560, 220)};
+            const DrawOutput fitted = draw_result_panels(scene, in, kinds);
+            ASSERT_TRUE(fitted.fit);
+            in.view_rect = fitted.fit->rect;
+            in.view_scale = scale;
+            in.least_text_px = least;
+            draw_result_panels(scene, in, kinds);
+            std::vector<std::pair<QRectF, QString>> numbers;
+            std::vector<std::pair<QRectF, QString>> titles;
+            for (const auto* t : test::items_of<CanvasText>(scene)) {
+                const double on_screen = QFontInfo(t->font()).pixelSize() * t->sceneTransform().m22() * scale;
+                EXPECT_GE(on_screen * (1 + 1e-9), least) << t->text().toStdString();
+                if (t->parentItem() != nullptr) continue;  // the legend's rows
+                const double m = t->margin() * t->scale();
+                const QRectF shown = t->sceneBoundingRect().adjusted(m, m, -m, -m);
+                bool number = false;
+                t->text().toDouble(&number);
+                if (number) {
+                    numbers.emplace_back(shown, t->text());
+                } else if (t->text() != QStringLiteral("Depth (m)")) {
+                    titles.emplace_back(shown, t->text());
+                }
+            }
+            ASSERT_EQ(titles.size(), kinds.size());
+            for (const auto* texts : {&numbers, &titles})
+                for (std::size_t i = 0; i < texts->size(); ++i)
+                    for (std::size_t j = i + 1; j < texts->size(); ++j)
+                        EXPECT_FALSE((*texts)[i].first.intersects((*texts)[j].first))
+                            << (*texts)[i].second.toStdString() << " and " << (*texts)[j].second.toStdString();
+        }
     }
 }
 

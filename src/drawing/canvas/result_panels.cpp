@@ -122,7 +122,8 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         const double m = t->margin() * k;
         const double x = v < 0 ? pn.px0 - m : pn.px0 + f.pw - w + m;
         // A panel too narrow for both ends' numbers shows the left one.
-        if (!reserved.empty() && x + m < reserved.front().second - END_LABEL_CLEARANCE * k + TICK_LABEL_GAP * k) continue;
+        if (!reserved.empty() && x + m < reserved.front().second + (TICK_LABEL_GAP - END_LABEL_CLEARANCE) * k)
+            continue;
         t->setPos(x, f.top - r.height() * k - 2 * k);
         f.sc.addItem(t.release());
         reserved.emplace_back(x + m - END_LABEL_CLEARANCE * k, x + w - m + END_LABEL_CLEARANCE * k);
