@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -59,7 +60,10 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
     } else if (Opened* o = opened_.find(*dialog); o != nullptr) {
         // The program's own moves are not the window manager's placement.
         if (placed && !ev->spontaneous()) {
-            if (type == QEvent::Resize) recentre(*dialog, *o);
+            if (type == QEvent::Resize) {
+                recentre(*dialog, *o);
+                grown(*dialog, static_cast<QResizeEvent*>(ev)->oldSize());
+            }
             return false;
         }
         if (o->opening) {
@@ -90,7 +94,7 @@ void FramePlacer::shown(QDialog& dialog) {
     // opens centred over its window instead, as Qt would centre it.
     const bool centred = !dialog.testAttribute(Qt::WA_Moved);
     if (centred) place_on_screen(dialog, centred_place(dialog));
-    keep_on_screen(dialog);
+    keep(dialog);
     if (Opened* o = opened_.find(dialog); o != nullptr && centred) o->centred_for = dialog.size();
     // Looked up anew: a dialog shown or hidden while this one is fitted
     // changes the list.
@@ -110,6 +114,30 @@ void FramePlacer::recentre(QDialog& dialog, Opened& opened) {
     place_on_screen(dialog, centred_place(dialog));
 }
 
+void FramePlacer::grown(QDialog& dialog, const QSize& before) {
+    // A dialog on show grows to the right and downwards from where it
+    // stands: a pop-up widened for a longer text in its table, a layout
+    // whose least size grew with a choice made in it. Qt itself resizes
+    // the window to a layout's least size that grew, with nothing of the
+    // program's own sizing in between, and the window manager, which
+    // keeps a window where it is, does not move it back: the frame would
+    // run past the free area's edge, its buttons out of reach. It is kept
+    // on the screen again, moved the least that brings its frame back, or,
+    // larger than the area, cut to it with its content scrolling.
+    if (keeping_ || !dialog.isVisible() || !before.isValid()) return;
+    if (dialog.width() <= before.width() && dialog.height() <= before.height()) return;
+    const QRect area = free_area(dialog);
+    if (area.isEmpty() || area.contains(dialog.geometry().marginsAdded(expected_frame_margins(dialog)))) return;
+    keep(dialog);
+}
+
+void FramePlacer::keep(QDialog& dialog) {
+    const bool nested = keeping_;
+    keeping_ = true;
+    keep_on_screen(dialog);
+    keeping_ = nested;
+}
+
 void FramePlacer::check_placement(QDialog& dialog, Opened& opened) {
     // The manager frames and places a window in its own time, and on a busy
     // machine after the program has placed, sized and grown it: a request
@@ -121,7 +149,7 @@ void FramePlacer::check_placement(QDialog& dialog, Opened& opened) {
     const std::uint64_t placement = ++opened.placements;
     if (!own.isNull()) {
         remember_dialog_frame(own);
-        keep_on_screen(dialog);
+        keep(dialog);
     }
     // Once the manager has said nothing more for a while, one last look, by
     // then at the place it really gave; a window not framed yet is looked
@@ -133,7 +161,7 @@ void FramePlacer::check_placement(QDialog& dialog, Opened& opened) {
             check_placement(*d, *o);
             return;
         }
-        keep_on_screen(*d);
+        keep(*d);
         end_opening(*o);
     });
 }
@@ -161,7 +189,7 @@ void FramePlacer::late_placement(QDialog& dialog, Opened& opened) {
     }
     if (!out_of_reach(frame, reach)) return;
     ++opened.late_fixes;
-    keep_on_screen(dialog);
+    keep(dialog);
 }
 
 }  // namespace kelvara::ui::window_keeper

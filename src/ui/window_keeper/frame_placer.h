@@ -8,7 +8,9 @@
 // ends there, or when the person types or clicks in it. A placement the
 // manager reports later still that puts the frame out of reach
 // (out_of_reach) is undone, a few times a showing at most; any other place
-// is left to the person.
+// is left to the person. A dialog the program makes larger while it is on
+// show, at any time, is kept on the screen again where its frame no longer
+// lies on the free area.
 #pragma once
 
 #include <cstdint>
@@ -57,10 +59,15 @@ private:
     void end_opening(Opened& opened);
     // A placement the manager reports after the opening ended.
     void late_placement(QDialog& dialog, Opened& opened);
+    // The program made the dialog larger than it was.
+    void grown(QDialog& dialog, const QSize& before);
+    // keep_on_screen, its own resizes not taken for a growth.
+    void keep(QDialog& dialog);
     // The opened dialog widget lies in.
     Opened* find_window(const QWidget& widget);
 
     OpenedDialogs<Opened> opened_;
+    bool keeping_ = false;
 };
 
 }  // namespace kelvara::ui::window_keeper
