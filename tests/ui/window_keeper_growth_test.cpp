@@ -93,5 +93,36 @@ TEST(WindowKeeperGrowth, ADialogThatGrowsAfterItOpenedStaysOnTheScreen) {
     }
 }
 
+// The window manager answers a growth in its own time, and can put the grown
+// frame where the window stood before, past the free area's edge: that
+// answer is undone. A place it reports later, partly past a side where the
+// person may have dragged it, is theirs.
+TEST(WindowKeeperGrowth, TheManagersAnswerToAGrowthLiesOnTheScreenAndLaterPlacesAreThePersons) {
+    const std::unique_ptr<QObject> keeper(install_window_keeper(qApp));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    auto* field = new QLineEdit;
+    (new QVBoxLayout(&dialog))->addWidget(field);
+    dialog.resize(area.width() / 3, area.height() / 3);
+    dialog.move(area.left() + area.width() / 2, area.top() + area.height() / 4);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(field, Qt::Key_A);
+    const QPoint stood = dialog.frameGeometry().topLeft();
+    dialog.resize(area.width() * 2 / 3, dialog.height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(area.contains(dialog.frameGeometry()));
+    // As the manager frames the grown window: where it stood.
+    dialog.windowHandle()->setFramePosition(stood);
+    QCoreApplication::processEvents();
+    const QRect answered = dialog.frameGeometry();
+    EXPECT_TRUE(area.contains(answered)) << "frame at (" << answered.x() << ", " << answered.y() << "), "
+                                         << answered.width() << " x " << answered.height();
+    const QPoint dragged(area.right() - dialog.width() / 2, area.top() + 40);
+    dialog.windowHandle()->setFramePosition(dragged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), dragged);
+}
+
 }  // namespace
 }  // namespace kelvara::ui::window_keeper

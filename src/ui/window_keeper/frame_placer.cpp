@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QDialog>
 #include <QEvent>
@@ -25,6 +26,15 @@ constexpr int OPENING_QUIET_MS = 1500;
 // its opening: a manager that keeps putting it where it was is left to it
 // rather than fought.
 constexpr int MAX_LATE_FIXES = 2;
+
+// The frame of dialog and the free area it is judged on. Qt's idea of the
+// place can lag behind the server's (see keep_on_screen), which is judged
+// in its own pixels.
+std::pair<QRect, QRect> frame_and_reach(const QDialog& dialog) {
+    if (const std::optional<ServerPlace> held = server_place(dialog))
+        return {held->frame_rect(), held->in_server_pixels(exact_free_area(dialog))};
+    return {dialog.geometry().marginsAdded(expected_frame_margins(dialog)), free_area(dialog)};
+}
 
 }  // namespace
 
@@ -68,7 +78,7 @@ bool FramePlacer::eventFilter(QObject* obj, QEvent* ev) {
         }
         if (o->opening) {
             check_placement(*dialog, *o);
-        } else if (placed) {
+        } else if (placed && !grown_placement(*dialog, *o)) {
             late_placement(*dialog, *o);
         }
     }
@@ -127,8 +137,22 @@ void FramePlacer::grown(QDialog& dialog, const QSize& before) {
     if (keeping_ || !dialog.isVisible() || !before.isValid()) return;
     if (dialog.width() <= before.width() && dialog.height() <= before.height()) return;
     const QRect area = free_area(dialog);
-    if (area.isEmpty() || area.contains(dialog.geometry().marginsAdded(expected_frame_margins(dialog)))) return;
-    keep(dialog);
+    if (area.isEmpty()) return;
+    if (!area.contains(dialog.geometry().marginsAdded(expected_frame_margins(dialog)))) keep(dialog);
+    // Under a window manager Qt's place, and the server's, are the old
+    // ones until the manager has framed the grown window: it is looked at
+    // again once the manager reports that size.
+    if (Opened* o = opened_.find(dialog)) o->grown_to = dialog.size();
+}
+
+bool FramePlacer::grown_placement(QDialog& dialog, Opened& opened) {
+    if (opened.grown_to.isEmpty() || dialog.width() < opened.grown_to.width() ||
+        dialog.height() < opened.grown_to.height())
+        return false;
+    opened.grown_to = QSize();
+    const auto [frame, reach] = frame_and_reach(dialog);
+    if (!reach.isEmpty() && !reach.contains(frame)) keep(dialog);
+    return true;
 }
 
 void FramePlacer::keep(QDialog& dialog) {
@@ -177,17 +201,9 @@ void FramePlacer::late_placement(QDialog& dialog, Opened& opened) {
     // place Qt knew of when it was made), and put the title bar above the
     // screen, out of the person's reach; or frame a pop-up grown after its
     // opening larger than the free area, which is then cut to fit.
-    const QRect area = free_area(dialog);
-    if (area.isEmpty() || opened.late_fixes >= MAX_LATE_FIXES) return;
-    QRect frame = dialog.geometry().marginsAdded(expected_frame_margins(dialog));
-    QRect reach = area;
-    // Qt's idea of the place can lag behind the server's (see keep_on_screen),
-    // which is judged in its own pixels.
-    if (const std::optional<ServerPlace> held = server_place(dialog)) {
-        frame = held->frame_rect();
-        reach = held->in_server_pixels(exact_free_area(dialog));
-    }
-    if (!out_of_reach(frame, reach)) return;
+    if (opened.late_fixes >= MAX_LATE_FIXES) return;
+    const auto [frame, reach] = frame_and_reach(dialog);
+    if (reach.isEmpty() || !out_of_reach(frame, reach)) return;
     ++opened.late_fixes;
     keep(dialog);
 }

@@ -47,6 +47,9 @@ private:
         // centred again unseen; empty once it is mapped, or when it was
         // placed by the program.
         QSize centred_for;
+        // The size the program grew the dialog to, until the window
+        // manager reports it.
+        QSize grown_to;
     };
     void shown(QDialog& dialog);
     // Centres an opening dialog again for the size it took before it was
@@ -61,6 +64,9 @@ private:
     void late_placement(QDialog& dialog, Opened& opened);
     // The program made the dialog larger than it was.
     void grown(QDialog& dialog, const QSize& before);
+    // A placement the manager reports for the size the program grew the
+    // dialog to; false for any other.
+    bool grown_placement(QDialog& dialog, Opened& opened);
     // keep_on_screen, its own resizes not taken for a growth.
     void keep(QDialog& dialog);
     // The opened dialog widget lies in.
