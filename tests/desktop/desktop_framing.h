@@ -198,7 +198,8 @@ public:
             QTimer::singleShot(300, &d, [this, &d] {
                 look_at(d);
                 if (inside) inside(d);
-                d.done(QDialog::Rejected);
+                // What inside closed keeps the answer it gave.
+                if (d.isVisible()) d.done(QDialog::Rejected);
             });
         });
         poll.start(50);
@@ -230,7 +231,8 @@ public:
     }
     std::vector<Seen> seen;
     std::vector<QString> messages;
-    // What is opened from a dialog while it is open, before it closes.
+    // What is opened from a dialog while it is open, before it closes; a
+    // dialog it answers itself is not closed again.
     std::function<void(QDialog&)> inside;
     // Keeps the screens of one project apart from another's.
     QString screens_prefix;

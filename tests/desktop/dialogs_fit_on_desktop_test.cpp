@@ -5,7 +5,8 @@
 // report builder), the section editor's tools, the special-analysis
 // results the results browser opens, the text viewer the window's menus
 // open, the tools and the LRFD capacity check open with the window
-// manager's frame, title bar included, wholly on the screen's free area, no
+// manager's frame, title bar included, wholly on the screen's free area
+// (also the Soil Parameters pop-up once a soil added has widened it), no
 // button cut by an edge or too narrow for its text and no content squeezed
 // below the least size it needs; a dialog opened from a pop-up's button, an
 // editor's button or a browser's entry gives the focus back to it. Screens
@@ -45,12 +46,14 @@
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/results_browser/results_browser.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
+#include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/document/project_document.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/main_window/step_popup.h"
 #include "ui/main_window/tool_launchers.h"
+#include "ui/panels/soil_params/soil_params_panel.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -469,6 +472,47 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     EXPECT_TRUE(host.seen.back().title.startsWith(QStringLiteral("LRFD Capacity Check")))
         << host.seen.back().title.toStdString();
     for (const Seen& s : host.seen) EXPECT_TRUE(fits(s));
+}
+
+// The Soil Parameters pop-up of a project whose soil models have short
+// names, widened after it opened by a soil added with a model of a longer
+// name, and the soil material dialog grown by that choice: each frame lies
+// on the screen once the window manager has framed the grown window.
+TEST_F(SmallDesktop, TheSoilParametersPopupWidenedByAnAddedSoilLiesOnTheScreen) {
+    // The material is saved with its strengths still zero.
+    struct SavingHost : FramingHost {
+        QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {
+            if (r.buttons.testFlag(QMessageBox::Save)) return QMessageBox::Save;
+            return FramingHost::show_message(r);
+        }
+    } saving;
+    common::ScopedDialogHost scoped(saving);
+    saving.inside = [&saving](QDialog& d) {
+        auto* soil = dynamic_cast<dialogs::soil_material::SoilMaterialDialog*>(&d);
+        ASSERT_NE(soil, nullptr) << d.windowTitle().toStdString();
+        QComboBox* models = soil->model_combo();
+        models->setCurrentIndex(models->findData(QStringLiteral("stiff_clay_nfw")));
+        settle(1000);
+        saving.look_at(d);
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
+    settle();
+    win->set_active(Step::soil_params);
+    QDialog* popup = win->step_popups().popup(Step::soil_params);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(wait_for([popup] { return framed(*popup); }));
+    settle(700);
+    saving.look_at(*popup);
+    auto& soils = dynamic_cast<panels::SoilParamsPanel&>(win->panel(Step::soil_params));
+    const std::size_t before = win->document().project().soils.size();
+    soils.button(panels::ADD_SOIL)->click();
+    ASSERT_TRUE(wait_for([&] { return win->document().project().soils.size() == before + 1; }));
+    // The window manager answers the growth in its own time.
+    settle(1500);
+    saving.look_at(*popup);
+    ASSERT_EQ(saving.seen.size(), 4u);
+    for (const Seen& s : saving.seen) EXPECT_TRUE(fits(s));
 }
 
 // Stands for a window manager that does not activate a window shown again

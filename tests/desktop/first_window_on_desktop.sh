@@ -3,18 +3,20 @@
 # session bus for its accessibility bridge, and drives it from outside by
 # the accessibility bus as a screen reader would:
 #     [KELVARA_DESKTOP_SIZE=1280x720] [KELVARA_XFT_DPI=144] [KELVARA_NO_WM=1] \
-#         [KELVARA_WM=fluxbox] [KELVARA_START_ONLY=1] \
-#         first_window_on_desktop.sh <Kelvara> <example.kelv>
+#         [KELVARA_WM=fluxbox] [KELVARA_START_ONLY=1] [KELVARA_ADD_SOIL=1] \
+#         [KELVARA_EXAMPLE=<other.kelv>] first_window_on_desktop.sh <Kelvara> <example.kelv>
 # A scaled screen comes from QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS or
 # KELVARA_XFT_DPI (the display's Xft.dpi, set by popups_first_window.py);
 # KELVARA_START_ONLY=1 looks at the start alone (the splash and the main
-# window).
+# window); KELVARA_ADD_SOIL=1 adds a soil in the Soil Parameters pop-up
+# (popups_first_window.py --add-soil); KELVARA_EXAMPLE opens another
+# example in place of the one given.
 set -uo pipefail
 size="${KELVARA_DESKTOP_SIZE:-1280x720}"
 width="${size%x*}"
 height="${size#*x}"
 program="$1"
-example="$2"
+example="${KELVARA_EXAMPLE:-$2}"
 here="$(cd "$(dirname "$0")" && pwd)"
 # The session bus, besides the display's own tools.
 set -- dbus-run-session
@@ -28,4 +30,5 @@ python=/usr/bin/python3
 options=()
 [ "${KELVARA_NO_WM:-}" = 1 ] && options+=(--no-manager)
 [ "${KELVARA_START_ONLY:-}" = 1 ] && options+=(--start-only)
+[ "${KELVARA_ADD_SOIL:-}" = 1 ] && options+=(--add-soil)
 dbus-run-session -- "$python" "$here/popups_first_window.py" "$program" "$example" "${options[@]}"

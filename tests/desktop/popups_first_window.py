@@ -10,13 +10,16 @@ included, is ever larger than the screen. The screen may be scaled
 (QT_SCALE_FACTOR, Xft.dpi): the X server's pixels are the screen's own
 either way.
 
-    popups_first_window.py <Kelvara> <example.kelv> [--no-manager] [--start-only]
+    popups_first_window.py <Kelvara> <example.kelv> [--no-manager] [--start-only] [--add-soil]
 
 --no-manager: no window manager runs; a window's own is its frame, the
 main window is not maximised (a pop-up over its canvas is not asked for),
 and a dialog's choice, which takes the keyboard a manager gives, is not
 changed. --start-only: the start alone (the splash and the main window),
-no pop-up."""
+no pop-up. --add-soil: in the Soil Parameters pop-up a soil is added with
+a model of a long name, which widens a pop-up of short-named models: the
+dialog, the question on its zero strengths and the grown pop-up lie on the
+screen too."""
 import os
 import subprocess
 import sys
@@ -266,6 +269,64 @@ def open_dialog(app, popup, label):
         closed(w)
 
 
+# The model of the soil --add-soil adds.
+LONG_MODEL = "Stiff Clay without Free Water (Reese)"
+
+
+def pick_choice(dialog, wanted):
+    """The dialog's first list choice moved, one entry at a time by the
+    keyboard, down and then up, until it is wanted."""
+    combo = find(dialog, lambda n: n.getRoleName() == "combo box") if dialog is not None else None
+    if combo is None:
+        return False
+    for name in ("Down", "Up"):
+        key = dpy.keysym_to_keycode(XK.string_to_keysym(name))
+        for _ in range(40):
+            before = combo.name
+            if before == wanted or not do_action(combo, "ShowMenu", f"{dialog.name}: the choice"):
+                break
+            time.sleep(0.3)
+            for code in (key, dpy.keysym_to_keycode(XK.string_to_keysym("Return"))):
+                xtest.fake_input(dpy, X.KeyPress, code)
+                xtest.fake_input(dpy, X.KeyRelease, code)
+                dpy.sync()
+                time.sleep(0.1)
+            # At the end of the list the choice stays.
+            if not wait_for(lambda: combo.name != before, 2.0):
+                break
+    return combo.name == wanted
+
+
+def add_soil(app, popup, popup_window):
+    """Add Soil in the Soil Parameters pop-up with the long-named model, the
+    material saved with its strengths still zero."""
+    before = shown_clients()
+    if not do_action(button(popup, "Add Soil"), "Press", "the Add Soil button"):
+        return
+    got = opened(before)
+    if got is None:
+        failures.append("Add Soil: no dialog opened")
+        return
+    w, title = got
+    check("Add Soil", w)
+    dialog = find(app, lambda n: n.getRoleName() in ("dialog", "frame") and n.name == title)
+    if not pick_choice(dialog, LONG_MODEL):
+        failures.append(f"Add Soil: the model {LONG_MODEL!r} could not be chosen")
+    check("Add Soil, model chosen", w)
+    before = shown_clients()
+    if not do_action(button(dialog, "OK"), "Press", "Add Soil: its OK button"):
+        return
+    question = opened(before)
+    if question is not None:
+        qw, qtitle = question
+        check("Add Soil, the question", qw)
+        asked = find(app, lambda n: n.getRoleName() in ("alert", "dialog") and n.name == qtitle)
+        if do_action(button(asked, "Save"), "Press", "the question's Save button"):
+            closed(qw)
+    closed(w)
+    check("Soil Parameters, a soil added", popup_window)
+
+
 NORMAL_HINTS = dpy.intern_atom("WM_NORMAL_HINTS")
 STATE = dpy.intern_atom("_NET_WM_STATE")
 MAXIMISED = {dpy.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"), dpy.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")}
@@ -373,6 +434,8 @@ def main():
             popup = find(app, lambda n: n.getRoleName() in ("dialog", "frame") and n.name == title)
             if step in DIALOGS:
                 open_dialog(app, popup, DIALOGS[step])
+            if step == "Soil Parameters" and managed and "--add-soil" in sys.argv[3:]:
+                add_soil(app, popup, w)
             if do_action(button(popup, "OK", "Close"), "Press", f"{step}: its OK or Close button"):
                 closed(w)
             time.sleep(0.3)
