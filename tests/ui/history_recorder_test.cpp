@@ -162,6 +162,37 @@ TEST_F(HistoryRecorderTest, PanelEditsWhileACommandHoldsTheWindowAreRecordedAsTh
     EXPECT_EQ(entries().size(), 2u);
 }
 
+// A call that changed nothing (a value set to what it was) leaves the
+// project as its newest undo step holds it, so that the edit typed during
+// the next call takes no step of its own: it is the user's all the same.
+TEST_F(HistoryRecorderTest, AnEditTypedAfterACallThatChangedNothingIsRecorded) {
+    const auto call_set = [this](double head) {
+        doc.history().hand_off();
+        {
+            const HistoryChannel::CommandScope running(doc.history());
+            const ProjectDocument::OutsideChange outside(doc);
+            panel_edit(head);
+        }
+        doc.history().record_after({{"set pile_head_above_ground " + core::repr(head), "mcp", true, ""}});
+        doc.history().renew_base();
+    };
+    call_set(3.0);
+    call_set(3.0);
+    doc.history().hand_off();
+    {
+        const HistoryChannel::CommandScope running(doc.history());
+        doc.edit([](core::Project& p) { p.pile_head_loads.front().v1 = 7.5; });
+        doc.history().sync(false);
+    }
+    doc.history().record_after({{"status", "mcp", true, ""}});
+    doc.history().renew_base();
+    recorder()->finish();
+    EXPECT_EQ(entries(), (std::vector<Entry>{{"mcp", "set pile_head_above_ground 3.0", ""},
+                                             {"mcp", "set pile_head_above_ground 3.0", ""},
+                                             {"mcp", "status", ""},
+                                             {"gui", "set pile_head_loads[1].v1 7.5", ""}}));
+}
+
 TEST_F(HistoryRecorderTest, TheCommandsOwnChangeIsNotRecordedAgain) {
     doc.history().hand_off();
     {
@@ -372,7 +403,7 @@ TEST_F(HistoryRecorderTest, APopupsCancelLeavesTheHistoryAsIfItHadNeverOpened) {
 // project as it started, in a headless session, gives the document's
 // project; a replayed undo takes back what the document's did.
 TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
-    for (const unsigned seed : {5u, 41u, 86u, 1999u}) {
+    for (const unsigned seed : {5u, 41u, 86u, 89u, 134u, 172u, 187u, 1999u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         // Each seed starts as a project just opened: no undo steps.
         std::filesystem::remove(history::path());
@@ -382,10 +413,14 @@ TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
         auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         auto value = [&pick] { return 0.5 * (1 + pick(40)); };
         HistoryChannel& history = doc.history();
+        // The panels make no edit that changes nothing: a value typed again
+        // as it was is not written.
         auto edit_load = [&] {
             const double v = value();
             doc.edit([&](core::Project& p) {
-                p.pile_head_loads[static_cast<std::size_t>(pick(static_cast<int>(p.pile_head_loads.size())))].v1 = v;
+                core::PileHeadLoad& load =
+                    p.pile_head_loads[static_cast<std::size_t>(pick(static_cast<int>(p.pile_head_loads.size())))];
+                load.v1 = load.v1 == v ? v + 100.0 : v;
             });
         };
         auto add_load = [&] { doc.edit([](core::Project& p) { p.pile_head_loads.push_back(p.pile_head_loads.back()); }); };

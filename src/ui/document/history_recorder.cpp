@@ -49,6 +49,9 @@ HistoryRecorder::HistoryRecorder(ProjectDocument& doc, QObject* parent)
       }) {
     renew_base();
     connect(&doc_, &ProjectDocument::undo_step_taken, this, &HistoryRecorder::close_step);
+    // An edit from the newest step's state takes no step, but one typed
+    // while a command runs is the user's all the same.
+    connect(&doc_, &ProjectDocument::edit_began_without_step, this, [this] { note_typed_in_command(false); });
     connect(&doc_, &ProjectDocument::outside_change_started, this, [this] { ++outside_depth_; });
     connect(&doc_, &ProjectDocument::outside_change_finished, this, [this] { --outside_depth_; });
 }
@@ -255,14 +258,7 @@ void HistoryRecorder::queue_edit(std::shared_ptr<const core::Project> target, bo
 void HistoryRecorder::close_step() {
     if (doc_.filling() || doc_.restoring() || doc_.undo_stack().empty()) return;
     if (doc_.history().command_running()) {
-        // A panel edit while a command holds the window (a run through the
-        // pipe, a question it asks, with the window answering keys): the
-        // command's baseline must not take it in. Edits made before the
-        // command put another project in place went with the old one.
-        if (outside_depth_ == 0 && (!typed_in_command_ || typed_replacements_ != doc_.replacements())) {
-            typed_in_command_ = std::make_shared<const core::Project>(doc_.undo_stack().back());
-            typed_replacements_ = doc_.replacements();
-        }
+        note_typed_in_command(true);
         return;
     }
     // The step just taken holds the project as the change before it left
@@ -275,6 +271,21 @@ void HistoryRecorder::close_step() {
         return;
     }
     queue_edit(std::move(step), false);
+}
+
+void HistoryRecorder::note_typed_in_command(bool step_taken) {
+    if (doc_.filling() || doc_.restoring() || !doc_.history().command_running()) return;
+    // A panel edit while a command holds the window (a run through the
+    // pipe, a question it asks, with the window answering keys): the
+    // command's baseline must not take it in. Edits made before the command
+    // put another project in place went with the old one.
+    if (outside_depth_ != 0 || (typed_in_command_ && typed_replacements_ == doc_.replacements())) return;
+    try {
+        typed_in_command_ = std::make_shared<const core::Project>(step_taken ? doc_.undo_stack().back() : snapshot());
+    } catch (...) {
+        return;  // no memory for the copy: the edit goes into the command's baseline
+    }
+    typed_replacements_ = doc_.replacements();
 }
 
 void HistoryRecorder::sync(bool force) {

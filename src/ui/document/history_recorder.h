@@ -146,6 +146,10 @@ private:
     api::EquivalentCommands commands_for(const core::Project& base, const core::Project& target) const;
     // A new undo step closes the change before it as one record.
     void close_step();
+    // A panel edit begins while a command holds the window: the project
+    // before it is kept, from the newest undo step (step_taken) or as it
+    // stands, so that the user's edits are recorded when the command ends.
+    void note_typed_in_command(bool step_taken);
     // The edit from the baseline to target is recorded (now: at once, after
     // those being worked out; otherwise behind them on the worker), and
     // target becomes the baseline.

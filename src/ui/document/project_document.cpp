@@ -74,7 +74,10 @@ bool ProjectDocument::record_undo(const core::Project& snapshot) {
     // as in the console session.
     const bool redo_dropped = !undo_history_.redo_steps().empty();
     undo_history_.clear_redo();
-    if (taken) emit undo_step_taken();
+    if (taken)
+        emit undo_step_taken();
+    else
+        emit edit_began_without_step();
     if (taken || redo_dropped) emit undo_history_changed();
     return taken;
 }

@@ -239,6 +239,9 @@ signals:
     // A new undo step was taken: the newest undo step closes the change
     // before it, which the shared history records as one step of its own.
     void undo_step_taken();
+    // An edit begins from the state of the newest undo step (the change
+    // before it changed nothing), so that it takes no step of its own.
+    void edit_began_without_step();
     // An outside change starts (the project is still as before it) and
     // has ended.
     void outside_change_started();
