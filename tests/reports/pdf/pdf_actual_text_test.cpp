@@ -1,8 +1,9 @@
 // A right-to-left run found in a page's content stream, as the PDF engine
 // writes a drawn glyph run, by its glyphs' places and the sameness of its
 // glyphs, and wrapped in a span of its text as typed with a span of each
-// word's letters from the last to the first inside; any other text, or a
-// run not drawn there, is left as it is.
+// word's letters from the last to the first inside, and where it is drawn
+// in the order typed each letter apart; any other text, or a run not drawn
+// there, is left as it is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,16 @@ TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
         std::vector<TypedRun> runs;
         std::string expected;
     };
+    // Drawn in the order typed from the run's left end, each group is given
+    // the words from the last all the same, and each letter is a marked
+    // content of its own.
+    TypedRun in_typed_order = run;
+    in_typed_order.in_typed_order = true;
+    const std::string letters_apart = "q\nBT\n/F7 16 Tf 1 0 0 -1 0 0 Tm\n" + actual_text_begin(u"ZY X") +
+                                      actual_text_begin(u"X") + "/Span BMC\n100 -200 Td <0003> Tj\nEMC\nEMC\n" +
+                                      "10.5 0 Td <0002> Tj\n" + actual_text_begin(u"YZ") +
+                                      "/Span BMC\n9 0 Td <0001> Tj\nEMC\n/Span BMC\n10 0 Td <0004> Tj\nEMC\nEMC\nEMC\n"
+                                      "ET\nQ\n";
     TypedRun moved = run;
     moved.places[2].first += 0.05;
     TypedRun other_glyph = run;
@@ -63,6 +74,7 @@ TEST(PdfActualText, ARunIsWrappedWhereItIsDrawnAndNowhereElse) {
                              "100.5 -200 Td <0003> Tj\nEMC\nET\nQ\n";
     const std::vector<Case> cases = {
         {"the run as drawn", DRAWN, {run}, marked},
+        {"the run drawn in the order typed", DRAWN, {in_typed_order}, letters_apart},
         {"after a text object of other glyphs", "BT\n/F7 16 Tf 1 0 0 -1 0 0 Tm\n5 -5 Td <0009> Tj\nET\n" + DRAWN,
          {run}, "BT\n/F7 16 Tf 1 0 0 -1 0 0 Tm\n5 -5 Td <0009> Tj\nET\n" + marked},
         {"a run not drawn passed over for the next", DRAWN, {moved, run}, marked},

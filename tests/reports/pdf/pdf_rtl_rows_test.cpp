@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "pdf_readers.h"
@@ -92,11 +91,6 @@ TEST_F(PdfRightToLeftRows, EachNumberBesideARightToLeftNameReadsAsAWordOfItsOwnI
                 if (!found.contains(number) || found.at(number) != times) missed += " " + number;
             EXPECT_EQ(found.size(), number_words(latin[r]).size());
             EXPECT_TRUE(missed.empty()) << "numbers not read as words of their own:" << missed;
-            // pdf.js takes the letters of a right-to-left word, which the
-            // PDF types in their order under the word's glyphs, for letters
-            // set from left to right and turns them round: of its text the
-            // numbers are checked, the names not.
-            if (std::string_view(readers[r].name) == "pdf.js") continue;
             const std::vector<std::string> words = shown_words(texts[r]);
             for (const char* name : {names.soil, names.layer, names.combination})
                 for (const std::string& word : shown_words(testing::composed(name)))
@@ -131,10 +125,10 @@ const std::vector<TypedWords> TYPED_WORDS = {
 
 // Right-to-left words in the notes, a section's name (in its heading and
 // its table) and a layer's: the blanks typed between them read back in
-// every reader, in poppler's layout too.
+// every reader, in poppler's layout too, and so do the words' letters.
 TEST_F(PdfRightToLeftRows, TheBlanksBetweenRightToLeftWordsReadBackInEveryReader) {
     if (!testing::have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
-    std::vector<testing::Reader> readers = testing::readers();
+    std::vector<testing::Reader> readers = testing::all_readers();
     readers.push_back({"pdftotext -layout", "pdftotext -layout -enc UTF-8 %s -"});
     for (const TypedWords& typed : TYPED_WORDS) {
         SCOPED_TRACE(typed.script);
@@ -150,6 +144,10 @@ TEST_F(PdfRightToLeftRows, TheBlanksBetweenRightToLeftWordsReadBackInEveryReader
             // The heading, the contents' line and the table's cell.
             EXPECT_GE(count_of(text, testing::composed(typed.section)), 3u) << text.substr(0, 2000);
         }
+    }
+    if (!testing::pdfjs_missing().empty()) {
+        if (testing::pdfjs_required()) FAIL() << testing::pdfjs_missing();
+        GTEST_SKIP() << "read without pdf.js: " << testing::pdfjs_missing();
     }
 }
 

@@ -17,6 +17,8 @@ constexpr std::size_t NO_TEXT_OBJECT = static_cast<std::size_t>(-1);
 // The engine keeps a glyph's place in 1/64 of a unit and prints it with a
 // few decimals: places within this of each other are the same.
 constexpr double PLACE_SLACK = 0.02;
+// What begins the marked content of one letter of a right-to-left run.
+constexpr std::string_view RIGHT_TO_LEFT_LETTER_BEGIN = "/Span BMC\n";
 // No page of a report decompresses to more than this.
 constexpr std::size_t CONTENT_LIMIT = std::size_t{1} << 30;
 
@@ -263,9 +265,13 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
                 ++marked;
                 break;
             }
-            // The groups of glyphs between blanks, in the order drawn: the
-            // words from the last typed to the first, or from the first
-            // where the run is drawn in the order typed.
+            // The groups of glyphs between blanks, in the order drawn. Each
+            // group from the left is given the words from the last typed to
+            // the first, as poppler reads a line of right-to-left words from
+            // its right end: where the run stands in its order on the page,
+            // each its own word; where it is laid out from its left end in
+            // the order typed (see pdf_read_layer.h), the last word's letters
+            // where the first word's glyphs are drawn, and so on.
             std::vector<std::pair<std::size_t, std::size_t>> groups;
             for (std::size_t g = 0; g < shown.size(); ++g) {
                 if (run.glyphs[g] == run.blank) continue;
@@ -276,8 +282,16 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
             if (groups.empty() || groups.size() != words.size()) break;
             inserts.push_back({shown.front().from, actual_text_begin(run.text)});
             for (std::size_t k = 0; k < groups.size(); ++k) {
-                const std::u16string_view word = words[run.in_typed_order ? k : words.size() - 1 - k];
+                const std::u16string_view word = words[words.size() - 1 - k];
                 inserts.push_back({shown[groups[k].first].from, actual_text_begin(backwards(word))});
+                // pdf.js takes the glyphs in the order drawn, but turns round
+                // every piece of right-to-left letters that it finds standing
+                // together, and ends a piece at each marked content: each
+                // letter drawn in the order typed is one of its own.
+                for (std::size_t g = groups[k].first; run.in_typed_order && g < groups[k].second; ++g) {
+                    inserts.push_back({shown[g].from, std::string(RIGHT_TO_LEFT_LETTER_BEGIN)});
+                    inserts.push_back(end_span(g));
+                }
                 inserts.push_back(end_span(groups[k].second - 1));
             }
             inserts.push_back(end_span(shown.size() - 1));

@@ -38,7 +38,8 @@ struct TypedRun {
     std::u16string text;
     bool right_to_left = true;
     // Whether a right-to-left run's glyphs are drawn in the order typed,
-    // each word's from its left end on (else all from left to right).
+    // laid out from its left end on (else in the order they stand on the
+    // page, from left to right).
     bool in_typed_order = false;
 };
 
@@ -57,6 +58,13 @@ std::string actual_text_begin(std::u16string_view text);
 // each word of the run (its glyphs between blanks) is wrapped once more in
 // a span of its letters from the last to the first. A run whose words are
 // not as many as its groups of glyphs between blanks is left as drawn.
+//
+// A right-to-left run drawn in the order typed has its words drawn from
+// left to right: each word's glyphs are given the words from the last to
+// the first, as they would stand. And pdf.js, which takes the glyphs in the
+// order drawn but turns round each piece of right-to-left letters that it
+// finds standing together, is given each letter apart: each is a marked
+// content of its own, where pdf.js ends a piece.
 std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs);
 
 // A zlib stream's data, or nothing when it is not one whole.

@@ -41,16 +41,45 @@ struct Placed {
     double x;
     double advance;
     qsizetype from, to;  // the cluster's characters
-    double end = 0.0;    // where the cluster's own glyphs end
 };
 
 // Whether each word of a right-to-left run (between blanks) has glyphs of
-// its own between the blank glyphs: the file's end gives each its text.
+// its own between the blank glyphs, which keep the words apart for the
+// readers that go by the glyphs drawn.
 bool marks_each_word(const std::vector<Placed>& placed, const QString& typed, quint32 blank) {
     std::size_t groups = 0;
     for (std::size_t i = 0; i < placed.size(); ++i)
         if (placed[i].glyph != blank && (i == 0 || placed[i - 1].glyph == blank)) ++groups;
     return groups == static_cast<std::size_t>(typed.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
+// Lays `placed`, whose characters are `typed`, out one after another from
+// the left end of the run drawn at `places`. Where they take more room
+// than the run has, the letters of each word are drawn closer, but not a
+// word's last letter nor a blank: a reader that goes by the advances of
+// the font (MuPDF, pdf.js) finds the next word only past the whole of the
+// last letter and the blank, and else reads the words run together.
+void lay_out_in_typed_order(std::vector<Placed>& placed, const QString& typed, const QList<QPointF>& places,
+                            const QList<QPointF>& advances) {
+    if (places.isEmpty()) return;
+    double left = places.front().x(), right = left;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        left = std::min(left, places[i].x());
+        right = std::max(right, places[i].x() + advances[i].x());
+    }
+    const auto is_blank = [&](std::size_t k) { return typed.at(placed[k].from).isSpace(); };
+    const auto kept_whole = [&](std::size_t k) {
+        return is_blank(k) || k + 1 == placed.size() || is_blank(k + 1);
+    };
+    double whole = 0.0, closer = 0.0;
+    for (std::size_t k = 0; k < placed.size(); ++k) (kept_whole(k) ? whole : closer) += placed[k].advance;
+    const double room = right - left - whole;
+    const double scale = closer > room && closer > 0.0 ? std::max(0.0, room) / closer : 1.0;
+    double x = left;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        placed[k].x = x;
+        x += placed[k].advance * (kept_whole(k) ? 1.0 : scale);
+    }
 }
 
 }  // namespace
@@ -91,31 +120,32 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
             if (!named && QChar::category(ch) != QChar::Other_Format) unread.emplace_back(cluster.from, cluster.to);
             if (glyph == 0) continue;
             const QList<QPointF> advance = font.advancesForGlyphIndexes(QList<quint32>{glyph});
-            own.push_back({glyph, 0.0, advance.isEmpty() ? 0.0 : advance.front().x(), cluster.from, cluster.to, right});
+            own.push_back({glyph, 0.0, advance.isEmpty() ? 0.0 : advance.front().x(), cluster.from, cluster.to});
             total += own.back().advance;
         }
+        // One after another, drawn closer where they take more room than
+        // the cluster has.
         const double room = std::max(0.0, right - left);
-        if (right_to_left) {
-            // Each at its own place, from the cluster's right end on.
-            for (std::size_t k = 0; k < own.size(); ++k)
-                own[k].x = right - room * static_cast<double>(k + 1) / static_cast<double>(own.size());
-        } else {
-            // One after another, drawn closer where they take more room
-            // than the cluster has.
-            const double scale = total > room && total > 0.0 ? room / total : 1.0;
-            double x = left;
-            for (Placed& p : own) {
-                p.x = x;
-                x += p.advance * scale;
-            }
+        const double scale = total > room && total > 0.0 ? room / total : 1.0;
+        double x = left;
+        for (Placed& p : own) {
+            p.x = x;
+            x += p.advance * scale;
         }
         placed.insert(placed.end(), own.begin(), own.end());
     }
+    // A right-to-left run's characters are laid out likewise, from its left
+    // end in the order typed, blanks and all, so that every reader takes
+    // them as typed: MuPDF in the order drawn; poppler by the actual text
+    // that the file's end gives each word (see pdf_actual_text.h); and
+    // pdf.js letter by letter, as the file's end marks each apart, with a
+    // blank where the next word begins past a blank's room. (pdf.js puts
+    // no blank before a word that stands left of the one before it.)
+    if (right_to_left) lay_out_in_typed_order(placed, typed, places, advances);
     // What a reader that goes by the advances makes of the glyphs from left
-    // to right: a blank or a new line within a word breaks it. From right
-    // to left MuPDF neither adds blanks nor begins lines.
+    // to right: a blank or a new line within a word breaks it.
     const double em = font.pixelSize();
-    for (std::size_t i = 1; !right_to_left && i < placed.size(); ++i) {
+    for (std::size_t i = 1; i < placed.size(); ++i) {
         const Placed& before = placed[i - 1];
         const Placed& at = placed[i];
         if (typed.at(before.from).isSpace() || typed.at(at.from).isSpace()) continue;
@@ -125,46 +155,12 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
             unread.emplace_back(at.from, at.to);
         }
     }
-    // A right-to-left word's characters are spread over its room from its
-    // left end on: poppler lays the actual text of a word out from where
-    // its first glyph begins to where its last one ends, and breaks a word
-    // laid out from right to left into lines. MuPDF takes right-to-left
-    // letters in the order drawn wherever they stand.
-    if (right_to_left) {
-        std::vector<Placed> words;
-        for (std::size_t begin = 0; begin < placed.size();) {
-            std::size_t end = begin + 1;
-            const bool blank = typed.at(placed[begin].from).isSpace();
-            while (end < placed.size() && typed.at(placed[end].from).isSpace() == blank) ++end;
-            // The word's right end is where its own glyphs end: a
-            // character typed may be wider than the glyph drawn for it (a
-            // letter's isolated form under its joined one), and a word
-            // that poppler finds running on into the blank after it is
-            // joined to the next.
-            double left = placed[begin].x, right = placed[begin].end;
-            for (std::size_t k = begin; k < end; ++k) {
-                left = std::min(left, placed[k].x);
-                right = std::max(right, placed[k].end);
-            }
-            // The last one ends at the word's right end, where the room
-            // for it allows.
-            const double last = std::max(left, right - placed[end - 1].advance);
-            for (std::size_t k = begin; k < end; ++k) {
-                Placed p = placed[k];
-                const std::size_t steps = end - begin - 1;
-                p.x = steps == 0 ? last
-                                 : left + (last - left) * static_cast<double>(k - begin) / static_cast<double>(steps);
-                words.push_back(p);
-            }
-            begin = end;
-        }
-        placed = std::move(words);
-    }
     QList<quint32> glyphs;
     QList<QPointF> at;
     if (right_to_left && !marks_each_word(placed, typed, shaped.glyph_read_as(U' ').glyph)) {
-        // The file's end cannot give the run its text (see pdf_actual_text.h),
-        // and poppler reads its words reversed.
+        // The file's end cannot give the run its text (see
+        // pdf_actual_text.h): poppler and pdf.js read its words otherwise
+        // than typed.
         for (const QString& word : typed.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }) &&
                 std::find(out.unread.begin(), out.unread.end(), word) == out.unread.end())
