@@ -1,16 +1,19 @@
 // The words of the scripts whose glyphs do not spell their letters one by
 // one (ligatures, syllables, stacks, conjuncts, right-to-left words,
-// letters above U+FFFF) read back from the PDF by the three common readers
+// letters above U+FFFF) read back from the PDF by the four common readers
 // of its text layer: poppler, which takes the actual text the writer gives
-// a run, and MuPDF's two (mutool and PyMuPDF), which take the fonts'
-// character maps and the order and places of the glyphs drawn. Under
-// whichever font set the machine has, each word reads back as typed in
-// every reader, the export's warning names no word that every reader reads
-// as typed, and the file reads whole to qpdf.
+// a run, MuPDF's two (mutool and PyMuPDF), which take the fonts' character
+// maps and the order and places of the glyphs drawn, and pdf.js, which
+// takes them too and turns right-to-left pieces round. Under whichever
+// font set the machine has, each word reads back as typed in every reader,
+// and so do the blanks between them; the export's warning names no word
+// that every reader reads as typed, and the file reads whole to qpdf.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -33,6 +36,11 @@ using testing::readers;
 struct Script {
     const char* name;
     std::vector<const char*> words;
+    // Whether every reader reads the blanks between the words. An old
+    // Korean syllable's letters, each as wide as the syllable where a
+    // desktop's fonts draw them, cannot all stand within it: poppler and
+    // pdf.js run its words together there.
+    bool blanks_read = true;
 };
 
 const std::vector<Script> SCRIPTS = {
@@ -59,10 +67,15 @@ const std::vector<Script> SCRIPTS = {
     {"Gothic",
      {"\U00010332\U0001033F\U00010344\U00010339\U00010343\U0001033A", "\U00010330\U0001033D\U00010333",
       "\U0001033A\U00010330\U0001033F"}},
-    {"Old Korean", {"\u1112\u119E\u11AB", "\u1105\u1106", "\u1111\u1112"}},
+    {"Old Korean", {"\u1112\u119E\u11AB", "\u1105\u1106", "\u1111\u1112"}, false},
     {"Devanagari conjuncts",
      {"\u092E\u093F\u091F\u094D\u091F\u0940", "\u0915\u094D\u0937\u0947\u0924\u094D\u0930",
       "\u0936\u094D\u0930\u0940", "\u0926\u094D\u0935\u093E\u0930", "\u0939\u093F\u0928\u094D\u0926\u0940"}},
+    {"Devanagari with a reph",
+     {"\u0915\u0930\u094D\u092E", "\u0927\u0930\u094D\u092E", "\u092A\u0943\u0925\u094D\u0935\u0940"}},
+    {"Bengali", {"\u09AE\u09BE\u099F\u09BF", "\u09AC\u09BE\u09B2\u09BF", "\u09AA\u09BE\u09A5\u09B0"}},
+    {"Malayalam", {"\u0D15\u0D33\u0D3F\u0D2E\u0D23\u0D4D\u0D23\u0D4D", "\u0D2E\u0D23\u0D32\u0D4D"}},
+    {"Telugu", {"\u0C2E\u0C1F\u0C4D\u0C1F\u0C3F", "\u0C07\u0C38\u0C41\u0C15"}},
 };
 
 // Whether a warning of the reply names the word as found otherwise than
@@ -78,6 +91,23 @@ bool named(const api::Reply& reply, const std::string& word) {
     return false;
 }
 
+// The words of `words` that a reader's text runs into the next one: each
+// two read one after another with one blank between them, or with a line
+// end after the first, where a line of the notes ends.
+std::vector<std::string> run_into_the_next(const std::string& text, const std::vector<const char*>& words) {
+    QString lines = QString::fromStdString(text);
+    lines.replace(QRegularExpression("[ \t\u00A0]+"), " ");
+    lines.replace(QRegularExpression(" ?\n ?"), "\n");
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const QString word = QString::fromStdString(composed(words[i]));
+        if (!lines.contains(word + " " + QString::fromStdString(composed(words[i + 1]))) &&
+            !lines.contains(word + "\n"))
+            out.push_back(words[i]);
+    }
+    return out;
+}
+
 TEST_F(PdfReaders, EachWordReadsBackInEveryReaderAndOnlyAWordThatDoesNotIsNamed) {
     if (!have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
     for (const Script& script : SCRIPTS) {
@@ -90,10 +120,19 @@ TEST_F(PdfReaders, EachWordReadsBackInEveryReaderAndOnlyAWordThatDoesNotIsNamed)
         if (have("qpdf")) {
             EXPECT_TRUE(run("qpdf --check '" + file + "' >/dev/null").has_value()) << "qpdf --check";
         }
+        const std::vector<Reader> all = testing::all_readers();
         std::vector<std::string> texts;
-        for (const Reader& reader : readers()) {
+        for (const Reader& reader : all) {
             texts.push_back(read_with(reader, file));
             ASSERT_FALSE(texts.back().empty()) << reader.name;
+        }
+        // The blanks typed between the words, unless the warning names a
+        // word.
+        const bool any_named = std::any_of(script.words.begin(), script.words.end(),
+                                           [&](const char* word) { return named(reply, word); });
+        for (std::size_t r = 0; r < texts.size() && !any_named && script.blanks_read; ++r) {
+            for (const std::string& word : run_into_the_next(texts[r], script.words))
+                ADD_FAILURE() << all[r].name << " runs " << word << " into the next word";
         }
         for (const char* word : script.words) {
             SCOPED_TRACE(word);
@@ -103,12 +142,16 @@ TEST_F(PdfReaders, EachWordReadsBackInEveryReaderAndOnlyAWordThatDoesNotIsNamed)
                 everywhere = false;
                 const std::size_t notes_at = texts[r].find("Notes");
                 const std::string seen = texts[r].substr(notes_at == std::string::npos ? 0 : notes_at, 300);
-                ADD_FAILURE() << readers()[r].name << " reads: " << seen;
+                ADD_FAILURE() << all[r].name << " reads: " << seen;
             }
             if (everywhere) {
                 EXPECT_FALSE(named(reply, word)) << "named, though every reader reads it: " << reply.text;
             }
         }
+    }
+    if (!testing::pdfjs_missing().empty()) {
+        if (testing::pdfjs_required()) FAIL() << testing::pdfjs_missing();
+        GTEST_SKIP() << "read without pdf.js: " << testing::pdfjs_missing();
     }
 }
 

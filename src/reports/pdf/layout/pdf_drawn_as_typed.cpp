@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "reports/pdf/layout/pdf_read_layer.h"
 #include "reports/pdf/layout/pdf_reading_order.h"
 #include "reports/pdf/layout/pdf_shaper.h"
 
@@ -25,7 +26,7 @@ bool line_drawn_as_typed(const QTextLine& line, const QString& text) {
         const QString& own = typed[static_cast<std::size_t>(r)];
         if (own.isEmpty()) continue;
         const Reshaped shaped(run.rawFont(), own, run.isRightToLeft());
-        if (!shaped.spells_typed() || shaped.place_marks(run)) return false;
+        if (!shaped.spells_typed() || shaped.place_marks(run) || breaks_at_a_mark(shaped, run, own)) return false;
     }
     return true;
 }

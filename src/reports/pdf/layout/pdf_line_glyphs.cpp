@@ -78,7 +78,8 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             // Into a PDF file, a run that a reader going by the fonts' maps
             // would read otherwise than typed is drawn with a text layer of
             // its own (see pdf_read_layer.h).
-            const bool misread = run.isRightToLeft() || (!spelled && !shaped.unnamed_words().empty());
+            const bool misread = run.isRightToLeft() || (!spelled && !shaped.unnamed_words().empty()) ||
+                                 breaks_at_a_mark(shaped, run, own);
             const auto by_outline = [&](quint32 glyph, char32_t c) {
                 return writer->names_by_outline(run.rawFont(), glyph, c);
             };

@@ -6,6 +6,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "reports/pdf/layout/pdf_shaper.h"
@@ -41,6 +42,10 @@ struct Placed {
     double x;
     double advance;
     qsizetype from, to;  // the cluster's characters
+    // Whether pdf.js takes the glyph for one that stands where it is drawn:
+    // it takes one named by a nonspacing mark as standing nowhere, and one
+    // named by an invisible format character as not drawn.
+    bool counted = true;
 };
 
 // Whether each word of a right-to-left run (between blanks) has glyphs of
@@ -53,33 +58,63 @@ bool marks_each_word(const std::vector<Placed>& placed, const QString& typed, qu
     return groups == static_cast<std::size_t>(typed.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
 }
 
-// Lays `placed`, whose characters are `typed`, out one after another from
-// the left end of the run drawn at `places`. Where they take more room
-// than the run has, the letters of each word are drawn closer, but not a
-// word's last letter nor a blank: a reader that goes by the advances of
-// the font (MuPDF, pdf.js) finds the next word only past the whole of the
-// last letter and the blank, and else reads the words run together.
-void lay_out_in_typed_order(std::vector<Placed>& placed, const QString& typed, const QList<QPointF>& places,
-                            const QList<QPointF>& advances) {
-    if (places.isEmpty()) return;
-    double left = places.front().x(), right = left;
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        left = std::min(left, places[i].x());
-        right = std::max(right, places[i].x() + advances[i].x());
+// Lays `own` out one after another from `left`, drawn closer where they
+// take more room than reaches `right`. The blanks and the last glyph that
+// pdf.js counts before each blank and the end are kept whole where that
+// leaves no glyph standing back from the end of the one before it so far
+// that MuPDF begins a new line: pdf.js finds a blank only where the next
+// word begins past the whole advance of that glyph.
+void lay_out_unseen(std::span<Placed> own, const QString& typed, double left, double right, double em) {
+    const auto is_blank = [&](std::size_t k) { return typed.at(own[k].from).isSpace(); };
+    std::vector<bool> whole(own.size(), false);
+    bool last_of_word = true;  // of the next counted one met going back
+    for (std::size_t k = own.size(); k-- > 0;) {
+        if (is_blank(k)) {
+            whole[k] = true;
+            last_of_word = true;
+        } else if (own[k].counted && last_of_word) {
+            whole[k] = true;
+            last_of_word = false;
+        }
     }
-    const auto is_blank = [&](std::size_t k) { return typed.at(placed[k].from).isSpace(); };
-    const auto kept_whole = [&](std::size_t k) {
-        return is_blank(k) || k + 1 == placed.size() || is_blank(k + 1);
+    // A glyph that pdf.js counts as standing nowhere takes no room: it
+    // finds the next one where the last it counts ends, and puts a blank
+    // where that one stands on from there. The next one stands a hair back
+    // from there, so that a rounding never puts one; and one with an
+    // advance of its own stands across there, so that MuPDF finds neither
+    // it nor the next one standing back far enough to begin a line.
+    const double hair = em / 64.0;
+    const auto room_of = [&](std::size_t k) { return own[k].counted ? own[k].advance : 0.0; };
+    const auto place = [&](const std::vector<bool>& kept_whole) {
+        double kept = 0.0, closer = 0.0;
+        for (std::size_t k = 0; k < own.size(); ++k) (kept_whole[k] ? kept : closer) += room_of(k);
+        const double room = right - left - kept;
+        const double scale = closer > room && closer > 0.0 ? std::max(0.0, room) / closer : 1.0;
+        double x = left;
+        double counted_end = left;
+        bool stands_back = false;
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            if (k > 0 && own[k].counted && !own[k - 1].counted) x = std::min(x, counted_end - hair);
+            own[k].x = own[k].counted || own[k].advance <= 0.0 ? x : counted_end - own[k].advance / 2.0;
+            stands_back = stands_back || (k > 0 && own[k].x - (own[k - 1].x + own[k - 1].advance) < -LINE_BACK * em);
+            if (own[k].counted) counted_end = x + own[k].advance;
+            x += room_of(k) * (kept_whole[k] ? 1.0 : scale);
+        }
+        return !stands_back;
     };
-    double whole = 0.0, closer = 0.0;
-    for (std::size_t k = 0; k < placed.size(); ++k) (kept_whole(k) ? whole : closer) += placed[k].advance;
-    const double room = right - left - whole;
-    const double scale = closer > room && closer > 0.0 ? std::max(0.0, room) / closer : 1.0;
-    double x = left;
-    for (std::size_t k = 0; k < placed.size(); ++k) {
-        placed[k].x = x;
-        x += placed[k].advance * (kept_whole(k) ? 1.0 : scale);
+    if (!place(whole)) place(std::vector<bool>(own.size(), false));
+    // The room the marks do not take is left before the run rather than
+    // after it, so that the last glyph, a mark's too, ends where the run
+    // does: MuPDF puts a blank where the run's last glyph stops short of the
+    // next, and none for a gap after a blank, as before a line; and poppler
+    // joins a word whose glyphs run on into the next one's.
+    double dropped = 0.0, end = left;
+    for (const Placed& p : own) {
+        if (!p.counted) dropped += p.advance;
+        end = std::max(end, p.x + p.advance);
     }
+    const double shift = std::clamp(right - end, 0.0, dropped);
+    for (Placed& p : own) p.x += shift;
 }
 
 }  // namespace
@@ -100,17 +135,7 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
     const double baseline = baseline_of(places);
     std::vector<std::pair<qsizetype, qsizetype>> unread;
     std::vector<Placed> placed;
-    for (std::size_t c = 0; c < clusters.size(); ++c) {
-        const Reshaped::Cluster& cluster = clusters[c];
-        double left = places[cluster.glyphs.front()].x(), right = left;
-        for (const qsizetype g : cluster.glyphs) {
-            left = std::min(left, places[g].x());
-            right = std::max(right, places[g].x() + advances[g].x());
-        }
-        // From left to right a cluster's room ends where the next begins.
-        if (!right_to_left && c + 1 < clusters.size()) right = places[clusters[c + 1].glyphs.front()].x();
-        std::vector<Placed> own;
-        double total = 0.0;
+    for (const Reshaped::Cluster& cluster : clusters) {
         const std::u32string chars = typed.mid(cluster.from, cluster.to - cluster.from).toStdU32String();
         for (const char32_t ch : chars) {
             const auto [glyph, sure] = shaped.glyph_read_as(ch);
@@ -120,31 +145,28 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
             if (!named && QChar::category(ch) != QChar::Other_Format) unread.emplace_back(cluster.from, cluster.to);
             if (glyph == 0) continue;
             const QList<QPointF> advance = font.advancesForGlyphIndexes(QList<quint32>{glyph});
-            own.push_back({glyph, 0.0, advance.isEmpty() ? 0.0 : advance.front().x(), cluster.from, cluster.to});
-            total += own.back().advance;
+            const QChar::Category category = QChar::category(ch);
+            placed.push_back({glyph, 0.0, advance.isEmpty() ? 0.0 : advance.front().x(), cluster.from, cluster.to,
+                              category != QChar::Mark_NonSpacing && category != QChar::Other_Format});
         }
-        // One after another, drawn closer where they take more room than
-        // the cluster has.
-        const double room = std::max(0.0, right - left);
-        const double scale = total > room && total > 0.0 ? room / total : 1.0;
-        double x = left;
-        for (Placed& p : own) {
-            p.x = x;
-            x += p.advance * scale;
-        }
-        placed.insert(placed.end(), own.begin(), own.end());
     }
-    // A right-to-left run's characters are laid out likewise, from its left
-    // end in the order typed, blanks and all, so that every reader takes
+    // The characters are laid out one after another from the run's left
+    // end, in the order typed, blanks and all, so that every reader takes
     // them as typed: MuPDF in the order drawn; poppler by the actual text
-    // that the file's end gives each word (see pdf_actual_text.h); and
-    // pdf.js letter by letter, as the file's end marks each apart, with a
-    // blank where the next word begins past a blank's room. (pdf.js puts
-    // no blank before a word that stands left of the one before it.)
-    if (right_to_left) lay_out_in_typed_order(placed, typed, places, advances);
+    // that the file's end gives the run (see pdf_actual_text.h); and pdf.js
+    // by their places, with a blank where the next word begins past a
+    // blank's room (it puts none before a word that stands left of the one
+    // before it), and from right to left letter by letter, as the file's
+    // end marks each apart.
+    double left = places.front().x(), right = left;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        left = std::min(left, places[i].x());
+        right = std::max(right, places[i].x() + advances[i].x());
+    }
+    const double em = font.pixelSize();
+    lay_out_unseen(placed, typed, left, right, em);
     // What a reader that goes by the advances makes of the glyphs from left
     // to right: a blank or a new line within a word breaks it.
-    const double em = font.pixelSize();
     for (std::size_t i = 1; i < placed.size(); ++i) {
         const Placed& before = placed[i - 1];
         const Placed& at = placed[i];
@@ -177,6 +199,25 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
     for (QString& word : words_holding(typed, unread))
         if (std::find(out.unread.begin(), out.unread.end(), word) == out.unread.end()) out.unread.push_back(word);
     return out;
+}
+
+bool breaks_at_a_mark(const Reshaped& shaped, const QGlyphRun& run, const QString& typed) {
+    const std::vector<Reshaped::Cluster> clusters = shaped.clusters(run);
+    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+    for (std::size_t c = 0; c < clusters.size(); ++c) {
+        const Reshaped::Cluster& cluster = clusters[c];
+        const std::u32string chars = typed.mid(cluster.from, cluster.to - cluster.from).toStdU32String();
+        // A glyph of each character, in the order typed.
+        if (chars.size() != cluster.glyphs.size()) continue;
+        const bool word_goes_on = c + 1 < clusters.size() && !typed.at(clusters[c + 1].from).isSpace();
+        for (std::size_t k = 0; k < chars.size(); ++k) {
+            const qsizetype g = cluster.glyphs[k];
+            if (QChar::category(chars[k]) == QChar::Mark_NonSpacing && g < advances.size() &&
+                advances[g].x() > 0.0 && (k + 1 < chars.size() || word_goes_on))
+                return true;
+        }
+    }
+    return false;
 }
 
 void draw_read_layer(QPainter& painter, const ReadLayer& layer, QPointF origin) {

@@ -53,6 +53,13 @@ using NamedByOutline = std::function<bool(quint32 glyph, char32_t c)>;
 std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run, const QString& typed,
                                     const NamedByOutline& by_outline);
 
+// Whether pdf.js breaks a word of `run` (its glyphs in the order typed, the
+// shaper's, whose characters are `typed`) at a mark: it takes a glyph named
+// by a nonspacing mark as standing nowhere, so where the glyph has an
+// advance of its own (the box drawn for a mark that no font has), it finds
+// the next glyph standing away from the letter before and puts a blank.
+bool breaks_at_a_mark(const Reshaped& shaped, const QGlyphRun& run, const QString& typed);
+
 // Draws the layer with the baseline's left end at `origin`: the outlines in
 // the pen's colour, the characters unseen.
 void draw_read_layer(QPainter& painter, const ReadLayer& layer, QPointF origin);
