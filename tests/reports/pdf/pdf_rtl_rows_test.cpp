@@ -1,7 +1,8 @@
-// An LRFD report with names and notes in a right-to-left script, read back
-// by every reader of the PDF's text layer: each number of a table row reads
-// as a word of its own, just as it does where the names are Latin, each
-// name reads as typed, and so do the blanks between the words.
+// An LRFD report with names and notes in a right-to-left script (or in
+// Japanese), read back by every reader of the PDF's text layer: each number
+// of a table row reads as a word of its own, just as it does where the
+// names are Latin, each name reads as typed, and so do the blanks between
+// the words.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -68,15 +69,18 @@ struct RowNames {
     const char* combination;
 };
 
-// A soil, its layer and a combination, named in each right-to-left script.
+// A soil, its layer and a combination, named in each right-to-left script,
+// and in Japanese, whose cells are drawn with a font of their own beside
+// the numbers' one.
 const std::vector<RowNames> ROW_NAMES = {
+    {"Japanese", "\u7C98\u571F", "\u7802\u5C64 \u4E0A\u90E8", "\u7D44\u5408\u305B \u4E00"},
     {"Arabic", "\u0637\u064A\u0646", "\u0637\u0628\u0642\u0629 \u0631\u0645\u0644\u064A\u0629",
      "\u062A\u0631\u0643\u064A\u0628\u0629 \u0623\u0648\u0644\u0649"},
     {"Hebrew", "\u05D7\u05E8\u05E1\u05D9\u05EA", "\u05E9\u05DB\u05D1\u05EA \u05D7\u05D5\u05DC",
      "\u05E6\u05D9\u05E8\u05D5\u05E3 \u05E8\u05D0\u05E9\u05D5\u05DF"},
 };
 
-TEST_F(PdfRightToLeftRows, EachNumberBesideARightToLeftNameReadsAsAWordOfItsOwnInEveryReader) {
+TEST_F(PdfRightToLeftRows, EachNumberBesideANameInAnotherScriptReadsAsAWordOfItsOwnInEveryReader) {
     if (!testing::have_mupdf_readers()) GTEST_SKIP() << "mupdf-tools and python3-fitz are not installed";
     const std::vector<testing::Reader> readers = testing::all_readers();
     const std::vector<std::string> latin = read_named("Clay", "Sand layer", "First combination", "latin.pdf");

@@ -106,10 +106,12 @@ double ShapedCells::add(const QString& text) {
 }
 
 GlyphBatch::Pending& GlyphBatch::pending(const QRawFont& font) {
-    auto into = runs_.begin();
-    while (into != runs_.end() && !(into->font == font)) ++into;
-    if (into == runs_.end()) into = runs_.insert(runs_.end(), Pending{font, {}, {}});
-    return *into;
+    // A run of each font in turn, never one of glyphs drawn earlier: a
+    // reader that takes the text in the order drawn (pdf.js) would read a
+    // cell drawn with another font's glyphs run into the next one's, out
+    // of the row's order.
+    if (runs_.empty() || !(runs_.back().font == font)) runs_.push_back(Pending{font, {}, {}});
+    return runs_.back();
 }
 
 void GlyphBatch::add(const ShapedText& shaped, QPointF origin) {

@@ -105,7 +105,8 @@ private:
     std::vector<QPointF> places_;
 };
 
-// Glyphs gathered from several texts of one ink and drawn together.
+// Glyphs gathered from several texts of one ink and drawn together, in the
+// order added: the glyphs of one font that follow each other in one run.
 class GlyphBatch {
 public:
     // Adds the glyphs of `shaped` with the left end of its baseline at
@@ -123,7 +124,7 @@ private:
         QList<QPointF> places;
     };
     Pending& pending(const QRawFont& font);
-    std::vector<Pending> runs_;  // one per font
+    std::vector<Pending> runs_;  // in the order added
 };
 
 }  // namespace kelvara::reports::pdf::layout::detail
