@@ -5,10 +5,10 @@
 // install, a desktop's) the word either reads back from the PDF as typed,
 // or reads back with the boxes of its characters no font has (the reply
 // naming them), or the reply names it as found otherwise than typed; a word
-// not named reads back in MuPDF's readers too, where they are installed. What
-// each word does under each set is written in the table, as it was seen
-// and judged right, so that a fault in what the export tells cannot hide
-// behind the same fault in what the test expects.
+// not named reads back in MuPDF's readers and pdf.js too, where they are
+// installed. What each word does under each set is written in the table,
+// as it was seen and judged right, so that a fault in what the export
+// tells cannot hide behind the same fault in what the test expects.
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
@@ -190,12 +190,16 @@ TEST_F(PdfScripts, EveryScriptsWordReadsBackOrIsBoxedOrNamedAsTheTableSays) {
         EXPECT_EQ(count_of(text, typed), 3u) << text.substr(0, 300);
         EXPECT_EQ(count_of(text, "\uFFFD"), 0u);
         // And so in the readers that go by the fonts' maps.
-        for (const testing::Reader& reader : mupdf ? testing::readers() : std::vector<testing::Reader>{}) {
+        for (const testing::Reader& reader : mupdf ? testing::all_readers() : std::vector<testing::Reader>{}) {
             if (std::string_view(reader.name) == "pdftotext") continue;
             SCOPED_TRACE(reader.name);
             const std::string read = testing::read_with(reader, file);
             EXPECT_EQ(count_of(read, testing::composed(typed)), 3u) << read.substr(0, 300);
         }
+    }
+    if (mupdf && !testing::pdfjs_missing().empty()) {
+        if (testing::pdfjs_required()) FAIL() << testing::pdfjs_missing();
+        GTEST_SKIP() << "read without pdf.js: " << testing::pdfjs_missing();
     }
 }
 

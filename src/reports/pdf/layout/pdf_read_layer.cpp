@@ -80,10 +80,11 @@ void lay_out_unseen(std::span<Placed> own, const QString& typed, double left, do
     // A glyph that pdf.js counts as standing nowhere takes no room: it
     // finds the next one where the last it counts ends, and puts a blank
     // where that one stands on from there. The next one stands a hair back
-    // from there, so that a rounding never puts one; and one with an
+    // from there, so that neither a rounding nor the advance hinted to the
+    // pixel (pdf.js goes by the font's own) puts one; and one with an
     // advance of its own stands across there, so that MuPDF finds neither
     // it nor the next one standing back far enough to begin a line.
-    const double hair = em / 64.0;
+    const double hair = em / 16.0;
     const auto room_of = [&](std::size_t k) { return own[k].counted ? own[k].advance : 0.0; };
     const auto place = [&](const std::vector<bool>& kept_whole) {
         double kept = 0.0, closer = 0.0;
@@ -103,15 +104,17 @@ void lay_out_unseen(std::span<Placed> own, const QString& typed, double left, do
         return !stands_back;
     };
     if (!place(whole)) place(std::vector<bool>(own.size(), false));
-    // The room the marks do not take is left before the run rather than
-    // after it, so that the last glyph, a mark's too, ends where the run
-    // does: MuPDF puts a blank where the run's last glyph stops short of the
-    // next, and none for a gap after a blank, as before a line; and poppler
-    // joins a word whose glyphs run on into the next one's.
+    // The room the marks do not take, and the hairs, are left before the
+    // run rather than after it, so that the last glyph, a mark's too, ends
+    // where the run does: MuPDF puts a blank where the run's last glyph
+    // stops short of the next, and none for a gap after a blank, as before
+    // a line; and poppler joins a word whose glyphs run on into the next
+    // one's.
     double dropped = 0.0, end = left;
-    for (const Placed& p : own) {
-        if (!p.counted) dropped += p.advance;
-        end = std::max(end, p.x + p.advance);
+    for (std::size_t k = 0; k < own.size(); ++k) {
+        if (!own[k].counted) dropped += own[k].advance;
+        if (k > 0 && own[k].counted && !own[k - 1].counted) dropped += hair;
+        end = std::max(end, own[k].x + own[k].advance);
     }
     const double shift = std::clamp(right - end, 0.0, dropped);
     for (Placed& p : own) p.x += shift;
