@@ -10,12 +10,11 @@
 //
 // So the run's own glyphs are drawn as outlines, which no reader takes for
 // text, and under them, unseen, each character typed is drawn as the glyph
-// its font's map gives it, in the order typed: from left to right, one
-// after another within the room of its cluster; from right to left, one
-// after another from the run's left end, as pdf.js (which also goes by the
-// order drawn) puts a blank only before a word that begins right of the
-// one before. Poppler, which takes the actual text the file gives a run
-// instead, is given it for these glyphs.
+// its font's map gives it, in the order typed, one after another from the
+// run's left end, a right-to-left run's too: pdf.js, which also goes by the
+// order drawn, puts a blank only before a word that begins right of the
+// end of the one before. Poppler, which takes the actual text the file
+// gives a run instead, is given it for these glyphs.
 #pragma once
 
 #include <QGlyphRun>
