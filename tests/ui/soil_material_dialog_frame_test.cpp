@@ -50,7 +50,8 @@ TEST(SoilMaterialFrame, ShowsTheMaterialInDisplayUnits) {
         EXPECT_EQ(d.objectName(), "DialogBody");
         // On a screen too narrow for its halves side by side (the test
         // screen is) they stack, and the dialog is as tall as they need.
-        const int content = d.layout()->totalMinimumHeightForWidth(1050);
+        d.layout()->activate();  // laid out, as on show
+        const int content = d.layout()->totalMinimumSize().height();
         EXPECT_EQ(d.size(), QSize(1050, std::max(620, content)));
         EXPECT_EQ(d.minimumSize(), QSize(900, std::max(560, content)));
         EXPECT_FALSE(button(d, QDialogButtonBox::Ok)->autoDefault());

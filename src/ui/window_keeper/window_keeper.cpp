@@ -316,10 +316,8 @@ void keep_on_screen(QWidget& window) {
     // A least size set by hand hides what the layout needs: a window whose
     // content has outgrown it would be squeezed, its rows drawn over each
     // other, where it should scroll.
-    // A window that knows its content needs more than its layout's least
-    // size (wrapped lines at its width) says so through its own hint.
     const QLayout* layout = window.layout();
-    const QSize content = layout != nullptr ? layout->totalMinimumSize().expandedTo(window.minimumSizeHint()) : QSize();
+    const QSize content = layout != nullptr ? layout->totalMinimumSize() : QSize();
     const auto exceeds = [&](const QSize& s) { return s.width() > fitted.width() || s.height() > fitted.height(); };
     QRect target = fitted;
     if (exceeds(least) || exceeds(content)) {

@@ -107,39 +107,39 @@ void SoilMaterialDialog::stack_where_narrow() {
                      window_keeper::scroll_bar_width(*this);
     if (layout()->totalMinimumSize().width() <= room) return;
     body_->setDirection(QBoxLayout::TopToBottom);
-    hold_stacked_height();
+    // One above the other the content is taller than the least height set
+    // for the two side by side: the layout's least height rules from here.
+    setMinimumSize(minimumWidth(), 0);
 }
 
 bool SoilMaterialDialog::content_in_place() const { return body_ != nullptr && body_->parentWidget() == this; }
 
-QSize SoilMaterialDialog::minimumSizeHint() const {
-    // Qt's least size counts each wrapped note at its widest, on one line:
-    // the content needs its height at the dialog's width, or its fields are
-    // squeezed and the chart is drawn over its note.
-    QSize least = QDialog::minimumSizeHint();
-    if (content_in_place()) least.setHeight(std::max(least.height(), layout()->totalMinimumHeightForWidth(width())));
-    return least;
-}
-
-void SoilMaterialDialog::hold_stacked_height() {
-    // Stacked, the content is taller than the least height set for the two
-    // side by side. Once it is in a scroll area (a short screen) its height
-    // is the area's to scroll.
-    if (!content_in_place() || body_->direction() != QBoxLayout::TopToBottom) return;
-    layout()->activate();
-    const int need = std::max(SIDE_BY_SIDE_LEAST_HEIGHT, minimumSizeHint().height());
-    if (need != minimumHeight()) setMinimumHeight(need);
+void SoilMaterialDialog::hold_content_heights() {
+    // Qt's least size of a layout counts each wrapped note at its widest,
+    // on one line: at the width they are given, the parameters and the
+    // preview need more, and the dialog would be drawn with its fields
+    // squeezed and the chart over its note. Each is held at its least
+    // height for its width, which the dialog's least size then counts, so
+    // that a short screen scrolls it. Once the content is in a scroll area
+    // the area lays it out.
+    if (!content_in_place()) return;
+    for (int i = 0; i < body_->count(); ++i) {
+        QWidget* part = body_->itemAt(i)->widget();
+        if (part == nullptr || part->layout() == nullptr || !part->layout()->hasHeightForWidth()) continue;
+        const int need = part->layout()->totalMinimumHeightForWidth(part->width());
+        if (need != part->minimumHeight()) part->setMinimumHeight(need);
+    }
 }
 
 bool SoilMaterialDialog::event(QEvent* e) {
     const bool handled = QDialog::event(e);
-    if (e->type() == QEvent::LayoutRequest) hold_stacked_height();
+    if (e->type() == QEvent::LayoutRequest) hold_content_heights();
     return handled;
 }
 
 void SoilMaterialDialog::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
-    hold_stacked_height();
+    hold_content_heights();
 }
 
 SoilMaterialDialog::~SoilMaterialDialog() {

@@ -84,8 +84,6 @@ public:
                        QWidget* parent = nullptr, Options options = {});
     ~SoilMaterialDialog() override;
 
-    QSize minimumSizeHint() const override;
-
     // The edited copy, the same object on every call; complete after the
     // dialog was accepted.
     const core::project::SoilMaterial& result_material() const { return mat_; }
@@ -170,9 +168,9 @@ private:
     // On a screen too narrow for the parameters and the preview side by
     // side, puts the preview below them.
     void stack_where_narrow();
-    // Stacked, the least height is that of the content at the dialog's
-    // width, wrapped lines and all.
-    void hold_stacked_height();
+    // The parameters and the preview held at their least heights for
+    // their widths, wrapped lines and all.
+    void hold_content_heights();
     // The content not (yet) moved into a scroll area.
     bool content_in_place() const;
 
