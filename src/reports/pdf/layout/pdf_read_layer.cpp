@@ -120,23 +120,23 @@ void lay_out_unseen(std::span<Placed> own, const QString& typed, double left, do
     for (Placed& p : own) p.x += shift;
 }
 
-}  // namespace
-
-std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run, const QString& typed,
-                                    const NamedByOutline& by_outline) {
-    const std::vector<Reshaped::Cluster> clusters = shaped.clusters(run);
-    if (clusters.empty()) return std::nullopt;
+// The run's outline as drawn, which shows it.
+QPainterPath ink_of(const QGlyphRun& run) {
     const QRawFont font = run.rawFont();
     const QList<quint32> ids = run.glyphIndexes();
     const QList<QPointF> places = run.positions();
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(ids);
-    if (advances.size() != ids.size()) return std::nullopt;
-    const bool right_to_left = run.isRightToLeft();
-    ReadLayer out;
-    out.ink.setFillRule(Qt::WindingFill);
-    for (qsizetype i = 0; i < ids.size(); ++i) out.ink.addPath(font.pathForGlyph(ids[i]).translated(places[i]));
-    const double baseline = baseline_of(places);
-    std::vector<std::pair<qsizetype, qsizetype>> unread;
+    QPainterPath ink;
+    ink.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < ids.size(); ++i) ink.addPath(font.pathForGlyph(ids[i]).translated(places[i]));
+    return ink;
+}
+
+// A glyph of the run's font for each character of its clusters, in the
+// order typed; the clusters of the characters no glyph is read as go to
+// unread.
+std::vector<Placed> typed_glyphs(const Reshaped& shaped, const std::vector<Reshaped::Cluster>& clusters,
+                                 const QRawFont& font, const QString& typed, const NamedByOutline& by_outline,
+                                 std::vector<std::pair<qsizetype, qsizetype>>& unread) {
     std::vector<Placed> placed;
     for (const Reshaped::Cluster& cluster : clusters) {
         const std::u32string chars = typed.mid(cluster.from, cluster.to - cluster.from).toStdU32String();
@@ -153,6 +153,45 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
                               category != QChar::Mark_NonSpacing && category != QChar::Other_Format});
         }
     }
+    return placed;
+}
+
+// The clusters on both sides of a gap that a reader going by the advances
+// takes, from left to right, for a blank or a new line within a word.
+void note_broken_words(const std::vector<Placed>& placed, const QString& typed, double em,
+                       std::vector<std::pair<qsizetype, qsizetype>>& unread) {
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        const Placed& before = placed[i - 1];
+        const Placed& at = placed[i];
+        if (typed.at(before.from).isSpace() || typed.at(at.from).isSpace()) continue;
+        const double gap = at.x - (before.x + before.advance);
+        if (gap > BLANK_GAP * em || gap < -LINE_BACK * em) {
+            unread.emplace_back(before.from, before.to);
+            unread.emplace_back(at.from, at.to);
+        }
+    }
+}
+
+void add_unread(std::vector<QString>& unread, QString word) {
+    if (std::find(unread.begin(), unread.end(), word) == unread.end()) unread.push_back(std::move(word));
+}
+
+}  // namespace
+
+std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run, const QString& typed,
+                                    const NamedByOutline& by_outline) {
+    const std::vector<Reshaped::Cluster> clusters = shaped.clusters(run);
+    if (clusters.empty()) return std::nullopt;
+    const QRawFont font = run.rawFont();
+    const QList<quint32> ids = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(ids);
+    if (advances.size() != ids.size()) return std::nullopt;
+    const bool right_to_left = run.isRightToLeft();
+    ReadLayer out;
+    out.ink = ink_of(run);
+    std::vector<std::pair<qsizetype, qsizetype>> unread;
+    std::vector<Placed> placed = typed_glyphs(shaped, clusters, font, typed, by_outline, unread);
     // The characters are laid out one after another from the run's left
     // end, in the order typed, blanks and all, so that every reader takes
     // them as typed: MuPDF in the order drawn; poppler by the actual text
@@ -168,29 +207,17 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
     }
     const double em = font.pixelSize();
     lay_out_unseen(placed, typed, left, right, em);
-    // What a reader that goes by the advances makes of the glyphs from left
-    // to right: a blank or a new line within a word breaks it.
-    for (std::size_t i = 1; i < placed.size(); ++i) {
-        const Placed& before = placed[i - 1];
-        const Placed& at = placed[i];
-        if (typed.at(before.from).isSpace() || typed.at(at.from).isSpace()) continue;
-        const double gap = at.x - (before.x + before.advance);
-        if (gap > BLANK_GAP * em || gap < -LINE_BACK * em) {
-            unread.emplace_back(before.from, before.to);
-            unread.emplace_back(at.from, at.to);
-        }
-    }
-    QList<quint32> glyphs;
-    QList<QPointF> at;
+    note_broken_words(placed, typed, em, unread);
     if (right_to_left && !marks_each_word(placed, typed, shaped.glyph_read_as(U' ').glyph)) {
         // The file's end cannot give the run its text (see
         // pdf_actual_text.h): poppler and pdf.js read its words otherwise
         // than typed.
         for (const QString& word : typed.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }) &&
-                std::find(out.unread.begin(), out.unread.end(), word) == out.unread.end())
-                out.unread.push_back(word);
+            if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); })) add_unread(out.unread, word);
     }
+    const double baseline = baseline_of(places);
+    QList<quint32> glyphs;
+    QList<QPointF> at;
     for (const Placed& p : placed) {
         glyphs.push_back(p.glyph);
         at.push_back(QPointF(p.x, baseline));
@@ -199,8 +226,7 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
     out.text.setGlyphIndexes(glyphs);
     out.text.setPositions(at);
     out.text.setRightToLeft(right_to_left);
-    for (QString& word : words_holding(typed, unread))
-        if (std::find(out.unread.begin(), out.unread.end(), word) == out.unread.end()) out.unread.push_back(word);
+    for (QString& word : words_holding(typed, unread)) add_unread(out.unread, std::move(word));
     return out;
 }
 
