@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "support/event_waits.h"
 #include "ui/common/dialogs.h"
 #include "ui/window_keeper/window_keeper.h"
 #include "ui/main_window/main_window.h"
@@ -221,8 +222,8 @@ TEST(WindowKeeper, APlacementTheManagerReportsAfterTheOpeningKeepsTheTitleBarOnT
         if (end == End::typing) {
             QTest::keyClick(field, Qt::Key_A);
         } else {
-            // Longer than the manager must leave an opening dialog alone.
-            QTest::qWait(2000);
+            // The manager has left the opening dialog alone long enough.
+            ASSERT_TRUE(kelvara::testing::wait_until([&] { return !dialog_opening(*keeper, dialog); })) << e;
         }
         for (const Case& c : cases) {
             // As the manager moves it: reported by the platform.

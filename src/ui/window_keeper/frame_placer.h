@@ -32,6 +32,12 @@ class FramePlacer final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* obj, QEvent* ev) override;
+    // Whether dialog, on show, is still opening: the placements the
+    // manager reports are fitted, not yet left to the person.
+    bool opening(const QDialog& dialog) const {
+        const Opened* o = opened_.find(dialog);
+        return o != nullptr && o->opening;
+    }
 
 private:
     struct Opened {

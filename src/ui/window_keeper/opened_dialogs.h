@@ -19,6 +19,7 @@ public:
         const auto it = std::find_if(list_.begin(), list_.end(), [&dialog](const Entry& e) { return e.dialog == &dialog; });
         return it != list_.end() ? &*it : nullptr;
     }
+    const Entry* find(const QDialog& dialog) const { return const_cast<OpenedDialogs*>(this)->find(dialog); }
     // Follows entry's dialog from its showing on, anew if it was followed.
     Entry& shown(Entry entry) {
         forget(*entry.dialog);

@@ -377,4 +377,12 @@ QObject* install_window_keeper(QObject* app) {
     return keeper;
 }
 
+bool dialog_opening(const QObject& keeper, const QDialog& dialog) {
+    // The filters have no meta-object of their own to find them by.
+    for (const QObject* child : keeper.children()) {
+        if (const auto* placer = dynamic_cast<const FramePlacer*>(child)) return placer->opening(dialog);
+    }
+    return false;
+}
+
 }  // namespace kelvara::ui::window_keeper

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QRect>
 
+class QDialog;
 class QObject;
 class QScreen;
 class QWidget;
@@ -86,5 +87,9 @@ void open_within_screen(QWidget& window);
 // that holds them (the application owns it; deleting it takes them off);
 // later calls return it.
 QObject* install_window_keeper(QObject* app);
+// Whether the keeper that call returned still takes dialog for opening
+// (frame_placer.h): until then a placement the manager reports is fitted
+// again; after it, only one that puts the frame out of reach is undone.
+bool dialog_opening(const QObject& keeper, const QDialog& dialog);
 
 }  // namespace kelvara::ui::window_keeper
