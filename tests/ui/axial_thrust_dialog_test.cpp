@@ -14,14 +14,14 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
+#include <utility>
 
 #include "core/section_services/capacity.h"
 #include "core/sections/registry.h"
 #include "tools_test_support.h"
 #include "drawing/common/number_text.h"
+#include "run_hold.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 #include "ui/dialogs/axial_thrust/interaction.h"
 #include "ui/dialogs/axial_thrust/thrust_settings.h"
@@ -427,11 +427,11 @@ TEST(AxialThrustDialog, CancelAndARefusedStartEndSilently) {
     AxialThrustDialog busy(project("SI", {rc_section("SI", 914.4)}, {1000.0}));
     ui::test::show_now(busy);
     ASSERT_EQ(busy.result_table()->rowCount(), 1);
-    std::atomic<bool> pressed{false};
-    runs::run_in_background(nullptr, QStringLiteral("Other"), [&] {
-        while (!pressed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }, [&](QProgressDialog*) {
-        if (pressed.exchange(true)) return;
+    bool pressed = false;
+    ui::test::RunHold hold;
+    runs::run_in_background(nullptr, QStringLiteral("Other"), [&hold] { hold.work(); }, [&](QProgressDialog*) {
+        const ui::test::RunHold::LetGo go(hold);
+        if (std::exchange(pressed, true)) return;
         busy.compute_button()->click();
     });
     EXPECT_EQ(busy.result_table()->rowCount(), 0);

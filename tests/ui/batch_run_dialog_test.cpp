@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <atomic>
 #include <filesystem>
+#include <utility>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "core/base/cancel.h"
 #include "core/batch/batch.h"
 #include "core/batch/batch_run.h"
 #include "tools_test_support.h"
+#include "run_hold.h"
 #include "ui/dialogs/batch_run/batch_run_dialog.h"
 #include "ui/dialogs/batch_run/batch_runner.h"
 #include "ui/runs/background_worker.h"
@@ -278,11 +278,11 @@ TEST_F(BatchDialogTest, ARefusedRunKeepsTheResultsAndIsNotRecordedAsASuccess) {
     const QString summary = d.summary()->text();
 
     // Run All pressed while another background run is active.
-    std::atomic<bool> pressed{false};
-    runs::run_in_background(nullptr, QStringLiteral("Other"), [&] {
-        while (!pressed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }, [&](QProgressDialog*) {
-        if (pressed.exchange(true)) return;
+    bool pressed = false;
+    ui::test::RunHold hold;
+    runs::run_in_background(nullptr, QStringLiteral("Other"), [&hold] { hold.work(); }, [&](QProgressDialog*) {
+        const ui::test::RunHold::LetGo go(hold);
+        if (std::exchange(pressed, true)) return;
         d.run_button()->click();
     });
     EXPECT_EQ(host_.texts().back(), QStringLiteral("Another analysis is still running."));

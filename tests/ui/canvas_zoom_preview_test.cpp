@@ -39,6 +39,7 @@
 #include "drawing/canvas/result_panels.h"
 #include "drawing/canvas/schematic.h"
 #include "drawing/common/palette.h"
+#include "support/event_waits.h"
 #include "support/time_bounds.h"
 
 namespace kelvara::ui::canvas {
@@ -53,8 +54,12 @@ void canvas_zoom_preview_settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-void rest() {
-    QTest::qWait(ZoomPreview::SETTLE_MS + 60);
+// The wheel rests: each view's rest timer has fired and, with no scene
+// source to render from, ended the view's burst (a view in no burst has
+// nothing to wait for).
+template <class... View>
+void rest(const View&... views) {
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return (!views.zoom_previewing() && ...); }));
     canvas_zoom_preview_settle();
 }
 
@@ -143,7 +148,7 @@ TEST(ZoomPreview, ABurstShowsAScaledPictureWithRulersOfThePresentZoomUntilSometh
         const char* what;
         std::function<void(CanvasView&)> settles;
     } cases[] = {
-        {"the wheel rests", [](CanvasView&) { rest(); }},
+        {"the wheel rests", [](CanvasView& v) { rest(v); }},
         {"the pointer moves",
          [](CanvasView& v) { mouse(v, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton); }},
         {"a click", [](CanvasView& v) {
@@ -222,13 +227,13 @@ TEST(ZoomPreview, ABurstEndsAtTheTransformOfSingleSteps) {
     EXPECT_TRUE(burst.view->zoom_previewing());
     for (const int dy : steps) {
         wheel(*single.view, {410, 130}, dy);
-        rest();
+        rest(*single.view);
         EXPECT_FALSE(single.view->zoom_previewing());
     }
     EXPECT_EQ(burst.view->transform(), single.view->transform());
     EXPECT_EQ(burst.view->horizontalScrollBar()->value(), single.view->horizontalScrollBar()->value());
     EXPECT_EQ(burst.view->verticalScrollBar()->value(), single.view->verticalScrollBar()->value());
-    rest();
+    rest(*burst.view, *single.view);
     EXPECT_EQ(on_screen(*burst.view), on_screen(*single.view));
 }
 
@@ -285,7 +290,7 @@ TEST(ZoomPreview, TheChartsRedrawAtEachStepIsPartOfTheBurstAndTheRestShowsTheLas
     }
     EXPECT_EQ(redraws, before + 3);
     EXPECT_NE(on_screen(view), pair.direct());
-    rest();
+    rest(view);
     EXPECT_FALSE(view.zoom_previewing());
     EXPECT_EQ(on_screen(view), pair.direct());
 }
@@ -339,7 +344,11 @@ void rest_renders_off_the_thread(const std::function<std::unique_ptr<View>(QGrap
         const char* what;
         std::function<void(View&)> rests;
     } cases[] = {
-        {"the wheel rests", [](View&) { QTest::qWait(ZoomPreview::SETTLE_MS + 60); }},
+        // The rest timer has fired: the render is under way, or already shown.
+        {"the wheel rests",
+         [](View& v) {
+             EXPECT_TRUE(kelvara::testing::wait_until([&] { return v.zoom_rendering() || !v.zoom_previewing(); }));
+         }},
         {"the pointer moves", [](View& v) { mouse(v, QEvent::MouseMove, {250, 210}, Qt::NoButton, Qt::NoButton); }},
         {"a click", [](View& v) {
              mouse(v, QEvent::MouseButtonPress, {250, 210}, Qt::LeftButton, Qt::LeftButton);

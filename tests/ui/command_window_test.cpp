@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "api/history/command_history.h"
+#include "support/event_waits.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/warning_colours.h"
@@ -293,7 +294,7 @@ TEST_F(CommandWindowTest, TypingAcrossARunIsKeptWhole) {
             QTest::keyClicks(cw->input(), c.after);
             QTest::keyClick(cw->input(), Qt::Key_Return);
         }
-        for (int i = 0; i < 100 && cw->waiting_lines() > 0; ++i) QTest::qWait(20);
+        EXPECT_TRUE(kelvara::testing::wait_until([&] { return cw->waiting_lines() == 0; })) << c.what;
         EXPECT_EQ(win->document().history().command_number(), echoed + 1) << c.what;
         const QString log = lines().join(QLatin1Char('\n'));
         EXPECT_TRUE(log.contains(QStringLiteral("> ") + c.ran)) << c.what << "\n" << log.toStdString();
@@ -321,7 +322,7 @@ TEST_F(CommandWindowTest, LinesTypedUnderTheRunsBoxesGoToTheLine) {
     cw->activateWindow();
     cw->input()->setFocus();
     // The file was read on the background worker; the line shows it is free.
-    for (int i = 0; i < 100 && cw->input_locked(); ++i) QTest::qWait(20);
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return !cw->input_locked(); }));
     QTest::keyClicks(cw->input(), QStringLiteral("set pile_head_loads[1].v1 50000"));
     QTest::keyClick(cw->input(), Qt::Key_Return);
     ASSERT_EQ(win->document().project().pile_head_loads.at(0).v1, 50000.0);
@@ -356,7 +357,7 @@ TEST_F(CommandWindowTest, LinesTypedUnderTheRunsBoxesGoToTheLine) {
     ASSERT_TRUE(typed) << "the run raised no Error box";
     EXPECT_TRUE(error_stayed) << "a typed key closed the box unread";
     EXPECT_EQ(boxes.value(0), QStringLiteral("Error")) << boxes.join(QStringLiteral(", ")).toStdString();
-    for (int i = 0; i < 100 && cw->waiting_lines() > 0; ++i) QTest::qWait(20);
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return cw->waiting_lines() == 0; }));
     EXPECT_EQ(win->document().project().pile_head_loads.at(0).v2, 30.0);
     EXPECT_TRUE(lines().join(QLatin1Char('\n')).contains(QStringLiteral("> ") + next));
     cw->finish_history_job();

@@ -200,6 +200,7 @@ TEST(HistoryCatchUp, ACallThatChangedTheProjectAnswersOnceTheHistoryHoldsItWitho
             answer = later->make();
             made = true;
         });
+        // Time is let pass on purpose: the gate held, no answer comes in it.
         QTest::qWait(200);
         EXPECT_FALSE(made) << "answered before the history held the edits";
         gate.open();

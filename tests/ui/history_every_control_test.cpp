@@ -31,6 +31,7 @@
 #include "history_window_fixture.h"
 #include "special_end_to_end.h"
 #include "tools_test_support.h"
+#include "support/event_waits.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/special_settings/settings_dialog.h"
 #include "ui/main_window/step_popup.h"
@@ -222,8 +223,7 @@ protected:
             for (const std::string& file : {start_file(), window_file()}) kelvara::testing::write_file(file, core::to_json(copy, {.indent = 2}));
             ASSERT_TRUE(win->file_actions().open(QString::fromStdString(window_file())));
             auto* cw = win->command_window();
-            for (int waited = 0; cw->input_locked() && waited < 2000; waited += 20)
-                QTest::qWait(20);
+            ASSERT_TRUE(kelvara::testing::wait_until([cw] { return !cw->input_locked(); }));
         }
         first = history::read().records.size() + 1;
     }

@@ -26,6 +26,7 @@
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
 #include "support/temp_dir.h"
+#include "support/time_bounds.h"
 #include "ui/document/history_recorder.h"
 #include "ui/document/project_document.h"
 #include "ui_test_support.h"
@@ -126,7 +127,8 @@ TEST_F(HistoryRecorderTest, AnEditsRecordsAreWrittenOffTheWindowsThreadAndWhatFo
     gate.open();
     // No event of the window's thread is served from here on.
     std::vector<Entry> written;
-    for (int tries = 0; tries < 3000 && written.size() < commands.size(); ++tries) {
+    const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
+    while (written.size() < commands.size() && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         written = entries();
     }

@@ -21,6 +21,7 @@
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
 #include "core/project/same_saved.h"
+#include "support/event_waits.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
@@ -89,8 +90,7 @@ protected:
     // A user types once a run on the background worker (an open, a save)
     // has let the command line go.
     void wait_for_input() {
-        for (int waited = 0; cw->input_locked() && waited < 2000; waited += 20)
-            QTest::qWait(20);
+        ASSERT_TRUE(kelvara::testing::wait_until([this] { return !cw->input_locked(); }));
     }
     void typed(const QString& line) {
         cw->input()->setText(line);

@@ -162,6 +162,7 @@ TEST_F(LiveServerTest, ARequestInPiecesRunsOnceWhenItsLineIsWhole) {
         EXPECT_TRUE(calls.empty());
         client.write(piece);
         client.flush();
+        // Turns on purpose: the server reads the piece and runs no call.
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_EQ(reply_of(client), "{\"ok\": true}\n");

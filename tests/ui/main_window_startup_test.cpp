@@ -20,6 +20,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/log.h"
+#include "support/time_bounds.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/icons.h"
 #include "ui/main_window/startup.h"
@@ -185,7 +186,8 @@ TEST_F(StartupTest, AProjectThatCannotBeOpenedIsLoggedAndBoxedAndTheWindowStaysO
 }
 
 void wait_for_warmups() {
-    for (int i = 0; i < 1000 && background_warmup_running(); ++i)
+    const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
+    while (background_warmup_running() && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(background_warmup_running());
 }

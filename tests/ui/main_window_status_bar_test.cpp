@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "main_window_frame_fixture.h"
+#include "support/event_waits.h"
 #include "ui/main_window/canvas_view.h"
 
 namespace kelvara::ui::main_window {
@@ -17,7 +18,7 @@ using MainWindowStatusBar = testing_support::FrameTest;
 
 // The label's text once the event loop has painted what is pending.
 QString settled_text(const QLabel& label, const QString& wanted) {
-    for (int i = 0; i < 100 && label.text() != wanted; ++i) QTest::qWait(5);
+    (void)kelvara::testing::wait_until([&] { return label.text() == wanted; });
     return label.text();
 }
 

@@ -21,6 +21,7 @@
 #include "drawing/common/qt_text.h"
 #include "reports/figures/figure_rendering.h"
 #include "reports/html/report_html.h"
+#include "support/event_waits.h"
 #include "support/load_test_levels.h"
 #include "ui/dialogs/report_builder/builder_rules.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
@@ -93,8 +94,9 @@ TEST_P(ReportBuilderPreviewPictures, OnePreviewOnOpeningItsPicturesHandedOverAnd
     EXPECT_EQ(dlg.previews_built(), 1);
     const int drawn = dlg.figures_drawn();
     EXPECT_GT(drawn, 0);
-    // Past the debounce nothing builds it again.
-    QTest::qWait(PREVIEW_DELAY_MS * 3);
+    // Past the debounce, if opening started it, nothing builds it again.
+    EXPECT_TRUE(kelvara::testing::wait_until([&] { return !dlg.preview_timer()->isActive(); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(dlg.previews_built(), 1);
     EXPECT_FALSE(dlg.preview_timer()->isActive());
 
@@ -124,7 +126,7 @@ TEST(ReportBuilderPreviewPictures, AChangeOfChoiceBuildsOneMorePreviewWithItsNew
     ASSERT_NE(dlg.model_3d_box(), nullptr);
     dlg.model_3d_box()->setChecked(true);
     dlg.narrow_box()->setChecked(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.preview_timer()->isActive(), 2000);
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return !dlg.preview_timer()->isActive(); }));
     EXPECT_EQ(dlg.previews_built(), 2);
     paint_whole(dlg);
     EXPECT_EQ(dlg.preview_image_loads(), 0);

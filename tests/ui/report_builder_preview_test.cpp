@@ -24,6 +24,7 @@
 
 #include "core/base/lenient.h"
 #include "reports/figures/figure_rendering.h"
+#include "support/event_waits.h"
 #include "support/load_test_levels.h"
 #include "ui/dialogs/report_builder/report_builder_dialog.h"
 #include "report_builder_test_host.h"
@@ -65,7 +66,7 @@ TEST(ReportBuilderPreview, OpensBuiltAndRefreshesOnceAfterABurstOfChanges) {
     EXPECT_TRUE(dlg.preview_timer()->isActive());
     EXPECT_EQ(dlg.preview_timer()->interval(), PREVIEW_DELAY_MS);
     EXPECT_EQ(dlg.summary_label()->text(), first);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.preview_timer()->isActive(), 2000);
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return !dlg.preview_timer()->isActive(); }));
     // The drawing of the section went with its section: a section of its own.
     EXPECT_TRUE(dlg.summary_label()->text().startsWith(QStringLiteral("4 sections \u00B7 2 figures \u00B7 ")))
         << dlg.summary_label()->text().toStdString();
@@ -272,7 +273,7 @@ TEST(ReportBuilderPreview, ANarrowPreviewSplitsNoNumberAndNoHeaderWord) {
     // The preview on its widest table, written to
     // build/screens/report_builder_table.png for a look.
     dlg.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.preview_timer()->isActive(), 2000);
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return !dlg.preview_timer()->isActive(); }));
     dlg.refresh_preview();
     QTextTable* widest = nullptr;
     for (const DocumentCell& dc : table_cells(doc->rootFrame()))
@@ -291,7 +292,7 @@ TEST(ReportBuilderPreview, TheBuilderOfARunProjectOnScreen) {
     host.results_ = test::run_results(host.project_);
     ReportBuilderDialog dlg(host);
     dlg.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.preview_timer()->isActive(), 2000);
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return !dlg.preview_timer()->isActive(); }));
     EXPECT_FALSE(dlg.preview()->toPlainText().isEmpty());
     EXPECT_TRUE(ui::test::save_screen(dlg, QStringLiteral("report_builder")));
 }

@@ -21,6 +21,8 @@
 
 #include "core/base/cancel.h"
 #include "results_dialogs_support.h"
+#include "run_hold.h"
+#include "support/time_bounds.h"
 #include "ui/dialogs/interaction_demand/demand_dialog.h"
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/dialogs/soil_charts/soil_charts_dialog.h"
@@ -174,7 +176,7 @@ TEST(DemandDialogGui, TwoSectionsPrefixTheirLegendsAndMarkupShowsAsTyped) {
 
 // A computation that stops only when the user cancels it.
 interaction_demand::DemandDiagram wait_for_cancel(const core::Project&, const interaction_demand::DemandSource&) {
-    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
     while (!core::CANCEL_EVENT.is_set() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
     throw core::Cancelled(core::CANCEL_MESSAGE);
 }
@@ -204,9 +206,11 @@ TEST(DemandDialogGui, ACancelledRunSaysSoInsteadOfAnEmptyChart) {
 TEST(DemandDialogGui, ARefusedOrOutdatedRunSaysSo) {
     const core::Project p = test::example("rc_pile_nonlinear");
     std::unique_ptr<interaction_demand::DemandInteractionDialog> refused;
+    ui::test::RunHold hold;
     runs::run_in_background(
-        nullptr, QStringLiteral("Other"), [] { std::this_thread::sleep_for(150ms); },
+        nullptr, QStringLiteral("Other"), [&hold] { hold.work(); },
         [&](QProgressDialog*) {
+            const ui::test::RunHold::LetGo go(hold);
             if (!refused)
                 refused = std::make_unique<interaction_demand::DemandInteractionDialog>(
                     p, interaction_demand::DemandSource{interaction_demand::DemandMode::lrfd, nullptr, {}});

@@ -13,6 +13,8 @@
 #include "core/base/cancel.h"
 #include "core/project/same_saved.h"
 #include "results_dialogs_support.h"
+#include "run_hold.h"
+#include "support/time_bounds.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 #include "ui/runs/background_worker.h"
 
@@ -50,7 +52,7 @@ TEST(LrfdCheckRun, CancelledAndRefusedRunsSaySo) {
     });
     poll.start();
     const auto wait = [](core::Project&) -> std::vector<core::special::CombinationRecord> {
-        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
         while (!core::CANCEL_EVENT.is_set() && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(5ms);
         throw core::Cancelled(core::CANCEL_MESSAGE);
@@ -61,9 +63,11 @@ TEST(LrfdCheckRun, CancelledAndRefusedRunsSaySo) {
     EXPECT_TRUE(cancelled.records.empty());
 
     std::optional<LrfdCheckOutcome> refused;
+    ui::test::RunHold hold;
     runs::run_in_background(
-        nullptr, QStringLiteral("Other"), [] { std::this_thread::sleep_for(150ms); },
+        nullptr, QStringLiteral("Other"), [&hold] { hold.work(); },
         [&](QProgressDialog*) {
+            const ui::test::RunHold::LetGo go(hold);
             if (!refused) refused = run_lrfd_check(nullptr, core::Project{});
         });
     ASSERT_TRUE(refused.has_value());

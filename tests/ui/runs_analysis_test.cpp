@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "run_action_support.h"
+#include "run_hold.h"
 #include "ui_test_support.h"
 
 #include "api/session/session.h"
@@ -26,6 +27,7 @@
 #include "core/runs/load_scope.h"
 #include "core/soil_models/registry.h"
 #include "runs_test_host.h"
+#include "support/time_bounds.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popups.h"
 #include "ui/runs/analysis_run.h"
@@ -151,7 +153,7 @@ TEST_F(AnalysisRunTest, TheWindowsRunStoresWhatTheSessionsRunStores) {
 TEST_F(AnalysisRunTest, CancelInTheProgressDialogKeepsThePreviousResults) {
     test::set_load_cases(win->document(), 1, 7);
     engine.run_all = [](core::Project&) -> core::runs::RunAllResult {
-        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
         while (!core::CANCEL_EVENT.is_set() && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(5ms);
         throw core::Cancelled(core::CANCEL_MESSAGE);
@@ -170,7 +172,7 @@ TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWo
     std::atomic<bool> edited{false};
     engine.run_all = [&](core::Project& p) {
         started = true;
-        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
         while (!edited && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(2ms);
         seen_by_worker = p.pile_total_length.value();
         return core::runs::RunAllResult{{}, {}};
@@ -212,7 +214,7 @@ TEST_F(AnalysisRunTest, AReplacedProjectDiscardsTheRunAndASaveUnderANewNameKeeps
         std::atomic<bool> acted{false};
         engine.run_all = [&](core::Project& p) {
             started = true;
-            const auto give_up = std::chrono::steady_clock::now() + 20s;
+            const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
             while (!acted && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(2ms);
             return core::runs::RunAllResult{{}, core::runs::pile_model(p)};
         };
@@ -250,8 +252,10 @@ TEST_F(AnalysisRunTest, AFailedRunIsReportedInACriticalBox) {
 
 TEST_F(AnalysisRunTest, F9DuringAnotherRunOnlySaysSo) {
     bool asked = false;
-    run_in_background(win.get(), QStringLiteral("Other"), [] { std::this_thread::sleep_for(100ms); },
+    ui::test::RunHold hold;
+    run_in_background(win.get(), QStringLiteral("Other"), [&hold] { hold.work(); },
                       [&](QProgressDialog*) {
+                          const ui::test::RunHold::LetGo go(hold);
                           if (asked) return;
                           asked = true;
                           run_analysis(win->services(), engine);

@@ -13,6 +13,9 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "run_hold.h"
+#include "support/event_waits.h"
+#include "support/time_bounds.h"
 #include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::runs {
@@ -24,7 +27,7 @@ using namespace std::chrono_literals;
 // engine does; gives up after a while so that a broken cancel fails the test
 // instead of hanging it.
 int wait_for_cancel() {
-    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
     while (!core::CANCEL_EVENT.is_set()) {
         if (std::chrono::steady_clock::now() > give_up) return -1;
         std::this_thread::sleep_for(5ms);
@@ -32,8 +35,8 @@ int wait_for_cancel() {
     throw core::Cancelled(core::CANCEL_MESSAGE);
 }
 
-int sleep_then(int value, std::chrono::milliseconds d) {
-    std::this_thread::sleep_for(d);
+int held_then(const ui::test::RunHold& hold, int value) {
+    hold.work();
     return value;
 }
 
@@ -44,7 +47,8 @@ void press_key(QWidget* w) {
 
 TEST(BackgroundWorker, QuickRunReturnsItsResultWithoutDialogAndLeavesNothingBehind) {
     int ticks_with_dialog = 0;
-    const int out = run_in_background(nullptr, QStringLiteral("Quick"), [] { return sleep_then(42, 100ms); },
+    // Over before its first tick, however late that comes.
+    const int out = run_in_background(nullptr, QStringLiteral("Quick"), [] { return 42; },
                                       [&](QProgressDialog* d) { ticks_with_dialog += d != nullptr; });
     EXPECT_EQ(out, 42);
     EXPECT_EQ(ticks_with_dialog, 0);
@@ -88,8 +92,10 @@ TEST(BackgroundWorker, RunsOneAfterAnotherShareOneWorkerThread) {
 TEST(BackgroundWorker, ASecondRunDuringARunIsRefusedAndTheFirstGoesOn) {
     std::string refusal;
     bool active_inside = false;
-    const int out = run_in_background(nullptr, QStringLiteral("First"), [] { return sleep_then(7, 150ms); },
+    ui::test::RunHold hold;
+    const int out = run_in_background(nullptr, QStringLiteral("First"), [&hold] { return held_then(hold, 7); },
                                       [&](QProgressDialog*) {
+                                          const ui::test::RunHold::LetGo go(hold);
                                           active_inside = background_run_active();
                                           if (!refusal.empty()) return;
                                           try {
@@ -106,9 +112,10 @@ TEST(BackgroundWorker, ASecondRunDuringARunIsRefusedAndTheFirstGoesOn) {
 
 TEST(BackgroundWorker, ATickCallbackThatThrowsDoesNotDisturbTheRun) {
     int calls = 0;
-    const int out = run_in_background(nullptr, QStringLiteral("Noisy"), [] { return sleep_then(3, 120ms); },
+    ui::test::RunHold hold;
+    const int out = run_in_background(nullptr, QStringLiteral("Noisy"), [&hold] { return held_then(hold, 3); },
                                       [&](QProgressDialog*) {
-                                          ++calls;
+                                          if (++calls == 2) hold.let_go();
                                           throw std::runtime_error("tick broke");
                                       });
     EXPECT_EQ(out, 3);
@@ -216,10 +223,14 @@ TEST(BackgroundWorker, ACancelLeftOverFromBeforeTheRunDoesNotStopIt) {
 }
 
 TEST(BackgroundWorker, TheDialogClosingAtTheEndOfACompletedRunIsNoCancel) {
-    // Long enough for the dialog to appear; nobody cancels.
+    // Until the dialog has appeared; nobody cancels.
     bool saw_dialog = false;
-    const int out = run_in_background(nullptr, QStringLiteral("Long"), [] { return sleep_then(9, 800ms); },
-                                      [&](QProgressDialog* d) { saw_dialog = saw_dialog || d != nullptr; });
+    ui::test::RunHold hold;
+    const int out = run_in_background(nullptr, QStringLiteral("Long"), [&hold] { return held_then(hold, 9); },
+                                      [&](QProgressDialog* d) {
+                                          saw_dialog = saw_dialog || d != nullptr;
+                                          if (saw_dialog) hold.let_go();
+                                      });
     EXPECT_TRUE(saw_dialog);
     EXPECT_EQ(out, 9);
     EXPECT_FALSE(core::CANCEL_EVENT.is_set());
@@ -233,8 +244,10 @@ TEST(BackgroundWorker, WindowsOfTheStartTakeTheirKeysAfterTheRunWhileNewOnesTake
     QLineEdit* created = nullptr;
     bool existing_still_open = false;
     bool move_passed = false;
-    run_in_background(nullptr, QStringLiteral("Locked"), [] { return sleep_then(0, 150ms); },
+    ui::test::RunHold hold;
+    run_in_background(nullptr, QStringLiteral("Locked"), [&hold] { return held_then(hold, 0); },
                       [&](QProgressDialog*) {
+                          const ui::test::RunHold::LetGo go(hold);
                           if (created != nullptr) return;
                           press_key(&existing);
                           QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
@@ -258,7 +271,7 @@ TEST(BackgroundWorker, WindowsOfTheStartTakeTheirKeysAfterTheRunWhileNewOnesTake
     delete created;
     // After the run the kept key arrives, and then the window takes its
     // keys at once again.
-    for (int i = 0; i < 500 && existing.text().isEmpty(); ++i) QTest::qWait(10);
+    (void)kelvara::testing::wait_until([&] { return !existing.text().isEmpty(); });
     ASSERT_EQ(existing.text(), QStringLiteral("a"));
     press_key(&existing);
     EXPECT_EQ(existing.text(), QStringLiteral("aa"));

@@ -28,6 +28,7 @@
 #include "core/base/json.h"
 #include "core/batch/batch.h"
 #include "runs_test_host.h"
+#include "support/time_bounds.h"
 #include "ui/dialogs/special_results/result_dispatch.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/analysis_run.h"
@@ -77,7 +78,7 @@ protected:
             ran.push_back(std::string(key));
             if (key == slow) {
                 started = true;
-                const auto give_up = std::chrono::steady_clock::now() + 20s;
+                const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
                 while (!release() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(2ms);
             }
             core::Map m;

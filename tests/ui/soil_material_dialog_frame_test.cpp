@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "soil_material_test_support.h"
+#include "support/time_bounds.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/form_kit/data_table.h"
@@ -134,8 +135,10 @@ TEST(SoilMaterialFrame, TypingInTheUnitWeightRefreshesOnceAfterThePause) {
     EXPECT_TRUE(d.preview_timer()->isActive());
     EXPECT_EQ(d.preview_timer()->interval(), 200);
     EXPECT_TRUE(d.preview_timer()->isSingleShot());
-    EXPECT_TRUE(refreshed.wait(1000));
-    QTest::qWait(250);
+    EXPECT_TRUE(refreshed.wait(static_cast<int>(kelvara::testing::HANG_BOUND.count())));
+    // Nothing is left to refresh it again before the edit is finished.
+    EXPECT_FALSE(d.preview_timer()->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(refreshed.count(), 1);
 
     // Finishing the edit refreshes at once.

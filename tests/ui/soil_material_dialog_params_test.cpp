@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "soil_material_test_support.h"
+#include "support/time_bounds.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/form_kit/field_form.h"
@@ -231,8 +232,10 @@ TEST(SoilMaterialParams, KeystrokesWaitForThePauseAndAFinishedEditRefreshesAtOnc
     cu->selectAll();
     QTest::keyClicks(cu, QStringLiteral("31.25"));
     EXPECT_EQ(refreshed.count(), 0);
-    EXPECT_TRUE(refreshed.wait(1000));
-    QTest::qWait(250);
+    EXPECT_TRUE(refreshed.wait(static_cast<int>(kelvara::testing::HANG_BOUND.count())));
+    // Nothing is left to refresh it again before the edit is finished.
+    EXPECT_FALSE(d.preview_timer()->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(refreshed.count(), 1);
     QTest::keyClick(cu, Qt::Key_Return);
     EXPECT_EQ(refreshed.count(), 2);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "soil_material_test_support.h"
+#include "support/time_bounds.h"
 #include "ui/dialogs/soil_material/field_tests.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/form_kit/field_form.h"
@@ -76,7 +77,7 @@ TEST(SoilFieldTests, EachTestGivesEsiAndItsCaptionInBothSystems) {
         }
         EXPECT_TRUE(line(d, "Em")->isEnabled());
         // The preview follows once typing pauses.
-        EXPECT_TRUE(refreshed.wait(1000));
+        EXPECT_TRUE(refreshed.wait(static_cast<int>(kelvara::testing::HANG_BOUND.count())));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/event_waits.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/document/project_document.h"
@@ -29,14 +30,6 @@
 
 namespace kelvara::ui::command_line {
 namespace {
-
-// Serves the event loop until done() holds, or gives up after a long
-// while; true when it holds.
-template <class Done>
-bool served_until(const Done& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(10);
-    return done();
-}
 
 namespace fs = std::filesystem;
 using main_window::MainWindow;
@@ -70,7 +63,7 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
     win.frame().command_toggle->setChecked(true);
     CommandWindow* cw = win.command_window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
-    ASSERT_TRUE(served_until([cw] { return !cw->input_locked(); }));
+    ASSERT_TRUE(kelvara::testing::wait_until([cw] { return !cw->input_locked(); }));
     cw->activateWindow();
     QApplication::setActiveWindow(cw);
     cw->input()->setFocus();
@@ -121,7 +114,7 @@ TEST_P(TypingAfterARun, TheNextLineTypedAtOnceReachesTheLineWhole) {
         for (const QChar c : QStringLiteral("run")) type_key(0, QString(c));
         type_key(Qt::Key_Return);
     }
-    const bool settled = served_until([&] {
+    const bool settled = kelvara::testing::wait_until([&] {
         return typed == next.size() && QApplication::activeModalWidget() == nullptr && cw->waiting_lines() == 0 &&
                !runs::HeldKeys::instance().holding();
     });

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "support/event_waits.h"
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/document/project_document.h"
@@ -35,14 +36,6 @@
 
 namespace kelvara::ui::runs {
 namespace {
-
-// Serves the event loop until done() holds, or gives up after a long
-// while; true when it holds.
-template <class Done>
-bool served_until(const Done& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(10);
-    return done();
-}
 
 using main_window::MainWindow;
 
@@ -158,7 +151,7 @@ TEST_P(TypingWhileBusy, ALineTypedInTheCommandLineArrivesWholeAndRunsOnce) {
     const int commands = win->document().history().command_number();
 
     EXPECT_TRUE(type_across(c)) << c.what << ": a typed key cancelled the work";
-    ASSERT_TRUE(served_until([&] { return cw->waiting_lines() == 0 && !HeldKeys::instance().holding(); })) << c.what;
+    ASSERT_TRUE(kelvara::testing::wait_until([&] { return cw->waiting_lines() == 0 && !HeldKeys::instance().holding(); })) << c.what;
     EXPECT_EQ(win->document().project().info.job_number, "J-10C while busy") << c.what;
     EXPECT_EQ(win->document().history().command_number(), commands + 1) << c.what << ": one line runs";
     EXPECT_EQ(cw->input()->text(), QString()) << c.what << ": " << cw->input()->text().toStdString();
@@ -184,7 +177,7 @@ TEST_P(TypingWhileBusy, TextTypedInADialogsFieldsArrivesWhole) {
         const auto plain = [](QString s) { return s.remove(QLatin1Char('\r')); };
         typed.typing = {plain(c.typing.before), plain(c.typing.during), plain(c.typing.after)};
         EXPECT_TRUE(type_across(typed)) << c.what << ": a typed key cancelled the work";
-        ASSERT_TRUE(served_until([] { return !HeldKeys::instance().holding(); })) << c.what;
+        ASSERT_TRUE(kelvara::testing::wait_until([] { return !HeldKeys::instance().holding(); })) << c.what;
     }
     const QString whole = c.typing.before + c.typing.during + c.typing.after;
     const QString expected = QString(whole).remove(QLatin1Char('\r'));
