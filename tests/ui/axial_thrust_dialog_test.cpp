@@ -21,7 +21,7 @@
 #include "core/sections/registry.h"
 #include "tools_test_support.h"
 #include "drawing/common/number_text.h"
-#include "run_hold.h"
+#include "support/run_hold.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 #include "ui/dialogs/axial_thrust/interaction.h"
 #include "ui/dialogs/axial_thrust/thrust_settings.h"
@@ -428,9 +428,9 @@ TEST(AxialThrustDialog, CancelAndARefusedStartEndSilently) {
     ui::test::show_now(busy);
     ASSERT_EQ(busy.result_table()->rowCount(), 1);
     bool pressed = false;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     runs::run_in_background(nullptr, QStringLiteral("Other"), [&hold] { hold.work(); }, [&](QProgressDialog*) {
-        const ui::test::RunHold::LetGo go(hold);
+        const kelvara::testing::RunHold::LetGo go(hold);
         if (std::exchange(pressed, true)) return;
         busy.compute_button()->click();
     });

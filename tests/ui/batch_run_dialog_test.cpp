@@ -17,7 +17,7 @@
 #include "core/batch/batch.h"
 #include "core/batch/batch_run.h"
 #include "tools_test_support.h"
-#include "run_hold.h"
+#include "support/run_hold.h"
 #include "ui/dialogs/batch_run/batch_run_dialog.h"
 #include "ui/dialogs/batch_run/batch_runner.h"
 #include "ui/runs/background_worker.h"
@@ -279,9 +279,9 @@ TEST_F(BatchDialogTest, ARefusedRunKeepsTheResultsAndIsNotRecordedAsASuccess) {
 
     // Run All pressed while another background run is active.
     bool pressed = false;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     runs::run_in_background(nullptr, QStringLiteral("Other"), [&hold] { hold.work(); }, [&](QProgressDialog*) {
-        const ui::test::RunHold::LetGo go(hold);
+        const kelvara::testing::RunHold::LetGo go(hold);
         if (std::exchange(pressed, true)) return;
         d.run_button()->click();
     });

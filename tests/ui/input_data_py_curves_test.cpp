@@ -19,7 +19,7 @@
 #include "core/convert/convert_project.h"
 #include "core/runs/runs.h"
 #include "drawing/common/number_text.h"
-#include "run_hold.h"
+#include "support/run_hold.h"
 #include "ui/common/numeric_line_edit.h"
 #include "drawing/common/palette.h"
 #include "ui/dialogs/input_data/py_curves_dialog.h"
@@ -282,11 +282,11 @@ TEST(PyCurvesDialog, ManyDepthsAreComputedOnTheWorkerAndABusyWorkerLeavesTheChar
     // Opened while another run is active: the list is there, the chart empty.
     std::size_t rows = 0, curves = 99;
     bool opened = false;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     runs::run_in_background(
         nullptr, QStringLiteral("Analysis"), [&hold] { hold.work(); },
         [&](QProgressDialog*) {
-            const ui::test::RunHold::LetGo go(hold);
+            const kelvara::testing::RunHold::LetGo go(hold);
             if (opened) return;
             opened = true;
             auto busy = viewer(many);

@@ -21,7 +21,7 @@
 
 #include "core/base/cancel.h"
 #include "results_dialogs_support.h"
-#include "run_hold.h"
+#include "support/run_hold.h"
 #include "support/time_bounds.h"
 #include "ui/dialogs/interaction_demand/demand_dialog.h"
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
@@ -206,11 +206,11 @@ TEST(DemandDialogGui, ACancelledRunSaysSoInsteadOfAnEmptyChart) {
 TEST(DemandDialogGui, ARefusedOrOutdatedRunSaysSo) {
     const core::Project p = test::example("rc_pile_nonlinear");
     std::unique_ptr<interaction_demand::DemandInteractionDialog> refused;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     runs::run_in_background(
         nullptr, QStringLiteral("Other"), [&hold] { hold.work(); },
         [&](QProgressDialog*) {
-            const ui::test::RunHold::LetGo go(hold);
+            const kelvara::testing::RunHold::LetGo go(hold);
             if (!refused)
                 refused = std::make_unique<interaction_demand::DemandInteractionDialog>(
                     p, interaction_demand::DemandSource{interaction_demand::DemandMode::lrfd, nullptr, {}});

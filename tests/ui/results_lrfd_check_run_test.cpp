@@ -13,7 +13,7 @@
 #include "core/base/cancel.h"
 #include "core/project/same_saved.h"
 #include "results_dialogs_support.h"
-#include "run_hold.h"
+#include "support/run_hold.h"
 #include "support/time_bounds.h"
 #include "ui/dialogs/lrfd_results/lrfd_check_run.h"
 #include "ui/runs/background_worker.h"
@@ -63,11 +63,11 @@ TEST(LrfdCheckRun, CancelledAndRefusedRunsSaySo) {
     EXPECT_TRUE(cancelled.records.empty());
 
     std::optional<LrfdCheckOutcome> refused;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     runs::run_in_background(
         nullptr, QStringLiteral("Other"), [&hold] { hold.work(); },
         [&](QProgressDialog*) {
-            const ui::test::RunHold::LetGo go(hold);
+            const kelvara::testing::RunHold::LetGo go(hold);
             if (!refused) refused = run_lrfd_check(nullptr, core::Project{});
         });
     ASSERT_TRUE(refused.has_value());

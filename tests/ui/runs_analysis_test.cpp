@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "run_action_support.h"
-#include "run_hold.h"
 #include "ui_test_support.h"
 
 #include "api/session/session.h"
@@ -27,6 +26,7 @@
 #include "core/runs/load_scope.h"
 #include "core/soil_models/registry.h"
 #include "runs_test_host.h"
+#include "support/run_hold.h"
 #include "support/time_bounds.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/step_popups.h"
@@ -252,10 +252,10 @@ TEST_F(AnalysisRunTest, AFailedRunIsReportedInACriticalBox) {
 
 TEST_F(AnalysisRunTest, F9DuringAnotherRunOnlySaysSo) {
     bool asked = false;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     run_in_background(win.get(), QStringLiteral("Other"), [&hold] { hold.work(); },
                       [&](QProgressDialog*) {
-                          const ui::test::RunHold::LetGo go(hold);
+                          const kelvara::testing::RunHold::LetGo go(hold);
                           if (asked) return;
                           asked = true;
                           run_analysis(win->services(), engine);

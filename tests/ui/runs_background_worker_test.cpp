@@ -13,8 +13,8 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
-#include "run_hold.h"
 #include "support/event_waits.h"
+#include "support/run_hold.h"
 #include "support/time_bounds.h"
 #include "ui/runs/background_worker.h"
 
@@ -35,7 +35,7 @@ int wait_for_cancel() {
     throw core::Cancelled(core::CANCEL_MESSAGE);
 }
 
-int held_then(const ui::test::RunHold& hold, int value) {
+int held_then(const kelvara::testing::RunHold& hold, int value) {
     hold.work();
     return value;
 }
@@ -92,10 +92,10 @@ TEST(BackgroundWorker, RunsOneAfterAnotherShareOneWorkerThread) {
 TEST(BackgroundWorker, ASecondRunDuringARunIsRefusedAndTheFirstGoesOn) {
     std::string refusal;
     bool active_inside = false;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     const int out = run_in_background(nullptr, QStringLiteral("First"), [&hold] { return held_then(hold, 7); },
                                       [&](QProgressDialog*) {
-                                          const ui::test::RunHold::LetGo go(hold);
+                                          const kelvara::testing::RunHold::LetGo go(hold);
                                           active_inside = background_run_active();
                                           if (!refusal.empty()) return;
                                           try {
@@ -112,7 +112,7 @@ TEST(BackgroundWorker, ASecondRunDuringARunIsRefusedAndTheFirstGoesOn) {
 
 TEST(BackgroundWorker, ATickCallbackThatThrowsDoesNotDisturbTheRun) {
     int calls = 0;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     const int out = run_in_background(nullptr, QStringLiteral("Noisy"), [&hold] { return held_then(hold, 3); },
                                       [&](QProgressDialog*) {
                                           if (++calls == 2) hold.let_go();
@@ -225,7 +225,7 @@ TEST(BackgroundWorker, ACancelLeftOverFromBeforeTheRunDoesNotStopIt) {
 TEST(BackgroundWorker, TheDialogClosingAtTheEndOfACompletedRunIsNoCancel) {
     // Until the dialog has appeared; nobody cancels.
     bool saw_dialog = false;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     const int out = run_in_background(nullptr, QStringLiteral("Long"), [&hold] { return held_then(hold, 9); },
                                       [&](QProgressDialog* d) {
                                           saw_dialog = saw_dialog || d != nullptr;
@@ -244,10 +244,10 @@ TEST(BackgroundWorker, WindowsOfTheStartTakeTheirKeysAfterTheRunWhileNewOnesTake
     QLineEdit* created = nullptr;
     bool existing_still_open = false;
     bool move_passed = false;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     run_in_background(nullptr, QStringLiteral("Locked"), [&hold] { return held_then(hold, 0); },
                       [&](QProgressDialog*) {
-                          const ui::test::RunHold::LetGo go(hold);
+                          const kelvara::testing::RunHold::LetGo go(hold);
                           if (created != nullptr) return;
                           press_key(&existing);
                           QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,

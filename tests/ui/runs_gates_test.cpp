@@ -9,7 +9,7 @@
 
 #include "core/base/cancel.h"
 #include "core/model_check/check_finding.h"
-#include "run_hold.h"
+#include "support/run_hold.h"
 #include "ui/main_window/main_window.h"
 #include "ui/runs/background_worker.h"
 #include "ui/runs/run_gates.h"
@@ -188,10 +188,10 @@ TEST_F(GateTest, ACancelledCheckKeepsThePreviousFindingsAndSaysSo) {
 TEST_F(GateTest, ACheckRequestedDuringAnotherRunIsRefusedWithAStatusText) {
     bool gate = true;
     bool asked = false;
-    ui::test::RunHold hold;
+    kelvara::testing::RunHold hold;
     run_in_background(win.get(), QStringLiteral("Other"), [&hold] { hold.work(); },
                       [&](QProgressDialog*) {
-        const ui::test::RunHold::LetGo go(hold);
+        const kelvara::testing::RunHold::LetGo go(hold);
         if (asked) return;
         asked = true;
         gate = pass_model_check(win->services(), win->document().project(), engine);

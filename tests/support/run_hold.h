@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-namespace kelvara::ui::test {
+namespace kelvara::testing {
 
 class RunHold {
 public:
@@ -32,4 +32,4 @@ private:
     std::atomic<bool> let_go_{false};
 };
 
-}  // namespace kelvara::ui::test
+}  // namespace kelvara::testing
