@@ -9,18 +9,20 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,8 @@
 
 #include "desktop_events.h"
 #include "desktop_framing.h"
+#include "support/run_hold.h"
+#include "support/time_bounds.h"
 #include "x_server.h"
 
 #include "ui/command_line/command_window.h"
@@ -92,6 +96,7 @@ std::string active_windows() {
         return QApplication::activeWindow() == &window && x_active_window() == hex_id(window);
     };
     if (wait_for(both, 8000)) {
+        // Time passes on purpose: the manager hands activation on late.
         settle(1000);
         if (both()) return ::testing::AssertionSuccess();
     }
@@ -125,7 +130,7 @@ protected:
         ASSERT_TRUE(open_maximised(win));
         ASSERT_TRUE(scratch.isValid());
         ASSERT_TRUE(win->file_actions().open(warning_project(scratch)));
-        settle(500);
+        desktop::standing_frame(*win);
         results = win->step_popups().popup(Step::results);
         ASSERT_NE(results, nullptr);
     }
@@ -214,12 +219,37 @@ public:
     explicit SlowOpening(QWidget* parent) : QDialog(parent) {
         setWindowTitle(QStringLiteral("Slow opening"));
         new QPushButton(QStringLiteral("Close"), this);
-        // Two runs in turn, as the builder's preview takes, each long
-        // enough for its progress window to show.
-        for (int run = 0; run < 2; ++run)
-            runs::run_in_background(this, QStringLiteral("Report"),
-                                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
+        // Two runs in turn, as the builder's preview takes, each lasting
+        // until the window manager has framed its progress window (the
+        // hang bound at most).
+        for (int run = 0; run < 2; ++run) {
+            kelvara::testing::RunHold hold;
+            QElapsedTimer shown;
+            runs::run_in_background(this, QStringLiteral("Report"), [&hold] { hold.work(); },
+                                    [&hold, &shown](QProgressDialog* d) {
+                                        if (d == nullptr || !d->isVisible()) return;
+                                        if (!shown.isValid()) shown.start();
+                                        if (framed(*d) || shown.elapsed() > kelvara::testing::HANG_BOUND.count())
+                                            hold.let_go();
+                                    });
+        }
     }
+};
+
+// Notes the showing of a run's progress window (titled as the run).
+class ProgressShownWatch : public QObject {
+public:
+    explicit ProgressShownWatch(bool& seen) : seen_(seen) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::Show && obj->isWidgetType()) {
+            const auto* w = static_cast<const QWidget*>(obj);
+            if (w->isWindow() && w->windowTitle() == QStringLiteral("Report")) seen_ = true;
+        }
+        return false;
+    }
+
+private:
+    bool& seen_;
 };
 
 TEST_F(Activation, ADialogWhoseOpeningShowsARunsProgressGivesTheFocusBackToItsOpener) {
@@ -232,17 +262,13 @@ TEST_F(Activation, ADialogWhoseOpeningShowsARunsProgressGivesTheFocusBackToItsOp
     bool progress_seen = false;
     QObject::connect(open, &QPushButton::clicked, &popup, [&] {
         // The progress window shows only while the opening waits.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->windowTitle() == QStringLiteral("Report")) progress_seen = true;
-        });
-        watch.start(50);
+        ProgressShownWatch watch(progress_seen);
+        qApp->installEventFilter(&watch);
         auto* dialog = new SlowOpening(win.get());
-        watch.stop();
+        qApp->removeEventFilter(&watch);
         QTimer::singleShot(0, dialog, [dialog] {
             wait_for([dialog] { return framed(*dialog) && QApplication::activeWindow() == dialog; }, 8000);
-            settle(300);
+            wait_for([dialog] { return !desktop::keeper_watches(*dialog); });
             dialog->done(QDialog::Rejected);
         });
         common::run_modal(dialog);

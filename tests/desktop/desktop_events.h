@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -16,6 +17,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/main_window/step_popup.h"
+#include "ui/window_keeper/window_keeper.h"
 
 namespace kelvara::ui::main_window::desktop {
 
@@ -33,8 +35,23 @@ bool wait_for(Done done, int ms = 20000) {
     return true;
 }
 
+// Lets time pass on purpose, serving the event loop: for a test that
+// asserts that nothing more happens meanwhile (a window stays where it is),
+// or that keeps a person's pace. A wait for something waits for it.
 inline void settle(int ms = 300) {
     wait_for([] { return false; }, ms);
+}
+
+// Whether the window keeper still watches dialog open (window_keeper.h):
+// until then it may place the dialog again.
+inline bool keeper_watches(const QDialog& dialog) {
+    return window_keeper::dialog_opening(*window_keeper::install_window_keeper(qApp), dialog);
+}
+
+// Serves the event loop until the keys and clicks sent have been answered:
+// what they posted (a focus moved on, a list opened) has been delivered.
+inline void answered() {
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
 }
 
 // The path of one of the program's examples.

@@ -78,6 +78,23 @@ inline std::string frame_beside_free_area(const std::string& what, const QRect& 
            std::to_string(area.x()) + ", " + std::to_string(area.y()) + ")";
 }
 
+// The frame once the window manager has framed the window and left it
+// where it is (two looks in a row agree: the server's frame where it tells
+// one, on Wayland Qt's); the last look when it never stands still.
+inline std::optional<QRect> standing_frame(const QWidget& w) {
+    std::optional<QRect> last;
+    std::optional<QRect> now;
+    wait_for([&] {
+        now = !framed(w) ? std::nullopt : on_wayland() ? std::optional<QRect>(w.frameGeometry()) : x_frame(w);
+        const bool still = now && last && *now == *last;
+        last = now;
+        // The next look after the manager has had a turn.
+        if (!still) settle(100);
+        return still;
+    });
+    return now;
+}
+
 // A test of the main window on the desktop: the window opened maximised,
 // as a person starts the program, before each test and closed after it;
 // where WIDEST is not 0, on a desktop whose free area is at most that wide.
@@ -89,7 +106,7 @@ protected:
             ASSERT_LE(free_area().width(), WIDEST);
         }
         ASSERT_TRUE(open_maximised(win));
-        settle(500);
+        standing_frame(*win);
     }
     void TearDown() override { close_window(win); }
     std::unique_ptr<MainWindow> win;
@@ -193,17 +210,18 @@ public:
         QElapsedTimer clock;
         clock.start();
         QObject::connect(&poll, &QTimer::timeout, &d, [&] {
-            if (!framed(d) && clock.elapsed() < 8000) return;
+            // Looked at once placed: framed, and the keeper done placing it.
+            if ((!framed(d) || keeper_watches(d)) && clock.elapsed() < 20000) return;
             poll.stop();
-            QTimer::singleShot(300, &d, [this, &d] {
-                look_at(d);
-                if (inside) inside(d);
-                // What inside closed keeps the answer it gave.
-                if (d.isVisible()) d.done(QDialog::Rejected);
-            });
+            look_at(d);
+            if (inside) inside(d);
+            // What inside closed keeps the answer it gave.
+            if (d.isVisible()) d.done(QDialog::Rejected);
         });
         poll.start(50);
         const int result = d.exec();
+        // A person's pace: the next dialog is not opened within the moment
+        // in which a busy manager is still taking this one's frame down.
         settle(500);
         return result;
     }

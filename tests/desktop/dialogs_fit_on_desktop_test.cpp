@@ -65,7 +65,9 @@ using desktop::framed;
 using desktop::FramingHost;
 using desktop::free_area;
 using desktop::Seen;
+using desktop::answered;
 using desktop::settle;
+using desktop::standing_frame;
 using desktop::wait_for;
 
 class SmallDesktop : public desktop::MainWindowTest<1280> {
@@ -272,7 +274,6 @@ bool open_from(FramingHost& host, QWidget& window, QWidget& opener, const QStrin
     opener.setFocus(Qt::MouseFocusReason);
     act();
     if (!wait_for([&] { return host.seen.size() > before; }, wait_ms)) return false;
-    settle();
     EXPECT_TRUE(wait_for([&] { return QApplication::focusWidget() == &opener; }, 5000))
         << what.toStdString() << " in " << window.windowTitle().toStdString() << ": the focus is on "
         << focus_name().toStdString();
@@ -288,8 +289,9 @@ void use_editor_tools(FramingHost& host, dialogs::section_editor::SectionEditorD
         if (index < 0) continue;
         if (index != types->currentIndex()) {
             types->setCurrentIndex(index);
-            settle();
-            // The editor of another type is another screen.
+            // The editor of another type is another screen, looked at once
+            // the manager has placed it as sized for it.
+            standing_frame(editor);
             host.look_at(editor);
         }
         for (const auto& [key, choice] : c.editor_choices) {
@@ -297,7 +299,7 @@ void use_editor_tools(FramingHost& host, dialogs::section_editor::SectionEditorD
             const int at = field != nullptr ? field->findData(QString::fromLatin1(choice)) : -1;
             EXPECT_GE(at, 0) << key << " of a " << type << " section offers no " << choice;
             if (at >= 0) field->setCurrentIndex(at);
-            settle();
+            standing_frame(editor);
         }
         for (const char* tool : c.editor_tools) {
             QPushButton* button = nullptr;
@@ -310,7 +312,7 @@ void use_editor_tools(FramingHost& host, dialogs::section_editor::SectionEditorD
             for (int i = 0; i < tabs->count(); ++i) {
                 if (tabs->widget(i)->isAncestorOf(button)) tabs->setCurrentIndex(i);
             }
-            settle();
+            answered();
             if (!button->isVisible()) continue;
             EXPECT_TRUE(open_from(host, editor, *button, QString::fromLatin1(tool), [button] { button->click(); }))
                 << tool << " of a " << type << " section opened nothing";
@@ -349,7 +351,6 @@ void pick_menu_entry(MainWindow& win, const char* menu_title, const char* entry)
     ASSERT_NE(menu, nullptr);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu_action).center());
     ASSERT_TRUE(wait_for([menu] { return menu->isVisible(); }, 5000)) << menu_title << " did not open";
-    settle();
     QAction* item = nullptr;
     for (QAction* a : menu->actions()) {
         if (a->text() == QString::fromLatin1(entry)) item = a;
@@ -371,11 +372,11 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
     };
     ASSERT_TRUE(scratch.isValid());
     ASSERT_TRUE(win->file_actions().open(project_file()));
-    settle();
+    standing_frame(*win);
     if (c.run_first) {
         run_analysis(*win);
         ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
-        settle();
+        standing_frame(*win);
     }
     std::set<Step> opened;
     const std::vector<Step> steps = c.only.empty() ? std::vector<Step>(common::ALL_STEPS.begin(), common::ALL_STEPS.end())
@@ -387,16 +388,16 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
         // A step the project leaves closed opens no pop-up.
         if (!wait_for([popup] { return framed(*popup); }, 4000)) continue;
         opened.insert(step);
-        settle();
+        standing_frame(*popup);
         select_first_rows(*popup);
-        settle();
+        answered();
         host.look_at(*popup);
         for (QPushButton* b : dialog_buttons(*popup)) {
             const std::size_t before = host.seen.size();
             const bool on_show = b->isVisible();
             if (on_show) b->setFocus(Qt::MouseFocusReason);
             b->click();
-            settle();
+            answered();
             // Closed, its dialog gives the focus back to the button, in the
             // pop-up, not to the main window the dialog belongs to.
             if (on_show && host.seen.size() > before && popup->isVisible()) {
@@ -421,13 +422,13 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
         if (auto* sd = dynamic_cast<StepPanelPopup*>(popup)) sd->accept_edits();
         popup->hide();
         wait_for([popup] { return !popup->isVisible(); });
+        // A person's pace: the next pop-up opens after this frame is down.
         settle(700);
     }
     for (const auto& [menu, entry] : c.menu_entries) {
         const std::size_t before = host.seen.size();
         pick_menu_entry(*win, menu, entry);
         EXPECT_TRUE(wait_for([&] { return host.seen.size() > before; }, 5000)) << entry << " opened nothing";
-        settle();
     }
     for (const Step step : c.must_open) {
         EXPECT_TRUE(opened.contains(step)) << common::step_label(step).toStdString() << " opened no pop-up";
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Projects, SmallDesktopSteps, ::testing::ValuesIn(STEPS_
 TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
     common::ScopedDialogHost scoped(host);
     ASSERT_TRUE(win->file_actions().open(example("lrfd_pipe.kelv")));
-    settle();
+    standing_frame(*win);
     open_battered(*win);
     open_custom_rebar(*win);
     open_batch(*win);
@@ -537,10 +538,10 @@ private:
 TEST_F(SmallDesktop, APopupReopenedByItsSidebarButtonsActionLiesOnTheScreen) {
     common::ScopedDialogHost scoped(host);
     ASSERT_TRUE(win->file_actions().open(example("soft_clay_pile.kelv")));
-    settle();
+    standing_frame(*win);
     run_analysis(*win);
     ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
-    settle();
+    standing_frame(*win);
     QPushButton* opener = nullptr;
     for (QPushButton* b : win->findChildren<QPushButton*>()) {
         if (b->objectName() == QStringLiteral("StepNavButton") &&
@@ -565,13 +566,16 @@ TEST_F(SmallDesktop, APopupReopenedByItsSidebarButtonsActionLiesOnTheScreen) {
         if (opening == 5) qApp->removeEventFilter(&unactivated);
         if (!popup->isVisible()) actions->doAction(action);
         ASSERT_TRUE(wait_for([popup] { return framed(*popup); })) << "opening " << opening;
-        // The window manager places and frames it in its own time.
-        settle(700);
+        // The window manager places and frames it in its own time, the
+        // keeper watching until it is done.
+        wait_for([popup] { return !desktop::keeper_watches(*popup); });
+        standing_frame(*popup);
         host.look_at(*popup);
         EXPECT_TRUE(fits(host.seen.back())) << "opening " << opening;
         const auto button = opening % 2 == 1 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel;
         popup->button_box()->button(button)->click();
         ASSERT_TRUE(wait_for([popup] { return !popup->isVisible(); })) << "opening " << opening;
+        // A person's pace: the next opening comes after this frame is down.
         settle(1000);
     }
 }

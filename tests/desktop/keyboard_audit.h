@@ -113,7 +113,7 @@ public:
         std::vector<QWidget*> stops = tab_stops(window_);
         if (stops.empty()) return;
         stops.front()->setFocus(Qt::TabFocusReason);
-        settle(50);
+        answered();
         // A table given the focus may enable the buttons that act on its
         // row: the stops are taken again after the first round.
         std::vector<QWidget*> forth = walk(Qt::Key_Tab, stops.size() + 3, stops.front());
@@ -122,7 +122,7 @@ public:
         std::vector<QWidget*> back_expected(stops.rbegin(), stops.rend() - 1);
         back_expected.insert(back_expected.begin(), stops.front());
         stops.front()->setFocus(Qt::TabFocusReason);
-        settle(50);
+        answered();
         std::vector<QWidget*> back = walk(Qt::Key_Backtab, stops.size() + 3, stops.front());
         compare(QStringLiteral("Shift+Tab"), back, back_expected);
         for (QWidget* w : stops) {
@@ -157,7 +157,7 @@ private:
             QWidget* at = QApplication::focusWidget();
             if (at == nullptr) break;
             QTest::keyClick(at, key);
-            settle(30);
+            answered();
             QWidget* now = QApplication::focusWidget();
             if (auto* view = qobject_cast<QAbstractItemView*>(now); view != nullptr && now != at) table_row(*view);
             if (now == start) break;

@@ -44,6 +44,7 @@ using desktop::dialog_buttons;
 using desktop::example;
 using desktop::framed;
 using desktop::KeyboardAudit;
+using desktop::answered;
 using desktop::settle;
 using desktop::wait_for;
 
@@ -58,7 +59,7 @@ public:
         QTimer::singleShot(0, &d, [this, &d] {
             const QString where = path_ + QStringLiteral(" › ") + d.windowTitle();
             shown_and_active(d);
-            settle(200);
+            wait_for([&d] { return !desktop::keeper_watches(d); });
             try_by_keys(d, where);
             d.done(QDialog::Rejected);
         });
@@ -89,9 +90,9 @@ public:
             for (QPushButton* b : openers) {
                 if (!b->isVisible() || !b->isEnabled()) continue;
                 b->setFocus(Qt::TabFocusReason);
-                settle(50);
+                answered();
                 QTest::keyClick(b, Qt::Key_Space);
-                settle(200);
+                answered();
                 // Closed, a dialog gives the focus back to its button, or
                 // to the table whose cell the button is.
                 QWidget* back = b;
@@ -129,25 +130,25 @@ TEST_P(KeyboardOnDesktop, EveryPopupAndDialogWorksByKeysAlone) {
     KeyboardHost host;
     common::ScopedDialogHost scoped(host);
     ASSERT_TRUE(win->file_actions().open(example(GetParam())));
-    settle();
+    desktop::standing_frame(*win);
     run_analysis(*win);
     ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
     // The run opens its results: each pop-up is opened from the sidebar in turn.
     win->step_popups().close_all(true);
-    settle();
     for (const Step step : common::ALL_STEPS) {
         QDialog* popup = win->step_popups().popup(step);
         if (popup == nullptr) continue;
         win->set_active(step);
         if (!wait_for([popup] { return framed(*popup); }, 4000)) continue;
         shown_and_active(*popup);
-        settle(200);
+        wait_for([popup] { return !desktop::keeper_watches(*popup); });
         host.path_ = QString::fromLatin1(GetParam());
         host.try_by_keys(*popup, host.path_ + QStringLiteral(" › ") + popup->windowTitle());
         if (popup->isVisible()) QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : popup,
                                                 Qt::Key_Escape);
         wait_for([popup] { return !popup->isVisible(); }, 3000);
         if (popup->isVisible()) popup->hide();
+        // A person's pace: the next pop-up opens after this frame is down.
         settle(300);
     }
     // The window itself after the run: its status bar and sidebar too.
@@ -181,7 +182,6 @@ TEST_F(KeyboardOnDesktop, TheCommandLineOpensOnItsInputLine) {
     command_line::CommandWindow* command = win->command_window();
     ASSERT_NE(command, nullptr);
     ASSERT_TRUE(shown_and_active(*command));
-    settle(200);
     KeyboardAudit audit(*command, QStringLiteral("Command Line"));
     audit.opening_focus();
     EXPECT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)

@@ -84,6 +84,7 @@ public:
     // Serves the program's events while the manager is held, then lets it go.
     void release() {
         if (pid_ <= 0 || hold_ms_ == 0) return;
+        // The hold is the load the test puts on: its time passes on purpose.
         settle(hold_ms_);
         ::kill(pid_, SIGCONT);
         pid_ = 0;
@@ -192,7 +193,7 @@ TEST_P(BusyDesktop, EveryPopupAndDialogLiesOnTheScreenAtEveryOpening) {
     const std::string project = GetParam();
     common::ScopedDialogHost scoped(host);
     ASSERT_TRUE(win->file_actions().open(example(GetParam())));
-    settle();
+    desktop::standing_frame(*win);
     // The Results step, and what opens from it, needs a run.
     run_analysis(*win);
     wait_for([this] { return win->document().has_results(); }, 120000);
@@ -200,7 +201,7 @@ TEST_P(BusyDesktop, EveryPopupAndDialogLiesOnTheScreenAtEveryOpening) {
     if (QDialog* results = win->step_popups().popup(Step::results); results != nullptr && results->isVisible()) {
         close_popup(*results);
     }
-    settle();
+    desktop::standing_frame(*win);
     std::vector<Placed> popups;
     std::vector<Step> opened;
     // Each pop-up many times in a row, then the next.
@@ -237,7 +238,7 @@ TEST_P(BusyDesktop, EveryPopupAndDialogLiesOnTheScreenAtEveryOpening) {
                     held.release();
                     host.held = nullptr;
                 }
-                settle(100);
+                desktop::answered();
                 if (!popup.isVisible()) break;
             }
             if (popup.isVisible()) close_popup(popup);

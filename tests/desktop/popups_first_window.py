@@ -34,7 +34,8 @@ from Xlib.ext import xtest
 STEPS = ["Project Information", "Program Options", "Pile Sections", "Geometry", "Soil Parameters", "Assign",
          "Output Depths", "Loading", "Analysis", "Results / Graphics"]
 DIALOGS = {"Pile Sections": "Edit Section", "Soil Parameters": "Edit Soil"}
-# Longer than the program's own wait for the manager to settle a placement.
+# Longer than the program's own wait for the manager to settle a placement:
+# the later look lets this time pass on purpose, to see the frame stay.
 LATER_S = 2.0
 # Pixels beside the screen's edge that count as at the edge.
 EDGE_ROOM = 8
@@ -176,6 +177,19 @@ def closed(w):
     wait_for(lambda: w.id not in shown_clients())
 
 
+def lists_up():
+    """How many windows of the kind a list or a menu opens in are on show."""
+    count = 0
+    for w in root.query_tree().children:
+        try:
+            attributes = w.get_attributes()
+        except Exception:  # a window gone meanwhile
+            continue
+        if attributes.override_redirect and attributes.map_state == X.IsViewable:
+            count += 1
+    return count
+
+
 failures = []
 # The largest window seen on the screen's root while the program starts.
 largest_seen = (0, 0)
@@ -237,17 +251,18 @@ def change_choice(dialog):
         failures.append(f"{dialog.name}: no choice to change")
         return
     before = combo.name
-    # Its list opened, the next entry down taken.
+    # Its list opened, the next entry down taken: the keys go to the list
+    # once it is on show, and the server keeps their order.
+    before_lists = lists_up()
     if not do_action(combo, "ShowMenu", f"{dialog.name}: the choice"):
         return
-    time.sleep(0.3)
+    wait_for(lambda: lists_up() > before_lists, 5.0)
     for name in ("Down", "Return"):
         key = dpy.keysym_to_keycode(XK.string_to_keysym(name))
         xtest.fake_input(dpy, X.KeyPress, key)
         xtest.fake_input(dpy, X.KeyRelease, key)
         dpy.sync()
-        time.sleep(0.1)
-    if not wait_for(lambda: combo.name != before, 3.0):
+    if not wait_for(lambda: combo.name != before):
         failures.append(f"{dialog.name}: the choice {before!r} did not change")
 
 
@@ -408,6 +423,7 @@ def main():
             note_largest_window()
             return len(steps) == len(STEPS) and shown_clients()
         assert wait_for(collect, 30.0, 0.2), f"sidebar steps found: {sorted(steps)}"
+        # Time passes on purpose: no window too large comes up meanwhile.
         time.sleep(1.0)
         note_largest_window()
         print(f"the largest window while starting: {largest_seen[0]}x{largest_seen[1]}", flush=True)
@@ -438,6 +454,7 @@ def main():
                 add_soil(app, popup, w)
             if do_action(button(popup, "OK", "Close"), "Press", f"{step}: its OK or Close button"):
                 closed(w)
+            # A person's pace between one step's pop-up and the next.
             time.sleep(0.3)
     finally:
         proc.terminate()

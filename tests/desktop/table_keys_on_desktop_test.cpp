@@ -19,14 +19,14 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-using desktop::settle;
+using desktop::answered;
 using desktop::wait_for;
 
 void press_where_focused(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget* at = QApplication::focusWidget();
     ASSERT_NE(at, nullptr) << "nothing has the focus";
     QTest::keyClick(at, key, mods);
-    settle(100);
+    answered();
 }
 
 TEST(TableKeysOnDesktop, AMaterialIsChosenByKeysAndTheTableKeepsTheFocus) {
@@ -39,11 +39,10 @@ TEST(TableKeysOnDesktop, AMaterialIsChosenByKeysAndTheTableKeepsTheFocus) {
     QTableWidget* t = assign.table();
     QWidget* popup = t->window();
     ASSERT_TRUE(wait_for([popup] { return popup->isVisible() && QApplication::activeWindow() == popup; }));
-    settle();
 
     // Onto the Material cell of the second layer by a click beside it and Right.
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(1, 2)).center());
-    settle(100);
+    answered();
     press_where_focused(Qt::Key_Right);
     ASSERT_EQ(t->currentColumn(), 3);
     ASSERT_EQ(QApplication::focusWidget(), t);
@@ -56,7 +55,7 @@ TEST(TableKeysOnDesktop, AMaterialIsChosenByKeysAndTheTableKeepsTheFocus) {
     QTest::keyClick(box->view(), Qt::Key_Down);
     QTest::keyClick(box->view(), Qt::Key_Return);
     ASSERT_TRUE(wait_for([box] { return !box->view()->isVisible(); }));
-    settle();
+    wait_for([t] { return QApplication::focusWidget() == t; });
     EXPECT_EQ(box->currentIndex(), first + 1);
     const auto stored = win.document().project().layers[1].soil_idx;
     ASSERT_TRUE(stored.has_value());
@@ -68,7 +67,7 @@ TEST(TableKeysOnDesktop, AMaterialIsChosenByKeysAndTheTableKeepsTheFocus) {
     QTest::keyClick(box->view(), Qt::Key_Up);
     QTest::keyClick(box->view(), Qt::Key_Escape);
     ASSERT_TRUE(wait_for([box] { return !box->view()->isVisible(); }));
-    settle();
+    wait_for([t] { return QApplication::focusWidget() == t; });
     EXPECT_EQ(box->currentIndex(), first + 1) << "Escape chose nothing";
     EXPECT_EQ(QApplication::focusWidget(), t);
 

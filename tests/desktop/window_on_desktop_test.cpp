@@ -123,7 +123,7 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
             win->set_active(step);
             ASSERT_TRUE(wait_for([dialog] { return dialog->isVisible() && title_bar(*dialog).height() > 0; }))
                 << title;
-            settle();
+            desktop::standing_frame(*dialog);
             const std::string where = title + ", opening " + std::to_string(opening);
             save_screen(dialog->frameGeometry(),
                         QStringLiteral("step_%1_opening_%2")
@@ -149,7 +149,7 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
         // any title: as many of its pixels stand out, so none was cut.
         dialog->resize(900, dialog->height());
         ASSERT_TRUE(wait_for([dialog] { return dialog->frameGeometry().width() >= 900; })) << title;
-        settle();
+        desktop::standing_frame(*dialog);
         const int wide = painted_title_marks(*dialog);
         for (std::size_t i = 0; i < title_marks.size(); ++i) {
             EXPECT_GE(title_marks[i], wide * 97 / 100)
@@ -175,13 +175,13 @@ TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
     int n = 0;
     for (const char* name : {"layered_sand_clay.kelv", "soft_clay_pile.kelv"}) {
         ASSERT_TRUE(win->file_actions().open(example(name))) << name;
-        settle();
+        wait_for([this] { return static_cast<bool>(whole_model_shown(*win)); });
         save_screen(canvas, QStringLiteral("canvas_opened_%1").arg(++n));
         EXPECT_TRUE(whole_model_shown(*win)) << name;
     }
     win->view().zoom(3.0);
     win->view().canvas()->verticalScrollBar()->setValue(win->view().canvas()->verticalScrollBar()->maximum());
-    settle();
+    wait_for([this] { return !whole_model_shown(*win); });
     ASSERT_FALSE(whole_model_shown(*win));
     QAction* fit = nullptr;
     for (QAction* a : win->findChildren<QAction*>()) {
@@ -189,7 +189,7 @@ TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
     }
     ASSERT_NE(fit, nullptr);
     fit->trigger();
-    settle();
+    wait_for([this] { return static_cast<bool>(whole_model_shown(*win)); });
     save_screen(canvas, QStringLiteral("canvas_fitted"));
     EXPECT_TRUE(whole_model_shown(*win));
 }
@@ -203,7 +203,7 @@ TEST_F(OnDesktop, TheCanvasLabelsStandApartAtTheWindowsScale) {
     for (const char* name : {"layered_sand_clay.kelv", "soft_clay_pile.kelv", "lrfd_pipe.kelv"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(win->file_actions().open(example(name)));
-        settle();
+        wait_for([this] { return static_cast<bool>(whole_model_shown(*win)); });
         const QPointF origin = canvas.mapFromScene(QPointF(0.0, 0.0));
         std::vector<QRectF> marks;
         for (const QRectF& mark : canvas.label_marks()) marks.push_back(mark.translated(origin));
@@ -250,7 +250,7 @@ TEST_F(OnDesktop, AboutOpensCentredOverTheWindow) {
 // where the run gave no results.
 QDialog* results_popup_of_a_run(MainWindow& win) {
     if (!win.file_actions().open(example("layered_sand_clay.kelv"))) return nullptr;
-    settle();
+    desktop::standing_frame(win);
     run_analysis(win);
     if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
     return win.step_popups().popup(Step::results);
@@ -279,8 +279,10 @@ TEST_F(OnDesktop, TheResultsPopupARunOpensIsSizedForItsContentAndStaysOnScreen) 
     });
     ASSERT_TRUE(framed.has_value()) << "the pop-up was never framed";
     ASSERT_TRUE(placed) << desktop::frame_beside_free_area("opened by the run", *framed, area);
-    // Left alone, longer than the keeper watches an opening, it stays so.
-    settle(2500);
+    // Left alone once the keeper no longer watches its opening, it stays
+    // so: time passes on purpose for a late move to show.
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    settle(1000);
     const std::optional<QRect> later = desktop::x_frame(*popup);
     ASSERT_TRUE(later.has_value());
     EXPECT_EQ(*later, *framed) << desktop::frame_beside_free_area("later", *later, area);
@@ -313,8 +315,8 @@ TEST_F(OnDesktop, TheResultsPopupOfARunPlacedLateWithItsTitleBarAboveTheScreenCo
         {"partly past the right", qt_area.right() - 300, qt_area.top() + 40, false},
     };
     for (const Case& c : cases) {
-        // Longer than the keeper watches an opening pop-up's placements.
-        settle(2500);
+        // Once the keeper no longer watches the opening pop-up's placements.
+        wait_for([popup] { return !desktop::keeper_watches(*popup); });
         popup->windowHandle()->setFramePosition(QPoint(c.frame_x, c.frame_y));
         const QPoint at = desktop::to_server(QPoint(c.frame_x, c.frame_y));
         std::optional<QRect> frame;
@@ -325,7 +327,8 @@ TEST_F(OnDesktop, TheResultsPopupOfARunPlacedLateWithItsTitleBarAboveTheScreenCo
         };
         EXPECT_TRUE(wait_for(placed, 10000))
             << desktop::frame_beside_free_area(c.what, frame.value_or(QRect()), area);
-        // Where it ends up, once the manager and the program are done.
+        // Where it ends up, once the manager and the program are done: time
+        // passes on purpose for a later move to show.
         settle(1500);
         frame = desktop::x_frame(*popup);
         ASSERT_TRUE(frame.has_value()) << c.what;
