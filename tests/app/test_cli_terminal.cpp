@@ -8,6 +8,7 @@
 
 #include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
+#include "support/time_bounds.h"
 
 namespace kelvara::testing {
 namespace {
@@ -23,7 +24,8 @@ public:
     // what these tests are about.
     bool wait_for_prompt() {
         if (!wait_for("kelvara> ")) return false;
-        for (int i = 0; i < 400; ++i) {
+        const auto give_up = std::chrono::steady_clock::now() + kelvara::testing::HANG_BOUND;
+        while (std::chrono::steady_clock::now() < give_up) {
             if (!line_buffered()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/time_bounds.h"
 
 namespace kelvara::testing {
 
@@ -102,7 +103,8 @@ public:
     // ended by a signal.
     int exit_code(std::chrono::seconds limit) {
         read_until([](const std::string&) { return false; }, limit);
-        for (int i = 0; i < 600; ++i) {
+        const auto give_up = std::chrono::steady_clock::now() + HANG_BOUND;
+        while (std::chrono::steady_clock::now() < give_up) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 ended_ = true;
