@@ -220,9 +220,9 @@ public:
         });
         poll.start(50);
         const int result = d.exec();
-        // A person's pace: the next dialog is not opened within the moment
-        // in which a busy manager is still taking this one's frame down.
-        settle(500);
+        // The next dialog opens once the manager has taken this one's frame
+        // down: a window mapped again before that stays without a frame.
+        wait_for([&d] { return x_frame_down(d); });
         return result;
     }
     QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {

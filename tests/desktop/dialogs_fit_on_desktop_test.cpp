@@ -66,7 +66,6 @@ using desktop::FramingHost;
 using desktop::free_area;
 using desktop::Seen;
 using desktop::answered;
-using desktop::settle;
 using desktop::standing_frame;
 using desktop::wait_for;
 
@@ -422,8 +421,8 @@ TEST_P(SmallDesktopSteps, EveryStepPopupAndTheDialogsItsButtonsOpenLieOnTheScree
         if (auto* sd = dynamic_cast<StepPanelPopup*>(popup)) sd->accept_edits();
         popup->hide();
         wait_for([popup] { return !popup->isVisible(); });
-        // A person's pace: the next pop-up opens after this frame is down.
-        settle(700);
+        // The next pop-up opens once the manager has taken this frame down.
+        wait_for([popup] { return desktop::x_frame_down(*popup); });
     }
     for (const auto& [menu, entry] : c.menu_entries) {
         const std::size_t before = host.seen.size();
@@ -575,8 +574,8 @@ TEST_F(SmallDesktop, APopupReopenedByItsSidebarButtonsActionLiesOnTheScreen) {
         const auto button = opening % 2 == 1 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel;
         popup->button_box()->button(button)->click();
         ASSERT_TRUE(wait_for([popup] { return !popup->isVisible(); })) << "opening " << opening;
-        // A person's pace: the next opening comes after this frame is down.
-        settle(1000);
+        // The next opening comes once the manager has taken this frame down.
+        wait_for([popup] { return desktop::x_frame_down(*popup); });
     }
 }
 

@@ -45,7 +45,6 @@ using desktop::example;
 using desktop::framed;
 using desktop::KeyboardAudit;
 using desktop::answered;
-using desktop::settle;
 using desktop::wait_for;
 
 // Waits until the window manager has framed and activated window.
@@ -92,7 +91,16 @@ public:
                 b->setFocus(Qt::TabFocusReason);
                 answered();
                 QTest::keyClick(b, Qt::Key_Space);
-                answered();
+                // The dialog it opened has closed: the window is active
+                // again, for Qt and for the manager, which hands the
+                // activation on in its own time.
+                if (window.isVisible()) {
+                    const auto active = [&window] {
+                        return QApplication::activeWindow() == &window &&
+                               desktop::x_active_window() == desktop::hex_id(window);
+                    };
+                    wait_for(active, 8000);
+                }
                 // Closed, a dialog gives the focus back to its button, or
                 // to the table whose cell the button is.
                 QWidget* back = b;
@@ -148,8 +156,8 @@ TEST_P(KeyboardOnDesktop, EveryPopupAndDialogWorksByKeysAlone) {
                                                 Qt::Key_Escape);
         wait_for([popup] { return !popup->isVisible(); }, 3000);
         if (popup->isVisible()) popup->hide();
-        // A person's pace: the next pop-up opens after this frame is down.
-        settle(300);
+        // The next pop-up opens once the manager has taken this frame down.
+        wait_for([popup] { return desktop::x_frame_down(*popup); });
     }
     // The window itself after the run: its status bar and sidebar too.
     KeyboardAudit window_texts(*win, QString::fromLatin1(GetParam()) + QStringLiteral(" › the window"));

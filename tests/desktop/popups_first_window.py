@@ -454,8 +454,6 @@ def main():
                 add_soil(app, popup, w)
             if do_action(button(popup, "OK", "Close"), "Press", f"{step}: its OK or Close button"):
                 closed(w)
-            # A person's pace between one step's pop-up and the next.
-            time.sleep(0.3)
     finally:
         proc.terminate()
         try:

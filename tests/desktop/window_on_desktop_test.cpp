@@ -138,11 +138,9 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
             if (opening == 2) break;
             dialog->accept_edits();
             ASSERT_TRUE(wait_for([dialog] { return !dialog->isVisible(); })) << where;
-            // A person reopens a pop-up after a moment, not within the
-            // milliseconds in which a busy window manager is still taking
-            // the old frame down (a window mapped again meanwhile stays
-            // without a frame).
-            settle(1000);
+            // Reopened once the window manager has taken the old frame down
+            // (a window mapped again before that stays without a frame).
+            wait_for([dialog] { return desktop::x_frame_down(*dialog); });
         }
         EXPECT_GE(widths[1], widths[0]) << title << ": the second opening is not smaller";
         // The title as shown against the same title bar made wide enough for

@@ -73,6 +73,19 @@ inline std::optional<QRect> x_frame(const QWidget& w) {
     return framed->client.marginsAdded(framed->extents);
 }
 
+// Whether the window manager has taken down the frame of a top-level
+// window the program hid, so that the window shown again is framed afresh:
+// the window is the root's child again, or the frame it stays in is off
+// the screen. True where no X server answers (Wayland).
+inline bool x_frame_down(const QWidget& w) {
+    const QString tree = run_tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex_id(w), QStringLiteral("-tree")});
+    const QRegularExpressionMatch parent =
+        QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)( \\(the root window\\))?")).match(tree);
+    if (!parent.hasMatch() || !parent.captured(2).isEmpty()) return true;
+    const QString info = run_tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), parent.captured(1)});
+    return !info.contains(QStringLiteral("IsViewable"));
+}
+
 // The title bar above a framed window's client area, where the server has
 // it: the frame's top margin across the frame.
 inline std::optional<QRect> x_title_bar(const QWidget& w) {
