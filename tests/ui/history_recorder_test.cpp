@@ -398,10 +398,37 @@ TEST_F(HistoryRecorderTest, APopupsCancelLeavesTheHistoryAsIfItHadNeverOpened) {
     }
 }
 
+// A pop-up closed with OK while an assistant's call holds the window (a run
+// through the pipe, the window answering keys): the edit typed during the
+// call is the user's, recorded once, after the call; the one made before
+// it stays before it. Taken in at the OK as well, it was written twice,
+// and a replay lost the call's results to the second copy.
+TEST_F(HistoryRecorderTest, APopupKeptWhileACallHoldsTheWindowRecordsEachEditOnce) {
+    doc.history().popup_opened();
+    panel_edit(1.5);
+    doc.history().sync(false);
+    doc.history().sync(false);
+    doc.history().hand_off();
+    {
+        const HistoryChannel::CommandScope running(doc.history());
+        panel_edit(2.5);
+        doc.history().popup_kept();
+        doc.history().sync(false);
+    }
+    doc.history().record_after({{"run", "mcp", true, "1 of 1 load case(s) converged"}});
+    doc.history().renew_base();
+    doc.history().sync(true);
+    recorder()->finish();
+    EXPECT_EQ(entries(), (std::vector<Entry>{{"gui", "set pile_head_above_ground 1.5", ""},
+                                             {"mcp", "run", "1 of 1 load case(s) converged"},
+                                             {"gui", "set pile_head_above_ground 2.5", ""}}));
+}
+
 // Random mixes, from several fixed seeds, of what reaches the document as
 // the window makes it: panel edits, ticks, undo and redo, step pop-ups
-// closed with OK or Cancel, calls that change the project and calls that
-// hold the window while a value is typed. Replaying the history from the
+// closed with OK or Cancel (OK also while a call holds the window), calls
+// that change the project and calls that hold the window while a value is
+// typed. Replaying the history from the
 // project as it started, in a headless session, gives the document's
 // project; a replayed undo takes back what the document's did.
 TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
@@ -489,6 +516,19 @@ TEST_F(HistoryRecorderTest, RandomInterleavingsReplayToTheDocument) {
             }
             if (pick(2) == 0) {
                 history.popup_kept();
+                return;
+            }
+            if (pick(3) == 0) {
+                // OK pressed while a call holds the window, after a last edit.
+                history.hand_off();
+                {
+                    const HistoryChannel::CommandScope running(history);
+                    edit_load();
+                    history.popup_kept();
+                    tick();
+                }
+                history.record_after({{"status", "mcp", true, ""}});
+                history.renew_base();
                 return;
             }
             {

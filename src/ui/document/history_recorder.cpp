@@ -335,8 +335,10 @@ void HistoryRecorder::popup_opened() {
 
 void HistoryRecorder::popup_kept() {
     if (popups_open_ > 0) --popups_open_;
-    // The last edit typed in it is one step of its own.
-    if (popup_) take_edit(true, false);
+    // The last edit typed in it is one step of its own. One typed while a
+    // command holds the window is recorded once the command ends, behind
+    // its records; taken here as well, it would be written twice.
+    if (popup_ && !doc_.history().command_running()) take_edit(true, false);
     release_popup();
 }
 
