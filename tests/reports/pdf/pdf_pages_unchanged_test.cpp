@@ -1,0 +1,164 @@
+// The text of every page of two reports, as poppler reads it in the
+// page's layout and in the order drawn, against the digests of the pages
+// as the writer made them before its glyphs were written otherwise: a
+// report of many load cases (long tables continued over many pages) and
+// one of right-to-left, Indic, CJK and combining-mark text. A word, a
+// number, a space or a page break that moves changes its page's digest.
+// With KELVARA_WRITE_PAGE_DIGESTS naming a file, the digests are written
+// there instead, to replace the committed ones after a change that moves
+// the pages on purpose.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/session/session.h"
+#include "layout_fixture.h"
+#include "pdf_readback.h"
+#include "reports/content/build_report.h"
+#include "reports/content/report_model.h"
+#include "reports/pdf/pdf_module.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+const std::string DIGESTS = std::string(KELVARA_TEST_DATA) + "/reports/pdf_page_digests.txt";
+
+// The layered example with eleven more load cases of growing shear and
+// axial load, every section an export takes unless told, at a fixed hour.
+Report many_cases_report() {
+    auto opened = api::Session::open_file(std::string(KELVARA_TEST_DATA) + "/../../examples/layered_sand_clay.kelv");
+    core::Project project = opened->project();
+    const core::PileHeadLoad first = project.pile_head_loads.front();
+    for (int k = 1; k <= 11; ++k) {
+        core::PileHeadLoad load = first;
+        load.v1 = first.v1 * (1.0 + 0.1 * k);
+        load.axial = first.axial + 50.0 * k;
+        project.pile_head_loads.push_back(load);
+    }
+    api::Session s(std::move(project));
+    s.run();
+    ReportSeams seams;
+    seams.decimal_point = ".";
+    seams.clock = [] { return std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000)); };
+    const api::SessionResults& r = s.results();
+    const SpecialResults special(r.special.begin(), r.special.end());
+    std::vector<std::string> keys;
+    for (const ReportSectionInfo& info : report_sections())
+        if (info.key != "pycurves") keys.emplace_back(info.key);
+    return build_report(s.project(), &*r.load_cases, &*r.model, keys, 1, false, &special, nullptr, seams);
+}
+
+// Words of the scripts whose glyphs do not spell their text, in paragraphs
+// and table cells.
+Report scripts_report() {
+    const std::vector<std::string> words = {
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",              // Hebrew
+        "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85",      // Arabic
+        "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87",      // Devanagari
+        "\xE6\xA1\xA9\xE5\x9F\xBA \xE8\xB7\x9D\xE7\xA6\xBB",                              // CJK
+        "Cafe\xCC\x81 na\xCC\x88ive 12.5 kN",                                             // combining marks
+    };
+    Table table{"Scripts", {"Row", "Text", "Value"}, {}};
+    std::string paragraph;
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::string& w = words[i % words.size()];
+        table.rows.push_back({Cell{"r" + std::to_string(i)}, Cell{w}, number_cell(0.125 * static_cast<double>(i))});
+        paragraph += w + " ";
+    }
+    return Report{Section{"scripts", "Scripts", {Paragraph{paragraph}, table}}};
+}
+
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The text without its lines that tell the hour the report was made,
+// which the machine's time zone writes.
+std::string without_hour(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Generated") == std::string::npos) out += line + '\n';
+    return out;
+}
+
+// One line per page: its number, its words and the digests of its text in
+// the page's layout and in the order drawn.
+std::vector<std::string> page_digests(const std::string& pdf) {
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> pages;
+        std::size_t from = 0;
+        for (std::size_t at = text.find('\f'); at != std::string::npos; at = text.find('\f', from)) {
+            pages.push_back(without_hour(text.substr(from, at - from)));
+            from = at + 1;
+        }
+        return pages;
+    };
+    const std::vector<std::string> laid = split(run("pdftotext -layout '" + pdf + "' -").value_or(""));
+    const std::vector<std::string> raw = split(run("pdftotext -raw '" + pdf + "' -").value_or(""));
+    std::vector<std::string> lines;
+    for (std::size_t p = 0; p < laid.size() && p < raw.size(); ++p) {
+        std::istringstream in(raw[p]);
+        std::size_t words = 0;
+        for (std::string w; in >> w;) ++words;
+        char line[96];
+        std::snprintf(line, sizeof line, "page %zu words %zu layout %016llx raw %016llx", p + 1, words,
+                      static_cast<unsigned long long>(fnv1a(laid[p])), static_cast<unsigned long long>(fnv1a(raw[p])));
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+class PdfPagesUnchanged : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+        testing::ensure_gui_application();
+    }
+    // The digests of `report` written, headed by its name and page count.
+    std::vector<std::string> digests_of(const std::string& name, const Report& report) {
+        const std::string path = (dir_.path() / (name + ".pdf")).string();
+        kelvara_report_pdf_writer()(report, path, "Pages " + name, {});
+        std::vector<std::string> lines = page_digests(path);
+        lines.insert(lines.begin(), name + " pages " + std::to_string(pdf_page_count(path)));
+        return lines;
+    }
+    kelvara::testing::TempDir dir_;
+};
+
+TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsBefore) {
+    std::vector<std::string> lines = digests_of("many_cases", many_cases_report());
+    const std::vector<std::string> scripts = digests_of("scripts", scripts_report());
+    lines.insert(lines.end(), scripts.begin(), scripts.end());
+    if (const char* write = std::getenv("KELVARA_WRITE_PAGE_DIGESTS"); write != nullptr && *write != '\0') {
+        std::ofstream out(write);
+        for (const std::string& line : lines) out << line << '\n';
+        GTEST_SKIP() << "page digests written to " << write;
+    }
+    std::ifstream in(DIGESTS);
+    ASSERT_TRUE(in) << DIGESTS;
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    ASSERT_GT(expected.size(), 20u) << "too few pages to tell a page break";
+    for (std::size_t i = 0; i < expected.size() || i < lines.size(); ++i) {
+        const std::string got = i < lines.size() ? lines[i] : "(none)";
+        const std::string want = i < expected.size() ? expected[i] : "(none)";
+        ASSERT_EQ(got, want) << "line " << i + 1 << " of " << DIGESTS;
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
