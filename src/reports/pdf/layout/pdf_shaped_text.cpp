@@ -6,8 +6,11 @@
 #include <QTextOption>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "reports/pdf/fonts/pdf_box_faces.h"
+#include "reports/pdf/layout/pdf_plain_shapes.h"
 
 namespace kelvara::reports::pdf::layout::detail {
 namespace {
@@ -48,7 +51,17 @@ const ShapedText& ShapedTexts::operator()(const QString& text) {
     return *known_.insert(text, shape(text));
 }
 
+ShapedTexts::ShapedTexts(const QFont& font, QPaintDevice* device)
+    : font_(font, device), plain_(PlainShapes::of(font_, device)) {}
+
 ShapedText ShapedTexts::shape(const QString& text) const {
+    if (plain_)
+        if (std::optional<ShapedText> plain = plain_->shape(text, [this](const QString& t) { return laid_out(t); }))
+            return std::move(*plain);
+    return laid_out(text);
+}
+
+ShapedText ShapedTexts::laid_out(const QString& text) const {
     ShapedText shaped;
     // Laid out as a plain drawing lays it out: left to right, on one line.
     QTextLayout layout(text, font_);

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct ShapedText {
     bool boxed = false;
 };
 
+class PlainShapes;
+
 // The texts of one font on one device, each shaped the first time it is
 // asked for.
 class ShapedTexts {
@@ -53,16 +56,21 @@ public:
     ShapedTexts() = default;
     // The font as the device takes it, made once: a layout given the
     // device makes its own, and looks its font files up again each time.
-    ShapedTexts(const QFont& font, QPaintDevice* device) : font_(font, device) {}
+    ShapedTexts(const QFont& font, QPaintDevice* device);
     const ShapedText& operator()(const QString& text);
     // The text shaped, not kept.
     ShapedText shape(const QString& text) const;
 
 private:
+    // The text shaped by a layout of its own.
+    ShapedText laid_out(const QString& text) const;
     // Whether a run's font draws boxes, asked of each font once: the
     // question copies a table out of the font.
     bool is_box_font(const QRawFont& font) const;
     QFont font_;
+    // The texts that need no layout of their own, shared with the other
+    // tables in this font.
+    std::shared_ptr<PlainShapes> plain_;
     QHash<QString, ShapedText> known_;
     mutable std::vector<std::pair<QRawFont, bool>> box_fonts_;
 };

@@ -1,0 +1,113 @@
+#include "reports/pdf/layout/pdf_plain_shapes.h"
+
+#include <QList>
+#include <QPaintDevice>
+#include <QPointF>
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace kelvara::reports::pdf::layout::detail {
+
+std::shared_ptr<PlainShapes> PlainShapes::of(const QFont& font, const QPaintDevice* device) {
+    // Held weakly: once an export's tables are gone, the next export checks
+    // its fonts afresh, as the fonts a machine offers may have changed.
+    static std::mutex mutex;
+    static std::map<std::pair<QString, const QPaintDevice*>, std::weak_ptr<PlainShapes>> known;
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = known.begin(); it != known.end();) it = it->second.expired() ? known.erase(it) : std::next(it);
+    std::weak_ptr<PlainShapes>& entry = known[{font.key(), device}];
+    std::shared_ptr<PlainShapes> shapes = entry.lock();
+    if (!shapes) {
+        shapes = std::make_shared<PlainShapes>();
+        entry = shapes;
+    }
+    return shapes;
+}
+
+bool PlainShapes::matches(const ShapedText& shaped, const QString& text) const {
+    if (shaped.runs.size() != 1 || shaped.boxed != boxed_) return false;
+    const QGlyphRun& run = shaped.runs.front();
+    if (run.flags() != QGlyphRun::GlyphRunFlags() || !(run.rawFont() == font_)) return false;
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    if (glyphs.size() != text.size() || places.size() != text.size()) return false;
+    double x = 0.0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const Single& single = singles_[text[i].unicode() - FIRST];
+        if (glyphs[i] != single.glyph || places[i].x() != x || places[i].y() != baseline_) return false;
+        x += single.advance;
+    }
+    return shaped.width == x;
+}
+
+bool PlainShapes::singles_plain(const QString& text, const LaidOut& laid_out) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < FIRST || u > LAST) return false;
+        Single& single = singles_[u - FIRST];
+        if (single.known == Known::unknown) {
+            const ShapedText shaped = laid_out(QString(c));
+            single.known = Known::not_plain;
+            if (shaped.runs.size() == 1 && shaped.runs.front().glyphIndexes().size() == 1) {
+                const QGlyphRun& run = shaped.runs.front();
+                if (!have_font_) {
+                    have_font_ = true;
+                    font_ = run.rawFont();
+                    baseline_ = run.positions().front().y();
+                    boxed_ = shaped.boxed;
+                }
+                single.glyph = run.glyphIndexes().front();
+                single.advance = shaped.width;
+                // Known as plain for the check, which then says whether it is.
+                single.known = Known::plain;
+                if (!matches(shaped, QString(c))) single.known = Known::not_plain;
+            }
+        }
+        if (single.known != Known::plain) return false;
+    }
+    return true;
+}
+
+bool PlainShapes::side_by_side(const QString& text, const LaidOut& laid_out) {
+    quint32 key = static_cast<quint32>(text.size()) << 21;
+    for (qsizetype i = 0; i < text.size(); ++i) key |= static_cast<quint32>(text[i].unicode() & 0x7F) << (7 * i);
+    if (const auto found = sequences_.constFind(key); found != sequences_.constEnd()) return *found;
+    const bool plain = matches(laid_out(text), text);
+    sequences_.insert(key, plain);
+    return plain;
+}
+
+ShapedText PlainShapes::joined(const QString& text) const {
+    QList<quint32> glyphs;
+    QList<QPointF> places;
+    glyphs.reserve(text.size());
+    places.reserve(text.size());
+    double x = 0.0;
+    for (const QChar c : text) {
+        const Single& single = singles_[c.unicode() - FIRST];
+        glyphs.push_back(single.glyph);
+        places.emplace_back(x, baseline_);
+        x += single.advance;
+    }
+    ShapedText shaped;
+    shaped.width = x;
+    shaped.boxed = boxed_;
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(places);
+    shaped.runs.push_back(std::move(run));
+    return shaped;
+}
+
+std::optional<ShapedText> PlainShapes::shape(const QString& text, const LaidOut& laid_out) {
+    if (text.isEmpty() || !singles_plain(text, laid_out)) return std::nullopt;
+    if (text.size() == 2 && !side_by_side(text, laid_out)) return std::nullopt;
+    for (qsizetype i = 0; i + 3 <= text.size(); ++i)
+        if (!side_by_side(text.mid(i, 3), laid_out)) return std::nullopt;
+    return joined(text);
+}
+
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -1,0 +1,72 @@
+// Texts of printable ASCII shaped without a layout of their own. A report's
+// tables hold hundreds of thousands of distinct numbers, and a text layout
+// (itemizing, shaping, breaking into lines) costs far more than the few
+// glyphs it finds: where a font draws each character of a text as the one
+// glyph it draws it alone, at the advances it has alone (no kerning, no
+// ligature, no other font), the text's glyphs are those glyphs side by
+// side. That is checked, not assumed: each character and each sequence of
+// two or three that a text holds is laid out once by the layout itself and
+// compared with the glyphs put side by side, to the last 1/64 of a unit;
+// a text that holds one that differs is laid out as before.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "reports/pdf/layout/pdf_shaped_text.h"
+
+class QPaintDevice;
+
+namespace kelvara::reports::pdf::layout::detail {
+
+class PlainShapes {
+public:
+    // The text laid out by the layout.
+    using LaidOut = std::function<ShapedText(const QString&)>;
+
+    // The one of `font` (as `device` takes it) on `device`, shared by all
+    // the tables of an export that are set in it while any of them lives.
+    static std::shared_ptr<PlainShapes> of(const QFont& font, const QPaintDevice* device);
+
+    // The text as the layout would shape it, without one, when it is one
+    // of printable ASCII whose characters and their neighbours were found
+    // to be drawn side by side; `laid_out` checks those not met yet.
+    std::optional<ShapedText> shape(const QString& text, const LaidOut& laid_out);
+
+private:
+    static constexpr char16_t FIRST = 0x20;
+    static constexpr char16_t LAST = 0x7E;
+    static constexpr std::size_t COUNT = LAST - FIRST + 1;
+    enum class Known : std::uint8_t { unknown, plain, not_plain };
+    struct Single {
+        Known known = Known::unknown;
+        quint32 glyph = 0;
+        double advance = 0.0;
+    };
+    // Whether each character of the text is drawn alone as one glyph of
+    // the first such character's font.
+    bool singles_plain(const QString& text, const LaidOut& laid_out);
+    // Whether `text`, two or three characters whose singles are plain, is
+    // drawn as their glyphs side by side.
+    bool side_by_side(const QString& text, const LaidOut& laid_out);
+    // Whether `shaped` has the glyphs of `text`'s singles side by side.
+    bool matches(const ShapedText& shaped, const QString& text) const;
+    ShapedText joined(const QString& text) const;
+
+    std::array<Single, COUNT> singles_{};
+    bool have_font_ = false;
+    QRawFont font_;
+    double baseline_ = 0.0;
+    bool boxed_ = false;
+    QHash<quint32, bool> sequences_;  // two or three characters, seven bits each
+};
+
+}  // namespace kelvara::reports::pdf::layout::detail

@@ -1,0 +1,110 @@
+// Texts of printable ASCII shaped without a layout: each has the glyphs,
+// places and width the layout gives it, to the last 1/64 of a unit, or is
+// left to the layout (kerning pairs, ligatures, a font the layout reports
+// otherwise); and the numbers of a table do go without one.
+#include <gtest/gtest.h>
+
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "layout_fixture.h"
+#include "reports/pdf/layout/pdf_items_detail.h"
+#include "reports/pdf/layout/pdf_plain_shapes.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::reports::pdf::layout::detail {
+namespace {
+
+// The text on one line of a layout, from the left end of its baseline.
+ShapedText plain_shapes_layout(const QString& text, const QFont& font) {
+    ShapedText shaped;
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setPosition(QPointF(0.0, 0.0));
+    layout.endLayout();
+    if (line.isValid()) {
+        shaped.width = line.horizontalAdvance();
+        line.setPosition(QPointF(0.0, -line.ascent()));
+        shaped.runs = line.glyphRuns();
+    }
+    return shaped;
+}
+
+struct PlainShapesWriter {
+    kelvara::testing::TempDir dir;
+    std::unique_ptr<QPdfWriter> writer;
+    PlainShapesWriter() {
+        testing::ensure_gui_application();
+        writer = std::make_unique<QPdfWriter>(QString::fromStdString((dir.path() / "plain.pdf").string()));
+        writer->setResolution(150);
+    }
+};
+
+TEST(PlainShapes, SameGlyphsPlacesAndWidthAsTheLayoutOrLeftToIt) {
+    const struct {
+        const char* text;
+        bool without_layout;
+    } cases[] = {
+        {"0", true},           {"-1.234e-05", true},  {"7.11111e-05", true},   {"123456789.0", true},
+        {"12 345", true},      {"  1.5  ", true},     {"AVAVA", false},        {"To Yo", false},
+        {"office", false},     {"fluffy", false},     {"Straße", false},       {"x\tx", false},
+        {"", false},
+    };
+    PlainShapesWriter w;
+    for (const QFont& base : {report_font(7.5), report_font(7.5, QFont::DemiBold), report_font(5.3)}) {
+        const QFont font(base, w.writer.get());
+        const auto layout = [&font](const QString& t) { return plain_shapes_layout(t, font); };
+        const std::shared_ptr<PlainShapes> plain = PlainShapes::of(font, w.writer.get());
+        for (const auto& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            const std::optional<ShapedText> shaped = plain->shape(text, layout);
+            EXPECT_EQ(shaped.has_value(), c.without_layout) << c.text << " at " << font.pointSizeF();
+            if (!shaped) continue;
+            const ShapedText expected = layout(text);
+            EXPECT_EQ(shaped->width, expected.width) << c.text;
+            ASSERT_EQ(shaped->runs.size(), expected.runs.size()) << c.text;
+            EXPECT_TRUE(shaped->runs.front().rawFont() == expected.runs.front().rawFont()) << c.text;
+            EXPECT_EQ(shaped->runs.front().glyphIndexes(), expected.runs.front().glyphIndexes()) << c.text;
+            EXPECT_EQ(shaped->runs.front().positions(), expected.runs.front().positions()) << c.text;
+        }
+    }
+}
+
+// A layout that moves the second glyph of "12" by 1/64 of a unit, as a
+// kerning pair would: every text that holds the pair is left to it.
+TEST(PlainShapes, APairTheLayoutMovesIsLeftToTheLayout) {
+    PlainShapesWriter w;
+    const QFont font(report_font(7.5), w.writer.get());
+    const auto kerned = [&font](const QString& t) {
+        ShapedText shaped = plain_shapes_layout(t, font);
+        const qsizetype at = t.indexOf(QStringLiteral("12"));
+        if (at >= 0 && !shaped.runs.isEmpty()) {
+            QList<QPointF> places = shaped.runs.front().positions();
+            for (qsizetype i = at + 1; i < places.size(); ++i) places[i].rx() += 1.0 / 64.0;
+            shaped.runs.front().setPositions(places);
+            shaped.width += 1.0 / 64.0;
+        }
+        return shaped;
+    };
+    PlainShapes plain;
+    EXPECT_TRUE(plain.shape(QStringLiteral("21"), kerned).has_value());
+    EXPECT_TRUE(plain.shape(QStringLiteral("3.21"), kerned).has_value());
+    EXPECT_FALSE(plain.shape(QStringLiteral("12"), kerned).has_value());
+    EXPECT_FALSE(plain.shape(QStringLiteral("0.125"), kerned).has_value());
+    EXPECT_FALSE(plain.shape(QStringLiteral("4412"), kerned).has_value());
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf::layout::detail
