@@ -26,7 +26,7 @@ std::shared_ptr<PlainShapes> PlainShapes::of(const QFont& font, const QPaintDevi
     return shapes;
 }
 
-bool PlainShapes::matches(const ShapedText& shaped, const QString& text) const {
+bool PlainShapes::matches(const ShapedText& shaped, QStringView text) const {
     if (shaped.runs.size() != 1 || shaped.boxed != boxed_) return false;
     const QGlyphRun& run = shaped.runs.front();
     if (run.flags() != QGlyphRun::GlyphRunFlags() || !(run.rawFont() == font_)) return false;
@@ -70,13 +70,13 @@ bool PlainShapes::singles_plain(const QString& text, const LaidOut& laid_out) {
     return true;
 }
 
-bool PlainShapes::side_by_side(const QString& text, const LaidOut& laid_out) {
-    quint32 key = static_cast<quint32>(text.size()) << 21;
-    for (qsizetype i = 0; i < text.size(); ++i) key |= static_cast<quint32>(text[i].unicode() & 0x7F) << (7 * i);
-    if (const auto found = sequences_.constFind(key); found != sequences_.constEnd()) return *found;
-    const bool plain = matches(laid_out(text), text);
-    sequences_.insert(key, plain);
-    return plain;
+bool PlainShapes::side_by_side(QStringView text, const LaidOut& laid_out) {
+    std::vector<Known>& known = text.size() == 2 ? pairs_ : triples_;
+    if (known.empty()) known.assign(text.size() == 2 ? COUNT * COUNT : COUNT * COUNT * COUNT, Known::unknown);
+    std::size_t at = 0;
+    for (const QChar c : text) at = at * COUNT + (c.unicode() - FIRST);
+    if (known[at] == Known::unknown) known[at] = matches(laid_out(text.toString()), text) ? Known::plain : Known::not_plain;
+    return known[at] == Known::plain;
 }
 
 ShapedText PlainShapes::joined(const QString& text) const {
@@ -106,7 +106,7 @@ std::optional<ShapedText> PlainShapes::shape(const QString& text, const LaidOut&
     if (text.isEmpty() || !singles_plain(text, laid_out)) return std::nullopt;
     if (text.size() == 2 && !side_by_side(text, laid_out)) return std::nullopt;
     for (qsizetype i = 0; i + 3 <= text.size(); ++i)
-        if (!side_by_side(text.mid(i, 3), laid_out)) return std::nullopt;
+        if (!side_by_side(QStringView(text).mid(i, 3), laid_out)) return std::nullopt;
     return joined(text);
 }
 

@@ -11,15 +11,16 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QRawFont>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "reports/pdf/layout/pdf_shaped_text.h"
 
@@ -56,9 +57,9 @@ private:
     bool singles_plain(const QString& text, const LaidOut& laid_out);
     // Whether `text`, two or three characters whose singles are plain, is
     // drawn as their glyphs side by side.
-    bool side_by_side(const QString& text, const LaidOut& laid_out);
+    bool side_by_side(QStringView text, const LaidOut& laid_out);
     // Whether `shaped` has the glyphs of `text`'s singles side by side.
-    bool matches(const ShapedText& shaped, const QString& text) const;
+    bool matches(const ShapedText& shaped, QStringView text) const;
     ShapedText joined(const QString& text) const;
 
     std::array<Single, COUNT> singles_{};
@@ -66,7 +67,10 @@ private:
     QRawFont font_;
     double baseline_ = 0.0;
     bool boxed_ = false;
-    QHash<quint32, bool> sequences_;  // two or three characters, seven bits each
+    // What each sequence of two, then of three, characters was found to
+    // be, by their places from FIRST: looked up for every text shaped.
+    std::vector<Known> pairs_;
+    std::vector<Known> triples_;
 };
 
 }  // namespace kelvara::reports::pdf::layout::detail
