@@ -4,25 +4,28 @@
 #include <QPaintDevice>
 #include <QPointF>
 
-#include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace kelvara::reports::pdf::layout::detail {
 
 std::shared_ptr<PlainShapes> PlainShapes::of(const QFont& font, const QPaintDevice* device) {
     // Held weakly: once an export's tables are gone, the next export checks
     // its fonts afresh, as the fonts a machine offers may have changed.
+    struct Entry {
+        QFont font;
+        const QPaintDevice* device;
+        std::weak_ptr<PlainShapes> shapes;
+    };
     static std::mutex mutex;
-    static std::map<std::pair<QString, const QPaintDevice*>, std::weak_ptr<PlainShapes>> known;
+    static std::vector<Entry> known;
     const std::lock_guard<std::mutex> lock(mutex);
-    for (auto it = known.begin(); it != known.end();) it = it->second.expired() ? known.erase(it) : std::next(it);
-    std::weak_ptr<PlainShapes>& entry = known[{font.key(), device}];
-    std::shared_ptr<PlainShapes> shapes = entry.lock();
-    if (!shapes) {
-        shapes = std::make_shared<PlainShapes>();
-        entry = shapes;
-    }
+    std::erase_if(known, [](const Entry& e) { return e.shapes.expired(); });
+    for (const Entry& e : known)
+        if (e.device == device && e.font == font) return e.shapes.lock();
+    auto shapes = std::make_shared<PlainShapes>();
+    known.push_back({font, device, shapes});
     return shapes;
 }
 
