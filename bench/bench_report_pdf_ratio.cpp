@@ -21,11 +21,14 @@ namespace {
 
 using namespace kelvara;
 
-constexpr int REPEATS = 3;
+// The Word export is short enough for a busy machine to stretch one run of
+// it much more than one of the PDF: it is repeated more.
+constexpr int DOCX_REPEATS = 7;
+constexpr int PDF_REPEATS = 3;
 
-double least_ms(const std::function<void()>& work) {
+double least_ms(int repeats, const std::function<void()>& work) {
     double least = 0.0;
-    for (int i = 0; i < REPEATS; ++i) {
+    for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -46,8 +49,8 @@ void BM_report_pdf_over_docx_hundred_cases(benchmark::State& st) {
     const std::string pdf = folder + "/report.pdf";
     double docx_ms = 0.0, pdf_ms = 0.0;
     for (auto _ : st) {
-        docx_ms = least_ms([&] { reports::export_docx(report, docx, "Benchmark"); });
-        pdf_ms = least_ms([&] { reports::pdf::write_pdf(report, pdf, "Benchmark"); });
+        docx_ms = least_ms(DOCX_REPEATS, [&] { reports::export_docx(report, docx, "Benchmark"); });
+        pdf_ms = least_ms(PDF_REPEATS, [&] { reports::pdf::write_pdf(report, pdf, "Benchmark"); });
     }
     st.counters["docx_ms"] = docx_ms;
     st.counters["pdf_ms"] = pdf_ms;
