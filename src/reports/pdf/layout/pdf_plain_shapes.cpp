@@ -105,12 +105,30 @@ ShapedText PlainShapes::joined(const QString& text) const {
     return shaped;
 }
 
-std::optional<ShapedText> PlainShapes::shape(const QString& text, const LaidOut& laid_out) {
-    if (text.isEmpty() || !singles_plain(text, laid_out)) return std::nullopt;
-    if (text.size() == 2 && !side_by_side(text, laid_out)) return std::nullopt;
+bool PlainShapes::plain(const QString& text, const LaidOut& laid_out) {
+    if (text.isEmpty() || !singles_plain(text, laid_out)) return false;
+    if (text.size() == 2 && !side_by_side(text, laid_out)) return false;
     for (qsizetype i = 0; i + 3 <= text.size(); ++i)
-        if (!side_by_side(QStringView(text).mid(i, 3), laid_out)) return std::nullopt;
+        if (!side_by_side(QStringView(text).mid(i, 3), laid_out)) return false;
+    return true;
+}
+
+std::optional<ShapedText> PlainShapes::shape(const QString& text, const LaidOut& laid_out) {
+    if (!plain(text, laid_out)) return std::nullopt;
     return joined(text);
+}
+
+std::optional<double> PlainShapes::append(const QString& text, const LaidOut& laid_out, std::vector<quint32>& glyphs,
+                                          std::vector<QPointF>& places) {
+    if (!plain(text, laid_out)) return std::nullopt;
+    double x = 0.0;
+    for (const QChar c : text) {
+        const Single& single = singles_[c.unicode() - FIRST];
+        glyphs.push_back(single.glyph);
+        places.emplace_back(x, baseline_);
+        x += single.advance;
+    }
+    return x;
 }
 
 }  // namespace kelvara::reports::pdf::layout::detail

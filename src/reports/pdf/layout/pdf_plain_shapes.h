@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 #include <QStringView>
@@ -41,8 +42,17 @@ public:
     // of printable ASCII whose characters and their neighbours were found
     // to be drawn side by side; `laid_out` checks those not met yet.
     std::optional<ShapedText> shape(const QString& text, const LaidOut& laid_out);
+    // The same glyphs and places put at the ends of `glyphs` and `places`
+    // instead, all in font(): the text's width, or nothing (and nothing
+    // put) for a text that is not so drawn.
+    std::optional<double> append(const QString& text, const LaidOut& laid_out, std::vector<quint32>& glyphs,
+                                 std::vector<QPointF>& places);
+    const QRawFont& font() const { return font_; }
+    bool boxed() const { return boxed_; }
 
 private:
+    // Whether the text is drawn as its characters' glyphs side by side.
+    bool plain(const QString& text, const LaidOut& laid_out);
     static constexpr char16_t FIRST = 0x20;
     static constexpr char16_t LAST = 0x7E;
     static constexpr std::size_t COUNT = LAST - FIRST + 1;

@@ -94,18 +94,35 @@ bool ShapedTexts::is_box_font(const QRawFont& font) const {
     return box_fonts_.emplace_back(font, pdf::fonts::is_box_font(font)).second;
 }
 
+std::size_t ShapedCells::font_index(const QRawFont& font) {
+    std::size_t f = 0;
+    while (f < fonts_.size() && !(fonts_[f] == font)) ++f;
+    if (f == fonts_.size()) fonts_.push_back(font);
+    return f;
+}
+
 double ShapedCells::add(const QString& text) {
     if (const auto found = known_.constFind(text); found != known_.constEnd()) {
         cell_shape_.push_back(*found);
         return shape_[*found].width;
     }
+    // A plain text's glyphs go straight into the arrays, with no glyph run
+    // made and taken apart on the way.
+    const std::size_t first_glyph = glyphs_.size();
+    if (shapes_.plain_ && !text.isEmpty()) {
+        const auto laid_out = [this](const QString& t) { return shapes_.laid_out(t); };
+        if (const std::optional<double> width = shapes_.plain_->append(text, laid_out, glyphs_, places_)) {
+            runs_.push_back({font_index(shapes_.plain_->font()), first_glyph, glyphs_.size() - first_glyph});
+            known_.insert(text, shape_.size());
+            cell_shape_.push_back(shape_.size());
+            shape_.push_back({runs_.size() - 1, 1, *width, shapes_.plain_->boxed()});
+            return *width;
+        }
+    }
     const ShapedText shaped = text.isEmpty() ? ShapedText{} : shapes_.shape(text);
     const std::size_t first_run = runs_.size();
     for (const QGlyphRun& run : shaped.runs) {
-        const QRawFont font = run.rawFont();
-        std::size_t f = 0;
-        while (f < fonts_.size() && !(fonts_[f] == font)) ++f;
-        if (f == fonts_.size()) fonts_.push_back(font);
+        const std::size_t f = font_index(run.rawFont());
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> places = run.positions();
         runs_.push_back({f, glyphs_.size(), static_cast<std::size_t>(glyphs.size())});

@@ -62,6 +62,7 @@ public:
     ShapedText shape(const QString& text) const;
 
 private:
+    friend class ShapedCells;
     // The text shaped by a layout of its own.
     ShapedText laid_out(const QString& text) const;
     // Whether a run's font draws boxes, asked of each font once: the
@@ -92,6 +93,8 @@ public:
 
 private:
     friend class GlyphBatch;
+    // The place of `font` in fonts_, added if it is not there yet.
+    std::size_t font_index(const QRawFont& font);
     struct Run {
         std::size_t font;   // in fonts_
         std::size_t first;  // in glyphs_ and places_
