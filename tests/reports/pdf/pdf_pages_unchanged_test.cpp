@@ -1,19 +1,15 @@
 // The text of every page of two reports, as poppler reads it in the
-// page's layout and in the order drawn, against the digests of the pages
-// as the writer made them before its glyphs were written otherwise: a
+// page's layout and in the order drawn, with the tables' shortcut for
+// plain text and without it (every text laid out, as it always was): a
 // report of many load cases (long tables continued over many pages) and
 // one of right-to-left, Indic, CJK and combining-mark text. A word, a
-// number, a space or a page break that moves changes its page's digest.
-// With KELVARA_WRITE_PAGE_DIGESTS naming a file, the digests are written
-// there instead, to replace the committed ones after a change that moves
-// the pages on purpose.
+// number, a space or a page break that the shortcut moved changes its
+// page's digest. Both are made on this machine, with its fonts.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,13 +19,12 @@
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
 #include "reports/content/report_model.h"
+#include "reports/pdf/layout/pdf_plain_shapes.h"
 #include "reports/pdf/pdf_module.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {
 namespace {
-
-const std::string DIGESTS = std::string(KELVARA_TEST_DATA) + "/reports/pdf_page_digests.txt";
 
 // The layered example with eleven more load cases of growing shear and
 // axial load, every section an export takes unless told, at a fixed hour.
@@ -128,36 +123,34 @@ protected:
         if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
         testing::ensure_gui_application();
     }
-    // The digests of `report` written, headed by its name and page count.
-    std::vector<std::string> digests_of(const std::string& name, const Report& report) {
-        const std::string path = (dir_.path() / (name + ".pdf")).string();
+    // The digests of `report` written to `file`, headed by its page count.
+    std::vector<std::string> digests_of(const std::string& name, const std::string& file, const Report& report) {
+        const std::string path = (dir_.path() / (file + ".pdf")).string();
         kelvara_report_pdf_writer()(report, path, "Pages " + name, {});
         std::vector<std::string> lines = page_digests(path);
-        lines.insert(lines.begin(), name + " pages " + std::to_string(pdf_page_count(path)));
+        lines.insert(lines.begin(), "pages " + std::to_string(pdf_page_count(path)));
         return lines;
     }
     kelvara::testing::TempDir dir_;
 };
 
-TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsBefore) {
-    std::vector<std::string> lines = digests_of("many_cases", many_cases_report());
-    const std::vector<std::string> scripts = digests_of("scripts", scripts_report());
-    lines.insert(lines.end(), scripts.begin(), scripts.end());
-    if (const char* write = std::getenv("KELVARA_WRITE_PAGE_DIGESTS"); write != nullptr && *write != '\0') {
-        std::ofstream out(write);
-        for (const std::string& line : lines) out << line << '\n';
-        GTEST_SKIP() << "page digests written to " << write;
+TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsWithoutTheShortcut) {
+    struct Made {
+        const char* name;
+        Report report;
+    };
+    const std::vector<Made> reports = {{"many_cases", many_cases_report()}, {"scripts", scripts_report()}};
+    for (const Made& made : reports) {
+        SCOPED_TRACE(made.name);
+        layout::detail::use_plain_shapes(false);
+        const std::vector<std::string> laid_out = digests_of(made.name, std::string(made.name) + "_laid_out", made.report);
+        layout::detail::use_plain_shapes(true);
+        const std::vector<std::string> plain = digests_of(made.name, std::string(made.name) + "_plain", made.report);
+        ASSERT_GT(laid_out.size(), 1u) << "no page read";
+        ASSERT_EQ(plain.size(), laid_out.size()) << "pages";
+        for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i], laid_out[i]);
     }
-    std::ifstream in(DIGESTS);
-    ASSERT_TRUE(in) << DIGESTS;
-    std::vector<std::string> expected;
-    for (std::string line; std::getline(in, line);) expected.push_back(line);
-    ASSERT_GT(expected.size(), 20u) << "too few pages to tell a page break";
-    for (std::size_t i = 0; i < expected.size() || i < lines.size(); ++i) {
-        const std::string got = i < lines.size() ? lines[i] : "(none)";
-        const std::string want = i < expected.size() ? expected[i] : "(none)";
-        ASSERT_EQ(got, want) << "line " << i + 1 << " of " << DIGESTS;
-    }
+    ASSERT_GT(pdf_page_count((dir_.path() / "many_cases_plain.pdf").string()), 20) << "too few pages to tell a page break";
 }
 
 }  // namespace

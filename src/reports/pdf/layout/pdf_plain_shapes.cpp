@@ -4,13 +4,21 @@
 #include <QPaintDevice>
 #include <QPointF>
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 namespace kelvara::reports::pdf::layout::detail {
 
+namespace {
+std::atomic<bool> plain_shapes_on{true};
+}  // namespace
+
+void use_plain_shapes(bool on) { plain_shapes_on.store(on); }
+
 std::shared_ptr<PlainShapes> PlainShapes::of(const QFont& font, const QPaintDevice* device) {
+    if (!plain_shapes_on.load()) return nullptr;
     // Held weakly: once an export's tables are gone, the next export checks
     // its fonts afresh, as the fonts a machine offers may have changed.
     struct Entry {

@@ -29,13 +29,18 @@ class QPaintDevice;
 
 namespace kelvara::reports::pdf::layout::detail {
 
+// Whether tables take the shortcut (on unless turned off); off, every text
+// is laid out, which is what the shortcut must come to, page for page.
+void use_plain_shapes(bool on);
+
 class PlainShapes {
 public:
     // The text laid out by the layout.
     using LaidOut = std::function<ShapedText(const QString&)>;
 
     // The one of `font` (as `device` takes it) on `device`, shared by all
-    // the tables of an export that are set in it while any of them lives.
+    // the tables of an export that are set in it while any of them lives;
+    // none while the shortcut is off.
     static std::shared_ptr<PlainShapes> of(const QFont& font, const QPaintDevice* device);
 
     // The text as the layout would shape it, without one, when it is one
