@@ -416,7 +416,9 @@ TEST(CanvasResultPanels, NoResultsLeaveTheSceneEmptyAndTheFitPending) {
 // Zoomed out under a least text size, every text shows at least at that
 // size, and neither the numbers nor the panels' titles run into each
 // other: a panel takes fewer numbers, shows one end's number when both do
-// not fit, and cuts its title short.
+// not fit, and wraps its title's words onto lines, never cutting one
+// short; zoomed out so far that a word is wider than its panel, the title
+// is left out.
 TEST(CanvasResultPanels, TextsRaisedToALeastSizeShowAtItAndStandApart) {
     core::Project p;
     const std::vector<core::runs::LoadCaseResult> rs = {result(1, 21, 0.0283), result(2, 21, 0.011)};
@@ -448,7 +450,14 @@ TEST(CanvasResultPanels, TextsRaisedToALeastSizeShowAtItAndStandApart) {
                     titles.emplace_back(shown, t->text());
                 }
             }
-            ASSERT_EQ(titles.size(), kinds.size());
+            // Titles whole, each of all four where the panels have room
+            // for their words.
+            for (const auto& [rect, title] : titles) {
+                EXPECT_FALSE(title.contains(QChar(0x2026))) << title.toStdString();
+            }
+            if (scale >= 0.9) {
+                EXPECT_EQ(titles.size(), kinds.size());
+            }
             for (const auto* texts : {&numbers, &titles})
                 for (std::size_t i = 0; i < texts->size(); ++i)
                     for (std::size_t j = i + 1; j < texts->size(); ++j)

@@ -75,9 +75,11 @@ struct DrawInput {
     // numbers, titles and legend stay inside it at their on-screen size.
     // None: the chart as fitted.
     std::optional<QRectF> view_rect;
-    // With view_rect, the least height in pixels on screen of the result
-    // chart's texts: they are drawn larger where their own sizes are
-    // smaller. 0: at their own sizes.
+    // The least height in pixels on screen of the result chart's texts:
+    // they are drawn larger where their own sizes are smaller, and the
+    // chart is laid out in the pixels of a view of view_size at scale 1
+    // for its texts at that size (with view_rect, kept as so laid out).
+    // 0: at their own sizes, in the chart's own proportions.
     double least_text_px = 0.0;
     LoadingState loading;
     // The 3D view's camera.

@@ -129,18 +129,26 @@ void draw_depth_axis(const PanelsFrame& f, const Panel& pn) {
         const QRectF r = t->boundingRect();
         t->setPos(axis_x - r.width() * k - 9 * k, yy - r.height() * k / 2);
     }
-    CanvasText* title =
-        add_text(f.sc, QStringLiteral("Depth (") + text_of(core::units::u(f.p.options.units, "depth")) + QStringLiteral(")"),
-                 f.font_t, tick_colour, 0, 0);
+    // Fitted and laid out for its texts, the title stands as the layout
+    // chose; zoomed or panned, on one line.
+    const bool as_laid_out = f.text_layout && !f.view;
+    CanvasText* title = add_text(f.sc, as_laid_out ? f.depth_title_text : depth_title(f), f.font_t, tick_colour, 0, 0);
     title->setScale(k);
     const QRectF tr = title->boundingRect();
     double title_x = axis_x - tr.width() * k - 12 * k;
     double title_y = f.top - tr.height() * k - 20 * k;
-    // Pushed in from the view's left edge, it takes the row above the
-    // panels' titles.
-    if (f.view && title_x < f.view->left() + 4 * k) {
-        title_x = f.view->left() + 4 * k;
-        title_y = f.top - tr.height() * k - 38 * k;
+    if (as_laid_out && f.band_legend_units == 0.0) {
+        // Left of the panels' titles.
+        title_x = band_left(f);
+    } else if (as_laid_out) {
+        // In the band above them.
+        title_x = band_left(f);
+        title_y = f.top - (20 + f.title_units + f.band_units) * k;
+    } else if (f.view && (f.text_layout || title_x < f.view->left() + 4 * k)) {
+        // Pushed in from the view's left edge, it takes the row above the
+        // panels' titles.
+        title_x = f.text_layout ? band_left(f) : f.view->left() + 4 * k;
+        title_y = f.top - tr.height() * k - (20 + f.title_units) * k;
     }
     title->setPos(title_x, title_y);
 }
@@ -166,59 +174,140 @@ void pin_legend(const PanelsFrame& f, QGraphicsRectItem& box) {
 
 }  // namespace
 
+namespace {
+
+// A legend row of a load case at (x, y) in the box's units.
+void add_legend_row(const PanelsFrame& f, QGraphicsRectItem& box, std::size_t i, double x, double y) {
+    const auto own = [&box](QGraphicsItem* item) { item->setParentItem(&box); };
+    const auto& lc = f.results[i];
+    const int pos = static_cast<int>(i);
+    const QColor color = load_case_color(pos);
+    QPen line(color, 1.8);
+    if (!lc.solve.converged && lc.solve.abort_reason != "not_run") line.setStyle(Qt::DashLine);
+    own(f.sc.addLine(QLineF(x, y + 10, x + 24, y + 10), line));
+    for (QGraphicsItem* item : add_marker(f.sc, pos, x + 12, y + 10, color)) own(item);
+    CanvasText* t = add_text(f.sc, legend_text(lc), f.font, colour("#25303A"), x + LEGEND_SAMPLE, y);
+    t->setToolTip(head_condition_label(lc.bc_type));
+    own(t);
+}
+
+// Laid out for its texts, the legend's rows stand in the band right of the
+// depth axis' title, at the texts' scale; zoomed or panned, kept inside
+// the view on a white ground.
+void place_band_legend(const PanelsFrame& f, QGraphicsRectItem& box) {
+    const double k = f.k;
+    const QRectF b = box.childrenBoundingRect();
+    // Zoomed or panned, the depth axis' title is in the band's row.
+    double x = band_left(f) + (f.view ? f.depth_title_units + LEGEND_SPACING : f.band_legend_units) * k;
+    double y = f.top - (20 + f.title_units + f.band_units) * k;
+    if (f.view) {
+        x = std::max(f.view->left() + 6 * k, std::min(x, f.view->right() - 6 * k - b.width() * k));
+        y = std::max(y, f.view->top() + 6 * k);
+        box.setRect(b.adjusted(-4, -4, 4, 4));
+        box.setBrush(QColor(255, 255, 255, 235));
+    }
+    QTransform t;
+    t.translate(x, y);
+    t.scale(k, k);
+    t.translate(-b.left(), -b.top());
+    box.setTransform(t);
+}
+
+// Beside the panels, the legend's columns stand from the titles' top at
+// the chart's right edge, at the texts' scale; zoomed or panned, kept
+// inside the view on a white ground.
+void place_beside_legend(const PanelsFrame& f, QGraphicsRectItem& box, double width) {
+    const double k = f.k;
+    const double right = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + 0.3 * PANEL_GAP;
+    double x = right + LEGEND_GAP * k;
+    double y = f.top - (20 + f.title_units) * k;
+    if (f.view) {
+        x = std::max(f.view->left() + 6 * k, std::min(x, f.view->right() - 6 * k - width * k));
+        y = std::max(y, f.view->top() + 6 * k);
+        box.setRect(box.childrenBoundingRect().adjusted(-4, -4, 4, 4));
+        box.setBrush(QColor(255, 255, 255, 235));
+    }
+    QTransform t;
+    t.translate(x, y);
+    t.scale(k, k);
+    box.setTransform(t);
+}
+
+}  // namespace
+
 void draw_legend(const PanelsFrame& f) {
-    const double legend_x = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + 24;
     // The legend's items are the children of one box.
     auto* box = new QGraphicsRectItem;
     box->setPen(Qt::NoPen);
     f.sc.addItem(box);
     const auto own = [box](QGraphicsItem* item) { item->setParentItem(box); };
-    const bool named = std::any_of(f.results.begin(), f.results.end(),
-                                   [](const auto& lc) { return !lc.display_name.empty(); });
     const QColor ink = colour("#25303A");
-    own(add_text(f.sc, named ? QStringLiteral("Combinations") : QStringLiteral("Load cases"), f.font_t, ink, legend_x,
-                 -34));
+    if (f.legend_beside) {
+        // The columns as laid out, whatever the zoom.
+        const std::vector<double> widths = legend_widths(f);
+        const LegendColumns cols = legend_columns(f, widths, f.layout_height / f.lift);
+        CanvasText* heading = add_text(f.sc, legend_heading(f), f.font_t, ink, 0, 0);
+        own(heading);
+        const double first = heading->boundingRect().height();
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            const int pos = static_cast<int>(i);
+            const double x = cols.column * (pos / cols.rows);
+            const double y = first + LEGEND_ROW * (pos % cols.rows);
+            if (i < f.results.size()) {
+                add_legend_row(f, *box, i, x, y);
+            } else {
+                own(add_text(f.sc, measured_legend_text(f), f.font, colour("#B8860B"), x, y));
+            }
+        }
+        place_beside_legend(f, *box, cols.width);
+        return;
+    }
+    if (f.text_layout) {
+        // The rows as laid out, whatever the zoom.
+        const double room =
+            f.layout_width / f.lift - (f.view ? f.depth_title_units + LEGEND_SPACING : f.band_legend_units);
+        const LegendFlow flow = legend_flow(f, legend_widths(f), room);
+        own(add_text(f.sc, legend_heading(f), f.font_t, ink, 0, 0));
+        for (std::size_t i = 0; i < flow.at.size(); ++i) {
+            const auto [x, row] = flow.at[i];
+            if (i < f.results.size()) {
+                add_legend_row(f, *box, i, x, row * LEGEND_ROW);
+            } else {
+                own(add_text(f.sc, measured_legend_text(f), f.font, colour("#B8860B"), x, row * LEGEND_ROW));
+            }
+        }
+        place_band_legend(f, *box);
+        return;
+    }
+    const double legend_x = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + 24;
+    own(add_text(f.sc, legend_heading(f), f.font_t, ink, legend_x, -34));
     double room = f.ph;
     if (f.view) room = std::min(room, f.view->height() / f.k - 48);
     const int rows = std::max(1, static_cast<int>(std::floor((room - 8) / 20)));
     for (std::size_t i = 0; i < f.results.size(); ++i) {
-        const auto& lc = f.results[i];
         const int pos = static_cast<int>(i);
-        const double lx = legend_x + 86.0 * (pos / rows);
-        const double ly = 20.0 * (pos % rows);
-        const QColor color = load_case_color(pos);
-        const bool unsolved = !lc.solve.converged && lc.solve.abort_reason != "not_run";
-        QPen line(color, 1.8);
-        if (unsolved) line.setStyle(Qt::DashLine);
-        own(f.sc.addLine(QLineF(lx, ly + 10, lx + 24, ly + 10), line));
-        for (QGraphicsItem* item : add_marker(f.sc, pos, lx + 12, ly + 10, color)) own(item);
-        QString text = !lc.display_name.empty() ? QString::fromStdString(lc.display_name)
-                                                 : QStringLiteral("LC%1").arg(lc.index);
-        if (unsolved) text += QStringLiteral(" (no solution)");
-        CanvasText* t = add_text(f.sc, text, f.font, ink, lx + 30, ly);
-        t->setToolTip(head_condition_label(lc.bc_type));
-        own(t);
+        add_legend_row(f, *box, i, legend_x + 86.0 * (pos / rows), 20.0 * (pos % rows));
     }
     if (f.lt.empty()) {
         pin_legend(f, *box);
         return;
     }
-    QStringList words;
-    const auto shown = [&](const char* kind) {
-        return f.lt.contains(kind) && std::find(f.kinds.begin(), f.kinds.end(), kind) != f.kinds.end();
-    };
-    if (shown("y")) words << QStringLiteral("deflection");
-    if (shown("moment")) words << QStringLiteral("moment");
     const int pos = static_cast<int>(f.results.size());
-    const QString jenis = words.isEmpty() ? QStringLiteral("profile") : words.join(QStringLiteral(" / "));
-    own(add_text(f.sc, QString::fromUtf8("\u25CF Measured ") + jenis + QStringLiteral(" (load test)"), f.font,
-                 colour("#B8860B"), legend_x + 86.0 * (pos / rows), 20.0 * (pos % rows)));
+    own(add_text(f.sc, measured_legend_text(f), f.font, colour("#B8860B"), legend_x + 86.0 * (pos / rows),
+                 20.0 * (pos % rows)));
     pin_legend(f, *box);
 }
 
 FitRequest panels_fit(const PanelsFrame& f) {
     QRectF r = f.sc.itemsBoundingRect();
     if (r.isEmpty()) return {.rect = {}, .set_scene_rect = true};
+    // Laid out for its texts, the chart is as large as the view less its
+    // margins: fitted, it shows at scale 1 or a little more.
+    if (f.text_layout && !f.view) {
+        const double top = -(20 + f.title_units + f.band_units) * f.k;
+        const QRectF chart(-f.left_units * f.k, top, f.layout_width, f.layout_height);
+        return {.rect = chart.united(r).adjusted(-2, -2, 2, 2), .set_scene_rect = true};
+    }
     const double middle = (f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP) / 2.0;
     const double half = std::max(middle - r.left(), r.right() - middle);
     if (half > 0) r = QRectF(middle - half, r.top(), 2.0 * half, r.height());

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include <QFontInfo>
-#include <QFontMetricsF>
 #include <QGraphicsScene>
 
 #include "core/runs/load_case_result.h"
@@ -39,9 +38,6 @@ constexpr double TICK_LABEL_GAP = 8.0;
 // The room in pixels kept above the value numbers, for the panels' titles
 // and the depth axis' title, when the panels' top is out of view.
 constexpr double CHROME_ROOM = 66.0;
-// The point size of the numbers, the chart's smallest text; under a least
-// text size no title shrinks below it either.
-constexpr int RESULT_TICK_POINTS = 8;
 
 QPen hairline(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, 0);
@@ -101,6 +97,24 @@ std::vector<double> value_ticks(const PanelsFrame& f, const Panel& pn, double xa
     }
 }
 
+// The ticks of the depth axis between lo and hi (in the shown unit): n of
+// them, but laid out for its texts, fewer where the numbers of neighbours
+// would stand closer than TICK_LABEL_GAP (a short panel zoomed out).
+std::vector<double> depth_ticks(const PanelsFrame& f, double lo, double hi, int n) {
+    const CanvasText probe(QStringLiteral("0"), f.font_tick, QColor());
+    const double least = f.k * (probe.boundingRect().height() - 2 * probe.margin() + TICK_LABEL_GAP);
+    for (;; --n) {
+        std::vector<double> ticks = axis_ticks(lo, hi, n);
+        if (!f.text_layout || ticks.size() < 2 || (ticks[1] - ticks[0]) / f.fz * f.sy >= least) return ticks;
+        if (n > 2) continue;
+        // Fewest ticks and still too close: every so many of them.
+        std::vector<double> kept = {ticks.front()};
+        for (const double z : ticks)
+            if ((z - kept.back()) / f.fz * f.sy >= least) kept.push_back(z);
+        return kept;
+    }
+}
+
 void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, const QPen& gridp) {
     const auto [xa, xb] = pn.columns_in_view(f);
     if (!(xa < xb)) return;
@@ -111,6 +125,11 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
     add_fine_grid(f.sc, ticks, [cx, sx](double v) { return cx + v * sx; }, 0.0, f.ph, true, halus,
                   {pn.px0, pn.px0 + f.pw});
     std::vector<std::pair<double, double>> reserved;
+    // Laid out for its texts, a number keeps to its panel and the halves
+    // of the gaps beside it, clear of its neighbours' numbers.
+    const auto within = [&](double left, double right) {
+        return !f.text_layout || (left >= pn.px0 - 0.4 * PANEL_GAP && right <= pn.px0 + f.pw + 0.4 * PANEL_GAP);
+    };
     for (const double v : {-pn.vmax, pn.vmax}) {
         // The range's ends are labelled where the panel's edge is in view.
         const double edge = v < 0 ? pn.px0 : pn.px0 + f.pw;
@@ -124,6 +143,7 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         // A panel too narrow for both ends' numbers shows the left one.
         if (!reserved.empty() && x + m < reserved.front().second + (TICK_LABEL_GAP - END_LABEL_CLEARANCE) * k)
             continue;
+        if (!within(x + m, x + w - m)) continue;
         t->setPos(x, f.top - r.height() * k - 2 * k);
         f.sc.addItem(t.release());
         reserved.emplace_back(x + m - END_LABEL_CLEARANCE * k, x + w - m + END_LABEL_CLEARANCE * k);
@@ -142,7 +162,7 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         const double kanan = xx + w / 2 - m;
         const bool overlaps = std::any_of(reserved.begin(), reserved.end(),
                                           [&](const auto& s) { return kiri < s.second && kanan > s.first; });
-        if (overlaps) continue;
+        if (overlaps || !within(kiri, kanan)) continue;
         t->setPos(xx - w / 2, f.top - r.height() * k - 2 * k);
         f.sc.addItem(t.release());
     }
@@ -152,24 +172,17 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
     // Zoomed, the title stands over the part of the panel in view.
     const auto [xa, xb] = pn.columns_in_view(f);
     if (!(xa < xb)) return;
-    const std::string unit = pn.kind->unit.empty() ? std::string() : core::units::u(f.p.options.units, pn.kind->unit);
-    const QString judul = unit.empty() ? text_of(pn.kind->title)
-                                       : text_of(pn.kind->title) + QStringLiteral(" (") + text_of(unit) + QStringLiteral(")");
-    CanvasText* t = add_text(f.sc, judul, f.font_t, colour(pn.kind->color));
     // Under a least text size the title keeps to the room the part in view
-    // gives it at its scale, and is cut short where even the numbers' size
-    // is too wide for it.
+    // gives it at its scale, its words wrapped onto lines where one line is
+    // too wide; zoomed out so far that a word is wider still, it is left
+    // out rather than run into its neighbours'.
     const double room = f.floored ? (xb - xa + 0.6 * PANEL_GAP) / f.k : f.pw + 0.6 * PANEL_GAP;
-    for (const int size : {10, 9, 8, 7}) {
-        if (f.floored && size < RESULT_TICK_POINTS) break;
-        t->setFont(canvas_font(size, QFont::Bold));
-        if (t->boundingRect().width() <= room) break;
-    }
-    if (f.floored && t->boundingRect().width() > room)
-        t->setText(QFontMetricsF(t->font()).elidedText(t->text(), Qt::ElideRight, room - 2 * t->margin()));
+    const TitleFit fit = fit_title(panel_title(f, *pn.kind), room, f.floored);
+    if (!fit.fits && f.view) return;
+    CanvasText* t = add_text(f.sc, fit.text, fit.font, colour(pn.kind->color));
     t->setScale(f.k);
     const QRectF r = t->boundingRect();
-    const double x = f.view ? (xa + xb - r.width() * f.k) / 2 : pn.px0 + (f.pw - r.width()) / 2;
+    const double x = f.view ? (xa + xb - r.width() * f.k) / 2 : pn.px0 + (f.pw - r.width() * f.k) / 2;
     t->setPos(x, f.top - r.height() * f.k - 20 * f.k);
 }
 
@@ -213,44 +226,56 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     PanelsFrame f{.sc = scene, .p = *in.project, .results = results, .kinds = drawn_kinds(results, wanted)};
     f.n = static_cast<int>(f.kinds.size());
     if (f.n == 0) return;
-    const PanelLayout layout = panel_layout(in.view_size.width(), in.view_size.height(), f.n);
-    f.ph = layout.ph;
-    f.pw = layout.pw;
     const std::vector<double>& first_depth = results.front().solve.depth;
     // A first result without depths, or with a last depth that is no
     // positive number, is drawn over a unit depth.
     f.depth_max = !first_depth.empty() && std::isfinite(first_depth.back()) && first_depth.back() > 0 ? first_depth.back()
                                                                                                       : 1.0;
-    f.sy = f.ph / f.depth_max;
     f.fz = core::units::unit_display_factor(f.p.options.units, "depth");
     const double scale = std::isfinite(in.view_scale) && in.view_scale != 0 ? in.view_scale : 1.0;
-    f.n_tick = tick_target(f.pw, scale, 3, 14);
-    f.n_tick_z = tick_target(f.ph, scale, 4, 16);
     f.scale = scale;
-    f.font = canvas_font(9);
-    f.font_t = canvas_font(10, QFont::Bold);
     f.font_tick = canvas_font(RESULT_TICK_POINTS, QFont::Bold);
+    f.lt = load_test_profiles(f.p);
     const double tick_px = QFontInfo(f.font_tick).pixelSize();
-    if (in.view_rect && in.view_rect->isValid()) {
-        f.view = in.view_rect;
-        f.k = 1.0 / scale;
+    // With a least text size the chart is laid out in the view's pixels
+    // for its texts at that size, as fitted and zoomed alike, so that a
+    // zoom keeps the panels where the fit put them; without one (the
+    // report's figures) in the proportions of its own sizes.
+    f.text_layout = in.least_text_px > 0 && tick_px > 0;
+    // There every text is at the numbers' size, the least one.
+    f.font = canvas_font(f.text_layout ? RESULT_TICK_POINTS : 9);
+    f.font_t = canvas_font(f.text_layout ? RESULT_TICK_POINTS : 10, QFont::Bold);
+    if (f.text_layout) {
+        f.floored = true;
         // The numbers show at their font's pixel size; every other text is
         // as large or larger.
-        if (in.least_text_px > 0 && tick_px > 0) {
-            f.floored = true;
-            f.k *= std::max(1.0, in.least_text_px / tick_px);
-        }
-        f.top = std::max(0.0, f.view->top() + f.k * CHROME_ROOM);
+        f.lift = std::max(1.0, in.least_text_px / tick_px);
+        lay_out_for_texts(f, in.view_size);
+    } else {
+        const PanelLayout layout = panel_layout(in.view_size.width(), in.view_size.height(), f.n);
+        f.ph = layout.ph;
+        f.pw = layout.pw;
+    }
+    f.sy = f.ph / f.depth_max;
+    f.n_tick = tick_target(f.pw, scale, 3, 14);
+    f.n_tick_z = tick_target(f.ph, scale, 4, 16);
+    f.k = f.lift;
+    if (in.view_rect && in.view_rect->isValid()) {
+        f.view = in.view_rect;
+        f.k = f.lift / scale;
+        // Zoomed, the depth axis' title shares the band's row.
+        const double chrome =
+            f.text_layout ? std::max(f.band_units, f.depth_title_height) + f.title_units + 20 + 6 : CHROME_ROOM;
+        f.top = std::max(0.0, f.view->top() + f.k * chrome);
     }
     // The depths ticked: the whole pile as fitted, the depths in view once
     // zoomed or panned.
     if (!f.view) {
-        f.depth_ticks = axis_ticks(0.0, f.depth_max * f.fz, f.n_tick_z);
+        f.depth_ticks = depth_ticks(f, 0.0, f.depth_max * f.fz, f.n_tick_z);
     } else if (const auto [ya, yb] = f.rows_in_view(); ya < yb) {
-        f.depth_ticks = axis_ticks(ya / f.sy * f.fz, yb / f.sy * f.fz, tick_target(yb - ya, scale, 4, 16));
+        f.depth_ticks = depth_ticks(f, ya / f.sy * f.fz, yb / f.sy * f.fz, tick_target(yb - ya, scale, 4, 16));
     }
     for (double& z : f.depth_ticks) z /= f.fz;
-    f.lt = load_test_profiles(f.p);
     for (int ci = 0; ci < f.n; ++ci) {
         Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
         pn.kind = &entry_of(pn.key);

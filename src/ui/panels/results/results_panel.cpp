@@ -180,6 +180,9 @@ QWidget* ResultsPanel::build_chart_caption() {
     caprow->setSpacing(6);
     caption_ = new QLabel(QString::fromUtf8(RESULT_PLOT_HINT));
     caption_->setObjectName(QStringLiteral("Caption"));
+    // The caption wraps in a narrow pop-up, so that the button beside it
+    // keeps the room of its icon and text.
+    caption_->setWordWrap(true);
     enlarge_button_ = new QPushButton(QStringLiteral("  Expand"));
     // Read without the blanks that set the text off from the icon; the name
     // follows the text as it turns to "Collapse" and back.
