@@ -1,8 +1,10 @@
 // The Results step's chart at small sizes, with its texts at the desktop's
 // small font size: every panel title shown whole, the value numbers clear
 // of the curves, the legend outside every plot area, and the Expand button
-// wholly in view. tests/ui/CMakeLists.txt runs it again on a laptop screen
+// wholly in view; zoomed in, a text kept in view over the curves stands on
+// a ground that hides them. tests/ui/CMakeLists.txt runs it again on a laptop screen
 // scaled by 1.25 and on a small screen scaled by 1.5.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "drawing/canvas/curve_item.h"
 #include "run_action_support.h"
 #include "support/temp_dir.h"
+#include "support/time_bounds.h"
 #include "tools_test_support.h"
 #include "ui/canvas/plot_view.h"
 #include "ui/main_window/main_window.h"
@@ -180,6 +183,41 @@ TEST(ResultsChartLayout, TitlesWholeNumbersClearOfCurvesLegendOutsideExpandInVie
         EXPECT_GE(expand->width(), expand->sizeHint().width());
         EXPECT_GE(expand->height(), expand->sizeHint().height());
     }
+
+    // Zoomed in, the texts kept in view stand where the curves are: each
+    // one there on an opaque ground stacked between the curves and it.
+    // In the pop-up's own size again, zoomed in where the curves bend.
+    chart.setMinimumSize(560, 220);
+    chart.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    ui::test::settle();
+    QTest::keyClick(&chart, Qt::Key_Home);
+    ui::test::settle();
+    chart.setFocus();
+    for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Down}) {
+        QTest::keyClick(&chart, key);
+        ui::test::settle();
+    }
+    if (chart.zoom_rendering()) chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count()));
+    ui::test::settle();
+    const QList<QGraphicsItem*> zoomed = chart.scene()->items();
+    int over_curves = 0;
+    for (QGraphicsItem* item : zoomed) {
+        const auto* t = dynamic_cast<const CanvasText*>(item);
+        if (t == nullptr || !t->isVisible() || t->parentItem() != nullptr) continue;
+        const QRectF ink = layout_ink_rect(*t);
+        const CurveItem* under = nullptr;
+        for (QGraphicsItem* other : zoomed)
+            if (const auto* cv = dynamic_cast<const CurveItem*>(other); cv != nullptr && layout_crosses(*cv, ink)) under = cv;
+        if (under == nullptr) continue;
+        ++over_curves;
+        const bool grounded = std::any_of(zoomed.begin(), zoomed.end(), [&](QGraphicsItem* g) {
+            const auto* r = dynamic_cast<const QGraphicsRectItem*>(g);
+            return r != nullptr && r->brush().color() == QColor(Qt::white) && r->brush().style() == Qt::SolidPattern &&
+                   r->zValue() > under->zValue() && r->zValue() < t->zValue() && r->sceneBoundingRect().contains(ink);
+        });
+        EXPECT_TRUE(grounded) << "read through a curve: " << t->text().toStdString();
+    }
+    EXPECT_GT(over_curves, 0) << "zoomed in, no text stands where the curves are";
 }
 
 }  // namespace

@@ -205,6 +205,7 @@ void place_band_legend(const PanelsFrame& f, QGraphicsRectItem& box) {
         y = std::max(y, f.view->top() + 6 * k);
         box.setRect(b.adjusted(-4, -4, 4, 4));
         box.setBrush(QColor(255, 255, 255, 235));
+        box.setZValue(TEXT_GROUND_Z + 1);
     }
     QTransform t;
     t.translate(x, y);
@@ -226,6 +227,7 @@ void place_beside_legend(const PanelsFrame& f, QGraphicsRectItem& box, double wi
         y = std::max(y, f.view->top() + 6 * k);
         box.setRect(box.childrenBoundingRect().adjusted(-4, -4, 4, 4));
         box.setBrush(QColor(255, 255, 255, 235));
+        box.setZValue(TEXT_GROUND_Z + 1);
     }
     QTransform t;
     t.translate(x, y);

@@ -39,6 +39,7 @@ constexpr double TICK_LABEL_GAP = 8.0;
 // and the depth axis' title, when the panels' top is out of view.
 constexpr double CHROME_ROOM = 66.0;
 
+
 QPen hairline(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, 0);
     pen.setStyle(style);
@@ -217,6 +218,23 @@ void draw_panel(const PanelsFrame& f, Panel& pn) {
     if (pn.ci == 0) draw_depth_axis(f, pn);
 }
 
+// Zoomed or panned, the texts kept in view stand where the panels are
+// drawn: each on a white ground over the curves, so that none is read
+// through a curve.
+void ground_texts_over_panels(const PanelsFrame& f) {
+    const QRectF panels(0, 0, f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP, f.ph);
+    for (QGraphicsItem* item : f.sc.items()) {
+        auto* t = dynamic_cast<CanvasText*>(item);
+        if (t == nullptr || t->parentItem() != nullptr) continue;
+        const QRectF at = t->sceneBoundingRect();
+        if (!at.intersects(panels)) continue;
+        const double m = t->margin() * t->scale() / 2;
+        QGraphicsRectItem* ground = f.sc.addRect(at.adjusted(m, m, -m, -m), Qt::NoPen, QBrush(Qt::white));
+        ground->setZValue(TEXT_GROUND_Z);
+        t->setZValue(TEXT_GROUND_Z + 1);
+    }
+}
+
 void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& asked, DrawOutput& out) {
     scene.clear();
     out.elevation_ruler.reset();
@@ -282,6 +300,7 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
         draw_panel(f, pn);
     }
     draw_legend(f);
+    if (f.text_layout && f.view) ground_texts_over_panels(f);
     out.fit = panels_fit(f);
     out.smallest_text = tick_px * f.k;
 }
