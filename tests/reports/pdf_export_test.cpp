@@ -102,7 +102,8 @@ TEST_F(PdfExport, TheChildsTextLayerShortfallsReachTheExport) {
     const pdf::PdfShortfalls expected{.unmarked_runs = 2,
                                       .unmended_maps = 1,
                                       .unsearchable = {{Why::number_among_right_to_left, "\u0637\u064A\u0646 \u0663"},
-                                                       {Why::format_characters, "a\u200Db"}}};
+                                                       {Why::format_characters, "a\u200Db"},
+                                                       {Why::letters_overreach, "\u1112\u119E\u11AB\uAE00"}}};
     EXPECT_EQ(export_pdf_process(REPORT, target, "layer"), expected);
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
     EXPECT_EQ(export_pdf(REPORT, target, "layer"), expected);
@@ -145,6 +146,9 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
                    "before its letters); \"\u07D3\u07CA\" (readers take this right-to-left script for one written "
                    "from left to right); \"a\u200Db\" (its invisible format characters, such as joiners and "
                    "variation selectors, are left out)" + tail}},
+        {{.unsearchable = {{Why::letters_overreach, "\u1112\u119E\u11AB\uAE00"}}},
+         {search + "\"\u1112\u119E\u11AB\uAE00\" (the letters of a syllable in it take more room than the syllable "
+                   "drawn, so poppler reads the word in pieces)" + tail}},
         {{.unmarked_runs = 1, .unsearchable = {{Why::format_characters, "x\u00ADy"}}},
          {layer + run1 + tail, search + "\"x\u00ADy\" (" + format + ")" + tail}},
     };

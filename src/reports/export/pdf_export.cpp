@@ -120,8 +120,8 @@ pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const 
         const std::string_view line = std::string_view(*search).substr(at, end - at);
         at = end + 1;
         // One digit a reason, the last reason's the highest.
-        static_assert(static_cast<int>(Why::split_by_fonts) == 7);
-        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '7') continue;
+        static_assert(static_cast<int>(Why::letters_overreach) == 8);
+        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '8') continue;
         out.unsearchable.push_back({static_cast<Why>(line[0] - '0'), std::string(line.substr(2))});
     }
     return out;
@@ -550,6 +550,9 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
                 return "a character no font has splits this right-to-left word, which is read in pieces";
             case Why::split_by_fonts:
                 return "two fonts draw this right-to-left word, which poppler reads in pieces";
+            case Why::letters_overreach:
+                return "the letters of a syllable in it take more room than the syllable drawn, so poppler reads "
+                       "the word in pieces";
         }
         return "";
     };

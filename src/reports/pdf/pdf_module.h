@@ -40,6 +40,7 @@ struct PdfShortfalls {
             unnamed_glyphs,              // glyphs the fonts' maps cannot name
             split_by_box,                // a right-to-left word with a box inside
             split_by_fonts,              // a right-to-left word two fonts draw
+            letters_overreach,           // letters wider than the syllable they make
         };
         Why why;
         std::string text;  // UTF-8

@@ -351,10 +351,11 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
         }
         painter.end();
     }
-    std::vector<QString> unnamed, split;
+    std::vector<QString> unnamed, split, overreaching;
     if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get())) {
         unnamed = reading->unnamed();
         split = reading->split();
+        overreaching = reading->overreaching();
     }
     // The file is complete only once the writer is gone.
     writer.reset();
@@ -378,6 +379,11 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
         detail::Unsearchable piece{detail::Unsearchable::Why::split_by_fonts, word.toStdString()};
         if (std::find(unsearchable.begin(), unsearchable.end(), boxed) == unsearchable.end() &&
             std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
+            unsearchable.push_back(std::move(piece));
+    }
+    for (const QString& word : overreaching) {
+        detail::Unsearchable piece{detail::Unsearchable::Why::letters_overreach, word.toStdString()};
+        if (std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
             unsearchable.push_back(std::move(piece));
     }
     return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs(), sink.unmended_maps(),

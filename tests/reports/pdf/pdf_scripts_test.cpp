@@ -115,6 +115,7 @@ const std::vector<Sample> SAMPLES = {
     {"Old Korean, jamo of one syllable", "\u1112\u119E\u11AB", BOXED, BOXED, READS},
     {"Old Korean, two initial jamo", "\u1105\u1106", BOXED, BOXED, READS},
     {"Old Korean, two other initial jamo", "\u1111\u1112", BOXED, BOXED, READS},
+    {"Old Korean, a syllable of jamo before a modern one", "\u1112\u119E\u11AB\uAE00", BOXED, BOXED, NAMED},
     {"Yi", "\uA188\uA320", BOXED, BOXED, READS},
     {"Javanese", "\uA9AD\uA9BC\uA9A9\uA983", BOXED, BOXED, READS},
     {"Tifinagh", "\u2D5C\u2D30\u2D4D\u2D53\u2D59\u2D5C", READS, READS, READS},

@@ -8,6 +8,7 @@
 //   "colour"  writes the file and answers one character no font has and
 //             two that only a colour font has
 //   "layer"   writes the file and answers 2 runs unmarked, 1 map unmended
+//             and three pieces a search finds otherwise
 //   other     writes "%PDF-fake <title> <number of sections>"
 #include <unistd.h>
 
@@ -40,7 +41,8 @@ kelvara::reports::pdf::PdfShortfalls fake_write(const kelvara::reports::Report& 
         return {.unmarked_runs = 2,
                 .unmended_maps = 1,
                 .unsearchable = {{Why::number_among_right_to_left, "\u0637\u064A\u0646 \u0663"},
-                                 {Why::format_characters, "a\u200Db"}}};
+                                 {Why::format_characters, "a\u200Db"},
+                                 {Why::letters_overreach, "\u1112\u119E\u11AB\uAE00"}}};
     }
     return {};
 }

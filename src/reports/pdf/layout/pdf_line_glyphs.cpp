@@ -40,6 +40,25 @@ std::vector<QString> words_split_by_runs(const QTextLine& line, const QString& t
     return out;
 }
 
+// Poppler begins a new word where a glyph stands back over the end of the
+// word before by more than 0.2 em; taken with some room to spare.
+constexpr double POPPLER_OVERLAP = 0.15;
+
+// The word that goes on from run `r` of the line into the run typed after
+// it, with no blank between them; empty where a blank, the line's end or
+// the text's comes first.
+QString word_going_on(const QString& text, const std::vector<qsizetype>& first, qsizetype r) {
+    const qsizetype from = first[static_cast<std::size_t>(r)];
+    qsizetype next = text.size();
+    for (const qsizetype at : first)
+        if (at > from && at < next) next = at;
+    if (next >= text.size() || next == 0 || text.at(next).isSpace() || text.at(next - 1).isSpace()) return {};
+    qsizetype start = next, end = next;
+    while (start > 0 && !text.at(start - 1).isSpace()) --start;
+    while (end < text.size() && !text.at(end).isSpace()) ++end;
+    return text.mid(start, end - start);
+}
+
 }  // namespace
 
 void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners) {
@@ -87,6 +106,11 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
                 if (const std::optional<ReadLayer> layer = read_layer(shaped, run, own, by_outline)) {
                     draw_read_layer(painter, *layer, origin);
                     for (const QString& word : layer->unread) writer->add_unnamed(word);
+                    // Where the letters reach over the next run of their
+                    // word, poppler reads the word in two.
+                    if (layer->past_end > POPPLER_OVERLAP && !run.isRightToLeft())
+                        if (const QString word = word_going_on(text, first, r); !word.isEmpty())
+                            writer->add_overreaching(word);
                     if (!layer->text.glyphIndexes().isEmpty()) writer->add(layer->text, origin, own, true);
                     continue;
                 }

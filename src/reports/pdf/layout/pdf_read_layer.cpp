@@ -218,10 +218,13 @@ std::optional<ReadLayer> read_layer(const Reshaped& shaped, const QGlyphRun& run
     const double baseline = baseline_of(places);
     QList<quint32> glyphs;
     QList<QPointF> at;
+    double end = right;
     for (const Placed& p : placed) {
         glyphs.push_back(p.glyph);
         at.push_back(QPointF(p.x, baseline));
+        end = std::max(end, p.x + p.advance);
     }
+    if (em > 0.0) out.past_end = (end - right) / em;
     out.text.setRawFont(font);
     out.text.setGlyphIndexes(glyphs);
     out.text.setPositions(at);

@@ -40,6 +40,10 @@ struct ReadLayer {
     // with a character that no glyph of the font is named by, or whose
     // glyphs cannot stand close enough for the reader not to break it.
     std::vector<QString> unread;
+    // How far, in ems, the last of those glyphs reaches past the run's
+    // right end, where the next run of the line begins: the letters of a
+    // syllable that one glyph draws may take more room than it.
+    double past_end = 0.0;
 };
 
 // Whether the file names a glyph of the run's font by a character above

@@ -70,6 +70,11 @@ void ReadingOrderPdfWriter::add_split(const QString& word) {
     if (std::find(split_.begin(), split_.end(), word) == split_.end()) split_.push_back(word);
 }
 
+void ReadingOrderPdfWriter::add_overreaching(const QString& word) {
+    if (std::find(overreaching_.begin(), overreaching_.end(), word) == overreaching_.end())
+        overreaching_.push_back(word);
+}
+
 std::vector<QString> typed_runs(const QTextLine& line, const QString& text, const QList<QGlyphRun>& runs,
                                 std::vector<qsizetype>* first) {
     std::vector<QString> out(static_cast<std::size_t>(runs.size()));

@@ -44,12 +44,18 @@ public:
     // another font has), which poppler reads in pieces.
     void add_split(const QString& word);
     const std::vector<QString>& split() const { return split_; }
+    // A word whose letters, as its text layer lays them out, reach over
+    // the next run that draws it (an old Korean syllable's jamo, each as
+    // wide as the syllable), which poppler reads in two.
+    void add_overreaching(const QString& word);
+    const std::vector<QString>& overreaching() const { return overreaching_; }
 
 private:
     file::PdfFileSink* sink_;
     std::size_t page_ = 1;
     std::vector<QString> unnamed_;
     std::vector<QString> split_;
+    std::vector<QString> overreaching_;
 };
 
 // The characters as typed of each run of `runs`, the glyph runs of `line`
