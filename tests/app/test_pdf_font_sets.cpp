@@ -254,6 +254,49 @@ TEST(PdfColourFonts, AnEmojiOnlyAColourFontHasIsBoxedNamedAndKept) {
     EXPECT_NE(fonts.find("KelvaraMissingGlyphs"), std::string::npos) << fonts;
 }
 
+// A desktop has more font families than Qt falls back to (its first 255),
+// and fontconfig lists the colour emoji font last: the layout does not
+// reach it. Its emoji are still no font the machine lacks: boxed, kept in
+// the text layer and named as characters only a colour font has. The many
+// families are one installed font under as many names.
+TEST(PdfColourFonts, AnEmojiOfAColourFontPastTheFamiliesQtReachesIsNamedAsColour) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    const fs::path colour = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    ASSERT_TRUE(fs::exists(colour)) << "the install script brings fonts-noto-color-emoji";
+    const fs::path filler = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    if (!fs::exists(filler)) GTEST_SKIP() << filler << " is not installed";
+    if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
+    TempDir dir;
+    fs::create_directories(dir / "colour");
+    fs::create_symlink(colour, dir / "colour" / colour.filename());
+    fs::create_directories(dir / "many");
+    std::string conf = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>";
+    for (const std::string& f : INSTALLED_FONTS) conf += "<dir>" + f + "</dir>";
+    conf += "<dir>" + (dir / "colour").string() + "</dir><dir>" + (dir / "many").string() + "</dir>";
+    constexpr int FAMILIES = 300;
+    for (int i = 0; i < FAMILIES; ++i) {
+        const fs::path named = dir / "many" / ("filler" + std::to_string(i) + ".ttf");
+        fs::create_symlink(filler, named);
+        conf += "<match target=\"scan\"><test name=\"file\"><string>" + named.string() +
+                "</string></test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Filler " +
+                std::to_string(i) + "</string></edit></match>";
+    }
+    conf += "<cachedir>" + (dir / "font-cache").string() + "</cachedir></fontconfig>";
+    write_file(dir / "fonts.conf", conf);
+    const std::string name = "Clay \U0001F9EA test";
+    const Finished f = export_under(dir / "fonts.conf", {"edit soils 1 name=" + quoted(name), "export a.pdf"}, dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    EXPECT_NE(f.out.find("Warning: the PDF draws no colour glyphs, so this character, which only a colour font on "
+                         "this machine has, shows as an empty box: \U0001F9EA (U+1F9EA). The Word report has it."),
+              std::string::npos)
+        << f.out;
+    EXPECT_EQ(f.out.find("Warning: no font on this machine has"), std::string::npos) << f.out;
+    const std::string layer = shell("pdftotext '" + (dir / "a.pdf").string() + "' -").out;
+    EXPECT_NE(layer.find(name), std::string::npos) << layer.substr(0, 600);
+    EXPECT_NE(shell("pdffonts '" + (dir / "a.pdf").string() + "'").out.find("KelvaraMissingGlyphs"),
+              std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, PdfShapedScripts, ::testing::ValuesIn(SHAPED_SCRIPTS),
                          [](const ::testing::TestParamInfo<ShapedScript>& info) { return info.param.name; });
 

@@ -1,10 +1,13 @@
 #include "reports/pdf/fonts/pdf_coverage.h"
 
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <mutex>
 #include <set>
 #include <type_traits>
 
@@ -27,13 +30,46 @@ bool has_colour_glyphs(const QRawFont& face) {
     return false;
 }
 
+// Qt takes a character the font lacks from one of the first 255 fonts it
+// falls back to, never from one beyond them (its glyph numbers keep the
+// font's place in one byte), and fontconfig lists a colour font after the
+// others: on a machine with as many families as a desktop's, the colour
+// emoji font may be out of the layout's reach, and its emoji come out as
+// the font's empty box. The colour fonts of the machine, each made once
+// (they do not change while the process runs; the box fonts have no
+// colour), kept to the end, past the application whose fonts they are.
+const std::vector<QRawFont>& colour_fonts() {
+    static std::once_flag once;
+    static auto* const faces = new std::vector<QRawFont>;
+    std::call_once(once, [] {
+        for (const QString& family : QFontDatabase::families()) {
+            QFont font(family);
+            font.setStyleStrategy(QFont::NoFontMerging);
+            const QRawFont face = QRawFont::fromFont(font);
+            if (face.isValid() && has_colour_glyphs(face)) faces->push_back(face);
+        }
+    });
+    return *faces;
+}
+
+// Whether a colour font of the machine has a glyph for the character, with
+// no outline.
+bool colour_font_has(char32_t c) {
+    const QString one = QString::fromUcs4(&c, 1);
+    return std::any_of(colour_fonts().begin(), colour_fonts().end(), [&](const QRawFont& face) {
+        if (!face.supportsCharacter(c)) return false;
+        const QList<quint32> glyphs = face.glyphIndexesForString(one);
+        return glyphs.size() == 1 && glyphs.front() != 0 && face.pathForGlyph(glyphs.front()).isEmpty();
+    });
+}
+
 // Laid out on its own, the character takes glyphs of the font or of a
 // fallback; a glyph numbered 0 is the font's empty box, and so is any
 // glyph of the program's own box fonts. A glyph without an outline is no
 // glyph for the PDF either: the PDF embeds outlines, so a colour bitmap
 // font's emoji would be drawn blank and lost from the text. Such a
 // character is told apart: it is no font the machine lacks.
-Drawn drawn_by(char32_t c, const QFont& font) {
+Drawn laid_out(char32_t c, const QFont& font) {
     const char32_t one[1] = {c};
     QTextLayout layout(QString::fromUcs4(one, 1), font);
     layout.beginLayout();
@@ -54,6 +90,12 @@ Drawn drawn_by(char32_t c, const QFont& font) {
         }
     }
     return out;
+}
+
+// So is one that a colour font out of the layout's reach has.
+Drawn drawn_by(char32_t c, const QFont& font) {
+    const Drawn laid = laid_out(c, font);
+    return laid == Drawn::missing && colour_font_has(c) ? Drawn::colour_only : laid;
 }
 
 // The fonts of a process do not change while it runs: each character is
