@@ -263,6 +263,8 @@ TEST(PdfColourFonts, AnEmojiOfAColourFontPastTheFamiliesQtReachesIsNamedAsColour
     if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
     const fs::path colour = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
     ASSERT_TRUE(fs::exists(colour)) << "the install script brings fonts-noto-color-emoji";
+    for (const std::string& folder : INSTALLED_FONTS)
+        if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not installed";
     const fs::path filler = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
     if (!fs::exists(filler)) GTEST_SKIP() << filler << " is not installed";
     if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
