@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,9 +63,10 @@ struct Finished {
 
 // Runs kelvara-cli with exactly these arguments (no shell between), in the
 // folder `dir`, which also holds its data folder; standard input reads
-// `input`, standard output and standard error are files.
+// `input`, standard output and standard error are files. `usage`, when
+// given, receives what the program used (its peak memory among it).
 inline Finished run_cli(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                        const std::string& input = "") {
+                        const std::string& input = "", struct rusage* usage = nullptr) {
     const std::filesystem::path io = dir / ".io";
     std::filesystem::create_directories(io);
     write_file(io / "in", input);
@@ -88,7 +90,9 @@ inline Finished run_cli(const std::vector<std::string>& args, const std::filesys
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage used {};
+    ::wait4(pid, &status, 0, &used);
+    if (usage) *usage = used;
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(io / "out"), read_file(io / "err")};
 }
 

@@ -42,7 +42,7 @@ std::string reason_of(const std::exception& e) {
 
 }  // namespace
 
-core::Value read_project_file(const std::string& path) {
+core::input_validation::ProjectFileData read_project_file(const std::string& path) {
     if (nothing_at(path)) throw CommandError("File not found: " + path);
     const std::string name = core::file_safety::detail::file_name_of(path);
     std::string bytes;
@@ -54,9 +54,9 @@ core::Value read_project_file(const std::string& path) {
     }
     // Converted only where needed: a large file is not held twice.
     if (bytes.find('\r') != std::string::npos) bytes = with_line_feeds(bytes);
-    core::Value data;
+    core::input_validation::ProjectFileData data;
     try {
-        data = core::from_json(bytes, core::JsonKeys::Unique);
+        data = core::input_validation::read_project_text(bytes);
     } catch (const core::JsonError& e) {
         switch (e.fault) {
             case core::JsonError::Fault::NotUtf8:
@@ -77,7 +77,7 @@ core::Value read_project_file(const std::string& path) {
     } catch (const core::ValueError& e) {
         throw CommandError("Cannot read " + name + ": " + e.message());
     }
-    if (!data.is_map())
+    if (!data.map.is_map())
         throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (a JSON object is expected).");
     return data;
 }
@@ -87,7 +87,7 @@ namespace {
 // The size on disk of the file of a project map, in MB to a tenth, when it
 // is larger than reading takes. Rounded up, so that a file just past the
 // limit never reads as on it.
-std::optional<std::string> megabytes_beyond_limit(const core::Value& project_map) {
+std::optional<std::string> megabytes_beyond_limit(const core::project::ProjectMapParts& project_map) {
     const core::JsonTextSize measure = core::project::project_map_text_size(project_map);
     const std::size_t size = core::file_safety::stored_size(measure.bytes, measure.line_feeds);
     if (size <= core::file_safety::PROJECT_FILE.bytes) return std::nullopt;
@@ -105,14 +105,14 @@ std::string limit_clause() {
 
 }  // namespace
 
-void require_openable_size(const core::Value& project_map) {
+void require_openable_size(const core::project::ProjectMapParts& project_map) {
     if (const std::optional<std::string> mb = megabytes_beyond_limit(project_map))
         throw CommandError("Cannot save: the project's file would take " + *mb + " MB, " + limit_clause() +
                            ", so it could not be opened again. Nothing was written.");
 }
 
 std::optional<std::string> unsaveable_warning(const core::Project& project) {
-    const std::optional<std::string> mb = megabytes_beyond_limit(core::Value(core::project::to_dict(project)));
+    const std::optional<std::string> mb = megabytes_beyond_limit(core::project::to_dict_parts(project));
     if (!mb) return std::nullopt;
     return "This project cannot be saved as it stands: its file would take " + *mb + " MB, " + limit_clause() +
            ". Make it smaller (fewer load-test levels, shorter texts) before making changes you want to keep.";

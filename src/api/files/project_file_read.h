@@ -8,12 +8,14 @@
 #include <string>
 
 #include "core/base/value.h"
+#include "core/input_validation/validated_read.h"
 #include "core/project/records.h"
 
 namespace kelvara::api {
 
 // The parsed content of the project file at path (UTF-8 JSON, a byte-order
-// mark skipped, any line ends), which must be a JSON object. Every way the
+// mark skipped, any line ends), which must be a JSON object; the load
+// test's plain levels are read straight into records (read_project_text). Every way the
 // file can be unreadable raises a CommandError naming it:
 // - nothing at path: "File not found: <path>";
 // - the system refuses to read it (a folder, a pipe or device, no
@@ -21,14 +23,15 @@ namespace kelvara::api {
 // - not UTF-8, not JSON, nested too deeply, or no JSON object:
 //   "Cannot read <name>: it is ..." with the parser's position and message
 //   where there is one.
-core::Value read_project_file(const std::string& path);
+core::input_validation::ProjectFileData read_project_file(const std::string& path);
 
-// The other side of the same limit, for every save: a project map whose
+// The other side of the same limit, for every save: a project map (in its
+// parts) whose
 // file reading would refuse as too large raises a CommandError, measured
 // before any text is made or anything written: "Cannot save: the project's
 // file would take 271.0 MB, more than the 256 MB that a project file may
 // hold, so it could not be opened again. Nothing was written."
-void require_openable_size(const core::Value& project_map);
+void require_openable_size(const core::project::ProjectMapParts& project_map);
 
 // What opening tells of a project that could not be saved as it stands, its
 // file being larger than reading takes, before any change is made to it;

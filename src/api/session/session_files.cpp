@@ -46,19 +46,19 @@ std::string code_point_text(char32_t cp) {
 }
 
 // The parsed content of a project file; the session is not touched.
-core::Value read_project_data(const std::string& path) {
-    core::Value data = read_project_file(path);
-    if (const std::optional<SurrogateFinding> bad = first_surrogate(data))
+core::input_validation::ProjectFileData read_project_data(const std::string& path) {
+    core::input_validation::ProjectFileData data = read_project_file(path);
+    if (const std::optional<SurrogateFinding> bad = first_surrogate(data.map))
         throw CommandError("Invalid project data: " + bad->path +
                            ": the text contains an invalid character (an unpaired surrogate, U+" +
                            code_point_text(bad->code_point) + ").");
     return data;
 }
 
-core::Project build_project(const core::Value& data) {
+core::Project build_project(core::input_validation::ProjectFileData data) {
     static constexpr std::string_view prefix = "Invalid project data";
     try {
-        return core::input_validation::from_dict(data, true);
+        return core::input_validation::from_dict(std::move(data), true);
     } catch (const core::ValueError& e) {
         const std::string text = e.message();
         if (text.rfind(prefix, 0) == 0) throw CommandError(text);
@@ -100,9 +100,9 @@ core::Map Session::open(std::string_view given) {
     double version = 0.0;
     core::Project opened;
     try {
-        const core::Value data = read_project_data(path);
-        version = claimed_format_version(data);
-        opened = build_project(data);
+        core::input_validation::ProjectFileData data = read_project_data(path);
+        version = claimed_format_version(data.map);
+        opened = build_project(std::move(data));
         // Derived values are read in step, as every edit keeps them: a file
         // whose load-scope flags lag behind its tables is analysed with the
         // flags its tables call for, and shows what the analysis uses.
@@ -159,8 +159,10 @@ std::string Session::save(std::optional<std::string_view> given) {
 }
 
 void Session::write_project(const std::string& path) {
-    const core::Value data(core::project::to_dict(project()));
-    if (const std::optional<SurrogateFinding> bad = first_surrogate(data))
+    // The levels stay records throughout: a large project's maps would
+    // take several times the room of its file.
+    const core::project::ProjectMapParts data = core::project::to_dict_parts(project());
+    if (const std::optional<SurrogateFinding> bad = first_surrogate(data.map))
         throw CommandError("Cannot save: " + bad->path + " contains an invalid character (an unpaired surrogate, U+" +
                            code_point_text(bad->code_point) + "); change that text first.");
     try {

@@ -17,9 +17,11 @@
 // survives as its generalized UTF-8 bytes so that callers can refuse it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/base/value.h"
@@ -52,6 +54,20 @@ struct JsonTextSize {
     std::size_t line_feeds = 0;
 };
 JsonTextSize json_text_size(const Value& v, const JsonWriteOptions& opts = {});
+
+// One list of a document that a writer is given element by element instead
+// of holding it: the value holds a list at `path` (the keys from the top
+// map down), which is written as if it held `count` elements, the i-th
+// made by element(i) when its turn comes. A large list of small maps is
+// so written without ever being held whole. Without a list at the path,
+// the value is written as it stands.
+struct JsonListSource {
+    std::vector<std::string> path;
+    std::size_t count = 0;
+    std::function<Value(std::size_t)> element;
+};
+std::string to_json(const Value& v, const JsonWriteOptions& opts, const JsonListSource& source);
+JsonTextSize json_text_size(const Value& v, const JsonWriteOptions& opts, const JsonListSource& source);
 
 // A JSON read error carries the position of the fault; its message reads
 // "<what>: line L column C (char P)". Line and column count from 1, the char
@@ -98,6 +114,24 @@ enum class JsonKeys { LastWins, Unique };
 // text. Numbers without fraction or exponent become Int, or BigInt beyond
 // 64 bits; others Real (correctly rounded, overflowing to an infinity).
 Value from_json(std::string_view text, JsonKeys keys = JsonKeys::LastWins);
+
+// One list of a document whose elements a reader takes as they are read, so
+// that a list of millions of small maps is never held as values: `path`
+// names the keys from the top object down to the list. `take` is offered
+// each element in turn and tells whether it took it; the first element it
+// refuses ends the offers, and the document holds the elements not taken
+// in the list's place (all of them when the first is refused, none when
+// all are taken). The keys of the document are unique (JsonKeys::Unique),
+// so the list is met once at most; the text is refused exactly as without
+// a taker.
+struct JsonListTaker {
+    std::vector<std::string> path;
+    std::function<bool(Value&& element)> take;
+    // How many elements it took, and whether it refused one.
+    std::size_t taken = 0;
+    bool refused = false;
+};
+Value from_json(std::string_view text, JsonListTaker& taker);
 
 // True when the UTF-8 text holds an encoded lone surrogate (U+D800..U+DFFF).
 bool has_lone_surrogate(std::string_view text);

@@ -69,7 +69,8 @@ bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // characters are ASCII, so every offset it reports starts a character.
 class Reader {
 public:
-    Reader(std::string_view s, JsonKeys keys) : s_(s), n_(s.size()), unique_(keys == JsonKeys::Unique) {}
+    Reader(std::string_view s, JsonKeys keys, JsonListTaker* taker = nullptr)
+        : s_(s), n_(s.size()), unique_(keys == JsonKeys::Unique), taker_(taker) {}
 
     Value document() {
         check_utf8();
@@ -155,19 +156,35 @@ private:
                  Fault::TooDeep);
     }
 
+    // Whether the list being entered (already counted in depth_) is the
+    // taker's: the value of the last key of its path, each key of which
+    // was met one level deeper than the one before, from the top object.
+    bool taker_list() const {
+        return taker_ && matched_ == taker_->path.size() && depth_ == static_cast<int>(matched_) + 1;
+    }
+
     Value array(std::size_t& i) {
         enter(i);
+        const bool offered = taker_list();
+        // The elements nested inside are never the taker's.
+        if (offered) ++matched_;
         List items;
         std::size_t k = skip_ws(i + 1);
         if (k >= n_ || s_[k] != ']') {
             for (;;) {
-                items.push_back(scan(k));
+                Value element = scan(k);
+                if (offered && !taker_->refused) {
+                    if (taker_->take(std::move(element))) ++taker_->taken;
+                    else taker_->refused = true;
+                }
+                if (!offered || taker_->refused) items.push_back(std::move(element));
                 k = skip_ws(k);
                 if (k < n_ && s_[k] == ']') break;
                 if (k >= n_ || s_[k] != ',') fail("Expecting ',' delimiter", k);
                 k = skip_ws(k + 1);
             }
         }
+        if (offered) --matched_;
         --depth_;
         i = k + 1;
         // A large file holds many short lists; the doubling growth would
@@ -191,8 +208,14 @@ private:
                 k = skip_ws(k);
                 if (k >= n_ || s_[k] != ':') fail("Expecting ':' delimiter", k);
                 k = skip_ws(k + 1);
+                // The key on the taker's path at this depth leads on to its list.
+                const bool on_path = taker_ && matched_ < taker_->path.size() &&
+                                     depth_ == static_cast<int>(matched_) + 1 && key == taker_->path[matched_];
+                if (on_path) ++matched_;
+                Value value = scan(k);
+                if (on_path) --matched_;
                 // A repeated key keeps its first place and takes the new value.
-                m.set(std::move(key), scan(k));
+                m.set(std::move(key), std::move(value));
                 k = skip_ws(k);
                 if (k < n_ && s_[k] == '}') break;
                 if (k >= n_ || s_[k] != ',') fail("Expecting ',' delimiter", k);
@@ -365,6 +388,9 @@ private:
     std::string_view s_;
     std::size_t n_;
     bool unique_;
+    JsonListTaker* taker_;
+    // How many keys of the taker's path the values being read lie under.
+    std::size_t matched_ = 0;
     int depth_ = 0;
 };
 
@@ -373,6 +399,11 @@ private:
 Value from_json(std::string_view text, JsonKeys keys) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     return Reader(text, keys).document();
+}
+
+Value from_json(std::string_view text, JsonListTaker& taker) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return Reader(text, JsonKeys::Unique, &taker).document();
 }
 
 }  // namespace kelvara::core

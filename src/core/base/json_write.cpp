@@ -48,13 +48,15 @@ void append_u_escape(Out& out, std::uint32_t unit) {
 template <class Out>
 class Writer {
 public:
-    explicit Writer(const JsonWriteOptions& o)
+    explicit Writer(const JsonWriteOptions& o, const JsonListSource* source = nullptr)
         : o_(o),
+          source_(source),
           indented_(o.indent.has_value()),
           indent_(std::max(0, o.indent.value_or(0))),
           item_sep_(o.item_separator ? *o.item_separator : (indented_ ? "," : ", ")) {}
 
     Out take() { return std::move(out_); }
+    void reserve(std::size_t n) { out_.reserve(n); }
 
     void value(const Value& v, int level) {
         switch (v.kind()) {
@@ -195,10 +197,39 @@ private:
         item_start(first, level + 1);
         text(e.first);
         out_ += o_.key_separator;
-        value(e.second, level + 1);
+        // The key on the source's path at this level leads on to its list.
+        const bool on_path = source_ && matched_ < source_->path.size() && level == static_cast<int>(matched_) &&
+                             e.first == source_->path[matched_];
+        if (!on_path) {
+            value(e.second, level + 1);
+            return;
+        }
+        ++matched_;
+        if (matched_ == source_->path.size() && e.second.is_list()) sourced_list(level + 1);
+        else value(e.second, level + 1);
+        --matched_;
+    }
+
+    // The source's list, written as list() writes one holding its elements.
+    void sourced_list(int level) {
+        enter(level);
+        if (source_->count == 0) {
+            out_ += "[]";
+            return;
+        }
+        out_ += '[';
+        for (std::size_t i = 0; i < source_->count; ++i) {
+            item_start(i == 0, level + 1);
+            value(source_->element(i), level + 1);
+        }
+        if (indented_) newline(level);
+        out_ += ']';
     }
 
     const JsonWriteOptions& o_;
+    const JsonListSource* source_;
+    // How many keys of the source's path the value being written lies under.
+    std::size_t matched_ = 0;
     bool indented_;
     int indent_;
     std::string item_sep_;
@@ -215,6 +246,23 @@ std::string to_json(const Value& v, const JsonWriteOptions& opts) {
 
 JsonTextSize json_text_size(const Value& v, const JsonWriteOptions& opts) {
     Writer<TextMeasure> w(opts);
+    w.value(v, 0);
+    const TextMeasure m = w.take();
+    return {m.bytes, m.line_feeds};
+}
+
+std::string to_json(const Value& v, const JsonWriteOptions& opts, const JsonListSource& source) {
+    // A text of a list too large to be held as values is measured first:
+    // grown by doubling, it would take up to three times its size at once.
+    const std::size_t size = json_text_size(v, opts, source).bytes;
+    Writer<std::string> w(opts, &source);
+    w.reserve(size);
+    w.value(v, 0);
+    return w.take();
+}
+
+JsonTextSize json_text_size(const Value& v, const JsonWriteOptions& opts, const JsonListSource& source) {
+    Writer<TextMeasure> w(opts, &source);
     w.value(v, 0);
     const TextMeasure m = w.take();
     return {m.bytes, m.line_feeds};

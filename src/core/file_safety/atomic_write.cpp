@@ -98,6 +98,13 @@ void FileWriter::write(std::string_view data) {
     if (fd_ < 0) throw ValueError("I/O operation on closed file.");
     if (binary_ || line_end_.empty()) {
         if (!binary_) check_utf8(data);
+        if (data.size() >= BUFFER_LIMIT) {
+            // Written from where it lies: a copy of a large project's text
+            // would take as much room again.
+            flush_buffer();
+            write_through(data);
+            return;
+        }
         buf_.append(data);
     } else {
         check_utf8(data);
@@ -107,6 +114,21 @@ void FileWriter::write(std::string_view data) {
         }
     }
     if (buf_.size() >= BUFFER_LIMIT) flush_buffer();
+}
+
+void FileWriter::write_through(std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            // What was not written waits in the buffer, as a buffered write's would.
+            buf_.assign(data.substr(done));
+            raise_os_error(err, path_);
+        }
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 void FileWriter::flush_buffer() {

@@ -46,6 +46,7 @@ private:
     friend struct FileWriterAccess;  // write_atomically opens and closes it
     FileWriter(int fd, std::string path, bool binary, std::string line_end);
     void flush_buffer();
+    void write_through(std::string_view data);
     void close();  // flushes, forces to disk, then closes; throws on failure
     void abandon() noexcept;  // closes without flushing
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -144,11 +145,14 @@ bool rest_and_levels_read_back(const Project& p, const Levels& levels) {
 
 }  // namespace
 
-Project from_dict(const Value& d, bool validate) {
-    if (!validate) return project::from_dict(d);
+namespace {
+
+Project validated_from_dict(const Value& d, bool validate, Levels* levels) {
+    auto build = [&] { return levels ? project::from_dict(d, std::move(*levels)) : project::from_dict(d); };
+    if (!validate) return build();
     const RecordInfo& cls = Reflect<Project>::info();
     require_valid_input(d, cls, CheckForm::File);
-    Project p = project::from_dict(d);
+    Project p = build();
     // Records are typed and cannot hold a value of the wrong kind (a numeric
     // text in a real field): the record form judges the values as the
     // building takes them over, so that such a value is refused instead of
@@ -160,18 +164,48 @@ Project from_dict(const Value& d, bool validate) {
     return p;
 }
 
-void require_reopenable(const Project& p) { require_reopenable(Value(project::to_dict(p))); }
+}  // namespace
 
-void require_reopenable(const Value& project_map) {
+Project from_dict(const Value& d, bool validate) { return validated_from_dict(d, validate, nullptr); }
+
+Project from_dict(ProjectFileData data, bool validate) {
+    if (data.levels.empty()) return validated_from_dict(data.map, validate, nullptr);
+    return validated_from_dict(data.map, validate, &data.levels);
+}
+
+void require_reopenable(const Project& p) { require_reopenable(project::to_dict_parts(p)); }
+
+namespace {
+
+void require_read_back(const std::function<void()>& read_back) {
     static constexpr std::string_view prefix = "Invalid project data:";
     try {
-        (void)from_dict(project_map, true);
+        read_back();
     } catch (const ValueError& e) {
         std::string refusals = e.message();
         if (refusals.rfind(prefix, 0) == 0) refusals.erase(0, prefix.size());
         while (!refusals.empty() && (refusals.front() == '\n' || refusals.front() == ' ')) refusals.erase(0, 1);
         throw ValueError("The project was not saved: Kelvara would refuse to open the file.\n" + refusals);
     }
+}
+
+}  // namespace
+
+void require_reopenable(const Value& project_map) {
+    require_read_back([&] { (void)from_dict(project_map, true); });
+}
+
+void require_reopenable(const project::ProjectMapParts& parts) {
+    // Levels the record form refuses are judged on their maps, in their
+    // places, so that the refusal reads as it does of the whole map.
+    if (parts.levels.empty() || !detail::levels_read_directly() || !read_finite(parts.levels)) {
+        require_reopenable(project::whole_map(parts));
+        return;
+    }
+    require_read_back([&] {
+        Levels levels = parts.levels;
+        (void)validated_from_dict(parts.map, true, &levels);
+    });
 }
 
 bool judge_levels(const Project& p) {

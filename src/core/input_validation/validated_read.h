@@ -18,6 +18,21 @@ namespace kelvara::core::input_validation {
 // 20 lines); without, this is the tolerant from_dict(d).
 Project from_dict(const Value& d, bool validate);
 
+// A project file's text as read: its project map and, taken straight into
+// their records as the text is read, the load test's levels when each is a
+// plain level (its point and profiles as finite numbers under the keys the
+// program writes, nothing else). A large file's levels, by far its bulk,
+// are so never held as a map each. A text with any other level holds all
+// of them in the map, as from_json reads them. The text is refused exactly
+// as from_json(text, JsonKeys::Unique) refuses it.
+using ProjectFileData = project::ProjectMapParts;
+ProjectFileData read_project_text(std::string_view text);
+// from_dict(map, validate) of the map with the levels in their place, to
+// the same project and the same refusals, without the map of each level:
+// a plain level's map is judged as its record is, and the record form
+// judges the records once they are built.
+Project from_dict(ProjectFileData data, bool validate);
+
 // A save must never write a project that reading refuses: raises ValueError
 // "The project was not saved: Kelvara would refuse to open the file." with
 // the refusals of from_dict(to_dict(p), true) after it, one per line, when
@@ -26,6 +41,8 @@ void require_reopenable(const Project& p);
 // The same for the project map to_dict made, for a writer that holds that
 // map already: a large project's map is not made twice.
 void require_reopenable(const Value& project_map);
+// The same for the parts to_dict_parts made, with the same refusals.
+void require_reopenable(const project::ProjectMapParts& parts);
 
 // Whether the load test's levels are valid as they stand. Levels never
 // judged (put in by a program, not read from a file) are judged here and

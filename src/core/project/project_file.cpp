@@ -156,8 +156,26 @@ void detail::migrate_v1_to_v2(Project& p, std::int64_t version_number) {
 }  // namespace kelvara::core::project
 
 #include "core/base/json.h"
+#include "core/project/project_copies.h"
 
 namespace kelvara::core::project {
+
+ProjectMapParts to_dict_parts(const Project& p) {
+    ProjectMapParts parts;
+    parts.map = Value(to_dict(without_levels(p)));
+    parts.levels = p.load_test.points;
+    return parts;
+}
+
+Value whole_map(const ProjectMapParts& parts) {
+    Value whole = parts.map;
+    if (parts.levels.empty()) return whole;
+    List levels;
+    levels.reserve(parts.levels.size());
+    for (const LoadTestLevel& level : parts.levels) levels.push_back(detail::to_jsonable(level));
+    whole.as_map()["load_test"].as_map().set("points", Value(std::move(levels)));
+    return whole;
+}
 
 std::string project_to_text(const Project& p) { return project_map_to_text(Value(to_dict(p))); }
 
@@ -176,6 +194,24 @@ std::string project_map_to_text(const Value& project_map) { return to_json(proje
 
 JsonTextSize project_map_text_size(const Value& project_map) {
     return json_text_size(project_map, project_text_options());
+}
+
+namespace {
+
+JsonListSource levels_source(const SharedList<LoadTestLevel>& levels) {
+    return {{"load_test", "points"}, levels.size(), [&levels](std::size_t i) { return detail::to_jsonable(levels[i]); }};
+}
+
+}  // namespace
+
+std::string project_map_to_text(const ProjectMapParts& parts) {
+    if (parts.levels.empty()) return project_map_to_text(parts.map);
+    return to_json(parts.map, project_text_options(), levels_source(parts.levels));
+}
+
+JsonTextSize project_map_text_size(const ProjectMapParts& parts) {
+    if (parts.levels.empty()) return project_map_text_size(parts.map);
+    return json_text_size(parts.map, project_text_options(), levels_source(parts.levels));
 }
 
 }  // namespace kelvara::core::project

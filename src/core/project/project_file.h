@@ -48,6 +48,11 @@ std::optional<double> length_from_bounds(const Value& top, const Value& bottom);
 // core/input_validation/validated_read.h, which sees both the reader and
 // the check.
 Project from_dict(const Value& d);
+// The same with the load test's levels given as records beside a map
+// whose load test holds none ("points" an empty list), as a file is read
+// when its levels are taken straight into records: they stand in the
+// list's place before anything reads the levels.
+Project from_dict(const Value& d, SharedList<LoadTestLevel> levels);
 
 namespace detail {
 
@@ -77,6 +82,21 @@ void migrate_v1_to_v2(Project& p, std::int64_t version_number);
 
 namespace kelvara::core::project {
 
+// The project map with the load test's levels as records beside it: a
+// large project's levels are by far its bulk, and their maps take several
+// times the room of their records and of their text. When `levels` holds
+// any, the map's load test holds none ("points" an empty list) and they
+// stand in its place; reading and writing take them so, level by level.
+struct ProjectMapParts {
+    Value map;
+    SharedList<LoadTestLevel> levels;
+};
+// to_dict(p) in parts: the map of the rest of the project and its levels,
+// shared with it.
+ProjectMapParts to_dict_parts(const Project& p);
+// The whole project map of the parts: the levels' maps in their place.
+Value whole_map(const ProjectMapParts& parts);
+
 // The project file's text: the project map as JSON indented by two blanks,
 // non-ASCII written as UTF-8, no line break after the closing brace.
 std::string project_to_text(const Project& p);
@@ -84,5 +104,9 @@ std::string project_to_text(const Project& p);
 std::string project_map_to_text(const Value& project_map);
 // The measure of that text, found without writing it.
 JsonTextSize project_map_text_size(const Value& project_map);
+// The same text and measure of the parts, the same to the byte as of their
+// whole map, with the map of one level at a time made.
+std::string project_map_to_text(const ProjectMapParts& parts);
+JsonTextSize project_map_text_size(const ProjectMapParts& parts);
 
 }  // namespace kelvara::core::project

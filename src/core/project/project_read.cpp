@@ -45,7 +45,7 @@ void migrate_old_load_test(Project& p, const Value* raw) {
 }
 
 // The building itself, without validation.
-Project project_from_dict(const Value& arg) {
+Project project_from_dict(const Value& arg, SharedList<LoadTestLevel>* levels) {
     // Read in place: a project file can be large, and the building copies
     // only what the records keep.
     static const Map nothing;
@@ -77,6 +77,7 @@ Project project_from_dict(const Value& arg) {
 
     build_one(p.special, key(d, "special"));
     build_one(p.load_test, key(d, "load_test"));
+    if (levels && !levels->empty()) p.load_test.points = std::move(*levels);
     migrate_old_load_test(p, key(d, "load_test"));
     build_one(p.nonlinear_ei, key(d, "nonlinear_ei"));
 
@@ -91,6 +92,8 @@ Project project_from_dict(const Value& arg) {
 
 }  // namespace
 
-Project from_dict(const Value& d) { return project_from_dict(d); }
+Project from_dict(const Value& d) { return project_from_dict(d, nullptr); }
+
+Project from_dict(const Value& d, SharedList<LoadTestLevel> levels) { return project_from_dict(d, &levels); }
 
 }  // namespace kelvara::core::project

@@ -183,7 +183,9 @@ void FieldInfo::set(RecordRef r, const Value& v) const {
     // for as long as it is open, and growing by doubling would leave up to
     // half of a large load test's profiles unused.
     ops_->clear(f);
-    if (!v.is_list()) return;
+    if (!v.is_list() || v.as_list().empty()) return;
+    // An empty list holds no room at all: a large load test's levels have
+    // millions of profiles, many of them empty.
     ops_->reserve(f, v.as_list().size());
     for (const Value& item : v.as_list()) build_record(RecordRef(element, ops_->append(f)), item);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "core/base/value.h"
+#include "core/input_validation/validated_read.h"
 
 #include "ui/common/steps.h"
 
@@ -35,7 +36,7 @@ public:
     virtual bool new_project(const QString& units) = 0;
     // content: the file's content as the caller already read it, so that a
     // large file is read and checked once; none: the window reads it.
-    virtual bool open_project(const QString& path, std::optional<core::Value> content) = 0;
+    virtual bool open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) = 0;
     // Runs work behind the window on behalf of its caller and returns when
     // it has ended, throwing what it threw; title names it to the user.
     using BehindWork = std::function<void(std::string_view title, const std::function<void()>& work)>;

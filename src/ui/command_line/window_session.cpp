@@ -133,7 +133,7 @@ core::Map GuiSession::open(std::string_view given) {
     // an assistant learns the same for the same file on either front end;
     // a file of another type is left to the window's own answer. What was
     // read is handed on: a large file is read once.
-    std::optional<core::Value> content;
+    std::optional<core::input_validation::ProjectFileData> content;
     if (config::is_project_file_name(path))
         run_behind("Open project", [&] { content = api::read_project_file(path); });
     // The window's own answer counts first: a failed reopen of the file

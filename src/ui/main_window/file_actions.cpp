@@ -68,8 +68,8 @@ QString command_path(const QString& path) {
 // The decoded content of a project file, read as the console reads it so
 // that a fault is told in the same words. A text holding an unpaired
 // surrogate is refused here: the project could never be written again.
-core::Value checked_project_value(core::Value data) {
-    if (const std::optional<api::SurrogateFinding> bad = api::first_surrogate(data)) {
+core::input_validation::ProjectFileData checked_project_value(core::input_validation::ProjectFileData data) {
+    if (const std::optional<api::SurrogateFinding> bad = api::first_surrogate(data.map)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(bad->code_point));
         throw core::ValueError("The file contains an invalid character (code " + std::string(code) + ") in " +
@@ -86,7 +86,7 @@ void let_go(core::Project project) {
     threads::start_pooled([gone = std::make_shared<core::Project>(std::move(project))]() mutable { gone.reset(); });
 }
 
-core::Value read_project_value(const QString& path) {
+core::input_validation::ProjectFileData read_project_value(const QString& path) {
     return checked_project_value(api::read_project_file(native_path(path)));
 }
 
@@ -99,7 +99,8 @@ void write_project_file(const core::Project& project, const std::string& path) {
     // The file holds the flags its tables call for; the project stays as
     // it is.
     std::optional<core::Project> in_step;
-    const core::Value data(core::project::to_dict(core::runs::with_flags_in_step(project, in_step)));
+    const core::project::ProjectMapParts data =
+        core::project::to_dict_parts(core::runs::with_flags_in_step(project, in_step));
     core::input_validation::require_reopenable(data);
     // That judged the levels as they stand, for the document's project too,
     // which shares them unless it changed them since: a change after the
@@ -193,7 +194,7 @@ bool FileActions::new_project(const QString& units_system) {
 // The steps of an open, in the order they take effect: asking, reading on
 // the worker, asking again about a change made meanwhile, putting the
 // project in place, recording it, and what follows the project's arrival.
-bool FileActions::open(const QString& path, std::optional<core::Value> content) {
+bool FileActions::open(const QString& path, std::optional<core::input_validation::ProjectFileData> content) {
     const std::uint64_t saves_before = saves_;
     const std::optional<QString> chosen = ask_open_target(path);
     if (!chosen) return false;
@@ -245,16 +246,17 @@ std::optional<QString> FileActions::ask_open_target(const QString& path) {
     return chosen;
 }
 
-std::optional<core::Project> FileActions::read_opened(const QString& chosen, std::optional<core::Value> content) {
+std::optional<core::Project> FileActions::read_opened(const QString& chosen,
+                                                         std::optional<core::input_validation::ProjectFileData> content) {
     try {
         // Reading and checking a large file takes seconds: it runs beside the
         // window, which stays drawn and serves the pipe, with the worker's
         // progress and Cancel.
-        core::Value data = runs::run_in_background(&win_, QStringLiteral("Open project"), [&] {
+        core::input_validation::ProjectFileData data = runs::run_in_background(&win_, QStringLiteral("Open project"), [&] {
             return content ? checked_project_value(std::move(*content)) : read_project_value(chosen);
         });
-        const core::Value* version = data.is_map() ? data.get("format_version") : nullptr;
-        if (api::claimed_format_version(data) > core::project::VDX_FORMAT_VERSION) {
+        const core::Value* version = data.map.is_map() ? data.map.get("format_version") : nullptr;
+        if (api::claimed_format_version(data.map) > core::project::VDX_FORMAT_VERSION) {
             common::warning(&win_, QStringLiteral("Newer file format"),
                             QStringLiteral("This project was saved by a newer Kelvara (format ") +
                                 QString::fromStdString(core::str(*version)) + QStringLiteral(" > ") +
@@ -263,13 +265,13 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen, std
                                                "re-save it."));
         }
         return runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
-            core::Project read = core::input_validation::from_dict(data, true);
+            core::Project read = core::input_validation::from_dict(std::move(data), true);
             // Read in step, as the console reads it and every edit keeps them:
             // a run then changes nothing of the project.
             core::runs::sync_load_flags(read);
             // The file's document is let go here too: taking its many values
             // apart costs as long as reading them.
-            data = core::Value();
+            data = {};
             return read;
         });
     } catch (const runs::Cancelled&) {

@@ -32,7 +32,7 @@ public:
     // was opened; false when the user cancelled or the file could not be
     // read, which an "Open failed" box has then said. content: the file's
     // content as a caller already read it (the window's command session).
-    bool open(const QString& path = {}, std::optional<core::Value> content = std::nullopt);
+    bool open(const QString& path = {}, std::optional<core::input_validation::ProjectFileData> content = std::nullopt);
     // Saves to path, or to the open file, asking for a name when there is
     // none. True when the file was written. The file is made and written
     // beside the window, through behind when given (a caller's own road).
@@ -52,7 +52,7 @@ private:
     // on the worker (none: cancelled or failed, told), and the project put
     // in place, which returns the one that was open.
     std::optional<QString> ask_open_target(const QString& path);
-    std::optional<core::Project> read_opened(const QString& chosen, std::optional<core::Value> content);
+    std::optional<core::Project> read_opened(const QString& chosen, std::optional<core::input_validation::ProjectFileData> content);
     // read_stamp: the file's stamp when the bytes put in place were read.
     core::Project apply_opened(const QString& chosen, core::Project opened,
                                std::optional<document::FileStamp> read_stamp);

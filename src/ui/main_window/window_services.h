@@ -47,7 +47,7 @@ public:
     // ---- WindowLink
     QWidget* window() override;
     bool new_project(const QString& units) override;
-    bool open_project(const QString& path, std::optional<core::Value> content) override;
+    bool open_project(const QString& path, std::optional<core::input_validation::ProjectFileData> content) override;
     bool save_project(const QString& path, const BehindWork& behind) override;
     void run_analysis() override;
     void undo() override;
