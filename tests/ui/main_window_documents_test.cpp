@@ -71,7 +71,7 @@ TEST_F(DocumentsTest, AProjectReadByTheCallerIsOpenedWithoutReadingItAgain) {
     content.as_map().at("pile_head_above_ground") = core::Value(0.75);
 
     MainWindow other;
-    ASSERT_TRUE(other.file_actions().open(path, content));
+    ASSERT_TRUE(other.file_actions().open(path, core::input_validation::ProjectFileData{content, {}}));
     EXPECT_EQ(static_cast<double>(other.document().project().pile_head_above_ground), 0.75);
     EXPECT_EQ(static_cast<double>(other.document().project().pile_total_length), 12.5);
     EXPECT_EQ(other.document().file(), path);
@@ -80,7 +80,7 @@ TEST_F(DocumentsTest, AProjectReadByTheCallerIsOpenedWithoutReadingItAgain) {
     content.as_map().at("info").as_map().set("title", core::Value(std::string("\xED\xA0\x80")));
     host.requests.clear();
     MainWindow third;
-    EXPECT_FALSE(third.file_actions().open(path, content));
+    EXPECT_FALSE(third.file_actions().open(path, core::input_validation::ProjectFileData{content, {}}));
     ASSERT_EQ(host.requests.size(), 1u);
     EXPECT_EQ(host.requests[0].title, "Open failed");
     EXPECT_NE(host.requests[0].text.indexOf("invalid character"), -1) << host.requests[0].text.toStdString();

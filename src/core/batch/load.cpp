@@ -38,7 +38,9 @@ Project load_project(const std::string& path) {
         throw TypeError("unsupported file type (Kelvara project files: *.kelv)");
     // The JSON reader drops a leading byte-order mark and refuses bytes
     // that are not UTF-8 with a one-line ValueError.
-    return input_validation::from_dict(from_json(read_user_file(path, file_safety::PROJECT_FILE), JsonKeys::Unique), true);
+    // The levels are read straight into records, as opening reads them.
+    return input_validation::from_dict(
+        input_validation::read_project_text(read_user_file(path, file_safety::PROJECT_FILE)), true);
 }
 
 }  // namespace kelvara::core::batch
