@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ PeakRun run_with_peak(const PeakCommand& command, const std::filesystem::path& d
 }
 
 TEST(OpenMemoryPeak, ALargeFileTakesAFewTimesItsSize) {
+    // A sanitized program keeps what it frees for a while to catch a late
+    // use: the program's own peak is measured without that. Other builds
+    // ignore the setting.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string no_quarantine = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=0";
+    const ScopedEnv sanitizer("ASAN_OPTIONS", no_quarantine.c_str());
     TempDir dir;
     const std::filesystem::path small = dir / "small.kelv";
     const std::filesystem::path large = dir / "large.kelv";
