@@ -13,9 +13,11 @@ namespace kelvara::core::evaluators {
 
 namespace detail {
 // The scalar rule with the node's keys resolved; `seed()` gives the
-// node's seed and is only called for a node at zero deflection.
-template <class Seed>
-double secant_core(const pycurves::PyCurve& curve, double y, const NodeKeys& k, Seed&& seed) {
+// node's seed and is only called for a node at zero deflection, es(y) the
+// curve's secant (PyCurve::es) and is only called outside the seed and
+// hold bands.
+template <class Seed, class Secant>
+double secant_core_with(double y, bool negative_allowed, const NodeKeys& k, Seed&& seed, Secant&& es_of) {
     const double a = std::fabs(y);
     const bool small = (a <= 0.0) || (a < ES_SEED_Y);
     if (k.es_hold > 0.0 && !small && a <= k.es_hold) {
@@ -26,12 +28,18 @@ double secant_core(const pycurves::PyCurve& curve, double y, const NodeKeys& k, 
         const double e = seed();
         return e > 0.0 ? e : 0.0;
     }
-    const double es = curve.es(y);
+    const double es = es_of(y);
     // A NaN secant counts as no stiffness, as in the grouped paths.
-    if (!(es > 0.0)) return (es < 0.0 && curve.negative_allowed) ? es : 0.0;
+    if (!(es > 0.0)) return (es < 0.0 && negative_allowed) ? es : 0.0;
     const double c = y < 0.0 ? k.es_max_up : k.es_max;
     if (es > c) return c;
     return es;
+}
+
+// The scalar rule on the curve's own branch functions.
+template <class Seed>
+double secant_core(const pycurves::PyCurve& curve, double y, const NodeKeys& k, Seed&& seed) {
+    return secant_core_with(y, curve.negative_allowed, k, seed, [&](double yy) { return curve.es(yy); });
 }
 }  // namespace detail
 

@@ -7,6 +7,7 @@
 #include "core/evaluators/secant_core.h"
 #include "core/evaluators/switches.h"
 #include "core/pycurves/clay_stiff_nfw.h"
+#include "core/pycurves/families.h"
 
 namespace kelvara::core::evaluators {
 
@@ -57,6 +58,39 @@ detail::VecRow column_row(const detail::VecColumns& prm, std::size_t i) {
     detail::VecRow row{};
     for (std::size_t k = 0; k < prm.columns.size(); ++k) row[k] = prm.columns[k][i];
     return row;
+}
+
+using pycurves::TagFamily;
+
+// The families whose branch functions are their tag's formula exactly:
+// ApiSandFn is family::api, the tagged FwStaticFn and FwCyclicFn are
+// family::fw_s and fw_c with the clamp (a branch that may go negative has
+// no tag), ZeroFn is zero.
+bool has_tagged_kernel(TagFamily f) {
+    return f == TagFamily::api || f == TagFamily::fw_s || f == TagFamily::fw_c || f == TagFamily::zero_case;
+}
+
+const pycurves::VecTag* kernel_tag(const pycurves::CurveFnPtr& fn) {
+    const pycurves::VecTag* t = fn ? fn->valid_tag() : nullptr;
+    return t && has_tagged_kernel(t->family) && t->prm.size() <= 8 ? t : nullptr;
+}
+
+std::array<double, 8> tag_row(const pycurves::VecTag& t) {
+    std::array<double, 8> row{};
+    for (std::size_t k = 0; k < t.prm.size(); ++k) row[k] = t.prm[k];
+    return row;
+}
+
+// The branch of a tagged node at the magnitude x, as its function object
+// computes it.
+inline double tagged_branch(TagFamily f, const double* p, double x) {
+    namespace fam = pycurves::family;
+    switch (f) {
+        case TagFamily::api: return fam::api(x, p[0], p[1], p[2], p[3], p[4]);
+        case TagFamily::fw_s: return fam::fw_s(x, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], fam::EXPONENTS);
+        case TagFamily::fw_c: return fam::fw_c(x, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], fam::EXPONENTS);
+        default: return 0.0;
+    }
 }
 
 }  // namespace
@@ -123,6 +157,28 @@ void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
         for (std::int64_t m = 0; m < Nn; ++m) scalar_nodes.push_back(m);
         return;
     }
+    tagged_nodes.clear();
+    // A node left to the scalar rule runs on its tags' formulas where every
+    // branch has one.
+    auto to_scalar = [&](std::int64_t m) {
+        const pycurves::PyCurve& c = cs[static_cast<std::size_t>(m)];
+        const pycurves::VecTag* t = kernel_tag(c.p_of_y);
+        const pycurves::VecTag* t_up = c.p_up_of_y ? kernel_tag(c.p_up_of_y) : nullptr;
+        if (!t || (c.p_up_of_y && !t_up)) {
+            scalar_nodes.push_back(m);
+            return;
+        }
+        TaggedNode n;
+        n.m = m;
+        n.family = t->family;
+        n.prm = tag_row(*t);
+        n.two_branch = t_up != nullptr;
+        if (t_up) {
+            n.family_up = t_up->family;
+            n.prm_up = tag_row(*t_up);
+        }
+        tagged_nodes.push_back(n);
+    };
     std::vector<std::pair<VecModel, std::vector<Item>>> buckets;
     std::vector<std::pair<std::pair<VecModel, VecModel>, std::vector<Item>>> asym_buckets;
     for (std::int64_t m = 0; m < Nn; ++m) {
@@ -130,13 +186,13 @@ void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
         const Map& info = pycurves::solver_view(c.info);
         const std::optional<VecModel> model = model_from(info.get("_vec"));
         if (!model || !kernel_exact(*model, info.get("_vec"))) {
-            scalar_nodes.push_back(m);
+            to_scalar(m);
             continue;
         }
         if (c.p_up_of_y) {
             const std::optional<VecModel> model_up = model_from(info.get("_vec_up"));
             if (!model_up || !kernel_exact(*model_up, info.get("_vec_up")))
-                scalar_nodes.push_back(m);
+                to_scalar(m);
             else
                 bucket_for(asym_buckets, std::pair{*model, *model_up}).emplace_back(m, &info);
             continue;
@@ -145,7 +201,7 @@ void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
         // the scalar rule only; it stays there so that every path agrees.
         const auto mu = static_cast<std::size_t>(m);
         if (!(es_max_up[mu] == es_max[mu])) {
-            scalar_nodes.push_back(m);
+            to_scalar(m);
             continue;
         }
         bucket_for(buckets, *model).emplace_back(m, &info);
@@ -210,12 +266,27 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
             for (std::size_t i = 0; i < n; ++i) Es[static_cast<std::size_t>(g.idx[i])] = es[i];
         }
     }
+    tagged_es(yrel, Es);
     for (std::int64_t mi : scalar_nodes) {
         const auto m = static_cast<std::size_t>(mi);
         const detail::NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
         Es[m] = detail::secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
     if (has_hold) kernels::apply_es_hold(yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+}
+
+void SoilModulusEvaluator::tagged_es(std::span<const double> yrel, std::span<double> Es) const {
+    for (const TaggedNode& t : tagged_nodes) {
+        const auto m = static_cast<std::size_t>(t.m);
+        const pycurves::PyCurve& c = curves[m];
+        const detail::NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
+        auto branch = [&t](double y, double x) {
+            return (t.two_branch && y < 0.0) ? tagged_branch(t.family_up, t.prm_up.data(), x)
+                                             : tagged_branch(t.family, t.prm.data(), x);
+        };
+        Es[m] = detail::secant_core_with(yrel[m], c.negative_allowed, k, [&] { return es_small[m]; },
+                                         [&](double y) { return c.es_with(y, branch); });
+    }
 }
 
 std::vector<double> SoilModulusEvaluator::es_all(std::span<const double> yrel) const {

@@ -8,6 +8,7 @@
 // Every path gives, node by node, the bits of secant_es.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -40,6 +41,9 @@ public:
     void es_all(std::span<const double> yrel, std::span<double> Es, VecWorkspace& ws) const;
     // The same into a new array.
     std::vector<double> es_all(std::span<const double> yrel) const;
+    // Es of the tagged nodes alone (no hold applied), for the solver's
+    // fused loop. Allocates nothing.
+    void tagged_es(std::span<const double> yrel, std::span<double> Es) const;
 
     // The grouped array path for one group, exposed for tests: the clamps
     // of the secant rule on kernel reactions p at ay = |y| of the nodes idx;
@@ -69,6 +73,17 @@ public:
     };
     std::vector<Group> plain_groups;           // in the order of their first node
     std::vector<AsymGroup> asym_groups;  // likewise
+    // The nodes of the scalar rule whose every branch is an API sand, a
+    // stiff clay with free water (static or cyclic) or a zero branch by its
+    // vector tag: the rule runs with the tag's formula in place of the
+    // function object, which is that formula. Not in scalar_nodes.
+    struct TaggedNode {
+        std::int64_t m = 0;
+        pycurves::TagFamily family = pycurves::TagFamily::zero_case, family_up = pycurves::TagFamily::zero_case;
+        bool two_branch = false;
+        std::array<double, 8> prm{}, prm_up{};
+    };
+    std::vector<TaggedNode> tagged_nodes;
     std::vector<std::int64_t> scalar_nodes;
     bool has_hold = false;
     bool nb_kernels = false;  // the compiled kernels were in use at construction

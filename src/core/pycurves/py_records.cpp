@@ -55,21 +55,11 @@ Loading loading_from(std::string_view text, std::string_view origin) {
 }
 
 double PyCurve::p(double y) const {
-    const double ay = std::fabs(y);
-    if (ay <= 0.0) return 0.0;
-    const double val = branch_at(y)(ay);
-    return (val > 0.0 || negative_allowed) ? val : 0.0;
+    return p_with(y, [this](double yy, double x) { return branch_at(yy)(x); });
 }
 
 double PyCurve::es(double y) const {
-    const double ay = std::fabs(y);
-    if (ay < 1e-12) {
-        if (es_initial > 0) return es_initial;
-        return branch_at(y)(1e-09) / 1e-09;
-    }
-    const double sec = p(y) / ay;
-    if (es_line_scaled > 0.0 && sec >= es_line_scaled * 0.999999999) return es_initial;
-    return sec;
+    return es_with(y, [this](double yy, double x) { return branch_at(yy)(x); });
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -157,6 +158,28 @@ struct PyCurve {
     double p(double y) const;
     // Secant modulus.
     double es(double y) const;
+    // p and es with the branch at magnitude x for deflection y given by
+    // branch(y, x), which must be what branch_at(y)(x) gives: the one
+    // definition of both, so that a caller evaluating the branch's formula
+    // itself gets the bits of p and es.
+    template <class Branch>
+    double p_with(double y, Branch&& branch) const {
+        const double ay = std::fabs(y);
+        if (ay <= 0.0) return 0.0;
+        const double val = branch(y, ay);
+        return (val > 0.0 || negative_allowed) ? val : 0.0;
+    }
+    template <class Branch>
+    double es_with(double y, Branch&& branch) const {
+        const double ay = std::fabs(y);
+        if (ay < 1e-12) {
+            if (es_initial > 0) return es_initial;
+            return branch(y, 1e-09) / 1e-09;
+        }
+        const double sec = p_with(y, branch) / ay;
+        if (es_line_scaled > 0.0 && sec >= es_line_scaled * 0.999999999) return es_initial;
+        return sec;
+    }
 
     // The solver's info keys, read once per node rather than per evaluation.
     SolverKeys solver_keys() const;

@@ -50,6 +50,7 @@ public:
             kernels::es_vector(yrel, Es, v.packed_idx, v.packed_asym, v.packed_code, v.packed_P, v.packed_code_up, v.packed_P_up,
                                v.es_small, v.es_max, v.es_max_up, v.es_line, v.es_line_scaled, v.es_tiny,
                                v.es_tiny_up, ES_SEED_Y, TINY_Y, nfwk_, kernels::E_PY);
+            v.tagged_es(yrel, Es);
             if (v.has_hold)
                 kernels::apply_es_hold(yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
         }

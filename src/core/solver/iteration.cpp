@@ -36,6 +36,18 @@ std::pair<double, std::size_t> max_of(const double* a, std::size_t n) {
     return {v, k};
 }
 
+// The largest magnitude, as std::max over them from 0.0 (a NaN never wins);
+// held in a register: a running maximum kept on the stack costs a store and
+// a load per node.
+double largest_magnitude(const std::vector<double>& v) {
+    double top = 0.0;
+    for (const double x : v) {
+        const double a = std::fabs(x);
+        if (top < a) top = a;
+    }
+    return top;
+}
+
 double dot(const std::vector<double>& a, const std::vector<double>& b) {
     double s = 0.0;
     for (std::size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
@@ -389,8 +401,7 @@ void iterate(SolveContext& s) {
         st.it = it;
         if (!assemble_and_solve(s)) return;
         if (!take_solution(s)) return;
-        double ymax_abs = 0.0;
-        for (std::size_t m = 0; m < n; ++m) ymax_abs = std::max(ymax_abs, std::fabs(s.y_new[m]));
+        const double ymax_abs = largest_magnitude(s.y_new);
         const bool r9 = limit_broken(st, lim, it, s.y_new[0], ymax_abs);
         const PassChange change = measure_change(s);
         // A runaway deflection is excessive whatever the limit: after the
