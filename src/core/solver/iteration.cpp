@@ -36,16 +36,21 @@ std::pair<double, std::size_t> max_of(const double* a, std::size_t n) {
     return {v, k};
 }
 
-// The largest magnitude, as std::max over them from 0.0 (a NaN never wins);
-// held in a register: a running maximum kept on the stack costs a store and
-// a load per node.
-double largest_magnitude(const std::vector<double>& v) {
-    double top = 0.0;
-    for (const double x : v) {
-        const double a = std::fabs(x);
-        if (top < a) top = a;
+// The largest magnitude, as std::max over them from 0.0 (a NaN never
+// wins). The magnitudes are never -0.0 and equal ones have equal bits, so
+// two running maxima over alternate entries give the same result; kept out
+// of line so that they stay in registers (inlined, the running maximum was
+// kept on the stack, a store and a load per node).
+[[gnu::noinline]] double largest_magnitude(const std::vector<double>& v) {
+    double top0 = 0.0, top1 = 0.0;
+    std::size_t i = 0;
+    for (; i + 1 < v.size(); i += 2) {
+        const double a0 = std::fabs(v[i]), a1 = std::fabs(v[i + 1]);
+        if (top0 < a0) top0 = a0;
+        if (top1 < a1) top1 = a1;
     }
-    return top;
+    if (i < v.size() && top0 < std::fabs(v[i])) top0 = std::fabs(v[i]);
+    return top0 < top1 ? top1 : top0;
 }
 
 double dot(const std::vector<double>& a, const std::vector<double>& b) {

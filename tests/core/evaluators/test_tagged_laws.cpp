@@ -87,6 +87,7 @@ std::vector<double> law_deflections(const std::vector<pycurves::PyCurve>& curves
 class TaggedLaws : public ::testing::TestWithParam<TaggedLaw> {};
 
 TEST_P(TaggedLaws, GiveTheBitsOfTheScalarRule) {
+    ScopedOverride grouped(FORCE_SCALAR, false);
     const std::vector<pycurves::PyCurve> curves = law_curves(GetParam());
     const SoilModulusEvaluator ev(curves);
     // Only a static stiff clay at the surface, whose plateau is negative
@@ -132,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Laws, TaggedLaws, ::testing::ValuesIn(TAGGED_LAWS),
 // A branch whose tag does not name its function (a wrapper keeps none) stays
 // with the function object, and so does a node with one such branch.
 TEST(TaggedLawsRoute, UntaggedBranchesStayScalar) {
+    ScopedOverride grouped(FORCE_SCALAR, false);
     pycurves::PyCurve api = api_law(tagged_law_node(2.0, pycurves::Loading::Static, 20.0, 1.0, 1.0));
     ASSERT_TRUE(api.p_up_of_y);
     pycurves::PyCurve wrapped_up = api;
