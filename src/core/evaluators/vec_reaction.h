@@ -106,17 +106,6 @@ private:
 // inserted leaves first). Thread-safe.
 std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::PyCurve> curves);
 
-// Open while solves run (a load case, a run of them): the evaluators the
-// store lets go are freed, on a thread of their own, only while no scope is
-// open on any thread. Scopes nest.
-class SolvingScope {
-public:
-    SolvingScope();
-    ~SolvingScope();
-    SolvingScope(const SolvingScope&) = delete;
-    SolvingScope& operator=(const SolvingScope&) = delete;
-};
-
 namespace detail {
 // Test aid: the number of stored evaluators.
 std::size_t vrx_store_size();

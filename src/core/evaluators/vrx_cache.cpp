@@ -1,18 +1,13 @@
 // The process-wide store of soil-modulus evaluators, so that repeated
 // solves of one curve list (load cases, special analyses) build the
 // evaluator once.
-#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -106,113 +101,10 @@ struct CacheEntry {
     std::size_t hash;
     bool force_scalar;
     bool nb;
-    std::shared_ptr<SoilModulusEvaluator> ev;  // handed out read-only
+    std::shared_ptr<const SoilModulusEvaluator> ev;
     // Per stored curve, settled under the store's lock.
     std::vector<SelfIdentity> self_identical;
 };
-
-// The evaluators that left the store, freed on a thread of its own while no
-// solve runs: an evicted evaluator is often the last holder of a whole
-// model's curves, and freeing them costs as much as building them. Freed
-// beside a solve, they would contend with it for the allocator, so the
-// thread waits until every solving scope has closed. It is started at the
-// first eviction and lives as long as the process; where it cannot be
-// started, or too many wait, the evicting solve frees its evaluator itself.
-// ThreadSanitizer does not model the fence that orders another holder's
-// release before the taking apart, so under it an evaluator is freed whole.
-#if defined(__SANITIZE_THREAD__)
-#define KELVARA_VRX_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KELVARA_VRX_TSAN 1
-#endif
-#endif
-#ifdef KELVARA_VRX_TSAN
-constexpr bool TAKE_APART = false;
-#else
-constexpr bool TAKE_APART = true;
-#endif
-
-class EvictedFreeing {
-public:
-    using Owned = std::shared_ptr<SoilModulusEvaluator>;
-
-    // Takes this reference to ev (others may still use it) and returns.
-    void give(Owned&& ev) {
-        std::unique_lock lock(mu_);
-        if (pending_.size() >= MAX_PENDING || (!started_ && !start())) {
-            lock.unlock();
-            ev.reset();
-            return;
-        }
-        try {
-            pending_.push_back(std::move(ev));
-        } catch (const std::bad_alloc&) {
-            lock.unlock();
-            ev.reset();
-            return;
-        }
-        if (busy_.load(std::memory_order_relaxed) == 0) wake_.notify_one();
-    }
-    void enter() {
-        std::lock_guard lock(mu_);
-        busy_.fetch_add(1, std::memory_order_relaxed);
-    }
-    void leave() {
-        std::lock_guard lock(mu_);
-        if (busy_.fetch_sub(1, std::memory_order_relaxed) == 1 && !pending_.empty()) wake_.notify_one();
-    }
-
-private:
-    static constexpr std::size_t MAX_PENDING = 256;
-
-    bool start() {
-        try {
-            std::thread([this] { run(); }).detach();
-        } catch (const std::system_error&) {
-            return false;
-        }
-        started_ = true;
-        return true;
-    }
-    // An evaluator held here alone is freed a curve at a time, and set
-    // aside again as soon as a solve starts, so that no solve waits on the
-    // allocator for more than one curve.
-    [[noreturn]] void run() {
-        for (;;) {
-            Owned ev;
-            {
-                std::unique_lock lock(mu_);
-                wake_.wait(lock, [this] { return busy_.load(std::memory_order_relaxed) == 0 && !pending_.empty(); });
-                ev = std::move(pending_.front());
-                pending_.pop_front();
-            }
-            if (TAKE_APART && ev.use_count() == 1) {
-                // Every other holder's last use happened before its release.
-                std::atomic_thread_fence(std::memory_order_acquire);
-                while (!ev->curves.empty() && busy_.load(std::memory_order_relaxed) == 0) ev->curves.pop_back();
-                if (!ev->curves.empty()) {
-                    std::lock_guard lock(mu_);
-                    pending_.push_front(std::move(ev));
-                    continue;
-                }
-            }
-            ev.reset();
-        }
-    }
-
-    std::mutex mu_;
-    std::condition_variable wake_;
-    std::deque<Owned> pending_;
-    std::atomic<std::int64_t> busy_{0};
-    bool started_ = false;
-};
-
-// Never destroyed: its thread may still be freeing while the process exits.
-EvictedFreeing& evicted_freeing() {
-    static EvictedFreeing* const f = new EvictedFreeing;
-    return *f;
-}
 
 struct EvaluatorStore {
     std::mutex mu;
@@ -246,15 +138,10 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
     if (!VRX_CACHE) return std::make_shared<const SoilModulusEvaluator>(curves);
     const std::size_t h = curves_hash(curves);
     EvaluatorStore& s = store_entry();
-    // The evaluator that leaves the store is handed on after the lock is
+    // The evaluator that leaves the store is freed after the lock is
     // released (declared before it): freeing its curves takes as long as
-    // building them, and no solve need wait for it.
-    struct HandOn {
-        EvictedFreeing::Owned ev;
-        ~HandOn() {
-            if (ev) evicted_freeing().give(std::move(ev));
-        }
-    } evicted;
+    // building them, and other solves need not wait for it.
+    std::shared_ptr<const SoilModulusEvaluator> evicted;
     std::lock_guard lock(s.mu);
     for (CacheEntry& e : s.entry_list) {
         if (e.hash != h || e.force_scalar != force_scalar || e.nb != nb) continue;
@@ -267,20 +154,15 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
     }
     // Built before anything is evicted: a construction that throws leaves
     // the store as it was.
-    // Held as changeable so that the freeing thread may take its curves
-    // apart once it is the only holder; handed out read-only.
-    auto ev = std::make_shared<SoilModulusEvaluator>(curves);
+    auto ev = std::make_shared<const SoilModulusEvaluator>(curves);
     std::vector<SelfIdentity> self_identical(ev->curves.size(), SelfIdentity::unknown);
     if (s.entry_list.size() >= STORE_CAPACITY) {
-        evicted.ev = std::move(s.entry_list.front().ev);
+        evicted = std::move(s.entry_list.front().ev);
         s.entry_list.pop_front();
     }
     s.entry_list.push_back({h, force_scalar, nb, ev, std::move(self_identical)});
     return ev;
 }
-
-SolvingScope::SolvingScope() { evicted_freeing().enter(); }
-SolvingScope::~SolvingScope() { evicted_freeing().leave(); }
 
 std::size_t detail::vrx_store_size() {
     EvaluatorStore& s = store_entry();

@@ -5,7 +5,6 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
-#include "core/evaluators/vec_reaction.h"
 #include "core/model/build_model.h"
 #include "core/runs/acceptance.h"
 #include "core/runs/load_scope.h"
@@ -46,8 +45,6 @@ void run_all_cases(Project& proj, RunAllResult& out) {
             "_pasang_cabang_kiri)",
             printf_float("%.4f", static_cast<double>(proj.ground_slope_angle)), printf_float("%.4f", left_side));
     }
-    // What the evaluator store evicts is freed once the cases are done.
-    const evaluators::SolvingScope solving;
     std::size_t converged_count = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const auto i = static_cast<std::int64_t>(k + 1);

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/evaluators/vec_reaction.h"
 #include "core/model/massive_rock.h"
 #include "core/model/py_multipliers.h"
 #include "core/runs/acceptance.h"
@@ -72,8 +71,6 @@ void set_used_stiffness(solver::SolveResult& res) {
 LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileHeadLoad& load,
                                            std::int64_t idx, bool force_pdelta, const CaseFlags& mark_flag,
                                            const model::MphiBuilder& section_ei) {
-    // What the evaluator store evicts is freed once the case is done.
-    const evaluators::SolvingScope solving;
     sync_load_flags(proj);
     const auto& o = proj.options;
     const double P = load.axial;
