@@ -396,7 +396,6 @@ bool stagnated(SolveContext& s) {
 void iterate(SolveContext& s) {
     const SolveArgs& a = *s.args;
     IterationState& st = s.st;
-    const std::size_t n = s.y_real.size();
     DeflectionLimit lim;
     lim.has_limit = a.max_deflection && *a.max_deflection != 0.0;
     lim.bound = lim.has_limit ? *a.max_deflection : 0.0;
