@@ -153,11 +153,20 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
                std::span<const double> es_max, std::span<const double> es_max_up, std::span<const double> es_line,
                std::span<const double> es_line_scaled, std::span<const double> es_tiny,
                std::span<const double> es_tiny_up, double seed_y, double tiny_y, std::int64_t nfwk,
-               const std::array<double, 2>& E) {
+               const std::array<double, 2>& E, const HoldTables* hold) {
     for (std::size_t k = 0; k < vec_idx.size(); ++k) {
         const auto m = static_cast<std::size_t>(vec_idx[k]);
         const double y = yrel[m];
         const double ay = std::fabs(y);
+        // The test of apply_es_hold, which gives such a node this value
+        // whatever is written here.
+        if (hold && hold->es_hold[m] > 0.0) {
+            const double v = y < 0.0 ? hold->es_hold_val_up[m] : hold->es_hold_val[m];
+            if (v > 0.0 && ay > 0.0 && ay >= seed_y && (hold->hold_band_cap || ay <= hold->es_hold[m])) {
+                Es[m] = v;
+                continue;
+            }
+        }
         const bool two_branch = asym[k] != 0;
         double p;
         if (two_branch) {

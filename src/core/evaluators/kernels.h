@@ -77,18 +77,26 @@ inline double npmin(double a, double b) {
 // stiff-clay curve; E is E_PY.
 double pofy(std::int64_t code_id, double ay, const double* P, std::int64_t nfwk, const std::array<double, 2>& E);
 
+// The hold tables, when es_vector may leave to the hold the nodes it would
+// overwrite (see apply_es_hold, which must still follow).
+struct HoldTables {
+    std::span<const double> es_hold, es_hold_val, es_hold_val_up;
+    bool hold_band_cap = false;
+};
+
 // Writes Es[m] of every packed node m = vec_idx[k]: the reaction by pofy
 // (for a two-branch entry the branch of the sign of y, -0.0 counting as
 // positive) turned into the secant modulus with the node's tables. Other
-// entries of Es are left alone. P and P_up hold K rows of 10 values.
-// Allocates nothing.
+// entries of Es are left alone. P and P_up hold K rows of 10 values. With
+// `hold`, a node inside its hold band takes its held modulus at once, as
+// apply_es_hold would give it, without its law's powers. Allocates nothing.
 void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<const std::int64_t> vec_idx,
                std::span<const std::uint8_t> asym, std::span<const std::int64_t> code_id, std::span<const double> P,
                std::span<const std::int64_t> code_up, std::span<const double> P_up, std::span<const double> es_small,
                std::span<const double> es_max, std::span<const double> es_max_up, std::span<const double> es_line,
                std::span<const double> es_line_scaled, std::span<const double> es_tiny,
                std::span<const double> es_tiny_up, double seed_y, double tiny_y, std::int64_t nfwk,
-               const std::array<double, 2>& E);
+               const std::array<double, 2>& E, const HoldTables* hold = nullptr);
 
 // The hold: overwrites Es[m] with the held modulus for every node inside
 // its hold band. Allocates nothing.

@@ -230,9 +230,10 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
                          " nodes, " + std::to_string(yrel.size()) + " deflections, " + std::to_string(Es.size()) +
                          " result entries)");
     if (nb_kernels) {
+        const kernels::HoldTables hold{es_hold, es_hold_val, es_hold_val_up, HOLD_BAND_CAP};
         kernels::es_vector(yrel, Es, packed_idx, packed_asym, packed_code, packed_P, packed_code_up, packed_P_up, es_small, es_max,
                            es_max_up, es_line, es_line_scaled, es_tiny, es_tiny_up, ES_SEED_Y, TINY_Y, nfwk(),
-                           kernels::E_PY);
+                           kernels::E_PY, has_hold ? &hold : nullptr);
     } else {
         for (const Group& g : plain_groups) {
             const std::size_t n = g.idx.size();

@@ -47,9 +47,10 @@ public:
             vrx_->es_all(yrel, Es, ws_);
         } else {
             const SoilModulusEvaluator& v = *vrx_;
+            const kernels::HoldTables hold{v.es_hold, v.es_hold_val, v.es_hold_val_up, HOLD_BAND_CAP};
             kernels::es_vector(yrel, Es, v.packed_idx, v.packed_asym, v.packed_code, v.packed_P, v.packed_code_up, v.packed_P_up,
                                v.es_small, v.es_max, v.es_max_up, v.es_line, v.es_line_scaled, v.es_tiny,
-                               v.es_tiny_up, ES_SEED_Y, TINY_Y, nfwk_, kernels::E_PY);
+                               v.es_tiny_up, ES_SEED_Y, TINY_Y, nfwk_, kernels::E_PY, v.has_hold ? &hold : nullptr);
             v.tagged_es(yrel, Es);
             if (v.has_hold)
                 kernels::apply_es_hold(yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
