@@ -1,8 +1,10 @@
 // Entry of the pile solve: the tests that end a solve before any iteration,
 // the set-up of grid, arrays and first-iteration soil moduli, the choice of
 // path, then the iteration and the recovery of the result.
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -116,6 +118,37 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length, std::ve
     return r;
 }
 
+// The buffers of a solve, kept by each thread between its solves: the
+// passes of the next one then start on memory of their size, already in
+// the caches, instead of some thirty fresh allocations. A solve fills every
+// buffer it takes anew, exactly as a fresh one would be; a nested solve
+// takes what is there and the outer one's buffers stay its own.
+using DoubleBuffer = std::vector<double> detail::SolveContext::*;
+constexpr DoubleBuffer SPARE_BUFFERS[] = {
+    &detail::SolveContext::R,        &detail::SolveContext::R_matrix,    &detail::SolveContext::Es,
+    &detail::SolveContext::Es_matrix, &detail::SolveContext::Es_curve0,  &detail::SolveContext::y_real,
+    &detail::SolveContext::u,        &detail::SolveContext::u_prev,      &detail::SolveContext::trib,
+    &detail::SolveContext::w_dist,   &detail::SolveContext::soil_move,   &detail::SolveContext::sm_force,
+    &detail::SolveContext::ab,       &detail::SolveContext::rhs,         &detail::SolveContext::work_ab,
+    &detail::SolveContext::x,        &detail::SolveContext::w_eff,       &detail::SolveContext::km_sm,
+    &detail::SolveContext::y_new,    &detail::SolveContext::dy_abs,      &detail::SolveContext::dy_vec,
+    &detail::SolveContext::dy_prev_vec, &detail::SolveContext::yrel,     &detail::SolveContext::R_prev,
+    &detail::SolveContext::dR_vec,   &detail::SolveContext::y_ext,       &detail::SolveContext::R_ext};
+
+struct SpareBuffers {
+    std::array<std::vector<double>, std::size(SPARE_BUFFERS)> doubles;
+    std::vector<int> ipiv;
+    void swap_with(detail::SolveContext& s) noexcept {
+        for (std::size_t k = 0; k < doubles.size(); ++k) (s.*SPARE_BUFFERS[k]).swap(doubles[k]);
+        s.ipiv.swap(ipiv);
+    }
+};
+
+SpareBuffers& spare_buffers() {
+    thread_local SpareBuffers spare;
+    return spare;
+}
+
 }  // namespace
 
 std::vector<double> detail::apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves) {
@@ -140,6 +173,7 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     if (a.shear_flex) return detail::solve_with_shear(a);
 
     detail::SolveContext s;
+    spare_buffers().swap_with(s);
     s.args = &a;
     const std::size_t nn = a.EI.size();
     const std::int64_t N = static_cast<std::int64_t>(nn) - 1;
@@ -154,8 +188,14 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
 
     s.R = a.EI;
     if (EI_HEAD_TWIN && s.R.size() > 1) s.R[1] = s.R[0];
-    s.w_dist = a.w_dist ? *a.w_dist : std::vector<double>(nn, 0.0);
-    s.soil_move = a.soil_move ? *a.soil_move : std::vector<double>(nn, 0.0);
+    if (a.w_dist)
+        s.w_dist = *a.w_dist;
+    else
+        s.w_dist.assign(nn, 0.0);
+    if (a.soil_move)
+        s.soil_move = *a.soil_move;
+    else
+        s.soil_move.assign(nn, 0.0);
     s.sm_force = a.soil_move_force ? *a.soil_move_force : s.soil_move;
     s.y_real.assign(nn, 0.0);
     if (a.y_init && a.y_init->size() == nn) s.y_real = *a.y_init;
@@ -166,7 +206,7 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     s.ev = ev.get();
     s.yrel.resize(nn);
     for (std::size_t m = 0; m < nn; ++m) s.yrel[m] = s.y_real[m] - s.soil_move[m];
-    s.Es.resize(nn);
+    s.Es.assign(nn, 0.0);
     s.ev->es_all(s.yrel, s.Es);
     s.Es_curve0 = s.Es;
     if (a.es_start) {
@@ -188,18 +228,20 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     split_xy(a.tip_shear_curve, s.tipv_x, s.tipv_v);
     split_xy(a.tip_moment_curve, s.tipm_x, s.tipm_v);
 
-    s.ab.resize(M * LDAB);
-    s.work_ab.resize(M * LDAB);
-    s.rhs.resize(M);
-    s.x.resize(M);
+    s.ab.assign(M * LDAB, 0.0);
+    s.work_ab.assign(M * LDAB, 0.0);
+    s.rhs.assign(M, 0.0);
+    s.x.assign(M, 0.0);
     s.u_prev = s.u;
-    s.ipiv.resize(M);
+    s.ipiv.assign(M, 0);
     for (auto* v : {&s.w_eff, &s.km_sm, &s.y_new, &s.dy_abs, &s.dy_vec, &s.dy_prev_vec, &s.R_prev, &s.dR_vec,
                     &s.y_ext, &s.R_ext})
         v->assign(nn, 0.0);
 
     detail::iterate(s);
-    return detail::recover(s);
+    SolveResult r = detail::recover(s);
+    spare_buffers().swap_with(s);
+    return r;
 }
 
 }  // namespace kelvara::core::solver
