@@ -153,36 +153,23 @@ TEST(ProjectTextLevels, TheSavedPartsAreTheWholeMapsText) {
 
 TEST(ProjectTextLevels, APartsSaveIsRefusedInTheWholeMapsWords) {
     Project p = from_dict(read_project_text(text_with_levels(PLAIN + ", " + PLAIN)), true);
+    const auto refusal = [](const auto& saved) {
+        try {
+            require_reopenable(saved);
+        } catch (const ValueError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
     p.load_test.points.edit(1).y = std::numeric_limits<double>::quiet_NaN();
     p.options.loading_type = "no such loading";
-    std::string whole, parts;
-    try {
-        require_reopenable(Value(project::to_dict(p)));
-    } catch (const ValueError& e) {
-        whole = e.what();
+    for (const char* what : {"a level and the rest refused", "the rest alone refused, the levels fine"}) {
+        SCOPED_TRACE(what);
+        const std::string whole = refusal(Value(project::to_dict(p)));
+        EXPECT_NE(whole, "");
+        EXPECT_EQ(refusal(project::to_dict_parts(p)), whole);
+        p.load_test.points.edit(1).y = 0.5;
     }
-    try {
-        require_reopenable(project::to_dict_parts(p));
-    } catch (const ValueError& e) {
-        parts = e.what();
-    }
-    EXPECT_NE(whole, "");
-    EXPECT_EQ(parts, whole);
-    // The rest alone refused, the levels fine.
-    p.load_test.points.edit(1).y = 0.5;
-    whole = parts = "";
-    try {
-        require_reopenable(Value(project::to_dict(p)));
-    } catch (const ValueError& e) {
-        whole = e.what();
-    }
-    try {
-        require_reopenable(project::to_dict_parts(p));
-    } catch (const ValueError& e) {
-        parts = e.what();
-    }
-    EXPECT_NE(whole, "");
-    EXPECT_EQ(parts, whole);
 }
 
 }  // namespace

@@ -12,7 +12,24 @@
 namespace kelvara::reports::pdf::layout::detail {
 
 namespace {
+
 std::atomic<bool> plain_shapes_on{true};
+
+// The glyphs of the text's characters put side by side from 0 on the
+// baseline, at the ends of `glyphs` and `places`; the text's width.
+template <class Singles, class Glyphs, class Places>
+double put_side_by_side(const Singles& singles, char16_t first, double baseline, const QString& text, Glyphs& glyphs,
+                        Places& places) {
+    double x = 0.0;
+    for (const QChar c : text) {
+        const auto& single = singles[c.unicode() - first];
+        glyphs.push_back(single.glyph);
+        places.emplace_back(x, baseline);
+        x += single.advance;
+    }
+    return x;
+}
+
 }  // namespace
 
 void use_plain_shapes(bool on) { plain_shapes_on.store(on); }
@@ -95,15 +112,8 @@ ShapedText PlainShapes::joined(const QString& text) const {
     QList<QPointF> places;
     glyphs.reserve(text.size());
     places.reserve(text.size());
-    double x = 0.0;
-    for (const QChar c : text) {
-        const Single& single = singles_[c.unicode() - FIRST];
-        glyphs.push_back(single.glyph);
-        places.emplace_back(x, baseline_);
-        x += single.advance;
-    }
     ShapedText shaped;
-    shaped.width = x;
+    shaped.width = put_side_by_side(singles_, FIRST, baseline_, text, glyphs, places);
     shaped.boxed = boxed_;
     QGlyphRun run;
     run.setRawFont(font_);
@@ -129,14 +139,7 @@ std::optional<ShapedText> PlainShapes::shape(const QString& text, const LaidOut&
 std::optional<double> PlainShapes::append(const QString& text, const LaidOut& laid_out, std::vector<quint32>& glyphs,
                                           std::vector<QPointF>& places) {
     if (!plain(text, laid_out)) return std::nullopt;
-    double x = 0.0;
-    for (const QChar c : text) {
-        const Single& single = singles_[c.unicode() - FIRST];
-        glyphs.push_back(single.glyph);
-        places.emplace_back(x, baseline_);
-        x += single.advance;
-    }
-    return x;
+    return put_side_by_side(singles_, FIRST, baseline_, text, glyphs, places);
 }
 
 }  // namespace kelvara::reports::pdf::layout::detail
