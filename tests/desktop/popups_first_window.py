@@ -3,7 +3,9 @@ window on a new desktop by the sidebar buttons' accessible actions, each with
 its frame read from the X server: the client window's place on the screen
 less the manager's frame extents. Every frame must lie on the screen, also a
 while after it opened, and a step pop-up opens over the canvas, clear of the
-sidebar and the toolbar where the screen leaves it room. The main window
+sidebar and the toolbar where the screen leaves it room; where the server
+first mapped it (its frame, or the window itself where none frames it), it
+lay on the screen too, below the toolbar where it fits there. The main window
 opens on the screen, maximised where a window manager runs, with a least
 size that the screen holds. No window of the program's, the splash
 included, is ever larger than the screen. The screen may be scaled
@@ -57,9 +59,37 @@ NAME = dpy.intern_atom("_NET_WM_NAME")
 UTF8 = dpy.intern_atom("UTF8_STRING")
 
 
+# Each window on the root as the server last configured it (x, y, outer
+# width, outer height), and where it stood when last mapped: the first
+# place a person sees a window at, which a later move does not take back.
+root.change_attributes(event_mask=X.SubstructureNotifyMask)
+configured = {}
+mapped_at = {}
+
+
+def take_events():
+    """Notes the root's children's geometry and maps, in the server's order."""
+    while dpy.pending_events():
+        ev = dpy.next_event()
+        if ev.type in (X.CreateNotify, X.ConfigureNotify):
+            w = ev.window
+            configured[w.id] = (ev.x, ev.y, ev.width + 2 * ev.border_width, ev.height + 2 * ev.border_width)
+        elif ev.type == X.MapNotify and ev.window.id in configured:
+            mapped_at[ev.window.id] = configured[ev.window.id]
+        elif ev.type == X.ReparentNotify:
+            # A client the manager takes into its frame is no child of the
+            # root any more; one given back is, where the event says.
+            if ev.parent.id == root.id:
+                configured[ev.window.id] = (ev.x, ev.y, *configured.get(ev.window.id, (0, 0, 0, 0))[2:])
+            else:
+                configured.pop(ev.window.id, None)
+                mapped_at.pop(ev.window.id, None)
+
+
 def wait_for(test, timeout=10.0, step=0.05):
     end = time.time() + timeout
     while time.time() < end:
+        take_events()
         value = test()
         if value:
             return value
@@ -211,7 +241,45 @@ def note_largest_window():
 canvas_corner = None
 
 
+def first_frame(w):
+    """Where the window's frame (the window itself where none frames it)
+    stood when it was last mapped, as the server gave it."""
+    dpy.sync()
+    take_events()
+    try:
+        top = w
+        while True:
+            parent = top.query_tree().parent
+            if parent is None or parent.id == root.id:
+                break
+            top = parent
+    except Exception:  # a window gone meanwhile
+        return None
+    return mapped_at.get(top.id)
+
+
+def check_first_map(what, w):
+    """A step pop-up first comes up on the work area and, where it fits
+    there, below the toolbar: a person sees it there before any move
+    could bring it back."""
+    f = first_frame(w)
+    print(f"{what} (first mapped): frame {f}", flush=True)
+    if f is None:
+        failures.append(f"{what}: its first map was not seen")
+        return
+    area = work_area()
+    if not on_screen(f):
+        failures.append(f"{what} (first mapped): frame {f} is not on the work area {area} of the {WIDTH}x{HEIGHT} screen")
+    elif canvas_corner is not None:
+        top = canvas_corner[1]
+        if f[1] < top and top + f[3] <= area[1] + area[3] - EDGE_ROOM:
+            failures.append(f"{what} (first mapped): frame {f} lies over the menu bar or the toolbar, which end "
+                            f"at y = {top}, where it fits below them")
+
+
 def check(what, w, over_canvas=False):
+    if over_canvas:
+        check_first_map(what, w)
     for when, pause in (("opened", 0.0), ("later", LATER_S)):
         time.sleep(pause)
         f = settled_frame(w)

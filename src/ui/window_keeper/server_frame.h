@@ -49,6 +49,10 @@ std::optional<ServerPlace> server_place(const QWidget& window);
 // the root window, _NET_SUPPORTING_WM_CHECK); false where the server cannot
 // be asked.
 bool manager_runs(const QWidget& window);
+// Whether the program's windows are on an X server that can be asked and
+// no window manager runs there, so none will frame window: also before
+// window is made.
+bool unmanaged_x_server(const QWidget& window);
 
 // Asks the window manager to put window's client area with its top left at
 // client_top_left, in the server's pixels (_NET_MOVERESIZE_WINDOW, by the

@@ -11,6 +11,8 @@ std::optional<ServerPlace> server_place(const QWidget&) { return std::nullopt; }
 
 bool manager_runs(const QWidget&) { return false; }
 
+bool unmanaged_x_server(const QWidget&) { return false; }
+
 void ask_manager_to_move(const QWidget&, QPoint) {}
 
 void ask_server_to_resize(const QWidget&, QSize) {}

@@ -131,18 +131,39 @@ xcb_window_t root_of(xcb_connection_t* c, const Known& known, xcb_window_t id) {
     return g != nullptr ? g->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
+// The X connection Qt holds, whether window is made yet or not.
+xcb_connection_t* app_connection() {
+    const auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Whether a manager has named itself on the root of window's screen, asked
+// on c; none where the root is not known.
+std::optional<bool> names_manager(xcb_connection_t* c, const QWidget& window) {
+    const Known& known = known_of(c);
+    if (known.supporting_wm == XCB_ATOM_NONE) return false;
+    xcb_window_t root = known.root;
+    if (root == XCB_WINDOW_NONE && window.testAttribute(Qt::WA_WState_Created))
+        root = root_of(c, known, static_cast<xcb_window_t>(window.winId()));
+    if (root == XCB_WINDOW_NONE) return std::nullopt;
+    const auto prop =
+        held(xcb_get_property_reply(c, xcb_get_property(c, 0, root, known.supporting_wm, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return prop != nullptr && prop->format == 32 && xcb_get_property_value_length(prop.get()) == 4;
+}
+
 }  // namespace
+
+bool unmanaged_x_server(const QWidget& window) {
+    xcb_connection_t* c = app_connection();
+    if (c == nullptr) return false;
+    const std::optional<bool> named = names_manager(c, window);
+    return named.has_value() && !*named;
+}
 
 bool manager_runs(const QWidget& window) {
     xcb_connection_t* c = x_connection(window);
     if (c == nullptr) return false;
-    const Known& known = known_of(c);
-    if (known.supporting_wm == XCB_ATOM_NONE) return false;
-    const xcb_window_t root = root_of(c, known, static_cast<xcb_window_t>(window.winId()));
-    if (root == XCB_WINDOW_NONE) return false;
-    const auto prop =
-        held(xcb_get_property_reply(c, xcb_get_property(c, 0, root, known.supporting_wm, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    return prop != nullptr && prop->format == 32 && xcb_get_property_value_length(prop.get()) == 4;
+    return names_manager(c, window).value_or(false);
 }
 
 void ask_manager_to_move(const QWidget& window, QPoint client_top_left) {

@@ -277,6 +277,10 @@ QMargins expected_frame_margins(const QWidget& window) {
     if (const QMargins own = own_frame_margins(window); !own.isNull()) return own;
     if (!has_manager_frames()) return {};
     if (!last_dialog_frame.isNull()) return last_dialog_frame;
+    // Where no manager runs, the window is its own frame: placed for a
+    // title bar that never comes, a pop-up that only just fits below the
+    // toolbar would be lifted over it by the title bar's height.
+    if (unmanaged_x_server(window)) return {};
     QMargins seen = UNKNOWN_FRAME;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         if (w == &window || !w->isVisible()) continue;
@@ -300,7 +304,9 @@ void keep_on_screen(QWidget& window) {
     // the server's to say. Where no window manager runs, no frame comes and
     // Qt's place is the server's own: the window is moved by it there.
     const QVariant meant = window.property(OPENING_PLACE_PROPERTY);
-    const bool by_server = meant.isValid() && on_x_server(window);
+    // Before its first map, Qt's place is the one the manager is yet to be
+    // asked for, and the window is moved by it.
+    const bool by_server = meant.isValid() && on_x_server(window) && window.testAttribute(Qt::WA_Mapped);
     const auto at_opening_place = [&] {
         return keep_at_opening_place(window, meant.toPoint(), exact_free_area(window)) || manager_runs(window);
     };
