@@ -479,10 +479,6 @@ TEST_F(SmallDesktop, TheToolsAndTheLrfdCapacityCheckLieOnTheScreen) {
 // name, and the soil material dialog grown by that choice: each frame lies
 // on the screen once the window manager has framed the grown window.
 TEST_F(SmallDesktop, TheSoilParametersPopupWidenedByAnAddedSoilLiesOnTheScreen) {
-    // Known: on X at 1.5 the program moves the widened pop-up back (Qt has
-    // it on the screen) and the manager keeps its frame where it stood.
-    if (!desktop::on_wayland() && win->devicePixelRatio() == 1.5)
-        GTEST_SKIP() << "skipped: a widened pop-up is not yet moved back on X at 1.5";
     // The material is saved with its strengths still zero.
     struct SavingHost : FramingHost {
         QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {

@@ -26,6 +26,11 @@ constexpr int OPENING_QUIET_MS = 1500;
 // its opening: a manager that keeps putting it where it was is left to it
 // rather than fought.
 constexpr int MAX_LATE_FIXES = 2;
+// How often, and how far apart in milliseconds, the server's frame of a
+// dialog the program grew is looked at: the manager frames the new size in
+// its own time, and on a busy machine late.
+constexpr int GROWTH_CHECKS = 40;
+constexpr int GROWTH_CHECK_MS = 100;
 
 // The frame of dialog and the free area it is judged on. Qt's idea of the
 // place can lag behind the server's (see keep_on_screen), which is judged
@@ -141,8 +146,39 @@ void FramePlacer::grown(QDialog& dialog, const QSize& before) {
     if (!area.contains(dialog.geometry().marginsAdded(expected_frame_margins(dialog)))) keep(dialog);
     // Under a window manager Qt's place, and the server's, are the old
     // ones until the manager has framed the grown window: it is looked at
-    // again once the manager reports that size.
-    if (Opened* o = opened_.find(dialog)) o->grown_to = dialog.size();
+    // again once the manager reports that size, and on X once the server
+    // holds it, as the manager may report no place that Qt takes for new.
+    Opened* o = opened_.find(dialog);
+    if (o == nullptr) return;
+    o->grown_to = dialog.size();
+    if (!on_x_server(dialog) || !manager_runs(dialog)) return;
+    const bool watching = o->growth_checks > 0;
+    o->growth_checks = GROWTH_CHECKS;
+    o->growth_size = dialog.size();
+    if (!watching) check_growth(dialog, ++o->growths);
+}
+
+void FramePlacer::check_growth(QDialog& dialog, std::uint64_t growth) {
+    QTimer::singleShot(GROWTH_CHECK_MS, &dialog, [this, d = QPointer<QDialog>(&dialog), growth] {
+        Opened* o = d != nullptr ? opened_.find(*d) : nullptr;
+        if (o == nullptr || o->growths != growth || o->growth_checks <= 0) return;
+        if (!d->isVisible()) {
+            o->growth_checks = 0;
+            return;
+        }
+        --o->growth_checks;
+        const bool nested = keeping_;
+        keeping_ = true;
+        const ServerGrowth held = growth_on_server(*d, o->growth_size);
+        keeping_ = nested;
+        // Found on the free area, it is left to the person; asked back, it
+        // is looked at again to see the manager move it.
+        if (held == ServerGrowth::on_area) {
+            o->growth_checks = 0;
+            return;
+        }
+        check_growth(*d, growth);
+    });
 }
 
 bool FramePlacer::grown_placement(QDialog& dialog, Opened& opened) {

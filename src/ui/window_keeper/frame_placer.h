@@ -34,9 +34,11 @@ public:
     bool eventFilter(QObject* obj, QEvent* ev) override;
     // Whether dialog, on show, is still opening: the placements the
     // manager reports are fitted, not yet left to the person.
+    // Also while it waits for the server to hold a growth of the
+    // program's and to have the frame back on the free area.
     bool opening(const QDialog& dialog) const {
         const Opened* o = opened_.find(dialog);
-        return o != nullptr && o->opening;
+        return o != nullptr && (o->opening || o->growth_checks > 0);
     }
 
 private:
@@ -56,6 +58,11 @@ private:
         // The size the program grew the dialog to, until the window
         // manager reports it.
         QSize grown_to;
+        // Looks left at the server's frame of the grown dialog, on X, and
+        // which growth they are for.
+        int growth_checks = 0;
+        std::uint64_t growths = 0;
+        QSize growth_size;
     };
     void shown(QDialog& dialog);
     // Centres an opening dialog again for the size it took before it was
@@ -73,6 +80,8 @@ private:
     // A placement the manager reports for the size the program grew the
     // dialog to; false for any other.
     bool grown_placement(QDialog& dialog, Opened& opened);
+    // Looks at the server's frame of the dialog grown, in a while.
+    void check_growth(QDialog& dialog, std::uint64_t growth);
     // keep_on_screen, its own resizes not taken for a growth.
     void keep(QDialog& dialog);
     // The opened dialog widget lies in.

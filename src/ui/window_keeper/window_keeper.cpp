@@ -177,13 +177,19 @@ void cut_to_server_fit(QWidget& window, const ServerPlace& held, QSize fitted) {
                                        server_length(cut.height(), fitted.height())));
 }
 
-void keep_on_screen_by_server(QWidget& window, const QRect& available) {
-    const std::optional<ServerPlace> held = server_place(window);
-    if (!held) return;
+// Brings the frame the server holds for window onto available (Qt's
+// pixels, the screen's free area); false where it lay there already.
+bool fit_server_place(QWidget& window, const ServerPlace& held, const QRect& available) {
     // In the server's pixels throughout: on a scaled screen Qt's are larger.
-    const QRect fitted = fitted_geometry(held->client, held->in_server_pixels(available), held->frame);
-    cut_to_server_fit(window, *held, fitted.size());
-    if (fitted.topLeft() != held->client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
+    const QRect fitted = fitted_geometry(held.client, held.in_server_pixels(available), held.frame);
+    if (fitted == held.client) return false;
+    cut_to_server_fit(window, held, fitted.size());
+    if (fitted.topLeft() != held.client.topLeft()) ask_manager_to_move(window, fitted.topLeft());
+    return true;
+}
+
+void keep_on_screen_by_server(QWidget& window, const QRect& available) {
+    if (const std::optional<ServerPlace> held = server_place(window)) fit_server_place(window, *held, available);
 }
 
 // keep_on_screen_by_server for a window placed for its opening with its
@@ -341,6 +347,19 @@ void keep_on_screen(QWidget& window) {
     window.resize(target.size());
     if (by_server && at_opening_place()) return;
     move_client_to(window, target.topLeft(), frame);
+}
+
+ServerGrowth growth_on_server(QWidget& window, QSize grown) {
+    const std::optional<ServerPlace> held = server_place(window);
+    if (!held) return ServerGrowth::pending;
+    // Qt asks for a size rounded to the server's pixels, and the manager
+    // may keep a pixel less (kept_size_at).
+    const auto reached = [&held](int server, int qt) {
+        return server >= static_cast<int>(std::floor(qt * held->factor)) - 1;
+    };
+    if (!reached(held->client.width(), grown.width()) || !reached(held->client.height(), grown.height()))
+        return ServerGrowth::pending;
+    return fit_server_place(window, *held, exact_free_area(window)) ? ServerGrowth::asked : ServerGrowth::on_area;
 }
 
 void place_on_screen(QWidget& window, QPoint frame_top_left) {

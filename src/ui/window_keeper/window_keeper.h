@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QDialog;
 class QObject;
@@ -63,6 +64,26 @@ QSize kept_size(const QWidget& window, QSize wanted);
 // shrink to it, or letting the window's own ContentScroll shrink) and moves
 // it. A window that already fits is left where and as large as it is.
 void keep_on_screen(QWidget& window);
+
+// What the X server holds of a window the program grew (growth_on_server).
+enum class ServerGrowth {
+    // The server holds it at a smaller size still, or cannot be asked.
+    pending,
+    // Its frame lies on the free area at the grown size.
+    on_area,
+    // Its frame runs past the free area: the manager has been asked to
+    // move it (and the server to cut it) back.
+    asked,
+};
+
+// For the shown top-level window, grown by the program to grown (Qt's
+// pixels): once the server holds it at that size, its frame as the
+// manager drew it is judged against the free area, in the server's own
+// pixels, and brought back where it runs past. A manager can keep a frame
+// where it stood over the place that came with the resize (Openbox at
+// 1.5), and Qt, already holding that place, tells nothing when the
+// server's differs.
+ServerGrowth growth_on_server(QWidget& window, QSize grown);
 
 // Puts the top-level window, shown or about to be, with its frame's top left
 // at frame_top_left, or as near as the free area of the screen there lets
