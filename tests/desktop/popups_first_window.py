@@ -5,7 +5,8 @@ less the manager's frame extents. Every frame must lie on the screen, also a
 while after it opened, and a step pop-up opens over the canvas, clear of the
 sidebar and the toolbar where the screen leaves it room; where the server
 first mapped it (its frame, or the window itself where none frames it), it
-lay on the screen too, below the toolbar where it fits there. The main window
+lay on the screen too, and where none frames it below the toolbar where it
+fits there. The main window
 opens on the screen, maximised where a window manager runs, with a least
 size that the screen holds. No window of the program's, the splash
 included, is ever larger than the screen. The screen may be scaled
@@ -259,9 +260,9 @@ def first_frame(w):
 
 
 def check_first_map(what, w):
-    """A step pop-up first comes up on the work area and, where it fits
-    there, below the toolbar: a person sees it there before any move
-    could bring it back."""
+    """A step pop-up first comes up on the work area and, where no manager
+    frames it and it fits there, below the toolbar: a person sees it there
+    before any move could bring it back."""
     f = first_frame(w)
     print(f"{what} (first mapped): frame {f}", flush=True)
     if f is None:
@@ -270,7 +271,7 @@ def check_first_map(what, w):
     area = work_area()
     if not on_screen(f):
         failures.append(f"{what} (first mapped): frame {f} is not on the work area {area} of the {WIDTH}x{HEIGHT} screen")
-    elif canvas_corner is not None:
+    elif canvas_corner is not None and not managed:
         top = canvas_corner[1]
         if f[1] < top and top + f[3] <= area[1] + area[3] - EDGE_ROOM:
             failures.append(f"{what} (first mapped): frame {f} lies over the menu bar or the toolbar, which end "

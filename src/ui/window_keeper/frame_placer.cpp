@@ -109,7 +109,10 @@ void FramePlacer::shown(QDialog& dialog) {
     // opens centred over its window instead, as Qt would centre it.
     const bool centred = !dialog.testAttribute(Qt::WA_Moved);
     if (centred) place_on_screen(dialog, centred_place(dialog));
-    keep(dialog);
+    // Qt maps the window once this show event is through: a dialog grown
+    // here to its content is placed for that size before the manager
+    // first frames it.
+    keep(dialog, true);
     if (Opened* o = opened_.find(dialog); o != nullptr && centred) o->centred_for = dialog.size();
     // Looked up anew: a dialog shown or hidden while this one is fitted
     // changes the list.
@@ -146,15 +149,17 @@ void FramePlacer::grown(QDialog& dialog, const QSize& before) {
     if (!area.contains(dialog.geometry().marginsAdded(expected_frame_margins(dialog)))) keep(dialog);
     // Under a window manager Qt's place, and the server's, are the old
     // ones until the manager has framed the grown window: it is looked at
-    // again once the manager reports that size, and on X once the server
-    // holds it, as the manager may report no place that Qt takes for new.
+    // again once the manager reports that size, and on X, once it has
+    // opened, when the server holds it, as the manager may report no place
+    // that Qt takes for new. (While it opens, each placement is checked.)
     Opened* o = opened_.find(dialog);
     if (o == nullptr) return;
     o->grown_to = dialog.size();
-    if (!on_x_server(dialog) || !manager_runs(dialog)) return;
+    if (o->opening || !on_x_server(dialog) || !manager_runs(dialog)) return;
     const bool watching = o->growth_checks > 0;
     o->growth_checks = GROWTH_CHECKS;
     o->growth_size = dialog.size();
+    o->growth_seen = QRect();
     if (!watching) check_growth(dialog, ++o->growths);
 }
 
@@ -167,10 +172,21 @@ void FramePlacer::check_growth(QDialog& dialog, std::uint64_t growth) {
             return;
         }
         --o->growth_checks;
-        const bool nested = keeping_;
-        keeping_ = true;
-        const ServerGrowth held = growth_on_server(*d, o->growth_size);
-        keeping_ = nested;
+        // The manager reparents and moves a window it resizes in steps, the
+        // place between them not the one it keeps: the server's frame is
+        // judged once two looks in a row find it the same.
+        const std::optional<ServerPlace> now = server_place(*d);
+        const QRect seen = now ? now->frame_rect() : QRect();
+        const bool still = !seen.isNull() && seen == o->growth_seen;
+        o->growth_seen = seen;
+        ServerGrowth held = ServerGrowth::pending;
+        if (still) {
+            const bool nested = keeping_;
+            keeping_ = true;
+            held = growth_on_server(*d, o->growth_size);
+            keeping_ = nested;
+        }
+        if (held == ServerGrowth::asked) o->growth_seen = QRect();
         // Found on the free area, it is left to the person; asked back, it
         // is looked at again to see the manager move it.
         if (held == ServerGrowth::on_area) {
@@ -191,10 +207,10 @@ bool FramePlacer::grown_placement(QDialog& dialog, Opened& opened) {
     return true;
 }
 
-void FramePlacer::keep(QDialog& dialog) {
+void FramePlacer::keep(QDialog& dialog, bool before_map) {
     const bool nested = keeping_;
     keeping_ = true;
-    keep_on_screen(dialog);
+    keep_on_screen(dialog, before_map);
     keeping_ = nested;
 }
 

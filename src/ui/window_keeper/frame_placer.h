@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 #include "ui/window_keeper/opened_dialogs.h"
@@ -63,6 +64,8 @@ private:
         int growth_checks = 0;
         std::uint64_t growths = 0;
         QSize growth_size;
+        // The server's frame at the last look.
+        QRect growth_seen;
     };
     void shown(QDialog& dialog);
     // Centres an opening dialog again for the size it took before it was
@@ -83,7 +86,7 @@ private:
     // Looks at the server's frame of the dialog grown, in a while.
     void check_growth(QDialog& dialog, std::uint64_t growth);
     // keep_on_screen, its own resizes not taken for a growth.
-    void keep(QDialog& dialog);
+    void keep(QDialog& dialog, bool before_map = false);
     // The opened dialog widget lies in.
     Opened* find_window(const QWidget& widget);
 

@@ -297,7 +297,11 @@ QMargins expected_frame_margins(const QWidget& window) {
     return seen;
 }
 
-void keep_on_screen(QWidget& window) {
+void keep_on_screen(QWidget& window) { keep_on_screen(window, false); }
+
+void keep_on_screen_before_map(QWidget& window) { keep_on_screen(window, true); }
+
+void keep_on_screen(QWidget& window, bool before_map) {
     const QRect available = free_area(window);
     if (available.isEmpty()) return;
     const QMargins frame = expected_frame_margins(window);
@@ -310,9 +314,9 @@ void keep_on_screen(QWidget& window) {
     // the server's to say. Where no window manager runs, no frame comes and
     // Qt's place is the server's own: the window is moved by it there.
     const QVariant meant = window.property(OPENING_PLACE_PROPERTY);
-    // Before its first map, Qt's place is the one the manager is yet to be
-    // asked for, and the window is moved by it.
-    const bool by_server = meant.isValid() && on_x_server(window) && window.testAttribute(Qt::WA_Mapped);
+    // Before the window is mapped, Qt's place is the one the manager is yet
+    // to be asked for, and the window is moved by it.
+    const bool by_server = meant.isValid() && on_x_server(window) && !before_map;
     const auto at_opening_place = [&] {
         return keep_at_opening_place(window, meant.toPoint(), exact_free_area(window)) || manager_runs(window);
     };
