@@ -299,8 +299,6 @@ QMargins expected_frame_margins(const QWidget& window) {
 
 void keep_on_screen(QWidget& window) { keep_on_screen(window, false); }
 
-void keep_on_screen_before_map(QWidget& window) { keep_on_screen(window, true); }
-
 void keep_on_screen(QWidget& window, bool before_map) {
     const QRect available = free_area(window);
     if (available.isEmpty()) return;

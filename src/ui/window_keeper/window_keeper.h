@@ -64,10 +64,10 @@ QSize kept_size(const QWidget& window, QSize wanted);
 // shrink to it, or letting the window's own ContentScroll shrink) and moves
 // it. A window that already fits is left where and as large as it is.
 void keep_on_screen(QWidget& window);
-// keep_on_screen for a window in its show event, before Qt asks the
-// server to map it: a place Qt gives it then is the one the window manager
-// first frames it at. With before_map false, keep_on_screen itself.
-void keep_on_screen_before_map(QWidget& window);
+// keep_on_screen, for a window in its show event with before_map: Qt asks
+// the server to map it only after that, so a place Qt gives it then is
+// the one the window manager first frames it at, and it is moved by Qt's
+// place even where, once mapped, the server's is the one to trust.
 void keep_on_screen(QWidget& window, bool before_map);
 
 // What the X server holds of a window the program grew (growth_on_server).
