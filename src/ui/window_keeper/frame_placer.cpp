@@ -159,7 +159,6 @@ void FramePlacer::grown(QDialog& dialog, const QSize& before) {
     const bool watching = o->growth_checks > 0;
     o->growth_checks = GROWTH_CHECKS;
     o->growth_size = dialog.size();
-    o->growth_seen = QRect();
     if (!watching) check_growth(dialog, ++o->growths);
 }
 
@@ -172,21 +171,10 @@ void FramePlacer::check_growth(QDialog& dialog, std::uint64_t growth) {
             return;
         }
         --o->growth_checks;
-        // The manager reparents and moves a window it resizes in steps, the
-        // place between them not the one it keeps: the server's frame is
-        // judged once two looks in a row find it the same.
-        const std::optional<ServerPlace> now = server_place(*d);
-        const QRect seen = now ? now->frame_rect() : QRect();
-        const bool still = !seen.isNull() && seen == o->growth_seen;
-        o->growth_seen = seen;
-        ServerGrowth held = ServerGrowth::pending;
-        if (still) {
-            const bool nested = keeping_;
-            keeping_ = true;
-            held = growth_on_server(*d, o->growth_size);
-            keeping_ = nested;
-        }
-        if (held == ServerGrowth::asked) o->growth_seen = QRect();
+        const bool nested = keeping_;
+        keeping_ = true;
+        const ServerGrowth held = growth_on_server(*d, o->growth_size);
+        keeping_ = nested;
         // Found on the free area, it is left to the person; asked back, it
         // is looked at again to see the manager move it.
         if (held == ServerGrowth::on_area) {

@@ -17,7 +17,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 #include <QSize>
 
 #include "ui/window_keeper/opened_dialogs.h"
@@ -64,8 +63,6 @@ private:
         int growth_checks = 0;
         std::uint64_t growths = 0;
         QSize growth_size;
-        // The server's frame at the last look.
-        QRect growth_seen;
     };
     void shown(QDialog& dialog);
     // Centres an opening dialog again for the size it took before it was
