@@ -20,6 +20,7 @@
 #include "core/units/units.h"
 #include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/curve_item.h"
+#include "results_chart_window.h"
 #include "run_action_support.h"
 #include "support/temp_dir.h"
 #include "support/time_bounds.h"
@@ -86,23 +87,12 @@ struct LayoutCase {
 };
 
 TEST(ResultsChartLayout, TitlesWholeNumbersClearOfCurvesLegendOutsideExpandInView) {
-    kelvara::testing::TempDir folder;
-    const kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
-    ui::test::ScriptedHost host;
-    const common::ScopedDialogHost scope{host};
-    main_window::MainWindow win;
-    const std::filesystem::path dir = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
-    win.document().project_for_change() = core::batch::load_project((dir / "layered_sand_clay.kelv").string());
-    win.refresh_all_from_project(true);
-    win.resize(1280, 860);
-    win.show();
-    QAction* f9 = kelvara::ui::test::f9_action(win);
-    ASSERT_NE(f9, nullptr);
-    f9->trigger();
-    win.set_active(main_window::Step::results);
-    ui::test::settle();
+    ui::test::ResultsChartWindow opened("layered_sand_clay.kelv");
+    main_window::MainWindow& win = opened.win;
+    canvas::PlotView* shown = opened.run_and_show_chart();
+    ASSERT_NE(shown, nullptr);
+    canvas::PlotView& chart = *shown;
     auto& results = dynamic_cast<ResultsPanel&>(win.panel(main_window::Step::results));
-    canvas::PlotView& chart = *results.plot_view();
     ASSERT_TRUE(chart.isVisible());
     const std::vector<QString> titles = layout_full_titles({"y", "moment", "shear", "soil_p"},
                                                            win.document().project().options.units);

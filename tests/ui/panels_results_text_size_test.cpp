@@ -17,6 +17,7 @@
 
 #include "core/batch/batch.h"
 #include "drawing/canvas/canvas_text.h"
+#include "results_chart_window.h"
 #include "run_action_support.h"
 #include "support/temp_dir.h"
 #include "support/time_bounds.h"
@@ -63,23 +64,10 @@ struct TextSizeCase {
 };
 
 TEST(ResultsChartTextSize, TextsAreAtLeastTheDesktopsSmallFontAtEveryScale) {
-    kelvara::testing::TempDir folder;
-    const kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
-    ui::test::ScriptedHost host;
-    const common::ScopedDialogHost scope{host};
-    main_window::MainWindow win;
-    const std::filesystem::path dir = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
-    win.document().project_for_change() = core::batch::load_project((dir / "soft_clay_pile.kelv").string());
-    win.refresh_all_from_project(true);
-    win.resize(1280, 860);
-    win.show();
-    QAction* f9 = kelvara::ui::test::f9_action(win);
-    ASSERT_NE(f9, nullptr);
-    f9->trigger();
-    win.set_active(main_window::Step::results);
-    ui::test::settle();
-    auto& results = dynamic_cast<ResultsPanel&>(win.panel(main_window::Step::results));
-    canvas::PlotView& chart = *results.plot_view();
+    ui::test::ResultsChartWindow opened("soft_clay_pile.kelv");
+    canvas::PlotView* shown = opened.run_and_show_chart();
+    ASSERT_NE(shown, nullptr);
+    canvas::PlotView& chart = *shown;
     ASSERT_TRUE(chart.isVisible());
 
     const double least = QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize();

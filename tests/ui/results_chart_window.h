@@ -1,0 +1,49 @@
+// A window with one of the examples run and its Results step shown, as a
+// person gets there: the project opened, F9, the Results step.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include "core/batch/batch.h"
+#include "run_action_support.h"
+#include "support/temp_dir.h"
+#include "tools_test_support.h"
+#include "ui/canvas/plot_view.h"
+#include "ui/common/dialogs.h"
+#include "ui/main_window/main_window.h"
+#include "ui/panels/results/results_panel.h"
+
+namespace kelvara::ui::test {
+
+struct ResultsChartWindow {
+    kelvara::testing::TempDir folder;
+    kelvara::testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    ScriptedHost host;
+    common::ScopedDialogHost scope{host};
+    main_window::MainWindow win;
+
+    explicit ResultsChartWindow(const std::string& example) {
+        const std::filesystem::path dir =
+            std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+        win.document().project_for_change() = core::batch::load_project((dir / example).string());
+        win.refresh_all_from_project(true);
+        win.resize(1280, 860);
+        win.show();
+    }
+    // Runs the project and shows its Results step; the chart, none where
+    // the window has no run action.
+    canvas::PlotView* run_and_show_chart() {
+        QAction* f9 = f9_action(win);
+        if (f9 == nullptr) return nullptr;
+        f9->trigger();
+        win.set_active(main_window::Step::results);
+        settle();
+        return dynamic_cast<panels::ResultsPanel&>(win.panel(main_window::Step::results)).plot_view();
+    }
+};
+
+}  // namespace kelvara::ui::test
