@@ -306,13 +306,12 @@ TEST_F(ReportBuilderExport, ALinkMadeAtTheTemporaryNameIsNotWrittenThrough) {
 }
 
 // Cancel in the progress dialog ends the PDF child; the older file stays
-// and no temporary file is left.
+// and no temporary file is left. The child is the report tests' stand-in,
+// which for this title works until it is stopped, so the cancel always
+// comes while the export runs, however fast the writer is.
 TEST_F(ReportBuilderExport, ACancelledPdfLeavesTheOlderFile) {
-    core::Project p = fixture("runs/soft_clay.json");
-    p.options.n_increments = 400;
-    for (int k = 0; k < 20; ++k) p.pile_head_loads.push_back(p.pile_head_loads.front());
-    host_.project_ = p;
-    host_.results_ = test::run_results(p);
+    reports::detail::set_worker_executable(KELVARA_TEST_PDF_WORKER);  // the fixture puts the program's back
+    host_.project_.info.title = "sleep";
     std::ofstream(at("big.pdf")) << "old";
     auto dlg = builder("big.pdf");
     QTimer poll;
