@@ -263,6 +263,32 @@ QRect screen_free_area(const QScreen& screen) {
     return area;
 }
 
+namespace {
+
+// Where the server cannot be asked (a build without libxcb), Qt's own
+// geometry tells the same: a reparenting manager frames a window before it
+// maps it, so another of the program's windows exposed with no frame round
+// it says that no manager frames them. Only on X: on Wayland the compositor
+// can draw a frame Qt knows nothing of.
+// A window a manager puts a frame round: not a splash screen, menu or tip.
+bool framed_by_a_manager(const QWidget& w) {
+    const Qt::WindowType type = w.windowType();
+    if (type != Qt::Window && type != Qt::Dialog) return false;
+    return !(w.windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint));
+}
+
+bool shown_unframed_on_x(const QWidget& window) {
+    if (on_x_server(window) || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &window || !w->isVisible() || !framed_by_a_manager(*w)) continue;
+        const QWindow* handle = w->windowHandle();
+        if (handle != nullptr && handle->isExposed() && own_frame_margins(*w).isNull()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QRect free_area(const QWidget& window) {
     const QScreen* screen = screen_of(window);
     return screen != nullptr ? area_safe_from_rounding(screen_free_area(*screen), screen->devicePixelRatio())
@@ -287,6 +313,7 @@ QMargins expected_frame_margins(const QWidget& window) {
     // title bar that never comes, a pop-up that only just fits below the
     // toolbar would be lifted over it by the title bar's height.
     if (unmanaged_x_server(window)) return {};
+    if (shown_unframed_on_x(window)) return {};
     QMargins seen = UNKNOWN_FRAME;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         if (w == &window || !w->isVisible()) continue;
