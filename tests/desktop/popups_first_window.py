@@ -151,15 +151,25 @@ def on_screen(f):
 managed = True
 
 
+# Looks in a row, 150 ms apart, that must find a frame the same before it
+# counts as settled. The manager and the program each answer the other in
+# their own time: on a loaded machine 150 ms passed between two of their
+# steps, and a pop-up the program was still bringing back from a manager's
+# placement 1 px past the edge was taken as placed there.
+SETTLED_LOOKS = 4
+
+
 def settled_frame(w):
-    """The frame once the same in two looks 150 ms apart."""
+    """The frame once the same in SETTLED_LOOKS looks 150 ms apart."""
     last = None
-    for _ in range(60):
+    same = 0
+    for _ in range(80):
         try:
             now = server_frame(w) if managed else client_frame(w)
         except Exception:
             now = None
-        if now is not None and now == last:
+        same = same + 1 if now is not None and now == last else 0
+        if same >= SETTLED_LOOKS - 1:
             return now
         last = now
         time.sleep(0.15)
