@@ -13,16 +13,6 @@ HoldEdgeGuard::HoldEdgeGuard(const SoilModulusEvaluator& v) : v_(&v), any_band_(
     crossings_.assign(n, 0);
 }
 
-// The same test as the hold itself (apply_es_hold): a node without a positive
-// held value for its sign, or at a deflection that takes the seed, has no
-// side.
-double HoldEdgeGuard::held(std::size_t m, double y) const {
-    if (!(v_->es_hold[m] > 0.0)) return 0.0;
-    const double a = std::fabs(y);
-    const double val = y < 0.0 ? v_->es_hold_val_up[m] : v_->es_hold_val[m];
-    return (val > 0.0 && a > 0.0 && a >= ES_SEED_Y) ? val : 0.0;
-}
-
 void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) {
     if (!any_band_) return;
     for (std::size_t m = 0; m < side_.size(); ++m) {
@@ -45,12 +35,14 @@ bool HoldEdgeGuard::pin(std::span<const double> yrel, std::span<double> Es) {
         if (!pinned_[m] && crossings_[m] >= 2) {
             pinned_[m] = 1;
             newly = true;
+            any_pinned_ = true;
         }
     if (newly) apply(yrel, Es);
     return newly;
 }
 
 void HoldEdgeGuard::apply(std::span<const double> yrel, std::span<double> Es) const {
+    if (!any_pinned_) return;
     for (std::size_t m = 0; m < pinned_.size(); ++m) {
         if (!pinned_[m]) continue;
         const double val = held(m, yrel[m]);

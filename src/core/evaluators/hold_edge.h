@@ -19,10 +19,12 @@
 // per solve; it allocates only when built.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
 
 namespace kelvara::core::evaluators {
@@ -48,11 +50,19 @@ public:
 private:
     enum Side : std::uint8_t { NONE, INSIDE, OUTSIDE };
     // The held modulus of node m at y when the node has one there, else 0.
-    double held(std::size_t m, double y) const;
+    // Inline: it runs for every node of every pass.
+    double held(std::size_t m, double y) const {
+        if (!(v_->es_hold[m] > 0.0)) return 0.0;
+        const double a = std::fabs(y);
+        const double val = y < 0.0 ? v_->es_hold_val_up[m] : v_->es_hold_val[m];
+        return (val > 0.0 && a > 0.0 && a >= ES_SEED_Y) ? val : 0.0;
+    }
     void apply(std::span<const double> yrel, std::span<double> Es) const;
 
     const SoilModulusEvaluator* v_;
     bool any_band_ = false;
+    // No pass looks for pinned nodes before the first is pinned.
+    bool any_pinned_ = false;
     std::vector<std::uint8_t> side_, pinned_;
     std::vector<std::uint8_t> crossings_;  // since the last progress
 };
