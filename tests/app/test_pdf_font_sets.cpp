@@ -222,6 +222,22 @@ TEST_P(PdfShapedScripts, EveryFieldExportsWithBoxesTheWarningAndTheText) {
               std::string::npos);
 }
 
+// An export whose name holds the test tube emoji, which only a colour font
+// has: a clean exit, the emoji named as a colour font's (and as no font the
+// machine lacks), kept in the text layer and drawn as the empty box.
+void expect_boxed_as_colour(const Finished& f, const fs::path& pdf, const std::string& name) {
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    EXPECT_NE(f.out.find("Warning: the PDF draws no colour glyphs, so this character, which only a colour font on "
+                         "this machine has, shows as an empty box: \U0001F9EA (U+1F9EA). The Word report has it."),
+              std::string::npos)
+        << f.out;
+    EXPECT_EQ(f.out.find("Warning: no font on this machine has"), std::string::npos) << f.out;
+    const std::string layer = shell("pdftotext '" + pdf.string() + "' -").out;
+    EXPECT_NE(layer.find(name), std::string::npos) << layer.substr(0, 600);
+    const std::string fonts = shell("pdffonts '" + pdf.string() + "'").out;
+    EXPECT_NE(fonts.find("KelvaraMissingGlyphs"), std::string::npos) << fonts;
+}
+
 // A colour emoji font draws its emoji as pictures, without outlines: the
 // PDF, which embeds outlines, would draw them blank and lose them from its
 // text. Such a font is no font for the PDF: its emoji are boxed, kept in
@@ -241,17 +257,8 @@ TEST(PdfColourFonts, AnEmojiOnlyAColourFontHasIsBoxedNamedAndKept) {
     const fs::path conf = font_config(dir.path(), folders);
     const std::string name = "Clay 🧪 test 😀 中文";
     const Finished f = export_under(conf, {"edit soils 1 name=" + quoted(name), "export a.pdf"}, dir.path());
-    ASSERT_EQ(f.code, 0) << f.out << f.err;
-    EXPECT_NE(f.out.find("Warning: the PDF draws no colour glyphs, so this character, which only a colour font on "
-                         "this machine has, shows as an empty box: 🧪 (U+1F9EA). The Word report has it."),
-              std::string::npos)
-        << f.out;
-    EXPECT_EQ(f.out.find("Warning: no font on this machine has"), std::string::npos) << f.out;
-    const std::string layer = shell("pdftotext '" + (dir / "a.pdf").string() + "' -").out;
-    EXPECT_NE(layer.find(name), std::string::npos) << layer.substr(0, 600);
-    const std::string fonts = shell("pdffonts '" + (dir / "a.pdf").string() + "'").out;
-    EXPECT_EQ(fonts.find("NotoColorEmoji"), std::string::npos) << fonts;
-    EXPECT_NE(fonts.find("KelvaraMissingGlyphs"), std::string::npos) << fonts;
+    expect_boxed_as_colour(f, dir / "a.pdf", name);
+    EXPECT_EQ(shell("pdffonts '" + (dir / "a.pdf").string() + "'").out.find("NotoColorEmoji"), std::string::npos);
 }
 
 // A desktop has more font families than Qt falls back to (its first 255),
@@ -287,16 +294,7 @@ TEST(PdfColourFonts, AnEmojiOfAColourFontPastTheFamiliesQtReachesIsNamedAsColour
     write_file(dir / "fonts.conf", conf);
     const std::string name = "Clay \U0001F9EA test";
     const Finished f = export_under(dir / "fonts.conf", {"edit soils 1 name=" + quoted(name), "export a.pdf"}, dir.path());
-    ASSERT_EQ(f.code, 0) << f.out << f.err;
-    EXPECT_NE(f.out.find("Warning: the PDF draws no colour glyphs, so this character, which only a colour font on "
-                         "this machine has, shows as an empty box: \U0001F9EA (U+1F9EA). The Word report has it."),
-              std::string::npos)
-        << f.out;
-    EXPECT_EQ(f.out.find("Warning: no font on this machine has"), std::string::npos) << f.out;
-    const std::string layer = shell("pdftotext '" + (dir / "a.pdf").string() + "' -").out;
-    EXPECT_NE(layer.find(name), std::string::npos) << layer.substr(0, 600);
-    EXPECT_NE(shell("pdffonts '" + (dir / "a.pdf").string() + "'").out.find("KelvaraMissingGlyphs"),
-              std::string::npos);
+    expect_boxed_as_colour(f, dir / "a.pdf", name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PdfShapedScripts, ::testing::ValuesIn(SHAPED_SCRIPTS),

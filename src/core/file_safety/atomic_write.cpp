@@ -116,32 +116,44 @@ void FileWriter::write(std::string_view data) {
     if (buf_.size() >= BUFFER_LIMIT) flush_buffer();
 }
 
-void FileWriter::write_through(std::string_view data) {
+namespace {
+
+// What one write of data whole came to: the bytes written, and the error
+// that stopped it (0 when none did).
+struct Written {
     std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+    int err = 0;
+};
+
+Written write_all(int fd, std::string_view data) {
+    Written w;
+    while (w.done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + w.done, data.size() - w.done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            // What was not written waits in the buffer, as a buffered write's would.
-            buf_.assign(data.substr(done));
-            raise_os_error(err, path_);
+            w.err = errno;
+            return w;
         }
-        done += static_cast<std::size_t>(n);
+        w.done += static_cast<std::size_t>(n);
     }
+    return w;
+}
+
+}  // namespace
+
+void FileWriter::write_through(std::string_view data) {
+    const Written w = write_all(fd_, data);
+    if (w.err == 0) return;
+    // What was not written waits in the buffer, as a buffered write's would.
+    buf_.assign(data.substr(w.done));
+    raise_os_error(w.err, path_);
 }
 
 void FileWriter::flush_buffer() {
-    std::size_t done = 0;
-    while (done < buf_.size()) {
-        const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            buf_.erase(0, done);
-            raise_os_error(err, path_);
-        }
-        done += static_cast<std::size_t>(n);
+    const Written w = write_all(fd_, buf_);
+    if (w.err != 0) {
+        buf_.erase(0, w.done);
+        raise_os_error(w.err, path_);
     }
     buf_.clear();
 }
