@@ -154,22 +154,27 @@ managed = True
 # Looks in a row, 150 ms apart, that must find a frame the same before it
 # counts as settled. The manager and the program each answer the other in
 # their own time: on a loaded machine 150 ms passed between two of their
-# steps, and a pop-up the program was still bringing back from a manager's
-# placement 1 px past the edge was taken as placed there.
+# steps. Under a manager the program takes an opening pop-up as placed
+# once the manager has left it alone for 1.5 s, and looks at it once more
+# then: Fluxbox at 1366x768 scaled by 1.5 framed a pop-up widened as it
+# opened 1 px past the right edge and left it there until that look, so
+# the frame counts as settled only after a still stretch longer than that.
 SETTLED_LOOKS = 4
+MANAGED_SETTLED_LOOKS = 12
 
 
 def settled_frame(w):
-    """The frame once the same in SETTLED_LOOKS looks 150 ms apart."""
+    """The frame once the same in enough looks in a row, 150 ms apart."""
+    looks = MANAGED_SETTLED_LOOKS if managed else SETTLED_LOOKS
     last = None
     same = 0
-    for _ in range(80):
+    for _ in range(120):
         try:
             now = server_frame(w) if managed else client_frame(w)
         except Exception:
             now = None
         same = same + 1 if now is not None and now == last else 0
-        if same >= SETTLED_LOOKS - 1:
+        if same >= looks - 1:
             return now
         last = now
         time.sleep(0.15)
