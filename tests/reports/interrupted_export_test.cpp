@@ -87,10 +87,20 @@ bool wait_for_byte(int fd) {
     return ::poll(&p, 1, 60000) == 1 && ::read(fd, &byte, 1) == 1;
 }
 
-// How the child ended: the signal that ended it, or -1.
-int end_signal(pid_t pid) {
+// Sends sig to the child until it has ended; the signal that ended it, or
+// -1. Once is enough for the program itself; ThreadSanitizer's runtime,
+// which holds a signal back until its interceptor lets it through, lost
+// one that came as the child went from its note to its pause, and the
+// child waited for ever.
+int end_by(pid_t pid, int sig) {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    for (;;) {
+        ::kill(pid, sig);
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) break;
+        if (ended < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
@@ -129,9 +139,8 @@ TEST(InterruptedWrite, LeavesTheFormerTargetAndNoTemporaryFile) {
             ASSERT_GT(pid, 0);
             const bool held = wait_for_byte(told);
             ::close(told);
-            ::kill(pid, sig);
             EXPECT_TRUE(held);
-            EXPECT_EQ(end_signal(pid), sig);
+            EXPECT_EQ(end_by(pid, sig), sig);
             EXPECT_EQ(interrupted_export_names_in(dir.path()), std::vector<std::string>{c.target});
             EXPECT_EQ(read_file(target), "old");
         }
@@ -173,7 +182,7 @@ TEST(InterruptedWrite, EndsThePdfChildAndRemovesItsFiles) {
         ::close(told);
         ::kill(pid, sig);
         ASSERT_TRUE(worker.has_value()) << "the export child did not start";
-        EXPECT_EQ(end_signal(pid), sig);
+        EXPECT_EQ(end_by(pid, sig), sig);
         bool ended = false;
         for (int i = 0; i < 200 && !ended; ++i) {
             ended = !running(*worker);
