@@ -6,8 +6,10 @@ the run ends, and a CI log is often read by its last lines only. Printed
 after a failed run, this repeats for each test the run failed the lines of
 its output that say what failed: GoogleTest's failures with the lines that
 follow them, a sanitizer's heading and summary, and how the test ended.
+Given what ctest printed, the way each test failed (a timeout, a signal)
+is told with its name, since the build's logs do not keep it.
 
-Usage: failed_tests_summary.py BUILD_DIR
+Usage: failed_tests_summary.py BUILD_DIR [CTEST_OUTPUT]
 """
 
 import re
@@ -71,8 +73,25 @@ def telling(output):
     return picked if picked else output[-8:]
 
 
+def ways_of_failing(printed):
+    """Each failed test's way of failing, from ctest's closing list."""
+    ways = {}
+    listing = False
+    for line in printed:
+        if line.startswith("The following tests FAILED:"):
+            listing = True
+            continue
+        if listing:
+            entry = re.match(r"^\s+\d+ - (.+) \(([^()]+)\)$", line)
+            if not entry:
+                listing = False
+                continue
+            ways[entry.group(1)] = entry.group(2)
+    return ways
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     temporary = Path(sys.argv[1]) / "Testing" / "Temporary"
@@ -83,6 +102,9 @@ def main():
     failed = [line.split(":", 1)[1] for line in failed_log.read_text(errors="replace").splitlines() if ":" in line]
     if not failed:
         return 0
+    ways = {}
+    if len(sys.argv) == 3 and Path(sys.argv[2]).is_file():
+        ways = ways_of_failing(Path(sys.argv[2]).read_text(errors="replace").splitlines())
     found = {}
     for name, output, closing in sections(test_log.read_text(errors="replace").splitlines()):
         if name in failed:
@@ -90,7 +112,7 @@ def main():
     print()
     print("What the failed tests reported:")
     for name in failed:
-        print("- " + name)
+        print("- " + name + (f" ({ways[name]})" if name in ways else ""))
         if name not in found:
             print("    (no output recorded)")
             continue

@@ -47,7 +47,7 @@ QUIET = "".join(f"line {k}\n" for k in range(20))
 
 
 class SummaryTest(unittest.TestCase):
-    def summary(self, log, failed):
+    def summary(self, log, failed, printed=None):
         with tempfile.TemporaryDirectory() as build:
             temporary = pathlib.Path(build) / "Testing" / "Temporary"
             temporary.mkdir(parents=True)
@@ -58,6 +58,9 @@ class SummaryTest(unittest.TestCase):
             out = io.StringIO()
             saved = sys.argv
             sys.argv = ["failed_tests_summary.py", build]
+            if printed is not None:
+                (pathlib.Path(build) / "printed.txt").write_text(printed)
+                sys.argv.append(str(pathlib.Path(build) / "printed.txt"))
             try:
                 with contextlib.redirect_stdout(out):
                     status = failed_tests_summary.main()
@@ -94,6 +97,19 @@ class SummaryTest(unittest.TestCase):
         self.assertIn("line 19", text)
         self.assertIn("line 12", text)
         self.assertNotIn("line 11", text)
+
+    def test_the_way_a_test_failed_is_told_from_what_ctest_printed(self):
+        printed = (
+            "Total Test time (real) = 157.33 sec\n\nThe following tests did not run:\n"
+            "\t2022 - Skipped.One (Skipped)\n\nThe following tests FAILED:\n"
+            "\t   1 - Slow.One (Timeout)\n\t3424 - Param/Case.Name/1  # GetParam() = 1 (SEGFAULT)\n"
+            "Errors while running CTest\n"
+        )
+        log = section(1, "Slow.One", QUIET) + section(2, "Param/Case.Name/1  # GetParam() = 1", QUIET)
+        text = self.summary(log, ["Slow.One", "Param/Case.Name/1  # GetParam() = 1"], printed)
+        self.assertIn("- Slow.One (Timeout)\n", text)
+        self.assertIn("- Param/Case.Name/1  # GetParam() = 1 (SEGFAULT)\n", text)
+        self.assertNotIn("Skipped", text)
 
     def test_a_failed_test_with_no_recorded_output_is_still_named(self):
         text = self.summary(section(1, "Other.One", QUIET), ["Missing.One"])
