@@ -1,4 +1,6 @@
 #include <chrono>
+#include <cstddef>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -9,6 +11,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "core/base/cancel.h"
@@ -297,6 +300,33 @@ TEST(BackgroundWorker, TheLockHoldsBackActionsAndShortcutsOfLockedWindowsButNotM
     QEvent close(QEvent::Close);
     EXPECT_FALSE(lock.eventFilter(&loose, &close));  // a close to a non-window passes
     EXPECT_TRUE(lock.eventFilter(&window, &close));
+}
+
+// A window that existed when the lock was made and is gone during the run
+// (an earlier run's progress dialog, deleted late) leaves its memory to
+// the next: an allocator hands a freed block to a new object of its size.
+// A progress dialog made there during the run (this run's own) is not one
+// the lock holds: its Cancel is pressed. The dialogs are made in one block
+// of storage, as the allocator would place them.
+TEST(BackgroundWorker, AWindowMadeWhereALockedOneWasTakesItsInput) {
+    alignas(QProgressDialog) std::byte storage[sizeof(QProgressDialog)];
+    auto* gone = new (storage) QProgressDialog;
+    gone->show();
+    InputLock lock;
+    EXPECT_TRUE(lock.is_frozen(gone));
+    gone->~QProgressDialog();
+    auto* dialog = new (storage) QProgressDialog;
+    dialog->show();
+    auto* cancel = dialog->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(lock.is_frozen(dialog));
+    EXPECT_FALSE(lock.is_frozen(cancel));
+    EXPECT_FALSE(lock.is_frozen(dialog->windowHandle()));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    EXPECT_FALSE(lock.eventFilter(cancel, &press));
+    EXPECT_FALSE(lock.eventFilter(dialog->windowHandle(), &press));
+    dialog->~QProgressDialog();
 }
 
 }  // namespace

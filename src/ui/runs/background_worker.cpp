@@ -258,9 +258,17 @@ RunWatch& RunWatch::instance() {
 }
 
 InputLock::InputLock() : typing_at_(QApplication::focusWidget()) {
+    // Held by address: a window gone during the run (an earlier run's
+    // progress dialog, deleted late) leaves its address to the next object
+    // of its size, which may be this run's progress dialog, and is let go
+    // as it goes.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         frozen_widgets_.insert(w);
-        if (QWindow* handle = w->windowHandle()) frozen_windows_.insert(handle);
+        connect(w, &QObject::destroyed, this, [this, w] { frozen_widgets_.remove(w); });
+        if (QWindow* handle = w->windowHandle()) {
+            frozen_windows_.insert(handle);
+            connect(handle, &QObject::destroyed, this, [this, handle] { frozen_windows_.remove(handle); });
+        }
     }
 }
 
