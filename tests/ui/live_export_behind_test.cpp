@@ -110,9 +110,11 @@ class ExportBehind : public ::testing::Test {
 protected:
     ExportBehind() {
         // The PDF child is the program's own export worker, started by a
-        // script that holds it until the gate's file exists.
+        // script that holds it until the gate's file exists, or gives up
+        // once the test's process is gone (ended by a sanitizer's report).
         const std::string script = path("held-worker");
-        std::ofstream(script) << "#!/bin/sh\nwhile [ ! -e '" << gate() << "' ]; do sleep 0.02; done\nexec '"
+        std::ofstream(script) << "#!/bin/sh\nwhile [ ! -e '" << gate()
+                              << "' ]; do kill -0 $PPID 2>/dev/null || exit 1; sleep 0.02; done\nexec '"
                               << KELVARA_BINARY_DIR << "/bin/kelvara-cli' \"$@\"\n";
         ::chmod(script.c_str(), 0700);
         reports::detail::set_worker_executable(script);
