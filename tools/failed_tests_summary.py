@@ -22,7 +22,7 @@ AFTER_FAILURE = 6
 
 MARKS = re.compile(
     r"(: Failure$|^WARNING: ThreadSanitizer|^SUMMARY: |ERROR: AddressSanitizer|ERROR: LeakSanitizer"
-    r"|runtime error: |^terminate called|Segmentation fault|\*\*\*Timeout|\*\*\*Exception)"
+    r"|runtime error: |^terminate called|Segmentation fault)"
 )
 
 
@@ -105,9 +105,10 @@ def main():
     ways = {}
     if len(sys.argv) == 3 and Path(sys.argv[2]).is_file():
         ways = ways_of_failing(Path(sys.argv[2]).read_text(errors="replace").splitlines())
+    wanted = set(failed)
     found = {}
     for name, output, closing in sections(test_log.read_text(errors="replace").splitlines()):
-        if name in failed:
+        if name in wanted:
             found[name] = (output, closing)
     print()
     print("What the failed tests reported:")
