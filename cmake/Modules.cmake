@@ -25,7 +25,12 @@ function(kelvara_engine_settings target)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   # Nothing interposes the engine's functions, so calls inside the library
   # may be bound and inlined as in a static build.
-  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  # -O3 vectorises the node loops that -O2 leaves scalar for want of an
+  # alias check. Each element is still the same IEEE operation on the same
+  # operands, and no sum or extremum is reordered (that needs
+  # -fassociative-math, which kelvara_flags forbids), so no value changes.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition
+    $<$<CONFIG:RelWithDebInfo,Release>:-O3>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 

@@ -15,7 +15,8 @@ HoldEdgeGuard::HoldEdgeGuard(const SoilModulusEvaluator& v) : v_(&v), any_band_(
 
 void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) {
     if (!any_band_) return;
-    for (std::size_t m = 0; m < side_.size(); ++m) {
+    for (const std::int64_t node : v_->hold_nodes) {
+        const auto m = static_cast<std::size_t>(node);
         if (!(held(m, yrel[m]) > 0.0)) continue;
         const Side s = (HOLD_BAND_CAP || std::fabs(yrel[m]) <= v_->es_hold[m]) ? INSIDE : OUTSIDE;
         // Only the first two crossings matter; the count stops there.
@@ -26,13 +27,13 @@ void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) 
 }
 
 void HoldEdgeGuard::progress() {
-    for (auto& c : crossings_) c = 0;
+    for (const std::int64_t m : v_->hold_nodes) crossings_[static_cast<std::size_t>(m)] = 0;
 }
 
 bool HoldEdgeGuard::pin(std::span<const double> yrel, std::span<double> Es) {
     bool newly = false;
-    for (std::size_t m = 0; m < pinned_.size(); ++m)
-        if (!pinned_[m] && crossings_[m] >= 2) {
+    for (const std::int64_t node : v_->hold_nodes)
+        if (const auto m = static_cast<std::size_t>(node); !pinned_[m] && crossings_[m] >= 2) {
             pinned_[m] = 1;
             newly = true;
             any_pinned_ = true;
@@ -43,7 +44,8 @@ bool HoldEdgeGuard::pin(std::span<const double> yrel, std::span<double> Es) {
 
 void HoldEdgeGuard::apply(std::span<const double> yrel, std::span<double> Es) const {
     if (!any_pinned_) return;
-    for (std::size_t m = 0; m < pinned_.size(); ++m) {
+    for (const std::int64_t node : v_->hold_nodes) {
+        const auto m = static_cast<std::size_t>(node);
         if (!pinned_[m]) continue;
         const double val = held(m, yrel[m]);
         if (val > 0.0) Es[m] = val;

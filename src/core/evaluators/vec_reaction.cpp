@@ -131,7 +131,9 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         }
     }
     build_groups(curves);
-    for (double h : es_hold) has_hold = has_hold || h > 0.0;
+    for (std::size_t m = 0; m < n; ++m)
+        if (es_hold[m] > 0.0) hold_nodes.push_back(static_cast<std::int64_t>(m));
+    has_hold = !hold_nodes.empty();
     nb_kernels = snb_enabled();
     if (!nb_kernels) return;
     auto add_entry = [&](std::int64_t m, bool two_branch, VecModel md, const detail::VecRow& row, VecModel md_up,
@@ -273,7 +275,8 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
         const detail::NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
         Es[m] = detail::secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
-    if (has_hold) kernels::apply_es_hold(yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+    if (has_hold)
+        kernels::apply_es_hold_at(hold_nodes, yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
 }
 
 void SoilModulusEvaluator::tagged_es(std::span<const double> yrel, std::span<double> Es) const {

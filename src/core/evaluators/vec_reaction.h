@@ -85,6 +85,9 @@ public:
     };
     std::vector<TaggedNode> tagged_nodes;
     std::vector<std::int64_t> scalar_nodes;
+    // The nodes with a hold band, head to tip: the hold and the guard of its
+    // edge visit only these.
+    std::vector<std::int64_t> hold_nodes;
     bool has_hold = false;
     bool nb_kernels = false;  // the compiled kernels were in use at construction
     // Packed grouped nodes (filled only when nb_kernels): plain groups first, then

@@ -164,9 +164,12 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
 
     SectionMemo memo(proj, model);
     bool adaptive = false, has_nonlinear = false;
+    // Runs of nodes share one section: each run is looked up once.
+    const Section* seen = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         const Section* s = pile_section(i);
-        if (!s) continue;
+        if (!s || s == seen) continue;
+        seen = s;
         const SectionMemo::Traits& t = memo.traits(*s);
         if (t.adaptive) adaptive = true;
         if (t.nonlinear) has_nonlinear = true;

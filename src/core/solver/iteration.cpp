@@ -16,25 +16,43 @@ using evaluators::EI_HEAD_TWIN;
 using evaluators::R_SETTLE;
 using evaluators::R_SETTLE_MCAP;
 
+// The largest element and the index of its first occurrence; a NaN wins at
+// once, as the largest of an array holding a NaN is NaN. Two running maxima
+// over alternate entries halve the chain of comparisons: of equal values
+// the lower index is taken, as a single pass would keep the first.
+std::pair<double, std::size_t> largest_entry(const double* a, std::size_t n) {
+    double v0 = a[0], v1 = n > 1 ? a[1] : a[0];
+    std::size_t k0 = 0, k1 = n > 1 ? 1 : 0;
+    bool nan = std::isnan(v0) | std::isnan(v1);
+    std::size_t i = 2;
+    for (; i + 1 < n; i += 2) {
+        nan |= std::isnan(a[i]) | std::isnan(a[i + 1]);
+        if (a[i] > v0) {
+            v0 = a[i];
+            k0 = i;
+        }
+        if (a[i + 1] > v1) {
+            v1 = a[i + 1];
+            k1 = i + 1;
+        }
+    }
+    if (i < n) {
+        nan |= std::isnan(a[i]);
+        if (a[i] > v0) {
+            v0 = a[i];
+            k0 = i;
+        }
+    }
+    if (nan)
+        for (std::size_t j = 0; j < n; ++j)
+            if (std::isnan(a[j])) return {a[j], j};
+    if (v1 > v0 || (v1 == v0 && k1 < k0)) return {v1, k1};
+    return {v0, k0};
+}
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// The largest element and the index of its first occurrence; a NaN wins at
-// once, as the largest of an array holding a NaN is NaN.
-std::pair<double, std::size_t> max_of(const double* a, std::size_t n) {
-    double v = a[0];
-    std::size_t k = 0;
-    if (std::isnan(v)) return {v, 0};
-    for (std::size_t i = 1; i < n; ++i) {
-        if (std::isnan(a[i])) return {a[i], i};
-        if (a[i] > v) {
-            v = a[i];
-            k = i;
-        }
-    }
-    return {v, k};
-}
 
 // The largest magnitude, as std::max over them from 0.0 (a NaN never
 // wins). The magnitudes are never -0.0 and equal ones have equal bits, so
@@ -278,7 +296,7 @@ struct PassChange {
 PassChange measure_change(SolveContext& s) {
     const std::size_t n = s.y_real.size();
     for (std::size_t m = 0; m < n; ++m) s.dy_abs[m] = std::fabs(s.y_new[m] - s.y_real[m]);
-    const auto [dmax, kmax] = max_of(s.dy_abs.data(), n);
+    const auto [dmax, kmax] = largest_entry(s.dy_abs.data(), n);
     return {dmax, static_cast<std::int64_t>(kmax) + 2};
 }
 
@@ -291,7 +309,7 @@ double record_change(SolveContext& s, const PassChange& c) {
     const std::int64_t it = st.it;
     st.max_dy = c.dmax;
     const double conv_dy =
-        (CONV_SKIP_HEAD.get() && n >= 2) ? max_of(s.dy_abs.data() + 1, n - 1).first : st.max_dy;
+        (CONV_SKIP_HEAD.get() && n >= 2) ? largest_entry(s.dy_abs.data() + 1, n - 1).first : st.max_dy;
     if (a.iter_cb) a.iter_cb(it, s.y_new[0], st.max_dy, c.row, s.dy_abs);
     record_history(st, {it, s.y_new[0], st.max_dy, c.row,
                        std::isfinite(st.prev_dy) ? std::fabs(st.max_dy - st.prev_dy) : st.max_dy});

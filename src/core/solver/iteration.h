@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/solver/assembly.h"
@@ -90,6 +91,10 @@ struct SolveContext {
 
     IterationState st;
 };
+
+// The largest of the n >= 1 entries at a and the index of its first
+// occurrence; a NaN wins at its first occurrence.
+std::pair<double, std::size_t> largest_entry(const double* a, std::size_t n);
 
 // The secant iteration: passes 1 ... max_iter with their stop rules.
 void iterate(SolveContext& s);

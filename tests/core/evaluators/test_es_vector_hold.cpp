@@ -26,6 +26,7 @@ TEST(EsVectorHold, GivesTheBitsOfTheKernelAndTheHold) {
     for (const auto& k : testkit::curve_table()) curves.push_back(k.curve);
     const SoilModulusEvaluator v(curves);
     ASSERT_TRUE(v.nb_kernels && v.has_hold);
+    ASSERT_LT(v.hold_nodes.size(), curves.size()) << "the table has nodes without a band";
     const kernels::HoldTables hold{v.es_hold, v.es_hold_val, v.es_hold_val_up, HOLD_BAND_CAP};
     const std::vector<double> ys = testkit::test_deflections(testkit::curve_table());
     const std::size_t n = curves.size();
@@ -43,9 +44,14 @@ TEST(EsVectorHold, GivesTheBitsOfTheKernelAndTheHold) {
         run(held, &hold);
         std::vector<double> before_hold = held;
         kernels::apply_es_hold(yrel, plain, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+        // The hold over the band nodes alone, as the solver applies it.
+        std::vector<double> band_only = before_hold;
         kernels::apply_es_hold(yrel, held, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+        kernels::apply_es_hold_at(v.hold_nodes, yrel, band_only, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y,
+                                  HOLD_BAND_CAP);
         for (std::size_t m = 0; m < n; ++m) {
             EXPECT_TRUE(same_bits(held[m], plain[m])) << "node " << m << " at y = " << yrel[m];
+            EXPECT_TRUE(same_bits(band_only[m], held[m])) << "node " << m << " at y = " << yrel[m];
         }
         for (const std::int64_t mi : v.packed_idx) {
             const auto m = static_cast<std::size_t>(mi);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/base/settings.h"
+#include "core/solver/iteration.h"
 #include "helpers.h"
 
 namespace kelvara::core::solver {
@@ -319,6 +322,41 @@ TEST(Iteration, TributaryFactorsOfTheEndNodes) {
     const SolveResult halved = solve_pile(a);
     EXPECT_GT(halved.y[0], full_run.y[0]);
     EXPECT_EQ(halved.es, full_run.es);  // the factor acts on the spring, not on the modulus
+}
+
+// The largest change of a pass and its row: the first occurrence of the
+// largest entry, a NaN at its first occurrence, whatever the parity of the
+// positions involved.
+TEST(Iteration, LargestEntryIsTheFirstOfTheLargest) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::vector<double> a;
+        std::size_t index;
+    };
+    const Case cases[] = {
+        {{3.0}, 0},
+        {{1.0, 2.0}, 1},
+        {{2.0, 2.0}, 0},
+        {{1.0, 5.0, 5.0}, 1},           // tie: odd position first
+        {{1.0, 4.0, 5.0, 5.0}, 2},      // tie: even position first
+        {{1.0, 2.0, 3.0, 4.0, 9.0}, 4},  // last of an odd count
+        {{9.0, 2.0, 3.0, 4.0, 9.0}, 0},
+        {{0.0, 0.0, 0.0, 0.0}, 0},
+        {{1.0, inf, 2.0, inf}, 1},
+        {{1.0, 2.0, nan, 7.0, nan}, 2},
+        {{nan, 2.0}, 0},
+        {{1.0, 8.0, 3.0, nan}, 3},
+        {{1.0, 8.0, nan}, 2},
+    };
+    for (const Case& c : cases) {
+        const auto [v, k] = detail::largest_entry(c.a.data(), c.a.size());
+        EXPECT_EQ(k, c.index) << ::testing::PrintToString(c.a);
+        if (std::isnan(c.a[c.index]))
+            EXPECT_TRUE(std::isnan(v));
+        else
+            EXPECT_EQ(v, c.a[c.index]);
+    }
 }
 
 }  // namespace
