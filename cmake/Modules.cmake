@@ -25,12 +25,7 @@ function(kelvara_engine_settings target)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   # Nothing interposes the engine's functions, so calls inside the library
   # may be bound and inlined as in a static build.
-  # -O3 vectorises the node loops that -O2 leaves scalar for want of an
-  # alias check. Each element is still the same IEEE operation on the same
-  # operands, and no sum or extremum is reordered (that needs
-  # -fassociative-math, which kelvara_flags forbids), so no value changes.
-  target_compile_options(${target} PRIVATE -fno-semantic-interposition
-    $<$<CONFIG:RelWithDebInfo,Release>:-O3>)
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
@@ -60,6 +55,18 @@ function(kelvara_module name)
       set_property(GLOBAL APPEND PROPERTY KELVARA_MODULE_LIBS ${dep})
     endif()
   endforeach()
+endfunction()
+
+#   kelvara_per_pass_module(<name>)  (after its kelvara_module)
+# marks a module whose loops run at every pass of a solve: it is compiled
+# at -O3, which vectorises the node loops that -O2 leaves scalar for want of
+# an alias check. Each element is still the same IEEE operation on the same
+# operands, and no sum or extremum is reordered (that needs
+# -fassociative-math, which kelvara_flags forbids), so no value changes.
+# Only these: elsewhere -O3 buys nothing and GCC 12 reports false string
+# overflows there.
+function(kelvara_per_pass_module name)
+  target_compile_options(kelvara_${name}_objects PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O3>)
 endfunction()
 
 #   kelvara_engine_library()

@@ -69,6 +69,8 @@ public:
     // Whether both handles hold the very same map object (not merely equal
     // contents); two empty handles without a map share nothing.
     bool shares_with(const SharedMap& o) const noexcept { return p_ && p_ == o.p_; }
+    // The same, or both handles empty without a map.
+    bool same_map(const SharedMap& o) const noexcept { return p_ == o.p_; }
 
     // Equality of contents, exactly as Map's (a NaN entry is unequal to
     // itself, so a handle holding one is unequal even to its own copy).

@@ -95,12 +95,7 @@ double Value::to_double() const {
     }
 }
 
-Value value_list(const std::vector<double>& v) {
-    List l;
-    l.reserve(v.size());
-    for (double d : v) l.emplace_back(d);
-    return Value(std::move(l));
-}
+Value value_list(const std::vector<double>& v) { return Value(List(v.begin(), v.end())); }
 
 bool truthy(const Value& v) {
     switch (v.kind()) {

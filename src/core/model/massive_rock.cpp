@@ -106,9 +106,13 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
     return stretch_curve(cv, scale);
 }
 
+bool massive_thrust_applies(const PileModel& model, double Px) {
+    return soil_profile::MASSIVE_EI_THRUST.get() && Px != 0.0 && may_hold_massive_rock(model);
+}
+
 CurveList& massive_thrust_curves(const Project& proj, PileModel& model, CurveList& curves, double Px,
                                  const MphiBuilder& section_ei) {
-    if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0 || !may_hold_massive_rock(model)) return curves;
+    if (!massive_thrust_applies(model, Px)) return curves;
     const std::string& units = proj.options.units;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (!curves[i]) continue;

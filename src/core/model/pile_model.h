@@ -75,6 +75,9 @@ struct PileModel {
     // cases run on it; absent until a nonlinear node needs one. Copies of
     // the model share it.
     std::shared_ptr<CacheMphiModel> mphi_build_cache;
+    // The curves as a solve reads them, kept for the load cases that change
+    // none (see shared_curves_for_solve). Copies of the model share it.
+    std::shared_ptr<const std::vector<pycurves::PyCurve>> solve_curves;
     // Set on the model an LRFD run builds for itself.
     bool is_lrfd = false;
 };
@@ -82,6 +85,11 @@ struct PileModel {
 // The curves of a model ready for a solve: every absent entry replaced by
 // the zero curve, so that a node without soil has a spring of no stiffness.
 std::vector<pycurves::PyCurve> curves_for_solve(const PileModel& model);
+// The same list, shared: the model's kept one while every entry is still a
+// copy of the model's curve there (the curves are the model's to change),
+// else a new one, kept in its place. A case that takes it copies and frees
+// no curve.
+std::shared_ptr<const std::vector<pycurves::PyCurve>> shared_curves_for_solve(PileModel& model);
 
 // The unit system the model was built in ("SI" or "US"), read back from its
 // context; the project's option when the model has none, as a model made by

@@ -1,6 +1,8 @@
 #include "core/pycurves/py_records.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 
@@ -56,6 +58,18 @@ Loading loading_from(std::string_view text, std::string_view origin) {
 
 double PyCurve::p(double y) const {
     return p_with(y, [this](double yy, double x) { return branch_at(yy)(x); });
+}
+
+bool is_copy_of(const PyCurve& a, const PyCurve& b) {
+    // A member added to PyCurve must be compared here too (three numbers and
+    // the flag, padded to the size of a fourth).
+    static_assert(sizeof(PyCurve) == 2 * sizeof(CurveFnPtr) + sizeof(SharedMap) +
+                                         sizeof(std::shared_ptr<const BasisPmym>) + 4 * sizeof(double));
+    return a.p_of_y == b.p_of_y && a.p_up_of_y == b.p_up_of_y && a.info.same_map(b.info) &&
+           a.basis_pmym == b.basis_pmym && std::bit_cast<std::uint64_t>(a.es_initial) == std::bit_cast<std::uint64_t>(b.es_initial) &&
+           std::bit_cast<std::uint64_t>(a.pu) == std::bit_cast<std::uint64_t>(b.pu) &&
+           std::bit_cast<std::uint64_t>(a.es_line_scaled) == std::bit_cast<std::uint64_t>(b.es_line_scaled) &&
+           a.negative_allowed == b.negative_allowed;
 }
 
 double PyCurve::es(double y) const {

@@ -185,6 +185,12 @@ struct PyCurve {
     SolverKeys solver_keys() const;
 };
 
+// Whether b is a copy of a: the very same branch functions, info map and
+// basis, and the same bits in every number. Shared parts never change (a
+// curve that changes its info gets a map of its own), so such a copy
+// evaluates as a does whatever was done to either since.
+bool is_copy_of(const PyCurve& a, const PyCurve& b);
+
 // The unscaled node curve f and the multipliers pm, ym applied to it.
 struct BasisPmym {
     PyCurve f;

@@ -74,13 +74,17 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     sync_load_flags(proj);
     const auto& o = proj.options;
     const double P = load.axial;
-    // The case works on its own list, since the thrust and soil-movement
-    // steps replace curves and the model serves every case. A copy of a
-    // curve shares its branches and info, so this list is not a deep copy.
-    // A node without soil stays absent until the solve's list is made: no
-    // step before it changes such a node.
-    model::CurveList case_curves = model.curves;
-    model::massive_thrust_curves(proj, model, case_curves, P, section_ei);
+    // A case whose thrust or soil-movement step may replace curves works on
+    // its own list, since the model serves every case; any other shares the
+    // model's solve list. A copy of a curve shares its branches and info, so
+    // an own list is not a deep copy. A node without soil stays absent until
+    // the solve's list is made: no step before it changes such a node.
+    const bool thrust_step = model::massive_thrust_applies(model, P);
+    model::CurveList case_curves;
+    if (thrust_step) {
+        case_curves = model.curves;
+        model::massive_thrust_curves(proj, model, case_curves, P, section_ei);
+    }
 
     solver::SolveArgs a;
     a.Px = force_pdelta || o.use_pdelta ? P : 0.0;
@@ -94,7 +98,10 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     OptionalVector smove;
     if (o.use_soil_move_single || o.use_soil_move_separate) smove = soil_move_vector(proj, model, &load);
     a.soil_move_force = soil_move_force_vector(proj, smove, &model);
-    case_curves = model::soil_movement_curves(std::move(case_curves), smove ? &*smove : nullptr);
+    if (smove) {
+        if (!thrust_step) case_curves = model.curves;
+        case_curves = model::soil_movement_curves(std::move(case_curves), &*smove);
+    }
 
     LimitFeatures bound = limit_features(proj, model);
     auto [ei_of_M, adaptive] = build_ei_of_M(proj, model, P, section_ei);
@@ -108,8 +115,12 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
 
     a.EI = model.EI;
     a.b = model.b;
-    a.curves.reserve(case_curves.size());
-    for (auto& c : case_curves) a.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
+    if (thrust_step || smove) {
+        a.curves.reserve(case_curves.size());
+        for (auto& c : case_curves) a.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
+    } else {
+        a.shared_curves = model::shared_curves_for_solve(model);
+    }
     a.length = model.length;
     a.conc_loads = conc;
     a.soil_move = smove;

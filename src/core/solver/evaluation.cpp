@@ -35,7 +35,7 @@ namespace {
 
 class SolveEvaluation final : public Evaluation {
 public:
-    SolveEvaluation(const SolveArgs& a, std::int64_t N, bool kernel) : vrx_(vrx_cache(a.curves)), band_guard_(*vrx_) {
+    SolveEvaluation(const SolveArgs& a, std::int64_t N, bool kernel) : vrx_(vrx_cache(a.curve_list())), band_guard_(*vrx_) {
         if (a.ei_of_M) upd_.emplace(*a.ei_of_M, N);
         kernel_path_ = kernel && SOLVER_NB_LOOP && !a.iter_cb && !a.side_resist && vrx_->scalar_nodes.empty() &&
                         (!upd_ || upd_->scalar_idx.empty()) && vrx_->nb_kernels && (!upd_ || upd_->nb_kernels);

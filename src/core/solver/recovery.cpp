@@ -169,6 +169,7 @@ SolveDiagnostics diagnostics_of(const SolveContext& s) {
 void write_info(const SolveContext& s, const SolveDiagnostics& d, Map& info) {
     const SolveArgs& a = *s.args;
     const IterationState& st = s.st;
+    info.reserve(info.size() + 17);  // the entries below and a later note
     info.set("N", Value(s.N));
     info.set("length", Value(a.length));
     info.set("R", value_list(s.R));

@@ -60,7 +60,7 @@ void check_arguments(const SolveArgs& a) {
             throw ValueError("solve_pile: EI must be positive and finite at every node (node " + std::to_string(i) +
                              ")");
     check_length("b", a.b.size(), nn);
-    check_length("curves", a.curves.size(), nn);
+    check_length("curves", a.curve_list().size(), nn);
     if (a.w_dist) check_length("w_dist", a.w_dist->size(), nn);
     if (a.soil_move) check_length("soil_move", a.soil_move->size(), nn);
     if (a.soil_move_force) check_length("soil_move_gaya", a.soil_move_force->size(), nn);
@@ -210,7 +210,7 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     s.ev->es_all(s.yrel, s.Es);
     s.Es_curve0 = s.Es;
     if (a.es_start) {
-        s.Es = detail::apply_es_start(*a.es_start, a.curves);
+        s.Es = detail::apply_es_start(*a.es_start, a.curve_list());
         s.has_es_start = true;
     }
     s.Es_matrix = s.Es;

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,9 @@ struct SolveArgs {
     std::vector<double> EI;
     std::vector<double> b;
     std::vector<pycurves::PyCurve> curves;
+    // A list the caller keeps for several solves, read in place of `curves`
+    // (then left empty): it is neither copied nor freed with the arguments.
+    std::shared_ptr<const std::vector<pycurves::PyCurve>> shared_curves;
     double length = 0.0;
     HeadBC head_bc;
     double Px = 0.0;                                    // axial thrust, compression positive
@@ -102,6 +106,12 @@ struct SolveArgs {
     std::optional<EsStart> es_start;
     bool stagnation_brake = true;
     bool require_r_settle = true;
+
+    // The curves the solve reads: the shared list when there is one.
+    std::span<const pycurves::PyCurve> curve_list() const {
+        if (shared_curves) return *shared_curves;
+        return curves;
+    }
 };
 
 SolveResult solve_pile(const SolveArgs& args);

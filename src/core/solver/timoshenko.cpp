@@ -150,7 +150,7 @@ FemState start(const SolveArgs& a, const FemSetup& s, Evaluation& ev) {
     ev.es_all(st.yrel, st.Es);
     st.Es_curve0 = st.Es;
     if (a.es_start)
-        st.Es = detail::apply_es_start(*a.es_start, std::span<const pycurves::PyCurve>(a.curves).first(n));
+        st.Es = detail::apply_es_start(*a.es_start, a.curve_list().first(n));
     st.Es_matrix = st.Es;
     st.u.assign(2 * n, 0.0);
     if (a.side_resist) st.side_f = initial(a.side_resist, n, "side_resist");
