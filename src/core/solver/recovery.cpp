@@ -3,6 +3,9 @@
 // rules that decide which shear is reported at each node.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/solver/info_values.h"
 #include "core/solver/iteration.h"
@@ -165,17 +168,27 @@ SolveDiagnostics diagnostics_of(const SolveContext& s) {
     return d;
 }
 
-// Built once from the state the iteration left; no pass makes a Value.
-void write_info(const SolveContext& s, const SolveDiagnostics& d, Map& info) {
-    const SolveArgs& a = *s.args;
-    const IterationState& st = s.st;
-    info.reserve(info.size() + 17);  // the entries below and a later note
-    info.set("N", Value(s.N));
-    info.set("length", Value(a.length));
-    info.set("R", value_list(s.R));
+// What the info entries are made of, kept with the result until the first
+// read makes them.
+struct InfoSource {
+    std::int64_t N = 0;
+    double length = 0.0;
+    std::vector<double> R;
+    std::int64_t accel_n = 0;
+    std::optional<std::int64_t> accel_last_it;
+    SolveDiagnostics d;
+};
+
+Map info_of(const InfoSource& src) {
+    const SolveDiagnostics& d = src.d;
+    Map info;
+    info.reserve(17);  // the entries below and a later note
+    info.set("N", Value(src.N));
+    info.set("length", Value(src.length));
+    info.set("R", value_list(src.R));
     info.set("R_matriks", value_list(d.R_matrix));
-    info.set("accel_n", Value(st.accel_n));
-    info.set("accel_last_it", optional_value(st.accel_last_it));
+    info.set("accel_n", Value(src.accel_n));
+    info.set("accel_last_it", optional_value(src.accel_last_it));
     info.set("max_dy_previous", optional_value(d.max_dy_previous));
     info.set("max_dy_min", optional_value(d.max_dy_min));
     info.set("convergence_tol", Value(d.convergence_tol));
@@ -186,6 +199,15 @@ void write_info(const SolveContext& s, const SolveDiagnostics& d, Map& info) {
     info.set("singular_node", optional_value(d.singular_node));
     info.set("singular_pivot", optional_value(d.singular_pivot));
     if (d.critical_axial) info.set("critical_axial", Value(*d.critical_axial));
+    return info;
+}
+
+// The info of the state the iteration left, made when first read; no pass
+// makes a Value.
+SharedMap deferred_info(const SolveContext& s, const SolveDiagnostics& d) {
+    auto src = std::make_shared<const InfoSource>(
+        InfoSource{s.N, s.args->length, s.R, s.st.accel_n, s.st.accel_last_it, d});
+    return SharedMap::deferred({}, [src] { return info_of(*src); });
 }
 
 }  // namespace
@@ -223,7 +245,7 @@ SolveResult recover(const SolveContext& s) {
     r.max_dy = st.max_dy;
     r.abort_reason = st.abort_reason;
     r.diagnostics = diagnostics_of(s);
-    write_info(s, r.diagnostics, r.info);
+    r.info = deferred_info(s, r.diagnostics);
     return r;
 }
 

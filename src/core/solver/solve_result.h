@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/shared_map.h"
 #include "core/base/value.h"
 
 namespace kelvara::core::solver {
@@ -97,8 +98,10 @@ struct SolveResult {
     // "ei_nol" from the solver; "unstable" and "not_run" from the load-case run.
     std::string abort_reason;
     SolveDiagnostics diagnostics;
-    // The same figures and more, in the form results print them.
-    Map info;
+    // The same figures and more, in the form results print them. The
+    // solver's entries are made on the first read: most results are never
+    // asked for them.
+    SharedMap info;
 };
 
 }  // namespace kelvara::core::solver

@@ -281,7 +281,7 @@ SolveResult fem_result(const SolveArgs& a, const FemSetup& s, const FemState& st
     r.abort_reason = st.abort_reason;
     r.w_dist = s.wd;
     r.diagnostics = diagnostics_of(a, st);
-    write_info(a, s, st, r.diagnostics, r.info);
+    write_info(a, s, st, r.diagnostics, r.info.edit());
     return r;
 }
 

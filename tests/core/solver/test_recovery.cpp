@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "core/base/settings.h"
 #include "core/section_props/switches.h"
@@ -33,6 +35,29 @@ TEST(Recovery, InfoKeysAndUnsetColumns) {
     ASSERT_TRUE(r.w_dist);
     EXPECT_EQ((*r.w_dist)[3], 4.0);
     for (std::size_t m = 0; m < r.depth.size(); ++m) EXPECT_EQ(r.depth[m], static_cast<double>(m) * r.h);
+}
+
+// The info is made on its first read, from what the solve left: the same
+// entries in a copy or a moved result read after the original is gone, an
+// entry set on one copy alone and after the solver's.
+TEST(Recovery, InfoMadeOnFirstReadOutlivesTheSolveAndStaysPerCopy) {
+    std::optional<SolveResult> original = solve_pile(base_pile());
+    ASSERT_TRUE(original->converged);
+    SolveResult copy = *original;
+    SolveResult moved = std::move(*original);
+    original.reset();
+    for (const SolveResult* r : {&copy, &moved}) {
+        ASSERT_EQ(r->info.size(), 15u);
+        EXPECT_EQ(r->info.at("R_matriks"), value_list(r->diagnostics.R_matrix));
+        EXPECT_EQ(r->info.at("iter_akhir").as_list().size(), r->diagnostics.history.size());
+        EXPECT_EQ(r->info.at("max_iter"), Value(r->diagnostics.max_iter));
+    }
+    SolveResult noted = copy;
+    noted.info.set("converged_relaxed", Value(1.5));
+    EXPECT_EQ(noted.info.keys().back(), "converged_relaxed");
+    EXPECT_EQ(noted.info.size(), 16u);
+    EXPECT_FALSE(copy.info.contains("converged_relaxed"));
+    EXPECT_FALSE(moved.info.contains("converged_relaxed"));
 }
 
 TEST(Recovery, ShearIsTheHeadShearPlusTheIntegratedLoad) {
