@@ -324,8 +324,8 @@ double record_change(SolveContext& s, const PassChange& c) {
     return conv_dy;
 }
 
-// Moves to the new deflections, under-relaxed when asked, and evaluates
-// the soil moduli there.
+// Moves to the new deflections, under-relaxed when asked; the soil moduli
+// there are evaluated by evaluate_moduli.
 void take_step(SolveContext& s) {
     const SolveArgs& a = *s.args;
     const std::size_t n = s.y_real.size();
@@ -334,7 +334,14 @@ void take_step(SolveContext& s) {
     for (std::size_t m = 0; m < n; ++m) s.dy_vec[m] = s.y_new[m] - s.y_real[m];
     s.y_real.swap(s.y_new);
     for (std::size_t m = 0; m < n; ++m) s.yrel[m] = s.y_real[m] - s.soil_move[m];
-    s.ev->es_all(s.yrel, s.Es);
+}
+
+void evaluate_moduli(SolveContext& s) { s.ev->es_all(s.yrel, s.Es); }
+
+// Whether the EI update may extrapolate, which evaluates the moduli at the
+// extrapolated deflections itself.
+bool may_extrapolate(const SolveContext& s) {
+    return s.ev->has_ei() && !s.args->mphi_adaptive && ACCEL_ACTIVE.get();
 }
 
 // The EI update from the new curvatures, the head twin and the
@@ -443,8 +450,14 @@ void iterate(SolveContext& s) {
         }
         const double conv_dy = record_change(s, change);
         take_step(s);
+        // The moduli at the new deflections serve the next pass: a pass that
+        // converges leaves them unread, and nothing before the test reads
+        // them but an extrapolation, which comes after them as it always has.
+        const bool extrapolating = may_extrapolate(s);
+        if (extrapolating) evaluate_moduli(s);
         const double max_dR = update_stiffness(s);
         if (finished_converged(s, conv_dy, max_dR, lim.has_limit && ymax_abs > lim.bound)) return;
+        if (!extrapolating) evaluate_moduli(s);
         if (stagnated(s)) return;
     }
 }
