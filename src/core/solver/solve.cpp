@@ -229,11 +229,12 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     split_xy(a.tip_moment_curve, s.tipm_x, s.tipm_v);
 
     s.ab.assign(M * LDAB, 0.0);
-    s.work_ab.assign(M * LDAB, 0.0);
     s.rhs.assign(M, 0.0);
-    s.x.assign(M, 0.0);
     s.u_prev = s.u;
-    s.ipiv.assign(M, 0);
+    // The band solve's scratch: it writes all of each before reading any.
+    s.work_ab.resize(M * LDAB);
+    s.x.resize(M);
+    s.ipiv.resize(M);
     for (auto* v : {&s.w_eff, &s.km_sm, &s.y_new, &s.dy_abs, &s.dy_vec, &s.dy_prev_vec, &s.R_prev, &s.dR_vec,
                     &s.y_ext, &s.R_ext})
         v->assign(nn, 0.0);

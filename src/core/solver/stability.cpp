@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -45,8 +47,15 @@ bool eliminate(const double* ab, std::int64_t M, std::array<std::int64_t, 2> E, 
     return true;
 }
 
+// One sweep of integer operations without an early exit, which the
+// compiler vectorises: the test runs on every solve with a thrust. A
+// double is NaN or infinite when its exponent bits are all set, and only
+// then does one more in the exponent's last place carry into the sign bit.
 bool all_finite(const std::vector<double>& v) {
-    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    constexpr std::uint64_t EXPONENT = 0x7ff0000000000000ULL, EXPONENT_ONE = 1ULL << 52, SIGN = 1ULL << 63;
+    std::uint64_t carries = 0;
+    for (const double x : v) carries |= (std::bit_cast<std::uint64_t>(x) & EXPONENT) + EXPONENT_ONE;
+    return (carries & SIGN) == 0;
 }
 
 // The lowest load in (lo, hi] at which `definite` fails, definite at lo
@@ -87,9 +96,11 @@ std::optional<BandMatrix> reduce_fd_band(const double* ab, std::int64_t N, int k
     // node 0's own equation then fixes the upper fictitious node.
     const std::int64_t first = deflection_head ? 3 : 2, last = N + 2;
     BandMatrix S(last - first + 1, 2);
+    // Every entry within two of the diagonal lies inside the band.
+    static_assert(KL >= 2 && KU >= 2);
     for (std::int64_t i = first; i <= last; ++i)
         for (std::int64_t j = std::max(first, i - 2); j <= std::min(last, i + 2); ++j)
-            S.at(i - first, j - first) = band_entry(ab, M, i, j);
+            S.at(i - first, j - first) = ab[j * LDAB + (KD + i - j)];
     const std::array<std::int64_t, 2> head_rows = deflection_head ? std::array<std::int64_t, 2>{1, 2}
                                                                   : std::array<std::int64_t, 2>{0, 1};
     if (!eliminate(ab, M, {0, 1}, head_rows, first, last, first, first + 3, S)) return std::nullopt;

@@ -3,6 +3,7 @@
 // determinant from zero axial load (tests/support/critical_load.h).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,29 @@ TEST(AxialStability, NoVerdictWithoutAnAxialLoadOrWithoutStiffnessAtZeroLoad) {
     const AxialStability v = detail::fd_stability(bare.band_at(1.0e4), bare.N, bare.h, bare.kind, 1.0e4, true);
     EXPECT_FALSE(v.past_critical);
     EXPECT_FALSE(v.critical_axial);
+}
+
+// A band holding a NaN or an infinity, anywhere in its storage, gives no
+// verdict; one whose entries are finite however large (the largest double
+// among them, in the fill-in rows the test also reads) keeps its own.
+TEST(AxialStability, ANonFiniteEntryAnywhereInTheBandGivesNoVerdict) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const PlainSystem s = pile(BC_SHEAR_MOMENT, 0.0);
+    const double p1 = *kelvara::test::critical_load(s, 2.0e5, 2000);
+    const std::vector<double> past = s.band_at(1.1 * p1);
+    ASSERT_TRUE(detail::fd_stability(past, s.N, s.h, s.kind, 1.1 * p1, false).past_critical);
+    for (const std::size_t at : {std::size_t{0}, past.size() / 2 + 3, past.size() - 1})
+        for (const double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
+            std::vector<double> band = past;
+            band[at] = bad;
+            const AxialStability v = detail::fd_stability(band, s.N, s.h, s.kind, 1.1 * p1, false);
+            EXPECT_FALSE(v.past_critical) << bad << " at " << at;
+            EXPECT_FALSE(v.critical_axial) << bad << " at " << at;
+        }
+    std::vector<double> large = past;
+    large[0] = std::numeric_limits<double>::max();  // band row 0: fill-in space, never an entry
+    large[1] = -std::numeric_limits<double>::max();
+    EXPECT_TRUE(detail::fd_stability(large, s.N, s.h, s.kind, 1.1 * p1, false).past_critical);
 }
 
 // The reduced stiffness keeps the interior stencil and, with its EI alike
