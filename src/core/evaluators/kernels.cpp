@@ -183,34 +183,19 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
     }
 }
 
-namespace {
-
-inline void hold_node(std::size_t m, std::span<const double> yrel, std::span<double> Es,
-                      std::span<const double> es_hold, std::span<const double> es_hold_val,
-                      std::span<const double> es_hold_val_up, double seed_y, bool hold_band_cap) {
-    if (!(es_hold[m] > 0.0)) return;
-    const double y = yrel[m];
-    const double a = std::fabs(y);
-    const double v = y < 0.0 ? es_hold_val_up[m] : es_hold_val[m];
-    if (!(v > 0.0 && a > 0.0 && a >= seed_y)) return;
-    if (!hold_band_cap && !(a <= es_hold[m])) return;
-    Es[m] = v;
-}
-
-}  // namespace
-
-void apply_es_hold(std::span<const double> yrel, std::span<double> Es, std::span<const double> es_hold,
-             std::span<const double> es_hold_val, std::span<const double> es_hold_val_up, double seed_y,
-             bool hold_band_cap) {
-    for (std::size_t m = 0; m < Es.size(); ++m)
-        hold_node(m, yrel, Es, es_hold, es_hold_val, es_hold_val_up, seed_y, hold_band_cap);
-}
-
-void apply_es_hold_at(std::span<const std::int64_t> nodes, std::span<const double> yrel, std::span<double> Es,
-                      std::span<const double> es_hold, std::span<const double> es_hold_val,
-                      std::span<const double> es_hold_val_up, double seed_y, bool hold_band_cap) {
-    for (const std::int64_t m : nodes)
-        hold_node(static_cast<std::size_t>(m), yrel, Es, es_hold, es_hold_val, es_hold_val_up, seed_y, hold_band_cap);
+void apply_es_hold(std::span<const std::int64_t> nodes, std::span<const double> yrel, std::span<double> Es,
+                   std::span<const double> es_hold, std::span<const double> es_hold_val,
+                   std::span<const double> es_hold_val_up, double seed_y, bool hold_band_cap) {
+    for (const std::int64_t node : nodes) {
+        const auto m = static_cast<std::size_t>(node);
+        if (!(es_hold[m] > 0.0)) continue;
+        const double y = yrel[m];
+        const double a = std::fabs(y);
+        const double v = y < 0.0 ? es_hold_val_up[m] : es_hold_val[m];
+        if (!(v > 0.0 && a > 0.0 && a >= seed_y)) continue;
+        if (!hold_band_cap && !(a <= es_hold[m])) continue;
+        Es[m] = v;
+    }
 }
 
 }  // namespace kelvara::core::evaluators::kernels

@@ -98,14 +98,11 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
                std::span<const double> es_tiny_up, double seed_y, double tiny_y, std::int64_t nfwk,
                const std::array<double, 2>& E, const HoldTables* hold = nullptr);
 
-// The hold: overwrites Es[m] with the held modulus for every node inside
-// its hold band. Allocates nothing.
-void apply_es_hold(std::span<const double> yrel, std::span<double> Es, std::span<const double> es_hold,
-             std::span<const double> es_hold_val, std::span<const double> es_hold_val_up, double seed_y, bool hold_band_cap);
-// The same over the given nodes only: those with a band, in order, give
-// what apply_es_hold gives, without a visit to every other node.
-void apply_es_hold_at(std::span<const std::int64_t> nodes, std::span<const double> yrel, std::span<double> Es,
-                      std::span<const double> es_hold, std::span<const double> es_hold_val,
-                      std::span<const double> es_hold_val_up, double seed_y, bool hold_band_cap);
+// The hold: overwrites Es[m] with the held modulus for every node m of
+// `nodes` inside its hold band; a node without a band is left alone, so the
+// evaluator passes only the nodes with one. Allocates nothing.
+void apply_es_hold(std::span<const std::int64_t> nodes, std::span<const double> yrel, std::span<double> Es,
+                   std::span<const double> es_hold, std::span<const double> es_hold_val,
+                   std::span<const double> es_hold_val_up, double seed_y, bool hold_band_cap);
 
 }  // namespace kelvara::core::evaluators::kernels

@@ -276,7 +276,7 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
         Es[m] = detail::secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
     if (has_hold)
-        kernels::apply_es_hold_at(hold_nodes, yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+        kernels::apply_es_hold(hold_nodes, yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
 }
 
 void SoilModulusEvaluator::tagged_es(std::span<const double> yrel, std::span<double> Es) const {

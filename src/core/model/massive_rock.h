@@ -40,13 +40,13 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
                                                  EiMemo& base_cache, EiMemo& thr_cache,
                                                  const MphiBuilder& section_ei = {});
 
-// The same over a load case's node curves, with the model's memos, in
-// place: only the entries that change are replaced, and nothing is copied
-// when none does. Returns curves.
 // Whether the thrust Px may scale a load case's curves: the scaling is on,
 // the thrust is not zero and the model may hold massive rock.
 bool massive_thrust_applies(const PileModel& model, double Px);
 
+// The scaling over a load case's node curves, with the model's memos, in
+// place: only the entries that change are replaced, and nothing is copied
+// when none does. Returns curves.
 CurveList& massive_thrust_curves(const Project& proj, PileModel& model, CurveList& curves, double Px,
                                  const MphiBuilder& section_ei = {});
 

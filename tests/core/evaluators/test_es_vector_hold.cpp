@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/evaluators/kernels.h"
@@ -31,6 +32,8 @@ TEST(EsVectorHold, GivesTheBitsOfTheKernelAndTheHold) {
     const std::vector<double> ys = testkit::test_deflections(testkit::curve_table());
     const std::size_t n = curves.size();
     std::vector<double> yrel(n), plain(n), held(n);
+    std::vector<std::int64_t> every_node(n);
+    for (std::size_t m = 0; m < n; ++m) every_node[m] = static_cast<std::int64_t>(m);
     std::size_t in_band = 0;
     for (std::size_t offset = 0; offset < ys.size(); ++offset) {
         for (std::size_t m = 0; m < n; ++m) yrel[m] = ys[(m * 5 + offset) % ys.size()];
@@ -43,12 +46,12 @@ TEST(EsVectorHold, GivesTheBitsOfTheKernelAndTheHold) {
         run(plain, nullptr);
         run(held, &hold);
         std::vector<double> before_hold = held;
-        kernels::apply_es_hold(yrel, plain, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+        kernels::apply_es_hold(every_node, yrel, plain, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
         // The hold over the band nodes alone, as the solver applies it.
         std::vector<double> band_only = before_hold;
-        kernels::apply_es_hold(yrel, held, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
-        kernels::apply_es_hold_at(v.hold_nodes, yrel, band_only, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y,
-                                  HOLD_BAND_CAP);
+        kernels::apply_es_hold(every_node, yrel, held, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+        kernels::apply_es_hold(v.hold_nodes, yrel, band_only, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y,
+                               HOLD_BAND_CAP);
         for (std::size_t m = 0; m < n; ++m) {
             EXPECT_TRUE(same_bits(held[m], plain[m])) << "node " << m << " at y = " << yrel[m];
             EXPECT_TRUE(same_bits(band_only[m], held[m])) << "node " << m << " at y = " << yrel[m];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -238,11 +239,12 @@ TEST(EsHold, HoldStep) {
     const std::vector<double> val_up{5.0, 5.0, 5.0, 5.0, 0.0};
     const std::vector<double> y{0.01, -0.0, -0.005, 0.005, 0.005};
     std::vector<double> Es{1.0, 1.0, 1.0, 1.0, 1.0};
-    kernels::apply_es_hold(y, Es, hold, val, val_up, ES_SEED_Y, HOLD_BAND_CAP);
+    const std::vector<std::int64_t> every_node{0, 1, 2, 3, 4};  // node 3 has no band
+    kernels::apply_es_hold(every_node, y, Es, hold, val, val_up, ES_SEED_Y, HOLD_BAND_CAP);
     EXPECT_EQ(Es, (std::vector<double>{7.0, 1.0, 5.0, 1.0, 1.0}));
     std::vector<double> exceeds_limit{std::nextafter(0.01, 1.0)};
     std::vector<double> es1{1.0};
-    kernels::apply_es_hold(exceeds_limit, es1, std::span(hold).first(1), std::span(val).first(1), std::span(val_up).first(1),
+    kernels::apply_es_hold(std::span(every_node).first(1), exceeds_limit, es1, std::span(hold).first(1), std::span(val).first(1), std::span(val_up).first(1),
                        ES_SEED_Y, false);
     EXPECT_EQ(es1[0], 1.0);
 }
