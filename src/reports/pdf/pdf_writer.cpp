@@ -3,8 +3,6 @@
 #include <QFont>
 #include <QLatin1String>
 #include <QMessageLogContext>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -33,6 +31,7 @@
 #include "reports/pdf/file/pdf_file_sink.h"
 #include "reports/pdf/layout/pdf_items_detail.h"
 #include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_parts.h"
 #include "reports/pdf/layout/pdf_pages.h"
 #include "reports/pdf/layout/pdf_reading_order.h"
 #include "reports/pdf/pdf_searchable.h"
@@ -41,10 +40,6 @@
 
 namespace kelvara::reports::pdf {
 namespace {
-
-constexpr int RESOLUTION_DPI = 150;
-// The page margin on all four sides of A4, millimetres.
-constexpr double PAGE_MARGIN_MM = 16.0;
 
 // Qt tells on standard error of each font it passes over for a script it
 // shapes with OpenType tables the font lacks ("OpenType support missing
@@ -233,24 +228,17 @@ struct CleanReport {
     std::string shown_title;
 };
 
-void set_page(QPdfWriter& writer) {
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
-                          QPageLayout::Millimeter);
-    writer.setResolution(RESOLUTION_DPI);
-}
-
 // The writer into the file sink, which hands it the right-to-left runs
 // drawn.
 std::unique_ptr<QPdfWriter> make_pdf_writer(file::PdfFileSink* sink) {
     auto writer = std::make_unique<layout::ReadingOrderPdfWriter>(sink);
-    set_page(*writer);
+    detail::set_page(*writer);
     return writer;
 }
 
 std::unique_ptr<QPdfWriter> make_pdf_writer(const std::string& path) {
     auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(path));
-    set_page(*writer);
+    detail::set_page(*writer);
     return writer;
 }
 
@@ -326,9 +314,10 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // Measured and broken into pages once; the contents rows read the
     // pages their headings landed on when they are drawn.
     auto entry_pages = std::make_shared<std::vector<int>>();
-    const std::vector<layout::Item> items = layout::report_items(report, title, *writer, writer->width(), entry_pages);
+    detail::PartCrew crew(report, {path, title, fonts::box_stand_ins(), sink.drawn_outlines()}, *writer,
+                          writer->width(), entry_pages);
     layout::Paginated paged =
-        layout::paginate(items, writer->height(), contents_entries(plan_report(report).body).size());
+        layout::paginate(crew.items(), writer->height(), contents_entries(plan_report(report).body).size());
     *entry_pages = std::move(paged.entry_pages);
     check_cancel();
     if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
@@ -338,7 +327,9 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
         if (err == ENOSPC || err == EDQUOT) core::raise_os_error(err, path);
         detail::raise_not_written(path);
     }
-    {
+    std::vector<QString> unnamed, split, overreaching;
+    std::size_t unmarked_runs = 0, unmended_maps = 0;
+    if (crew.one_run()) {
         QPainter painter;
         if (!painter.begin(writer.get())) detail::raise_not_written(path);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -346,16 +337,24 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
             check_cancel();
             if (p > 0) writer->newPage();
             for (const layout::Placement& part : paged.pages[p])
-                if (const layout::Item& item = items[part.item]; item.draw)
+                if (const layout::Item& item = crew.items()[part.item]; item.draw)
                     item.draw(painter, part.y, part.from, part.to);
         }
         painter.end();
-    }
-    std::vector<QString> unnamed, split, overreaching;
-    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get())) {
-        unnamed = reading->unnamed();
-        split = reading->split();
-        overreaching = reading->overreaching();
+        if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get())) {
+            unnamed = reading->unnamed();
+            split = reading->split();
+            overreaching = reading->overreaching();
+        }
+    } else {
+        detail::PartsDrawn drawn = crew.draw(paged);
+        // Each part's maps and runs were mended in its own sink.
+        sink.write_whole(drawn.bytes);
+        unnamed = std::move(drawn.unnamed);
+        split = std::move(drawn.split);
+        overreaching = std::move(drawn.overreaching);
+        unmarked_runs = drawn.unmarked_runs;
+        unmended_maps = drawn.unmended_maps;
     }
     // The file is complete only once the writer is gone.
     writer.reset();
@@ -386,8 +385,8 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
         if (std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())
             unsearchable.push_back(std::move(piece));
     }
-    return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs(), sink.unmended_maps(),
-            std::move(unsearchable)};
+    return {std::move(missing), std::move(covered.colour_only), sink.unmarked_runs() + unmarked_runs,
+            sink.unmended_maps() + unmended_maps, std::move(unsearchable)};
 }
 
 }  // namespace kelvara::reports::pdf

@@ -1,15 +1,18 @@
 // The text of every page of two reports, as poppler reads it in the
 // page's layout and in the order drawn, with the tables' shortcut for
-// plain text and without it (every text laid out, as it always was): a
-// report of many load cases (long tables continued over many pages) and
-// one of right-to-left, Indic, CJK and combining-mark text. A word, a
-// number, a space or a page break that the shortcut moved changes its
+// plain text and without it (every text laid out, as it always was), and
+// laid out and drawn in parts on several threads and on one: a report of
+// many load cases (long tables continued over many pages) and one of
+// right-to-left, Indic, CJK and combining-mark text. A word, a number, a
+// space or a page break that the shortcut or the parts moved changes its
 // page's digest. Both are made on this machine, with its fonts.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,8 +22,10 @@
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
 #include "reports/content/report_model.h"
+#include "reports/pdf/file/pdf_xref.h"
 #include "reports/pdf/layout/pdf_plain_shapes.h"
 #include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_parts.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports::pdf {
@@ -123,16 +128,29 @@ protected:
         if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
         testing::ensure_gui_application();
     }
+    void TearDown() override { detail::set_cutting({}); }
     // The digests of `report` written to `file`, headed by its page count.
-    std::vector<std::string> digests_of(const std::string& name, const std::string& file, const Report& report) {
+    std::vector<std::string> digests_of(const std::string& name, const std::string& file, const Report& report,
+                                        PdfShortfalls* reply = nullptr) {
         const std::string path = (dir_.path() / (file + ".pdf")).string();
-        kelvara_report_pdf_writer()(report, path, "Pages " + name, {});
+        const PdfShortfalls said = kelvara_report_pdf_writer()(report, path, "Pages " + name, {});
+        if (reply) *reply = said;
         std::vector<std::string> lines = page_digests(path);
         lines.insert(lines.begin(), "pages " + std::to_string(pdf_page_count(path)));
         return lines;
     }
+    std::string bytes_of(const std::string& file) const {
+        std::ifstream in(dir_.path() / (file + ".pdf"), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     kelvara::testing::TempDir dir_;
 };
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsWithoutTheShortcut) {
     struct Made {
@@ -151,6 +169,36 @@ TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsWithoutTheShortcut) {
         for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i], laid_out[i]);
     }
     ASSERT_GT(pdf_page_count((dir_.path() / "many_cases_plain.pdf").string()), 20) << "too few pages to tell a page break";
+}
+
+// Cut small, each report is measured in several runs and drawn in
+// several parts, each with fonts of its own; every page reads as the one
+// drawn whole on one thread, the reply is the same, and the joined file's
+// structure is sound.
+TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsDrawnInOnePart) {
+    struct Made {
+        const char* name;
+        Report report;
+    };
+    const std::vector<Made> reports = {{"many_cases", many_cases_report()}, {"scripts", scripts_report()}};
+    for (const Made& made : reports) {
+        SCOPED_TRACE(made.name);
+        const std::string whole_file = std::string(made.name) + "_whole";
+        const std::string parts_file = std::string(made.name) + "_parts";
+        PdfShortfalls whole_reply, parts_reply;
+        detail::set_cutting({1, 1});
+        const std::vector<std::string> whole = digests_of(made.name, whole_file, made.report, &whole_reply);
+        detail::set_cutting({4, 40});
+        const std::vector<std::string> parts = digests_of(made.name, parts_file, made.report, &parts_reply);
+        ASSERT_GT(whole.size(), 2u) << "no page read";
+        ASSERT_EQ(parts.size(), whole.size()) << "pages";
+        for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i], whole[i]);
+        EXPECT_EQ(parts_reply, whole_reply);
+        const std::string joined = bytes_of(parts_file);
+        EXPECT_TRUE(file::file_damage(joined).empty());
+        // Each part carries its own fonts: more of them tell that it was cut.
+        EXPECT_GT(count_of(joined, "/Subtype /Type0"), count_of(bytes_of(whole_file), "/Subtype /Type0"));
+    }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -22,7 +24,9 @@
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
 #include "reports/content/report_plan.h"
+#include "reports/pdf/file/pdf_xref.h"
 #include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_parts.h"
 #include "reports/pdf/pdf_writer_detail.h"
 #include "support/temp_dir.h"
 
@@ -198,6 +202,61 @@ TEST(PdfWriterFailures, MissingFolderCancelAndUnwrittenFile) {
                   "location is not writable:\n" +
                       occupied);
     }
+}
+
+// The example cut into parts drawn on several threads: the one file they
+// make has the whole report's title, creator and pages, every picture,
+// and a structure that reads without repair.
+TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
+    const std::string parts = (dir_->path() / "parts.pdf").string();
+    detail::set_cutting({4, 40});
+    kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
+    detail::set_cutting({});
+    const std::string info = run("pdfinfo '" + parts + "'").value_or("");
+    EXPECT_NE(info.find("Title:           Soft Clay <Pile> & Co\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator:         Kelvara\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pages:           " + std::to_string(page_count()) + "\n"), std::string::npos) << info;
+    const std::string whole_images = run("pdfimages -list '" + path_ + "'").value_or("");
+    const std::string parts_images = run("pdfimages -list '" + parts + "'").value_or("");
+    EXPECT_EQ(lines_of(parts_images).size(), lines_of(whole_images).size()) << parts_images;
+    std::ifstream in(parts, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const file::PdfDamage& d : file::file_damage(bytes)) ADD_FAILURE() << d.at << ": " << d.what;
+    const std::string prefix = (dir_->path() / "parts_page").string();
+    const auto rendered = run("pdftoppm -r 8 -png '" + parts + "' '" + prefix + "' 2>&1");
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(rendered->find("rror"), std::string::npos) << *rendered;
+}
+
+// A cancel while the runs are measured or the parts drawn, each on threads
+// of their own, ends the export as a cancel.
+TEST(PdfWriterFailures, CancelWhileLaidOutOrDrawnInParts) {
+    testing::ensure_gui_application();
+    TempDir dir;
+    Report report;
+    Section tables{"tables", "Tables", {}};
+    for (int t = 0; t < 8; ++t) {
+        Table table{"Table " + std::to_string(t), {"Depth", "Value"}, {}};
+        for (int row = 0; row < 60; ++row)
+            table.rows.push_back({Cell{std::int64_t{row}}, Cell{std::string("v") + std::to_string(row * t)}});
+        tables.blocks.emplace_back(std::move(table));
+    }
+    report.push_back(std::move(tables));
+    detail::set_cutting({4, 40});
+    for (const std::string step : {"layout 1", "printing"}) {
+        SCOPED_TRACE(step);
+        const std::string path = (dir.path() / "cancelled.pdf").string();
+        const api::ProgressSteps cancel_at = [&](const std::string& now) {
+            if (now.rfind(step, 0) == 0) core::CANCEL_EVENT.set();
+        };
+        EXPECT_THROW(write_pdf(report, path, "T", cancel_at), core::ExportCancelled);
+        core::CANCEL_EVENT.clear();
+    }
+    // Not cancelled, the same report is written whole.
+    const std::string path = (dir.path() / "written.pdf").string();
+    write_pdf(report, path, "T");
+    detail::set_cutting({});
+    EXPECT_GT(pdf_page_count(path), 3);
 }
 
 }  // namespace

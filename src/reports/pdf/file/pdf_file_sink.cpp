@@ -71,6 +71,11 @@ int PdfFileSink::open_file() {
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? 0 : EIO;
 }
 
+void PdfFileSink::open_memory() {
+    in_memory_ = true;
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
 PdfFileSink::~PdfFileSink() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -80,6 +85,10 @@ qint64 PdfFileSink::readData(char*, qint64) { return -1; }
 void PdfFileSink::write_out(const char* data, std::size_t len) {
     // After a refusal the rest is dropped: the file is lost anyway, and the
     // engine, which ignores answers, runs on to its end quietly.
+    if (in_memory_) {
+        bytes_.append(data, len);
+        return;
+    }
     std::size_t done = 0;
     while (error_ == 0 && done < len) {
         const ssize_t n = ::write(fd_, data + done, len - done);
@@ -222,7 +231,7 @@ void PdfFileSink::settle_rest() {
 }
 
 qint64 PdfFileSink::writeData(const char* data, qint64 len) {
-    if (fd_ < 0) return -1;
+    if (fd_ < 0 && !in_memory_) return -1;
     if (!drawn_.empty()) font_files_.feed(std::string_view(data, static_cast<std::size_t>(len)));
     held_.append(data, static_cast<std::size_t>(len));
     pass_on();
@@ -235,7 +244,7 @@ void PdfFileSink::finish() {
         ++maps_;
         if (fonts::unicode_map_needs_mending(std::string_view(held_).substr(map_at_), stand_ins_)) ++unmended_;
     }
-    if (fd_ >= 0) {
+    if (fd_ >= 0 || in_memory_) {
         hand_on(held_.size());
         if (growing_) settle_rest();
     }
@@ -255,6 +264,7 @@ void PdfFileSink::finish() {
                    "letters reversed or out of order in {}",
                    unmarked_, path_);
     QIODevice::close();
+    in_memory_ = false;
     const int fd = fd_;
     fd_ = -1;
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR && error_ == 0) error_ = errno;

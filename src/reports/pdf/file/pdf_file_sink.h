@@ -47,6 +47,14 @@ public:
     // Opens the file for writing, cutting an existing one to nothing: 0, or
     // the error number of the system's refusal.
     int open_file();
+    // Opens the sink for writing into memory instead: a part of a file
+    // drawn apart from the rest, named by the file's path in what is
+    // logged. Its bytes are take_bytes()'s after finish().
+    void open_memory();
+    std::string take_bytes() { return std::move(bytes_); }
+    // Writes `bytes` to the opened file as they are, past any mending: the
+    // file that parts, each mended in its own sink, make together.
+    void write_whole(std::string_view bytes) { write_out(bytes.data(), bytes.size()); }
     ~PdfFileSink() override;
     PdfFileSink(const PdfFileSink&) = delete;
     PdfFileSink& operator=(const PdfFileSink&) = delete;
@@ -113,6 +121,8 @@ private:
     std::vector<TypedRun> runs_;
     std::size_t unmarked_ = 0;
     int fd_ = -1;
+    bool in_memory_ = false;
+    std::string bytes_;  // what was written, in memory
     int error_ = 0;
 };
 

@@ -26,6 +26,16 @@ using drawing::common::qtext;
 
 constexpr double PICTURE_BOX_WIDTH = 1000.0;
 constexpr double PICTURE_BOX_HEIGHT = 680.0;
+// What laying out and drawing a piece costs, as of a table of so many
+// cells: a heading, a table's own (its columns shared out, its header
+// row), a contents row, a figure (its picture decoded and drawn), a cover,
+// and the characters of a paragraph that cost as much as a cell.
+constexpr std::size_t HEADING_WEIGHT = 15;
+constexpr std::size_t TABLE_WEIGHT = 50;
+constexpr std::size_t CONTENTS_ROW_WEIGHT = 25;
+constexpr std::size_t FIGURE_WEIGHT = 200;
+constexpr std::size_t COVER_WEIGHT = 200;
+constexpr std::size_t CELL_CHARACTERS = 8;
 
 Item rule_item(double x, double width, double margin_bottom) {
     Item item;
@@ -56,6 +66,28 @@ public:
         : device_(device), w_(width), entry_pages_(std::move(entry_pages)) {}
 
     std::vector<Item> take() { return std::move(items_); }
+
+    // Only the pieces in `pieces` are laid out; `counts` gets the number of
+    // items each makes, `weights` the weight of every piece.
+    void only(Pieces pieces, std::vector<std::size_t>* counts) {
+        pieces_ = pieces;
+        counts_ = counts;
+    }
+    void weigh(std::vector<std::size_t>* weights) {
+        pieces_ = {0, 0};
+        weights_ = weights;
+    }
+
+    // The next piece, laid out by `make` when it is one of those asked for.
+    template <class Make>
+    void piece(std::size_t weight, Make&& make) {
+        const std::size_t k = piece_++;
+        if (weights_) weights_->push_back(weight);
+        if (k < pieces_.first || k >= pieces_.last) return;
+        const std::size_t before = items_.size();
+        make();
+        if (counts_) counts_->push_back(items_.size() - before);
+    }
 
     void cover(const ReportPlan& plan, const std::string& title) {
         const QFont pad = report_font(11);
@@ -122,26 +154,42 @@ public:
         items_.push_back(page_break());
     }
 
+    // Every heading and block is a piece; what the pieces before one count
+    // is counted whether they are laid out or not.
     void body(const std::vector<NumberedSection>& sections) {
         int entry = 0;
         for (std::size_t s = 0; s < sections.size(); ++s) {
             const NumberedSection& section = sections[s];
             const bool listed_subs = section.subs.size() <= TOC_SUB_MAX;
-            heading(qtext(section.number + ". " + section.title), 2, entry++, s > 0);
+            const int section_entry = entry++;
+            piece(HEADING_WEIGHT,
+                  [&] { heading(qtext(section.number + ". " + section.title), 2, section_entry, s > 0); });
             auto sub = section.subs.begin();
             for (std::size_t p = 0; p < section.blocks->size(); ++p) {
                 const Block& block = (*section.blocks)[p];
                 if (sub != section.subs.end() && sub->position == p) {
-                    heading(qtext(sub->number + " " + sub->title), 3, listed_subs ? entry++ : -1, false);
+                    const int sub_entry = listed_subs ? entry++ : -1;
+                    piece(HEADING_WEIGHT, [&] { heading(qtext(sub->number + " " + sub->title), 3, sub_entry, false); });
                     ++sub;
                 }
-                if (const auto* paragraph = std::get_if<Paragraph>(&block))
-                    items_.push_back(text_item(
-                        text_box(qtext(paragraph->text), {report_font(9), colour(palette::MUTED)}, device_, 0, w_), 0, 8));
-                else if (const auto* table = std::get_if<Table>(&block))
-                    detail::add_table_items(*table, tables_++, device_, w_, items_);
-                else if (const auto* image = std::get_if<Image>(&block))
-                    figure(*image);
+                if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+                    piece(HEADING_WEIGHT + paragraph->text.size() / CELL_CHARACTERS, [&] {
+                        items_.push_back(text_item(
+                            text_box(qtext(paragraph->text), {report_font(9), colour(palette::MUTED)}, device_, 0, w_),
+                            0, 8));
+                    });
+                } else if (const auto* table = std::get_if<Table>(&block)) {
+                    const int index = tables_++;
+                    std::size_t cells = TABLE_WEIGHT + table->headers.size();
+                    for (const Row& row : table->rows) cells += row.size();
+                    piece(cells, [&] { detail::add_table_items(*table, index, device_, w_, items_); });
+                } else if (const auto* image = std::get_if<Image>(&block)) {
+                    // A block without picture data takes no figure number.
+                    const int number = image->png.empty() ? 0 : ++figures_;
+                    piece(number > 0 ? FIGURE_WEIGHT : 0, [&] {
+                        if (number > 0) figure(*image, number);
+                    });
+                }
             }
         }
     }
@@ -223,15 +271,12 @@ private:
         items_.push_back(std::move(item));
     }
 
-    void figure(const Image& image) {
-        // A block without picture data takes no figure number.
-        if (image.png.empty()) return;
-        ++figures_;
+    void figure(const Image& image, int number) {
         const auto [pw, ph] = png_size(image.png);
         const QSizeF size = fitted(QSizeF(pw, ph), PICTURE_BOX_WIDTH, PICTURE_BOX_HEIGHT);
         TextStyle style{report_font(8, QFont::Normal, true), QColor(0x52, 0x61, 0x6D), 1.3, Qt::AlignHCenter};
         detail::TextBox caption =
-            text_box(qtext("Figure " + std::to_string(figures_) + ". " + image.caption), style, device_, 0, w_);
+            text_box(qtext("Figure " + std::to_string(number) + ". " + image.caption), style, device_, 0, w_);
         Item item;
         item.height = size.height() + 5 + caption.height + 12;
         item.margin_top = 8;
@@ -260,17 +305,46 @@ private:
     std::vector<Item> items_;
     int tables_ = 0;
     int figures_ = 0;
+    std::size_t piece_ = 0;
+    Pieces pieces_{0, static_cast<std::size_t>(-1)};
+    std::vector<std::size_t>* counts_ = nullptr;
+    std::vector<std::size_t>* weights_ = nullptr;
 };
+
+// The pieces of the report as a maker lays them out.
+void make_pieces(ItemMaker& maker, const Report& report, const std::string& title) {
+    const ReportPlan plan = plan_report(report);
+    maker.piece(COVER_WEIGHT, [&] { maker.cover(plan, title); });
+    const std::vector<ContentsEntry> entries = contents_entries(plan.body);
+    maker.piece(CONTENTS_ROW_WEIGHT * entries.size(), [&] { maker.contents(entries); });
+    maker.body(plan.body);
+}
 
 }  // namespace
 
 std::vector<Item> report_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
                                const std::shared_ptr<const std::vector<int>>& entry_pages) {
-    const ReportPlan plan = plan_report(report);
     ItemMaker maker(device, width, entry_pages);
-    maker.cover(plan, title);
-    maker.contents(contents_entries(plan.body));
-    maker.body(plan.body);
+    make_pieces(maker, report, title);
+    return maker.take();
+}
+
+std::vector<std::size_t> piece_weights(const Report& report) {
+    // Nothing is measured: no device is asked for anything.
+    QImage none;
+    ItemMaker maker(none, 0.0, nullptr);
+    std::vector<std::size_t> weights;
+    maker.weigh(&weights);
+    make_pieces(maker, report, std::string());
+    return weights;
+}
+
+std::vector<Item> piece_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
+                              const std::shared_ptr<const std::vector<int>>& entry_pages, Pieces pieces,
+                              std::vector<std::size_t>* counts) {
+    ItemMaker maker(device, width, entry_pages);
+    maker.only(pieces, counts);
+    make_pieces(maker, report, title);
     return maker.take();
 }
 

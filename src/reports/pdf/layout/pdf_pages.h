@@ -82,4 +82,23 @@ Paginated paginate(const std::vector<Item>& items, double page_height, std::size
 std::vector<Item> report_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
                                const std::shared_ptr<const std::vector<int>>& entry_pages);
 
+// The report's pieces, in order: the cover, the contents, and each heading
+// and block of the body. Each is laid out alone, from what the pieces
+// before it count (figures, tables, contents entries), so that the items of
+// a run of pieces can be made apart from the rest, on another thread, and
+// are the very items the whole report has there.
+struct Pieces {
+    std::size_t first = 0;
+    std::size_t last = 0;  // past the last
+};
+
+// What laying out each piece costs, roughly: a table by its cells.
+std::vector<std::size_t> piece_weights(const Report& report);
+
+// The items of `pieces` alone, as report_items makes them; `counts`, when
+// given, gets the number of items of each piece.
+std::vector<Item> piece_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
+                              const std::shared_ptr<const std::vector<int>>& entry_pages, Pieces pieces,
+                              std::vector<std::size_t>* counts = nullptr);
+
 }  // namespace kelvara::reports::pdf::layout

@@ -5,7 +5,6 @@
 #include <QPointF>
 
 #include <atomic>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -43,9 +42,9 @@ std::shared_ptr<PlainShapes> PlainShapes::of(const QFont& font, const QPaintDevi
         const QPaintDevice* device;
         std::weak_ptr<PlainShapes> shapes;
     };
-    static std::mutex mutex;
-    static std::vector<Entry> known;
-    const std::lock_guard<std::mutex> lock(mutex);
+    // Each thread keeps its own: the shapes hold a font of the thread that
+    // made them, and a device's address may be another's once it is gone.
+    thread_local std::vector<Entry> known;
     std::erase_if(known, [](const Entry& e) { return e.shapes.expired(); });
     for (const Entry& e : known)
         if (e.device == device && e.font == font) return e.shapes.lock();

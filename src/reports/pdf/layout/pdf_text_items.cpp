@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -57,13 +56,12 @@ bool all_below(const QString& text, char16_t limit) {
     return std::all_of(text.begin(), text.end(), [limit](QChar c) { return c.unicode() < limit; });
 }
 
-// The font's own face, without its fallbacks; looked up once per font, as
-// a table's header row is drawn again on every page.
+// The font's own face, without its fallbacks; looked up once per font and
+// thread (a face is its thread's), as a table's header row is drawn again
+// on every page.
 QRawFont own_face(const QFont& font) {
-    static std::mutex guard;
-    static std::unordered_map<std::string, QRawFont> known;
+    thread_local std::unordered_map<std::string, QRawFont> known;
     const std::string key = font.key().toStdString();
-    const std::lock_guard<std::mutex> lock(guard);
     const auto found = known.find(key);
     if (found != known.end()) return found->second;
     return known.emplace(key, QRawFont::fromFont(font)).first->second;
