@@ -152,13 +152,17 @@ std::size_t count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
+struct Made {
+    const char* name;
+    Report report;
+};
+const std::vector<Made>& both_reports() {
+    static const std::vector<Made> reports = {{"many_cases", many_cases_report()}, {"scripts", scripts_report()}};
+    return reports;
+}
+
 TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsWithoutTheShortcut) {
-    struct Made {
-        const char* name;
-        Report report;
-    };
-    const std::vector<Made> reports = {{"many_cases", many_cases_report()}, {"scripts", scripts_report()}};
-    for (const Made& made : reports) {
+    for (const Made& made : both_reports()) {
         SCOPED_TRACE(made.name);
         layout::detail::use_plain_shapes(false);
         const std::vector<std::string> laid_out = digests_of(made.name, std::string(made.name) + "_laid_out", made.report);
@@ -176,12 +180,7 @@ TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsWithoutTheShortcut) {
 // drawn whole on one thread, the reply is the same, and the joined file's
 // structure is sound.
 TEST_F(PdfPagesUnchanged, EveryPagesTextAndBreakAsDrawnInOnePart) {
-    struct Made {
-        const char* name;
-        Report report;
-    };
-    const std::vector<Made> reports = {{"many_cases", many_cases_report()}, {"scripts", scripts_report()}};
-    for (const Made& made : reports) {
+    for (const Made& made : both_reports()) {
         SCOPED_TRACE(made.name);
         const std::string whole_file = std::string(made.name) + "_whole";
         const std::string parts_file = std::string(made.name) + "_parts";
