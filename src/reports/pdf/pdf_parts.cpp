@@ -112,7 +112,14 @@ PartCrew::PartCrew(const Report& report, PartSetting setting, QPaintDevice& devi
         runs_.push_back(std::make_unique<Run>());
         runs_.back()->pieces = {bounds_[k], bounds_[k + 1]};
     }
-    for (const std::unique_ptr<Run>& run : runs_) threads_.emplace_back([this, r = run.get()] { work(*r); });
+    try {
+        for (const std::unique_ptr<Run>& run : runs_) threads_.emplace_back([this, r = run.get()] { work(*r); });
+    } catch (...) {
+        // The threads begun would wait for their pages for ever.
+        release(nullptr);
+        threads_.clear();
+        throw;
+    }
     {
         std::unique_lock<std::mutex> lock(gate_->mutex);
         gate_->changed.wait(lock, [this] { return gate_->measuring == 0; });

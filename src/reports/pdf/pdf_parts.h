@@ -72,7 +72,7 @@ public:
     // The report's items, drawable on the caller's thread when it is one
     // run, else their measures alone.
     const std::vector<layout::Item>& items() const { return items_; }
-    bool one_run() const { return threads_.empty(); }
+    bool one_run() const { return runs_.empty(); }
 
     // Has each thread draw its pages of `paged`, and joins their files;
     // raises the first failure once all have stopped.
