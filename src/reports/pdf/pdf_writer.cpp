@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -302,6 +303,11 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     fonts::begin_boxes();
     fonts::Coverage covered = fonts::coverage(report, title, layout::detail::report_font(9));
     fonts::give_boxes(covered.missing);
+    // Of the text as typed: cleaning it for the page takes out format
+    // characters a search would look for. Read from the report alone, while
+    // the pages are laid out and drawn.
+    std::future<std::vector<detail::Unsearchable>> searched = std::async(
+        std::launch::async, [&] { return detail::unsearchable_texts(original, original_title, covered.missing); });
     file::PdfFileSink sink(path);
     sink.set_stand_ins(fonts::box_stand_ins());
     // And one that a font draws above U+FFFF is named by its glyph's outline.
@@ -363,10 +369,7 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     std::u32string missing;
     for (const char32_t c : covered.missing)
         if (covered.colour_only.find(c) == std::u32string::npos) missing += c;
-    // Of the text as typed: cleaning it for the page takes out format
-    // characters a search would look for.
-    std::vector<detail::Unsearchable> unsearchable =
-        detail::unsearchable_texts(original, original_title, covered.missing);
+    std::vector<detail::Unsearchable> unsearchable = searched.get();
     for (const QString& word : unnamed) {
         detail::Unsearchable piece{detail::Unsearchable::Why::unnamed_glyphs, word.toStdString()};
         if (std::find(unsearchable.begin(), unsearchable.end(), piece) == unsearchable.end())

@@ -109,6 +109,8 @@ class Collector {
 public:
     explicit Collector(const QFont& font) : font_(font) {}
     void add(const std::string& text) {
+        // Most texts are ASCII, which the report's fonts all draw.
+        if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
         for (std::size_t at = 0; at < text.size();) {
             const core::Utf8Char read = core::decode_utf8(text, at, {.replace = true});
             at += read.size;
@@ -160,8 +162,14 @@ void for_each_text(const Report& report, const std::string& title, const std::fu
                     if constexpr (std::is_same_v<B, Table>) {
                         use(b.title);
                         for (const std::string& h : b.headers) use(h);
+                        // A number's or a text's own string, not a copy: a long
+                        // report's tables hold hundreds of thousands.
                         for (const Row& row : b.rows)
-                            for (const Cell& cell : row) use(cell_text(cell));
+                            for (const Cell& cell : row) {
+                                if (const auto* num = std::get_if<Num>(&cell)) use(num->text);
+                                else if (const auto* text = std::get_if<std::string>(&cell)) use(*text);
+                                else use(cell_text(cell));
+                            }
                     } else if constexpr (std::is_same_v<B, Image>) {
                         use(b.caption);
                     } else {

@@ -32,7 +32,7 @@ constexpr double PICTURE_BOX_HEIGHT = 680.0;
 // and the characters of a paragraph that cost as much as a cell.
 constexpr std::size_t HEADING_WEIGHT = 15;
 constexpr std::size_t TABLE_WEIGHT = 50;
-constexpr std::size_t CONTENTS_ROW_WEIGHT = 25;
+constexpr std::size_t CONTENTS_ROW_WEIGHT = 60;
 constexpr std::size_t FIGURE_WEIGHT = 200;
 constexpr std::size_t COVER_WEIGHT = 200;
 constexpr std::size_t CELL_CHARACTERS = 8;

@@ -5,6 +5,8 @@
 #include <QPointF>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,16 @@ namespace kelvara::reports::pdf::layout::detail {
 namespace {
 
 std::atomic<bool> plain_shapes_on{true};
+
+// A font as a device of its resolution takes it.
+std::string font_on_device(const QFont& font, const QPaintDevice* device) {
+    std::string key = font.key().toStdString();
+    if (device)
+        for (const int dpi : {device->logicalDpiX(), device->logicalDpiY(), device->physicalDpiX(),
+                              device->physicalDpiY()})
+            key += ' ' + std::to_string(dpi);
+    return key;
+}
 
 // The glyphs of the text's characters put side by side from 0 on the
 // baseline, at the ends of `glyphs` and `places`; the text's width.
@@ -33,6 +45,13 @@ double put_side_by_side(const Singles& singles, char16_t first, double baseline,
 
 void use_plain_shapes(bool on) { plain_shapes_on.store(on); }
 
+struct PlainShapes::Findings {
+    // Each a Known; any thread may find one first, and each finds the same.
+    Findings() : pairs(COUNT * COUNT), triples(COUNT * COUNT * COUNT) {}
+    std::vector<std::atomic<std::uint8_t>> pairs;
+    std::vector<std::atomic<std::uint8_t>> triples;
+};
+
 std::shared_ptr<PlainShapes> PlainShapes::of(const QFont& font, const QPaintDevice* device) {
     if (!plain_shapes_on.load()) return nullptr;
     // Held weakly: once an export's tables are gone, the next export checks
@@ -50,6 +69,18 @@ std::shared_ptr<PlainShapes> PlainShapes::of(const QFont& font, const QPaintDevi
         if (e.device == device && e.font == font) return e.shapes.lock();
     auto shapes = std::make_shared<PlainShapes>();
     known.push_back({font, device, shapes});
+    // The findings, held weakly too, by the font and resolution alone.
+    static std::mutex mutex;
+    static std::vector<std::pair<std::string, std::weak_ptr<Findings>>> findings;
+    const std::string key = font_on_device(font, device);
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(findings, [](const auto& f) { return f.second.expired(); });
+    for (const auto& [k, found] : findings)
+        if (k == key) shapes->findings_ = found.lock();
+    if (!shapes->findings_) {
+        shapes->findings_ = std::make_shared<Findings>();
+        findings.emplace_back(key, shapes->findings_);
+    }
     return shapes;
 }
 
@@ -98,12 +129,17 @@ bool PlainShapes::singles_plain(const QString& text, const LaidOut& laid_out) {
 }
 
 bool PlainShapes::side_by_side(QStringView text, const LaidOut& laid_out) {
-    std::vector<Known>& known = text.size() == 2 ? pairs_ : triples_;
-    if (known.empty()) known.assign(text.size() == 2 ? COUNT * COUNT : COUNT * COUNT * COUNT, Known::unknown);
+    // Shapes not made by of() find alone.
+    if (!findings_) findings_ = std::make_shared<Findings>();
+    std::vector<std::atomic<std::uint8_t>>& known = text.size() == 2 ? findings_->pairs : findings_->triples;
     std::size_t at = 0;
     for (const QChar c : text) at = at * COUNT + (c.unicode() - FIRST);
-    if (known[at] == Known::unknown) known[at] = matches(laid_out(text.toString()), text) ? Known::plain : Known::not_plain;
-    return known[at] == Known::plain;
+    auto found = static_cast<Known>(known[at].load(std::memory_order_relaxed));
+    if (found == Known::unknown) {
+        found = matches(laid_out(text.toString()), text) ? Known::plain : Known::not_plain;
+        known[at].store(static_cast<std::uint8_t>(found), std::memory_order_relaxed);
+    }
+    return found == Known::plain;
 }
 
 ShapedText PlainShapes::joined(const QString& text) const {

@@ -83,9 +83,15 @@ private:
     double baseline_ = 0.0;
     bool boxed_ = false;
     // What each sequence of two, then of three, characters was found to
-    // be, by their places from FIRST: looked up for every text shaped.
-    std::vector<Known> pairs_;
-    std::vector<Known> triples_;
+    // be, by their places from FIRST: looked up for every text shaped. A
+    // sequence is drawn alike on every thread with the same font on a
+    // device of the same resolution, so the finding is shared by the
+    // shapes of all of them that live at once: each thread lays out with
+    // fonts of its own, and the export's threads would otherwise each lay
+    // out the same sequences, all of them waiting on the one lock of Qt's
+    // font database that every layout takes.
+    struct Findings;
+    std::shared_ptr<Findings> findings_;
 };
 
 }  // namespace kelvara::reports::pdf::layout::detail

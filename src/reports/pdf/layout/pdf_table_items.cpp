@@ -220,6 +220,9 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
     painter.setFont(*look.font);
     const bool head = look.font == &g.head;
     const QFontMetricsF& metrics = head ? g.head_metrics : g.body_metrics;
+    // Asked once a row: each asking takes the lock of Qt's font database,
+    // which the export's other threads wait on.
+    const double ascent = metrics.ascent();
     ShapedTexts& shapes = head ? g.head_shapes : g.body_shapes;
     // The plain lines of the row's cells are drawn together; a line that
     // needs a layout of its own is drawn in its turn, after those before it.
@@ -243,7 +246,7 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
                 const double room = inner - width;
                 left += align[c] & Qt::AlignRight ? room : room / 2;
             }
-            const QPointF origin(left, y + line_top - from + metrics.ascent());
+            const QPointF origin(left, y + line_top - from + ascent);
             const bool boxed = kept ? g.body_cells.boxed(first_cell + c) : shaped && shaped->boxed;
             if (kept && !laid.layout && !boxed) {
                 batch.add(g.body_cells, first_cell + c, origin);
@@ -254,7 +257,7 @@ void draw_row(QPainter& painter, const Geometry& g, const std::vector<QStringLis
                 continue;
             }
             batch.draw(painter);
-            draw_cell_line(painter, laid, cell[k], QPointF(left, y + line_top - from), metrics.ascent());
+            draw_cell_line(painter, laid, cell[k], QPointF(left, y + line_top - from), ascent);
         }
     }
     batch.draw(painter);
