@@ -97,12 +97,12 @@ std::optional<PdfDamage> append_renumbered(std::string& out, std::string_view te
                 i = end;
                 continue;
             }
-            const std::string named = "a reference to object " + std::to_string(ref->number);
+            const auto named = [&] { return "a reference to object " + std::to_string(ref->number); };
             if (ref->generation != 0)
-                return PdfDamage{at + i, named + " of generation " + std::to_string(ref->generation) +
+                return PdfDamage{at + i, named() + " of generation " + std::to_string(ref->generation) +
                                              ", which the engine never writes"};
             if (ref->number >= numbers.size() || numbers[ref->number] == UNNUMBERED)
-                return PdfDamage{at + i, named + ", which the part does not hold"};
+                return PdfDamage{at + i, named() + ", which the part does not hold"};
             out.append(text, copied, i - copied);
             append_number(out, numbers[ref->number]);
             copied = end;
