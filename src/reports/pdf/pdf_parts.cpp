@@ -156,17 +156,20 @@ void PartCrew::release(const layout::Paginated* paged) {
 
 void PartCrew::work(Run& run) {
     // The run is laid out for the very writer that draws it, as the pages
-    // of a short report are.
-    file::PdfFileSink sink(setting_.path);
-    sink.set_stand_ins(setting_.stand_ins);
-    sink.set_drawn_outlines(setting_.drawn);
-    sink.open_memory();
-    auto writer = std::make_unique<layout::ReadingOrderPdfWriter>(&sink);
-    set_page(*writer);
-    writer->setTitle(QString::fromStdString(setting_.title));
-    writer->setCreator(QString::fromUtf8(kelvara::app_name));
+    // of a short report are. Whatever fails is kept for the caller: the
+    // thread still tells that it has laid out.
+    std::unique_ptr<file::PdfFileSink> sink;
+    std::unique_ptr<layout::ReadingOrderPdfWriter> writer;
     std::vector<layout::Item> own;
     try {
+        sink = std::make_unique<file::PdfFileSink>(setting_.path);
+        sink->set_stand_ins(setting_.stand_ins);
+        sink->set_drawn_outlines(setting_.drawn);
+        sink->open_memory();
+        writer = std::make_unique<layout::ReadingOrderPdfWriter>(sink.get());
+        set_page(*writer);
+        writer->setTitle(QString::fromStdString(setting_.title));
+        writer->setCreator(QString::fromUtf8(kelvara::app_name));
         own = layout::piece_items(report_, setting_.title, *writer, width_, entry_pages_, run.pieces, &run.counts);
         run.measured.reserve(own.size());
         for (const layout::Item& item : own) {
@@ -232,10 +235,10 @@ void PartCrew::work(Run& run) {
         run.part.split = writer->split();
         run.part.overreaching = writer->overreaching();
         writer.reset();
-        sink.finish();
-        run.part.bytes = sink.take_bytes();
-        run.part.unmarked_runs = sink.unmarked_runs();
-        run.part.unmended_maps = sink.unmended_maps();
+        sink->finish();
+        run.part.bytes = sink->take_bytes();
+        run.part.unmarked_runs = sink->unmarked_runs();
+        run.part.unmended_maps = sink->unmended_maps();
     } catch (...) {
         run.failure = std::current_exception();
     }
