@@ -93,15 +93,30 @@ void set_page(QPdfWriter& writer) {
     writer.setResolution(RESOLUTION_DPI);
 }
 
-PartCrew::PartCrew(const Report& report, PartSetting setting, QPaintDevice& device, double width,
+void draw_pages(QPdfWriter& writer, const layout::Paginated& paged, std::size_t first, std::size_t last,
+                const std::function<const layout::Item&(std::size_t)>& item_at, const std::string& path) {
+    QPainter painter;
+    if (!painter.begin(&writer)) raise_not_written(path);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (std::size_t p = first; p < last; ++p) {
+        check_cancel();
+        if (p > first) writer.newPage();
+        for (const layout::Placement& placed : paged.pages[p])
+            if (const layout::Item& item = item_at(placed.item); item.draw)
+                item.draw(painter, placed.y, placed.from, placed.to);
+    }
+    painter.end();
+}
+
+PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width,
                    std::shared_ptr<const std::vector<int>> entry_pages)
-    : report_(report), setting_(std::move(setting)), width_(width), entry_pages_(std::move(entry_pages)) {
-    const std::vector<std::size_t> weights = layout::piece_weights(report);
+    : plan_(plan), setting_(std::move(setting)), width_(width), entry_pages_(std::move(entry_pages)) {
+    const std::vector<std::size_t> weights = layout::piece_weights(plan);
     const std::size_t total = std::accumulate(weights.begin(), weights.end(), std::size_t{0});
     const std::size_t runs = std::clamp<std::size_t>(total / least_run_weight.load(), 1, most_runs.load());
     if (runs == 1) {
         std::vector<std::size_t> counts;
-        items_ = layout::piece_items(report, setting_.title, device, width, entry_pages_, {0, weights.size()}, &counts);
+        items_ = layout::piece_items(plan, setting_.title, device, width, entry_pages_, {0, weights.size()}, &counts);
         first_item_ = first_items(counts);
         return;
     }
@@ -170,7 +185,7 @@ void PartCrew::work(Run& run) {
         set_page(*writer);
         writer->setTitle(QString::fromStdString(setting_.title));
         writer->setCreator(QString::fromUtf8(kelvara::app_name));
-        own = layout::piece_items(report_, setting_.title, *writer, width_, entry_pages_, run.pieces, &run.counts);
+        own = layout::piece_items(plan_, setting_.title, *writer, width_, entry_pages_, run.pieces, &run.counts);
         run.measured.reserve(own.size());
         for (const layout::Item& item : own) {
             layout::Item measures = item;
@@ -206,7 +221,7 @@ void PartCrew::work(Run& run) {
         const auto made_again = [&](layout::Pieces pieces) {
             if (pieces.first >= pieces.last) return std::vector<layout::Item>{};
             std::vector<layout::Item> made =
-                layout::piece_items(report_, setting_.title, *writer, width_, entry_pages_, pieces);
+                layout::piece_items(plan_, setting_.title, *writer, width_, entry_pages_, pieces);
             if (made.size() != first_item_[pieces.last] - first_item_[pieces.first])
                 throw std::logic_error("the report's pieces were laid out otherwise on another thread");
             return made;
@@ -218,19 +233,7 @@ void PartCrew::work(Run& run) {
             if (i >= own_last) return later[i - own_last];
             return own[i - own_first];
         };
-        {
-            QPainter painter;
-            if (!painter.begin(writer.get())) raise_not_written(setting_.path);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            for (std::size_t p = run.first_page; p < run.last_page; ++p) {
-                check_cancel();
-                if (p > run.first_page) writer->newPage();
-                for (const layout::Placement& placed : paged->pages[p])
-                    if (const layout::Item& item = item_at(placed.item); item.draw)
-                        item.draw(painter, placed.y, placed.from, placed.to);
-            }
-            painter.end();
-        }
+        draw_pages(*writer, *paged, run.first_page, run.last_page, item_at, setting_.path);
         run.part.unnamed = writer->unnamed();
         run.part.split = writer->split();
         run.part.overreaching = writer->overreaching();

@@ -17,12 +17,13 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "reports/content/report_model.h"
+#include "reports/content/report_plan.h"
 #include "reports/pdf/fonts/pdf_font_files.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "reports/pdf/layout/pdf_pages.h"
@@ -40,6 +41,12 @@ void set_cutting(Cutting cutting);
 
 // The page of every writer of a report: A4, its margins, its resolution.
 void set_page(QPdfWriter& writer);
+
+// Draws pages [first, last) of `paged` on `writer`, each placement's item
+// found by `item_at`, testing the cancel request at each page; "PDF was
+// not written" for `path` when the writer cannot be painted on.
+void draw_pages(QPdfWriter& writer, const layout::Paginated& paged, std::size_t first, std::size_t last,
+                const std::function<const layout::Item&(std::size_t)>& item_at, const std::string& path);
 
 // What a part's file is made with besides the report.
 struct PartSetting {
@@ -62,7 +69,7 @@ public:
     // Lays the report out: on this thread with `device` when it is one
     // run, else each run on a thread of its own. ExportCancelled, or what
     // else stopped a run, is raised once all have stopped.
-    PartCrew(const Report& report, PartSetting setting, QPaintDevice& device, double width,
+    PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width,
              std::shared_ptr<const std::vector<int>> entry_pages);
     // Stops the threads that have not drawn yet.
     ~PartCrew();
@@ -83,7 +90,7 @@ private:
     void work(Run& run);
     void release(const layout::Paginated* paged);
 
-    const Report& report_;
+    const ReportPlan& plan_;
     PartSetting setting_;
     double width_;
     std::shared_ptr<const std::vector<int>> entry_pages_;

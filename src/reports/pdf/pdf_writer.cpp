@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QLatin1String>
 #include <QMessageLogContext>
-#include <QPainter>
 #include <QPdfWriter>
 
 #include <algorithm>
@@ -320,10 +319,11 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     // Measured and broken into pages once; the contents rows read the
     // pages their headings landed on when they are drawn.
     auto entry_pages = std::make_shared<std::vector<int>>();
-    detail::PartCrew crew(report, {path, title, fonts::box_stand_ins(), sink.drawn_outlines()}, *writer,
+    const ReportPlan plan = plan_report(report);
+    detail::PartCrew crew(plan, {path, title, fonts::box_stand_ins(), sink.drawn_outlines()}, *writer,
                           writer->width(), entry_pages);
     layout::Paginated paged =
-        layout::paginate(crew.items(), writer->height(), contents_entries(plan_report(report).body).size());
+        layout::paginate(crew.items(), writer->height(), contents_entries(plan.body).size());
     *entry_pages = std::move(paged.entry_pages);
     check_cancel();
     if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
@@ -336,17 +336,8 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     std::vector<QString> unnamed, split, overreaching;
     std::size_t unmarked_runs = 0, unmended_maps = 0;
     if (crew.one_run()) {
-        QPainter painter;
-        if (!painter.begin(writer.get())) detail::raise_not_written(path);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        for (std::size_t p = 0; p < paged.pages.size(); ++p) {
-            check_cancel();
-            if (p > 0) writer->newPage();
-            for (const layout::Placement& part : paged.pages[p])
-                if (const layout::Item& item = crew.items()[part.item]; item.draw)
-                    item.draw(painter, part.y, part.from, part.to);
-        }
-        painter.end();
+        detail::draw_pages(*writer, paged, 0, paged.pages.size(),
+                           [&](std::size_t i) -> const layout::Item& { return crew.items()[i]; }, path);
         if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get())) {
             unnamed = reading->unnamed();
             split = reading->split();

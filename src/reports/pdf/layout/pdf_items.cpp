@@ -312,8 +312,7 @@ private:
 };
 
 // The pieces of the report as a maker lays them out.
-void make_pieces(ItemMaker& maker, const Report& report, const std::string& title) {
-    const ReportPlan plan = plan_report(report);
+void make_pieces(ItemMaker& maker, const ReportPlan& plan, const std::string& title) {
     maker.piece(COVER_WEIGHT, [&] { maker.cover(plan, title); });
     const std::vector<ContentsEntry> entries = contents_entries(plan.body);
     maker.piece(CONTENTS_ROW_WEIGHT * entries.size(), [&] { maker.contents(entries); });
@@ -325,26 +324,26 @@ void make_pieces(ItemMaker& maker, const Report& report, const std::string& titl
 std::vector<Item> report_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
                                const std::shared_ptr<const std::vector<int>>& entry_pages) {
     ItemMaker maker(device, width, entry_pages);
-    make_pieces(maker, report, title);
+    make_pieces(maker, plan_report(report), title);
     return maker.take();
 }
 
-std::vector<std::size_t> piece_weights(const Report& report) {
+std::vector<std::size_t> piece_weights(const ReportPlan& plan) {
     // Nothing is measured: no device is asked for anything.
     QImage none;
     ItemMaker maker(none, 0.0, nullptr);
     std::vector<std::size_t> weights;
     maker.weigh(&weights);
-    make_pieces(maker, report, std::string());
+    make_pieces(maker, plan, std::string());
     return weights;
 }
 
-std::vector<Item> piece_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
+std::vector<Item> piece_items(const ReportPlan& plan, const std::string& title, QPaintDevice& device, double width,
                               const std::shared_ptr<const std::vector<int>>& entry_pages, Pieces pieces,
                               std::vector<std::size_t>* counts) {
     ItemMaker maker(device, width, entry_pages);
     maker.only(pieces, counts);
-    make_pieces(maker, report, title);
+    make_pieces(maker, plan, title);
     return maker.take();
 }
 

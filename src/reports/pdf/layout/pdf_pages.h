@@ -28,6 +28,7 @@
 
 #include "api/session/session_types.h"
 #include "reports/content/report_model.h"
+#include "reports/content/report_plan.h"
 
 class QPaintDevice;
 class QPainter;
@@ -92,12 +93,13 @@ struct Pieces {
     std::size_t last = 0;  // past the last
 };
 
-// What laying out each piece costs, roughly: a table by its cells.
-std::vector<std::size_t> piece_weights(const Report& report);
+// What laying out each piece of the report `plan` plans costs, roughly: a
+// table by its cells.
+std::vector<std::size_t> piece_weights(const ReportPlan& plan);
 
 // The items of `pieces` alone, as report_items makes them; `counts`, when
 // given, gets the number of items of each piece.
-std::vector<Item> piece_items(const Report& report, const std::string& title, QPaintDevice& device, double width,
+std::vector<Item> piece_items(const ReportPlan& plan, const std::string& title, QPaintDevice& device, double width,
                               const std::shared_ptr<const std::vector<int>>& entry_pages, Pieces pieces,
                               std::vector<std::size_t>* counts = nullptr);
 
