@@ -35,6 +35,7 @@ constexpr std::pair<std::string_view, std::string_view> STOP_STATUS[] = {
     {SINGULAR, "NO SOLUTION - near-zero pivot"},
     {"ei_nol", "NO SOLUTION - zero bending stiffness (no curve for this axial load)"},
     {"unstable", "NO SOLUTION - the pile buckled (deflection against the head shear)"},
+    {"off_curve", "NO SOLUTION - the state found is off the soil's p-y curves"},
     {NOT_RUN, "NOT ANALYSED - Run Analysis = No"},
 };
 
@@ -206,6 +207,13 @@ private:
                                                              : core::model_check::zero_stiffness_text();
             line[0] = static_cast<char>(line[0] - 'a' + 'A');  // the sentence begins the line
             out_.push_back("    " + line);
+            return;
+        }
+        if (sv.abort_reason == "off_curve") {
+            std::string line = core::model_check::off_curve_text(sv, L_, F_);
+            line[0] = static_cast<char>(line[0] - 'a' + 'A');  // the sentence begins the line
+            out_.push_back("    " + line);
+            out_.push_back("    " + core::model_check::off_curve_advice());
             return;
         }
         if (sv.converged) return;

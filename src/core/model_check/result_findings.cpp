@@ -71,7 +71,7 @@ const CurvatureService& curvature_service() {
 
 std::vector<CheckFinding> check_results(const Project& proj, const std::vector<runs::LoadCaseResult>& results,
                                   const model::PileModel* model, const CurvatureService& service) {
-    std::vector<CheckFinding> out;
+    std::vector<CheckFinding> out, not_judged;
     bool any_completed = false;
     for (const runs::LoadCaseResult& lc : results) {
         const solver::SolveResult& S = lc.solve;
@@ -86,6 +86,15 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
                     ") stayed within twice the convergence tolerance and the pile-head deflection no longer "
                     "changed. The oscillation usually comes from a node near a point of zero deflection, where the "
                     "p-y curve is very steep."));
+        if (!S.diagnostics.stability_judged && lc.axial != 0.0)
+            not_judged.push_back(CheckFinding::warning(
+                              "STABILITY-NOT-JUDGED",
+                              "Load Case " + N + ": whether the pile can carry its axial load was not judged.",
+                              "The stiffness of the pile on its soil springs is not positive even without the axial "
+                              "load (a spring of negative stiffness at the soil, the tip or the head), so the test "
+                              "that tells a pile past its critical load from a stable one does not apply. Check "
+                              "this load case with a buckling analysis.")
+                              .about_load_case(lc.index));
         if (S.curvature.is_none()) continue;
         const auto d = curvature_detail(proj, lc, model, service);
         if (!d) continue;
@@ -109,6 +118,7 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
                                               reason_text.front().second +
                                               "; the moment-curvature curve of this section may be unreliable."));
     }
+    out.insert(out.end(), not_judged.begin(), not_judged.end());
     return out;
 }
 

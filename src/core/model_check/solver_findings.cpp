@@ -10,6 +10,7 @@
 #include "core/model_check/convergence_diagnosis.h"
 #include "core/model_check/critical_text.h"
 #include "core/model_check/run_gate.h"
+#include "core/model_check/unsolved_text.h"
 #include "core/section_props/depth_queries.h"
 #include "core/units/units.h"
 
@@ -160,6 +161,9 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                     "the capacity of the section.",
                 "Reduce the axial load, shorten the free length or increase the pile size; a buckling analysis shows "
                 "the buckling load."));
+        } else if (R == "off_curve") {
+            out.push_back(CheckFinding::error("RUN-OFF-CURVE", initial + off_curve_text(S, L, F),
+                                              off_curve_advice()));
         } else if (R.empty()) {
             const DataRuntime10 d = data_runtime10(S);
             const auto [header, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, L);

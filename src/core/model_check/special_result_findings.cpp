@@ -45,6 +45,7 @@ std::string cause_text(const Map& missing_items) {
         if (s == "singular") return "the system of equations has a near-zero pivot";
         if (s == "ei_nol") return "a section has no bending curve for the axial load";
         if (s == "unstable") return "the pile buckled";
+        if (s == "off_curve") return "the state found is off the soil's p-y curves";
     }
     return "the solution failed";
 }

@@ -1,5 +1,6 @@
 #include "core/model_check/unsolved_text.h"
 
+#include <cmath>
 #include <vector>
 
 #include "core/base/lenient.h"
@@ -59,6 +60,7 @@ std::string solve_status_text(const SolveResult& sv) {
     if (reason == "excessive_deflection") return "no solution — deflection limit exceeded";
     if (reason == "singular") return "no solution — near-zero pivot";
     if (reason == "ei_nol") return "no solution — zero bending stiffness";
+    if (reason == "off_curve") return "no solution — off the soil's p-y curves";
     if (reason == "unstable") return "no solution — the pile buckled";
     if (reason == "not_run") return "not analysed (Run Analysis = No)";
     return "no solution";
@@ -87,6 +89,33 @@ std::string zero_stiffness_text() {
            "solution settings will not give a solution.";
 }
 
+std::string off_curve_text(const SolveResult& sv, std::string_view length_unit_name,
+                           std::string_view force_unit_name) {
+    const std::optional<solver::OffCurveNode>& k = sv.diagnostics.off_curve;
+    if (!k) return {};
+    const std::string L(length_unit_name);
+    const std::string P = std::string(force_unit_name) + "/" + L;
+    const double y = std::fabs(k->deflection);
+    std::string text = "the iteration settled on a state that is not on the soil's p-y curves: at depth " +
+                       e_vorda(k->depth) + " " + L + " the soil reaction is " + e_vorda(k->reaction) + " " + P +
+                       " where the p-y curve gives " + e_vorda(k->curve_reaction) + " " + P +
+                       " at the deflection there (" + e_vorda(y) + " " + L;
+    if (k->band > 0.0) {
+        text += y > k->band ? ", " + format_float(y / k->band, ".3g") + " times the " + e_vorda(k->band) + " " + L +
+                                  " to which the curve's small-deflection modulus applies"
+                            : ", within the " + e_vorda(k->band) + " " + L +
+                                  " to which the curve's small-deflection modulus applies";
+    }
+    text += ")";
+    if (k->nodes_off > 1) text += "; " + std::to_string(k->nodes_off) + " nodes miss their curves";
+    return text + ". That state is no solution of the soil as given.";
+}
+
+std::string off_curve_advice() {
+    return "Increase the number of pile increments or the iteration limit, or reduce the loads; near the critical "
+           "axial load the pile may have no solution.";
+}
+
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,
                                            std::string_view length_suffix, std::string_view length_unit_name,
                                            std::string_view force_unit_name) {
@@ -106,6 +135,7 @@ std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const
     }
     if (sv.abort_reason == "unstable") return name + ": " + buckled_text(lc, length_unit_name, force_unit_name);
     if (sv.abort_reason == "ei_nol") return name + ": " + zero_stiffness_text();
+    if (sv.abort_reason == "off_curve") return name + ": " + off_curve_text(sv, length_unit_name, force_unit_name);
     if (!sv.converged && sv.abort_reason != "not_run") {
         const DataRuntime10 d = data_runtime10(sv);
         const auto [head, advice] = runtime10_text(d.N, d.dy, d.delta, d.dmin, d.tol, length_unit_name);

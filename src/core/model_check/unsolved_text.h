@@ -29,6 +29,16 @@ std::string buckled_text(const runs::LoadCaseResult& lc, std::string_view length
 // no solution.
 std::string zero_stiffness_text();
 
+// Why a state the iteration settled on is no solution of the soil as given:
+// the node that misses its p-y curve by the most, its depth, its reaction
+// against the curve's, and its deflection against the band of the curve's
+// small-deflection modulus. Empty for a solve without such a node.
+std::string off_curve_text(const solver::SolveResult& sv, std::string_view length_unit_name,
+                           std::string_view force_unit_name);
+
+// What to do about a state off the soil's curves.
+std::string off_curve_advice();
+
 // `name`, ": " and why the case found no solution; none for a case that
 // converged or was not run.
 std::optional<std::string> unsolved_reason(const runs::LoadCaseResult& lc, const std::string& name,

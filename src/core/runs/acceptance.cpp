@@ -34,6 +34,12 @@ void detail::accept_limit_cycle(solver::SolveResult& res) {
     const auto [dmin, dmax] = std::minmax_element(dy.begin(), dy.end());
     const auto [ymin, ymax] = std::minmax_element(y0.begin(), y0.end());
     if (*dmin > tol && *dmax <= LIMIT_CYCLE_FACTOR * tol && *ymax - *ymin <= tol) {
+        // A cycle that settles off the soil's curves is no equilibrium of
+        // the soil as given, however small its last changes.
+        if (res.diagnostics.off_curve) {
+            res.abort_reason = "off_curve";
+            return;
+        }
         res.converged = true;
         res.relaxed_max_dy = *dmax;
         res.info.set("converged_relaxed", Value(*dmax));

@@ -28,7 +28,8 @@ double default_conv_tol(std::string_view units);
 
 namespace detail {
 // Accepts a solution stopped at the iteration limit whose last five changes
-// lie in (tol, 2 tol] with a head deflection that stayed within tol.
+// lie in (tol, 2 tol] with a head deflection that stayed within tol; such a
+// cycle whose state is off the soil's curves is refused as "off_curve".
 void accept_limit_cycle(solver::SolveResult& res);
 }  // namespace detail
 

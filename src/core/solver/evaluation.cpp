@@ -43,6 +43,11 @@ public:
     }
 
     void es_all(const std::vector<double>& yrel, std::vector<double>& Es) override {
+        curve_es(yrel, Es);
+        band_guard_.observe(yrel, Es);
+    }
+
+    void curve_es(std::span<const double> yrel, std::vector<double>& Es) override {
         if (!kernel_path_) {
             vrx_->es_all(yrel, Es, ws_);
         } else {
@@ -56,7 +61,11 @@ public:
                 kernels::apply_es_hold(v.hold_nodes, yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y,
                                        HOLD_BAND_CAP);
         }
-        band_guard_.observe(yrel, Es);
+    }
+
+    double hold_band(std::size_t m) const override {
+        const SoilModulusEvaluator& v = *vrx_;
+        return m < v.es_hold.size() && v.es_hold[m] > 0.0 ? v.es_hold[m] : 0.0;
     }
 
     bool has_ei() const override { return upd_.has_value(); }

@@ -169,6 +169,7 @@ bool assemble_and_solve(SolveContext& s) {
     const std::int64_t N = s.N;
     s.R_matrix = s.R;
     s.Es_matrix = s.Es;
+    s.yrel_matrix = s.yrel;
     pass_loads(s);
     const AssemblyArgs r = assembly_args(s);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     virtual ~Evaluation() = default;
     // Secant modulus of every node at the relative deflection yrel, into Es.
     virtual void es_all(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
+    // The curves' own secant moduli at yrel, as es_all gives them before the
+    // hold-band guard: what the user's soil says, for the final check.
+    virtual void curve_es(std::span<const double> yrel, std::vector<double>& Es) = 0;
+    // The half-width of node m's small-deflection band (0 without one).
+    virtual double hold_band(std::size_t m) const = 0;
     virtual bool has_ei() const = 0;
     // Some node takes its EI from a section with a moment capacity.
     virtual bool has_mcap() const = 0;
@@ -64,6 +70,7 @@ struct IterationState {
     std::int64_t accel_n = 0;
     std::optional<std::int64_t> accel_last_it;
     std::int64_t over_limit = 0;
+    std::optional<OffCurveNode> off_curve;
 };
 
 // Everything a solve sets up once and the passes work on.
@@ -77,6 +84,9 @@ struct SolveContext {
     Evaluation* ev = nullptr;
 
     std::vector<double> R, R_matrix, Es, Es_matrix, Es_curve0;
+    // The relative deflections the moduli of the last assembled system
+    // were taken at.
+    std::vector<double> yrel_matrix;
     std::vector<double> y_real, u, u_prev;
     std::vector<double> trib, w_dist, soil_move, sm_force;
     detail::ConcContributions conc;

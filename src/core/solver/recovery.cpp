@@ -159,12 +159,14 @@ SolveDiagnostics diagnostics_of(const SolveContext& s) {
     d.history = st.history;
     d.singular_node = st.singular_node;
     d.singular_pivot = st.singular_pivot;
+    d.off_curve = st.off_curve;
     // A solve without a solution may have failed for its axial load: its
     // last system tells how far it stood from the critical load.
     const bool seek = !st.converged && (st.abort_reason.empty() || st.abort_reason == "excessive_deflection");
     const AxialStability k = fd_stability(s.ab, s.N, s.h, a.head_bc.kind, s.Px, seek);
     d.past_critical = k.past_critical;
     d.critical_axial = k.critical_axial;
+    d.stability_judged = k.judged;
     return d;
 }
 
@@ -182,7 +184,7 @@ struct InfoSource {
 Map info_of(const InfoSource& src) {
     const SolveDiagnostics& d = src.d;
     Map info;
-    info.reserve(17);  // the entries below and a later note
+    info.reserve(18);  // the entries below and a later note
     info.set("N", Value(src.N));
     info.set("length", Value(src.length));
     info.set("R", value_list(src.R));
@@ -199,6 +201,7 @@ Map info_of(const InfoSource& src) {
     info.set("singular_node", optional_value(d.singular_node));
     info.set("singular_pivot", optional_value(d.singular_pivot));
     if (d.critical_axial) info.set("critical_axial", Value(*d.critical_axial));
+    if (d.off_curve) info.set("off_curve", Value(d.off_curve->to_map()));
     return info;
 }
 

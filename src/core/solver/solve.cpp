@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/solver/curve_check.h"
 #include "core/solver/evaluation.h"
 #include "core/solver/info_values.h"
 #include "core/solver/iteration.h"
@@ -133,7 +134,8 @@ constexpr DoubleBuffer SPARE_BUFFERS[] = {
     &detail::SolveContext::x,        &detail::SolveContext::w_eff,       &detail::SolveContext::km_sm,
     &detail::SolveContext::y_new,    &detail::SolveContext::dy_abs,      &detail::SolveContext::dy_vec,
     &detail::SolveContext::dy_prev_vec, &detail::SolveContext::yrel,     &detail::SolveContext::R_prev,
-    &detail::SolveContext::dR_vec,   &detail::SolveContext::y_ext,       &detail::SolveContext::R_ext};
+    &detail::SolveContext::dR_vec,   &detail::SolveContext::y_ext,       &detail::SolveContext::R_ext,
+    &detail::SolveContext::yrel_matrix};
 
 struct SpareBuffers {
     std::array<std::vector<double>, std::size(SPARE_BUFFERS)> doubles;
@@ -240,6 +242,14 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
         v->assign(nn, 0.0);
 
     detail::iterate(s);
+    if (s.st.it >= 1) {
+        // The deflections the result shows, relative to the soil, against
+        // those its moduli were taken at.
+        std::vector<double> shown(nn);
+        for (std::size_t m = 0; m < nn; ++m) shown[m] = s.u[m + 2] - s.soil_move[m];
+        detail::judge_on_curves(*s.ev, {shown, s.yrel_matrix, s.Es_matrix, s.h, a.tol}, s.st.converged, s.st.abort_reason,
+                                s.st.off_curve);
+    }
     SolveResult r = detail::recover(s);
     spare_buffers().swap_with(s);
     return r;

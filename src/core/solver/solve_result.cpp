@@ -19,6 +19,19 @@ Map CurvatureLimitWarning::to_map() const {
     return m;
 }
 
+Map OffCurveNode::to_map() const {
+    Map m;
+    m.set("node", Value(node));
+    m.set("depth", Value(depth));
+    m.set("deflection", Value(deflection));
+    m.set("reaction", Value(reaction));
+    m.set("curve_reaction", Value(curve_reaction));
+    m.set("allowed", Value(allowed));
+    m.set("band", Value(band));
+    m.set("nodes_off", Value(nodes_off));
+    return m;
+}
+
 }  // namespace kelvara::core::solver
 
 namespace kelvara::core::solver::detail {

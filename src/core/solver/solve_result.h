@@ -22,6 +22,25 @@ struct IterationRecord {
     bool operator==(const IterationRecord&) const = default;
 };
 
+// A node whose shown reaction lies off its own p-y curve at its deflection,
+// beyond what the curve and the secant move over the node's last change of
+// deflection (core/solver/curve_check.h).
+struct OffCurveNode {
+    std::int64_t node = 0;
+    double depth = 0.0;
+    double deflection = 0.0;       // relative to the soil, as the curve reads it
+    double reaction = 0.0;         // shown: the solved modulus times the deflection
+    double curve_reaction = 0.0;   // the curve's at that deflection
+    double allowed = 0.0;          // the largest miss the solver's tolerance explains
+    // Where the curve's small-deflection modulus applies (0: no such band).
+    double band = 0.0;
+    std::int64_t nodes_off = 0;    // how many nodes miss their curves
+    // {"node", "depth", "deflection", "reaction", "curve_reaction", "allowed",
+    // "band", "nodes_off"}.
+    Map to_map() const;
+    bool operator==(const OffCurveNode&) const = default;
+};
+
 // What the modules after the solver read from a solve: the limits it ran
 // with and how its iteration ended. A value the solve did not reach is
 // empty (or 0 for the tolerance and the iteration limit).
@@ -48,6 +67,12 @@ struct SolveDiagnostics {
     // The lowest axial load at which that stiffness turns singular; sought
     // where the state is past it and where the solve found no solution.
     std::optional<double> critical_axial;
+    // False where the stiffness of the last system is not definite even
+    // without the axial load, so its stability under that load was not judged.
+    bool stability_judged = true;
+    // The end state is not on the soil's curves (set only where the solve
+    // ended without another reason).
+    std::optional<OffCurveNode> off_curve;
     bool operator==(const SolveDiagnostics&) const = default;
 };
 
@@ -95,7 +120,7 @@ struct SolveResult {
     std::optional<std::vector<double>> w_dist;
     double max_dy = 0.0;
     // Empty when the solve ended normally; "excessive_deflection", "singular",
-    // "ei_nol" from the solver; "unstable" and "not_run" from the load-case run.
+    // "ei_nol", "off_curve" from the solver; "unstable" and "not_run" from the load-case run.
     std::string abort_reason;
     SolveDiagnostics diagnostics;
     // The same figures and more, in the form results print them. The

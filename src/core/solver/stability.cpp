@@ -147,9 +147,14 @@ void shift_fd_axial(double* ab, std::int64_t N, double h, int kind, double dP) {
     A(M - 1, N + 3) += dP / (2.0 * h);
 }
 
+namespace {
+constexpr AxialStability NOT_JUDGED{.judged = false};
+}  // namespace
+
 AxialStability fd_stability(const std::vector<double>& ab, std::int64_t N, double h, int kind, double Px,
                             bool seek_critical) {
-    if (!(Px > 0.0) || !std::isfinite(Px) || !all_finite(ab)) return {};
+    if (!(Px > 0.0)) return {};
+    if (!std::isfinite(Px) || !all_finite(ab)) return NOT_JUDGED;
     // The band as assembled at Px itself, a shifted copy elsewhere.
     auto definite_at = [&](double t) -> std::optional<bool> {
         std::optional<BandMatrix> K;
@@ -164,9 +169,11 @@ AxialStability fd_stability(const std::vector<double>& ab, std::int64_t N, doubl
         return nonpositive_pivots(std::move(*K)) == 0;
     };
     const std::optional<bool> at_px = definite_at(Px);
-    if (!at_px || (*at_px && !seek_critical)) return {};
-    // A stiffness not definite without its axial load is beyond this test.
-    if (definite_at(0.0) != std::optional<bool>(true)) return {};
+    if (!at_px) return NOT_JUDGED;
+    if (*at_px && !seek_critical) return {};
+    // A stiffness not definite without its axial load is beyond this test:
+    // whether the axial load made it so cannot be told.
+    if (definite_at(0.0) != std::optional<bool>(true)) return *at_px ? AxialStability{} : NOT_JUDGED;
     AxialStability out;
     out.past_critical = !*at_px;
     out.critical_axial = lowest_critical(Px, *at_px, [&](double t) { return definite_at(t) == std::optional<bool>(true); });
@@ -174,7 +181,8 @@ AxialStability fd_stability(const std::vector<double>& ab, std::int64_t N, doubl
 }
 
 AxialStability fem_stability(const DenseMatrix& ab, const DenseMatrix& kg, double Px, bool seek_critical) {
-    if (!(Px > 0.0) || !std::isfinite(Px) || !all_finite(ab.a) || !all_finite(kg.a)) return {};
+    if (!(Px > 0.0)) return {};
+    if (!std::isfinite(Px) || !all_finite(ab.a) || !all_finite(kg.a)) return NOT_JUDGED;
     const auto n = static_cast<std::int64_t>(ab.cols);
     auto definite_at = [&](double t) {
         BandMatrix K(n, 3);
@@ -186,7 +194,8 @@ AxialStability fem_stability(const DenseMatrix& ab, const DenseMatrix& kg, doubl
         return nonpositive_pivots(std::move(K)) == 0;
     };
     const bool at_px = definite_at(Px);
-    if ((at_px && !seek_critical) || !definite_at(0.0)) return {};
+    if (at_px && !seek_critical) return {};
+    if (!definite_at(0.0)) return at_px ? AxialStability{} : NOT_JUDGED;
     AxialStability out;
     out.past_critical = !at_px;
     out.critical_axial = lowest_critical(Px, at_px, definite_at);

@@ -26,12 +26,18 @@
 
 namespace kelvara::core::solver {
 
+// Three answers: stable (judged, not past), past its critical load, or not
+// judged, where the stiffness is not definite even without the axial load
+// (or could not be reduced), so that whether the axial load buckled the pile
+// cannot be told from it.
 struct AxialStability {
     // The stiffness is definite without the axial load, and the axial load
     // is at or past its lowest critical load.
     bool past_critical = false;
     // That lowest critical load, where it was sought and exists.
     std::optional<double> critical_axial;
+    // False where the test could not be applied.
+    bool judged = true;
 };
 
 namespace detail {

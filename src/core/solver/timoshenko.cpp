@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "core/solver/curve_check.h"
 #include "core/solver/evaluation.h"
 #include "core/solver/info_values.h"
 #include "core/solver/timoshenko_band.h"
@@ -231,6 +232,8 @@ SolveDiagnostics diagnostics_of(const SolveArgs& a, const FemState& st) {
     d.max_dy_min_all = std::isfinite(st.dy_min_all) ? st.dy_min_all : st.max_dy;
     d.past_critical = st.stability.past_critical;
     d.critical_axial = st.stability.critical_axial;
+    d.stability_judged = st.stability.judged;
+    d.off_curve = st.off_curve;
     d.history.reserve(st.history.size());
     for (const HistoryRow& e : st.history) d.history.push_back({e.it, e.y0, e.max_dy, 2, e.c});
     return d;
@@ -253,6 +256,7 @@ void write_info(const SolveArgs& a, const FemSetup& s, const FemState& st, const
     info.set("singular_node", Value());
     info.set("singular_pivot", Value());
     if (d.critical_axial) info.set("critical_axial", Value(*d.critical_axial));
+    if (d.off_curve) info.set("off_curve", Value(d.off_curve->to_map()));
     info.set("geser_jalur", Value("fem_timoshenko"));
     info.set("Phi", s.Phi.size() == 1 ? Value(s.Phi[0]) : value_list(s.Phi));
     if (st.side_f) {
@@ -293,6 +297,14 @@ std::optional<SolveResult> detail::solve_fem_timoshenko(const SolveArgs& a) {
     const std::unique_ptr<Evaluation> ev = detail::make_evaluation(a, s.Ni, false);
     FemState st = start(a, s, *ev);
     detail::iterate_passes(a, s, st, *ev);
+    if (st.last_it >= 1) {
+        // The deflections the result shows, relative to the soil, against
+        // those its moduli were taken at.
+        std::vector<double> shown(s.n);
+        for (std::size_t k = 0; k < s.n; ++k) shown[k] = st.u[2 * k] - s.sm[k];
+        detail::judge_on_curves(*ev, {shown, st.yrel_matrix, st.Es_matrix, s.h, a.tol}, st.converged, st.abort_reason,
+                                st.off_curve);
+    }
     return fem_result(a, s, st, recover_forces(a, s, st));
 }
 

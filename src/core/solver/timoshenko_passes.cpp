@@ -24,6 +24,7 @@ void assemble_pass(const SolveArgs& a, const FemSetup& s, FemState& st, std::int
     const double h = s.h;
     const std::vector<double>& trib = s.trib;
     st.Es_matrix = st.Es;
+    st.yrel_matrix = st.yrel;
     for (std::size_t k = 0; k < n; ++k) {
         st.ks[k] = (st.Es_matrix[k] * trib[k]) * h;
         ab(3, 2 * k) += st.ks[k];

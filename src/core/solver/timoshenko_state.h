@@ -42,6 +42,9 @@ struct FemSetup {
 // What the passes carry from one to the next and leave for the recovery.
 struct FemState {
     std::vector<double> y, yrel, Es, Es_curve0, Es_matrix, u;
+    // Where the moduli of the last assembled system were taken.
+    std::vector<double> yrel_matrix;
+    std::optional<OffCurveNode> off_curve;
     std::optional<std::vector<double>> side_f;
     std::vector<double> bn, Xs;
     bool converged = false;

@@ -100,6 +100,40 @@ TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
     EXPECT_EQ(k.queries.size(), 1u);
 }
 
+// A case whose stability under its axial load was not judged says so, after
+// the other warnings; one without an axial load, or judged, says nothing.
+TEST(ResultFindings, ACaseWhoseStabilityWasNotJudgedSaysSo) {
+    Project p;
+    const FakeCurvatureService k;
+    struct Case {
+        const char* what;
+        double axial;
+        bool judged;
+        CodeList codes;
+    };
+    const Case cases[] = {
+        {"not judged under an axial load", 500.0, false, {"STABILITY-NOT-JUDGED"}},
+        {"judged", 500.0, true, {}},
+        {"no axial load", 0.0, false, {}},
+    };
+    for (const Case& c : cases) {
+        LoadCaseResult lc = load_case_result(3, true, "", std::nullopt, false);
+        lc.axial = c.axial;
+        lc.solve.diagnostics.stability_judged = c.judged;
+        const auto t = check_results(p, {lc}, nullptr, k);
+        EXPECT_EQ(result_findings_codes(t), c.codes) << c.what;
+        if (t.empty()) continue;
+        EXPECT_EQ(t[0].level(), "warning") << c.what;
+        EXPECT_EQ(t[0].load_case(), std::optional<std::int64_t>(3)) << c.what;
+        EXPECT_EQ(t[0].message(), "Load Case 3: whether the pile can carry its axial load was not judged.") << c.what;
+    }
+    // After the relaxed convergence of the same case.
+    LoadCaseResult lc = load_case_result(4, true, "", 1e-6, false);
+    lc.axial = 10.0;
+    lc.solve.diagnostics.stability_judged = false;
+    EXPECT_EQ(result_findings_codes(check_results(p, {lc}, nullptr, k)), (CodeList{"CONV-RELAXED", "STABILITY-NOT-JUDGED"}));
+}
+
 TEST(ResultFindings, RebuiltDetailForTheCasesThrust) {
     Project p;
     FakeCurvatureService k;

@@ -1,7 +1,8 @@
 // Soft-clay piles with nodes at the edge of the small-deflection hold
 // band: the held modulus is seventeen times below the secant just
-// outside, so those nodes used to flip between the two on every pass and the
-// solve never converged at the default tolerance.
+// outside, so those nodes flip between the two on every pass until the
+// hold-band guard pins them; the state pinned past the band is then no
+// solution of the soil as given, and is told as such.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -88,21 +89,37 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
     return true;
 }
 
-// Head shear 200 kN with zero head rotation: the tip nodes used to cycle for
-// all 500 passes, the largest change staying near 8e-7 m. Every evaluation path now converges
-// to the same bits, and the solution is the one of a model whose band covers
-// the nodes kept on the held side.
-TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
+// The node a state off its curves names lies past its band, held at the
+// band's modulus, and misses its curve by more than the tolerance explains.
+void expect_named_off_curve(const model::PileModel& m, const solver::SolveResult& s, const std::string& label) {
+    EXPECT_FALSE(s.converged) << label;
+    EXPECT_EQ(s.abort_reason, "off_curve") << label;
+    ASSERT_TRUE(s.diagnostics.off_curve) << label;
+    const solver::OffCurveNode& k = *s.diagnostics.off_curve;
+    const auto i = static_cast<std::size_t>(k.node);
+    ASSERT_LT(i, m.curves.size()) << label;
+    EXPECT_DOUBLE_EQ(k.depth, s.depth[i]) << label;
+    EXPECT_DOUBLE_EQ(k.band, info_number(*m.curves[i], "es_hold_y")) << label;
+    EXPECT_GT(std::fabs(k.deflection), k.band + s.diagnostics.convergence_tol) << label;
+    EXPECT_GT(std::fabs(k.reaction - k.curve_reaction), k.allowed) << label;
+    // The curve gives the size of the reaction; it acts against the deflection.
+    EXPECT_DOUBLE_EQ(k.curve_reaction, -std::copysign(m.curves[i]->p(k.deflection), k.deflection)) << label;
+    EXPECT_GE(k.nodes_off, 1) << label;
+    EXPECT_TRUE(s.info.contains("off_curve")) << label;
+}
+
+// Head shear 200 kN with zero head rotation: the tip nodes cycle across the
+// edge of their band until the guard pins them to the held side. The state
+// the passes then settle on is the solution of a model whose bands cover
+// those nodes, not of the soil as given: the final check refuses it, naming
+// the node, on every evaluation path alike.
+TEST(HoldBandCycle, APinnedStatePastTheBandIsNoSolutionOfTheSoilAndNamesItsNode) {
     Project p = pipe_in_soft_clay();
     model::PileModel m = model::build_model(p);
     const PileHeadLoad lc = applied_load(2, 200.0);
     const auto r = run_load_case(p, m, lc);
-    ASSERT_TRUE(r.solve.converged) << "passes " << r.solve.iterations << ", last change " << r.solve.max_dy;
-    EXPECT_EQ(r.solve.abort_reason, "");
-    EXPECT_LT(r.solve.max_dy, 2.54e-7);
+    expect_named_off_curve(m, r.solve, "default path");
     EXPECT_LT(r.solve.iterations, 500);
-    EXPECT_NEAR(r.solve.slope[0], 0.0, 1e-12);
-    hold_band_cycle_check_equilibrium(r.solve);
 
     struct EvalPath {
         const char* label;
@@ -114,27 +131,29 @@ TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
         model::PileModel mj = model::build_model(p);
         const auto rj = run_load_case(p, mj, lc);
         EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << j.label;
+        EXPECT_EQ(rj.solve.diagnostics.off_curve, r.solve.diagnostics.off_curve) << j.label;
         EXPECT_TRUE(same_bits(rj.solve.y, r.solve.y)) << j.label;
         EXPECT_TRUE(same_bits(rj.solve.es, r.solve.es)) << j.label;
-        EXPECT_TRUE(same_bits(rj.solve.moment, r.solve.moment)) << j.label;
     }
 
+    // The model whose bands do cover the held nodes has that state as its
+    // own solution, and the check takes it.
     const std::vector<std::size_t> held_nodes = held_outside_band(m, r.solve);
     ASSERT_FALSE(held_nodes.empty());
     model::PileModel breadth = m;
     for (std::size_t i : held_nodes) breadth.curves[i]->info.set("es_hold_y", Value(1.0));
     const auto rl = run_load_case(p, breadth, lc);
-    ASSERT_TRUE(rl.solve.converged);
-    // Both stop once a pass changes less than the tolerance; they agree
-    // within a few of it.
+    ASSERT_TRUE(rl.solve.converged) << rl.solve.abort_reason;
+    EXPECT_FALSE(rl.solve.diagnostics.off_curve);
+    EXPECT_NEAR(rl.solve.slope[0], 0.0, 1e-12);
+    hold_band_cycle_check_equilibrium(rl.solve);
     for (std::size_t i = 0; i < r.solve.y.size(); ++i)
         EXPECT_NEAR(rl.solve.y[i], r.solve.y[i], 4.0 * 2.54e-7) << "node " << i;
-    for (std::size_t i : held_nodes) EXPECT_EQ(rl.solve.es[i], r.solve.es[i]) << "node " << i;
 }
 
-// The shear-deformation path holds the same band: a head load so small that
-// the head deflects by about the band's width used to cycle there as well.
-TEST(HoldBandCycle, ShearDeformationPathConvergesToo) {
+// The shear-deformation path holds the same band and is judged alike: a
+// head load so small that the head deflects by about the band's width.
+TEST(HoldBandCycle, TheShearDeformationPathIsJudgedAgainstTheCurvesToo) {
     Project p = pipe_in_soft_clay();
     p.options.include_shear_deformation = true;
     p.sections[0].type_key = "elastic";
@@ -144,9 +163,7 @@ TEST(HoldBandCycle, ShearDeformationPathConvergesToo) {
         model::PileModel m = model::build_model(p);
         const auto r = run_load_case(p, m, applied_load(kind_code, H));
         EXPECT_EQ(r.solve.info.at("geser_jalur").as_text(), "fem_timoshenko");
-        EXPECT_TRUE(r.solve.converged) << "head " << kind_code << ", passes " << r.solve.iterations << ", last change "
-                                       << r.solve.max_dy;
-        EXPECT_LT(r.solve.max_dy, 2.54e-7);
+        expect_named_off_curve(m, r.solve, "head " + std::to_string(kind_code));
     }
 }
 

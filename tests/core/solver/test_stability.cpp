@@ -229,5 +229,31 @@ TEST(AxialStability, TheElementSolveOfAShearFlexiblePileToo) {
     }
 }
 
+// A pile whose springs are not positive even without an axial load (a
+// reach of soil given a negative modulus) has a stiffness the test cannot
+// read: it answers "not judged", never "stable" nor "past critical", on
+// both paths; the ordinary pile is judged at every load.
+TEST(AxialStability, AStiffnessNotDefiniteWithoutTheAxialLoadIsNotJudged) {
+    for (const Head& head : HEADS) {
+        PlainSystem s = pile(head.kind, head.v2, head.tip_ei);
+        for (const double P : {1.0, 1.0e3, 1.0e5})
+            EXPECT_TRUE(detail::fd_stability(s.band_at(P), s.N, s.h, head.kind, P, true).judged) << head.name;
+        for (std::size_t i = 10; i < 30; ++i) s.Es[i] = -4.0e4;
+        const std::vector<double> at_rest = s.band_at(0.0);
+        const std::optional<detail::BandMatrix> K0 = detail::reduce_fd_band(at_rest.data(), s.N, head.kind);
+        ASSERT_TRUE(K0) << head.name;
+        ASSERT_GT(detail::nonpositive_pivots(*K0), 0) << head.name << ": the fixture is meant to be indefinite at rest";
+        for (const bool seek : {false, true})
+            for (const double P : {1.0, 1.0e3, 1.0e5}) {
+                const AxialStability v = detail::fd_stability(s.band_at(P), s.N, s.h, head.kind, P, seek);
+                EXPECT_FALSE(v.judged) << head.name << " at " << P;
+                EXPECT_FALSE(v.past_critical) << head.name << " at " << P;
+                EXPECT_FALSE(v.critical_axial) << head.name << " at " << P;
+            }
+        // Without an axial load there is nothing to judge.
+        EXPECT_TRUE(detail::fd_stability(s.band_at(0.0), s.N, s.h, head.kind, 0.0, false).judged) << head.name;
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::core::solver

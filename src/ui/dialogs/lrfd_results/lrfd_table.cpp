@@ -182,6 +182,7 @@ QString abort_reason_text(const QString& reason) {
                      "capacity)."},
         {"ei_nol", "No solution \u2014 zero bending stiffness: no section curve for this axial load (user-defined "
                    "nonlinear)."},
+        {"off_curve", "No solution \u2014 the state found is off the soil's p-y curves."},
     };
     for (const auto& [key, text] : table)
         if (reason == QLatin1String(key)) return QString::fromUtf8(text);
