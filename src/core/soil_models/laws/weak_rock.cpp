@@ -41,7 +41,7 @@ WeakRockLaw::WeakRockLaw()
                     .xr_from_rock_stack_top = true,
                     .multipliers_keep_basis = true,
                     .advisory_limit_fields = {"krm"}},
-          StrengthRules{.required = {"qu"}, .zero_is_error = true},
+          StrengthRules{.required = {"qu"}, .zero_is_error = true, .resisting = {"Eir"}},
           {{.field = "qu",
             .si = {689.5, 3447.5},
             .us = {100.0, 500.0},
