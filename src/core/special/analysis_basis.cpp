@@ -1,6 +1,7 @@
 #include "core/special/analysis_basis.h"
 
 #include "core/base/display_number.h"
+#include "core/special/length_sweep.h"
 #include "core/special/shared_inputs.h"
 #include "core/units/units.h"
 
@@ -16,7 +17,8 @@ std::optional<double> sweep_length_of(const SpecialResult& result) {
     return length->to_double();
 }
 
-bool control_load_taken(const SpecialAnalyses& sp) { return sp.var_len_shear != 0.0 || sp.var_len_moment != 0.0; }
+// Whether the sweep's control load takes the place of the load cases.
+bool control_load_taken(const SpecialAnalyses& sp) { return varlen_control_load(sp).has_value(); }
 
 }  // namespace
 
