@@ -186,10 +186,25 @@ TEST(FormCheck, SpecialAnalysisGuardsRunOnlyWhenTheirSettingsChange) {
 
     // Switched on with a setting of its own, the settings are judged.
     varlen.special.var_len_shear = 50.0;
-    const auto message = core::model_check::varlen_error(varlen.special, 0.0);
+    const auto message = core::model_check::varlen_error(varlen.special, 0.0, varlen.options.units);
     ASSERT_TRUE(message);
     const std::string count = *message + " Give special.var_len_count ";
     EXPECT_EQ(verdict(concrete_project(), varlen).substr(0, count.size()), count);
+}
+
+// A reversed variable-length range is refused by naming it, and the reply
+// says which setting to give.
+TEST(FormCheck, AReversedLengthRangeIsNamed) {
+    Project varlen = concrete_project();
+    varlen.special.var_len_enabled = true;
+    varlen.special.var_len_distribution = 1;
+    varlen.special.var_len_top = 5.0;
+    varlen.special.var_len_bottom = 8.0;
+    varlen.special.var_len_increment = 0.5;
+    EXPECT_EQ(verdict(concrete_project(), varlen),
+              "The range is reversed: the maximum length (5 m) is below the minimum length (8 m). Enter the longer "
+              "length as the maximum. Give special.var_len_top the longest pile length (m), above var_len_bottom (in "
+              "this command or before it), e.g. set special.var_len_top 20.");
 }
 
 TEST(FormCheck, SwitchingTheEquivalentDiameterOnFillsItsDefault) {

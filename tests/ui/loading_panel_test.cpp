@@ -162,6 +162,52 @@ TEST_F(LoadingPanelTest, TickingACardIsOneUndoStepOnBothSwitches) {
     for (const SpecialCard& card : panel().cards()) EXPECT_FALSE(card.status->text().isEmpty());
 }
 
+// With the variable-length analysis on, the stiffness and pushover cards
+// say that they run on its last length, the stiffness on its control load;
+// ticking it off gives back the project's own pile and load case 1.
+TEST_F(LoadingPanelTest, TheCardsTellThePileAndTheLoadOfTheVariableLengthAnalysis) {
+    core::Project p = three_cases();
+    p.options.units = "US";
+    p.pile_total_length = 540.0;  // 45 ft
+    p.special.var_len_enabled = p.options.consider_var_length = true;
+    p.special.var_len_distribution = 1;
+    p.special.var_len_top = 540.0;
+    p.special.var_len_bottom = 300.0;  // 25 ft
+    p.special.var_len_increment = 60.0;
+    p.special.var_len_count = 5;
+    p.special.var_len_shear = 10000.0;
+    p.special.stiffness_enabled = p.options.compute_stiffness_matrix = true;
+    p.special.stiffness_points = 11;
+    p.special.pushover_enabled = p.options.compute_pushover = true;
+    p.special.pushover_max_defl = 3.0;
+    p.special.pushover_fixity = 0;
+    load(p);
+    const SpecialCard& varlen = panel().cards()[0];
+    const SpecialCard& pushover = panel().cards()[1];
+    const SpecialCard& stiffness = panel().cards()[3];
+    struct Line {
+        const char* what;
+        const QLabel* label;
+        QString with_sweep, without;
+    };
+    const Line lines[] = {
+        {"stiffness title line", stiffness.detail,
+         QStringLiteral("Compute K22, K32, K23, and K33 from the variable-length control load."),
+         QStringLiteral("Compute K22, K32, K23, and K33 from load case 1.")},
+        {"stiffness status", stiffness.status,
+         QStringLiteral("11 point(s) from the variable-length control load  \u00b7  on the 25 ft pile of the "
+                        "variable-length analysis"),
+         QStringLiteral("11 point(s) from load case 1 loading")},
+        {"pushover status", pushover.status,
+         QStringLiteral("0 \u2192 3 in in 20 step(s)  \u00b7  free head  \u00b7  on the 25 ft pile of the "
+                        "variable-length analysis"),
+         QStringLiteral("0 \u2192 3 in in 20 step(s)  \u00b7  free head")},
+    };
+    for (const Line& l : lines) EXPECT_EQ(l.label->text(), l.with_sweep) << l.what;
+    varlen.box->setChecked(false);
+    for (const Line& l : lines) EXPECT_EQ(l.label->text(), l.without) << l.what;
+}
+
 TEST_F(LoadingPanelTest, TheLrfdModeGatesTheFamilyTabsAndCardsWithoutTouchingData) {
     core::Project p = three_cases();
     p.special.pushover_enabled = true;

@@ -127,5 +127,52 @@ TEST(SpecialStatus, TheSweepCountsLengthsAsTheSettingsDialogStoresThem) {
     EXPECT_ANY_THROW(varlen_sweep_count(30, 10, 1e-300));
 }
 
+// After the variable-length sweep the stiffness and pushover lines name
+// the pile they run on and the stiffness its control load; a pushover not
+// configured stays so.
+TEST(SpecialStatus, RunsOnTheLastLengthOfTheSweepSaySo) {
+    using core::special::AnalysisBasis;
+    using core::special::HeadLoad;
+    const AnalysisBasis control{7.5, HeadLoad::variable_length_control};
+    const AnalysisBasis own_load{7.5, HeadLoad::load_case_1};
+    const QString on = QStringLiteral("  \u00b7  on the 7.5 m pile of the variable-length analysis");
+    SpecialAnalyses configured;
+    configured.pushover_max_defl = 0.05;
+    struct Case {
+        const char* what;
+        QString (*fn)(const StatusInput&);
+        std::int64_t stiffness_option;
+        const SpecialAnalyses* settings;
+        AnalysisBasis basis;
+        QString expected;
+    };
+    const SpecialAnalyses plain;
+    const Case cases[] = {
+        {"option 0, control load", stiffness_status, 0, &plain, control,
+         QStringLiteral("11 point(s) from the variable-length control load") + on},
+        {"option 1, control load", stiffness_status, 1, &plain, control,
+         QStringLiteral("11 point(s) from the variable-length control load's head deflection / rotation") + on},
+        {"option 2, control load", stiffness_status, 2, &plain, control,
+         QStringLiteral("11 point(s) from maximum head deflection / rotation") + on},
+        {"option 0, load case 1", stiffness_status, 0, &plain, own_load,
+         QStringLiteral("11 point(s) from load case 1 loading") + on},
+        {"pushover", pushover_status, 0, &configured, own_load,
+         QStringLiteral("0 \u2192 0.05 m in 20 step(s)  \u00b7  free + fixed head") + on},
+        {"pushover not configured", pushover_status, 0, &plain, own_load, QStringLiteral("Not configured yet")},
+    };
+    for (const Case& c : cases) {
+        SpecialAnalyses s = *c.settings;
+        s.stiffness_option = c.stiffness_option;
+        StatusInput in{s, "SI", false};
+        in.stiffness_basis = in.pushover_basis = c.basis;
+        EXPECT_EQ(c.fn(in), c.expected) << c.what;
+    }
+    StatusInput in{plain, "SI", false};
+    EXPECT_EQ(stiffness_description(in), QStringLiteral("Compute K22, K32, K23, and K33 from load case 1."));
+    in.stiffness_basis = control;
+    EXPECT_EQ(stiffness_description(in),
+              QStringLiteral("Compute K22, K32, K23, and K33 from the variable-length control load."));
+}
+
 }  // namespace
 }  // namespace kelvara::ui::panels::loading

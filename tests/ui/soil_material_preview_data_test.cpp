@@ -231,6 +231,13 @@ TEST(SoilPreviewData, WhatCannotBeDrawnIsToldInTheNote) {
         {"user_py", Map{{"points", pairs({{0.0, 0.0}, {0.01, 0.0}})}}, 18.0,
          "Preview unavailable: the current inputs produce zero soil resistance."},
         {"user_py", Map{}, 18.0, "Preview unavailable: the current inputs produce zero soil resistance."},
+        // Weak rock without its initial modulus: the value is named.
+        {"weak_rock", Map{{"qu", Value(1000.0)}, {"Eir", Value(0.0)}}, 18.0,
+         "Preview unavailable: the current inputs produce zero soil resistance; enter a value greater than zero for: "
+         "Initial mass modulus, Eᵢᵣ."},
+        {"weak_rock", Map{{"qu", Value(1000.0)}}, 18.0,
+         "Preview unavailable: the current inputs produce zero soil resistance; enter a value greater than zero for: "
+         "Initial mass modulus, Eᵢᵣ."},
         {"soft_clay", Map{{"cu", Value(20.0)}, {"eps50", Value("abc")}}, 18.0,
          "Preview unavailable: eps50 is not a number: 'abc'."},
         {"soft_clay", Map{{"cu", Value(INF)}, {"eps50", Value(0.02)}}, 18.0,

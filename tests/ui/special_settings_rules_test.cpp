@@ -191,6 +191,22 @@ TEST(SpecialVarlenRules, TheCheckRefusesWhatTheSweepCannotRun) {
     }
 }
 
+// The dialog names a reversed range in the lengths it shows, as the
+// command layer does (both call one guard).
+TEST(SpecialVarlenRules, AReversedRangeIsNamedInTheDialogsUnits) {
+    core::Project p;
+    p.options.units = "US";
+    p.pile_total_length = 600.0;
+    const VarlenContext c = varlen_context(p);
+    const Map values{{"var_len_distribution", Value(1)}, {"var_len_use_total", Value(false)},
+                     {"var_len_top", Value(300.0)}, {"var_len_bottom", Value(540.0)},
+                     {"var_len_increment", Value(40.0)}};
+    const std::optional<QString> refusal = varlen_check(c, values);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->toStdString(), "The range is reversed: the maximum length (25 ft) is below the minimum length "
+                                      "(45 ft). Enter the longer length as the maximum.");
+}
+
 TEST(SpecialPushoverRules, TheCheckMergesTheValuesOverTheStoredSettings) {
     core::SpecialAnalyses stored;
     stored.pushover_max_defl = 0.5;

@@ -212,6 +212,50 @@ TEST(SpecialViews, PushoverTablesEveryFixityAndChartsShearOrMoment) {
     EXPECT_EQ(pushover_view(&stops_only, false, units("SI")).info->text, "No pushover steps were generated.");
 }
 
+// A stiffness or pushover result computed after the variable-length sweep
+// tells its pile and its load above the table; one on the project's own
+// pile does not.
+TEST(SpecialViews, ResultsAfterTheLengthSweepTellTheirPileAndLoad) {
+    const std::vector<SpecialResultRow> k22{row({Value(0.01), Value(5000.0), Value(300.0)})};
+    const std::vector<SpecialResultRow> steps{row({Value(0.01), Value(20.0), Value(50.0), Value(2.0)})};
+    struct Case {
+        const char* name;
+        bool pushover;
+        const char* units;
+        std::vector<std::pair<std::string, SpecialResult::Content>> entries;
+        QString sentence;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"stiffness under the control load, feet", false, "US",
+         {{"k22", k22}, {"_analysis_length", Value(300.0)}, {"_load_source", Value("variable_length")}},
+         QStringLiteral("Pile-head stiffness computed on the 25 ft pile, the last length of the variable-length "
+                        "analysis, under the variable-length control load instead of load case 1.")},
+        {"stiffness under load case 1", false, "SI",
+         {{"k22", k22}, {"_analysis_length", Value(12.5)}, {"_load_source", Value("first_load_case")}},
+         QStringLiteral("Pile-head stiffness computed on the 12.5 m pile, the last length of the variable-length "
+                        "analysis, under load case 1.")},
+        {"stiffness on its own pile", false, "SI", {{"k22", k22}}, {}},
+        {"pushover by head deflections", true, "US", {{"pinned", steps}, {"_analysis_length", Value(300.0)}},
+         QStringLiteral("Pushover computed on the 25 ft pile, the last length of the variable-length analysis, with "
+                        "prescribed pile-head deflections.")},
+        {"pushover on load case 1", true, "SI", {{"lc1", steps}, {"_analysis_length", Value(12.0)}},
+         QStringLiteral("Pushover computed on the 12 m pile, the last length of the variable-length analysis, with "
+                        "load case 1 factored.")},
+        {"pushover on its own pile", true, "SI", {{"pinned", steps}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpecialResult res;
+        for (const auto& [name, content] : c.entries) res.set(name, content);
+        const ViewPlan plan = c.pushover ? pushover_view(&res, false, units(c.units)) : stiffness_view(&res, units(c.units));
+        ASSERT_TRUE(plan.view);
+        if (c.sentence.isEmpty())
+            EXPECT_FALSE(plan.view->note.contains(QStringLiteral("variable-length"))) << plan.view->note.toStdString();
+        else
+            EXPECT_TRUE(plan.view->note.endsWith(c.sentence)) << plan.view->note.toStdString();
+    }
+}
+
 TEST(SpecialViews, BucklingNotesSayWhatTheEstimatesShow) {
     core::special::BucklingResult b;
     b.curve = {row({Value(0.0), Value(0.01), Value(5.0), Value(true)}, {{"vmax", Value(20.0)}}),

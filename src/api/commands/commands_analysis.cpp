@@ -12,6 +12,7 @@
 #include "api/text/text_table.h"
 #include "api/text/words.h"
 #include "api/values/value_words.h"
+#include "core/special/analysis_basis.h"
 #include "core/special/buckling.h"
 #include "core/units/units.h"
 
@@ -81,6 +82,23 @@ std::vector<std::string> stop_lines(const SessionResults& stored, std::string_vi
     return lines;
 }
 
+// The pile and the load of each stored stiffness or pushover result of
+// `only` (both when empty) computed after the variable-length sweep, which
+// are not the project's own: one line each.
+std::vector<std::string> basis_lines(const Session& s, std::string_view only = {}) {
+    std::vector<std::string> lines;
+    for (const auto& [kind, outcome] : s.results().special) {
+        if ((kind != "pushover" && kind != "stiffness") || (!only.empty() && kind != only)) continue;
+        const auto* result = std::get_if<core::special::SpecialResult>(&outcome);
+        if (result == nullptr) continue;
+        const core::special::AnalysisBasis basis =
+            kind == "pushover" ? core::special::pushover_basis(*result) : core::special::stiffness_basis(*result);
+        if (const auto sentence = core::special::basis_sentence(kind, basis, s.project().options.units))
+            lines.push_back("  " + kind + ": " + *sentence);
+    }
+    return lines;
+}
+
 // The stored buckling result's word on yield, when its fit lies above the
 // squash load.
 std::optional<std::string> yield_line(const Session& s) {
@@ -116,6 +134,7 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
             parts.push_back("  " + kind + " stopped: " + text_form(*error));
         }
         for (std::string& line : stop_lines(stored)) parts.push_back(std::move(line));
+        for (std::string& line : basis_lines(s)) parts.push_back(std::move(line));
     }
 
     const std::vector<FindingRecord>& findings = stored.findings;
@@ -153,6 +172,7 @@ Reply special_command(Session& s, const Words& positional, const NamedValues&) {
         text = word + " computed \u2014 1 item(s)";
     }
     for (const std::string& line : stop_lines(s.results(), kind)) text += "\n" + line;
+    for (const std::string& line : basis_lines(s, kind)) text += "\n" + line;
     if (kind == "buckling")
         if (const std::optional<std::string> line = yield_line(s)) text += "\n" + *line;
     return Reply(true, std::move(text), d);

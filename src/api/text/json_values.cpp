@@ -10,6 +10,7 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/base/utf8.h"
+#include "core/special/analysis_basis.h"
 #include "core/special/buckling.h"
 #include "core/special/lrfd_run.h"
 #include "core/special/shear_demand.h"
@@ -239,7 +240,21 @@ Value special_json(std::string_view kind, const std::vector<special::SpecialResu
 Value special_json(std::string_view kind, const std::vector<special::TableEntry>& rows) {
     return special_rows_json(kind, rows);
 }
-Value special_json(std::string_view, const special::SpecialResult& result) { return jsonable(result); }
+Value special_json(std::string_view kind, const special::SpecialResult& result) {
+    Value out = jsonable(result);
+    // The pile and the load a result after the variable-length sweep was
+    // computed on are no private note either: they differ from the
+    // project's own.
+    if ((kind == "pushover" || kind == "stiffness") && out.is_map()) {
+        const special::AnalysisBasis basis =
+            kind == "pushover" ? special::pushover_basis(result) : special::stiffness_basis(result);
+        if (basis.sweep_length) {
+            out.as_map().set("analysis_length", Value(*basis.sweep_length));
+            out.as_map().set("load_source", Value(std::string(special::head_load_word(basis.head_load))));
+        }
+    }
+    return out;
+}
 Value special_json(std::string_view, const special::BucklingResult& result) { return jsonable(result); }
 Value special_json(std::string_view, const special::ShearDemandResult& result) { return jsonable(result); }
 Value special_json(std::string_view, const std::vector<special::CombinationRecord>& records) {

@@ -190,6 +190,7 @@ constexpr SpecialHint SPECIAL_HINTS[] = {
      "[400, 600, 800]"},
     {"The length increment", "var_len_increment", "the length step ({u}), greater than 0", "1", "40"},
     {"The increment gives", "var_len_increment", "the length step ({u})", "1", "40"},
+    {"The range is reversed", "var_len_top", "the longest pile length ({u}), above var_len_bottom", "20", "800"},
     {"The number of pile lengths", "var_len_count", "the number of lengths, 2 to 20", "10", "10"},
     {"The minimum length", "var_len_bottom", "the shortest pile length ({u}), greater than 0", "5", "200"},
     {"The maximum length must be greater", "var_len_top", "the longest pile length ({u}), above var_len_bottom",
@@ -226,7 +227,7 @@ void check_special(const core::Project& current, core::Project& candidate) {
     const bool varlen_edited = settings_changed(sp, current.special, "var_len_", "var_len_enabled");
     const double total = total_pile_length(candidate);
     if (sp.var_len_enabled && varlen_edited) {
-        if (auto message = core::model_check::varlen_error(sp, total)) refuse_special(*message, units);
+        if (auto message = core::model_check::varlen_error(sp, total, units)) refuse_special(*message, units);
     }
     if (sp.pushover_enabled && settings_changed(sp, current.special, "pushover_", "pushover_enabled")) {
         if (auto message = core::model_check::pushover_error(sp, !candidate.pile_head_loads.empty(),

@@ -6,8 +6,10 @@
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/base/display_number.h"
 #include "core/base/numtext.h"
 #include "core/file_safety/counted_nouns.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 
@@ -57,6 +59,12 @@ std::optional<std::string> increment_count_text(double q) {
     return increment_decimal_text(format_float(f, ".0f")) + " pile lengths";
 }
 
+// A stored length as the dialog shows it: display depth units, the point
+// kept as replies keep it.
+std::string length_text(double stored, std::string_view units) {
+    return display_number(units::to_display(units, "depth", stored), "g", ".") + " " + units::u(units, "depth");
+}
+
 }  // namespace
 
 std::optional<std::string> pushover_error(const SpecialAnalyses& sp, bool has_load, double old_min) {
@@ -78,7 +86,7 @@ std::optional<std::string> pushover_error(const SpecialAnalyses& sp, bool has_lo
     return std::nullopt;
 }
 
-std::optional<std::string> varlen_error(const SpecialAnalyses& sp, double total) {
+std::optional<std::string> varlen_error(const SpecialAnalyses& sp, double total, std::string_view units) {
     const double top = sp.var_len_top;
     const bool uses_total = sp.var_len_use_total.is_none() ? total > 0 && std::fabs(top - total) < 1e-9
                                                             : truthy(sp.var_len_use_total);
@@ -93,6 +101,11 @@ std::optional<std::string> varlen_error(const SpecialAnalyses& sp, double total)
     if (D == 1) {
         const double d = sp.var_len_increment;
         if (!(d > 0)) return "The length increment must be greater than zero.";
+        // A reversed range would be counted as a negative number of lengths.
+        if (L_max < L_min)
+            return "The range is reversed: the maximum length (" + length_text(L_max, units) +
+                   ") is below the minimum length (" + length_text(L_min, units) +
+                   "). Enter the longer length as the maximum.";
         if (const auto count_text = increment_count_text((L_max - L_min) / d + 1e-9))
             return "The increment gives " + *count_text +
                    "; the number of lengths must be between 2 and 20. Adjust the increment.";

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/project/records.h"
 
@@ -20,8 +21,9 @@ namespace kelvara::core::model_check {
 std::optional<std::string> pushover_error(const SpecialAnalyses& sp, bool has_load, double old_min);
 
 // sp holds the settings after the edit; total is the total pile length in
-// the stored length unit. An increment that gives an infinite number of
+// the stored length unit; units the project's unit system, in which a
+// reversed range is named. An increment that gives an infinite number of
 // lengths raises OverflowError (NaN: ValueError).
-std::optional<std::string> varlen_error(const SpecialAnalyses& sp, double total);
+std::optional<std::string> varlen_error(const SpecialAnalyses& sp, double total, std::string_view units);
 
 }  // namespace kelvara::core::model_check

@@ -63,19 +63,52 @@ std::vector<CheckFinding> prerun_errors(const Project& proj, const std::optional
 std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& findings) {
     std::vector<CheckFinding> out;
     for (const CheckFinding& t : findings)
-        if (t.level() == LEVEL_WARNING && (t.advice() == VORDA_REPORT_ADVICE || is_plain_postrun_code(t.code())))
+        if (t.level() == LEVEL_WARNING && (t.advice() == VORDA_REPORT_ADVICE || is_plain_postrun_code(t.code()) ||
+                                           is_data_condition_code(t.code())))
             out.push_back(t);
     return out;
 }
 
-std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>& findings,
-                                                  const std::vector<CheckFinding>& result_findings) {
+namespace {
+
+// What the after-run box tells of: the deferred warnings, then the first
+// curvature finding on the results.
+std::vector<CheckFinding> box_candidates(const std::vector<CheckFinding>& findings,
+                                         const std::vector<CheckFinding>& result_findings) {
     std::vector<CheckFinding> candidates = postrun_findings(findings);
     for (const CheckFinding& t : result_findings)
         if (t.code() == "CURVATURE-LIMIT") {
             candidates.push_back(t);
             break;
         }
+    return candidates;
+}
+
+// The box of several warnings names them, the first few by code and message
+// and the rest by their number, so that the user need not open the report
+// to learn what was found.
+std::string many_warnings_text(const std::vector<CheckFinding>& candidates) {
+    constexpr std::size_t SHOWN = 5;
+    const std::string_view box = VORDA_DIALOG_MANY_WARNINGS;
+    const std::size_t cut = box.rfind("\n\n");
+    std::string text(box.substr(0, cut));
+    text.append("\n");
+    for (std::size_t i = 0; i < candidates.size() && i < SHOWN; ++i)
+        text.append("\n\u2022 ").append(candidates[i].code()).append(": ").append(candidates[i].message());
+    if (candidates.size() > SHOWN)
+        text.append("\n\u2026 and ")
+            .append(std::to_string(candidates.size() - SHOWN))
+            .append(" more (")
+            .append(std::to_string(candidates.size()))
+            .append(" warnings in all).");
+    return text.append(box.substr(cut));
+}
+
+}  // namespace
+
+std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>& findings,
+                                                  const std::vector<CheckFinding>& result_findings) {
+    const std::vector<CheckFinding> candidates = box_candidates(findings, result_findings);
     if (candidates.empty()) return std::nullopt;
     if (candidates.size() >= 2) return DialogLayout{"MULTI", std::nullopt};
     const CheckFinding& f = candidates.front();
@@ -115,7 +148,7 @@ std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>&
                                                 const std::vector<CheckFinding>& result_findings) {
     const auto b = build_warning_dialog(findings, result_findings);
     if (!b) return std::nullopt;
-    if (b->form == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
+    if (b->form == "MULTI") return many_warnings_text(box_candidates(findings, result_findings));
     if (b->form == "KURVATUR") return curvature_text(result_findings);
     const CheckFinding& f = *b->finding;
     if (b->form == "KALIMAT") return f.message();

@@ -26,7 +26,8 @@ std::vector<CheckFinding> prerun_errors(const Project& proj,
                                   const std::optional<std::vector<CheckFinding>>& finding_list = std::nullopt);
 
 // The warnings the window shows after the run instead of before it, in
-// their order: those with the report hint and those of PLAIN_POSTRUN_CODES.
+// their order: those with the report hint, those of PLAIN_POSTRUN_CODES and
+// the input conditions of DATA_CONDITION_CODES (whatever their hint).
 std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& findings);
 
 // The form of the after-run box: "MULTI" (no finding), "KURVATUR",

@@ -81,12 +81,11 @@ void law_range_findings(CheckContext& k, const soil_models::SoilLaw& law, const 
     }
     const soil_models::UsualRange::Texts& texts = e.texts(k.units);
     const bool identical = texts.below == texts.above;
+    const std::string hint = texts.hint.empty() ? std::string(VORDA_REPORT_ADVICE) : texts.hint;
     if (low)
-        k.add_finding("warning", std::string(e.code_stem) + (identical ? "-RANGE" : "-LOW"), texts.below,
-                      std::string(VORDA_REPORT_ADVICE));
+        k.add_finding("warning", std::string(e.code_stem) + (identical ? "-RANGE" : "-LOW"), texts.below, hint);
     if (high && !(low && identical))
-        k.add_finding("warning", std::string(e.code_stem) + (identical ? "-RANGE" : "-HIGH"), texts.above,
-                      std::string(VORDA_REPORT_ADVICE));
+        k.add_finding("warning", std::string(e.code_stem) + (identical ? "-RANGE" : "-HIGH"), texts.above, hint);
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ std::vector<Finding> zero_strength_findings(std::string_view model_key, const Ma
     return l ? l->zero_strength_findings(params, units) : std::vector<Finding>{};
 }
 
+std::vector<Finding> zero_resistance_findings(std::string_view model_key, const Map& params) {
+    const SoilLaw* l = law(model_key);
+    return l ? l->zero_resistance_findings(params) : std::vector<Finding>{};
+}
+
 std::vector<Finding> negative_strength_findings(std::string_view model_key, const Map& params) {
     const SoilLaw* l = law(model_key);
     return l ? l->negative_strength_findings(params) : std::vector<Finding>{};

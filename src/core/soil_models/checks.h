@@ -24,6 +24,11 @@ using Finding = std::pair<std::string, std::string>;
 // positive. units is the system of the stored values.
 std::vector<Finding> zero_strength_findings(std::string_view model_key, const Map& params, std::string_view units = "SI");
 
+// Fields other than the strengths whose zero, missing or unreadable value
+// leaves the model's curve without resistance (weak rock: its initial
+// modulus), in field order; empty for an unknown model.
+std::vector<Finding> zero_resistance_findings(std::string_view model_key, const Map& params);
+
 // Required strength parameters that are negative, not-a-number or
 // unreadable. piedmont has no required fields here.
 std::vector<Finding> negative_strength_findings(std::string_view model_key, const Map& params);

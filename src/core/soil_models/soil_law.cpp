@@ -73,6 +73,15 @@ std::vector<Finding> SoilLaw::zero_strength_findings(const Map& params, std::str
     return out;
 }
 
+std::vector<Finding> SoilLaw::zero_resistance_findings(const Map& params) const {
+    std::vector<Finding> out;
+    for (const std::string& key : strength_.resisting) {
+        const auto x = soil_law_stored_number(params, key);
+        if (!x || !(*x > 0.0)) out.emplace_back(key, field_label(key));
+    }
+    return out;
+}
+
 std::vector<Finding> SoilLaw::negative_strength_findings(const Map& params) const {
     std::vector<Finding> out;
     for (const std::string& key : required_strengths()) {

@@ -39,6 +39,9 @@ struct StrengthRules {
     // The model check counts a zero required strength as an error rather
     // than a warning.
     bool zero_is_error = false;
+    // Fields besides the strengths whose zero or missing value leaves the
+    // curve without any resistance, in field order.
+    std::vector<std::string> resisting = {};
 };
 
 // What the ultimate resistance of a node asks of a law: a hypothetical
@@ -95,6 +98,9 @@ public:
     // in the order of required_strengths(). units is the system of the
     // stored values.
     virtual std::vector<Finding> zero_strength_findings(const Map& params, std::string_view units) const;
+    // Those of the resisting fields that are zero, missing, not positive or
+    // unreadable, in their order.
+    std::vector<Finding> zero_resistance_findings(const Map& params) const;
     // Required strengths that are negative, not-a-number or unreadable.
     virtual std::vector<Finding> negative_strength_findings(const Map& params) const;
     // field key -> the default shown for each default_zero_fields() entry

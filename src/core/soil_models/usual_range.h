@@ -19,6 +19,9 @@ struct UsualRange {
     struct Texts {
         std::string below;
         std::string above;
+        // What the user can do about it; empty where the law has nothing
+        // to add and the finding sends the user to the report.
+        std::string hint = {};
     };
 
     std::string_view field;

@@ -183,7 +183,9 @@ SpecialResult pile_head_stiffness(const Project& proj, std::optional<double> nst
     if (std::optional<Project> ctx = detail::after_length_variation(proj, service)) {
         SpecialResult h = stiffness_tables(*ctx, nsteps, service);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
-        const bool vl = proj.special.var_len_shear != 0.0 || proj.special.var_len_moment != 0.0;
+        // The load the context runs under: the sweep's control load exactly
+        // when the context took it in place of the load cases.
+        const bool vl = service.varlen_control_load(proj.special).has_value();
         h.set("_load_source", Value(std::string(vl ? "variable_length" : "first_load_case")));
         return h;
     }

@@ -106,7 +106,9 @@ std::string entry_text(const Value& record, std::string_view name) {
 
 void pushover_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
     if (!ctx.project.special.pushover_enabled && !ctx.project.options.compute_pushover) return;
-    blocks.emplace_back(configuration(ctx));
+    Table settings = configuration(ctx);
+    add_basis_rows(ctx, "pushover", settings);
+    blocks.emplace_back(std::move(settings));
     const BranchResult push(ctx, "pushover");
     if (const Value* length = push.value("_analysis_length"))
         blocks.emplace_back(Paragraph{"Pushover pile length after the variable-length sweep: " +

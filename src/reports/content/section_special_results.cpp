@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "core/special/analysis_basis.h"
 
 namespace kelvara::reports::detail {
 
@@ -15,6 +16,27 @@ const core::special::SpecialOutcome* special_outcome(const BuildContext& ctx, st
     for (const auto& [word, outcome] : *ctx.special_results)
         if (word == kind) return &outcome;
     return nullptr;
+}
+
+void add_basis_rows(const BuildContext& ctx, std::string_view kind, Table& configuration) {
+    const core::special::SpecialOutcome* outcome = special_outcome(ctx, kind);
+    const auto* result = outcome != nullptr ? std::get_if<SpecialResult>(outcome) : nullptr;
+    if (result == nullptr) return;
+    const bool pushover = kind == "pushover";
+    const core::special::AnalysisBasis basis =
+        pushover ? core::special::pushover_basis(*result) : core::special::stiffness_basis(*result);
+    if (!basis.sweep_length) return;
+    std::string load;
+    switch (basis.head_load) {
+    case core::special::HeadLoad::variable_length_control:
+        load = "variable-length control load (in place of load case 1)";
+        break;
+    case core::special::HeadLoad::head_deflections: load = "prescribed pile-head deflections"; break;
+    case core::special::HeadLoad::load_case_1: load = pushover ? "load case 1, factored" : "load case 1"; break;
+    }
+    configuration.rows.push_back(
+        {"Pile length analysed, last of the variable-length analysis" + ctx.uu("depth"), ctx.fd(Value(*basis.sweep_length))});
+    configuration.rows.push_back({std::string("Head load"), std::move(load)});
 }
 
 BranchResult::BranchResult(const BuildContext& ctx, std::string_view kind) {

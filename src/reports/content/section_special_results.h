@@ -35,6 +35,13 @@ private:
     const core::Map* map_ = nullptr;
 };
 
+// The rows "Pile length analysed" and "Head load" of a stiffness or
+// pushover result (kind) computed after the variable-length sweep, added
+// to its configuration table so that every document, the workbook of
+// tables too, tells the pile and the load that are not the project's own;
+// nothing for a result on the project's own pile.
+void add_basis_rows(const BuildContext& ctx, std::string_view kind, Table& configuration);
+
 // The named extra column of a row as a plain value; none when the row has
 // no such column.
 core::Value extra_value(const core::special::SpecialResultRow& row, std::string_view name);

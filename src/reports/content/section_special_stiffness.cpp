@@ -145,7 +145,9 @@ void buckling_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
 
 void stiffness_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
     if (!ctx.project.special.stiffness_enabled && !ctx.project.options.compute_stiffness_matrix) return;
-    blocks.emplace_back(stiffness_configuration(ctx));
+    Table settings = stiffness_configuration(ctx);
+    add_basis_rows(ctx, "stiffness", settings);
+    blocks.emplace_back(std::move(settings));
     const BranchResult stiff(ctx, "stiffness");
     if (const Value* length = stiff.value("_analysis_length")) {
         const Value* source = stiff.value("_load_source");

@@ -80,7 +80,8 @@ TEST(VarlenError, FirstReasonTheSettingsCannotBeAccepted) {
          "The increment gives 1 pile length; the number of lengths must be between 2 and 20. Adjust the increment."},
         {"0.3 to 0.1 by 0.2", Value(), 1, 0.3, 0.1, 0.2, 0, {}, 30, ok},
         {"maximum below minimum", Value(), 1, 2, 20, 2, 0, {}, 30,
-         "The increment gives -8 pile lengths; the number of lengths must be between 2 and 20. Adjust the increment."},
+         "The range is reversed: the maximum length (2 m) is below the minimum length (20 m). Enter the longer "
+         "length as the maximum."},
         {"count 1", Value(), 0, 20, 2, 0, 1, {}, 30, "The number of pile lengths must be between 2 and 20."},
         {"count 21", Value(), 0, 20, 2, 0, 21, {}, 30, "The number of pile lengths must be between 2 and 20."},
         {"count 2", Value(), 0, 20, 2, 0, 2, {}, 30, ok},
@@ -107,7 +108,7 @@ TEST(VarlenError, FirstReasonTheSettingsCannotBeAccepted) {
         sp.var_len_increment = c.inc;
         sp.var_len_count = c.count;
         sp.var_len_lengths = c.lengths;
-        EXPECT_EQ(varlen_error(sp, c.total), c.expected_value) << c.label;
+        EXPECT_EQ(varlen_error(sp, c.total, "SI"), c.expected_value) << c.label;
     }
 }
 
@@ -119,9 +120,22 @@ TEST(VarlenError, TheTotalLengthIsTheMaximumWhenTheTopEqualsIt) {
     sp.var_len_top = 30.0;
     sp.var_len_bottom = 10.0;
     sp.var_len_increment = 10.0;
-    EXPECT_EQ(varlen_error(sp, 30.0), std::nullopt);
+    EXPECT_EQ(varlen_error(sp, 30.0, "SI"), std::nullopt);
     sp.var_len_top = 30.0 + 2e-9;  // not equal: the top is the maximum and lies above the total
-    EXPECT_EQ(varlen_error(sp, 30.0), "The maximum length cannot be greater than the total pile length.");
+    EXPECT_EQ(varlen_error(sp, 30.0, "SI"), "The maximum length cannot be greater than the total pile length.");
+}
+
+// A reversed range is named in the lengths the dialog shows: feet for
+// lengths stored in inches.
+TEST(VarlenError, AReversedRangeIsNamedInDisplayUnits) {
+    SpecialAnalyses sp;
+    sp.var_len_distribution = 1;
+    sp.var_len_top = 300.0;
+    sp.var_len_bottom = 540.0;
+    sp.var_len_increment = 40.0;
+    EXPECT_EQ(varlen_error(sp, 600.0, "US"),
+              "The range is reversed: the maximum length (25 ft) is below the minimum length (45 ft). Enter the longer "
+              "length as the maximum.");
 }
 
 TEST(VarlenError, CountsBeyondSixtyFourBitsAndInfiniteQuotients) {
@@ -130,17 +144,18 @@ TEST(VarlenError, CountsBeyondSixtyFourBitsAndInfiniteQuotients) {
     sp.var_len_top = 1e20;
     sp.var_len_bottom = 0.0;
     sp.var_len_increment = 1.0;
-    EXPECT_EQ(varlen_error(sp, 0.0),
+    EXPECT_EQ(varlen_error(sp, 0.0, "SI"),
               "The increment gives 100000000000000000001 pile lengths; the number of lengths must be between 2 and "
               "20. Adjust the increment.");
+    // A negative count comes only of a reversed range, which is named instead.
     sp.var_len_top = -1e19;
     sp.var_len_bottom = 0.0;
-    EXPECT_EQ(varlen_error(sp, 0.0),
-              "The increment gives -9999999999999999999 pile lengths; the number of lengths must be between 2 and "
-              "20. Adjust the increment.");
+    EXPECT_EQ(varlen_error(sp, 0.0, "SI"),
+              "The range is reversed: the maximum length (-1e+19 m) is below the minimum length (0 m). Enter the "
+              "longer length as the maximum.");
     sp.var_len_top = 1e300;
     sp.var_len_increment = 1e-300;
-    EXPECT_THROW(varlen_error(sp, 0.0), OverflowError);
+    EXPECT_THROW(varlen_error(sp, 0.0, "SI"), OverflowError);
 }
 
 }  // namespace

@@ -138,8 +138,6 @@ TEST(RunGate, DialogShapes) {
 TEST(RunGate, DialogTexts) {
     const std::string report_advice(VORDA_REPORT_ADVICE);
     EXPECT_EQ(dialog_warning_vorda({}), std::nullopt);
-    EXPECT_EQ(*dialog_warning_vorda({CheckFinding::warning("A", "a", report_advice), CheckFinding::warning("B", "b", report_advice)}),
-              "Warning\n\nSeveral warnings were generated.\n\nSee the report for details.");
     EXPECT_EQ(*dialog_warning_vorda({}, {CheckFinding::warning("CURVATURE-LIMIT", "msg",
                                                                "Load Case 2: maximum ratio 1.2 times the available "
                                                                "curve limit.")
@@ -154,6 +152,33 @@ TEST(RunGate, DialogTexts) {
               "the analysis used the data as entered.\n\nClay too strong. See the report for details.");
     EXPECT_EQ(*dialog_warning_vorda({CheckFinding::warning("SAND-KPHI", "A sand layer.", report_advice)}),
               "Warning\n\nA sand layer.\n\nSee the report for details.");
+}
+
+// The box of several warnings names them: the first five by code and
+// message, the rest by their number, a curvature finding of the results
+// among them.
+TEST(RunGate, TheBoxOfSeveralWarningsListsThem) {
+    const std::string advice(VORDA_REPORT_ADVICE);
+    const std::string head = "Warning\n\nSeveral warnings were generated.\n";
+    const std::string tail = "\n\nSee the report for details.";
+    std::vector<CheckFinding> seven;
+    for (int i = 1; i <= 7; ++i)
+        seven.push_back(CheckFinding::warning("W" + std::to_string(i), "message " + std::to_string(i), advice));
+    const CheckFinding curvature = CheckFinding::warning("CURVATURE-LIMIT", "The curvature passed the curve.", "h");
+    struct Case {
+        const char* what;
+        std::vector<CheckFinding> findings, on_results;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"two deferred", {seven[0], seven[1]}, {}, head + "\n\u2022 W1: message 1\n\u2022 W2: message 2" + tail},
+        {"a deferred one and the curvature", {seven[0]}, {curvature},
+         head + "\n\u2022 W1: message 1\n\u2022 CURVATURE-LIMIT: The curvature passed the curve." + tail},
+        {"seven: five shown, two counted", seven, {},
+         head + "\n\u2022 W1: message 1\n\u2022 W2: message 2\n\u2022 W3: message 3\n\u2022 W4: message 4"
+                "\n\u2022 W5: message 5\n\u2026 and 2 more (7 warnings in all)." + tail},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dialog_warning_vorda(c.findings, c.on_results), c.text) << c.what;
 }
 
 // The curvature box says where the curve's end was passed: load cases are

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/model_check/run_gate.h"
 #include "core/model_check/soil_check_test_util.h"
 
 namespace kelvara::core::model_check {
@@ -85,6 +86,32 @@ TEST(SoilRangeRules, TextsHintsAndOneFindingPerDirection) {
     EXPECT_EQ(model_check::testkit::only_finding(one_layer("calcareous_rock", {{"qu", 400}, {"phi_res", 30}}), "CALC-QU-RANGE").message(),
               "The uniaxial compressive strength of a calcareous rock layer is outside the limits of 500 kPa to "
               "5,000 kPa.");
+}
+
+// A weak rock strength outside the usual range says what to check, in the
+// report as in the box after the run, and is still shown after the run.
+TEST(SoilRangeRules, TheWeakRockStrengthWarningGivesARealHint) {
+    struct Case {
+        const char* units;
+        double qu;
+        const char* code;
+        const char* range;
+    };
+    const Case cases[] = {{"SI", 500, "WEAKROCK-QU-LOW", "689.5 kPa to 3447.5 kPa"},
+                          {"SI", 4000, "WEAKROCK-QU-HIGH", "689.5 kPa to 3447.5 kPa"},
+                          {"US", 50, "WEAKROCK-QU-LOW", "100 psi to 500 psi"},
+                          {"US", 600, "WEAKROCK-QU-HIGH", "100 psi to 500 psi"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.units) + " " + c.code);
+        const Project p = one_layer("weak_rock", {{"qu", c.qu}}, c.units);
+        const CheckFinding f = model_check::testkit::only_finding(p, c.code);
+        EXPECT_EQ(f.advice(), std::string("Check the uniaxial compressive strength qu of each weak rock layer (the weak "
+                                          "rock p-y curves are meant for ") +
+                                  c.range +
+                                  "); confirm a value outside that range from tests, or model the layer with another "
+                                  "rock model.");
+        EXPECT_EQ(codes(postrun_findings({f})), CodeList{c.code});
+    }
 }
 
 // The usual-range warnings come clays first, then rocks, then sands, whatever

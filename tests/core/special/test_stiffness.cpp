@@ -126,6 +126,38 @@ TEST(PileHeadStiffness, RunsOnTheLengthSweepContextAndLeavesTheProjectAlone) {
     EXPECT_FALSE(p.options.use_dist_load_single);  // the scope flags are brought in line on a copy only
 }
 
+// The load source names the load the context ran under: the control load
+// exactly when the sweep's head condition gives one, whichever of its
+// values that condition reads.
+TEST(PileHeadStiffness, TheLoadSourceIsTheLoadTheContextRanUnder) {
+    struct Case {
+        const char* name;
+        std::int64_t fixity;
+        double shear, deflection;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"shear and moment, a shear", 0, 80.0, 0.0, "variable_length"},
+        {"deflection and moment, a deflection", 3, 0.0, 0.001, "variable_length"},
+        {"deflection and moment, only a shear it does not read", 3, 80.0, 0.0, "first_load_case"},
+    };
+    LengthService lengths;
+    lengths.var_len_lengths = [](auto, auto, auto, double, double, double, auto, std::int64_t, const List*) {
+        return std::vector<double>{30.0, 20.0};
+    };
+    for (const Case& c : cases) {
+        Project p = test::read_input("elastic_subgrade.json");
+        p.special.var_len_enabled = true;
+        p.special.var_len_top = 30.0;
+        p.special.var_len_fixity = c.fixity;
+        p.special.var_len_shear = c.shear;
+        p.special.var_len_deflection = c.deflection;
+        p.special.stiffness_points = 2;
+        const SpecialResult h = pile_head_stiffness(p, std::nullopt, lengths);
+        EXPECT_EQ(*h.value("_load_source"), Value(std::string(c.source))) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::core::special
 

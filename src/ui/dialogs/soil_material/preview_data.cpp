@@ -52,6 +52,17 @@ constexpr NoteItem NOTE_ITEMS[] = {
 // The message of an error as the note shows it.
 QString reason(const std::exception& e) { return QString::fromStdString(e.what()); }
 
+// Why the curve resists nothing, naming the values that leave it so where
+// the model knows them.
+std::string zero_resistance_reason(std::string_view model_key, const Map& params) {
+    std::string text = ZERO_RESISTANCE;
+    const std::vector<core::soil_models::Finding> wanting =
+        core::soil_models::zero_resistance_findings(model_key, params);
+    for (std::size_t i = 0; i < wanting.size(); ++i)
+        text += (i == 0 ? "; enter a value greater than zero for: " : "; ") + wanting[i].second;
+    return text;
+}
+
 }  // namespace
 
 RepresentativeNode representative_node(std::string_view units) {
@@ -155,7 +166,7 @@ PreviewOutcome build_preview(std::string_view model_key, const Map& params, std:
             if (std::fabs(p) > 0.0) resists = true;
             if (!std::isfinite(y) || !std::isfinite(p)) finite = false;
         }
-        if (samples.empty() || !resists) throw core::ValueError(ZERO_RESISTANCE);
+        if (samples.empty() || !resists) throw core::ValueError(zero_resistance_reason(model_key, params));
         if (!finite) throw core::ValueError(NOT_FINITE_RESISTANCE);
         out.xs.reserve(samples.size());
         out.ys.reserve(samples.size());

@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "core/base/display_number.h"
 #include "core/model_check/tables.h"
 #include "core/model_check/unsolved_text.h"
+#include "core/special/analysis_basis.h"
 #include "core/special/rows.h"
 #include "core/units/units.h"
 #include "drawing/common/number_text.h"
@@ -239,9 +241,13 @@ ViewPlan stiffness_view(const core::special::SpecialResult* res, const core::Pro
     v.size = QSize(1180, 720);
     v.plot_columns = 3;
     v.note = QStringLiteral("Lateral stiffness terms vs load level (nonlinear soil \u2192 load-dependent).");
-    if (res != nullptr)
+    if (res != nullptr) {
+        if (const auto basis = core::special::basis_sentence("stiffness", core::special::stiffness_basis(*res),
+                                                             project.options.units, core::system_decimal_point()))
+            v.note += u' ' + QString::fromStdString(*basis);
         if (const core::Value* band = res->value("catatan_pita"); band && band->is_text() && !band->as_text().empty())
             v.note += QStringLiteral("  \u26A0 ") + QString::fromStdString(band->as_text());
+    }
     return view_plan(std::move(v));
 }
 

@@ -2,7 +2,9 @@
 // LRFD demand against capacity.
 #include <cmath>
 
+#include "core/base/display_number.h"
 #include "core/base/numtext.h"
+#include "core/special/analysis_basis.h"
 #include "core/units/units.h"
 #include "reports/content/capacity_check.h"
 #include "drawing/common/number_text.h"
@@ -58,6 +60,9 @@ ViewPlan pushover_view(const core::special::SpecialResult* res, bool moment, con
     if (with_factor) v.headers << QStringLiteral("Load factor");
     v.headers << "Deflection (" + flen + ")" << "Shear (" + ff + ")" << "Max Moment (" + fm + ")"
               << "Max Shear (" + ff + ")" << "Depth Mmax (" + fd + ")" << "Depth Vmax (" + fd + ")";
+    if (const auto basis = core::special::basis_sentence("pushover", core::special::pushover_basis(*res),
+                                                         project.options.units, core::system_decimal_point()))
+        v.note = QString::fromStdString(*basis);
     v.title = QStringLiteral("Pushover Analysis Results") +
               (moment ? QStringLiteral(" \u2014 Moment") : QStringLiteral(" \u2014 Shear"));
     v.plots = {PlotSpec{std::move(series), "Pile-head Deflection (" + flen + ")",

@@ -58,6 +58,7 @@ VarlenContext varlen_context(const core::Project& project) {
     const double total = project.pile_total_length;
     c.total = std::isfinite(total) ? total : 0.0;
     c.use_total = core::special::varlen_uses_total(project.special, c.total);
+    c.units = project.options.units;
     return c;
 }
 
@@ -65,7 +66,7 @@ std::optional<QString> varlen_check(const VarlenContext& c, const core::Map& val
     core::SpecialAnalyses copy = merged(c.stored, values);
     if (!values.contains("var_len_use_total")) copy.var_len_use_total = core::Value(c.use_total);
     try {
-        return text_of(core::model_check::varlen_error(copy, c.total));
+        return text_of(core::model_check::varlen_error(copy, c.total, c.units));
     } catch (const core::ArithmeticError&) {
     } catch (const core::ValueError&) {
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -26,6 +27,8 @@ struct VarlenContext {
     // "Use total pile length" as the dialog opens: the stored switch, or when
     // never set, whether the stored maximum length is the total length.
     bool use_total = false;
+    // The unit system, in which a reversed range is named.
+    std::string units = "SI";
 };
 VarlenContext varlen_context(const core::Project& project);
 

@@ -54,10 +54,13 @@ struct SpecialCard {
     QCheckBox* box = nullptr;
     QPushButton* button = nullptr;
     QLabel* status = nullptr;
+    QLabel* detail = nullptr;
     bool core::SpecialAnalyses::*flag = nullptr;
     bool core::ProgramOptions::*option = nullptr;
     const char* feature = "";
     QString (*status_fn)(const StatusInput&) = nullptr;
+    // The line under the title when it follows the settings; none keeps it.
+    QString (*description_fn)(const StatusInput&) = nullptr;
     dialogs::special_settings::SettingsOutcome (*open)(const core::Project&, QWidget*) = nullptr;
 };
 

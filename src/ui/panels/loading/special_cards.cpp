@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "config/constants.h"
+#include "core/special/analysis_basis.h"
 #include "ui/common/icons.h"
 #include "ui/document/project_document.h"
 #include "ui/panels/base/panel_host.h"
@@ -30,7 +31,18 @@ bool allowed(const core::Project& p, const char* feature) {
 
 StatusInput LoadingPanel::status_input() const {
     const core::Project& p = document().project();
-    return StatusInput{p.special, p.options.units, p.is_blank_project};
+    StatusInput in{p.special, p.options.units, p.is_blank_project};
+    try {
+        in.stiffness_basis = core::special::planned_stiffness_basis(p);
+        in.pushover_basis = core::special::planned_pushover_basis(p);
+    } catch (...) {
+        // Length settings the sweep cannot read: the variable-length card
+        // and the model check tell of them; these lines keep the project's
+        // own pile.
+        in.stiffness_basis = {};
+        in.pushover_basis = {};
+    }
+    return in;
 }
 
 QWidget* LoadingPanel::build_special_tab() {
@@ -64,7 +76,8 @@ QWidget* LoadingPanel::build_special_tab() {
              QStringLiteral("move-vertical"), QStringLiteral("#7A5AA8"));
     add_card(lay,
              {.flag = &S::stiffness_enabled, .option = &O::compute_stiffness_matrix, .feature = "kmatrix",
-              .status_fn = stiffness_status, .open = settings::open_stiffness_dialog},
+              .status_fn = stiffness_status, .description_fn = stiffness_description,
+              .open = settings::open_stiffness_dialog},
              QStringLiteral("Pile-Head Stiffness"), QStringLiteral("Compute K22, K32, K23, and K33 from load case 1."),
              QStringLiteral("grid-2x2"), QStringLiteral("#0E8A9A"));
     add_card(lay,
@@ -113,6 +126,7 @@ void LoadingPanel::add_card(QVBoxLayout* lay, SpecialCard card, const QString& t
     auto* detail = new QLabel(description, text);
     detail->setObjectName(QStringLiteral("Caption"));
     detail->setWordWrap(true);
+    card.detail = detail;
     card.status = new QLabel(text);
     card.status->setObjectName(QStringLiteral("StatusKhusus"));
     card.status->setWordWrap(true);
@@ -165,6 +179,7 @@ void LoadingPanel::refresh_card_status() {
             text.clear();
         }
         card.status->setText(text);
+        if (card.description_fn != nullptr) card.detail->setText(card.description_fn(in));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include "core/base/display_number.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/units/units.h"
@@ -31,6 +32,20 @@ QString count(long long n) { return QString::number(n); }
 // A stored depth in display units, empty for a blank project or a NaN.
 QString depth(const StatusInput& in, double stored) {
     return drawing::common::field_value_text(core::Value(core::units::to_display(in.units, "depth", stored)), in.blank);
+}
+
+// The part of a status line that names the pile of a run after the
+// variable-length sweep; empty for the project's own pile.
+QString sweep_part(const StatusInput& in, const core::special::AnalysisBasis& basis) {
+    if (!basis.sweep_length) return {};
+    return DOT + QStringLiteral("on the ") +
+           QString::fromStdString(core::special::sweep_length_text(*basis.sweep_length, std::string(in.units),
+                                                                   core::system_decimal_point())) +
+           QStringLiteral(" pile of the variable-length analysis");
+}
+
+bool from_control_load(const StatusInput& in) {
+    return in.stiffness_basis.head_load == core::special::HeadLoad::variable_length_control;
 }
 
 double list_real(const core::Value& v) {
@@ -71,7 +86,10 @@ QString varlen_status(const StatusInput& in) {
            du + DOT + count(varlen_sweep_count(top, bottom, inc)) + QStringLiteral(" length(s)");
 }
 
-QString pushover_status(const StatusInput& in) {
+namespace {
+
+// The pushover settings in one line.
+QString pushover_settings_status(const StatusInput& in) {
     const core::SpecialAnalyses& s = in.special;
     if (s.pushover_method == 1) {
         if (s.pushover_distribution == 2)
@@ -101,6 +119,13 @@ QString pushover_status(const StatusInput& in) {
     return range + DOT + fixity;
 }
 
+}  // namespace
+
+QString pushover_status(const StatusInput& in) {
+    const QString text = pushover_settings_status(in);
+    return text == NOT_CONFIGURED ? text : text + sweep_part(in, in.pushover_basis);
+}
+
 QString buckling_status(const StatusInput& in) {
     const core::SpecialAnalyses& s = in.special;
     if (s.buckling_max_thrust == 0.0) return NOT_CONFIGURED;
@@ -112,11 +137,22 @@ QString stiffness_status(const StatusInput& in) {
     const core::SpecialAnalyses& s = in.special;
     QString source;
     switch (s.stiffness_option) {
-    case 0: source = QStringLiteral("load case 1 loading"); break;
-    case 1: source = QStringLiteral("load case 1 head deflection / rotation"); break;
+    case 0:
+        source = from_control_load(in) ? QStringLiteral("the variable-length control load")
+                                       : QStringLiteral("load case 1 loading");
+        break;
+    case 1:
+        source = from_control_load(in) ? QStringLiteral("the variable-length control load's head deflection / rotation")
+                                       : QStringLiteral("load case 1 head deflection / rotation");
+        break;
     default: source = QStringLiteral("maximum head deflection / rotation"); break;
     }
-    return count(s.stiffness_points) + QStringLiteral(" point(s) from ") + source;
+    return count(s.stiffness_points) + QStringLiteral(" point(s) from ") + source + sweep_part(in, in.stiffness_basis);
+}
+
+QString stiffness_description(const StatusInput& in) {
+    return from_control_load(in) ? QStringLiteral("Compute K22, K32, K23, and K33 from the variable-length control load.")
+                                 : QStringLiteral("Compute K22, K32, K23, and K33 from load case 1.");
 }
 
 QString shear_demand_status(const StatusInput& in) {

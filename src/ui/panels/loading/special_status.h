@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/project/records.h"
+#include "core/special/analysis_basis.h"
 
 namespace kelvara::ui::panels::loading {
 
@@ -19,6 +20,11 @@ struct StatusInput {
     const core::SpecialAnalyses& special;
     std::string_view units = "SI";
     bool blank = false;
+    // What the next stiffness and pushover runs are computed on: the last
+    // length of the variable-length analysis (and for the stiffness its
+    // control load) when that analysis is on, else the project's own pile.
+    core::special::AnalysisBasis stiffness_basis = {};
+    core::special::AnalysisBasis pushover_basis = {};
 };
 
 QString varlen_status(const StatusInput& in);
@@ -26,6 +32,9 @@ QString pushover_status(const StatusInput& in);
 QString buckling_status(const StatusInput& in);
 QString stiffness_status(const StatusInput& in);
 QString shear_demand_status(const StatusInput& in);
+
+// The line under the stiffness card's title: the load it is computed from.
+QString stiffness_description(const StatusInput& in);
 
 // The number of pile lengths of a sweep from top to bottom in steps of
 // increment, counted as the variable-length settings dialog counts them
