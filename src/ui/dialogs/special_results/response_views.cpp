@@ -4,7 +4,7 @@
 
 #include "core/base/numtext.h"
 #include "core/units/units.h"
-#include "reports/content/capacity_check.h"
+#include "core/special/capacity_check.h"
 #include "drawing/common/number_text.h"
 #include "ui/dialogs/special_results/result_views.h"
 #include "ui/dialogs/special_results/view_cells.h"
@@ -163,7 +163,7 @@ ViewPlan lrfd_view(const core::List* records, bool moment, const core::Project& 
     for (std::size_t i = 0; i < records->size(); ++i) {
         static const core::Map empty;
         const core::Map& m = (*records)[i].is_map() ? (*records)[i].as_map() : empty;
-        const reports::CapacityCheck check = reports::capacity_check(m, moment ? "moment" : "shear");
+        const core::special::CapacityCheck check = core::special::capacity_check(m, moment ? "moment" : "shear");
         const core::Value* conv = m.get("converged");
         const bool converged = conv == nullptr || core::truthy(*conv);
         const core::Value* name = m.get("name");
