@@ -13,6 +13,7 @@
 #include "core/base/value.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
+#include "core/special/lrfd_run.h"
 #include "core/special/outcome.h"
 #include "core/special/rows.h"
 
@@ -32,6 +33,8 @@ ResultsByKind results_by_kind(const special::SpecialOutcomes& outcomes);
 // At most one LRFD-CAPACITY warning naming the failing combinations. The
 // maps are read leniently (a missing key takes its default).
 std::vector<CheckFinding> check_lrfd(const std::vector<Map>& results);
+// The same of the records of an LRFD run.
+std::vector<CheckFinding> check_lrfd_records(const std::vector<special::CombinationRecord>& records);
 
 namespace detail {
 // PUSH-LC1-NOLC, then PUSH-LC1-FACTORS or PUSH-LC1-STEPS.
