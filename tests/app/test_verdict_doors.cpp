@@ -13,7 +13,9 @@
 
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/model_check/special_findings.h"
 #include "core/project/project_file.h"
+#include "core/special/buckling.h"
 #include "core/special/capacity_check.h"
 #include "core/special/lrfd_run.h"
 #include "program_runner.h"
@@ -220,6 +222,129 @@ TEST(VerdictDoors, EveryDoorTellsEachLrfdCombinationsVerdictAndTheCapacityNote) 
         EXPECT_EQ(told.finding_code, "LRFD-CAPACITY");
         EXPECT_EQ(told.finding_hint, "Review 1.2D+1.6W, 0.9D+1.6W.");
     }
+}
+
+// A document's text: the Word body, the workbook's strings, the PDF's text
+// with its lines joined; the results file as written.
+std::string document_text(const fs::path& file) {
+    const std::string ext = file.extension().string();
+    const std::string q = "'" + file.string() + "'";
+    if (ext == ".docx") return shell("unzip -p " + q + " word/document.xml | sed 's/<[^>]*>//g'").out;
+    if (ext == ".xlsx") return shell("unzip -p " + q + " xl/sharedStrings.xml | sed 's/<[^>]*>//g'").out;
+    if (ext == ".pdf") return shell("pdftotext " + q + " - | tr -s '\\n ' '  '").out;
+    return read_text(file);
+}
+
+TEST(VerdictDoors, EveryDoorNamesTheStopOfABucklingSweepWithoutASolution) {
+    if (!have("unzip") || !have("pdftotext")) GTEST_SKIP() << "unzip and pdftotext read the documents";
+    TempDir tmp;
+    const fs::path fixture = fs::path(KELVARA_TEST_DATA) / "special" / "hp14_weak_buckling_no_first_solution.json";
+    const fs::path project = tmp / "hp14.kelv";
+    fs::copy_file(fixture, project);
+
+    core::Project p = core::project::from_dict(core::from_json(read_text(fixture)));
+    const core::special::BucklingResult sweep = core::special::pile_buckling(p);
+    ASSERT_TRUE(sweep.curve.empty()) << "the fixture has no solution at its first thrust";
+    const std::optional<core::model_check::CheckFinding> stop = core::model_check::buckling_stop(sweep);
+    ASSERT_TRUE(stop);
+    const std::string message = stop->message();
+    const Value stop_record(*sweep.stop_no_solution);
+    write_file(tmp / "buckling.txt", "open hp14.kelv\nspecial buckling\n");
+
+    // A text door tells the message; a JSON door the stop record and the
+    // finding with the message.
+    struct Told {
+        int code = -1;
+        std::string text;
+        Value stop;
+        Value findings;
+    };
+    const auto from_json_reply = [](int code, const Value& data) {
+        Told t{code, {}, Value(), Value()};
+        if (const Value* s = data.get("stop")) t.stop = *s;
+        if (const Value* f = data.get("findings")) t.findings = *f;
+        return t;
+    };
+    struct Door {
+        const char* name;
+        std::function<Told()> read;
+    };
+    const fs::path dir = tmp.path();
+    const std::vector<Door> doors{
+        {"run",
+         [&] {
+             const Finished f = run_cli({"run", "hp14.kelv"}, dir);
+             return Told{f.code, f.out, Value(), Value()};
+         }},
+        {"exec special buckling",
+         [&] {
+             const Finished f = run_cli({"exec", "open hp14.kelv", "special buckling"}, dir);
+             return Told{f.code, f.out, Value(), Value()};
+         }},
+        {"script",
+         [&] {
+             const Finished f = run_cli({"script", "buckling.txt"}, dir);
+             return Told{f.code, f.out, Value(), Value()};
+         }},
+        {"exec --json special buckling",
+         [&] {
+             const Finished f = run_cli({"exec", "--json", "open hp14.kelv", "special buckling"}, dir);
+             // The second of the two documents is the reply of special.
+             const auto second = f.out.find("\n{");
+             if (second == std::string::npos) return Told{f.code, f.out, Value(), Value()};
+             return from_json_reply(f.code, core::from_json(f.out.substr(second + 1))["data"]);
+         }},
+        {"mcp run buckling",
+         [&] {
+             const Finished f = run_cli({"mcp"}, dir, mcp_session(project.string(), R"({"kind":"buckling"})"));
+             const std::vector<Value> replies = mcp_replies(f.out);
+             return from_json_reply(f.code, replies.size() == 2 ? replies[1]["result"] : Value());
+         }},
+        {"mcp run",
+         [&] {
+             const Finished f = run_cli({"mcp"}, dir, mcp_session(project.string(), "{}"));
+             const std::vector<Value> replies = mcp_replies(f.out);
+             // The run's reply holds the kinds of its special results, not
+             // the results: their findings name the stop.
+             return from_json_reply(f.code, replies.size() == 2 ? replies[1] : Value());
+         }},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        const Told told = door.read();
+        EXPECT_EQ(told.code, 0);
+        if (told.stop.is_none() && told.findings.is_none()) {
+            EXPECT_NE(told.text.find("  buckling stopped: " + message), std::string::npos) << told.text;
+            continue;
+        }
+        if (std::string(door.name) != "mcp run") EXPECT_EQ(told.stop, stop_record);
+        bool named = false;
+        if (told.findings.is_list())
+            for (const Value& f : told.findings.as_list())
+                named = named || (f["code"] == Value("BUCKLING-NOSOL") && f["message"] == Value(message));
+        EXPECT_TRUE(named) << core::to_json(told.findings);
+    }
+
+    // The documents: the buckling section of each report says why it holds
+    // no results, as its validation section does; the results file keeps
+    // the stop.
+    const Finished made = run_cli({"exec", "open hp14.kelv", "run", "export r.docx", "export r.xlsx",
+                                   "export r.pdf", "export r.json"},
+                                  dir);
+    ASSERT_EQ(made.code, 0) << made.out << made.err;
+    const std::string head = message.substr(0, message.find(" because"));
+    for (const char* name : {"r.docx", "r.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string text = document_text(tmp / name);
+        const auto section = text.rfind("Pile Buckling Analysis \u2014 Configuration");
+        ASSERT_NE(section, std::string::npos);
+        const auto validation = text.find("Validation", section);
+        const auto said = text.find(head, section);
+        EXPECT_LT(said, validation) << "the buckling section names the stop";
+        EXPECT_NE(text.find(head, validation), std::string::npos) << "the validation section names it too";
+    }
+    EXPECT_NE(document_text(tmp / "r.xlsx").find(message), std::string::npos);
+    EXPECT_EQ(core::from_json(document_text(tmp / "r.json"))["special"]["buckling"]["stop"], stop_record);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/base/numtext.h"
+#include "core/model_check/special_findings.h"
 #include "core/units/units.h"
 #include "core/special/capacity_check.h"
 #include "drawing/common/number_text.h"
@@ -94,6 +95,10 @@ ViewPlan buckling_view(const core::special::BucklingResult* res, const core::Pro
         sentences << QStringLiteral(
             "Note: the hyperbolic fit over-estimates the buckling capacity for nonlinear piles that form plastic "
             "hinges; the value from the analysis is the conservative estimate.");
+    // A sweep without a single solution has no curve to speak of: its stop
+    // is what there is to say.
+    if (const auto stop = core::model_check::buckling_stop(b))
+        sentences << QString::fromStdString(stop->message() + " " + stop->advice());
     v.note = sentences.isEmpty()
                  ? QStringLiteral("Pile-head deflection grows without limit as axial thrust approaches the buckling "
                                   "load.")
