@@ -404,10 +404,12 @@ TEST(LrfdCheck, TheCheckIsRecordedAsTheCommandWhoseReplayMakesIt) {
                                 m.at("ok").as_bool()});
         }
         ASSERT_EQ(recorded.size(), 1u) << shown.host.asked();
-        EXPECT_EQ(recorded[0], (ui::test::HistoryEntry{"gui", c.command, "10 of 10 combination(s) converged, 0 over capacity"}));
+        EXPECT_EQ(recorded[0], (ui::test::HistoryEntry{"gui", c.command,
+                                                       "10 of 10 combination(s) converged, 0 over capacity"}));
 
         const auto& special = host.doc.results().run.special;
-        const auto stored = std::find_if(special.begin(), special.end(), [](const auto& e) { return e.first == "lrfd"; });
+        const auto stored =
+            std::find_if(special.begin(), special.end(), [](const auto& e) { return e.first == "lrfd"; });
         ASSERT_NE(stored, special.end());
         api::Session console{core::Project(p)};
         const api::Reply replayed = console.command(recorded[0].cmd);

@@ -36,8 +36,9 @@ QString suffix(std::string_view units, std::string_view quantity) {
 }
 
 std::optional<double> phi_of(const Map& record, const core::special::CapacityCheck& check, bool moment) {
-    const Value v = moment ? core::special::governing_phi(record, check, "phi_moment", core::special::flexure_phi_fallback(record))
-                           : core::special::governing_phi(record, check, "phi_shear", entry_or_none(record, "phi_shear"));
+    using core::special::governing_phi;
+    const Value v = moment ? governing_phi(record, check, "phi_moment", core::special::flexure_phi_fallback(record))
+                           : governing_phi(record, check, "phi_shear", entry_or_none(record, "phi_shear"));
     return number_of(v);
 }
 
