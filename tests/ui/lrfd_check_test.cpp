@@ -3,21 +3,26 @@
 // either analysis mode, the boxes that follow the results dialog, and the
 // runs whose failure, change of project or later error leaves nothing
 // stored.
+#include <algorithm>
 #include <future>
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "api/history/command_history.h"
+#include "api/session/session.h"
 #include "core/model_check/special_findings.h"
 #include "core/model_check/tables.h"
 #include "core/project/same_saved.h"
 #include "core/runs/load_scope.h"
 #include "panels_test_support.h"
 #include "results_dialogs_support.h"
+#include "support/temp_dir.h"
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
 #include "ui/dialogs/lrfd_results/lrfd_results_dialog.h"
 #include "ui/document/project_document.h"
 #include "ui/threads/thread_handoff.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {
 namespace {
@@ -368,6 +373,51 @@ TEST(LrfdCheck, InTheConventionalModeOnlyTheLrfdEntryIsStored) {
     EXPECT_FALSE(host.doc.results().run.load_cases.has_value());
     EXPECT_FALSE(host.doc.results().run.lrfd.has_value());
     EXPECT_EQ(host.refreshed, 0);
+}
+
+// The window's check is written to the shared history as the console
+// command that makes the same results: a replay of it in a console session
+// computes the very records the window stored.
+TEST(LrfdCheck, TheCheckIsRecordedAsTheCommandWhoseReplayMakesIt) {
+    struct Case {
+        const char* mode;
+        const char* command;
+    };
+    for (const Case& c : {Case{"lrfd", "run"}, Case{"conventional", "special lrfd"}}) {
+        SCOPED_TRACE(c.mode);
+        testing::TempDir folder;
+        testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+        CheckHost host;
+        core::Project p = lrfd_project();
+        p.options.mode = c.mode;
+        host.doc.replace(p);
+        host.doc.history().start_recording();
+        Shown shown;
+        LrfdCheckEngine e;
+        e.gate = &clean_gate();
+        lrfd_check(host, e);
+        host.doc.history().settle();
+        std::vector<ui::test::HistoryEntry> recorded;
+        for (const core::Value& v : api::command_history::read().records) {
+            const core::Map& m = v.as_map();
+            recorded.push_back({m.at("src").as_text(), m.at("cmd").as_text(), m.at("out").as_text(),
+                                m.at("ok").as_bool()});
+        }
+        ASSERT_EQ(recorded.size(), 1u) << shown.host.asked();
+        EXPECT_EQ(recorded[0], (ui::test::HistoryEntry{"gui", c.command,
+                                                       "10 of 10 combination(s) converged, 0 over capacity"}));
+
+        const auto& special = host.doc.results().run.special;
+        const auto stored =
+            std::find_if(special.begin(), special.end(), [](const auto& e) { return e.first == "lrfd"; });
+        ASSERT_NE(stored, special.end());
+        api::Session console{core::Project(p)};
+        const api::Reply replayed = console.command(recorded[0].cmd);
+        ASSERT_TRUE(replayed.ok) << replayed.text;
+        ASSERT_TRUE(console.results().lrfd.has_value());
+        EXPECT_EQ(record_maps(*console.results().lrfd),
+                  record_maps(std::get<std::vector<CombinationRecord>>(stored->second)));
+    }
 }
 
 TEST(LrfdCheck, AnEmptyRunHasNothingToCheck) {

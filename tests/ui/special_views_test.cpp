@@ -277,6 +277,15 @@ TEST(SpecialViews, BucklingNotesSayWhatTheEstimatesShow) {
               "Pile-head deflection grows without limit as axial thrust approaches the buckling load.");
     const core::special::BucklingResult empty;
     EXPECT_TRUE(buckling_view(&empty, units("SI")).view->rows.empty());
+    // A sweep without a single solution says why, not that a curve grows.
+    core::special::BucklingResult stopped;
+    stopped.stop_no_solution =
+        core::Map{{"thrust", Value(0.0)}, {"step", Value(1)}, {"reason", Value("excessive_deflection")}};
+    EXPECT_EQ(buckling_view(&stopped, units("US")).view->note,
+              "Buckling analysis stopped at axial thrust 0 (step 1): no solution because the pile-head deflection "
+              "exceeded the deflection limit. No thrust of the sweep has a solution, so no buckling load is "
+              "reported. Lower the lateral load of the buckling analysis (or of load case 1), or check the "
+              "deflection limit and the soil properties.");
 }
 
 TEST(SpecialViews, ShearDemandCountsTheLengthsThatDidNotConverge) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "api/commands/analysis_texts.h"
 #include "api/commands/handler_families.h"
 #include "api/session/session.h"
+#include "api/session/lrfd_verdicts.h"
 #include "api/session/session_analysis.h"
 #include "api/text/text_table.h"
 #include "api/text/words.h"
@@ -61,11 +63,7 @@ Reply check_command(Session& s, const Words&, const NamedValues&) {
         std::count_if(findings.begin(), findings.end(), [](const FindingRecord& f) { return f.level == "error"; }));
     std::vector<std::string> lines{"Model check: " + std::to_string(errors) + " error(s), " +
                                    std::to_string(findings.size() - errors) + " warning(s)."};
-    for (const FindingRecord& f : findings) {
-        std::string line = std::string("  ") + (f.level == "error" ? "ERROR" : "warn ") + " " + f.code + ": " + f.message;
-        if (!f.hint.empty()) line += "\n        \u2192 " + f.hint;
-        lines.push_back(std::move(line));
-    }
+    for (const FindingRecord& f : findings) lines.push_back(finding_line(f));
     return Reply(errors == 0, joined(lines, "\n"), Value(finding_list(findings)));
 }
 
@@ -136,6 +134,10 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
         for (std::string& line : stop_lines(stored)) parts.push_back(std::move(line));
         for (std::string& line : basis_lines(s)) parts.push_back(std::move(line));
     }
+    // An LRFD run's verdicts are its outcome: a combination over capacity
+    // must not pass for a clean run.
+    if (stored.lrfd)
+        for (std::string& line : lrfd_lines(s.project().options.units, *stored.lrfd)) parts.push_back(std::move(line));
 
     const std::vector<FindingRecord>& findings = stored.findings;
     if (!findings.empty()) {
@@ -146,10 +148,11 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
 
     core::List kind_list;
     for (const std::string& k : kinds) kind_list.push_back(Value(k));
-    return Reply(true, joined(parts, "\n"),
-                 Value(core::Map{{"summary", Value(rows)},
-                                 {"special", Value(std::move(kind_list))},
-                                 {"findings", Value(finding_list(findings))}}));
+    core::Map data{{"summary", Value(rows)},
+                   {"special", Value(std::move(kind_list))},
+                   {"findings", Value(finding_list(findings))}};
+    if (stored.lrfd) data.set("lrfd", Value(lrfd_verdicts(*stored.lrfd)));
+    return Reply(true, joined(parts, "\n"), Value(std::move(data)));
 }
 
 Reply special_command(Session& s, const Words& positional, const NamedValues&) {
@@ -175,6 +178,8 @@ Reply special_command(Session& s, const Words& positional, const NamedValues&) {
     for (const std::string& line : basis_lines(s, kind)) text += "\n" + line;
     if (kind == "buckling")
         if (const std::optional<std::string> line = yield_line(s)) text += "\n" + *line;
+    if (kind == "lrfd" && s.results().lrfd)
+        for (const std::string& line : lrfd_lines(s.project().options.units, *s.results().lrfd)) text += "\n" + line;
     return Reply(true, std::move(text), d);
 }
 

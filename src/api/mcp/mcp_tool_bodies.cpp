@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "api/commands/commands.h"
+#include "api/session/lrfd_verdicts.h"
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
 #include "api/session/session_items.h"
@@ -216,13 +217,23 @@ Value run_tool(Session& s, const Map& a) {
     const std::string kind = selector(a, "kind");
     if (kind == "analysis" || kind == "run" || kind == "all" || kind.empty()) {
         List summary = s.run(core::truthy(entry_or_none(a, "force")));
-        return ok_reply({{"summary", Value(std::move(summary))},
-                         {"units", Value(s.result_units())},
-                         {"special", Value(special_kinds(s))},
-                         {"findings", Value(finding_list(s.results().findings))}});
+        std::vector<std::pair<std::string, Value>> reply{{"summary", Value(std::move(summary))},
+                                                         {"units", Value(s.result_units())},
+                                                         {"special", Value(special_kinds(s))},
+                                                         {"findings", Value(finding_list(s.results().findings))}};
+        if (const auto& lrfd = s.results().lrfd) reply.emplace_back("lrfd", Value(lrfd_verdicts(*lrfd)));
+        return ok_reply(std::move(reply));
     }
     Value result = s.run_special(Value(kind));
-    return ok_reply({{"kind", Value(kind)}, {"result", std::move(result)}});
+    std::vector<std::pair<std::string, Value>> reply{{"kind", Value(kind)}, {"result", std::move(result)}};
+    // The records hold every check; the verdicts and the finding say which
+    // combinations are over capacity.
+    if (const auto& lrfd = s.results().lrfd; lrfd && api::detail::kind_of_word(kind) == "lrfd") {
+        reply.emplace_back("lrfd", Value(lrfd_verdicts(*lrfd)));
+        if (const std::vector<FindingRecord> found = lrfd_findings(*lrfd); !found.empty())
+            reply.emplace_back("findings", Value(finding_list(found)));
+    }
+    return ok_reply(std::move(reply));
 }
 
 Value results_tool(Session& s, const Map& a) {

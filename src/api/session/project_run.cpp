@@ -82,6 +82,11 @@ RunOutcome with_findings(const core::Project& proj, SessionResults results, cons
     for (CheckFinding& f : core::model_check::check_special_results(detail::results_by_kind(results.special),
                                                                                 proj.options.units))
         out.result_findings.push_back(std::move(f));
+    // The combinations over their factored capacity are named as the
+    // window's capacity check names them.
+    if (results.lrfd)
+        for (CheckFinding& f : core::model_check::check_lrfd_records(*results.lrfd))
+            out.result_findings.push_back(std::move(f));
     all.insert(all.end(), out.result_findings.begin(), out.result_findings.end());
     results.findings.clear();
     results.findings.reserve(all.size());

@@ -211,7 +211,11 @@ Value jsonable(const special::SpecialResult& result) {
 }
 
 Value jsonable(const special::BucklingResult& result) {
-    return with_rows(special::buckling_map(result), "curve", result.curve);
+    Map plain = special::buckling_map(result);
+    // As for the other analyses, where the sweep stopped is no private note:
+    // readers of the file need it as the reports do.
+    if (result.stop_no_solution) plain.set("stop", Value(*result.stop_no_solution));
+    return with_rows(plain, "curve", result.curve);
 }
 
 Value jsonable(const special::ShearDemandResult& result) {

@@ -48,4 +48,11 @@ std::vector<CheckFinding> check_lrfd(const std::vector<Map>& results) {
         "One or more LRFD combinations fail: the moment or shear exceeds the factored section capacity.", advice)};
 }
 
+std::vector<CheckFinding> check_lrfd_records(const std::vector<special::CombinationRecord>& records) {
+    std::vector<Map> maps;
+    maps.reserve(records.size());
+    for (const special::CombinationRecord& r : records) maps.push_back(special::record_map(r));
+    return check_lrfd(maps);
+}
+
 }  // namespace kelvara::core::model_check

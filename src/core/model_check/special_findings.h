@@ -4,6 +4,7 @@
 // moment-curvature curve) and the LRFD capacity verdicts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "core/base/value.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
+#include "core/special/buckling.h"
+#include "core/special/lrfd_run.h"
 #include "core/special/outcome.h"
 #include "core/special/rows.h"
 
@@ -32,6 +35,8 @@ ResultsByKind results_by_kind(const special::SpecialOutcomes& outcomes);
 // At most one LRFD-CAPACITY warning naming the failing combinations. The
 // maps are read leniently (a missing key takes its default).
 std::vector<CheckFinding> check_lrfd(const std::vector<Map>& results);
+// The same of the records of an LRFD run.
+std::vector<CheckFinding> check_lrfd_records(const std::vector<special::CombinationRecord>& records);
 
 namespace detail {
 // PUSH-LC1-NOLC, then PUSH-LC1-FACTORS or PUSH-LC1-STEPS.
@@ -45,6 +50,10 @@ std::vector<CheckFinding> check_shear_demand(const Project& proj);
 // One finding per stop of a special analysis, in map order; per entry the
 // no-solution stop before the iteration-limit stop.
 std::vector<CheckFinding> check_special_stops(const ResultsByKind& results_by_kind);
+
+// The BUCKLING-NOSOL finding of a buckling sweep that has no point at all,
+// which its views show in place of the curve.
+std::optional<CheckFinding> buckling_stop(const special::BucklingResult& result);
 
 // The stop findings, then SHEARDEMAND-NOSOL, then one CURVATURE-LIMIT per
 // analysis whose curvature passed the end of its curve; its thrust and depth

@@ -46,6 +46,8 @@ std::string cause_text(const Map& missing_items) {
         if (s == "ei_nol") return "a section has no bending curve for the axial load";
         if (s == "unstable") return "the pile buckled";
         if (s == "off_curve") return "the state found is off the soil's p-y curves";
+        if (s == "iteration_limit") return "the iteration limit was reached";
+        if (s == "axial_capacity") return "the thrust exceeds the axial capacity of a section";
     }
     return "the solution failed";
 }
@@ -67,6 +69,15 @@ CheckFinding no_solution_finding(const Map& t) {
                                  " of the " + field_text(t, "series") + " series: no solution because " + cause + ".",
                              "Lower the loading of load case 1 (or the specified displacements), or check the "
                              "deflection limit and the soil properties.");
+    }
+    if (t.contains("thrust")) {
+        return CheckFinding::error(
+            "BUCKLING-NOSOL",
+            "Buckling analysis stopped at axial thrust " + g(number_or_zero(t, "thrust"), ".6g") + " (step " +
+                field_text(t, "step") + "): no solution because " + cause +
+                ". No thrust of the sweep has a solution, so no buckling load is reported.",
+            "Lower the lateral load of the buckling analysis (or of load case 1), or check the deflection limit "
+            "and the soil properties.");
     }
     return CheckFinding::error(
         "PUSHOVER-NOSOL",
@@ -176,6 +187,11 @@ std::vector<CheckFinding> check_special_stops(const ResultsByKind& results_by_ki
     return out;
 }
 
+std::optional<CheckFinding> buckling_stop(const special::BucklingResult& result) {
+    if (!result.stop_no_solution) return std::nullopt;
+    return no_solution_finding(*result.stop_no_solution);
+}
+
 std::vector<CheckFinding> check_special_results(const ResultsByKind& results_by_kind, std::string_view units) {
     std::vector<CheckFinding> out = check_special_stops(results_by_kind);
     add_shear_demand(results_by_kind, out);
@@ -197,6 +213,7 @@ ResultsByKind results_by_kind(const special::SpecialOutcomes& outcomes) {
         } else if (const auto* b = std::get_if<special::BucklingResult>(&outcome)) {
             view.set("curve", b->curve);
             if (b->curvature_warning) view.set("_curvature_warning", Value(*b->curvature_warning));
+            if (b->stop_no_solution) view.set("_stop_no_solution", Value(*b->stop_no_solution));
         } else if (const auto* s = std::get_if<special::ShearDemandResult>(&outcome)) {
             view.set("rows", s->rows);
         } else {

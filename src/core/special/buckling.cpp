@@ -58,6 +58,15 @@ BucklingResult pile_buckling(Project& proj) {
     BucklingResult h;
     std::optional<double> y_ref;
     double y_sign = 0.0;
+    bool solved_once = false;
+    // A sweep that ends before any trial has a solution has no point at
+    // all: the trial that ended it says why.
+    const auto stop_here = [&](double P, std::size_t i, std::string reason) {
+        if (solved_once) return;
+        h.stop_no_solution = Map{{"thrust", Value(P)},
+                                 {"step", Value(static_cast<long long>(i + 1))},
+                                 {"reason", Value(std::move(reason))}};
+    };
     for (std::size_t i = 0; i < grid.size(); ++i) {
         const double P = grid[i];
         testkit.axial = P;
@@ -65,7 +74,11 @@ BucklingResult pile_buckling(Project& proj) {
             const runs::LoadCaseResult res = runs::run_load_case(proj, model, testkit, 1, true);
             const double yt = res.top_deflection;
             const bool conv = res.solve.converged;
-            if (!conv) break;
+            if (!conv) {
+                stop_here(P, i, res.solve.abort_reason.empty() ? "iteration_limit" : res.solve.abort_reason);
+                break;
+            }
+            solved_once = true;
             if (y_ref && yt * y_sign < 0.0 && std::fabs(yt) > soil_profile::BUCKLING_SIGN_THRESHOLD.get() * *y_ref) break;
             if (const auto& d = res.solve.curvature_warning) {
                 if (!h.curvature_warning || d->ratio > ratio_value(*h.curvature_warning)) {
@@ -87,6 +100,7 @@ BucklingResult pile_buckling(Project& proj) {
         } catch (const Cancelled&) {
             throw;
         } catch (const AxialCapacityError&) {
+            stop_here(P, i, "axial_capacity");
             break;
         } catch (const std::exception& e) {
             log::get("kelvara.core.analysis")
@@ -128,6 +142,7 @@ Map buckling_map(const BucklingResult& h) {
         m.set("yield_governs", yield_governs(h));
     }
     if (h.curvature_warning) m.set("_curvature_warning", *h.curvature_warning);
+    if (h.stop_no_solution) m.set("_stop_no_solution", *h.stop_no_solution);
     return m;
 }
 

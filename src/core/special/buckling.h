@@ -33,6 +33,12 @@ struct BucklingResult {
     bool is_complete = true;
     // The worst curvature warning (ratio, node, depth, thrust, step).
     std::optional<Map> curvature_warning;
+    // The trial that ended the sweep without a solution while no trial
+    // before it had one, so that the sweep has no point at all: thrust, step
+    // (its 1-based place in the grid) and reason (the solver's abort
+    // reason, "iteration_limit" without one, "axial_capacity" for a thrust
+    // beyond a section's axial capacity).
+    std::optional<Map> stop_no_solution;
     // The smallest axial squash (nominal compression) capacity among the
     // pile's sections; none when no section has a positive one (elastic
     // sections without strength data).
@@ -41,7 +47,8 @@ struct BucklingResult {
 
 // The sweep on a model built once. Ends at the end of the grid, at the first
 // trial that does not converge, at a sign flip beyond the threshold, or at an
-// axial-capacity error; cancellation propagates.
+// axial-capacity error; cancellation propagates. A sweep that ends so before
+// any trial has a solution names that trial in stop_no_solution.
 BucklingResult pile_buckling(Project& proj);
 
 // Whether the fitted buckling load lies above the squash load: the section
@@ -54,8 +61,8 @@ bool yield_governs(const BucklingResult& h);
 std::string yield_governs_statement(std::string_view squash_load_text);
 
 // The result as the map curve, pcr, fit, pcr_hyp[, squash_load,
-// yield_governs][, _curvature_warning]; the squash-load pair only when the
-// pile has a squash load.
+// yield_governs][, _curvature_warning][, _stop_no_solution]; the squash-load
+// pair only when the pile has a squash load.
 Map buckling_map(const BucklingResult& h);
 
 }  // namespace kelvara::core::special

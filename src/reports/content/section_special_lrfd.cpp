@@ -6,7 +6,7 @@
 #include "core/base/lookup.h"
 #include "core/base/numtext.h"
 #include "core/special/lrfd_run.h"
-#include "reports/content/capacity_check.h"
+#include "core/special/capacity_check.h"
 #include "reports/content/section_special_parts.h"
 
 namespace kelvara::reports::detail {
@@ -15,6 +15,12 @@ namespace {
 
 using core::Map;
 using core::Value;
+using core::special::capacity_check;
+using core::special::CapacityCheck;
+using core::special::flexure_phi_fallback;
+using core::special::governing_phi;
+using core::special::verdict;
+using core::special::verdict_disagrees;
 
 // A stored name or label: its text, or the empty text when absent.
 Cell text_cell(const Value& v) {

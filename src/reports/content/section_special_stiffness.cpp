@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/numtext.h"
+#include "core/model_check/special_findings.h"
 #include "reports/content/section_special_parts.h"
 #include "reports/content/section_special_results.h"
 
@@ -141,6 +142,10 @@ void buckling_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
     const core::special::SpecialOutcome* outcome = special_outcome(ctx, "buckling");
     const auto* buck = outcome != nullptr ? std::get_if<core::special::BucklingResult>(outcome) : nullptr;
     if (buck != nullptr && !buck->curve.empty()) buckling_results(ctx, *buck, blocks);
+    // A sweep without a single solution says why, not only its settings.
+    if (buck != nullptr)
+        if (const auto stop = core::model_check::buckling_stop(*buck))
+            blocks.emplace_back(Paragraph{stop->message() + " " + stop->advice()});
 }
 
 void stiffness_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {

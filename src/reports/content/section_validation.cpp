@@ -62,14 +62,13 @@ ValidationChecks engine_checks() {
         return core::model_check::check_special_results(core::model_check::results_by_kind(special));
     };
     checks.check_lrfd = [](const SpecialResults& special) {
-        std::vector<core::Map> records;
         for (const auto& [kind, outcome] : special) {
             if (kind != "lrfd") continue;
             if (const auto* list = std::get_if<std::vector<core::special::CombinationRecord>>(&outcome))
-                for (const core::special::CombinationRecord& r : *list) records.push_back(core::special::record_map(r));
+                return core::model_check::check_lrfd_records(*list);
             break;
         }
-        return core::model_check::check_lrfd(records);
+        return core::model_check::check_lrfd(std::vector<core::Map>{});
     };
     return checks;
 }

@@ -54,6 +54,13 @@ TEST(SpecialStops, NoSolutionFormsAndReasons) {
                        "solution because the solution failed. Only the 0 earlier step(s) are reported.",
                        "Lower the largest pushover deflection, or check the deflection limit and the soil "
                        "properties.")},
+        {Map{{"thrust", 0.0}, {"step", 1}, {"reason", "excessive_deflection"}},
+         CheckFinding::error("BUCKLING-NOSOL",
+                       "Buckling analysis stopped at axial thrust 0 (step 1): no solution because the pile-head "
+                       "deflection exceeded the deflection limit. No thrust of the sweep has a solution, so no "
+                       "buckling load is reported.",
+                       "Lower the lateral load of the buckling analysis (or of load case 1), or check the "
+                       "deflection limit and the soil properties.")},
     };
     for (const Scenario& k : cases) {
         const auto out = check_special_stops({{"pushover", having("_stop_no_solution", k.stop)}});
@@ -66,6 +73,8 @@ TEST(SpecialStops, ReasonTexts) {
     const std::vector<std::pair<Value, std::string>> cases = {
         {"excessive_deflection", "the pile-head deflection exceeded the deflection limit"},
         {"ei_nol", "a section has no bending curve for the axial load"},
+        {"iteration_limit", "the iteration limit was reached"},
+        {"axial_capacity", "the thrust exceeds the axial capacity of a section"},
         {Value(), "the solution failed"},
     };
     for (const auto& [reason, cause_text] : cases) {
@@ -75,6 +84,27 @@ TEST(SpecialStops, ReasonTexts) {
         ASSERT_EQ(out.size(), 1u);
         EXPECT_NE(out[0].message().find("because " + cause_text + "."), std::string::npos) << out[0].message();
     }
+}
+
+// The buckling outcome itself carries its stop to every reader of the
+// findings: the run's, the reply's and the documents'.
+TEST(SpecialStops, ABucklingSweepWithoutAPointIsNamedFromItsOutcome) {
+    special::BucklingResult none;
+    special::BucklingResult stopped;
+    stopped.stop_no_solution = Map{{"thrust", 2.5e6}, {"step", 2}, {"reason", "axial_capacity"}};
+    EXPECT_FALSE(buckling_stop(none));
+    const std::optional<CheckFinding> stop = buckling_stop(stopped);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->code(), "BUCKLING-NOSOL");
+    EXPECT_EQ(stop->message(),
+              "Buckling analysis stopped at axial thrust 2.5e+06 (step 2): no solution because the thrust exceeds "
+              "the axial capacity of a section. No thrust of the sweep has a solution, so no buckling load is "
+              "reported.");
+    special::SpecialOutcomes outcomes;
+    outcomes.emplace_back("buckling", none);
+    EXPECT_TRUE(check_special_results(results_by_kind(outcomes)).empty());
+    outcomes.front().second = stopped;
+    EXPECT_EQ(check_special_results(results_by_kind(outcomes)), std::vector<CheckFinding>{*stop});
 }
 
 TEST(SpecialStops, IterationLimitAfterNoSolutionAndUnknownCodesIgnored) {

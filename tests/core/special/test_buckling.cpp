@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "core/base/cancel.h"
@@ -104,6 +105,47 @@ TEST(PileBuckling, SweepEndsAtTheFirstTrialThatDoesNotConverge) {
     ASSERT_TRUE(h.fit->pcr_hyp);
     EXPECT_GT(*h.fit->pcr_hyp, 8000.0);  // the asymptote lies beyond the last solved thrust
     EXPECT_EQ(buckling_map(h).at("pcr_hyp"), Value(*h.fit->pcr_hyp));
+}
+
+// A sweep names the trial that ended it only when no trial before it had a
+// solution: then the sweep has no point at all, and nothing else tells why.
+TEST(PileBuckling, ASweepWithoutASolutionNamesTheTrialThatStoppedIt) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/hp14_weak_buckling_no_first_solution.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const Project hp14 = project::from_dict(from_json(text.str()));
+    struct Case {
+        const char* what;
+        Project project;
+        std::optional<Map> stop;
+    };
+    Project beyond_squash = hp14;
+    beyond_squash.special.buckling_shear = 100.0;
+    beyond_squash.special.buckling_min_thrust = 2.0e6;  // above the section's squash load
+    beyond_squash.special.buckling_max_thrust = 3.0e6;
+    Project later = read_input("soft_clay.json");
+    later.special.buckling_max_thrust = 2.0e4;
+    later.special.buckling_increments = 11;
+    later.special.buckling_shear = 50.0;
+    const std::vector<Case> cases{
+        {"the head passes the deflection limit at the first thrust", hp14,
+         Map{{"thrust", Value(0.0)}, {"step", Value(1LL)}, {"reason", Value("excessive_deflection")}}},
+        {"the first thrust lies beyond the axial capacity", beyond_squash,
+         Map{{"thrust", Value(2.0e6)}, {"step", Value(1LL)}, {"reason", Value("axial_capacity")}}},
+        {"a later thrust without a solution is the buckling load's own sign", later, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project p = c.project;
+        const BucklingResult h = pile_buckling(p);
+        EXPECT_EQ(h.stop_no_solution, c.stop);
+        const Map m = buckling_map(h);
+        EXPECT_EQ(m.contains("_stop_no_solution"), c.stop.has_value());
+        if (!c.stop) continue;
+        EXPECT_TRUE(h.curve.empty());
+        EXPECT_FALSE(h.pcr);
+        EXPECT_EQ(m.at("_stop_no_solution"), Value(*c.stop));
+    }
 }
 
 }  // namespace

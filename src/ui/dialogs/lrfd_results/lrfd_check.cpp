@@ -1,5 +1,6 @@
 #include "ui/dialogs/lrfd_results/lrfd_check.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -22,6 +23,13 @@ namespace {
 using core::special::CombinationRecord;
 
 QString title() { return QString::fromUtf8(LRFD_CHECK_TITLE); }
+
+QString history_output(std::size_t count, std::size_t solved, const std::vector<CheckPair>& checks) {
+    const auto over = std::count_if(checks.begin(), checks.end(), [](const CheckPair& c) {
+        return c.flexure.status == "FAIL" || c.shear.status == "FAIL";
+    });
+    return QStringLiteral("%1 of %2 combination(s) converged, %3 over capacity").arg(solved).arg(count).arg(over);
+}
 
 QString error_text(const std::exception& e) {
     if (const auto* k = dynamic_cast<const core::Error*>(&e)) return QString::fromStdString(k->describe());
@@ -77,6 +85,10 @@ void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine) {
     std::size_t solved = 0;
     for (const CombinationRecord& r : outcome.records) solved += r.converged ? 1 : 0;
     store_check(doc, std::move(outcome.records), *accepted, lrfd_mode);
+    // Recorded as the console command that makes the same results, so that
+    // a replay of the history runs the check as well.
+    doc.history().record(QString::fromUtf8(history_command(lrfd_mode)), true,
+                         history_output(count, solved, accepted->checks));
     if (lrfd_mode) {
         host.refresh_results();
         host.redraw();

@@ -39,6 +39,10 @@ struct LrfdCheckEngine {
 
 void lrfd_check(runs::RunHost& host, const LrfdCheckEngine& engine = {});
 
+// The command the shared history records for a check: in the LRFD mode the
+// check is the run, otherwise the one special analysis.
+inline const char* history_command(bool lrfd_mode) { return lrfd_mode ? "run" : "special lrfd"; }
+
 // The texts of the check's boxes, below the widgets.
 inline constexpr const char* NO_COMBINATIONS_TEXT = "Define load combinations first.";
 inline constexpr const char* NOTHING_TO_CHECK_TEXT = "No combinations to check.";

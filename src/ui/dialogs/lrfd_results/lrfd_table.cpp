@@ -35,9 +35,10 @@ QString suffix(std::string_view units, std::string_view quantity) {
     return QStringLiteral("(") + QString::fromStdString(core::units::u(units, quantity)) + QStringLiteral(")");
 }
 
-std::optional<double> phi_of(const Map& record, const reports::CapacityCheck& check, bool moment) {
-    const Value v = moment ? reports::governing_phi(record, check, "phi_moment", reports::flexure_phi_fallback(record))
-                           : reports::governing_phi(record, check, "phi_shear", entry_or_none(record, "phi_shear"));
+std::optional<double> phi_of(const Map& record, const core::special::CapacityCheck& check, bool moment) {
+    using core::special::governing_phi;
+    const Value v = moment ? governing_phi(record, check, "phi_moment", core::special::flexure_phi_fallback(record))
+                           : governing_phi(record, check, "phi_shear", entry_or_none(record, "phi_shear"));
     return number_of(v);
 }
 
@@ -46,7 +47,7 @@ const QString SEP = QStringLiteral("  \u00b7  ");
 }  // namespace
 
 CheckPair checks_of(const Map& record) {
-    return {reports::capacity_check(record, "moment"), reports::capacity_check(record, "shear")};
+    return {core::special::capacity_check(record, "moment"), core::special::capacity_check(record, "shear")};
 }
 
 QStringList column_headers(std::string_view units) {
@@ -89,7 +90,7 @@ std::array<Cell, COLUMN_COUNT> row_cells(const Map& record, const CheckPair& che
     number(0, static_cast<double>(i + 1), ".6g");
     text(1, name_of(record));
     int c = 2;
-    for (const reports::CapacityCheck* check : {&checks.flexure, &checks.shear}) {
+    for (const core::special::CapacityCheck* check : {&checks.flexure, &checks.shear}) {
         number(c, phi_of(record, *check, check == &checks.flexure), ".2f");
         number(c + 1, check->demand, ".6g");
         number(c + 2, check->capacity, ".6g");
@@ -142,7 +143,7 @@ QString governing_text(const core::List& records, const std::vector<CheckPair>& 
 
 QString disagreement_text(const CheckPair& checks) {
     QStringList out;
-    const auto one = [&](const reports::CapacityCheck& c, const char* what) {
+    const auto one = [&](const core::special::CapacityCheck& c, const char* what) {
         if (!c.verdict_disagrees) return;
         const QString where = c.section.is_none()
                                   ? QStringLiteral("the combination's overall demand and capacity give")
@@ -194,7 +195,7 @@ QString details_text(const Map& record, const CheckPair& checks, std::size_t i) 
     lines << QStringLiteral("#") + QString::number(i + 1) + QLatin1Char(' ') + name_of(record);
     lines << formula_of(record);
     QStringList pieces;
-    const auto piece = [&](const QString& title, const reports::CapacityCheck& c) {
+    const auto piece = [&](const QString& title, const core::special::CapacityCheck& c) {
         if (!c.section.is_none())
             pieces << title + QStringLiteral(": section ") + text_of(c.section);
         else

@@ -1,5 +1,5 @@
 // What the LRFD results table shows, without widgets: the two capacity
-// checks of each combination record (reports/content/capacity_check.h), the cell
+// checks of each combination record (core/special/capacity_check.h), the cell
 // values and texts of its 14 columns, their sort order, the summary and
 // governing lines, the row filter and search, the details of one record and
 // the tab-separated text of a copy. Records are the maps of the LRFD run
@@ -15,7 +15,7 @@
 #include <QStringList>
 
 #include "core/base/value.h"
-#include "reports/content/capacity_check.h"
+#include "core/special/capacity_check.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {
 
@@ -23,8 +23,8 @@ inline constexpr int COLUMN_COUNT = 14;
 
 // Flexure first, shear second.
 struct CheckPair {
-    reports::CapacityCheck flexure;
-    reports::CapacityCheck shear;
+    core::special::CapacityCheck flexure;
+    core::special::CapacityCheck shear;
 };
 CheckPair checks_of(const core::Map& record);
 

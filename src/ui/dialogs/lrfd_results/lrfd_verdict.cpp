@@ -48,7 +48,7 @@ QString named(const core::List& records, const std::vector<std::size_t>& which) 
     return out;
 }
 
-const reports::CapacityCheck& check_of(const CheckPair& pair, bool flexure) {
+const core::special::CapacityCheck& check_of(const CheckPair& pair, bool flexure) {
     return flexure ? pair.flexure : pair.shear;
 }
 

@@ -4,9 +4,10 @@
 
 #include "core/base/display_number.h"
 #include "core/base/numtext.h"
+#include "core/model_check/special_findings.h"
 #include "core/special/analysis_basis.h"
 #include "core/units/units.h"
-#include "reports/content/capacity_check.h"
+#include "core/special/capacity_check.h"
 #include "drawing/common/number_text.h"
 #include "ui/dialogs/special_results/result_views.h"
 #include "ui/dialogs/special_results/view_cells.h"
@@ -99,6 +100,10 @@ ViewPlan buckling_view(const core::special::BucklingResult* res, const core::Pro
         sentences << QStringLiteral(
             "Note: the hyperbolic fit over-estimates the buckling capacity for nonlinear piles that form plastic "
             "hinges; the value from the analysis is the conservative estimate.");
+    // A sweep without a single solution has no curve to speak of: its stop
+    // is what there is to say.
+    if (const auto stop = core::model_check::buckling_stop(b))
+        sentences << QString::fromStdString(stop->message() + " " + stop->advice());
     v.note = sentences.isEmpty()
                  ? QStringLiteral("Pile-head deflection grows without limit as axial thrust approaches the buckling "
                                   "load.")
@@ -168,7 +173,7 @@ ViewPlan lrfd_view(const core::List* records, bool moment, const core::Project& 
     for (std::size_t i = 0; i < records->size(); ++i) {
         static const core::Map empty;
         const core::Map& m = (*records)[i].is_map() ? (*records)[i].as_map() : empty;
-        const reports::CapacityCheck check = reports::capacity_check(m, moment ? "moment" : "shear");
+        const core::special::CapacityCheck check = core::special::capacity_check(m, moment ? "moment" : "shear");
         const core::Value* conv = m.get("converged");
         const bool converged = conv == nullptr || core::truthy(*conv);
         const core::Value* name = m.get("name");

@@ -1,4 +1,4 @@
-#include "reports/content/capacity_check.h"
+#include "core/special/capacity_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvara::reports {
+namespace kelvara::core::special {
 namespace {
 
 using core::List;
@@ -147,4 +147,4 @@ TEST(CapacityCheck, ResistanceFactorOfTheGoverningSection) {
 }
 
 }  // namespace
-}  // namespace kelvara::reports
+}  // namespace kelvara::core::special

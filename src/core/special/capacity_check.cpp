@@ -1,4 +1,4 @@
-#include "reports/content/capacity_check.h"
+#include "core/special/capacity_check.h"
 
 #include <cmath>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include "core/base/lookup.h"
 
-namespace kelvara::reports {
+namespace kelvara::core::special {
 
 namespace {
 
@@ -113,4 +113,4 @@ Value flexure_phi_fallback(const Map& result) {
     return entry_or_none(result, "phi_flexure");
 }
 
-}  // namespace kelvara::reports
+}  // namespace kelvara::core::special

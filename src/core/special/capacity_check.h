@@ -2,8 +2,8 @@
 // flexure ("moment") or shear (any other kind): demand and capacity are taken
 // as a pair from the governing section (the highest demand over capacity,
 // the first on a tie), and from the combination's aggregate values only when
-// it has no section rows at all. Pure: the report and the result views share
-// it.
+// it has no section rows at all. Pure: the report, the result views and the
+// command replies share it.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::reports {
+namespace kelvara::core::special {
 
 struct CapacityCheck {
     double demand = 0.0;              // absolute demand of the governing source
@@ -50,4 +50,4 @@ core::Value governing_phi(const core::Map& result, const CapacityCheck& check, s
 // that key (none included), else its "phi_flexure", else none.
 core::Value flexure_phi_fallback(const core::Map& result);
 
-}  // namespace kelvara::reports
+}  // namespace kelvara::core::special

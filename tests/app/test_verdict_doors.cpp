@@ -1,0 +1,351 @@
+// What an analysis concluded is told at every door a user or an assistant
+// reads it through: the console's run as text and as JSON, exec, a command
+// file and the MCP server, each started as its user starts it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/model_check/special_findings.h"
+#include "core/project/project_file.h"
+#include "core/special/buckling.h"
+#include "core/special/capacity_check.h"
+#include "core/special/lrfd_run.h"
+#include "program_runner.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using core::Value;
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const fs::path SHAFT = fs::path(KELVARA_TEST_DATA) / "special" / "drilled_shaft_lrfd_over_capacity.json";
+
+// What one door said of one combination's flexure check.
+struct Told {
+    std::string status;  // "OK", "FAIL", ...; empty when the door named no verdict
+    std::optional<double> ratio;
+    std::string ratio_text;  // as a text door shows it
+};
+
+// What a door said: the verdict of each combination by name, and the
+// capacity finding's code and hint when it gave one.
+struct DoorReport {
+    int code = -1;
+    std::vector<std::pair<std::string, Told>> combinations;
+    std::string finding_code;
+    std::string finding_hint;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// A text door: the verdict table's row of each name (name, Mu, phiMn, M
+// D/C, M, ...) and the finding's line with its hint below it.
+DoorReport read_text_door(int code, const std::string& out, const std::vector<std::string>& names) {
+    DoorReport r;
+    r.code = code;
+    const std::vector<std::string> lines = lines_of(out);
+    for (const std::string& name : names) {
+        Told told;
+        for (const std::string& line : lines) {
+            const std::vector<std::string> w = words_of(line);
+            if (w.size() >= 5 && w[0] == name) {
+                told.ratio_text = w[3];
+                told.status = w[4];
+            }
+        }
+        r.combinations.emplace_back(name, told);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto at = lines[i].find("LRFD-CAPACITY: ");
+        if (at == std::string::npos) continue;
+        r.finding_code = "LRFD-CAPACITY";
+        if (i + 1 < lines.size()) {
+            const auto arrow = lines[i + 1].find("\u2192 ");
+            if (arrow != std::string::npos) r.finding_hint = lines[i + 1].substr(arrow + std::string("\u2192 ").size());
+        }
+    }
+    return r;
+}
+
+// A JSON door: the "lrfd" verdicts and the "findings" of one reply map.
+DoorReport read_json_door(int code, const Value& reply) {
+    DoorReport r;
+    r.code = code;
+    if (const Value* verdicts = reply.get("lrfd"); verdicts != nullptr && verdicts->is_list())
+        for (const Value& v : verdicts->as_list()) {
+            const Value& moment = v["moment"];
+            Told told;
+            told.status = moment["status"].as_text();
+            if (!moment["ratio"].is_none()) told.ratio = moment["ratio"].to_double();
+            r.combinations.emplace_back(v["name"].as_text(), told);
+        }
+    if (const Value* findings = reply.get("findings"); findings != nullptr && findings->is_list())
+        for (const Value& f : findings->as_list())
+            if (f["code"] == Value("LRFD-CAPACITY")) {
+                r.finding_code = f["code"].as_text();
+                r.finding_hint = f["hint"].as_text();
+            }
+    return r;
+}
+
+// The tool replies of an MCP session, in the order of their ids.
+std::vector<Value> mcp_replies(const std::string& out) {
+    std::vector<Value> replies;
+    for (const std::string& line : lines_of(out)) {
+        if (line.empty()) continue;
+        const Value message = core::from_json(line);
+        const Value* result = message.get("result");
+        if (result == nullptr || result->get("content") == nullptr) continue;
+        replies.push_back(core::from_json((*result)["content"][0]["text"].as_text()));
+    }
+    return replies;
+}
+
+std::string mcp_call(int id, const std::string& tool, const std::string& arguments) {
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" + tool +
+           R"(","arguments":)" + arguments + "}}\n";
+}
+
+std::string mcp_session(const std::string& project, const std::string& run_arguments) {
+    return std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05",)"
+                       R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})") +
+           "\n" + R"({"jsonrpc":"2.0","method":"notifications/initialized"})" + "\n" +
+           mcp_call(2, "kelvara_project", R"({"action":"open","path":")" + project + R"("})") +
+           mcp_call(3, "kelvara_run", run_arguments);
+}
+
+struct Door {
+    const char* name;
+    std::function<DoorReport(const fs::path& dir, const std::vector<std::string>& names)> read;
+};
+
+TEST(VerdictDoors, EveryDoorTellsEachLrfdCombinationsVerdictAndTheCapacityNote) {
+    TempDir tmp;
+    const fs::path project = tmp / "shaft.kelv";
+    fs::copy_file(SHAFT, project);
+
+    // What the engine found, which each door must tell.
+    core::Project p = core::project::from_dict(core::from_json(read_text(SHAFT)));
+    const std::vector<core::special::CombinationRecord> records = core::special::run_lrfd(p, false);
+    ASSERT_EQ(records.size(), 2u);
+    std::vector<std::string> names;
+    std::vector<double> ratios;
+    for (const auto& r : records) {
+        const core::special::CapacityCheck c = core::special::capacity_check(core::special::record_map(r), "moment");
+        ASSERT_TRUE(r.converged) << r.display_name;
+        ASSERT_EQ(c.status, "FAIL") << "the fixture is over capacity";
+        ASSERT_TRUE(c.ratio && *c.ratio > 1.0);
+        names.push_back(r.display_name);
+        ratios.push_back(*c.ratio);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"1.2D+1.6W", "0.9D+1.6W"}));
+    write_file(tmp / "check.txt", "open shaft.kelv\nspecial lrfd\n");
+
+    const std::vector<Door> doors{
+        {"run",
+         [](const fs::path& dir, const std::vector<std::string>& n) {
+             const Finished f = run_cli({"run", "shaft.kelv"}, dir);
+             return read_text_door(f.code, f.out, n);
+         }},
+        {"run --json",
+         [](const fs::path& dir, const std::vector<std::string>&) {
+             const Finished f = run_cli({"run", "--json", "shaft.kelv"}, dir);
+             return read_json_door(f.code, core::from_json(f.out)["data"]);
+         }},
+        {"exec special lrfd",
+         [](const fs::path& dir, const std::vector<std::string>& n) {
+             const Finished f = run_cli({"exec", "open shaft.kelv", "special lrfd"}, dir);
+             return read_text_door(f.code, f.out, n);
+         }},
+        {"script",
+         [](const fs::path& dir, const std::vector<std::string>& n) {
+             const Finished f = run_cli({"script", "check.txt"}, dir);
+             return read_text_door(f.code, f.out, n);
+         }},
+        {"mcp run",
+         [project](const fs::path& dir, const std::vector<std::string>&) {
+             const Finished f = run_cli({"mcp"}, dir, mcp_session(project.string(), "{}"));
+             const std::vector<Value> replies = mcp_replies(f.out);
+             return read_json_door(f.code, replies.size() == 2 ? replies[1] : Value());
+         }},
+        {"mcp run lrfd",
+         [project](const fs::path& dir, const std::vector<std::string>&) {
+             const Finished f = run_cli({"mcp"}, dir, mcp_session(project.string(), R"({"kind":"lrfd"})"));
+             const std::vector<Value> replies = mcp_replies(f.out);
+             return read_json_door(f.code, replies.size() == 2 ? replies[1] : Value());
+         }},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        const DoorReport told = door.read(tmp.path(), names);
+        // The run itself succeeded: the verdict is its result, not its failure.
+        EXPECT_EQ(told.code, 0);
+        ASSERT_EQ(told.combinations.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            const Told& c = told.combinations[i].second;
+            EXPECT_EQ(told.combinations[i].first, names[i]);
+            EXPECT_EQ(c.status, "FAIL");
+            if (c.ratio)
+                EXPECT_EQ(*c.ratio, ratios[i]);
+            else
+                EXPECT_EQ(c.ratio_text, core::format_float(ratios[i], ".3f"));
+        }
+        EXPECT_EQ(told.finding_code, "LRFD-CAPACITY");
+        EXPECT_EQ(told.finding_hint, "Review 1.2D+1.6W, 0.9D+1.6W.");
+    }
+}
+
+// A document's text: the Word body, the workbook's strings, the PDF's text
+// with its lines joined; the results file as written.
+std::string document_text(const fs::path& file) {
+    const std::string ext = file.extension().string();
+    const std::string q = "'" + file.string() + "'";
+    if (ext == ".docx") return shell("unzip -p " + q + " word/document.xml | sed 's/<[^>]*>//g'").out;
+    if (ext == ".xlsx") return shell("unzip -p " + q + " xl/sharedStrings.xml | sed 's/<[^>]*>//g'").out;
+    if (ext == ".pdf") return shell("pdftotext " + q + " - | tr -s '\\n ' '  '").out;
+    return read_text(file);
+}
+
+TEST(VerdictDoors, EveryDoorNamesTheStopOfABucklingSweepWithoutASolution) {
+    if (!have("unzip") || !have("pdftotext")) GTEST_SKIP() << "unzip and pdftotext read the documents";
+    TempDir tmp;
+    const fs::path fixture = fs::path(KELVARA_TEST_DATA) / "special" / "hp14_weak_buckling_no_first_solution.json";
+    const fs::path project = tmp / "hp14.kelv";
+    fs::copy_file(fixture, project);
+
+    core::Project p = core::project::from_dict(core::from_json(read_text(fixture)));
+    const core::special::BucklingResult sweep = core::special::pile_buckling(p);
+    ASSERT_TRUE(sweep.curve.empty()) << "the fixture has no solution at its first thrust";
+    const std::optional<core::model_check::CheckFinding> stop = core::model_check::buckling_stop(sweep);
+    ASSERT_TRUE(stop);
+    const std::string message = stop->message();
+    const Value stop_record(*sweep.stop_no_solution);
+    write_file(tmp / "buckling.txt", "open hp14.kelv\nspecial buckling\n");
+
+    // A text door tells the message; a JSON door the stop record and the
+    // finding with the message.
+    struct Told {
+        int code = -1;
+        std::string text;
+        Value stop;
+        Value findings;
+    };
+    const auto from_json_reply = [](int code, const Value& data) {
+        Told t{code, {}, Value(), Value()};
+        if (const Value* s = data.get("stop")) t.stop = *s;
+        if (const Value* f = data.get("findings")) t.findings = *f;
+        return t;
+    };
+    struct Door {
+        const char* name;
+        std::function<Told()> read;
+    };
+    const fs::path dir = tmp.path();
+    const std::vector<Door> doors{
+        {"run",
+         [&] {
+             const Finished f = run_cli({"run", "hp14.kelv"}, dir);
+             return Told{f.code, f.out, Value(), Value()};
+         }},
+        {"exec special buckling",
+         [&] {
+             const Finished f = run_cli({"exec", "open hp14.kelv", "special buckling"}, dir);
+             return Told{f.code, f.out, Value(), Value()};
+         }},
+        {"script",
+         [&] {
+             const Finished f = run_cli({"script", "buckling.txt"}, dir);
+             return Told{f.code, f.out, Value(), Value()};
+         }},
+        {"exec --json special buckling",
+         [&] {
+             const Finished f = run_cli({"exec", "--json", "open hp14.kelv", "special buckling"}, dir);
+             // The second of the two documents is the reply of special.
+             const auto second = f.out.find("\n{");
+             if (second == std::string::npos) return Told{f.code, f.out, Value(), Value()};
+             return from_json_reply(f.code, core::from_json(f.out.substr(second + 1))["data"]);
+         }},
+        {"mcp run buckling",
+         [&] {
+             const Finished f = run_cli({"mcp"}, dir, mcp_session(project.string(), R"({"kind":"buckling"})"));
+             const std::vector<Value> replies = mcp_replies(f.out);
+             return from_json_reply(f.code, replies.size() == 2 ? replies[1]["result"] : Value());
+         }},
+        {"mcp run",
+         [&] {
+             const Finished f = run_cli({"mcp"}, dir, mcp_session(project.string(), "{}"));
+             const std::vector<Value> replies = mcp_replies(f.out);
+             // The run's reply holds the kinds of its special results, not
+             // the results: their findings name the stop.
+             return from_json_reply(f.code, replies.size() == 2 ? replies[1] : Value());
+         }},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        const Told told = door.read();
+        EXPECT_EQ(told.code, 0);
+        if (told.stop.is_none() && told.findings.is_none()) {
+            EXPECT_NE(told.text.find("  buckling stopped: " + message), std::string::npos) << told.text;
+            continue;
+        }
+        if (std::string(door.name) != "mcp run") EXPECT_EQ(told.stop, stop_record);
+        bool named = false;
+        if (told.findings.is_list())
+            for (const Value& f : told.findings.as_list())
+                named = named || (f["code"] == Value("BUCKLING-NOSOL") && f["message"] == Value(message));
+        EXPECT_TRUE(named) << core::to_json(told.findings);
+    }
+
+    // The documents: the buckling section of each report says why it holds
+    // no results, as its validation section does; the results file keeps
+    // the stop.
+    const Finished made = run_cli({"exec", "open hp14.kelv", "run", "export r.docx", "export r.xlsx",
+                                   "export r.pdf", "export r.json"},
+                                  dir);
+    ASSERT_EQ(made.code, 0) << made.out << made.err;
+    const std::string head = message.substr(0, message.find(" because"));
+    for (const char* name : {"r.docx", "r.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string text = document_text(tmp / name);
+        const auto section = text.rfind("Pile Buckling Analysis \u2014 Configuration");
+        ASSERT_NE(section, std::string::npos);
+        const auto validation = text.find("Validation", section);
+        const auto said = text.find(head, section);
+        EXPECT_LT(said, validation) << "the buckling section names the stop";
+        EXPECT_NE(text.find(head, validation), std::string::npos) << "the validation section names it too";
+    }
+    EXPECT_NE(document_text(tmp / "r.xlsx").find(message), std::string::npos);
+    EXPECT_EQ(core::from_json(document_text(tmp / "r.json"))["special"]["buckling"]["stop"], stop_record);
+}
+
+}  // namespace
+}  // namespace kelvara::testing
