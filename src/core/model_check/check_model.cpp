@@ -153,6 +153,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     prerun::buckling_rule(k);
     prerun::variable_length_rule(k);
     prerun::load_profile_rule(k);
+    prerun::load_row_rule(k);
     prerun::reinforcement_rule(k);
     prerun::topy_rule(k);
 
