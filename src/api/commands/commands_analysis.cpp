@@ -103,6 +103,9 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
 
     std::vector<std::string> kinds;
     for (const auto& entry : stored.special) kinds.push_back(entry.first);
+    // A special analysis switched on that did not run leaves the run short
+    // of what was asked: the reply fails, with the results it has.
+    bool special_failed = false;
     std::sort(kinds.begin(), kinds.end());
     if (!kinds.empty()) {
         parts.push_back("Special analyses: " + joined(kinds, ", "));
@@ -114,6 +117,7 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
             const Value* error = failure->get("error");
             if (error == nullptr || !core::truthy(*error)) continue;
             parts.push_back("  " + kind + " stopped: " + text_form(*error));
+            special_failed = true;
         }
         for (std::string& line : stop_lines(stored)) parts.push_back(std::move(line));
     }
@@ -127,7 +131,7 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
 
     core::List kind_list;
     for (const std::string& k : kinds) kind_list.push_back(Value(k));
-    return Reply(true, joined(parts, "\n"),
+    return Reply(!special_failed, joined(parts, "\n"),
                  Value(core::Map{{"summary", Value(rows)},
                                  {"special", Value(std::move(kind_list))},
                                  {"findings", Value(finding_list(findings))}}));

@@ -15,6 +15,7 @@
 #include "api/text/command_error.h"
 #include "api/text/json_values.h"
 #include "api/text/words.h"
+#include "api/values/value_words.h"
 #include "core/base/lookup.h"
 #include "core/base/numtext.h"
 
@@ -216,10 +217,25 @@ Value run_tool(Session& s, const Map& a) {
     const std::string kind = selector(a, "kind");
     if (kind == "analysis" || kind == "run" || kind == "all" || kind.empty()) {
         List summary = s.run(core::truthy(entry_or_none(a, "force")));
-        return ok_reply({{"summary", Value(std::move(summary))},
-                         {"units", Value(s.result_units())},
-                         {"special", Value(special_kinds(s))},
-                         {"findings", Value(finding_list(s.results().findings))}});
+        Value reply = ok_reply({{"summary", Value(std::move(summary))},
+                                {"units", Value(s.result_units())},
+                                {"special", Value(special_kinds(s))},
+                                {"findings", Value(finding_list(s.results().findings))}});
+        // A special analysis switched on that did not run fails the run, as
+        // the console's run fails; the results it has come as details.
+        std::vector<std::string> stopped;
+        for (const auto& [kind_word, outcome] : s.results().special) {
+            const auto* failure = std::get_if<core::Map>(&outcome);
+            const Value* error = failure != nullptr ? failure->get("error") : nullptr;
+            if (error != nullptr && core::truthy(*error))
+                stopped.push_back("The " + kind_word + " analysis stopped: " + text_form(*error));
+        }
+        if (stopped.empty()) return reply;
+        std::sort(stopped.begin(), stopped.end());
+        std::string message;
+        for (const std::string& line : stopped) message += (message.empty() ? "" : "\n") + line;
+        reply.as_map().erase("ok");
+        return failed_reply(CommandError(message, std::move(reply)));
     }
     Value result = s.run_special(Value(kind));
     return ok_reply({{"kind", Value(kind)}, {"result", std::move(result)}});

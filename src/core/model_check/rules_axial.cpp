@@ -1,9 +1,10 @@
-// Axial-capacity rule of the pre-run check: a pile-head load case whose
-// axial load the moment-curvature build of a section refuses, so that the
-// run would stop at that load case with AxialCapacityError. The rule asks
+// Axial-capacity rule of the pre-run check: a pile-head load case, or in
+// LRFD mode a combination, whose axial load the moment-curvature build of a
+// section refuses, so that the run would stop there with AxialCapacityError. The rule asks
 // exactly the run's questions: which load cases run, which sections the run
 // builds a curve for at the load case's thrust (runs_ei.cpp build_ei_of_M),
 // and the thrust test of that build (MphiService::thrust_test).
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -73,15 +74,26 @@ struct TestedSection {
     MphiThrustTest test;
 };
 
-CheckFinding refusal_finding(std::size_t case_no, double P, const TestedSection& s, const MphiThrustRefusal& r,
+// What the run analyses at one axial load: a load case, or in LRFD mode a
+// combination, named as the findings name it.
+struct AnalysedCase {
+    std::string name;        // "Load case 2", "LRFD combination 1 (Strength I)"
+    std::string lower_name;  // the same within a sentence
+    std::int64_t load_case;  // 0 for a combination
+    double axial;
+};
+
+CheckFinding refusal_finding(const AnalysedCase& c, const TestedSection& s, const MphiThrustRefusal& r,
                              const std::string& units) {
     using Kind = MphiThrustRefusal::Kind;
-    const std::string initial = "Load case " + std::to_string(case_no) + ": ";
+    const double P = c.axial;
+    const std::string initial = c.name + ": ";
     const std::string section = section_label(s.ordinal);
     const std::string load = force_text(P, units);
     const std::string capacity = force_text(r.capacity, units);
-    const std::string stops = "; the analysis would stop at this load case.";
-    const std::string reduce = "Reduce the axial load of load case " + std::to_string(case_no) + " or enlarge the section.";
+    const std::string stops = c.load_case > 0 ? "; the analysis would stop at this load case."
+                                              : "; the analysis would stop at this combination.";
+    const std::string reduce = "Reduce the axial load of " + c.lower_name + " or enlarge the section.";
     switch (r.kind) {
         case Kind::no_compressive_capacity:
             return CheckFinding::error(
@@ -95,8 +107,7 @@ CheckFinding refusal_finding(std::size_t case_no, double P, const TestedSection&
                 "LC-AXIAL-CAPACITY",
                 initial + section + " (AISC Pipe shape) has no axial capacity, so the axial load (" + load +
                     ") cannot be carried" + stops,
-                "Use zero axial load for load case " + std::to_string(case_no) +
-                    ", or model the pile as a Steel Pipe section.");
+                "Use zero axial load for " + c.lower_name + ", or model the pile as a Steel Pipe section.");
         case Kind::tension:
             return CheckFinding::error("LC-AXIAL-CAPACITY",
                                        initial + "the axial tension (" + load +
@@ -119,15 +130,44 @@ CheckFinding refusal_finding(std::size_t case_no, double P, const TestedSection&
                                reduce);
 }
 
+// The cases the run analyses with their axial loads: the load cases that
+// run in every mode but LRFD (which runs its combinations, factored) and
+// Nonlinear EI Only (which runs none).
+std::vector<AnalysedCase> analysed_cases(const CheckContext& k) {
+    std::vector<AnalysedCase> out;
+    if (k.mode == K::MODE_NONLINEAR_EI) return out;
+    if (!k.lrfd()) {
+        for (std::size_t i = 0; i < k.lc().size(); ++i)
+            if (k.lc()[i].run_analysis) {
+                const std::string n = std::to_string(i + 1);
+                out.push_back({"Load case " + n, "load case " + n, static_cast<std::int64_t>(i + 1), k.lc()[i].axial});
+            }
+        return out;
+    }
+    std::vector<Map> combinations;
+    try {
+        combinations = k.specials.lrfd_combinations(k.proj);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const Error&) {
+        // The combinations cannot be formed: the LRFD rules say why.
+        return out;
+    }
+    for (std::size_t i = 0; i < combinations.size(); ++i) {
+        const Value* axial = combinations[i].get("axial");
+        const Value* name = combinations[i].get("name");
+        if (axial == nullptr || !axial->is_number()) continue;
+        std::string label = "LRFD combination " + std::to_string(i + 1);
+        if (name != nullptr && name->is_text() && !name->as_text().empty()) label += " (" + name->as_text() + ")";
+        out.push_back({label, label, 0, axial->to_double()});
+    }
+    return out;
+}
+
 }  // namespace
 
 void axial_capacity_rule(CheckContext& k) {
-    // Pile-head load cases run in every mode but LRFD (which runs its
-    // combinations) and Nonlinear EI Only (which runs none).
-    if (k.lrfd() || k.mode == K::MODE_NONLINEAR_EI) return;
-    std::vector<std::size_t> run_cases;
-    for (std::size_t i = 0; i < k.lc().size(); ++i)
-        if (k.lc()[i].run_analysis) run_cases.push_back(i);
+    const std::vector<AnalysedCase> run_cases = analysed_cases(k);
     if (run_cases.empty()) return;
 
     const std::vector<Section>& sections = k.proj.sections;
@@ -153,11 +193,15 @@ void axial_capacity_rule(CheckContext& k) {
         if (test) tested.push_back({j + 1, std::move(test)});
     }
 
-    for (std::size_t i : run_cases) {
-        const double P = k.lc()[i].axial;
+    for (const AnalysedCase& c : run_cases) {
+        // A load past any a pile carries is named as such (VALUE-PHYSICAL,
+        // LRFD-FACTORED-VALUE); no curve is asked of it.
+        if (!std::isfinite(c.axial)) continue;
         for (const TestedSection& s : tested)
-            if (const auto r = s.test(P))
-                k.out.push_back(refusal_finding(i + 1, P, s, *r, k.o.units).about_load_case(static_cast<std::int64_t>(i + 1)));
+            if (const auto r = s.test(c.axial)) {
+                CheckFinding f = refusal_finding(c, s, *r, k.o.units);
+                k.out.push_back(c.load_case > 0 ? f.about_load_case(c.load_case) : std::move(f));
+            }
     }
 }
 

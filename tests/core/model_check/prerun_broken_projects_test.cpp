@@ -39,7 +39,7 @@ TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
         {"prerun_reinforcement.json",
          {"CONF-SPACING", "REBAR-MAX", "BUNDLE-MAX", "COVER-D2", "BAR-GT-PILE", "STRAND-MAX", "PS-COVER-ZERO",
           "PS-FORCE-ZERO", "PS-FORCE-ZERO"}},
-        {"prerun_stiffness.json", {"KMAT-V0", "KMAT-M0", "KMAT-STEPS", "BUCK-STEPS", "PUSH-STEPS", "KMAT-DIST"}},
+        {"prerun_stiffness.json", {"KMAT-V0", "KMAT-M0", "KMAT-STEPS", "BUCK-STEPS", "PUSH-STEPS", "PUSH-MAX-DEFL", "KMAT-DIST"}},
         {"prerun_lrfd.json", {"LRFD-FACTORS-ZERO", "LRFD-PHI-MOMENT", "LRFD-DIST", "LRFD-ELASTIC"}},
         {"prerun_buckling.json", {"BUCK-PMIN", "BUCK-PMAX", "BUCK-NOLOAD"}},
         {"prerun_varlen.json", {"VARLEN-PROFILE"}},
