@@ -248,7 +248,13 @@ Value results_tool(Session& s, const Map& a) {
         return ok_reply({{"summary", Value(std::move(summary))}, {"units", Value(s.result_units())}});
     }
     if (what == "profile") {
-        Map profile = thin_profile(s.profile(entry_or_none(a, "lc")), step_of(entry_or_none(a, "every")));
+        const Value every = entry_or_none(a, "every");
+        // As the console's profile: no thinning below every node.
+        const bool below_one = every.is_bigint() ? every.as_bigint().negative()
+                                                 : !every.is_bool() && every.is_number() && !(every.to_double() >= 1.0);
+        if (below_one)
+            throw CommandError("every must be a whole number of at least 1 (got " + core::repr(every) + ").");
+        Map profile = thin_profile(s.profile(entry_or_none(a, "lc")), step_of(every));
         return ok_reply({{"profile", Value(std::move(profile))}, {"units", Value(s.result_units())}});
     }
     if (what == "py") {
