@@ -4,8 +4,10 @@
 // exactly the run's questions: which load cases run, which sections the run
 // builds a curve for at the load case's thrust (runs_ei.cpp build_ei_of_M),
 // and the thrust test of that build (MphiService::thrust_test).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "core/model_check/check_model_internal.h"
 #include "core/runs/ei_user.h"
 #include "core/section_props/depth_queries.h"
+#include "core/special/lrfd_checks.h"
 #include "core/soil_profile/switches.h"
 #include "core/units/units.h"
 
@@ -81,7 +84,27 @@ struct AnalysedCase {
     std::string lower_name;  // the same within a sentence
     std::int64_t load_case;  // 0 for a combination
     double axial;
+    // A combination's resistance factor for flexure: its capacities are
+    // read from every nonlinear section's curve at axial / phi.
+    std::optional<double> phi = std::nullopt;
 };
+
+// The flexural resistance factor of a combination as the LRFD run takes it:
+// the estimate of the first section that gives one, else the combination's.
+double combination_phi(const CheckContext& k, const Map& combination, double axial) {
+    const Value* given = combination.get("phi_flexure");
+    double phi = given != nullptr && given->is_number() ? given->to_double() : 0.9;
+    for (const Section& s : k.proj.sections) {
+        try {
+            if (const auto f = special::resistance_factor_aci(s, k.o.units, axial)) return f->first;
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const Error&) {
+            // The run meets the same section error first, on its own word.
+        }
+    }
+    return phi;
+}
 
 CheckFinding refusal_finding(const AnalysedCase& c, const TestedSection& s, const MphiThrustRefusal& r,
                              const std::string& units) {
@@ -159,9 +182,29 @@ std::vector<AnalysedCase> analysed_cases(const CheckContext& k) {
         if (axial == nullptr || !axial->is_number()) continue;
         std::string label = "LRFD combination " + std::to_string(i + 1);
         if (name != nullptr && name->is_text() && !name->as_text().empty()) label += " (" + name->as_text() + ")";
-        out.push_back({label, label, 0, axial->to_double()});
+        const double P = axial->to_double();
+        out.push_back({label, label, 0, P, std::isfinite(P) ? combination_phi(k, combinations[i], P) : 1.0});
     }
     return out;
+}
+
+// The thrust tests of the sections at `which`, each once for all cases.
+std::vector<TestedSection> thrust_tests(const CheckContext& k, const std::vector<std::size_t>& which) {
+    std::vector<TestedSection> tested;
+    for (std::size_t j : which) {
+        MphiThrustTest test;
+        try {
+            test = k.mphi.thrust_test(k.proj.sections[j], k.o.units);
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const Error&) {
+            // Invalid section data stops the run with its own error, which
+            // the section rules report.
+            continue;
+        }
+        if (test) tested.push_back({j + 1, std::move(test)});
+    }
+    return tested;
 }
 
 }  // namespace
@@ -172,36 +215,41 @@ void axial_capacity_rule(CheckContext& k) {
 
     const std::vector<Section>& sections = k.proj.sections;
     const std::vector<bool> at_nodes = sections_at_nodes(k.proj);
-    std::vector<std::size_t> candidates;
-    for (std::size_t j = 0; j < sections.size(); ++j)
-        if (at_nodes[j] && built_at_thrust(k, sections[j])) candidates.push_back(j);
-    if (candidates.empty() || global_thrust_series(k.proj)) return;
-
-    // The limits of each section once, for all load cases.
-    std::vector<TestedSection> tested;
-    for (std::size_t j : candidates) {
-        MphiThrustTest test;
-        try {
-            test = k.mphi.thrust_test(sections[j], k.o.units);
-        } catch (const Cancelled&) {
-            throw;
-        } catch (const Error&) {
-            // Invalid section data stops the run with its own error, which
-            // the section rules report.
-            continue;
-        }
-        if (test) tested.push_back({j + 1, std::move(test)});
+    std::vector<std::size_t> candidates, capacity_sections;
+    for (std::size_t j = 0; j < sections.size(); ++j) {
+        if (!built_at_thrust(k, sections[j])) continue;
+        if (at_nodes[j]) candidates.push_back(j);
+        capacity_sections.push_back(j);
     }
+    // The run's curves along the pile; with user-defined curves present they
+    // take the thrust series instead, where no thrust stops the run.
+    const std::vector<TestedSection> tested =
+        candidates.empty() || global_thrust_series(k.proj) ? std::vector<TestedSection>{} : thrust_tests(k, candidates);
+    // An LRFD run reads the moment capacity of every nonlinear section at
+    // each combination's axial load over its resistance factor.
+    const std::vector<TestedSection> capacity_tested =
+        k.lrfd() ? thrust_tests(k, capacity_sections) : std::vector<TestedSection>{};
 
     for (const AnalysedCase& c : run_cases) {
         // A load past any a pile carries is named as such (VALUE-PHYSICAL,
         // LRFD-FACTORED-VALUE); no curve is asked of it.
         if (!std::isfinite(c.axial)) continue;
+        std::vector<std::size_t> refused;
         for (const TestedSection& s : tested)
             if (const auto r = s.test(c.axial)) {
                 CheckFinding f = refusal_finding(c, s, *r, k.o.units);
                 k.out.push_back(c.load_case > 0 ? f.about_load_case(c.load_case) : std::move(f));
+                refused.push_back(s.ordinal);
             }
+        if (!c.phi) continue;
+        const double P = *c.phi != 0.0 ? c.axial / *c.phi : c.axial;
+        AnalysedCase at_capacity = c;
+        at_capacity.name += ", at its axial load over the resistance factor " + display_number(*c.phi, "g", ".");
+        for (const TestedSection& s : capacity_tested) {
+            if (std::find(refused.begin(), refused.end(), s.ordinal) != refused.end()) continue;
+            at_capacity.axial = P;
+            if (const auto r = s.test(P)) k.out.push_back(refusal_finding(at_capacity, s, *r, k.o.units));
+        }
     }
 }
 

@@ -52,7 +52,11 @@ std::string kn(double x) { return display_number(x, "g", ".") + " kN"; }
 
 TEST(RunStops, TheCheckNamesWhatTheRunWouldStopOn) {
     const Section weak = steel_pipe(0.6);
-    const double squash = steel_fiber::axial_steel_area(weak, "SI") * 0.6;
+    const double area = steel_fiber::axial_steel_area(weak, "SI");
+    const double squash = area * 0.6;
+    // A squash load that 550 kN stays within and 550 kN / 0.9 passes.
+    const double fy_between = 580.0 / (1.02 * area);
+    const Section between = steel_pipe(fy_between);
     const std::vector<StopCase> cases = {
         {"head above the ground on a shorter pile",
          [](Project& p) {
@@ -104,6 +108,15 @@ TEST(RunStops, TheCheckNamesWhatTheRunWouldStopOn) {
          "LRFD combination 1 (Strength I): the axial load (550 kN) is more than 1.02 times the steel squash load of "
          "Section 1 (A*fy = " +
              kn(squash) + "); the analysis would stop at this combination."},
+        {"LRFD capacity thrust past the steel squash load",
+         [&](Project& p) {
+             lrfd_with_load(p, 550.0);
+             p.sections = {between};
+         },
+         "LC-AXIAL-CAPACITY",
+         "LRFD combination 1 (Strength I), at its axial load over the resistance factor 0.9: the axial load (" +
+             kn(550.0 / 0.9) + ") is more than 1.02 times the steel squash load of Section 1 (A*fy = " +
+             kn(area * fy_between) + "); the analysis would stop at this combination."},
         {"pushover to a negative deflection",
          [](Project& p) {
              p.special.pushover_enabled = true;
