@@ -219,7 +219,8 @@ TEST(FieldValues, RecordFieldsByDeclaredType) {
         // A unit weight of zero is a missing one, which the edit's form
         // check judges; below zero it is none, refused in the same words.
         {ConstRecordRef(soil), "gamma_unsat", 18.0, "0", 0.0},
-        {ConstRecordRef(soil), "gamma_unsat", 18.0, "-17", err("loads[1].gamma_unsat must be greater than 0 (got -17).")},
+        {ConstRecordRef(soil), "gamma_unsat", 18.0, "-17",
+         err("loads[1].gamma_unsat must be greater than 0 (got -17).")},
         {ConstRecordRef(soil), "gamma_sat", 18.0, -0.5, err("loads[1].gamma_sat must be greater than 0 (got -0.5).")},
         // A name the record does not declare follows the value it replaces.
         {ConstRecordRef(lrfd), "no_such_field", 3, "4.0", 4},

@@ -47,8 +47,8 @@ std::string fixture_text() {
 const std::vector<RowCase>& cases() {
     static const std::vector<RowCase> table = {
         {"dist", "distributed_loads", segment(5, 1),
-         "  ERROR DIST-REVERSED: Distributed load row 1 runs from 5 m to 1 m below the pile head: its bottom lies above "
-         "its top, so the analysis would apply no load from it."},
+         "  ERROR DIST-REVERSED: Distributed load row 1 runs from 5 m to 1 m below the pile head: its bottom lies "
+         "above its top, so the analysis would apply no load from it."},
         {"dist", "distributed_loads", segment(-10, -1),
          "  warn  DIST-ABOVE-HEAD: Distributed load row 1 runs from -10 m to -1 m below the pile head: it lies wholly "
          "above the pile head, so the analysis applies no load from it."},

@@ -76,8 +76,8 @@ TEST_F(MessageDoors, AnItemNumberPastTheRangeNamesNoSuchItem) {
 
 TEST_F(MessageDoors, AnEchoOfMegabytesOfInputIsCut) {
     const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
-    const std::string expected =
-        "extra: Expected JSON for this list/table value, got '" + std::string(60, '[') + "\u2026' (2000000 characters).";
+    const std::string expected = "extra: Expected JSON for this list/table value, got '" + std::string(60, '[') +
+                                 "\u2026' (2000000 characters).";
     EXPECT_EQ(refused("set extra " + deep), expected);
     EXPECT_EQ(error_of(call("kelvara_model", Map{{"action", "set"}, {"values", Map{{"extra", deep}}}})), expected);
     // A short one is echoed whole, and a cut never splits a character.

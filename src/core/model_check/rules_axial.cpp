@@ -1,8 +1,10 @@
 // Axial-capacity rule of the pre-run check: a pile-head load case, or in
 // LRFD mode a combination, whose axial load the moment-curvature build of a
-// section refuses, so that the run would stop there with AxialCapacityError. The rule asks
-// exactly the run's questions: which load cases run, which sections the run
-// builds a curve for at the load case's thrust (runs_ei.cpp build_ei_of_M),
+// section refuses, so that the run would stop there with
+// AxialCapacityError. The rule asks exactly the run's questions: which load
+// cases run, which sections the run builds a curve for at the load case's
+// thrust (runs_ei.cpp build_ei_of_M), in LRFD mode which sections it reads
+// a capacity of at the thrust over the resistance factor (lrfd_run.cpp),
 // and the thrust test of that build (MphiService::thrust_test).
 #include <algorithm>
 #include <cmath>

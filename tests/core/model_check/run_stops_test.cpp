@@ -168,7 +168,8 @@ TEST(RunStops, ValuesWithinTheLimitsPass) {
         SCOPED_TRACE(i);
         Project p = testkit::healthy_project();
         sound[i](p);
-        for (const CheckFinding& f : check_model(p, true)) EXPECT_FALSE(f.is_error()) << f.code() << ": " << f.message();
+        for (const CheckFinding& f : check_model(p, true))
+            EXPECT_FALSE(f.is_error()) << f.code() << ": " << f.message();
     }
 }
 
