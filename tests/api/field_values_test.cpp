@@ -216,12 +216,12 @@ TEST(FieldValues, RecordFieldsByDeclaredType) {
         {ConstRecordRef(lrfd), "factors", List{}, "[1, 2]", List{1, 2}},
         {ConstRecordRef(lrfd), "factors", List{}, "x",
          err("loads[1].factors: Expected JSON for this list/table value, got 'x'.")},
-        // A unit weight of zero is a missing one; below zero it is none.
+        // A unit weight of zero is a missing one, which the edit's form
+        // check judges; below zero it is none, refused in the same words.
         {ConstRecordRef(soil), "gamma_unsat", 18.0, "0", 0.0},
         {ConstRecordRef(soil), "gamma_unsat", 18.0, "-17",
-         err("loads[1].gamma_unsat must be zero or more: a unit weight cannot be negative (got '-17').")},
-        {ConstRecordRef(soil), "gamma_sat", 18.0, -0.5,
-         err("loads[1].gamma_sat must be zero or more: a unit weight cannot be negative (got -0.5).")},
+         err("loads[1].gamma_unsat must be greater than 0 (got -17).")},
+        {ConstRecordRef(soil), "gamma_sat", 18.0, -0.5, err("loads[1].gamma_sat must be greater than 0 (got -0.5).")},
         // A name the record does not declare follows the value it replaces.
         {ConstRecordRef(lrfd), "no_such_field", 3, "4.0", 4},
         {ConstRecordRef(lrfd), "no_such_field", Value(), "none", Value()},

@@ -12,6 +12,7 @@
 #include "api/session/session.h"
 #include "api/text/json_values.h"
 #include "core/base/json.h"
+#include "core/base/numtext.h"
 #include "mcp_test_support.h"
 #include "support/temp_dir.h"
 
@@ -300,7 +301,10 @@ TEST_F(ToolCalls, AWholeSessionThroughTheTools) {
     const std::size_t nodes = full.at("depth").as_list().size();
     EXPECT_EQ(reply["profile"]["depth"].as_list().size(), (nodes + 2) / 3);
     EXPECT_EQ(reply["profile"]["lc"], Value(1));
-    EXPECT_EQ(call("kelvara_results", Map{{"what", "profile"}, {"every", -5}})["profile"]["depth"].as_list().size(), nodes);
+    // As at the console, no step below every node.
+    for (const Value& every : {Value(-5), Value(0), Value(0.5)})
+        EXPECT_EQ(error_of(call("kelvara_results", Map{{"what", "profile"}, {"every", every}})),
+                  "every must be a whole number of at least 1 (got " + core::repr(every) + ").");
     EXPECT_EQ(call("kelvara_results", Map{{"what", "py"}, {"depth", 2}})["py"]["depth"], Value(2.0));
     EXPECT_EQ(call("kelvara_results", Map{{"what", "findings"}})["findings"], Value(finding_list(session_.results().findings)));
     EXPECT_EQ(call("kelvara_results", Map{{"what", "special"}})["special"], Value(Map{}));

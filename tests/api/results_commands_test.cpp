@@ -92,8 +92,8 @@ TEST_F(ResultCommands, ProfileEveryThinsTheRowsNotTheData) {
         std::size_t rows;
         std::size_t last;
     } cases[] = {
-        {"profile every=10", 11, 100}, {"profile every=3", 34, 99},  {"profile every=0", 101, 100},
-        {"profile every=-3", 101, 100}, {"profile every=1", 101, 100}, {"profile every=200", 1, 0},
+        {"profile every=10", 11, 100}, {"profile every=3", 34, 99},
+        {"profile every=1", 101, 100},  {"profile every=200", 1, 0},
     };
     for (const auto& c : cases) {
         const Reply r = s.command(c.line);
@@ -140,6 +140,9 @@ TEST_F(ResultCommands, ProfileRefusals) {
         {"profile 2.5", "Expected a whole number, got '2.5'."},
         {"profile every=2.5", "Expected a whole number, got '2.5'."},
         {"profile every=often", "Expected a number, got 'often'."},
+        // No step below every node thins the table.
+        {"profile every=0", "every must be a whole number of at least 1 (got 0)."},
+        {"profile 1 every=-3", "every must be a whole number of at least 1 (got -3)."},
         {"profile cols=all,es", "Unknown or unavailable column 'all'. Columns: " + all_columns + ", or all."},
         {"profile cols=y,moments", "Unknown or unavailable column 'moments'. Columns: " + all_columns + ", or all."},
         {"profile cols=Depth,Deflection", "Unknown or unavailable column 'deflection'. Columns: " + all_columns +

@@ -129,8 +129,10 @@ TEST(RunSpecials, FailuresAreStoredAsTheirTexts) {
     EXPECT_EQ(sd.substr(0, sd.find('\n')), "Input errors \u2014 the analysis was not run:");
     EXPECT_EQ(sd.substr(sd.find('\n') + 1, 15), "  SD-LENGTHS: S");
 
+    // Analyses switched on that did not run fail the run; its reply keeps
+    // what did run.
     const Reply r = s.command("run force=yes");
-    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_FALSE(r.ok) << r.text;
     EXPECT_NE(r.text.find("\nSpecial analyses: buckling, pushover, sheardemand\n"
                           "  pushover stopped: Set a positive special.pushover_max_defl first.\n"
                           "  sheardemand stopped: Input errors \u2014 the analysis was not run:\n  SD-LENGTHS: "),

@@ -18,7 +18,7 @@
 namespace kelvara::api {
 namespace {
 
-std::string message_of(const std::function<void()>& f) {
+std::string refusal_text(const std::function<void()>& f) {
     try {
         f();
     } catch (const CommandError& e) {
@@ -191,7 +191,7 @@ TEST(SessionStatus, ConvertUnitsRefusesOrChangesNothingOrConvertsAsOneStep) {
     Session s;
     const core::Value before = snapshot(s);
     for (const char* word : {"metric", " us", ""})
-        EXPECT_EQ(message_of([&] { s.convert_units(core::Value(word)); }), "Units must be SI or US.") << word;
+        EXPECT_EQ(refusal_text([&] { s.convert_units(core::Value(word)); }), "Units must be SI or US.") << word;
     EXPECT_EQ(s.convert_units(core::Value("si")), core::List{});
     EXPECT_EQ(s.undo_count(), 0u);
     EXPECT_FALSE(s.modified());
@@ -215,7 +215,7 @@ TEST(SessionStatus, UnclassifiedValuesBlockTheConversionAndOnlyFifteenAreNamed) 
     Session s;
     for (int i = 0; i < 20; ++i) s.project_for_change().sections.front().params.set("zz" + std::to_string(100 + i), 1.5);
     const core::Value before = snapshot(s);
-    const std::string message = message_of([&] { s.convert_units(core::Value("US")); });
+    const std::string message = refusal_text([&] { s.convert_units(core::Value("US")); });
     const std::string prefix =
         "The project contains dimensioned values Kelvara cannot classify; nothing was converted: ";
     ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;

@@ -1,9 +1,9 @@
 // The special analyses' switches and derived settings at the console door,
 // as the window's cards and dialogs take them: an analysis switched on
-// alone is taken (the model check tells what its settings lack), its
-// settings edited while it is on are judged by its dialog's guard, and
-// "Use total pile length" takes the total as the maximum length, from which
-// the sweep's step follows.
+// alone is taken (the model check tells what its settings lack, and what
+// would keep it from running), its settings edited while it is on are
+// judged by its dialog's guard, and "Use total pile length" takes the total
+// as the maximum length, from which the sweep's step follows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,7 +33,7 @@ void open_example(Session& s) {
     ASSERT_TRUE(r.ok) << r.text;
 }
 
-TEST(SpecialSettingsDoors, AnAnalysisSwitchedOnAloneIsTakenAndItsSettingsAreToldBeforeOrByTheRun) {
+TEST(SpecialSettingsDoors, AnAnalysisSwitchedOnAloneIsTakenAndItsSettingsAreToldByTheCheck) {
     struct Case {
         const char* command;
         bool core::SpecialAnalyses::*flag;
@@ -43,10 +43,10 @@ TEST(SpecialSettingsDoors, AnAnalysisSwitchedOnAloneIsTakenAndItsSettingsAreTold
     const Case cases[] = {
         {"set special.var_len_enabled true", &core::SpecialAnalyses::var_len_enabled, "check", "VARLEN-NOT-SET"},
         {"set options.consider_var_length yes", &core::SpecialAnalyses::var_len_enabled, "check", "VARLEN-NOT-SET"},
-        {"set special.pushover_enabled true", &core::SpecialAnalyses::pushover_enabled, "run",
-         "pushover stopped: Set a positive special.pushover_max_defl first."},
-        {"set options.compute_pushover yes", &core::SpecialAnalyses::pushover_enabled, "run",
-         "pushover stopped: Set a positive special.pushover_max_defl first."},
+        {"set special.pushover_enabled true", &core::SpecialAnalyses::pushover_enabled, "check",
+         "ERROR PUSH-MAX-DEFL: Pushover analysis: the maximum deflection (0 m) is not positive"},
+        {"set options.compute_pushover yes", &core::SpecialAnalyses::pushover_enabled, "check",
+         "ERROR PUSH-MAX-DEFL: Pushover analysis: the maximum deflection (0 m) is not positive"},
     };
     for (const Case& c : cases) {
         Session s;

@@ -61,6 +61,10 @@ public:
         p.pile_head_loads[1].v1 = 0.005;
         p.pile_head_loads[1].compute_top_y_vs_l = true;
         save(p, dir / "warnings.kelv");
+        p = clean_project();
+        p.special.pushover_enabled = true;  // PUSH-MAX-DEFL: it would not run
+        p.special.pushover_max_defl = -1.0;
+        save(p, dir / "no_pushover.kelv");
         fs::copy_file(dir / "clean.kelv", dir / "a b=c.kelv");
         fs::copy_file(dir / "clean.kelv", dir / "say \"hi\".kelv");
         // Quoted in double quotes, this name reads as the words x, y and
@@ -131,6 +135,13 @@ TEST(Cli, RunAndCheckExitCodes) {
          [](const Finished&, const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "errors.csv")); }},
         {{"run", "--force", "errors.kelv"}, 0, "Results", "", nothing_err},
         {{"run", "--force", "stops.kelv"}, 1, "", "The analysis stopped: Elastic section", nothing_out},
+        // A special analysis asked for and not run is no success.
+        {{"check", "no_pushover.kelv"}, 1, "", "ERROR PUSH-MAX-DEFL: Pushover analysis: the maximum deflection",
+         nothing_out},
+        {{"run", "no_pushover.kelv"}, 1, "", "Input errors \u2014 the analysis was not run:\n  PUSH-MAX-DEFL:",
+         nothing_out},
+        {{"run", "--force", "no_pushover.kelv"}, 1, "",
+         "  pushover stopped: Set a positive special.pushover_max_defl first.", nothing_out},
         {{"check", "clean.kelv"}, 0, "Model check: no problems found.\n", "", nothing_err},
         {{"check", "warnings.kelv"}, 0, "Model check: 0 error(s), 1 warning(s).", ""},
         {{"check", "errors.kelv"}, 1, "", "Model check: 1 error(s), 0 warning(s).", nothing_out},

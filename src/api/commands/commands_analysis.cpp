@@ -119,6 +119,9 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
 
     std::vector<std::string> kinds;
     for (const auto& entry : stored.special) kinds.push_back(entry.first);
+    // A special analysis switched on that did not run leaves the run short
+    // of what was asked: the reply fails, with the results it has.
+    bool special_failed = false;
     std::sort(kinds.begin(), kinds.end());
     if (!kinds.empty()) {
         parts.push_back("Special analyses: " + joined(kinds, ", "));
@@ -130,6 +133,7 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
             const Value* error = failure->get("error");
             if (error == nullptr || !core::truthy(*error)) continue;
             parts.push_back("  " + kind + " stopped: " + text_form(*error));
+            special_failed = true;
         }
         for (std::string& line : stop_lines(stored)) parts.push_back(std::move(line));
         for (std::string& line : basis_lines(s)) parts.push_back(std::move(line));
@@ -152,7 +156,7 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
                    {"special", Value(std::move(kind_list))},
                    {"findings", Value(finding_list(findings))}};
     if (stored.lrfd) data.set("lrfd", Value(lrfd_verdicts(*stored.lrfd)));
-    return Reply(true, joined(parts, "\n"), Value(std::move(data)));
+    return Reply(!special_failed, joined(parts, "\n"), Value(std::move(data)));
 }
 
 Reply special_command(Session& s, const Words& positional, const NamedValues&) {

@@ -85,7 +85,9 @@ std::vector<std::string> profile_columns_of(const core::Map& d, const std::vecto
 Reply profile_command(Session& s, const Words& positional, const NamedValues& named) {
     const core::Map d = s.profile(word_or_named(positional, 0, named, "lc", Value(1)));
     const std::string* every = named_value(named, "every");
-    const std::int64_t step = std::max<std::int64_t>(1, every != nullptr ? read_int(Value(*every)) : 1);
+    const std::int64_t step = every != nullptr ? read_int(Value(*every)) : 1;
+    // Every 0th or -3rd node names no thinning the table could show.
+    if (step < 1) throw CommandError("every must be a whole number of at least 1 (got " + *every + ").");
     const std::string* cols = named_value(named, "cols");
     const std::vector<std::string> columns = profile_columns_of(d, asked_columns(cols != nullptr ? *cols : ""));
 

@@ -16,6 +16,7 @@
 #include "api/text/command_error.h"
 #include "api/text/json_values.h"
 #include "api/text/words.h"
+#include "api/values/value_words.h"
 #include "core/base/lookup.h"
 #include "core/base/numtext.h"
 
@@ -217,12 +218,27 @@ Value run_tool(Session& s, const Map& a) {
     const std::string kind = selector(a, "kind");
     if (kind == "analysis" || kind == "run" || kind == "all" || kind.empty()) {
         List summary = s.run(core::truthy(entry_or_none(a, "force")));
-        std::vector<std::pair<std::string, Value>> reply{{"summary", Value(std::move(summary))},
-                                                         {"units", Value(s.result_units())},
-                                                         {"special", Value(special_kinds(s))},
-                                                         {"findings", Value(finding_list(s.results().findings))}};
-        if (const auto& lrfd = s.results().lrfd) reply.emplace_back("lrfd", Value(lrfd_verdicts(*lrfd)));
-        return ok_reply(std::move(reply));
+        std::vector<std::pair<std::string, Value>> fields{{"summary", Value(std::move(summary))},
+                                                          {"units", Value(s.result_units())},
+                                                          {"special", Value(special_kinds(s))},
+                                                          {"findings", Value(finding_list(s.results().findings))}};
+        if (const auto& lrfd = s.results().lrfd) fields.emplace_back("lrfd", Value(lrfd_verdicts(*lrfd)));
+        Value reply = ok_reply(std::move(fields));
+        // A special analysis switched on that did not run fails the run, as
+        // the console's run fails; the results it has come as details.
+        std::vector<std::string> stopped;
+        for (const auto& [kind_word, outcome] : s.results().special) {
+            const auto* failure = std::get_if<core::Map>(&outcome);
+            const Value* error = failure != nullptr ? failure->get("error") : nullptr;
+            if (error != nullptr && core::truthy(*error))
+                stopped.push_back("The " + kind_word + " analysis stopped: " + text_form(*error));
+        }
+        if (stopped.empty()) return reply;
+        std::sort(stopped.begin(), stopped.end());
+        std::string message;
+        for (const std::string& line : stopped) message += (message.empty() ? "" : "\n") + line;
+        reply.as_map().erase("ok");
+        return failed_reply(CommandError(message, std::move(reply)));
     }
     Value result = s.run_special(Value(kind));
     std::vector<std::pair<std::string, Value>> reply{{"kind", Value(kind)}, {"result", std::move(result)}};
@@ -243,7 +259,13 @@ Value results_tool(Session& s, const Map& a) {
         return ok_reply({{"summary", Value(std::move(summary))}, {"units", Value(s.result_units())}});
     }
     if (what == "profile") {
-        Map profile = thin_profile(s.profile(entry_or_none(a, "lc")), step_of(entry_or_none(a, "every")));
+        const Value every = entry_or_none(a, "every");
+        // As the console's profile: no thinning below every node.
+        const bool below_one = every.is_bigint() ? every.as_bigint().negative()
+                                                 : !every.is_bool() && every.is_number() && !(every.to_double() >= 1.0);
+        if (below_one)
+            throw CommandError("every must be a whole number of at least 1 (got " + core::repr(every) + ").");
+        Map profile = thin_profile(s.profile(entry_or_none(a, "lc")), step_of(every));
         return ok_reply({{"profile", Value(std::move(profile))}, {"units", Value(s.result_units())}});
     }
     if (what == "py") {

@@ -1,6 +1,8 @@
 // Listing and editing the project's collections item by item. Items are
 // numbered from 1 in every argument, result and message.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,8 +26,25 @@ using core::List;
 using core::Map;
 using core::Value;
 
-[[noreturn]] void no_such_item(const std::string& key, std::int64_t n, std::size_t count) {
-    throw CommandError(key + " " + std::to_string(n) + " does not exist (1.." + std::to_string(count) + ").");
+[[noreturn]] void no_such_item(const std::string& key, const std::string& n, std::size_t count) {
+    throw CommandError(key + " " + n + " does not exist (1.." + std::to_string(count) + ").");
+}
+
+// The item number typed, or none for a whole number too large to be read
+// exactly (2^53 and beyond, past any number of items; echoed as typed, not
+// as its nearest double); anything else is refused as no whole number.
+std::optional<std::int64_t> whole_number(const Value& n) {
+    const double x = read_float(n);
+    if (x == std::trunc(x) && std::fabs(x) >= 9007199254740992.0) return std::nullopt;
+    return read_int(n);
+}
+
+// The number of an existing item of `key`, which holds `count`.
+std::int64_t existing_item(const std::string& key, const Value& n, std::size_t count) {
+    const std::optional<std::int64_t> number = whole_number(n);
+    if (!number) no_such_item(key, text_form(n), count);
+    if (*number < 1 || static_cast<std::size_t>(*number) > count) no_such_item(key, std::to_string(*number), count);
+    return *number;
 }
 
 // The row of a layer names its soil by number (from 1) and by name.
@@ -151,10 +170,11 @@ std::int64_t Session::insert(std::string_view collection, const Value& n, const 
     const core::Project& p = std::as_const(*this).project();
     const ItemList items = collection_items(p, key);
     const std::size_t count = items.size();
-    const std::int64_t number = read_int(n);
+    const std::optional<std::int64_t> typed = whole_number(n);
+    const std::int64_t number = typed.value_or(0);
     if (number < 1 || static_cast<std::size_t>(number) > count + 1)
-        throw CommandError("Position " + std::to_string(number) + " is out of range (1.." + std::to_string(count + 1) +
-                           ").");
+        throw CommandError("Position " + (typed ? std::to_string(number) : text_form(n)) + " is out of range (1.." +
+                           std::to_string(count + 1) + ").");
     check_section_room(key, count);
     Map item = new_item(p, key, values, count);
     if (level_alone(p, key)) {
@@ -187,8 +207,7 @@ Map Session::edit(std::string_view collection, const Value& n, const FieldPairs&
     const core::Project& current = std::as_const(*this).project();
     const ItemList items = collection_items(current, key);
     const std::size_t count = items.size();
-    const std::int64_t number = read_int(n);
-    if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
+    const std::int64_t number = existing_item(key, n, count);
     if (values.empty()) throw CommandError("Nothing to change: give field=value pairs.");
     // The pairs go to a copy: a pair that fails leaves the project as it was.
     const auto position = static_cast<std::size_t>(number - 1);
@@ -214,8 +233,7 @@ Map Session::edit(std::string_view collection, const Value& n, const FieldPairs&
 std::int64_t Session::remove(std::string_view collection, const Value& n) {
     const std::string key = collection_key(collection);
     const std::size_t count = collection_items(std::as_const(*this).project(), key).size();
-    const std::int64_t number = read_int(n);
-    if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
+    const std::int64_t number = existing_item(key, n, count);
     if (key == "sections" && count == 1) throw CommandError("A pile needs at least one section.");
 
     if (level_alone(std::as_const(*this).project(), key)) {

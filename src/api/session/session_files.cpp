@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,7 @@ core::Map Session::open(std::string_view given) {
     if (!config::is_project_file_name(path)) throw CommandError("Kelvara opens project files (*.kelv).");
     double version = 0.0;
     core::Project opened;
+    std::optional<std::string> unsaveable;
     try {
         core::input_validation::ProjectFileData data = read_project_data(path);
         version = claimed_format_version(data.map);
@@ -108,6 +111,9 @@ core::Map Session::open(std::string_view given) {
         // flags its tables call for, and shows what the analysis uses.
         recompute_sections(opened);
         core::runs::sync_load_flags(opened);
+        // Asked before the project is replaced: it writes the project out
+        // once, which a large project may not have the memory for.
+        unsaveable = unsaveable_warning(opened);
     } catch (const std::bad_alloc&) {
         // The open project is untouched so far; what was read is freed.
         throw CommandError("Not enough memory to open " + core::file_safety::detail::file_name_of(path) +
@@ -125,8 +131,7 @@ core::Map Session::open(std::string_view given) {
     if (version > core::project::VDX_FORMAT_VERSION)
         warning = "Saved by a newer Kelvara (format " + core::format_float(version, "g") +
                   "); unknown data is dropped when saved.";
-    if (const std::optional<std::string> unsaveable = unsaveable_warning(project()))
-        warning += (warning.empty() ? "" : " ") + *unsaveable;
+    if (unsaveable) warning += (warning.empty() ? "" : " ") + *unsaveable;
     if (!warning.empty()) summary.set("warning", warning);
     return summary;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "api/session/session.h"
 #include "api/session/session_analysis.h"
@@ -16,6 +17,7 @@
 #include "api/values/vocabulary.h"
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/model_check/check_model.h"
 #include "core/special/length_sweep.h"
 #include "core/special/pushover.h"
 #include "core/special/stiffness.h"
@@ -200,7 +202,8 @@ Value Session::run_special(const Value& kind) {
     // The special analyses are handed a writable project (an LRFD run keeps
     // its load flags in step), which is a change to the document.
     core::Project& analysed = synced ? *synced : project_for_change();
-    const detail::ModelCheck checked = detail::check_with_gate(analysed);
+    detail::ModelCheck checked = detail::check_with_gate(analysed);
+    std::erase_if(checked.blocking, core::model_check::nothing_to_run);
     if (!checked.blocking.empty()) detail::refuse_input_errors(checked.blocking);
     SpecialOutcome outcome;
     try {

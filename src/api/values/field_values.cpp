@@ -30,6 +30,20 @@
 namespace kelvara::api {
 namespace {
 
+// A value given as it is echoed in a refusal: quoted whole when short, else
+// its beginning and its length, so that a refusal of megabytes of input
+// is still a line to read.
+std::string echoed(const std::string& text) {
+    constexpr std::size_t WHOLE = 80, SHOWN = 60;
+    if (text.size() <= WHOLE) return "'" + text + "'";
+    std::size_t cut = SHOWN;
+    // Never inside a character: back to the start of the one cut through.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return "'" + text.substr(0, cut) + "\u2026' (" + std::to_string(characters) + " characters)";
+}
+
 using core::Value;
 using core::fieldspec::FieldKind;
 using core::fieldspec::FieldSpec;
@@ -331,7 +345,7 @@ Value like(const Value& old, const Value& v) {
             try {
                 return core::from_json(text_form(v));
             } catch (const core::ValueError&) {
-                throw CommandError("Expected JSON for this list/table value, got '" + text_form(v) + "'.");
+                throw CommandError("Expected JSON for this list/table value, got " + echoed(text_form(v)) + ".");
             }
     }
     return v;
@@ -364,10 +378,11 @@ Value field_value(const core::project::RecordInfo& record, std::string_view name
     if (auto phrase = core::input_validation::code_error(record, name, result))
         throw CommandError(std::string(path) + " " + *phrase + " (got " + core::repr(value) + ")" +
                            load_type_detail(record.name, name) + ".");
-    // A unit weight below zero would lift the soil it weighs down.
+    // A unit weight below zero would lift the soil it weighs down. The
+    // words are those of every edit of a unit weight, which also refuses
+    // an entered 0.
     if (field_quantity(record, name) == "unit_weight_soil" && result.is_number() && result.to_double() < 0.0)
-        throw CommandError(std::string(path) + " must be zero or more: a unit weight cannot be negative (got " +
-                           core::repr(value) + ").");
+        throw CommandError(std::string(path) + " must be greater than 0 (got " + number_text(result) + ").");
     if (result.is_small_int() && (result.as_int() < 0 || result.as_int() > LARGEST_COUNT) &&
         is_count_field(record, name))
         throw CommandError(std::string(path) + " must be a whole number from 0 to " + std::to_string(LARGEST_COUNT) +

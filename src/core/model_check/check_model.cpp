@@ -13,6 +13,7 @@
 #include "core/input_validation/input_check.h"
 #include "core/model_check/check_model_internal.h"
 #include "core/model_check/soil_check.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check {
 
@@ -40,6 +41,17 @@ void pile_length_rule(CheckContext& k) {
     if (!(k.L_pile > 0.0) && !k.proj.is_blank_project)
         k.flag_error("PILE-LENGTH-ZERO", "The total pile length must be greater than zero.",
                 "Enter the pile length in the Pile Sections step.");
+    // A pile that stands wholly above the ground has no soil to hold it:
+    // every load case would be singular.
+    const double above = k.proj.pile_head_above_ground;
+    if (k.L_pile > 0.0 && !(above < k.L_pile - 1e-9)) {
+        const std::string length = units::u(k.o.units == "US" ? "US" : "SI", "length");
+        k.flag_error("PILE-NOT-EMBEDDED",
+                     "The pile head lies " + format_float(above, "g") + " " + length + " above the ground on a pile " +
+                         format_float(k.L_pile, "g") + " " + length +
+                         " long: no part of the pile reaches the soil, so no load case could be solved.",
+                     "Enter a pile-head height above the ground smaller than the pile length.");
+    }
 }
 
 // Without a section the pile has no stiffness and no width: nothing that a
@@ -49,14 +61,18 @@ void section_list_rule(CheckContext& k) {
 }
 
 // The run refuses a project with nothing to load the pile with; the check
-// says so first. A warning, since the special analyses that need no load
-// case still run.
+// says so first, as an error in the modes whose run refuses. The special
+// analyses that need no load case are not held back by it (nothing_to_run).
 void no_load_case_rule(CheckContext& k) {
     if (k.lrfd()) {
         if (k.proj.lrfd_cases.empty())
-            k.flag_warning("LRFD-CASES-NONE",
+            k.flag_error("LRFD-CASES-NONE",
                            "The project has no LRFD load combinations, so the analysis (run) has nothing to analyse.",
                            "Add at least one LRFD load combination (add lrfdcases \u2026).");
+    } else if (k.lc().empty() && k.is_conventional()) {
+        k.flag_error("LC-NONE",
+                     "The project has no pile-head load cases, so the analysis (run) has nothing to analyse.",
+                     "Add at least one pile-head load case (add loads \u2026).");
     } else if (k.lc().empty()) {
         k.flag_warning("LC-NONE",
                        "The project has no pile-head load cases, so the analysis (run) has nothing to analyse.",
@@ -117,6 +133,8 @@ void collect_axial_loads(CheckContext& k) {
 
 }  // namespace
 
+bool nothing_to_run(const CheckFinding& f) { return f.code() == "LC-NONE" || f.code() == "LRFD-CASES-NONE"; }
+
 CheckFinding no_sections_finding() {
     return CheckFinding::error("PILE-NO-SECTIONS", "The pile has no sections.",
                                "Add at least one pile section in the Pile Sections step.");
@@ -153,6 +171,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     prerun::buckling_rule(k);
     prerun::variable_length_rule(k);
     prerun::load_profile_rule(k);
+    prerun::load_row_rule(k);
     prerun::reinforcement_rule(k);
     prerun::topy_rule(k);
 

@@ -34,4 +34,9 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast = false, co
 // gives and the run gate adds when the findings it is given lack it.
 CheckFinding no_sections_finding();
 
+// Whether the finding is the error of a project without the load cases (or,
+// in LRFD mode, the combinations) its run analyses: it stops the run, not
+// a special analysis that needs none.
+bool nothing_to_run(const CheckFinding& f);
+
 }  // namespace kelvara::core::model_check

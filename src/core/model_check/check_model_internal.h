@@ -48,6 +48,7 @@ void variable_length_rule(CheckContext& k);  // VARLEN-*
 // show_interop stands for SHOW_INTEROP_WARNING (off in the
 // program; the tests turn it on).
 void load_profile_rule(CheckContext& k, bool show_interop = SHOW_INTEROP_WARNING);
+void load_row_rule(CheckContext& k);  // DIST-*, CONC-ABOVE-HEAD, CONC-BELOW-TIP
 void reinforcement_rule(CheckContext& k);  // CONF-SPACING, limits, covers and fit
 void topy_rule(CheckContext& k);      // TOPY-BC
 

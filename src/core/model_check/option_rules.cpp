@@ -15,6 +15,14 @@ namespace kelvara::core::model_check::soil_rules {
 
 using file_safety::count_with_noun;
 
+namespace {
+
+// The largest p- or y-multiplier: far beyond any measured group or
+// installation effect.
+constexpr double MULTIPLIER_LIMIT = 1e6;
+
+}  // namespace
+
 void tip_multiplier_rule(CheckContext& k) {
     const auto& rows = k.proj.py_modifiers;
     if (k.o.use_py_modifiers && !rows.empty()) {
@@ -36,6 +44,17 @@ void tip_multiplier_rule(CheckContext& k) {
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const double v = j.p ? static_cast<double>(rows[i].p_mult) : static_cast<double>(rows[i].y_mult);
                 const bool valid = std::isfinite(v) && (j.p ? v >= 0 : v > 0);
+                // A multiplier this large scales a curve past any soil: the
+                // solve is singular.
+                if (valid && v > MULTIPLIER_LIMIT) {
+                    k.add_finding("error", j.code,
+                                  "p-y modification factors, row " + std::to_string(i + 1) + ": the " +
+                                      std::string(j.quantity) + " (" + g(v) + ") lies past the largest one the "
+                                      "analysis takes (" + g(MULTIPLIER_LIMIT) + ").",
+                                  "Enter a " + std::string(j.quantity) + " of at most " + g(MULTIPLIER_LIMIT) +
+                                      " (1.0 = unchanged).");
+                    break;
+                }
                 if (valid) continue;
                 k.add_finding("error", j.code,
                          "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.quantity) +

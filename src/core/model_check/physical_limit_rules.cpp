@@ -58,6 +58,41 @@ void judge_record(CheckContext& k, project::ConstRecordRef rec, convert::DimMap 
     }
 }
 
+// Every row of a table by the quantities of `dims`, its place the
+// collection's command word and the row's number.
+template <class Row>
+void judge_rows(CheckContext& k, const std::vector<Row>& rows, convert::DimMap dims, const std::string& word) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        judge_record(k, project::ConstRecordRef(rows[i]), dims, word + "[" + std::to_string(i + 1) + "].");
+}
+
+// The tables of loads and resistances along the pile: a load or a
+// resistance past any a pile meets leaves every load case singular.
+void load_table_limits(CheckContext& k) {
+    const Project& proj = k.proj;
+    static constexpr convert::DimEntry TIP_SHEAR[] = {{"x", "length"}, {"y", "force"}};
+    static constexpr convert::DimEntry TIP_MOMENT[] = {{"x", convert::NONE}, {"y", "moment"}};
+    static constexpr convert::DimEntry SIDE[] = {{"x", "depth"}, {"y", "stress"}};
+    judge_rows(k, proj.distributed_loads, convert::DIM_DISTLOAD, "dist");
+    judge_rows(k, proj.concentrated_loads, convert::DIM_CONCLOAD, "conc");
+    judge_rows(k, proj.soil_movements, convert::DIM_SOILMOVE, "movements");
+    judge_rows(k, proj.py_modifiers, convert::DIM_PYMOD, "modifiers");
+    judge_rows(k, proj.tip_shear_curve, TIP_SHEAR, "tipshear");
+    judge_rows(k, proj.tip_moment_curve, TIP_MOMENT, "tipmoment");
+    judge_rows(k, proj.side_resistance, SIDE, "sideres");
+    for (std::size_t i = 0; i < proj.pile_head_loads.size(); ++i) {
+        const PileHeadLoad& lc = proj.pile_head_loads[i];
+        const std::string at = "loads[" + std::to_string(i + 1) + "].";
+        judge_rows(k, lc.dist_segments, convert::DIM_DISTLOAD, at + "dist_segments");
+        judge_rows(k, lc.conc_loads, convert::DIM_CONCLOAD, at + "conc_loads");
+        judge_rows(k, lc.soil_move_points, convert::DIM_SOILMOVE, at + "soil_move_points");
+    }
+    judge_rows(k, proj.lrfd_loads, convert::DIM_LRFDLOAD, "lrfdloads");
+    for (std::size_t i = 0; i < proj.lrfd_loads.size(); ++i)
+        judge_rows(k, proj.lrfd_loads[i].dist_segments, convert::DIM_DISTLOAD,
+                   "lrfdloads[" + std::to_string(i + 1) + "].dist_segments");
+}
+
 }  // namespace
 
 void physical_limit_rule(CheckContext& k) {
@@ -71,6 +106,7 @@ void physical_limit_rule(CheckContext& k) {
     for (std::size_t i = 0; i < proj.pile_head_loads.size(); ++i)
         judge_record(k, project::ConstRecordRef(proj.pile_head_loads[i]), {}, "loads[" + std::to_string(i + 1) + "].",
                      proj.pile_head_loads[i].load_type);
+    load_table_limits(k);
     static constexpr convert::DimEntry GAMMA[] = {{"gamma_unsat", "unit_weight_soil"}, {"gamma_sat", "unit_weight_soil"}};
     for (std::size_t i = 0; i < proj.soils.size(); ++i)
         judge_record(k, project::ConstRecordRef(proj.soils[i]), GAMMA, "soils[" + std::to_string(i + 1) + "].");

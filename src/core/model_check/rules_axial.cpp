@@ -1,10 +1,15 @@
-// Axial-capacity rule of the pre-run check: a pile-head load case whose
-// axial load the moment-curvature build of a section refuses, so that the
-// run would stop at that load case with AxialCapacityError. The rule asks
-// exactly the run's questions: which load cases run, which sections the run
-// builds a curve for at the load case's thrust (runs_ei.cpp build_ei_of_M),
+// Axial-capacity rule of the pre-run check: a pile-head load case, or in
+// LRFD mode a combination, whose axial load the moment-curvature build of a
+// section refuses, so that the run would stop there with
+// AxialCapacityError. The rule asks exactly the run's questions: which load
+// cases run, which sections the run builds a curve for at the load case's
+// thrust (runs_ei.cpp build_ei_of_M), in LRFD mode which sections it reads
+// a capacity of at the thrust over the resistance factor (lrfd_run.cpp),
 // and the thrust test of that build (MphiService::thrust_test).
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "core/model_check/check_model_internal.h"
 #include "core/runs/ei_user.h"
 #include "core/section_props/depth_queries.h"
+#include "core/special/lrfd_checks.h"
 #include "core/soil_profile/switches.h"
 #include "core/units/units.h"
 
@@ -73,15 +79,46 @@ struct TestedSection {
     MphiThrustTest test;
 };
 
-CheckFinding refusal_finding(std::size_t case_no, double P, const TestedSection& s, const MphiThrustRefusal& r,
+// What the run analyses at one axial load: a load case, or in LRFD mode a
+// combination, named as the findings name it.
+struct AnalysedCase {
+    std::string name;        // "Load case 2", "LRFD combination 1 (Strength I)"
+    std::string lower_name;  // the same within a sentence
+    std::int64_t load_case;  // 0 for a combination
+    double axial;
+    // A combination's resistance factor for flexure: its capacities are
+    // read from every nonlinear section's curve at axial / phi.
+    std::optional<double> phi = std::nullopt;
+};
+
+// The flexural resistance factor of a combination as the LRFD run takes it:
+// the estimate of the first section that gives one, else the combination's.
+double combination_phi(const CheckContext& k, const Map& combination, double axial) {
+    const Value* given = combination.get("phi_flexure");
+    double phi = given != nullptr && given->is_number() ? given->to_double() : 0.9;
+    for (const Section& s : k.proj.sections) {
+        try {
+            if (const auto f = special::resistance_factor_aci(s, k.o.units, axial)) return f->first;
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const Error&) {
+            // The run meets the same section error first, on its own word.
+        }
+    }
+    return phi;
+}
+
+CheckFinding refusal_finding(const AnalysedCase& c, const TestedSection& s, const MphiThrustRefusal& r,
                              const std::string& units) {
     using Kind = MphiThrustRefusal::Kind;
-    const std::string initial = "Load case " + std::to_string(case_no) + ": ";
+    const double P = c.axial;
+    const std::string initial = c.name + ": ";
     const std::string section = section_label(s.ordinal);
     const std::string load = force_text(P, units);
     const std::string capacity = force_text(r.capacity, units);
-    const std::string stops = "; the analysis would stop at this load case.";
-    const std::string reduce = "Reduce the axial load of load case " + std::to_string(case_no) + " or enlarge the section.";
+    const std::string stops = c.load_case > 0 ? "; the analysis would stop at this load case."
+                                              : "; the analysis would stop at this combination.";
+    const std::string reduce = "Reduce the axial load of " + c.lower_name + " or enlarge the section.";
     switch (r.kind) {
         case Kind::no_compressive_capacity:
             return CheckFinding::error(
@@ -95,8 +132,7 @@ CheckFinding refusal_finding(std::size_t case_no, double P, const TestedSection&
                 "LC-AXIAL-CAPACITY",
                 initial + section + " (AISC Pipe shape) has no axial capacity, so the axial load (" + load +
                     ") cannot be carried" + stops,
-                "Use zero axial load for load case " + std::to_string(case_no) +
-                    ", or model the pile as a Steel Pipe section.");
+                "Use zero axial load for " + c.lower_name + ", or model the pile as a Steel Pipe section.");
         case Kind::tension:
             return CheckFinding::error("LC-AXIAL-CAPACITY",
                                        initial + "the axial tension (" + load +
@@ -119,30 +155,48 @@ CheckFinding refusal_finding(std::size_t case_no, double P, const TestedSection&
                                reduce);
 }
 
-}  // namespace
+// The cases the run analyses with their axial loads: the load cases that
+// run in every mode but LRFD (which runs its combinations, factored) and
+// Nonlinear EI Only (which runs none).
+std::vector<AnalysedCase> analysed_cases(const CheckContext& k) {
+    std::vector<AnalysedCase> out;
+    if (k.mode == K::MODE_NONLINEAR_EI) return out;
+    if (!k.lrfd()) {
+        for (std::size_t i = 0; i < k.lc().size(); ++i)
+            if (k.lc()[i].run_analysis) {
+                const std::string n = std::to_string(i + 1);
+                out.push_back({"Load case " + n, "load case " + n, static_cast<std::int64_t>(i + 1), k.lc()[i].axial});
+            }
+        return out;
+    }
+    std::vector<Map> combinations;
+    try {
+        combinations = k.specials.lrfd_combinations(k.proj);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const Error&) {
+        // The combinations cannot be formed: the LRFD rules say why.
+        return out;
+    }
+    for (std::size_t i = 0; i < combinations.size(); ++i) {
+        const Value* axial = combinations[i].get("axial");
+        const Value* name = combinations[i].get("name");
+        if (axial == nullptr || !axial->is_number()) continue;
+        std::string label = "LRFD combination " + std::to_string(i + 1);
+        if (name != nullptr && name->is_text() && !name->as_text().empty()) label += " (" + name->as_text() + ")";
+        const double P = axial->to_double();
+        out.push_back({label, label, 0, P, std::isfinite(P) ? combination_phi(k, combinations[i], P) : 1.0});
+    }
+    return out;
+}
 
-void axial_capacity_rule(CheckContext& k) {
-    // Pile-head load cases run in every mode but LRFD (which runs its
-    // combinations) and Nonlinear EI Only (which runs none).
-    if (k.lrfd() || k.mode == K::MODE_NONLINEAR_EI) return;
-    std::vector<std::size_t> run_cases;
-    for (std::size_t i = 0; i < k.lc().size(); ++i)
-        if (k.lc()[i].run_analysis) run_cases.push_back(i);
-    if (run_cases.empty()) return;
-
-    const std::vector<Section>& sections = k.proj.sections;
-    const std::vector<bool> at_nodes = sections_at_nodes(k.proj);
-    std::vector<std::size_t> candidates;
-    for (std::size_t j = 0; j < sections.size(); ++j)
-        if (at_nodes[j] && built_at_thrust(k, sections[j])) candidates.push_back(j);
-    if (candidates.empty() || global_thrust_series(k.proj)) return;
-
-    // The limits of each section once, for all load cases.
+// The thrust tests of the sections at `which`, each once for all cases.
+std::vector<TestedSection> thrust_tests(const CheckContext& k, const std::vector<std::size_t>& which) {
     std::vector<TestedSection> tested;
-    for (std::size_t j : candidates) {
+    for (std::size_t j : which) {
         MphiThrustTest test;
         try {
-            test = k.mphi.thrust_test(sections[j], k.o.units);
+            test = k.mphi.thrust_test(k.proj.sections[j], k.o.units);
         } catch (const Cancelled&) {
             throw;
         } catch (const Error&) {
@@ -152,12 +206,52 @@ void axial_capacity_rule(CheckContext& k) {
         }
         if (test) tested.push_back({j + 1, std::move(test)});
     }
+    return tested;
+}
 
-    for (std::size_t i : run_cases) {
-        const double P = k.lc()[i].axial;
+}  // namespace
+
+void axial_capacity_rule(CheckContext& k) {
+    const std::vector<AnalysedCase> run_cases = analysed_cases(k);
+    if (run_cases.empty()) return;
+
+    const std::vector<Section>& sections = k.proj.sections;
+    const std::vector<bool> at_nodes = sections_at_nodes(k.proj);
+    std::vector<std::size_t> candidates, capacity_sections;
+    for (std::size_t j = 0; j < sections.size(); ++j) {
+        if (!built_at_thrust(k, sections[j])) continue;
+        if (at_nodes[j]) candidates.push_back(j);
+        capacity_sections.push_back(j);
+    }
+    // The run's curves along the pile; with user-defined curves present they
+    // take the thrust series instead, where no thrust stops the run.
+    const std::vector<TestedSection> tested =
+        candidates.empty() || global_thrust_series(k.proj) ? std::vector<TestedSection>{} : thrust_tests(k, candidates);
+    // An LRFD run reads the moment capacity of every nonlinear section at
+    // each combination's axial load over its resistance factor.
+    const std::vector<TestedSection> capacity_tested =
+        k.lrfd() ? thrust_tests(k, capacity_sections) : std::vector<TestedSection>{};
+
+    for (const AnalysedCase& c : run_cases) {
+        // A load past any a pile carries is named as such (VALUE-PHYSICAL,
+        // LRFD-FACTORED-VALUE); no curve is asked of it.
+        if (!std::isfinite(c.axial)) continue;
+        std::vector<std::size_t> refused;
         for (const TestedSection& s : tested)
-            if (const auto r = s.test(P))
-                k.out.push_back(refusal_finding(i + 1, P, s, *r, k.o.units).about_load_case(static_cast<std::int64_t>(i + 1)));
+            if (const auto r = s.test(c.axial)) {
+                CheckFinding f = refusal_finding(c, s, *r, k.o.units);
+                k.out.push_back(c.load_case > 0 ? f.about_load_case(c.load_case) : std::move(f));
+                refused.push_back(s.ordinal);
+            }
+        if (!c.phi) continue;
+        const double P = *c.phi != 0.0 ? c.axial / *c.phi : c.axial;
+        AnalysedCase at_capacity = c;
+        at_capacity.name += ", at its axial load over the resistance factor " + display_number(*c.phi, "g", ".");
+        for (const TestedSection& s : capacity_tested) {
+            if (std::find(refused.begin(), refused.end(), s.ordinal) != refused.end()) continue;
+            at_capacity.axial = P;
+            if (const auto r = s.test(P)) k.out.push_back(refusal_finding(at_capacity, s, *r, k.o.units));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Section rule groups of the pre-run check: user-defined bending curves,
 // section data and the bar catalogue, and the limits of reinforcement and
 // strands.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
+#include "core/fiber_builders/builder.h"
 #include "core/fiber_builders/readers.h"
 #include "core/model_check/bar_rules.h"
 #include "core/model_check/check_model_internal.h"
@@ -279,6 +281,20 @@ void reinforcement_rule(CheckContext& k) {
                     n + " has " + (nb < 1000000000 ? std::to_string(nb) : std::string("more than 10^9")) +
                         " longitudinal bars; at most 300 are allowed.",
                     "Reduce the number of bars.");
+
+        // A second layer the fibre section leaves out is named with its
+        // bars, however many were entered.
+        if (const auto why = fiber_builders::ignored_second_ring_reason(sec, units)) {
+            const double bars = float_blank_zero_or(p, "ring2_num_bars", 0.0);
+            const std::string count = bars < 1e15 ? std::to_string(static_cast<std::int64_t>(bars))
+                                                  : format_g_text(std::trunc(bars));
+            const std::string counted = bars >= 1.0 ? " (its " + count + " bars)" : std::string();
+            k.flag_warning("REBAR-RING2-IGNORED",
+                           n + " has a second layer of reinforcement switched on, but " + *why +
+                               ": the analysis leaves the second layer out" + counted + ".",
+                           "Enter the number of bars of the second layer and its distance from the outer layer "
+                           "(ring2_num_bars, ring2_dist), or switch the second layer off.");
+        }
 
         const Value bundle_count = bundle_size(nonblank_text(p, "bundle"));
         if (bundle_count.is_bigint() ? !bundle_count.as_bigint().negative() : bundle_count.as_int() > 3)

@@ -3,6 +3,9 @@
 // buckling, variable pile length, and the length sweep's head condition.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "core/base/errors.h"
@@ -15,6 +18,8 @@
 #include "core/model_check/readers.h"
 #include "core/model_check/soil_check.h"
 #include "core/project/special_step_defaults.h"
+#include "core/units/physical_limits.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::model_check::prerun {
 
@@ -36,6 +41,28 @@ struct StepRow {
     const char* noun = "step";
 };
 
+
+// The deflections a deflection-driven pushover pushes the head to: without
+// a positive one it does not run at all, which a run would otherwise tell
+// only among its results.
+void pushover_deflection_rule(CheckContext& k) {
+    const SpecialAnalyses& sp = k.sp;
+    const std::string length = units::u(k.o.units == "US" ? "US" : "SI", "length");
+    if (sp.pushover_distribution == 2) {
+        for (const Value& d : sp.pushover_disps)
+            if (py_float(d) > 0.0) return;
+        k.flag_error("PUSH-DISPS", "Pushover analysis: no pile-head deflection in the list is positive, so the "
+                                   "analysis would not run.",
+                     "Enter at least one positive deflection in the pushover dialog (special.pushover_disps).");
+        return;
+    }
+    const double dmax = sp.pushover_max_defl;
+    if (dmax > 0.0) return;
+    k.flag_error("PUSH-MAX-DEFL",
+                 "Pushover analysis: the maximum deflection (" + format_g_text(dmax) + " " + length +
+                     ") is not positive, so the analysis would not run.",
+                 "Enter a positive maximum deflection in the pushover dialog (special.pushover_max_defl).");
+}
 
 }  // namespace
 
@@ -107,14 +134,67 @@ void stiffness_step_rule(CheckContext& k) {
                         : "Enter " + round_section(b.bottom_end) + " to " + round_section(MAX_STEPS) + " steps in the analysis dialog.");
     }
 
+    if (sp.pushover_enabled && sp.pushover_method != 1) pushover_deflection_rule(k);
     if (sp.pushover_enabled && sp.pushover_method == 1)
         for (CheckFinding& t : k.specials.check_pushover_lc1(k.proj)) k.out.push_back(std::move(t));
     if (sp.shear_demand_enabled && k.is_conventional())
         for (CheckFinding& t : k.specials.check_shear_demand(k.proj)) k.out.push_back(std::move(t));
 }
 
+namespace {
+
+// The factored loads of each combination: a load factor or a load that
+// multiplies past any a pile carries (to infinity, at the edge of the
+// floating-point range) would stop the run or leave it singular.
+void factored_value_rule(CheckContext& k) {
+    std::vector<Map> combinations;
+    try {
+        combinations = k.specials.lrfd_combinations(k.proj);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const Error&) {
+        return;
+    }
+    for (std::size_t i = 0; i < combinations.size(); ++i) {
+        const Map& c = combinations[i];
+        std::string label = "LRFD combination " + std::to_string(i + 1);
+        if (const Value* name = c.get("name"); name != nullptr && name->is_text() && !name->as_text().empty())
+            label += " (" + name->as_text() + ")";
+        const std::pair<const char*, const char*> heads[] = {{"V", "force"}, {"M", "moment"}, {"axial", "force"}};
+        const auto judge = [&](const std::string& what, double x, std::string_view quantity) {
+            std::optional<std::string> phrase;
+            if (!std::isfinite(x))
+                phrase = "is not a finite number";
+            else
+                phrase = units::physical_limit_error(x, quantity, k.o.units, true);
+            if (!phrase) return false;
+            k.flag_error("LRFD-FACTORED-VALUE",
+                         label + ": the factored " + what + " = " + format_float(x, ".6g") + " " + *phrase +
+                             "; the analysis would stop at this combination.",
+                         "Check the load factors of the combination and the unfactored LRFD loads.");
+            return true;
+        };
+        bool named = false;
+        for (const auto& [key, quantity] : heads)
+            if (const Value* v = c.get(key); !named && v != nullptr && v->is_number())
+                named = judge(key, v->to_double(), quantity);
+        const Value* dist = c.get("dist");
+        if (named || dist == nullptr || !dist->is_list()) continue;
+        for (const Value& seg : dist->as_list()) {
+            if (!seg.is_map()) continue;
+            for (const char* key : {"w_top", "w_bottom"})
+                if (const Value* v = seg.as_map().get(key); !named && v != nullptr && v->is_number())
+                    named = judge(std::string("distributed load ") + key, v->to_double(), "p");
+            if (named) break;
+        }
+    }
+}
+
+}  // namespace
+
 void lrfd_rule(CheckContext& k) {
     if (!k.lrfd()) return;
+    factored_value_rule(k);
     const Project& proj = k.proj;
     if (!proj.distributed_loads.empty())
         k.flag_warning("LRFD-DIST", "Conventional distributed lateral loads are not used in LRFD analysis.",

@@ -134,13 +134,20 @@ TEST(CheckModel, NothingToAnalyseIsNamed) {
     Project p = testkit::healthy_project();
     p.pile_head_loads.clear();
     p.lrfd_cases.clear();
+    // An error where the run refuses; in Nonlinear EI Only mode, which runs
+    // no load case, a note.
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LC-NONE"),
+              CheckFinding("error", "LC-NONE",
+                           "The project has no pile-head load cases, so the analysis (run) has nothing to analyse.",
+                           "Add at least one pile-head load case (add loads \u2026)."));
+    p.options.mode = "nonlinear_ei";
     EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LC-NONE"),
               CheckFinding("warning", "LC-NONE",
                            "The project has no pile-head load cases, so the analysis (run) has nothing to analyse.",
                            "Add at least one pile-head load case (add loads \u2026)."));
     p.options.mode = "lrfd";
     EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LRFD-CASES-NONE"),
-              CheckFinding("warning", "LRFD-CASES-NONE",
+              CheckFinding("error", "LRFD-CASES-NONE",
                            "The project has no LRFD load combinations, so the analysis (run) has nothing to analyse.",
                            "Add at least one LRFD load combination (add lrfdcases \u2026)."));
 }

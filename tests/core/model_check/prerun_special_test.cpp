@@ -151,6 +151,8 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
         p.special.buckling_max_thrust = 100.0;
         p.special.buckling_shear = 1.0;
         p.special.var_len_increment = 1.0;
+        p.special.pushover_max_defl = 0.05;
+        p.special.pushover_disps = List{Value(0.01)};
         p.pile_head_loads[0].v2 = 5.0;
         p.sections[0].params.set("plas_mom_cap", 500.0);
         c.setter(p, c.n);
@@ -201,6 +203,7 @@ TEST(PrerunStepCounts, PushoverOnLoadCaseOneAndShearDemandHandOverToTheirRuleSet
     EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS"}));
     EXPECT_EQ(specials.shear_demand_queries, 0);
     p.special.pushover_method = 0;
+    p.special.pushover_disps = List{Value(0.01)};
     specials.pushover_queries = 0;
     EXPECT_EQ(codes(testkit::check_project(p, specials)), CodeList{});
     EXPECT_EQ(specials.pushover_queries, 0);
