@@ -108,9 +108,8 @@ void draw_pages(QPdfWriter& writer, const layout::Paginated& paged, std::size_t 
     painter.end();
 }
 
-PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width,
-                   std::shared_ptr<const std::vector<int>> entry_pages)
-    : plan_(plan), setting_(std::move(setting)), width_(width), entry_pages_(std::move(entry_pages)) {
+PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width)
+    : plan_(plan), setting_(std::move(setting)), width_(width) {
     const std::vector<std::size_t> weights = layout::piece_weights(plan);
     const std::size_t total = std::accumulate(weights.begin(), weights.end(), std::size_t{0});
     const std::size_t runs = std::clamp<std::size_t>(total / least_run_weight.load(), 1, most_runs.load());

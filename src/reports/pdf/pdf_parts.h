@@ -69,8 +69,7 @@ public:
     // Lays the report out: on this thread with `device` when it is one
     // run, else each run on a thread of its own. ExportCancelled, or what
     // else stopped a run, is raised once all have stopped.
-    PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width,
-             std::shared_ptr<const std::vector<int>> entry_pages);
+    PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width);
     // Stops the threads that have not drawn yet.
     ~PartCrew();
     PartCrew(const PartCrew&) = delete;
@@ -80,6 +79,10 @@ public:
     // run, else their measures alone.
     const std::vector<layout::Item>& items() const { return items_; }
     bool one_run() const { return runs_.empty(); }
+
+    // The page of each contents entry, once the report is broken into
+    // pages: the contents rows draw them. Given before anything is drawn.
+    void number_contents(std::vector<int> entry_pages) { *entry_pages_ = std::move(entry_pages); }
 
     // Has each thread draw its pages of `paged`, and joins their files;
     // raises the first failure once all have stopped.
@@ -93,7 +96,8 @@ private:
     const ReportPlan& plan_;
     PartSetting setting_;
     double width_;
-    std::shared_ptr<const std::vector<int>> entry_pages_;
+    // Read by the contents rows' items when drawn, on whichever thread.
+    std::shared_ptr<std::vector<int>> entry_pages_ = std::make_shared<std::vector<int>>();
     std::vector<layout::Item> items_;
     std::vector<std::size_t> first_item_;  // of each piece, then the number of items
     std::vector<std::size_t> bounds_;      // the first piece of each run, then the number of pieces
