@@ -28,12 +28,12 @@ constexpr int RESOLUTION_DPI = 150;
 // The page margin on all four sides of A4, millimetres.
 constexpr double PAGE_MARGIN_MM = 16.0;
 
-// The cutting of every export but a test's. Past sixteen runs, a thread's
+// The part limits of every export but a test's. Past sixteen runs, a thread's
 // share of a long report is too small for another to pay for the fonts
 // every part's file carries again; a run weighs at least ten thousand table
 // cells, some thirty pages.
-std::atomic<std::size_t> most_runs{Cutting{}.most};
-std::atomic<std::size_t> least_run_weight{Cutting{}.run_weight};
+std::atomic<std::size_t> max_parts{PartLimits{}.max_parts};
+std::atomic<std::size_t> min_cells{PartLimits{}.min_cells};
 
 // The first piece of each run, then the number of pieces: runs of about
 // equal weight, in order.
@@ -63,17 +63,17 @@ std::size_t piece_of(const std::vector<std::size_t>& first_item, std::size_t i) 
 
 }  // namespace
 
-struct PartCrew::Run {
+struct PartCrew::Part {
     layout::Pieces pieces;
     std::vector<layout::Item> measured;  // the measures alone, for the caller
     std::vector<std::size_t> counts;
     std::size_t first_page = 0;  // the pages it draws
     std::size_t last_page = 0;
-    PartsDrawn part;
+    PartsDrawn drawn;
     std::exception_ptr failure;
 };
 
-struct PartCrew::Gate {
+struct PartCrew::Phase {
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t measuring = 0;  // runs not laid out yet
@@ -81,9 +81,9 @@ struct PartCrew::Gate {
     const layout::Paginated* paged = nullptr;  // none: stop
 };
 
-void set_cutting(Cutting c) {
-    most_runs.store(std::max<std::size_t>(c.most, 1));
-    least_run_weight.store(std::max<std::size_t>(c.run_weight, 1));
+void set_part_limits(PartLimits limits) {
+    max_parts.store(std::max<std::size_t>(limits.max_parts, 1));
+    min_cells.store(std::max<std::size_t>(limits.min_cells, 1));
 }
 
 void set_page(QPdfWriter& writer) {
@@ -112,7 +112,7 @@ PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& de
     : plan_(plan), setting_(std::move(setting)), width_(width) {
     const std::vector<std::size_t> weights = layout::piece_weights(plan);
     const std::size_t total = std::accumulate(weights.begin(), weights.end(), std::size_t{0});
-    const std::size_t runs = std::clamp<std::size_t>(total / least_run_weight.load(), 1, most_runs.load());
+    const std::size_t runs = std::clamp<std::size_t>(total / min_cells.load(), 1, max_parts.load());
     if (runs == 1) {
         std::vector<std::size_t> counts;
         items_ = layout::piece_items(plan, setting_.title, device, width, entry_pages_, {0, weights.size()}, &counts);
@@ -120,14 +120,14 @@ PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& de
         return;
     }
     bounds_ = run_bounds(weights, runs);
-    gate_ = std::make_unique<Gate>();
-    gate_->measuring = bounds_.size() - 1;
+    phase_ = std::make_unique<Phase>();
+    phase_->measuring = bounds_.size() - 1;
     for (std::size_t k = 0; k + 1 < bounds_.size(); ++k) {
-        runs_.push_back(std::make_unique<Run>());
+        runs_.push_back(std::make_unique<Part>());
         runs_.back()->pieces = {bounds_[k], bounds_[k + 1]};
     }
     try {
-        for (const std::unique_ptr<Run>& run : runs_) threads_.emplace_back([this, r = run.get()] { work(*r); });
+        for (const std::unique_ptr<Part>& run : runs_) threads_.emplace_back([this, r = run.get()] { work(*r); });
     } catch (...) {
         // The threads begun would wait for their pages for ever.
         release(nullptr);
@@ -135,17 +135,17 @@ PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& de
         throw;
     }
     {
-        std::unique_lock<std::mutex> lock(gate_->mutex);
-        gate_->changed.wait(lock, [this] { return gate_->measuring == 0; });
+        std::unique_lock<std::mutex> lock(phase_->mutex);
+        phase_->changed.wait(lock, [this] { return phase_->measuring == 0; });
     }
-    for (const std::unique_ptr<Run>& run : runs_)
+    for (const std::unique_ptr<Part>& run : runs_)
         if (run->failure) {
             release(nullptr);
             threads_.clear();
             std::rethrow_exception(run->failure);
         }
     std::vector<std::size_t> counts;
-    for (const std::unique_ptr<Run>& run : runs_) {
+    for (const std::unique_ptr<Part>& run : runs_) {
         counts.insert(counts.end(), run->counts.begin(), run->counts.end());
         items_.insert(items_.end(), std::make_move_iterator(run->measured.begin()),
                       std::make_move_iterator(run->measured.end()));
@@ -155,26 +155,26 @@ PartCrew::PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& de
 }
 
 PartCrew::~PartCrew() {
-    if (gate_) release(nullptr);
+    if (phase_) release(nullptr);
 }
 
 void PartCrew::release(const layout::Paginated* paged) {
     {
-        const std::lock_guard<std::mutex> lock(gate_->mutex);
-        if (gate_->released) return;
-        gate_->released = true;
-        gate_->paged = paged;
+        const std::lock_guard<std::mutex> lock(phase_->mutex);
+        if (phase_->released) return;
+        phase_->released = true;
+        phase_->paged = paged;
     }
-    gate_->changed.notify_all();
+    phase_->changed.notify_all();
 }
 
-void PartCrew::work(Run& run) {
+void PartCrew::work(Part& run) {
     // The run is laid out for the very writer that draws it, as the pages
     // of a short report are. Whatever fails is kept for the caller: the
     // thread still tells that it has laid out.
     std::unique_ptr<file::PdfFileSink> sink;
     std::unique_ptr<layout::ReadingOrderPdfWriter> writer;
-    std::vector<layout::Item> own;
+    std::vector<layout::Item> own_items;
     try {
         sink = std::make_unique<file::PdfFileSink>(setting_.path);
         sink->set_stand_ins(setting_.stand_ins);
@@ -184,9 +184,9 @@ void PartCrew::work(Run& run) {
         set_page(*writer);
         writer->setTitle(QString::fromStdString(setting_.title));
         writer->setCreator(QString::fromUtf8(kelvara::app_name));
-        own = layout::piece_items(plan_, setting_.title, *writer, width_, entry_pages_, run.pieces, &run.counts);
-        run.measured.reserve(own.size());
-        for (const layout::Item& item : own) {
+        own_items = layout::piece_items(plan_, setting_.title, *writer, width_, entry_pages_, run.pieces, &run.counts);
+        run.measured.reserve(own_items.size());
+        for (const layout::Item& item : own_items) {
             layout::Item measures = item;
             measures.draw = nullptr;
             run.measured.push_back(std::move(measures));
@@ -196,11 +196,11 @@ void PartCrew::work(Run& run) {
     }
     const layout::Paginated* paged = nullptr;
     {
-        std::unique_lock<std::mutex> lock(gate_->mutex);
-        --gate_->measuring;
-        gate_->changed.notify_all();
-        gate_->changed.wait(lock, [this] { return gate_->released; });
-        paged = gate_->paged;
+        std::unique_lock<std::mutex> lock(phase_->mutex);
+        --phase_->measuring;
+        phase_->changed.notify_all();
+        phase_->changed.wait(lock, [this] { return phase_->released; });
+        paged = phase_->paged;
     }
     if (!paged || run.failure || run.first_page >= run.last_page) return;
     try {
@@ -217,7 +217,7 @@ void PartCrew::work(Run& run) {
         const layout::Pieces before{piece_of(first_item_, low), run.pieces.first};
         const layout::Pieces after{run.pieces.last,
                                    high > own_last ? piece_of(first_item_, high - 1) + 1 : run.pieces.last};
-        const auto made_again = [&](layout::Pieces pieces) {
+        const auto neighbour_items = [&](layout::Pieces pieces) {
             if (pieces.first >= pieces.last) return std::vector<layout::Item>{};
             std::vector<layout::Item> made =
                 layout::piece_items(plan_, setting_.title, *writer, width_, entry_pages_, pieces);
@@ -225,22 +225,22 @@ void PartCrew::work(Run& run) {
                 throw std::logic_error("the report's pieces were laid out otherwise on another thread");
             return made;
         };
-        const std::vector<layout::Item> earlier = made_again(before);
-        const std::vector<layout::Item> later = made_again(after);
+        const std::vector<layout::Item> earlier = neighbour_items(before);
+        const std::vector<layout::Item> later = neighbour_items(after);
         const auto item_at = [&](std::size_t i) -> const layout::Item& {
             if (i < own_first) return earlier[i - first_item_[before.first]];
             if (i >= own_last) return later[i - own_last];
-            return own[i - own_first];
+            return own_items[i - own_first];
         };
         draw_pages(*writer, *paged, run.first_page, run.last_page, item_at, setting_.path);
-        run.part.unnamed = writer->unnamed();
-        run.part.split = writer->split();
-        run.part.overreaching = writer->overreaching();
+        run.drawn.unnamed = writer->unnamed();
+        run.drawn.split = writer->split();
+        run.drawn.overreaching = writer->overreaching();
         writer.reset();
         sink->finish();
-        run.part.bytes = sink->take_bytes();
-        run.part.unmarked_runs = sink->unmarked_runs();
-        run.part.unmended_maps = sink->unmended_maps();
+        run.drawn.bytes = sink->take_bytes();
+        run.drawn.unmarked_runs = sink->unmarked_runs();
+        run.drawn.unmended_maps = sink->unmended_maps();
     } catch (...) {
         run.failure = std::current_exception();
     }
@@ -260,14 +260,14 @@ PartsDrawn PartCrew::draw(const layout::Paginated& paged) {
     runs_.back()->last_page = paged.pages.size();
     release(&paged);
     threads_.clear();
-    for (const std::unique_ptr<Run>& run : runs_)
+    for (const std::unique_ptr<Part>& run : runs_)
         if (run->failure) std::rethrow_exception(run->failure);
     check_cancel();
     PartsDrawn out;
     std::vector<std::string> files;
-    for (const std::unique_ptr<Run>& run : runs_) {
+    for (const std::unique_ptr<Part>& run : runs_) {
         if (run->first_page >= run->last_page) continue;
-        PartsDrawn& part = run->part;
+        PartsDrawn& part = run->drawn;
         files.push_back(std::move(part.bytes));
         out.unnamed.insert(out.unnamed.end(), part.unnamed.begin(), part.unnamed.end());
         out.split.insert(out.split.end(), part.split.begin(), part.split.end());

@@ -30,14 +30,14 @@
 
 namespace kelvara::reports::pdf::detail {
 
-// How reports are cut: into at most `most` runs, each of at least
-// `run_weight` table cells. Tests cut short reports so; `most` 1 lays out
-// and draws every report on one thread.
-struct Cutting {
-    std::size_t most = 16;
-    std::size_t run_weight = 10000;
+// How reports are cut: into at most `max_parts` parts, each of at least
+// `min_cells` table cells. Tests cut short reports so; `max_parts` 1 lays
+// out and draws every report on one thread.
+struct PartLimits {
+    std::size_t max_parts = 16;
+    std::size_t min_cells = 10000;
 };
-void set_cutting(Cutting cutting);
+void set_part_limits(PartLimits limits);
 
 // The page of every writer of a report: A4, its margins, its resolution.
 void set_page(QPdfWriter& writer);
@@ -89,8 +89,8 @@ public:
     PartsDrawn draw(const layout::Paginated& paged);
 
 private:
-    struct Run;
-    void work(Run& run);
+    struct Part;
+    void work(Part& run);
     void release(const layout::Paginated* paged);
 
     const ReportPlan& plan_;
@@ -101,9 +101,9 @@ private:
     std::vector<layout::Item> items_;
     std::vector<std::size_t> first_item_;  // of each piece, then the number of items
     std::vector<std::size_t> bounds_;      // the first piece of each run, then the number of pieces
-    std::vector<std::unique_ptr<Run>> runs_;
-    struct Gate;
-    std::unique_ptr<Gate> gate_;
+    std::vector<std::unique_ptr<Part>> runs_;
+    struct Phase;
+    std::unique_ptr<Phase> phase_;
     std::vector<std::jthread> threads_;
 };
 

@@ -204,14 +204,15 @@ TEST(PdfWriterFailures, MissingFolderCancelAndUnwrittenFile) {
     }
 }
 
-// Cuts every report so for its life, and gives exports their own cutting
-// back however the test leaves: a write that throws, a failed assertion.
-class CuttingForTest {
+// Cuts every report into parts so for its life, and gives exports their
+// own limits back however the test leaves: a write that throws, a failed
+// assertion.
+class PartLimitsForTest {
 public:
-    explicit CuttingForTest(detail::Cutting cutting) { detail::set_cutting(cutting); }
-    ~CuttingForTest() { detail::set_cutting({}); }
-    CuttingForTest(const CuttingForTest&) = delete;
-    CuttingForTest& operator=(const CuttingForTest&) = delete;
+    explicit PartLimitsForTest(detail::PartLimits limits) { detail::set_part_limits(limits); }
+    ~PartLimitsForTest() { detail::set_part_limits({}); }
+    PartLimitsForTest(const PartLimitsForTest&) = delete;
+    PartLimitsForTest& operator=(const PartLimitsForTest&) = delete;
 };
 
 // The example cut into parts drawn on several threads: the one file they
@@ -220,7 +221,7 @@ public:
 TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
     const std::string parts = (dir_->path() / "parts.pdf").string();
     {
-        const CuttingForTest in_parts({4, 40});
+        const PartLimitsForTest in_parts({4, 40});
         kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
     }
     const std::string info = run("pdfinfo '" + parts + "'").value_or("");
@@ -253,7 +254,7 @@ TEST(PdfWriterFailures, CancelWhileLaidOutOrDrawnInParts) {
         tables.blocks.emplace_back(std::move(table));
     }
     report.push_back(std::move(tables));
-    const CuttingForTest in_parts({4, 40});
+    const PartLimitsForTest in_parts({4, 40});
     for (const std::string step : {"layout 1", "printing"}) {
         SCOPED_TRACE(step);
         const std::string path = (dir.path() / "cancelled.pdf").string();
