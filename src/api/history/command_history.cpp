@@ -40,6 +40,10 @@ namespace {
 
 constexpr std::string_view LINE_END = core::TEXT_LINE_END;
 
+// The lock file beside the history (ProcessLock).
+constexpr std::string_view LOCK_NAME = "command_history.jsonl.lock";
+static_assert(LOCK_NAME.substr(0, FILE_NAME.size()) == FILE_NAME && LOCK_NAME.substr(FILE_NAME.size()) == ".lock");
+
 // The note after the start of a command too long to keep whole.
 constexpr std::string_view CUT_NOTE = " \u2026 [the history keeps only the first ";
 constexpr std::string_view CUT_NOTE_END = " bytes of this command]";
@@ -53,18 +57,6 @@ std::mutex& history_lock() {
 struct WriteFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Writes all of data to fd; a short write is continued, an error throws.
-void write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw WriteFailed("write");
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 class Fd {
 public:
@@ -96,9 +88,9 @@ private:
 class ProcessLock {
 public:
     explicit ProcessLock(const core::file_safety::HeldFolder& folder)
-        : fd_(core::file_safety::open_private_file_at(folder.fd(), std::string(FILE_NAME) + ".lock",
-                                                      folder.file_path(std::string(FILE_NAME) + ".lock"),
-                                                      O_RDWR | O_CREAT, nullptr)) {
+        : fd_(core::file_safety::open_private_file_at(folder.fd(), std::string(LOCK_NAME),
+                                                      folder.file_path(std::string(LOCK_NAME)), O_RDWR | O_CREAT,
+                                                      nullptr)) {
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -364,7 +356,8 @@ void cut_in(const core::file_safety::HeldFolder& folder, const std::string& file
     // forced to disk, renamed over the history only while that is still
     // this user's own file, and the folder forced to disk after it. A
     // failed cut leaves the history as it was and nothing beside it.
-    const core::file_safety::Replaced replaced = core::file_safety::replace_private_file_at(folder.fd(), name, file, kept);
+    const core::file_safety::Replaced replaced =
+        core::file_safety::replace_private_file_at(folder.fd(), name, file, kept);
     if (!replaced.done()) throw WriteFailed(replaced.refusal.empty() ? "replace" : replaced.refusal);
 }
 
@@ -407,7 +400,8 @@ void append_lines(std::string lines, const detail::Limits& limits) {
             if (written > 0 && ::ftruncate(fd.get(), before) != 0) throw WriteFailed("truncate");
             throw WriteFailed("write");
         }
-        const bool past_limit = ::fstat(fd.get(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > limits.max_bytes;
+        const bool past_limit =
+            ::fstat(fd.get(), &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > limits.max_bytes;
         fd.close();
         if (past_limit) cut_in(*folder, file, limits.max_lines, limits.keep_bytes);
     } catch (const std::exception&) {
