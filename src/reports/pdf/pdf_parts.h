@@ -1,15 +1,15 @@
 // A long report laid out and drawn on several threads at once. Its pieces
-// (see pdf_pages.h) are cut into runs of about equal weight, each laid out
+// (see pdf_pages.h) are cut into parts of about equal weight, each laid out
 // by a thread of its own into the file of its part, and broken into pages
 // together; each thread then draws the pages that begin with an item of
-// its run, with the items it made (and those of the pieces of other runs
+// its part, with the items it made (and those of the pieces of other parts
 // that its pages reach, made again), and the parts' files are joined into
 // one. A thread uses only the fonts and layouts it made itself, as Qt's
 // text layouts and font engines are not for two threads at once.
 //
-// How many runs a report is cut into depends on the report alone, not on
+// How many parts a report is cut into depends on the report alone, not on
 // the machine, so that the same report gives the same file everywhere; a
-// short one is one run, laid out and drawn on the caller's thread as it
+// short one is one part, laid out and drawn on the caller's thread as it
 // always was.
 #pragma once
 
@@ -67,8 +67,8 @@ struct PartsDrawn {
 class PartCrew {
 public:
     // Lays the report out: on this thread with `device` when it is one
-    // run, else each run on a thread of its own. ExportCancelled, or what
-    // else stopped a run, is raised once all have stopped.
+    // part, else each part on a thread of its own. ExportCancelled, or what
+    // else stopped a part, is raised once all have stopped.
     PartCrew(const ReportPlan& plan, PartSetting setting, QPaintDevice& device, double width);
     // Stops the threads that have not drawn yet.
     ~PartCrew();
@@ -76,9 +76,9 @@ public:
     PartCrew& operator=(const PartCrew&) = delete;
 
     // The report's items, drawable on the caller's thread when it is one
-    // run, else their measures alone.
+    // part, else their measures alone.
     const std::vector<layout::Item>& items() const { return items_; }
-    bool one_run() const { return runs_.empty(); }
+    bool one_part() const { return parts_.empty(); }
 
     // The page of each contents entry, once the report is broken into
     // pages: the contents rows draw them. Given before anything is drawn.
@@ -90,7 +90,7 @@ public:
 
 private:
     struct Part;
-    void work(Part& run);
+    void work(Part& part);
     void release(const layout::Paginated* paged);
 
     const ReportPlan& plan_;
@@ -100,8 +100,8 @@ private:
     std::shared_ptr<std::vector<int>> entry_pages_ = std::make_shared<std::vector<int>>();
     std::vector<layout::Item> items_;
     std::vector<std::size_t> first_item_;  // of each piece, then the number of items
-    std::vector<std::size_t> bounds_;      // the first piece of each run, then the number of pieces
-    std::vector<std::unique_ptr<Part>> runs_;
+    std::vector<std::size_t> bounds_;      // the first piece of each part, then the number of pieces
+    std::vector<std::unique_ptr<Part>> parts_;
     struct Phase;
     std::unique_ptr<Phase> phase_;
     std::vector<std::jthread> threads_;

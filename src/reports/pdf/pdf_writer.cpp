@@ -307,13 +307,13 @@ void open_output(file::PdfFileSink& sink, const std::string& path) {
     }
 }
 
-// Draws the pages: on this thread when the report is one run, else on the
+// Draws the pages: on this thread when the report is one part, else on the
 // crew's threads into parts joined in the sink, whose maps and runs were
 // each mended in a sink of its own. What the text layer lacks, without the
 // bytes.
 detail::PartsDrawn draw_report(detail::PartCrew& crew, QPdfWriter& writer, const layout::Paginated& paged,
                                file::PdfFileSink& sink, const std::string& path) {
-    if (!crew.one_run()) {
+    if (!crew.one_part()) {
         detail::PartsDrawn drawn = crew.draw(paged);
         sink.write_whole(drawn.bytes);
         drawn.bytes = std::string();
