@@ -184,18 +184,25 @@ ReadResult read_catalogue() {
     return result;
 }
 
-// Holds the lock file beside the catalogue exclusively for its lifetime.
-// An flock belongs to the open file, so two changers in one process wait
-// for each other as two processes do, and the lock goes with the process
-// should it die mid-change.
+// Holds the catalogue's folder and the lock file in it exclusively for its
+// lifetime, so that the catalogue is read back, moved and replaced in the
+// folder whose lock is held, whatever is put at the folder's name
+// meanwhile. An flock belongs to the open file, so two changers in one
+// process wait for each other as two processes do, and the lock goes with
+// the process should it die mid-change.
 class CatalogueLock {
 public:
-    explicit CatalogueLock(const std::string& catalogue_path) {
-        const std::string path = catalogue_path + CUSTOM_REBAR_LOCK_SUFFIX;
+    explicit CatalogueLock(const std::string& catalogue_path)
+        : path_(catalogue_path),
+          name_(std::filesystem::path(catalogue_path).filename().string()),
+          folder_(std::filesystem::path(catalogue_path).parent_path().string()) {
+        if (folder_.fd() < 0) raise_os_error(folder_.missing() ? ENOENT : EACCES, folder_.path());
+        const std::string name = name_ + CUSTOM_REBAR_LOCK_SUFFIX;
+        const std::string path = folder_.file_path(name);
         // Never through a link another user left at its name, nor on his
         // file: either would make or lock a file of his choosing.
         std::string refusal;
-        fd_ = file_safety::open_private_file(path, O_RDWR | O_CREAT, &refusal);
+        fd_ = file_safety::open_private_file_at(folder_.fd(), name, path, O_RDWR | O_CREAT, &refusal);
         if (fd_ < 0 && !refusal.empty())
             throw CustomRebarUnreadable("The custom rebar catalog was not changed: its lock " + refusal +
                                         ". Nothing was written; remove it, then try again.");
@@ -211,8 +218,15 @@ public:
     CatalogueLock(const CatalogueLock&) = delete;
     CatalogueLock& operator=(const CatalogueLock&) = delete;
 
+    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
+    int folder() const { return folder_.fd(); }
+
 private:
-    int fd_;
+    std::string path_;
+    std::string name_;
+    file_safety::HeldFolder folder_;
+    int fd_ = -1;
 };
 
 std::string catalogue_text(const List& rows) {
@@ -248,27 +262,29 @@ std::string checked_text(const List& rows) {
 // The catalogue may lie in a folder others write in: it is replaced only
 // while its name holds this user's ordinary file or nothing, and never
 // through a link there.
-void write_text(const std::string& path, const std::string& text) {
-    const file_safety::Replaced replaced = file_safety::replace_private_file(path, text);
-    if (replaced.error != 0) raise_os_error(replaced.error, path);
+void write_text(const CatalogueLock& held, const std::string& text) {
+    const file_safety::Replaced replaced =
+        file_safety::replace_private_file_at(held.folder(), held.name(), held.path(), text);
+    if (replaced.error != 0) raise_os_error(replaced.error, held.path());
     if (!replaced.refusal.empty())
         throw CustomRebarUnreadable("The custom rebar catalog was not saved: " + replaced.refusal +
                                     ", and a catalog that is not yours alone is not replaced. Nothing was written; "
                                     "remove it, then try again.");
 }
 
-void write_rows(const std::string& path, const List& rows) { write_text(path, checked_text(rows)); }
+void write_rows(const CatalogueLock& held, const List& rows) { write_text(held, checked_text(rows)); }
 
 // Moves the damaged file to the first free backup name; renameat2 with
 // RENAME_NOREPLACE so that an earlier backup is never overwritten.
-std::string move_to_backup(const std::string& path) {
+std::string move_to_backup(const CatalogueLock& held) {
     for (int n = 1; n <= 1000; ++n) {
         const std::string backup =
-            path + CUSTOM_REBAR_BACKUP_SUFFIX + (n == 1 ? std::string() : "-" + std::to_string(n));
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return backup;
-        if (errno != EEXIST) raise_os_error(errno, path);
+            held.name() + CUSTOM_REBAR_BACKUP_SUFFIX + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (::renameat2(held.folder(), held.name().c_str(), held.folder(), backup.c_str(), RENAME_NOREPLACE) == 0)
+            return held.path() + backup.substr(held.name().size());
+        if (errno != EEXIST) raise_os_error(errno, held.path());
     }
-    raise_os_error(EEXIST, path + CUSTOM_REBAR_BACKUP_SUFFIX);
+    raise_os_error(EEXIST, held.path() + CUSTOM_REBAR_BACKUP_SUFFIX);
 }
 
 }  // namespace
@@ -307,8 +323,7 @@ std::optional<std::string> custom_rebar_error() {
 }
 
 CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<List(List rows, bool damaged)>& change) {
-    const std::string path = detail::custom_rebar_path();
-    const CatalogueLock lock(path);
+    const CatalogueLock lock(detail::custom_rebar_path());
     ReadResult read = read_catalogue();
     const bool damaged = read.failure.has_value();
     // The change runs before the move, so that a refused change leaves the
@@ -316,8 +331,8 @@ CatalogueReplacement update_custom_rebar_keeping_damaged(const std::function<Lis
     CatalogueReplacement out{change(damaged ? List{} : std::move(read.rows), damaged), std::nullopt};
     // Refused rows leave the damaged file where it was too.
     const std::string text = checked_text(out.rows);
-    if (damaged) out.backup_path = move_to_backup(path);
-    write_text(path, text);
+    if (damaged) out.backup_path = move_to_backup(lock);
+    write_text(lock, text);
     return out;
 }
 
@@ -326,19 +341,17 @@ CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }
 std::optional<std::string> catalogue_size_error(const List& rows) { return size_error(rows, catalogue_text(rows)); }
 
 void save_custom_rebar(const List& rows) {
-    const std::string path = detail::custom_rebar_path();
-    const CatalogueLock lock(path);
-    write_rows(path, rows);
+    const CatalogueLock lock(detail::custom_rebar_path());
+    write_rows(lock, rows);
 }
 
 List update_custom_rebar(const std::function<List(List rows)>& change) {
-    const std::string path = detail::custom_rebar_path();
-    const CatalogueLock lock(path);
+    const CatalogueLock lock(detail::custom_rebar_path());
     ReadResult read = read_catalogue();
     if (read.failure)
         throw CustomRebarUnreadable(*read.failure + ". Nothing was changed; repair or remove the file, then try again.");
     List rows = change(std::move(read.rows));
-    write_rows(path, rows);
+    write_rows(lock, rows);
     return rows;
 }
 

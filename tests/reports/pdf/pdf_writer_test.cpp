@@ -204,14 +204,26 @@ TEST(PdfWriterFailures, MissingFolderCancelAndUnwrittenFile) {
     }
 }
 
+// Cuts every report into parts so for its life, and gives exports their
+// own limits back however the test leaves: a write that throws, a failed
+// assertion.
+class PartLimitsForTest {
+public:
+    explicit PartLimitsForTest(detail::PartLimits limits) { detail::set_part_limits(limits); }
+    ~PartLimitsForTest() { detail::set_part_limits({}); }
+    PartLimitsForTest(const PartLimitsForTest&) = delete;
+    PartLimitsForTest& operator=(const PartLimitsForTest&) = delete;
+};
+
 // The example cut into parts drawn on several threads: the one file they
 // make has the whole report's title, creator and pages, every picture,
 // and a structure that reads without repair.
 TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
     const std::string parts = (dir_->path() / "parts.pdf").string();
-    detail::set_cutting({4, 40});
-    kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
-    detail::set_cutting({});
+    {
+        const PartLimitsForTest in_parts({4, 40});
+        kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
+    }
     const std::string info = run("pdfinfo '" + parts + "'").value_or("");
     EXPECT_NE(info.find("Title:           Soft Clay <Pile> & Co\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Creator:         Kelvara\n"), std::string::npos) << info;
@@ -242,7 +254,7 @@ TEST(PdfWriterFailures, CancelWhileLaidOutOrDrawnInParts) {
         tables.blocks.emplace_back(std::move(table));
     }
     report.push_back(std::move(tables));
-    detail::set_cutting({4, 40});
+    const PartLimitsForTest in_parts({4, 40});
     for (const std::string step : {"layout 1", "printing"}) {
         SCOPED_TRACE(step);
         const std::string path = (dir.path() / "cancelled.pdf").string();
@@ -255,7 +267,6 @@ TEST(PdfWriterFailures, CancelWhileLaidOutOrDrawnInParts) {
     // Not cancelled, the same report is written whole.
     const std::string path = (dir.path() / "written.pdf").string();
     write_pdf(report, path, "T");
-    detail::set_cutting({});
     EXPECT_GT(pdf_page_count(path), 3);
 }
 

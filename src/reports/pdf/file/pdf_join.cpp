@@ -9,7 +9,11 @@
 namespace kelvara::reports::pdf::file {
 namespace {
 
+// An object that has no number in the joined file, or no offset in its
+// part's table.
 constexpr std::size_t UNNUMBERED = std::string_view::npos;
+// A key that a dictionary does not hold (value_of).
+constexpr std::size_t NOT_FOUND = std::string_view::npos;
 // What each part holds of its own and the joined file once: its Info, its
 // Catalog and its page tree's root, numbered so in every part.
 constexpr std::size_t INFO = 1, CATALOG = 2, PAGE_TREE = 3;
@@ -143,15 +147,15 @@ PartReading read_part(std::string_view text, std::size_t& next) {
     if (!object_at(text, 0, part.offsets, INFO) || !catalog || !root)
         return bad(0, "no Info, Catalog and page tree root as objects 1, 2 and 3");
     const std::size_t pages_at = value_of(catalog->text, "/Pages");
-    const auto pages = pages_at == UNNUMBERED ? std::nullopt : reference_at(catalog->text, pages_at);
+    const auto pages = pages_at == NOT_FOUND ? std::nullopt : reference_at(catalog->text, pages_at);
     if (!pages || pages->first != PAGE_TREE) return bad(catalog->at, "a Catalog whose /Pages is not object 3");
     part.root = *root;
     const std::string_view tree = root->text;
     const std::size_t type = value_of(tree, "/Type");
-    if (type == UNNUMBERED || tree.compare(type, 6, "/Pages") != 0)
+    if (type == NOT_FOUND || tree.compare(type, 6, "/Pages") != 0)
         return bad(root->at, "an object 3 that is no page tree");
     part.kids_from = value_of(tree, "/Kids");
-    if (part.kids_from == UNNUMBERED || tree[part.kids_from] != '[')
+    if (part.kids_from == NOT_FOUND || tree[part.kids_from] != '[')
         return bad(root->at, "a page tree root without its /Kids");
     std::size_t k = spaces_end(tree, part.kids_from + 1);
     for (; k >= tree.size() || tree[k] != ']'; k = spaces_end(tree, k)) {
@@ -162,7 +166,7 @@ PartReading read_part(std::string_view text, std::size_t& next) {
     }
     part.kids_to = k + 1;
     part.count_from = value_of(tree, "/Count");
-    const auto count = part.count_from == UNNUMBERED ? std::nullopt : integer_at(tree, part.count_from);
+    const auto count = part.count_from == NOT_FOUND ? std::nullopt : integer_at(tree, part.count_from);
     // A count other than the kids' is a tree of more levels than one.
     if (!count || count->first != part.pages.size())
         return bad(root->at, "a page tree root whose /Count is not the number of its /Kids");
