@@ -189,6 +189,7 @@ public:
                 continue;
             }
             path_ = "/proc/self/fd/" + std::to_string(lock_fd_);
+            named_ = name;
             live_folder_.emplace(temp_fd_ >= 0 ? temp_fd_ : AT_FDCWD, temp_fd_ >= 0 ? base_ : name, true);
             live_snapshot_.emplace(lock_fd_, SNAPSHOT);
             for (std::size_t i = 0; i < SIDE_FILES.size(); ++i)
@@ -225,6 +226,8 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     std::string file(const char* name) const { return path_ + "/" + name; }
+    // The file's path by the folder's name, for messages.
+    std::string shown(const char* name) const { return named_ + "/" + name; }
     // The folder's descriptor, for a child that reaches it by its own
     // /proc name.
     int fd() const { return lock_fd_; }
@@ -270,6 +273,7 @@ private:
     }
 
     std::string path_;
+    std::string named_;
     std::string base_;
     int temp_fd_ = -1;
     int lock_fd_ = -1;
@@ -680,7 +684,16 @@ pdf::PdfShortfalls write_through_child(const Report& report, const std::string& 
                                        const std::string& temp_path) {
     const ScratchFolder scratch;
     const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);
-    write_snapshot(snapshot, report, title);
+    try {
+        write_snapshot(snapshot, report, title);
+    } catch (const std::exception& e) {
+        // Told by the folder's name in the temporary folder, not by the
+        // descriptor it is reached through: a full temporary folder is
+        // named so.
+        const std::optional<core::OsErrorInfo> info = core::os_error_info(e);
+        if (!info || !info->errno_value) throw;
+        core::raise_os_error(*info->errno_value, scratch.shown(ScratchFolder::SNAPSHOT));
+    }
     const auto [program, name] = worker_program();
     const std::string output = "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD);
     // The child reaches the scratch folder through the descriptor held, as
