@@ -382,6 +382,35 @@ protected:
     ScopedEnv env;
 };
 
+// Qt's own settings (the file dialog's) go to a folder of the user's alone,
+// whatever folder Qt keeps stores in: in one open to all, another user's
+// stale lock there no longer holds the window at File > Open, nor can he
+// read her last folders. The program's own store, and the former one it
+// takes over, stay where they were.
+TEST_F(NativeSettingsTest, QtsOwnSettingsAreKeptInAPrivateFolder) {
+    ASSERT_EQ(::chmod(home.path().toLocal8Bit().constData(), 01777), 0);
+    const QString stale = home.filePath("QtProject.conf.lock");
+    QFile(stale).open(QIODevice::WriteOnly);
+    if (::geteuid() == 0) ASSERT_EQ(::chown(stale.toLocal8Bit().constData(), 4242, 4242), 0);
+    keep_in_former_store("recent_files", QStringList{"/p/a.kelv"});
+    keep_qt_settings_private();
+    const QString own = home.filePath("Dravent/qt");
+    {
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        ASSERT_EQ(qt.fileName(), own + "/QtProject.conf");
+        qt.setValue("FileDialog/lastVisited", "file:///home/anna/sites");
+        qt.sync();
+        EXPECT_EQ(qt.status(), QSettings::NoError);
+    }
+    EXPECT_EQ(kelvara::testing::permission_bits(own.toStdString()), 0700u);
+    EXPECT_EQ(kelvara::testing::permission_bits(home.filePath("Dravent").toStdString()), 0700u);
+    EXPECT_FALSE(QFile::exists(home.filePath("QtProject.conf")));
+    std::unique_ptr<QSettings> s = open_settings();
+    EXPECT_EQ(settings_file(*s), new_file());
+    EXPECT_EQ(recent_files_from(*s), QStringList{"/p/a.kelv"});
+    EXPECT_FALSE(QFile::exists(former_file()));
+}
+
 TEST_F(NativeSettingsTest, FormerSettingsAreCarriedOverOnceAndTheFormerStoreRemoved) {
     keep_in_former_store("recent_files", QStringList{"/p/a.kelv", "/p/b.kelv"});
     keep_in_former_store("win/geometry", QByteArray("geo"));

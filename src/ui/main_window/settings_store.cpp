@@ -258,20 +258,61 @@ std::unique_ptr<QSettings> store_in(const core::file_safety::HeldFolder& folder,
     return std::make_unique<CopiedStore>(std::move(scratch), place, *bytes);
 }
 
+// Where keep_qt_settings_private moved Qt's user stores, and the folder
+// they lay in before, where the program's own stores stay.
+struct QtStoresMoved {
+    QString to;
+    QString from;
+};
+std::mutex& moved_guard() {
+    static std::mutex guard;
+    return guard;
+}
+QtStoresMoved& qt_stores_moved() {
+    static QtStoresMoved moved;
+    return moved;
+}
+
+// Qt's folder of native user stores now (QSettings::setPath may change it),
+// read off a store of a name of its own, whose file is not there, and the
+// stores' suffix.
+std::pair<QString, QString> native_store_folder() {
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kelvara-probe"),
+                          QStringLiteral("probe"));
+    const QFileInfo info(probe.fileName());
+    return {QDir::cleanPath(info.dir().absoluteFilePath(QStringLiteral(".."))), info.suffix()};
+}
+
+// The folder of the program's own native stores: Qt's, unless Qt's were
+// moved into a private folder, then the one they lay in before.
+std::pair<QString, QString> own_store_folder() {
+    auto [folder, suffix] = native_store_folder();
+    const std::lock_guard<std::mutex> hold(moved_guard());
+    if (!qt_stores_moved().to.isEmpty() && folder == qt_stores_moved().to) folder = qt_stores_moved().from;
+    return {folder, suffix};
+}
+
 // The file of the native store, as Qt names it, without opening the store:
 // Qt reads a store's file as soon as the store is made.
 QString native_store_file() {
 #ifdef Q_OS_WIN
     return {};
 #else
-    // Qt's own rule (QSettings::setPath may change it), read off a store of
-    // a name of its own beside the program's folder, whose file is not there.
-    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kelvara-probe"),
-                          QStringLiteral("probe"));
-    const QFileInfo info(probe.fileName());
-    return QDir::cleanPath(info.dir().absoluteFilePath(QStringLiteral("../") + text_of(config::ORG) +
-                                                       QStringLiteral("/") + text_of(config::APP) +
-                                                       QStringLiteral(".") + info.suffix()));
+    const auto [folder, suffix] = own_store_folder();
+    return folder + QStringLiteral("/") + text_of(config::ORG) + QStringLiteral("/") + text_of(config::APP) +
+           QStringLiteral(".") + suffix;
+#endif
+}
+
+// The store the program kept under its former names, beside its own.
+std::unique_ptr<QSettings> former_store() {
+#ifndef Q_OS_WIN
+    const auto [folder, suffix] = own_store_folder();
+    return std::make_unique<QSettings>(folder + QStringLiteral("/Taverlinden/Fenmark.") + suffix,
+                                       QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taverlinden"),
+                                       QStringLiteral("Fenmark"));
 #endif
 }
 
@@ -305,9 +346,7 @@ std::unique_ptr<QSettings> opened_store(const std::optional<StorePlace>& place,
         settings = held ? store_in(*held, *place) : store_in_memory();
     }
     if ((!place || !place->named_by_user) && settings->allKeys().isEmpty()) {
-        QSettings former(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taverlinden"),
-                         QStringLiteral("Fenmark"));
-        carry_over_settings(*settings, former);
+        carry_over_settings(*settings, *former_store());
     }
     return settings;
 }
@@ -315,6 +354,29 @@ std::unique_ptr<QSettings> opened_store(const std::optional<StorePlace>& place,
 }  // namespace
 
 std::unique_ptr<QSettings> open_settings() { return opened_store(store_place(), nullptr); }
+
+void keep_qt_settings_private() {
+#ifndef Q_OS_WIN
+    namespace fs = core::file_safety;
+    const QString from = native_store_folder().first;
+    const QString named = qEnvironmentVariable("KELVARA_SETTINGS_DIR");
+    const fs::PrivatePlace place =
+        named.isEmpty() ? fs::private_folder(from.toStdString(), {std::string(config::ORG), "qt"})
+                        : fs::private_folder(QDir(named).absolutePath().toStdString(), {"qt"});
+    if (!place.usable()) {
+        core::log::get("kelvara.ui.main_window")
+            ->warn("Qt's own settings (those of the file dialog) stay in {}: {}", from.toStdString(), place.refusal);
+        return;
+    }
+    const QString to = QString::fromStdString(place.path);
+    {
+        const std::lock_guard<std::mutex> hold(moved_guard());
+        qt_stores_moved() = {to, from};
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, to);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, to);
+#endif
+}
 
 QString settings_file(const QSettings& settings) {
     if (const auto* copied = dynamic_cast<const CopiedStore*>(&settings))
