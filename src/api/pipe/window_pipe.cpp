@@ -195,6 +195,18 @@ std::string renamed_by_others(const Place& place) {
 // The longest socket path the system takes.
 constexpr std::size_t kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
 
+// Why KELVARA_MCP_PIPE cannot name the pipe: the socket, its marker and
+// its lock must be entries of the pipe's folder itself, the one folder
+// judged; a name with a slash, or one naming a folder, would put them
+// wherever it leads (with "../", in a folder of another user's). Empty
+// when it can.
+std::string pipe_name_refusal() {
+    const std::string name = env_text("KELVARA_MCP_PIPE");
+    if (name.empty() || (name != "." && name != ".." && name.find('/') == std::string::npos)) return {};
+    return "KELVARA_MCP_PIPE=" + name + " is not a name in the pipe's folder (it may hold no slash), so the pipe "
+           "would lie outside the folder judged";
+}
+
 }  // namespace
 
 std::vector<std::string> runtime_folders() {
@@ -208,6 +220,11 @@ std::string runtime_folder() { return runtime_lookup().folder; }
 RuntimeLookup runtime_lookup() {
     const std::string name = pipe_name();
     RuntimeLookup out;
+    if (std::string why = pipe_name_refusal(); !why.empty()) {
+        out.folder = places().front().folder();
+        out.refusal = "The window's pipe cannot be reached safely: " + why + ", so nothing was sent to it.";
+        return out;
+    }
     std::optional<std::string> first_private;
     for (const Place& p : places()) {
         const std::string folder = p.folder();
@@ -248,6 +265,10 @@ RuntimeLookup runtime_lookup() {
 RuntimeFolder ensure_runtime_folder() {
     RuntimeFolder out;
     const std::string name = pipe_name();
+    if (std::string why = pipe_name_refusal(); !why.empty()) {
+        out.refusals.push_back(std::move(why));
+        return out;
+    }
     for (const Place& p : places()) {
         // A relative path names another folder with every working folder:
         // nothing is made where it leads.
