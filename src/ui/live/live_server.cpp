@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -237,6 +238,9 @@ bool LiveServer::start_listening() {
                             " could not be opened: " + server_->errorString().toStdString() + ".");
     }
     lock_fd_ = fd;
+    // Qt gives the socket the user's read, write and execute bits; read and
+    // write are all a socket's bits mean, 0600 as its marker and lock.
+    ::chmod(socket_.c_str(), 0600);
     const std::string pid = std::to_string(::getpid());
     const int marker = core::file_safety::open_private_file(marker_, O_WRONLY | O_CREAT | O_TRUNC, nullptr);
     if (marker >= 0) {
