@@ -407,6 +407,7 @@ TEST_F(PdfExport, AScratchFolderAnotherUserSwapsIsNeitherWrittenThroughNorRead) 
             if (fd >= 0 && ::write(fd, his_report.data(), his_report.size()) < 0) ::_exit(5);
             if (fd >= 0) ::close(fd);
         });
+        if (!him.unavailable().empty()) GTEST_SKIP() << him.unavailable();
         ASSERT_TRUE(him.running());
         const std::string refused = "was replaced by another user's in " + shared;
         for (int round = 1; round <= 5; ++round) {

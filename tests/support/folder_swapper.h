@@ -30,9 +30,15 @@ public:
         if (pid_ == 0) {
             ::close(stop_[1]);
             ::close(started[0]);
-            if (::setgid(him) != 0 || ::setuid(him) != 0) ::_exit(2);
+            if (::setgid(him) != 0 || ::setuid(him) != 0) {
+                (void)::write(started[1], "u", 1);
+                ::_exit(0);
+            }
             const int watch = ::inotify_init1(IN_CLOEXEC);
-            if (watch < 0 || ::inotify_add_watch(watch, shared.c_str(), IN_CREATE | IN_ONLYDIR) < 0) ::_exit(3);
+            if (watch < 0 || ::inotify_add_watch(watch, shared.c_str(), IN_CREATE | IN_ONLYDIR) < 0) {
+                (void)::write(started[1], "i", 1);
+                ::_exit(0);
+            }
             if (::write(started[1], "y", 1) != 1) ::_exit(4);
             alignas(inotify_event) char events[4096];
             for (;;) {
@@ -54,15 +60,21 @@ public:
         ::close(stop_[0]);
         ::close(started[1]);
         char said = 0;
-        running_ = pid_ > 0 && ::read(started[0], &said, 1) == 1 && said == 'y';
+        if (pid_ > 0 && ::read(started[0], &said, 1) == 1) {
+            running_ = said == 'y';
+            if (said == 'u') unavailable_ = "the second user cannot be taken here";
+            if (said == 'i') unavailable_ = "he cannot watch the folder (inotify is missing or at its limit)";
+        }
         ::close(started[0]);
     }
     ~FolderSwapper() { stopped(); }
     FolderSwapper(const FolderSwapper&) = delete;
     FolderSwapper& operator=(const FolderSwapper&) = delete;
 
-    // Whether he watches the folder.
+    // Whether he watches the folder; when he cannot, why, as a reason to
+    // skip (empty otherwise).
     bool running() const { return running_; }
+    const std::string& unavailable() const { return unavailable_; }
     // Ends him; whether he ended as he should (status 0).
     bool stopped() {
         if (pid_ <= 0) return false;
@@ -78,6 +90,7 @@ private:
     pid_t pid_ = -1;
     int stop_[2] = {-1, -1};
     bool running_ = false;
+    std::string unavailable_;
 };
 
 }  // namespace kelvara::testing

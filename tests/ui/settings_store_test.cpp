@@ -347,6 +347,7 @@ TEST(SettingsScratchSwapTest, ACopyFolderAnotherUserSwapsIsNeitherWrittenThrough
     kelvara::testing::FolderSwapper him(shared.string(), HIM, "", [&](const std::string& folder) {
         (void)::symlink(project.c_str(), (folder + "/store.ini").c_str());
     });
+    if (!him.unavailable().empty()) GTEST_SKIP() << him.unavailable();
     ASSERT_TRUE(him.running());
     QStringList pushed;
     for (int i = 1; i <= 5; ++i) {
