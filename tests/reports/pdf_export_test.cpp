@@ -26,6 +26,7 @@
 #include "reports/snapshot/report_snapshot.h"
 #include "support/folder_swapper.h"
 #include "support/processes.h"
+#include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::reports {
@@ -409,7 +410,8 @@ TEST_F(PdfExport, AScratchFolderAnotherUserSwapsIsNeitherWrittenThroughNorRead) 
         });
         if (!him.unavailable().empty()) GTEST_SKIP() << him.unavailable();
         ASSERT_TRUE(him.running());
-        const std::string refused = "was replaced by another user's in " + shared;
+        const std::string refused = " in " + shared + ", a temporary folder others may rename in; set TMPDIR to a "
+                                    "folder of your own.";
         for (int round = 1; round <= 5; ++round) {
             SCOPED_TRACE(round);
             write_file(target, "old");
@@ -432,6 +434,26 @@ TEST_F(PdfExport, AScratchFolderAnotherUserSwapsIsNeitherWrittenThroughNorRead) 
             if (st.st_uid != HIM) EXPECT_TRUE(S_ISDIR(st.st_mode) && fs::is_empty(entry.path())) << entry.path();
         }
     }
+}
+
+// A temporary folder that refuses the PDF's scratch folder is named, not
+// the target's, whose folder has room and may be written.
+TEST_F(PdfExport, ATemporaryFolderThatRefusesTheScratchFolderIsNamed) {
+    if (!offscreen_module_built()) GTEST_SKIP() << "built without Qt";
+    write_file(target, "old");
+    std::string said = "written";
+    {
+        const kelvara::testing::ReadOnlyFolder read_only(tmp.path());
+        if (!read_only.unavailable().empty()) GTEST_SKIP() << read_only.unavailable();
+        try {
+            export_pdf_process(REPORT, target, "Kelvara Report");
+        } catch (const core::Error& e) {
+            said = e.message();
+        }
+    }
+    EXPECT_EQ(said, "report.pdf could not be written in " + tmp.str() + ", where it is prepared first: Permission "
+                    "denied.");
+    EXPECT_EQ(read_file(target), "old");
 }
 
 TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace kelvara::testing {
@@ -41,6 +42,7 @@ public:
             }
             if (::write(started[1], "y", 1) != 1) ::_exit(4);
             alignas(inotify_event) char events[4096];
+            std::set<std::string> his;  // the names whose folder he swapped
             for (;;) {
                 pollfd waits[2] = {{watch, POLLIN, 0}, {stop_[0], POLLIN, 0}};
                 if (::poll(waits, 2, -1) < 0) continue;
@@ -51,6 +53,8 @@ public:
                     at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                     const std::string name = event->len > 0 ? event->name : "";
                     if (!name.starts_with(prefix) || name.find('.') != std::string::npos) continue;
+                    // His own folder's creation is told him too: it stays.
+                    if (!his.insert(name).second) continue;
                     const std::string folder = shared + "/" + name;
                     if (::rename(folder.c_str(), (folder + ".aside").c_str()) != 0) continue;
                     if (::mkdir(folder.c_str(), 0755) == 0) plant(folder);

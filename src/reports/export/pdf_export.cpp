@@ -197,12 +197,16 @@ public:
         }
         if (path_.empty()) {
             const std::string pattern = (temp / "kelvara-pdf-XXXXXX").string();
-            if (replaced > 0)
-                throw core::OSError("The PDF's scratch folder " + pattern + " was replaced by another user's in " +
-                                    temp.string() + ", a temporary folder others may rename in; set TMPDIR to "
-                                    "a folder of your own.");
+            if (replaced > 0) raise_taken(pattern, "was replaced by another user's", temp.string());
             core::raise_os_error(EEXIST, pattern);
         }
+    }
+    // Raises the refusal of a scratch folder removed since it was made: in
+    // a temporary folder of another user's, he may remove it while empty.
+    void raise_if_removed() const {
+        struct stat st {};
+        if (::fstat(lock_fd_, &st) == 0 && st.st_nlink == 0)
+            raise_taken(named_, "was removed by another user", std::filesystem::path(named_).parent_path().string());
     }
     ~ScratchFolder() {
         if (lock_fd_ >= 0) {
@@ -245,6 +249,10 @@ private:
         return true;
     }
 
+    [[noreturn]] static void raise_taken(const std::string& folder, const char* what, const std::string& temp) {
+        throw core::OSError("The PDF's scratch folder " + folder + " " + what + " in " + temp +
+                            ", a temporary folder others may rename in; set TMPDIR to a folder of your own.");
+    }
     // Whether `name` in the temporary folder is the folder `held`.
     bool holds(const std::string& name, const struct stat& held) const {
         struct stat named {};
@@ -692,6 +700,7 @@ pdf::PdfShortfalls write_through_child(const Report& report, const std::string& 
         // named so.
         const std::optional<core::OsErrorInfo> info = core::os_error_info(e);
         if (!info || !info->errno_value) throw;
+        scratch.raise_if_removed();
         core::raise_os_error(*info->errno_value, scratch.shown(ScratchFolder::SNAPSHOT));
     }
     const auto [program, name] = worker_program();
