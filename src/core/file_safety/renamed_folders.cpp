@@ -11,12 +11,12 @@ namespace {
 
 bool trusted_owner(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
 
-std::string parent_of(const std::string& path) {
+std::string folder_above(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
+std::string entry_in(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
@@ -43,21 +43,21 @@ std::string renamed_by_others(const std::string& base, const std::vector<std::st
     struct stat st {};
     while (existing != "/" && ::stat(existing.c_str(), &st) != 0) {
         next = existing.substr(existing.rfind('/') + 1);
-        existing = parent_of(existing);
+        existing = folder_above(existing);
     }
     if (next.empty() && !own.empty()) next = own.front();
     char* real = ::realpath(existing.c_str(), nullptr);
     if (real == nullptr) return {};
     std::string folder = real;
     std::free(real);
-    std::string entry = next.empty() ? std::string() : joined(folder, next);
+    std::string entry = next.empty() ? std::string() : entry_in(folder, next);
     for (;;) {
         if (!entry.empty()) {
             if (std::string why = renamed_out_of(folder, entry); !why.empty()) return why;
         }
         if (folder == "/") return {};
         entry = folder;
-        folder = parent_of(folder);
+        folder = folder_above(folder);
     }
 }
 
