@@ -146,8 +146,8 @@ public:
         // Locked for this export's life, so that the next export knows the
         // folders of exports ended outright (SIGKILL, a crash) and removes
         // them with the report's text they hold.
-        temp_fd_ = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (temp_fd_ >= 0) core::file_safety::remove_unlocked_folders(temp_fd_, is_scratch_name);
+        temp_.fd = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (temp_.fd >= 0) core::file_safety::remove_unlocked_folders(temp_.fd, is_scratch_name);
         int replaced = 0;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
             std::string name = (temp / "kelvara-pdf-XXXXXX").string();
@@ -177,11 +177,11 @@ public:
                 ++replaced;
                 continue;
             }
-            if (temp_fd_ < 0) {
+            if (temp_.fd < 0) {
                 // A temporary folder this user cannot list: no remover
                 // lists it either.
                 (void)::flock(lock_fd_, LOCK_EX);
-            } else if (!core::file_safety::lock_new_temporary(temp_fd_, base_, lock_fd_)) {
+            } else if (!core::file_safety::lock_new_temporary(temp_.fd, base_, lock_fd_)) {
                 // A remover took the new folder before its lock, or another
                 // user put his own at its name: not ours.
                 ::close(lock_fd_);
@@ -190,7 +190,7 @@ public:
             }
             path_ = "/proc/self/fd/" + std::to_string(lock_fd_);
             named_ = name;
-            live_folder_.emplace(temp_fd_ >= 0 ? temp_fd_ : AT_FDCWD, temp_fd_ >= 0 ? base_ : name, true);
+            live_folder_.emplace(temp_.fd >= 0 ? temp_.fd : AT_FDCWD, temp_.fd >= 0 ? base_ : name, true);
             live_snapshot_.emplace(lock_fd_, SNAPSHOT);
             for (std::size_t i = 0; i < SIDE_FILES.size(); ++i)
                 live_side_[i].emplace(lock_fd_, std::string(SNAPSHOT) + SIDE_FILES[i]);
@@ -212,20 +212,24 @@ public:
         if (lock_fd_ >= 0) {
             ::unlinkat(lock_fd_, SNAPSHOT, 0);
             for (const char* side : SIDE_FILES) ::unlinkat(lock_fd_, (std::string(SNAPSHOT) + side).c_str(), 0);
+            // Dropped before the descriptors they name are closed, which
+            // another thread may be given again at once.
+            live_snapshot_.reset();
+            for (std::optional<core::file_safety::LiveTemporary>& side : live_side_) side.reset();
             // By the name that holds this folder now: another user's put at
             // its name meanwhile stays his, and this one, renamed aside in
             // the temporary folder, goes all the same.
             struct stat held {};
-            if (temp_fd_ >= 0 && ::fstat(lock_fd_, &held) == 0) {
+            if (temp_.fd >= 0 && ::fstat(lock_fd_, &held) == 0) {
                 if (holds(base_, held)) {
-                    ::unlinkat(temp_fd_, base_.c_str(), AT_REMOVEDIR);
+                    ::unlinkat(temp_.fd, base_.c_str(), AT_REMOVEDIR);
                 } else if (const std::optional<std::string> aside = name_holding(held)) {
-                    ::unlinkat(temp_fd_, aside->c_str(), AT_REMOVEDIR);
+                    ::unlinkat(temp_.fd, aside->c_str(), AT_REMOVEDIR);
                 }
             }
             ::close(lock_fd_);
         }
-        if (temp_fd_ >= 0) ::close(temp_fd_);
+        live_folder_.reset();
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -256,13 +260,13 @@ private:
     // Whether `name` in the temporary folder is the folder `held`.
     bool holds(const std::string& name, const struct stat& held) const {
         struct stat named {};
-        return ::fstatat(temp_fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        return ::fstatat(temp_.fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
                named.st_ino == held.st_ino;
     }
     // The name in the temporary folder that holds `held`, when it was renamed
     // aside there.
     std::optional<std::string> name_holding(const struct stat& held) const {
-        const int listed = ::openat(temp_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int listed = ::openat(temp_.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (listed < 0) return std::nullopt;
         DIR* dir = ::fdopendir(listed);
         if (dir == nullptr) {
@@ -283,7 +287,16 @@ private:
     std::string path_;
     std::string named_;
     std::string base_;
-    int temp_fd_ = -1;
+    // The temporary folder, closed also when the constructor fails.
+    struct OwnedFd {
+        int fd = -1;
+        OwnedFd() = default;
+        OwnedFd(const OwnedFd&) = delete;
+        OwnedFd& operator=(const OwnedFd&) = delete;
+        ~OwnedFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } temp_;
     int lock_fd_ = -1;
     std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_;
     std::array<std::optional<core::file_safety::LiveTemporary>, 4> live_side_;
