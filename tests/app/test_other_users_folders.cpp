@@ -84,7 +84,9 @@ TEST(SharedSettingsFolder, AStartSaysWhenAnotherUserMayMoveTheHistoryAside) {
         const auto [code, err] = started_with_this_environment(dir.path());
         EXPECT_EQ(code, 0) << err;
         EXPECT_TRUE(err.starts_with(c.warning)) << err;
-        if (c.warning.empty()) EXPECT_EQ(err.find("kelvara: warning: "), std::string::npos) << err;
+        if (c.warning.empty()) {
+            EXPECT_EQ(err.find("kelvara: warning: "), std::string::npos) << err;
+        }
     }
 }
 

@@ -431,7 +431,9 @@ TEST_F(PdfExport, AScratchFolderAnotherUserSwapsIsNeitherWrittenThroughNorRead) 
         for (const auto& entry : fs::recursive_directory_iterator(shared)) {
             struct stat st {};
             ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
-            if (st.st_uid != HIM) EXPECT_TRUE(S_ISDIR(st.st_mode) && fs::is_empty(entry.path())) << entry.path();
+            if (st.st_uid != HIM) {
+                EXPECT_TRUE(S_ISDIR(st.st_mode) && fs::is_empty(entry.path())) << entry.path();
+            }
         }
     }
 }

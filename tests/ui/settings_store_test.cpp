@@ -361,7 +361,9 @@ TEST(SettingsScratchSwapTest, ACopyFolderAnotherUserSwapsIsNeitherWrittenThrough
     for (const auto& entry : fs::recursive_directory_iterator(shared)) {
         struct stat st {};
         ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
-        if (st.st_uid != HIM) EXPECT_TRUE(S_ISDIR(st.st_mode) && fs::is_empty(entry.path())) << entry.path();
+        if (st.st_uid != HIM) {
+            EXPECT_TRUE(S_ISDIR(st.st_mode) && fs::is_empty(entry.path())) << entry.path();
+        }
     }
 }
 
@@ -392,7 +394,9 @@ TEST_F(NativeSettingsTest, QtsOwnSettingsAreKeptInAPrivateFolder) {
     ASSERT_EQ(::chmod(home.path().toLocal8Bit().constData(), 01777), 0);
     const QString stale = home.filePath("QtProject.conf.lock");
     QFile(stale).open(QIODevice::WriteOnly);
-    if (::geteuid() == 0) ASSERT_EQ(::chown(stale.toLocal8Bit().constData(), 4242, 4242), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(stale.toLocal8Bit().constData(), 4242, 4242), 0);
+    }
     keep_in_former_store("recent_files", QStringList{"/p/a.kelv"});
     keep_qt_settings_private();
     const QString own = home.filePath("Dravent/qt");
