@@ -26,13 +26,17 @@ inline std::string read_proc_text(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The running export child whose command line names `marker`, if any.
+// The running export child whose command line names `marker`, or whose
+// scratch folder (handed on as its descriptor 4) lies there, if any.
 inline std::optional<pid_t> export_child_naming(const std::string& marker) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const std::string cmdline = read_proc_text(entry.path() / "cmdline");
-        if (cmdline.find("--export-worker") != std::string::npos && cmdline.find(marker) != std::string::npos)
+        if (cmdline.find("--export-worker") == std::string::npos) continue;
+        std::error_code ec;
+        const std::string folder = std::filesystem::read_symlink(entry.path() / "fd" / "4", ec).string();
+        if (cmdline.find(marker) != std::string::npos || (!ec && folder.starts_with(marker)))
             return static_cast<pid_t>(std::stol(name));
     }
     return std::nullopt;

@@ -440,6 +440,20 @@ TEST_F(LiveServerTest, AClosingWindowRemovesItsOwnMarkerNotOneAtItsNameSince) {
         << "the window's own marker stays behind";
 }
 
+// The pipe's socket, its marker and its lock are each 0600, whatever the
+// umask: read and write are all a socket's bits mean.
+TEST_F(LiveServerTest, TheSocketMarkerAndLockAre0600) {
+    const mode_t old = ::umask(0);
+    LiveServer server(nullptr, recording);
+    ::umask(old);
+    ASSERT_TRUE(server.listening());
+    for (const std::string& path : {api::socket_path(), api::marker_path(), api::lock_path()}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << path;
+    }
+}
+
 // The runtime folder the environment names is judged by the window as by
 // its clients: a link to a folder of the user's alone is served and found;
 // a relative path, which QLocalServer takes for no path at all, gives way

@@ -306,10 +306,19 @@ void CustomBarCatalog::set(std::string name, double area_in2, double od_in) {
 }
 
 std::string detail::custom_rebar_path() {
+    // Made as the history's folder is, 0700 at every level the program
+    // makes whatever the umask; a refusal is left to the later open or
+    // write, which reports it.
     const char* env = std::getenv("KELVARA_SETTINGS_DIR");
-    const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::data_folder();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // a later open or write reports trouble
+    std::string folder;
+    if (env != nullptr && *env != '\0') {
+        folder = env;
+        file_safety::made_folder(folder);
+    } else {
+        const config::DataFolderParts data = config::data_folder_parts();
+        folder = data.folder;
+        file_safety::private_folder(data.base, {config::MAKER_FOLDER, config::PRODUCT_FOLDER});
+    }
     return (std::filesystem::path(folder) / CUSTOM_REBAR_FILE).string();
 }
 

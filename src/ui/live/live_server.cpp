@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -253,6 +254,9 @@ bool LiveServer::start_listening() {
                             " could not be opened: " + server_->errorString().toStdString() + ".");
     }
     lock_fd_ = fd;
+    // Qt gives the socket the user's read, write and execute bits; read and
+    // write are all a socket's bits mean, 0600 as its marker and lock.
+    ::fchmodat(folder.fd(), name_in_folder(socket_).c_str(), 0600, 0);
     // Replaced whole, so that a client never reads a marker half written;
     // a client that finds none waits for the pipe as it did before.
     core::file_safety::replace_private_file_at(folder.fd(), name_in_folder(marker_), marker_,

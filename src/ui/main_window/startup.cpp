@@ -31,6 +31,7 @@
 #include "ui/main_window/light_theme.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/screen_scale.h"
+#include "ui/main_window/settings_store.h"
 
 namespace kelvara::ui::main_window {
 
@@ -90,7 +91,9 @@ QApplication& application() {
         }
         ProcessArguments& args = process_arguments();
         // Never destroyed: the process ends with it.
-        return *new ReportingApplication(args.count, args.pointers.data());
+        auto* app = new ReportingApplication(args.count, args.pointers.data());
+        keep_qt_settings_private();
+        return *app;
     }
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app == nullptr) throw std::runtime_error("the process has a non-widget application");

@@ -8,6 +8,7 @@
 #include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/catalog/settings_dir.h"
+#include "support/file_modes.h"
 
 namespace kelvara::core::catalog {
 namespace {
@@ -49,6 +50,36 @@ TEST_F(CustomRebar, PathFollowsTheSettingsFolder) {
     EXPECT_EQ(catalog::detail::custom_rebar_path(), data + "/Dravent/Kelvara/custom_rebar.json");
     if (old) ::setenv("APPDATA", saved.c_str(), 1);
     else ::unsetenv("APPDATA");
+}
+
+// Every folder the catalogue's path makes is the user's alone, whatever
+// the umask: a folder open to all would let another user delete the
+// catalogue and the history beside it.
+TEST_F(CustomRebar, TheFoldersItMakesAre0700UnderAnyUmask) {
+    const std::string home = dir_ + "/home";
+    struct Case {
+        const char* what;
+        const char* settings;  // KELVARA_SETTINGS_DIR, nullptr for none
+        std::vector<std::string> made;
+    };
+    const Case cases[] = {
+        {"a settings folder whose parents are missing", "/named/a/b", {"/named", "/named/a", "/named/a/b"}},
+        {"the data folder of a fresh home", nullptr,
+         {"/home/.local", "/home/.local/share", "/home/.local/share/Dravent", "/home/.local/share/Dravent/Kelvara"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string named = c.settings ? dir_ + c.settings : std::string();
+        const kelvara::testing::ScopedEnv settings("KELVARA_SETTINGS_DIR", c.settings ? named.c_str() : nullptr);
+        const kelvara::testing::ScopedEnv h("HOME", home.c_str());
+        const kelvara::testing::ScopedEnv a("APPDATA", nullptr);
+        const kelvara::testing::ScopedEnv x("XDG_DATA_HOME", nullptr);
+        {
+            const kelvara::testing::ScopedUmask mask(0);
+            catalog::detail::custom_rebar_path();
+        }
+        for (const std::string& level : c.made) EXPECT_EQ(kelvara::testing::permission_bits(dir_ + level), 0700u) << level;
+    }
 }
 
 TEST_F(CustomRebar, NoFileIsAnEmptyCatalogue) {
