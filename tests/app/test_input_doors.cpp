@@ -89,5 +89,54 @@ TEST(InputDoors, AKeyGivenTwiceIsRefusedNamingTheKeyAndItsPlace) {
     }
 }
 
+// A value past what the input rules take, at each door: `set`, `edit` and
+// `add` refuse it with one sentence, and a project file that holds it opens
+// (so that it can be mended) while the model check names it with the same
+// sentence and the run stops.
+struct ValueCase {
+    const char* name;
+    std::vector<std::string> commands;  // each refused
+    const char* file_text;              // in the example's text ...
+    const char* file_value;             // ... given instead
+    std::string sentence;               // what every door says
+};
+
+const ValueCase VALUE_CASES[] = {
+    {"a head shear of 1e308",
+     {"set pile_head_loads[1].v1 1e308", "edit loads 1 v1=1e308", "add loads v1=1e308"},
+     "\"v1\": 150.0", "\"v1\": 1e308",
+     "lies past the physical limit of 1e+09 kN"},
+    {"a ground slope of 90 degrees", {"set ground_slope_angle 90"}, "\"ground_slope_angle\": 0.0",
+     "\"ground_slope_angle\": 90.0", "ground_slope_angle must be between -60 and 60 (got 90)."},
+    {"a batter of 1e308 degrees", {"set pile_batter_angle 1e308"}, "\"pile_batter_angle\": 0.0",
+     "\"pile_batter_angle\": 1e308", "pile_batter_angle must be between -60 and 60 (got 1e+308)."},
+    {"a layer of thickness -5",
+     {"set layers[2].thickness -5", "edit layers 2 thickness=-5", "add layers thickness=-5"},
+     "\"thickness\": 9.0", "\"thickness\": -5.0", "Layer thickness must be greater than zero"},
+};
+
+TEST(InputDoors, AValuePastTheRulesIsRefusedByEveryCommandAndNamedByTheCheck) {
+    const std::string original = read_file(example("layered_sand_clay.kelv"));
+    for (const ValueCase& c : VALUE_CASES) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const std::string& command : c.commands) {
+            const Finished edited = run_cli({"exec", "open " + in_quotes(example("layered_sand_clay.kelv")), command}, dir.path());
+            EXPECT_EQ(edited.code, 1) << command << "\n" << both(edited);
+            EXPECT_NE(edited.err.find(c.sentence), std::string::npos) << command << "\n" << both(edited);
+        }
+        std::string text = original;
+        const std::size_t at = text.find(c.file_text);
+        ASSERT_NE(at, std::string::npos);
+        write_file(dir / "held.kelv", text.replace(at, std::string(c.file_text).size(), c.file_value));
+        const Finished opened = run_cli({"exec", "open " + in_quotes(dir / "held.kelv")}, dir.path());
+        EXPECT_EQ(opened.code, 0) << both(opened);
+        const Finished checked = run_cli({"check", (dir / "held.kelv").string()}, dir.path());
+        EXPECT_EQ(checked.code, 1) << both(checked);
+        EXPECT_NE(both(checked).find(c.sentence), std::string::npos) << both(checked);
+        EXPECT_NE(run_cli({"run", (dir / "held.kelv").string()}, dir.path()).code, 0);
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::testing
