@@ -57,13 +57,14 @@ ScopedTableMark::ScopedTableMark(const SoilLayers& layers) : previous_(marked_ta
     }
     KeyBuilder bytes;
     bytes.layers(&layers);
-    marked_table() = Marked{&layers, mapping.get(), mapping->table_mark(std::move(bytes).finished())};
+    const std::int64_t mark = mapping->table_mark(std::move(bytes).finished());
+    marked_table() = Marked{&layers, mapping, mark};
 }
-ScopedTableMark::~ScopedTableMark() { marked_table() = previous_; }
+ScopedTableMark::~ScopedTableMark() { marked_table() = std::move(previous_); }
 
 void key_layers(KeyBuilder& k, const SoilLayers* layers) {
     const ScopedTableMark::Marked& m = marked_table();
-    if (layers && layers == m.layers && eq_memo().mapping.get() == m.mapping)
+    if (layers && layers == m.layers && m.mapping && eq_memo().mapping == m.mapping)
         k.table_mark(m.mark);
     else
         k.layers(layers);

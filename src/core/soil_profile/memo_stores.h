@@ -103,7 +103,8 @@ public:
 
     struct Marked {
         const SoilLayers* layers = nullptr;
-        const EqMap* mapping = nullptr;
+        // Held, so that no other map can come to stand at its address.
+        EqMapPtr mapping;
         std::int64_t mark = 0;
     };
 
