@@ -515,7 +515,7 @@ ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
 std::string label(const core::Value& record) {
     const std::string time = key_text(record, "t");
     std::string text = "[" + ascii_upper(key_text(record, "src")) + " " + std::string(core::last_chars(time, 8)) + "] " +
-                       key_text(record, "cmd");
+                       core::shown_text(key_text(record, "cmd"));
     const core::Value* ok = record.is_map() ? record.get("ok") : nullptr;
     if (ok && (ok->is_none() || (ok->is_bool() && !ok->as_bool()))) text += "  (failed)";
     return text;

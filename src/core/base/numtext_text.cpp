@@ -62,6 +62,27 @@ void append_escape(std::string& out, const char* prefix, char32_t c, int hex_dig
     for (int shift = 4 * (hex_digits - 1); shift >= 0; shift -= 4) out.push_back(kHex[(c >> shift) & 0xF]);
 }
 
+// The literal form's escape of one code point that is not shown as it
+// stands, or false for one that is.
+bool append_unprintable(std::string& out, char32_t c) {
+    if (c == '\t') {
+        out += "\\t";
+    } else if (c == '\n') {
+        out += "\\n";
+    } else if (c == '\r') {
+        out += "\\r";
+    } else if (numtext_detail::is_printable(c)) {
+        return false;
+    } else if (c <= 0xFF) {
+        append_escape(out, "\\x", c, 2);
+    } else if (c <= 0xFFFF) {
+        append_escape(out, "\\u", c, 4);
+    } else {
+        append_escape(out, "\\U", c, 8);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string repr_text(std::string_view text) {
@@ -75,24 +96,24 @@ std::string repr_text(std::string_view text) {
         if (c == static_cast<char32_t>(quote) || c == '\\') {
             out.push_back('\\');
             out.push_back(static_cast<char>(c));
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (numtext_detail::is_printable(c)) {
+        } else if (!append_unprintable(out, c)) {
             out.append(text.substr(pos, cp.size));
-        } else if (c <= 0xFF) {
-            append_escape(out, "\\x", c, 2);
-        } else if (c <= 0xFFFF) {
-            append_escape(out, "\\u", c, 4);
-        } else {
-            append_escape(out, "\\U", c, 8);
         }
         pos += cp.size;
     }
     out.push_back(quote);
+    return out;
+}
+
+std::string shown_text(std::string_view text, bool keep_line_feeds) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto cp = decode_utf8(text, pos, TEXT_WITH_SURROGATES);
+        if ((keep_line_feeds && cp.value == '\n') || !append_unprintable(out, cp.value))
+            out.append(text.substr(pos, cp.size));
+        pos += cp.size;
+    }
     return out;
 }
 

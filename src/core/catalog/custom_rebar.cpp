@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "config/paths.h"
 #include "core/base/errors.h"
@@ -62,7 +63,7 @@ std::optional<double> member_real(const Map& row, std::string_view key) {
 constexpr double LARGEST_SIZE = 1e300;
 
 // The members of a row that a section's bar is made of, in row order.
-constexpr std::string_view SIZE_MEMBERS[] = {"od_in", "area_in2"};
+constexpr std::string_view SIZE_MEMBERS[] = {"od_in", "id_in", "area_in2"};
 
 // Whether the catalogue can take the member as a size: absent, null or an
 // empty text (no size, read as 0), or a number or numeric text from 0 to
@@ -92,21 +93,45 @@ bool is_row(const Value& v) {
     return name != nullptr && truthy(*name);
 }
 
-// The first size among the rows that the catalogue cannot take, named by
-// the row's number among the rows reading keeps, its name, the member and
-// the value; nothing when every size can be taken.
+// The least outer or inner diameter (in) other than 0 a row may give: about
+// a thousandth of a millimetre, the least small length any value of a pile
+// may have. A smaller one (5e-324) is a slip, and squared it is no area.
+constexpr double SMALLEST_DIAMETER = 4e-5;
+
+// Why the row's diameters make no bar: one below the least, an inner
+// diameter not below the outer; nothing when they do. (A row without an
+// area is listed and left out of the name map, where a section naming it
+// is told the bar is not found.)
+std::optional<std::string> bar_fault(const Map& m) {
+    const double od = member_real(m, "od_in").value_or(0.0);
+    const double id = member_real(m, "id_in").value_or(0.0);
+    for (const auto& [key, d] : {std::pair<const char*, double>{"od_in", od}, {"id_in", id}})
+        if (d != 0.0 && d < SMALLEST_DIAMETER)
+            return std::string(key) + ": " + repr_float(d) + " is below the least diameter of a bar, " +
+                   repr_float(SMALLEST_DIAMETER) + " in";
+    if (id > 0.0 && !(id < od))
+        return "id_in: " + repr_float(id) + " is not below the outer diameter od_in " + repr_float(od);
+    return std::nullopt;
+}
+
+// The first row the catalogue cannot take as a bar, named by the row's
+// number among the rows reading keeps, its name, the member and the value:
+// a size that is no usable number, or diameters that make no bar (bar_fault).
+// Nothing when every row can be taken.
 std::optional<std::string> size_fault(const List& rows) {
     std::size_t number = 0;
     for (const Value& row : rows) {
         if (!is_row(row)) continue;
         ++number;
         const Map& m = row.as_map();
+        const std::string named = "row " + std::to_string(number) + " (" + shown_value(*m.get("name")) + "), ";
         for (std::string_view key : SIZE_MEMBERS) {
             const Value* v = m.get(key);
             if (usable_size(v)) continue;
-            return "row " + std::to_string(number) + " (" + shown_value(*m.get("name")) + "), " + std::string(key) +
-                   ": " + shown_value(*v) + " is not a number from 0 to " + repr_float(LARGEST_SIZE);
+            return named + std::string(key) + ": " + shown_value(*v) + " is not a number from 0 to " +
+                   repr_float(LARGEST_SIZE);
         }
+        if (const std::optional<std::string> fault = bar_fault(m)) return named + *fault;
     }
     return std::nullopt;
 }
@@ -131,7 +156,8 @@ List parse_rows(const std::string& bytes) {
     // file came from elsewhere and is refused like any other damage.
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
         throw ValueError("Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)");
-    Value doc = from_json(bytes);
+    // A value given twice is damage: which of the two was meant cannot be told.
+    Value doc = from_json(bytes, JsonKeys::Unique);
     if (!doc.is_list()) throw ValueError(std::string("katalog bukan list JSON (got ") + doc.type_name() + ")");
     List rows;
     for (Value& row : doc.as_list())

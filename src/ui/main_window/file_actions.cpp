@@ -264,7 +264,8 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen,
                                 QStringLiteral("). It will be opened, but unknown data will be dropped if you "
                                                "re-save it."));
         }
-        return runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
+        const double claimed_version = api::claimed_format_version(data.map);
+        core::Project opened = runs::run_in_background(&win_, QStringLiteral("Open project"), [&data] {
             core::Project read = core::input_validation::from_dict(std::move(data), true);
             // Read in step, as the console reads it and every edit keeps them:
             // a run then changes nothing of the project.
@@ -274,6 +275,9 @@ std::optional<core::Project> FileActions::read_opened(const QString& chosen,
             data = {};
             return read;
         });
+        if (const std::optional<std::string> migrated = api::migrated_movements_warning(claimed_version, opened))
+            common::warning(&win_, QStringLiteral("Soil movements converted"), QString::fromStdString(*migrated));
+        return opened;
     } catch (const runs::Cancelled&) {
         win_.status_bar().set_message(QStringLiteral("Open cancelled"));
         return std::nullopt;
