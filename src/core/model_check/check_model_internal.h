@@ -3,6 +3,7 @@
 // the order check_model runs them.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct CheckContext {
     const std::vector<PileHeadLoad>& lc() const { return proj.pile_head_loads; }
     bool is_conventional() const { return mode == K::MODE_CONVENTIONAL; }
     bool lrfd() const { return mode == K::MODE_LRFD; }
+
+    // The LRFD combinations, none where they cannot be formed (the LRFD
+    // rules say why); a cancel passes through.
+    std::optional<std::vector<Map>> combinations() const;
 
     void flag_error(std::string_view code, std::string message, std::string advice);
     void flag_warning(std::string_view code, std::string message, std::string advice);
