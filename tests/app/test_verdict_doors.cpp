@@ -317,7 +317,9 @@ TEST(VerdictDoors, EveryDoorNamesTheStopOfABucklingSweepWithoutASolution) {
             EXPECT_NE(told.text.find("  buckling stopped: " + message), std::string::npos) << told.text;
             continue;
         }
-        if (std::string(door.name) != "mcp run") EXPECT_EQ(told.stop, stop_record);
+        if (std::string(door.name) != "mcp run") {
+            EXPECT_EQ(told.stop, stop_record);
+        }
         bool named = false;
         if (told.findings.is_list())
             for (const Value& f : told.findings.as_list())
