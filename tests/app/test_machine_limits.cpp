@@ -5,11 +5,17 @@
 // file stays as it was with no temporary left beside it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "api/pipe/window_pipe.h"
+#include "core/base/json.h"
+#include "core/base/value.h"
 #include "support/process_limits.h"
 #include "support/temp_dir.h"
 
@@ -71,6 +77,76 @@ TEST(ThreadLimit, AReportWithFiguresIsWrittenOrRefusedInWordsAtEveryLimit) {
         expect_whole_or_told(run_limited(CLI, EXPORT_WITH_FIGURES, dir.path(), limits, limiter.get()), dir.path(),
                              std::to_string(threads) + " threads");
     }
+}
+
+// The window, served an assistant's calls through its pipe, is held at the
+// threads it has (a pids cgroup at its current count): an export with
+// figures ends in words, the former file kept, and the window answers on.
+// (Qt lets an idle pool thread go after half a minute; the window keeps
+// its drawing threads, so a window held so long draws as one held at once.)
+TEST(ThreadLimit, TheWindowAtItsLimitAnswersAnExportWithFiguresInWords) {
+    std::string why_not;
+    const std::unique_ptr<ThreadLimiter> limiter = ThreadLimiter::make(why_not);
+    if (!limiter) GTEST_SKIP() << why_not;
+    if (!limiter->movable())
+        GTEST_SKIP() << "no pids cgroup can be made here: a limit on a user's processes cannot be set at the count "
+                        "a running window has, and the test's client may not call another user's window";
+    const TempDir dir;
+    lay_out(dir.path());
+    const fs::path run_dir = dir.path() / "run";
+    fs::create_directory(run_dir);
+    ::chmod(run_dir.c_str(), 0700);
+    const std::string pipe = "kelvara-test-limits";
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", run_dir.c_str());
+    const ScopedEnv named("KELVARA_MCP_PIPE", pipe.c_str());
+    ChildLimits limits;
+    limits.threads = 100000;
+    const pid_t window = start_limited(std::string(KELVARA_BIN_DIR) + "/Kelvara", {"--no-log-file", "pile.kelv"},
+                                       dir.path(), limits, limiter.get(),
+                                       {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", run_dir.string()},
+                                        {"KELVARA_MCP_PIPE", pipe}});
+    api::ClientLimits quick;
+    quick.marker_wait = std::chrono::seconds(1);
+    quick.idle_timeout = HANG_BOUND;
+    const std::vector<std::string> roots{dir.path().string()};
+    // A call the window answers, asked again while it says it is busy (it
+    // opens the project as it starts).
+    const auto call = [&](const char* tool, const core::Map& args) {
+        std::optional<core::Value> reply;
+        const auto bound = std::chrono::steady_clock::now() + HANG_BOUND;
+        do {
+            reply = api::client_call(tool, args, quick, roots);
+        } while (reply && core::to_json(*reply).find("is busy") != std::string::npos &&
+                 std::chrono::steady_clock::now() < bound &&
+                 (std::this_thread::sleep_for(std::chrono::milliseconds(50)), true));
+        return reply;
+    };
+    std::optional<core::Value> status;
+    const auto bound = std::chrono::steady_clock::now() + HANG_BOUND;
+    while (!(status = call("kelvara_status", {})) && std::chrono::steady_clock::now() < bound &&
+           ::waitpid(window, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(status.has_value()) << "the window never served its pipe\n" << read_file(dir / ".io/err");
+    const std::optional<core::Value> ran = call("kelvara_command", {{"command", "run"}});
+    ASSERT_TRUE(ran && ran->get("ok")->as_bool()) << (ran ? core::to_json(*ran) : "no reply");
+
+    limiter->hold_at_current();
+    const std::string target = (dir.path() / "r.pdf").string();
+    const std::optional<core::Value> exported =
+        call("kelvara_command", {{"command", "export \"" + target + "\" figures=all"}});
+    ASSERT_TRUE(exported.has_value());
+    const std::string reply = core::to_json(*exported);
+    if (exported->get("ok")->as_bool()) {
+        EXPECT_EQ(read_file(dir.path() / "r.pdf").rfind("%PDF-", 0), 0u) << reply;
+    } else {
+        EXPECT_NE(reply.find("Resource temporarily unavailable"), std::string::npos) << reply;
+        EXPECT_EQ(read_file(dir.path() / "r.pdf"), OLD_REPORT) << reply;
+    }
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"pile.kelv", "r.pdf", "run"})) << reply;
+    const std::optional<core::Value> after = call("kelvara_status", {});
+    EXPECT_TRUE(after && after->get("ok")->as_bool()) << "the window no longer answers";
+    ::kill(window, SIGKILL);
+    finish_limited(window, dir.path());
 }
 #endif
 

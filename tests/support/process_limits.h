@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/processes.h"
@@ -87,6 +88,12 @@ public:
     void set(long threads) const {
         if (!group_.empty()) std::ofstream(group_ / "pids.max") << threads << '\n';
     }
+    // Whether the limit can be moved while the child runs (a pids cgroup).
+    bool movable() const { return !group_.empty(); }
+    // Holds the running child at the tasks it has now: it may start no more.
+    void hold_at_current() const {
+        std::ofstream(group_ / "pids.max") << read_proc_text(group_ / "pids.current");
+    }
     // In the child, after fork: false when the limit could not be taken.
     bool enter(long threads) const {
         if (!group_.empty()) {
@@ -145,12 +152,13 @@ private:
     uid_t uid_ = 0;
 };
 
-// Runs kelvara-cli `exe` with exactly `args` in `dir` (which holds its data
-// folder) under `limits`; `threads` is needed when limits.threads is set.
-// Standard output and standard error are files of `dir`'s ".io" folder.
-inline LimitedRun run_limited(const std::string& exe, const std::vector<std::string>& args,
-                              const std::filesystem::path& dir, const ChildLimits& limits,
-                              const ThreadLimiter* threads = nullptr) {
+// Starts `exe` with exactly `args` in `dir` (which holds its data folder)
+// under `limits`, with `env` added to its environment; `threads` is needed
+// when limits.threads is set. Standard output and standard error are
+// files of `dir`'s ".io" folder.
+inline pid_t start_limited(const std::string& exe, const std::vector<std::string>& args, const std::filesystem::path& dir,
+                           const ChildLimits& limits, const ThreadLimiter* threads = nullptr,
+                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
     const std::filesystem::path io = dir / ".io";
     std::filesystem::create_directories(io);
     write_file(io / "in", "");
@@ -178,6 +186,7 @@ inline LimitedRun run_limited(const std::string& exe, const std::vector<std::str
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         ::setenv("APPDATA", (dir / ".appdata").c_str(), 1);
         ::unsetenv("DISPLAY");
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
         if (limits.threads && threads && !threads->enter(*limits.threads)) ::_exit(125);
         if (limits.descriptors) {
             const struct rlimit n{*limits.descriptors, limits.descriptors_hard.value_or(*limits.descriptors)};
@@ -186,6 +195,12 @@ inline LimitedRun run_limited(const std::string& exe, const std::vector<std::str
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+// Waits for the child that start_limited started in `dir`, killing it at
+// the hang bound.
+inline LimitedRun finish_limited(pid_t pid, const std::filesystem::path& dir) {
     LimitedRun run;
     int status = 0;
     const auto bound = std::chrono::steady_clock::now() + HANG_BOUND;
@@ -200,9 +215,16 @@ inline LimitedRun run_limited(const std::string& exe, const std::vector<std::str
     }
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    run.out = read_file(io / "out");
-    run.err = read_file(io / "err");
+    run.out = read_file(dir / ".io" / "out");
+    run.err = read_file(dir / ".io" / "err");
     return run;
+}
+
+// Runs `exe` as start_limited starts it and waits for it to end.
+inline LimitedRun run_limited(const std::string& exe, const std::vector<std::string>& args,
+                              const std::filesystem::path& dir, const ChildLimits& limits,
+                              const ThreadLimiter* threads = nullptr) {
+    return finish_limited(start_limited(exe, args, dir, limits, threads), dir);
 }
 
 }  // namespace kelvara::testing
