@@ -5,6 +5,8 @@
 // that wait never ends. So the pool is made the program's own before
 // anything is drawn: a fixed number of threads, all started at once and
 // never let go, so that a drawing later needs no thread that is not there.
+// Only the pool's waitForDone lets them go, which the program calls
+// nowhere (tests that wait for the window's pooled jobs do).
 #pragma once
 
 namespace kelvara::drawing::common {
