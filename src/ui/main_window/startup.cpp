@@ -24,6 +24,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/icons.h"
 #include "drawing/common/palette.h"
+#include "drawing/common/drawing_threads.h"
 #include "ui/common/select_all.h"
 #include "ui/common/stylesheet.h"
 #include "ui/window_keeper/window_keeper.h"
@@ -142,6 +143,11 @@ QPixmap splash_pixmap(QPixmap pm, int width) {
 
 void prepare_application(QApplication& app) {
     install_exception_reporter();
+    // Before the first paint, while the system still starts threads: once
+    // the process is at its limit, a paint that had to start one would
+    // wait for it for ever. A figure tries again, and is refused in words.
+    if (!drawing::common::drawing_threads_ready())
+        main_log()->warn("The drawing threads could not be started: the process is at its limit of threads.");
     QCoreApplication::setApplicationName(QStringLiteral("Kelvara"));
     QCoreApplication::setOrganizationName(QStringLiteral("Dravent"));
     force_light_palette(app, drawing::common::light_palette());
