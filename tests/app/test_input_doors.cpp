@@ -15,11 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string both(const Finished& f) { return f.out + f.err; }
+std::string said_text(const Finished& f) { return f.out + f.err; }
 
-std::string example(const char* name) { return (fs::path(KELVARA_EXAMPLES) / name).string(); }
+std::string example_file(const char* name) { return (fs::path(KELVARA_EXAMPLES) / name).string(); }
 
-std::string in_quotes(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string quoted_path(const fs::path& p) { return "\"" + p.string() + "\""; }
 
 // The place of the second `key` in a one-line text, as the JSON reader
 // names it.
@@ -48,15 +48,15 @@ const KeyDoor KEY_DOORS[] = {
     {"a project file",
      [](const fs::path& dir) {
          write_file(dir / "p.kelv", "{\"format_version\": 2,\n  \"pile_total_length\": 20, \"pile_total_length\": 30}");
-         return Said{both(run_cli({"exec", "open " + in_quotes(dir / "p.kelv")}, dir)), "line 2, column 28"};
+         return Said{said_text(run_cli({"exec", "open " + quoted_path(dir / "p.kelv")}, dir)), "line 2, column 28"};
      },
      "pile_total_length"},
     {"a combinations file",
      [](const fs::path& dir) {
          write_file(dir / "c.lrfdc",
                     "[{\"name\": \"A\", \"factors\": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1],\n  \"name\": \"B\"}]");
-         return Said{both(run_cli({"exec", "open " + in_quotes(example("lrfd_pipe.kelv")),
-                                   "combos load " + in_quotes(dir / "c.lrfdc")},
+         return Said{said_text(run_cli({"exec", "open " + quoted_path(example_file("lrfd_pipe.kelv")),
+                                   "combos load " + quoted_path(dir / "c.lrfdc")},
                                   dir)),
                      "line 2, column 3"};
      },
@@ -65,15 +65,15 @@ const KeyDoor KEY_DOORS[] = {
      [](const fs::path& dir) {
          write_file(dir / "custom_rebar.json", "[{\"name\": \"T20\", \"area_in2\": 0.44, \"od_in\": 0.75,\n  \"od_in\": 7.5}]");
          ScopedEnv settings("KELVARA_SETTINGS_DIR", dir.c_str());
-         return Said{both(run_cli({"exec", "rebar list"}, dir)), "line 2 column 3"};
+         return Said{said_text(run_cli({"exec", "rebar list"}, dir)), "line 2 column 3"};
      },
      "od_in"},
     {"an MCP message",
-     [](const fs::path& dir) { return Said{both(run_cli({"mcp"}, dir, MCP_PING + "\n")), second_key_place(MCP_PING, "id")}; },
+     [](const fs::path& dir) { return Said{said_text(run_cli({"mcp"}, dir, MCP_PING + "\n")), second_key_place(MCP_PING, "id")}; },
      "id"},
     {"an MCP tool call",
      [](const fs::path& dir) {
-         return Said{both(run_cli({"mcp"}, dir, MCP_CALL + "\n")), second_key_place(MCP_CALL, "name")};
+         return Said{said_text(run_cli({"mcp"}, dir, MCP_CALL + "\n")), second_key_place(MCP_CALL, "name")};
      },
      "name"},
 };
@@ -116,24 +116,24 @@ const ValueCase VALUE_CASES[] = {
 };
 
 TEST(InputDoors, AValuePastTheRulesIsRefusedByEveryCommandAndNamedByTheCheck) {
-    const std::string original = read_file(example("layered_sand_clay.kelv"));
+    const std::string original = read_file(example_file("layered_sand_clay.kelv"));
     for (const ValueCase& c : VALUE_CASES) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         for (const std::string& command : c.commands) {
-            const Finished edited = run_cli({"exec", "open " + in_quotes(example("layered_sand_clay.kelv")), command}, dir.path());
-            EXPECT_EQ(edited.code, 1) << command << "\n" << both(edited);
-            EXPECT_NE(edited.err.find(c.sentence), std::string::npos) << command << "\n" << both(edited);
+            const Finished edited = run_cli({"exec", "open " + quoted_path(example_file("layered_sand_clay.kelv")), command}, dir.path());
+            EXPECT_EQ(edited.code, 1) << command << "\n" << said_text(edited);
+            EXPECT_NE(edited.err.find(c.sentence), std::string::npos) << command << "\n" << said_text(edited);
         }
         std::string text = original;
         const std::size_t at = text.find(c.file_text);
         ASSERT_NE(at, std::string::npos);
         write_file(dir / "held.kelv", text.replace(at, std::string(c.file_text).size(), c.file_value));
-        const Finished opened = run_cli({"exec", "open " + in_quotes(dir / "held.kelv")}, dir.path());
-        EXPECT_EQ(opened.code, 0) << both(opened);
+        const Finished opened = run_cli({"exec", "open " + quoted_path(dir / "held.kelv")}, dir.path());
+        EXPECT_EQ(opened.code, 0) << said_text(opened);
         const Finished checked = run_cli({"check", (dir / "held.kelv").string()}, dir.path());
-        EXPECT_EQ(checked.code, 1) << both(checked);
-        EXPECT_NE(both(checked).find(c.sentence), std::string::npos) << both(checked);
+        EXPECT_EQ(checked.code, 1) << said_text(checked);
+        EXPECT_NE(said_text(checked).find(c.sentence), std::string::npos) << said_text(checked);
         EXPECT_NE(run_cli({"run", (dir / "held.kelv").string()}, dir.path()).code, 0);
     }
 }
