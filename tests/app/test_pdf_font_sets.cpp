@@ -101,6 +101,31 @@ TEST(PicturesUnderTheInstalledFonts, TheCharactersDrawnAsBoxesAreNamed) {
     EXPECT_EQ(f.out.find("Warning", f.out.find("plain.png")), std::string::npos) << f.out;
 }
 
+// A Devanagari name under the installed fonts, none of which has the
+// script's OpenType tables: Qt passes over each font for it and tells of
+// every one, in the charts too. A PDF with its figures, a picture and a
+// PDF without figures each leave standard error to the program's own
+// words, and it has none to say.
+TEST(PicturesUnderTheInstalledFonts, QtsLinesAboutTheFontsItPassesOverStayOffStandardError) {
+    for (const std::string& folder : INSTALLED_FONTS)
+        if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not installed";
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    TempDir dir;
+    const fs::path conf = font_config(dir.path(), INSTALLED_FONTS);
+    const std::string name = quoted("Clay \u0915 \u092E\u093F\u091F\u094D\u091F\u0940");
+    for (const std::string& export_command :
+         {std::string("export charts.pdf figures=all"), std::string("export m.png view=model2d"),
+          std::string("export plain.pdf")}) {
+        SCOPED_TRACE(export_command);
+        const Finished f = export_under(conf,
+                                        {"edit soils 1 name=" + name, "set info.title " + name, "run", export_command},
+                                        dir.path());
+        ASSERT_EQ(f.code, 0) << f.out << f.err;
+        EXPECT_NE(f.out.find("Exported "), std::string::npos) << f.out;
+        EXPECT_EQ(f.err, "");
+    }
+}
+
 // A name with characters no document may hold (U+FFFE, U+FFFF, a control
 // character), read from a project file: the picture and the workbook each
 // name the word in their reply, as the PDF and the Word report do, and the

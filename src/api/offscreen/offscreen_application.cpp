@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "api/offscreen/qt_messages.h"
 #include "core/base/platform.h"
 
 
@@ -39,6 +40,9 @@ bool ensure_application() {
     // QGuiApplication::instance() answers for an application of any kind.
     if (QGuiApplication::instance() != nullptr) return false;
     prepare_environment(fonts_folder());
+    // From the application's first words on (a runtime folder not set),
+    // Qt's messages go to the log.
+    route_qt_messages_to_log();
     // The application keeps references to its argument count and list, and
     // is never destroyed: both live as long as the process.
     static int argc = 0;
