@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -226,6 +227,44 @@ TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
     const auto rendered = run("pdftoppm -r 8 -png '" + parts + "' '" + prefix + "' 2>&1");
     ASSERT_TRUE(rendered);
     EXPECT_EQ(rendered->find("rror"), std::string::npos) << *rendered;
+}
+
+// A long report of like tables drawn in parts, whose every part writes
+// its fonts as the others do: each font program has a name of its own, as
+// each of the report drawn on one thread has, and the same fonts are
+// embedded.
+TEST(PdfWriterInParts, EachFontProgramHasANameOfItsOwn) {
+    testing::ensure_gui_application();
+    TempDir dir;
+    Report report;
+    Section tables{"tables", "Tables", {}};
+    for (int t = 0; t < 8; ++t) {
+        Table table{"Table " + std::to_string(t), {"Depth", "Value"}, {}};
+        for (int row = 0; row < 60; ++row)
+            table.rows.push_back({Cell{std::int64_t{row}}, Cell{std::string("v") + std::to_string(row * t)}});
+        tables.blocks.emplace_back(std::move(table));
+    }
+    report.push_back(std::move(tables));
+    const std::string whole = (dir.path() / "whole.pdf").string();
+    write_pdf(report, whole, "T");
+    const std::string parts = (dir.path() / "parts.pdf").string();
+    detail::set_cutting({4, 40});
+    write_pdf(report, parts, "T");
+    detail::set_cutting({});
+    const auto untagged = [](const std::string& name) { return name.size() > 8 && name[7] == '+' ? name.substr(8) : name; };
+    const auto fonts_of = [&](const std::string& pdf) {
+        std::multiset<std::string> fonts;
+        for (const auto& [name, objects] : font_programs_by_name(kelvara::testing::read_file(pdf))) {
+            EXPECT_EQ(objects.size(), 1u) << name << " names " << objects.size() << " font programs";
+            fonts.insert(untagged(name));
+        }
+        return fonts;
+    };
+    const std::multiset<std::string> joined = fonts_of(parts);
+    const std::multiset<std::string> drawn_whole = fonts_of(whole);
+    EXPECT_GT(joined.size(), drawn_whole.size());
+    EXPECT_EQ(std::set<std::string>(joined.begin(), joined.end()),
+              std::set<std::string>(drawn_whole.begin(), drawn_whole.end()));
 }
 
 // A cancel while the runs are measured or the parts drawn, each on threads

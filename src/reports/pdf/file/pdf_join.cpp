@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -45,6 +48,58 @@ void append_number(std::string& out, std::size_t n) {
     out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// A subset's tag (six capital letters) in a part, and the tag it has in
+// the joined file.
+using SubsetTags = std::map<std::string, std::string, std::less<>>;
+constexpr std::size_t TAG = 6;
+
+// Whether text[at, at + 8) is the start of a subset font's name: "/", the
+// six capital letters of its tag and "+".
+bool is_subset_name(std::string_view text, std::size_t at) {
+    if (at + TAG + 2 > text.size() || text[at] != '/' || text[at + TAG + 1] != '+') return false;
+    for (std::size_t k = 1; k <= TAG; ++k)
+        if (text[at + k] < 'A' || text[at + k] > 'Z') return false;
+    return true;
+}
+
+// Every tag that a part names a subset by.
+std::set<std::string, std::less<>> tags_of(std::string_view part) {
+    std::set<std::string, std::less<>> out;
+    for (std::size_t at = part.find('/'); at != std::string_view::npos; at = part.find('/', at + 1))
+        if (is_subset_name(part, at)) out.emplace(part.substr(at + 1, TAG));
+    return out;
+}
+
+// The tags of each part in the joined file. The engine tags each subset
+// of a file by its place among the file's fonts, so the parts, each a file
+// of its own, tag different subsets alike: each subset keeps its tag where
+// no part before has it, and else takes the first tag no part has.
+std::vector<SubsetTags> joined_tags(const std::vector<std::string>& parts) {
+    std::vector<std::set<std::string, std::less<>>> own;
+    std::set<std::string, std::less<>> taken;
+    for (const std::string& part : parts) {
+        own.push_back(tags_of(part));
+        taken.insert(own.back().begin(), own.back().end());
+    }
+    std::vector<SubsetTags> out(parts.size());
+    std::set<std::string, std::less<>> given;
+    std::string next(TAG, 'A');
+    const auto advance = [&next] {
+        for (std::size_t k = 0; k < TAG && ++next[k] > 'Z'; ++k) next[k] = 'A';
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        for (const std::string& tag : own[i]) {
+            std::string joined = tag;
+            if (given.count(tag) > 0) {
+                while (taken.count(next) > 0 || given.count(next) > 0) advance();
+                joined = next;
+            }
+            given.insert(joined);
+            out[i].emplace(tag, std::move(joined));
+        }
+    return out;
+}
+
 // Where the literal string that opens at `at` ends, past its ")", its
 // escapes and the balanced parentheses it may hold taken in; npos when it
 // does not end.
@@ -73,15 +128,24 @@ std::optional<Reference> reference_from(std::string_view text, std::size_t from,
 }
 
 // Appends `text`, which begins at the part's offset `at`, each reference in
-// it renumbered by `numbers` (the joined file's number by the part's own).
-// Strings and comments go as they are: what reads as a reference there is
-// none (the engine writes a title in UTF-16, whose NULs are white space).
+// it renumbered by `numbers` (the joined file's number by the part's own)
+// and each subset font's name given its tag by `tags`. Strings and
+// comments go as they are: what reads as a reference there is none (the
+// engine writes a title in UTF-16, whose NULs are white space).
 std::optional<PdfDamage> append_renumbered(std::string& out, std::string_view text, std::size_t at,
-                                           const std::vector<std::size_t>& numbers) {
+                                           const std::vector<std::size_t>& numbers, const SubsetTags& tags) {
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (c == '(' || (c == '<' && text.compare(i, 2, "<<") != 0)) {
+        if (c == '/' && is_subset_name(text, i)) {
+            const auto tag = tags.find(text.substr(i + 1, TAG));
+            if (tag != tags.end() && tag->second != tag->first) {
+                out.append(text, copied, i + 1 - copied);
+                out += tag->second;
+                copied = i + 1 + TAG;
+            }
+            i += TAG + 2;
+        } else if (c == '(' || (c == '<' && text.compare(i, 2, "<<") != 0)) {
             const std::size_t end = c == '(' ? past_literal(text, i) : text.find('>', i);
             if (end == std::string_view::npos) return PdfDamage{at + i, "a string that does not end"};
             i = c == '(' ? end : end + 1;
@@ -119,6 +183,7 @@ std::optional<PdfDamage> append_renumbered(std::string& out, std::string_view te
 // each, its page tree's root and in it the places of /Kids and /Count.
 struct JoinedPart {
     std::string_view text;
+    SubsetTags tags;
     std::vector<std::size_t> offsets;
     std::vector<std::size_t> numbers;
     std::vector<std::size_t> pages;  // in the root's order, the part's numbers
@@ -137,7 +202,7 @@ PartReading read_part(std::string_view text, std::size_t& next) {
     };
     XrefReading xref = read_xref(text);
     if (!xref.table) return {std::nullopt, std::move(xref.damage)};
-    JoinedPart part{text, std::move(xref.table->offsets)};
+    JoinedPart part{text, {}, std::move(xref.table->offsets)};
     const std::optional<PdfObject> catalog = object_at(text, 0, part.offsets, CATALOG);
     const std::optional<PdfObject> root = object_at(text, 0, part.offsets, PAGE_TREE);
     if (!object_at(text, 0, part.offsets, INFO) || !catalog || !root)
@@ -193,7 +258,7 @@ std::optional<PdfDamage> append_object(std::string& out, const JoinedPart& part,
     const std::size_t at = object->at;
     append_number(out, part.numbers[number]);
     out += " 0 obj";
-    if (auto damage = append_renumbered(out, text, at, part.numbers)) return damage;
+    if (auto damage = append_renumbered(out, text, at, part.numbers, part.tags)) return damage;
     if (stream.stream) {
         // Its "stream" and line end, then the data, never read.
         const std::size_t from = at + text.size();
@@ -220,7 +285,8 @@ std::optional<PdfDamage> append_page_tree(std::string& out, const std::vector<Jo
     std::size_t copied = 0;
     for (const Replaced& edit : edits) {
         const std::string_view kept = tree.substr(copied, edit.from - copied);
-        if (auto damage = append_renumbered(out, kept, first.root.at + copied, first.numbers)) return damage;
+        if (auto damage = append_renumbered(out, kept, first.root.at + copied, first.numbers, first.tags))
+            return damage;
         if (edit.kids) {
             out += "[\n";
             for (const JoinedPart& part : parts)
@@ -234,7 +300,7 @@ std::optional<PdfDamage> append_page_tree(std::string& out, const std::vector<Jo
         }
         copied = edit.to;
     }
-    if (auto damage = append_renumbered(out, tree.substr(copied), first.root.at + copied, first.numbers))
+    if (auto damage = append_renumbered(out, tree.substr(copied), first.root.at + copied, first.numbers, first.tags))
         return damage;
     out += "endobj\n";
     return std::nullopt;
@@ -264,9 +330,11 @@ JoinedPdf join_pdf_parts(const std::vector<std::string>& parts) {
     std::vector<JoinedPart> read;
     read.reserve(parts.size());
     std::size_t next = PAGE_TREE + 1, pages = 0, size = 0;
+    std::vector<SubsetTags> tags = joined_tags(parts);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         PartReading part = read_part(parts[i], next);
         if (!part.part) return failed(i, std::move(*part.damage));
+        part.part->tags = std::move(tags[i]);
         pages += part.part->pages.size();
         size += parts[i].size();
         read.push_back(std::move(*part.part));
