@@ -335,16 +335,25 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     }
     std::vector<QString> unnamed, split, overreaching;
     std::size_t unmarked_runs = 0, unmended_maps = 0;
-    if (crew.one_run()) {
+    std::optional<detail::PartsDrawn> parts;
+    if (!crew.one_run()) {
+        parts = crew.draw(paged);
+        if (!parts->joined) parts.reset();
+    }
+    if (!parts) {
+        // One run, or parts that could not be joined: the pages are drawn
+        // here, with the writer's own items.
+        const std::vector<layout::Item> own = crew.one_run() ? std::vector<layout::Item>{} : crew.items_on(*writer);
+        const std::vector<layout::Item>& items = crew.one_run() ? crew.items() : own;
         detail::draw_pages(*writer, paged, 0, paged.pages.size(),
-                           [&](std::size_t i) -> const layout::Item& { return crew.items()[i]; }, path);
+                           [&](std::size_t i) -> const layout::Item& { return items[i]; }, path);
         if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(writer.get())) {
             unnamed = reading->unnamed();
             split = reading->split();
             overreaching = reading->overreaching();
         }
     } else {
-        detail::PartsDrawn drawn = crew.draw(paged);
+        detail::PartsDrawn& drawn = *parts;
         // Each part's maps and runs were mended in its own sink.
         sink.write_whole(drawn.bytes);
         unnamed = std::move(drawn.unnamed);

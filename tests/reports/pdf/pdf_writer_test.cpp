@@ -3,6 +3,7 @@
 // numbers against the pages the headings are printed on, no heading left at
 // a page foot, a page that renders), and the writer's own failures.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include "api/session/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "core/base/log.h"
 #include "layout_fixture.h"
 #include "pdf_readback.h"
 #include "reports/content/build_report.h"
@@ -265,6 +267,30 @@ TEST(PdfWriterInParts, EachFontProgramHasANameOfItsOwn) {
     EXPECT_GT(joined.size(), drawn_whole.size());
     EXPECT_EQ(std::set<std::string>(joined.begin(), joined.end()),
               std::set<std::string>(drawn_whole.begin(), drawn_whole.end()));
+}
+
+// Parts that cannot be joined leave the report drawn on one thread, the
+// same pages, and a warning in the log naming why and the file.
+TEST_F(PdfWriterOnExample, PartsThatCannotBeJoinedAreDrawnOnOneThreadAndLogged) {
+    const std::string parts = (dir_->path() / "unjoined.pdf").string();
+    std::ostringstream log;
+    core::log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(log)}, spdlog::level::warn);
+    detail::set_cutting({4, 40});
+    detail::set_part_joiner([](const std::vector<std::string>&) {
+        return file::JoinedPdf{{}, file::PdfDamage{17, "part 1: a page tree root without its /Kids"}};
+    });
+    kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
+    detail::set_part_joiner(nullptr);
+    detail::set_cutting({});
+    core::log::configure_root({}, spdlog::level::warn);
+    EXPECT_NE(log.str().find("the PDF's parts could not be joined (part 1: a page tree root without its /Kids, at "
+                             "its byte 17): the report is drawn on one thread instead into " + parts),
+              std::string::npos)
+        << log.str();
+    ASSERT_EQ(pdf_page_count(parts), page_count());
+    for (int page = 1; page <= page_count(); ++page)
+        EXPECT_EQ(pdf_page_text(parts, page), page_text(page)) << "page " << page;
+    EXPECT_TRUE(pdf_is_whole(kelvara::testing::read_file(parts)));
 }
 
 // A cancel while the runs are measured or the parts drawn, each on threads
