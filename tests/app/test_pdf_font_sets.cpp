@@ -4,8 +4,12 @@
 // ...). The program runs as a child under each, so that its fonts are the
 // set's alone.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -183,6 +187,54 @@ TEST(PdfWithoutFonts, TheChildsRefusalReachesTheCaller) {
     reports::detail::set_worker_executable("");
     EXPECT_NE(message.find("No font is installed"), std::string::npos) << message;
     EXPECT_EQ(read_file(target), "an older report");
+}
+
+// The folder of Noto Sans CJK, as a stock Ubuntu or Fedora desktop has it:
+// installed, or unpacked into `dir` from the package the desktop font set
+// fetches (see with-desktop-fonts); none when neither is there.
+std::optional<std::string> noto_cjk_folder(const fs::path& dir) {
+    const std::string installed = "/usr/share/fonts/opentype/noto";
+    if (fs::exists(installed + "/NotoSansCJK-Regular.ttc")) return installed;
+    // The user's own home, which the tests' environment replaces in HOME.
+    const passwd* user = ::getpwuid(::getuid());
+    const char* debs = std::getenv("DESKTOP_FONT_DEBS");
+    const fs::path cache = debs ? fs::path(debs) : fs::path(user ? user->pw_dir : "/") / ".cache/desktop-font-debs";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(cache, ec)) {
+        if (!entry.path().filename().string().starts_with("fonts-noto-cjk_")) continue;
+        const fs::path into = dir / "noto-cjk";
+        if (shell("dpkg -x '" + entry.path().string() + "' '" + into.string() + "'").code != 0) return std::nullopt;
+        if (fs::exists(into / "usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
+            return (into / "usr/share/fonts/opentype/noto").string();
+    }
+    return std::nullopt;
+}
+
+// Under DejaVu and Noto Sans CJK alone, as on a stock Ubuntu desktop, the
+// ideographs whose glyphs the font shares with a radical (一 二 日 文) read
+// back in poppler and MuPDF in the title, a heading and a table cell, and
+// the export names no word as read otherwise than typed.
+TEST(PdfUnderNotoCjk, IdeographsSharingARadicalsGlyphReadBackAsTyped) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    if (!fs::is_directory("/usr/share/fonts/truetype/dejavu")) GTEST_SKIP() << "DejaVu is not installed";
+    if (!have("pdftotext") || !have("mutool")) GTEST_SKIP() << "poppler-utils or mupdf-tools not installed";
+    TempDir dir;
+    const std::optional<std::string> noto = noto_cjk_folder(dir.path());
+    if (!noto) GTEST_SKIP() << "Noto Sans CJK is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
+    const fs::path conf = font_config(dir.path(), {"/usr/share/fonts/truetype/dejavu", *noto});
+    const std::string title = "\u65E5\u672C\u8A9E \u6587\u66F8 \u4E09";
+    const std::string name = "\u7D44\u5408\u305B\u4E00 \u4E8C \u65E5 \u6587";
+    const Finished f = export_under(
+        conf, {"set info.title " + quoted(title), "edit soils 1 name=" + quoted(name), "run", "export a.pdf"},
+        dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    EXPECT_EQ(f.out.find("Warning: a search"), std::string::npos) << f.out;
+    const std::string pdf = (dir / "a.pdf").string();
+    for (const std::string& command : {"pdftotext '" + pdf + "' -", "mutool draw -F txt '" + pdf + "' 2>/dev/null"}) {
+        const std::string text = shell(command).out;
+        EXPECT_NE(text.find(title), std::string::npos) << command << "\n" << text.substr(0, 400);
+        EXPECT_NE(text.find(name), std::string::npos) << command;
+    }
 }
 
 struct ShapedScript {
