@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,25 +191,71 @@ TEST(PdfWithoutFonts, TheChildsRefusalReachesTheCaller) {
     EXPECT_EQ(read_file(target), "an older report");
 }
 
-// The folder of Noto Sans CJK, as a stock Ubuntu or Fedora desktop has it:
-// installed, or unpacked into `dir` from the package the desktop font set
-// fetches (see with-desktop-fonts); none when neither is there.
-std::optional<std::string> noto_cjk_folder(const fs::path& dir) {
-    const std::string installed = "/usr/share/fonts/opentype/noto";
-    if (fs::exists(installed + "/NotoSansCJK-Regular.ttc")) return installed;
+// The folder of a desktop's font package (its fonts below `fonts`, one of
+// them `file`): installed, or unpacked into `dir` from the package the
+// desktop font set fetches (see with-desktop-fonts); none when neither is
+// there.
+std::optional<std::string> desktop_font_folder(const fs::path& dir, const std::string& package,
+                                               const std::string& fonts, const std::string& file) {
+    if (fs::exists("/" + fonts + "/" + file)) return "/" + fonts;
     // The user's own home, which the tests' environment replaces in HOME.
     const passwd* user = ::getpwuid(::getuid());
     const char* debs = std::getenv("DESKTOP_FONT_DEBS");
     const fs::path cache = debs ? fs::path(debs) : fs::path(user ? user->pw_dir : "/") / ".cache/desktop-font-debs";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(cache, ec)) {
-        if (!entry.path().filename().string().starts_with("fonts-noto-cjk_")) continue;
-        const fs::path into = dir / "noto-cjk";
+        if (!entry.path().filename().string().starts_with(package + "_")) continue;
+        const fs::path into = dir / package;
         if (shell("dpkg -x '" + entry.path().string() + "' '" + into.string() + "'").code != 0) return std::nullopt;
-        if (fs::exists(into / "usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
-            return (into / "usr/share/fonts/opentype/noto").string();
+        if (fs::exists(into / fonts / file)) return (into / fonts).string();
     }
     return std::nullopt;
+}
+
+std::optional<std::string> noto_cjk_folder(const fs::path& dir) {
+    return desktop_font_folder(dir, "fonts-noto-cjk", "usr/share/fonts/opentype/noto", "NotoSansCJK-Regular.ttc");
+}
+
+// On a machine of Noto fonts alone, neither of the report font's stand-ins
+// is there: a character no font has (an emoji, a private-use letter) is
+// drawn as its box and named, and changes nothing else. The bold faces
+// stay, and every word reads back as often as without the box.
+TEST(PdfUnderNotoAlone, ACharacterNoFontHasChangesNothingButItsBox) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    if (!have("pdftotext") || !have("pdffonts")) GTEST_SKIP() << "poppler-utils not installed";
+    TempDir dir;
+    const std::optional<std::string> noto =
+        desktop_font_folder(dir.path(), "fonts-noto-core", "usr/share/fonts/truetype/noto", "NotoSans-Bold.ttf");
+    if (!noto) GTEST_SKIP() << "fonts-noto-core is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
+    const fs::path conf = font_config(dir.path(), {*noto});
+    const Finished f = export_under(
+        conf, {"export plain.pdf", "set info.client " + quoted("Clay \U0001F9EA \uE000"), "export boxed.pdf"},
+        dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    EXPECT_NE(f.out.find("(U+1F9EA), \uE000 (U+E000)"), std::string::npos) << f.out;
+    const auto fonts_of = [&](const char* name) {
+        std::set<std::string> out;
+        std::istringstream lines(shell("pdffonts '" + (dir / name).string() + "'").out);
+        std::string line;
+        for (int header = 0; std::getline(lines, line); ++header)
+            if (header >= 2 && line.find("KelvaraMissingGlyphs") == std::string::npos)
+                out.insert(line.substr(0, line.find(' ')));
+        return out;
+    };
+    const std::set<std::string> plain = fonts_of("plain.pdf");
+    EXPECT_TRUE(plain.count("NotoSans-Bold") == 1) << f.out;
+    EXPECT_EQ(fonts_of("boxed.pdf"), plain);
+    const std::string plain_text = shell("pdftotext '" + (dir / "plain.pdf").string() + "' -").out;
+    const std::string boxed_text = shell("pdftotext '" + (dir / "boxed.pdf").string() + "' -").out;
+    for (const std::string word : {"Soil", "Pile", "Layer"}) {
+        std::size_t plain_count = 0, boxed_count = 0;
+        for (std::size_t at = plain_text.find(word); at != std::string::npos; at = plain_text.find(word, at + 1))
+            ++plain_count;
+        for (std::size_t at = boxed_text.find(word); at != std::string::npos; at = boxed_text.find(word, at + 1))
+            ++boxed_count;
+        EXPECT_GT(plain_count, 0u) << word;
+        EXPECT_EQ(boxed_count, plain_count) << word;
+    }
 }
 
 // Under DejaVu and Noto Sans CJK alone, as on a stock Ubuntu desktop, the
