@@ -186,8 +186,10 @@ TEST(PdfJoin, EachFontSubsetHasItsOwnTag) {
         tags.insert(name.substr(1, 6));
     }
     EXPECT_EQ(tags.size(), programs.size());
-    // Two weights in the first part, three in the second, one in the third.
-    EXPECT_EQ(programs.size(), 6u);
+    // Every part's programs, each under a name of its own.
+    std::size_t own = 0;
+    for (const std::string& part : engine_parts()) own += font_programs_by_name(part).size();
+    EXPECT_EQ(programs.size(), own);
     for (const auto& [name, objects] : font_programs_by_name(engine_parts().front()))
         EXPECT_EQ(programs.count(name), 1u) << name;
 }
