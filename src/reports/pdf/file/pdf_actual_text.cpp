@@ -210,8 +210,11 @@ void mark_page(std::string_view rest, std::size_t rest_at, const std::vector<std
     const std::string_view data = rest.substr(stream->data - rest_at, stream->length);
     std::optional<std::string> content = compressed ? inflated(data) : std::optional<std::string>(std::string(data));
     if (!content) return;
+    const std::size_t before = content->size();
     const std::size_t marked = mark_runs(*content, runs);
-    if (marked == 0) return;
+    // A run found but left without its text may still have had its unseen
+    // glyphs made invisible.
+    if (marked == 0 && content->size() == before) return;
     const std::optional<std::string> written = compressed ? deflated(*content) : std::move(content);
     if (!written) return;
     out.edits.push_back({stream->data, stream->length, *written});
