@@ -1,11 +1,9 @@
 #include "reports/pdf/file/pdf_join.h"
+#include "reports/pdf/file/pdf_subset_tags.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <functional>
-#include <map>
-#include <set>
 #include <string_view>
 #include <utility>
 
@@ -48,58 +46,6 @@ void append_number(std::string& out, std::size_t n) {
     out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// A subset's tag (six capital letters) in a part, and the tag it has in
-// the joined file.
-using SubsetTags = std::map<std::string, std::string, std::less<>>;
-constexpr std::size_t TAG = 6;
-
-// Whether text[at, at + 8) is the start of a subset font's name: "/", the
-// six capital letters of its tag and "+".
-bool is_subset_name(std::string_view text, std::size_t at) {
-    if (at + TAG + 2 > text.size() || text[at] != '/' || text[at + TAG + 1] != '+') return false;
-    for (std::size_t k = 1; k <= TAG; ++k)
-        if (text[at + k] < 'A' || text[at + k] > 'Z') return false;
-    return true;
-}
-
-// Every tag that a part names a subset by.
-std::set<std::string, std::less<>> tags_of(std::string_view part) {
-    std::set<std::string, std::less<>> out;
-    for (std::size_t at = part.find('/'); at != std::string_view::npos; at = part.find('/', at + 1))
-        if (is_subset_name(part, at)) out.emplace(part.substr(at + 1, TAG));
-    return out;
-}
-
-// The tags of each part in the joined file. The engine tags each subset
-// of a file by its place among the file's fonts, so the parts, each a file
-// of its own, tag different subsets alike: each subset keeps its tag where
-// no part before has it, and else takes the first tag no part has.
-std::vector<SubsetTags> joined_tags(const std::vector<std::string>& parts) {
-    std::vector<std::set<std::string, std::less<>>> own;
-    std::set<std::string, std::less<>> taken;
-    for (const std::string& part : parts) {
-        own.push_back(tags_of(part));
-        taken.insert(own.back().begin(), own.back().end());
-    }
-    std::vector<SubsetTags> out(parts.size());
-    std::set<std::string, std::less<>> given;
-    std::string next(TAG, 'A');
-    const auto advance = [&next] {
-        for (std::size_t k = 0; k < TAG && ++next[k] > 'Z'; ++k) next[k] = 'A';
-    };
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        for (const std::string& tag : own[i]) {
-            std::string joined = tag;
-            if (given.count(tag) > 0) {
-                while (taken.count(next) > 0 || given.count(next) > 0) advance();
-                joined = next;
-            }
-            given.insert(joined);
-            out[i].emplace(tag, std::move(joined));
-        }
-    return out;
-}
-
 // Where the literal string that opens at `at` ends, past its ")", its
 // escapes and the balanced parentheses it may hold taken in; npos when it
 // does not end.
@@ -138,13 +84,13 @@ std::optional<PdfDamage> append_renumbered(std::string& out, std::string_view te
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '/' && is_subset_name(text, i)) {
-            const auto tag = tags.find(text.substr(i + 1, TAG));
+            const auto tag = tags.find(text.substr(i + 1, SUBSET_TAG));
             if (tag != tags.end() && tag->second != tag->first) {
                 out.append(text, copied, i + 1 - copied);
                 out += tag->second;
-                copied = i + 1 + TAG;
+                copied = i + 1 + SUBSET_TAG;
             }
-            i += TAG + 2;
+            i += SUBSET_TAG + 2;
         } else if (c == '(' || (c == '<' && text.compare(i, 2, "<<") != 0)) {
             const std::size_t end = c == '(' ? past_literal(text, i) : text.find('>', i);
             if (end == std::string_view::npos) return PdfDamage{at + i, "a string that does not end"};
