@@ -214,6 +214,9 @@ TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
         std::string message;
     } cases[] = {
         {"fail", "OSError: The folder of the PDF does not exist."},
+        // The child writes through a descriptor of its own: the message
+        // names the user's file.
+        {"unwritable", "OSError: PDF was not written:\n" + target},
         {"silent", "The PDF report was not written."},
         // More than a pipe holds on standard error, no error file: the
         // child must not stall, and the message is the text's last 600

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "api/offscreen/qt_messages.h"
 #include "core/base/platform.h"
 
 
@@ -48,6 +49,9 @@ bool ensure_application() {
     // QGuiApplication::instance() answers for an application of any kind.
     if (QGuiApplication::instance() != nullptr) return false;
     prepare_environment(fonts_folder());
+    // From the application's first words on (a runtime folder not set),
+    // Qt's messages go to the log.
+    route_qt_messages_to_log();
     // Only for an application that draws nowhere: a window's display may
     // lie in the runtime folder.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");

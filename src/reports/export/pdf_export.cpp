@@ -700,9 +700,10 @@ std::vector<std::string> pdf_warnings(const pdf::PdfShortfalls& shortfalls) {
 namespace {
 
 // Lays the report out in a child process of this executable, which writes
-// the PDF into the file open at `temp_fd` (shown as `temp_path`).
+// the PDF into the file open at `temp_fd` (shown as `temp_path`), for the
+// user's file `shown`.
 pdf::PdfShortfalls write_through_child(const Report& report, const std::string& title, int temp_fd,
-                                       const std::string& temp_path) {
+                                       const std::string& temp_path, const std::string& shown) {
     const ScratchFolder scratch;
     const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);
     try {
@@ -732,7 +733,12 @@ pdf::PdfShortfalls write_through_child(const Report& report, const std::string& 
     // target's, in the words of every other writer.
     if (const std::optional<int> err = detail::output_write_errno(message, output))
         core::raise_os_error(*err, temp_path);
-    throw core::OSError(message);
+    // The child knows the file by its descriptor alone: the user is told of
+    // the file they asked for.
+    std::string named = message;
+    for (std::size_t at = named.find(output); at != std::string::npos; at = named.find(output, at + shown.size()))
+        named.replace(at, output.size(), shown);
+    throw core::OSError(named);
 }
 
 }  // namespace
@@ -744,7 +750,7 @@ pdf::PdfShortfalls export_pdf_process(const Report& report, const std::string& p
     // target's place, so a failed or cancelled export leaves an older file
     // whole.
     write_replacing_through(path, [&](int temp_fd, const std::string& temp_path) {
-        shortfalls = write_through_child(report, title, temp_fd, temp_path);
+        shortfalls = write_through_child(report, title, temp_fd, temp_path, path);
     });
     return shortfalls;
 }
@@ -756,7 +762,7 @@ pdf::PdfShortfalls write_pdf_file_apart(const Report& report, const std::string&
         int fd;
         ~Closed() { ::close(fd); }
     } closed{fd};
-    return write_through_child(report, title, fd, file);
+    return write_through_child(report, title, fd, file, file);
 }
 
 }  // namespace kelvara::reports

@@ -34,6 +34,7 @@ constexpr double PAGE_MARGIN_MM = 16.0;
 // cells, some thirty pages.
 std::atomic<std::size_t> max_parts{PartLimits{}.max_parts};
 std::atomic<std::size_t> min_cells{PartLimits{}.min_cells};
+std::atomic<PartJoiner> part_joiner{nullptr};
 
 // The first piece of each part, then the number of pieces: parts of about
 // equal weight, in order.
@@ -85,6 +86,8 @@ void set_part_limits(PartLimits limits) {
     max_parts.store(std::max<std::size_t>(limits.max_parts, 1));
     min_cells.store(std::max<std::size_t>(limits.min_cells, 1));
 }
+
+void set_part_joiner(PartJoiner joiner) { part_joiner.store(joiner); }
 
 void set_page(QPdfWriter& writer) {
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -276,14 +279,25 @@ PartsDrawn PartCrew::draw(const layout::Paginated& paged) {
         out.unmarked_runs += drawn.unmarked_runs;
         out.unmended_maps += drawn.unmended_maps;
     }
-    file::JoinedPdf joined = file::join_pdf_parts(files);
+    const PartJoiner joiner = part_joiner.load();
+    file::JoinedPdf joined = joiner ? joiner(files) : file::join_pdf_parts(files);
     if (joined.damage) {
         core::log::get("kelvara.reports.pdf")
-            ->error("the PDF's parts could not be joined at byte {}: {}", joined.damage->at, joined.damage->what);
-        raise_not_written(setting_.path);
+            ->warn("the PDF's parts could not be joined ({}, at its byte {}): the report is drawn on one thread "
+                   "instead into {}",
+                   joined.damage->what, joined.damage->at, setting_.path);
+        return PartsDrawn{.joined = false};
     }
     out.bytes = std::move(joined.bytes);
     return out;
+}
+
+std::vector<layout::Item> PartCrew::items_on(QPaintDevice& device) const {
+    std::vector<layout::Item> items = layout::piece_items(plan_, setting_.title, device, width_, entry_pages_,
+                                                          {0, first_item_.size() - 1});
+    if (items.size() != items_.size())
+        throw std::logic_error("the report's pieces were laid out otherwise on one thread");
+    return items;
 }
 
 }  // namespace kelvara::reports::pdf::detail

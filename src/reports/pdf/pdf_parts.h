@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "reports/content/report_plan.h"
+#include "reports/pdf/file/pdf_join.h"
 #include "reports/pdf/fonts/pdf_font_files.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "reports/pdf/layout/pdf_pages.h"
@@ -38,6 +39,11 @@ struct PartLimits {
     std::size_t min_cells = 10000;
 };
 void set_part_limits(PartLimits limits);
+
+// What joins the parts' files: the joiner of pdf_join.h, unless a test
+// sets another (nullptr sets it back).
+using PartJoiner = file::JoinedPdf (*)(const std::vector<std::string>& parts);
+void set_part_joiner(PartJoiner joiner);
 
 // The page of every writer of a report: A4, its margins, its resolution.
 void set_page(QPdfWriter& writer);
@@ -62,6 +68,10 @@ struct PartsDrawn {
     std::vector<QString> unnamed, split, overreaching;
     std::size_t unmarked_runs = 0;
     std::size_t unmended_maps = 0;
+    // Whether the parts' files were joined into bytes: where they could not
+    // be (a file of the engine's not in the shape the joiner reads), that
+    // is logged, and the caller draws the report on one thread instead.
+    bool joined = true;
 };
 
 class PartCrew {
@@ -87,6 +97,10 @@ public:
     // Has each thread draw its pages of `paged`, and joins their files;
     // raises the first failure once all have stopped.
     PartsDrawn draw(const layout::Paginated& paged);
+    // The report's items, drawable on `device` on the caller's thread, each
+    // as the run that made its measures made it: for drawing the report on
+    // one thread when its parts cannot be joined.
+    std::vector<layout::Item> items_on(QPaintDevice& device) const;
 
 private:
     struct Part;

@@ -307,20 +307,26 @@ void open_output(file::PdfFileSink& sink, const std::string& path) {
     }
 }
 
-// Draws the pages: on this thread when the report is one part, else on the
-// crew's threads into parts joined in the sink, whose maps and runs were
-// each mended in a sink of its own. What the text layer lacks, without the
-// bytes.
+// Draws the pages: on this thread when the report is one part or its parts
+// cannot be joined, else on the crew's threads into parts joined in the
+// sink, whose maps and runs were each mended in a sink of its own. What the
+// text layer lacks, without the bytes.
 detail::PartsDrawn draw_report(detail::PartCrew& crew, QPdfWriter& writer, const layout::Paginated& paged,
                                file::PdfFileSink& sink, const std::string& path) {
     if (!crew.one_part()) {
         detail::PartsDrawn drawn = crew.draw(paged);
-        sink.write_whole(drawn.bytes);
-        drawn.bytes = std::string();
-        return drawn;
+        if (drawn.joined) {
+            sink.write_whole(drawn.bytes);
+            drawn.bytes = std::string();
+            return drawn;
+        }
     }
+    // One part, or parts that could not be joined: the pages are drawn
+    // here, with the writer's own items.
+    const std::vector<layout::Item> own = crew.one_part() ? std::vector<layout::Item>{} : crew.items_on(writer);
+    const std::vector<layout::Item>& items = crew.one_part() ? crew.items() : own;
     detail::draw_pages(writer, paged, 0, paged.pages.size(),
-                       [&](std::size_t i) -> const layout::Item& { return crew.items()[i]; }, path);
+                       [&](std::size_t i) -> const layout::Item& { return items[i]; }, path);
     detail::PartsDrawn drawn;
     if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(&writer)) {
         drawn.unnamed = reading->unnamed();
