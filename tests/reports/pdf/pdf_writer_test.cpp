@@ -262,9 +262,10 @@ TEST(PdfWriterInParts, EachFontProgramHasANameOfItsOwn) {
     const std::string whole = (dir.path() / "whole.pdf").string();
     write_pdf(report, whole, "T");
     const std::string parts = (dir.path() / "parts.pdf").string();
-    detail::set_cutting({4, 40});
-    write_pdf(report, parts, "T");
-    detail::set_cutting({});
+    {
+        const PartLimitsForTest limits({4, 40});
+        write_pdf(report, parts, "T");
+    }
     const auto untagged = [](const std::string& name) { return name.size() > 8 && name[7] == '+' ? name.substr(8) : name; };
     const auto fonts_of = [&](const std::string& pdf) {
         std::multiset<std::string> fonts;
@@ -287,13 +288,14 @@ TEST_F(PdfWriterOnExample, PartsThatCannotBeJoinedAreDrawnOnOneThreadAndLogged) 
     const std::string parts = (dir_->path() / "unjoined.pdf").string();
     std::ostringstream log;
     core::log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(log)}, spdlog::level::warn);
-    detail::set_cutting({4, 40});
-    detail::set_part_joiner([](const std::vector<std::string>&) {
-        return file::JoinedPdf{{}, file::PdfDamage{17, "part 1: a page tree root without its /Kids"}};
-    });
-    kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
-    detail::set_part_joiner(nullptr);
-    detail::set_cutting({});
+    {
+        const PartLimitsForTest limits({4, 40});
+        detail::set_part_joiner([](const std::vector<std::string>&) {
+            return file::JoinedPdf{{}, file::PdfDamage{17, "part 1: a page tree root without its /Kids"}};
+        });
+        kelvara_report_pdf_writer()(example_report(), parts, "Soft Clay <Pile> & Co", {});
+        detail::set_part_joiner(nullptr);
+    }
     core::log::configure_root({}, spdlog::level::warn);
     EXPECT_NE(log.str().find("the PDF's parts could not be joined (part 1: a page tree root without its /Kids, at "
                              "its byte 17): the report is drawn on one thread instead into " + parts),
