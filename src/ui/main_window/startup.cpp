@@ -184,7 +184,7 @@ int run(const QString& project_path, const StartupHooks& hooks) {
     QApplication& app = application();
     // Before anything is shown: on a scale its screen cannot use the window
     // paints nothing, or lies far past the screen.
-    if (const std::optional<std::string> refused = unusable_scale()) {
+    if (const std::optional<std::string> refused = unusable_scale(application_screens(), process_scale_settings())) {
         std::fprintf(stderr, "%s\n", refused->c_str());
         return 1;
     }
@@ -224,8 +224,15 @@ extern "C" const char* kelvara_gui_refusal() {
     using namespace kelvara::ui::main_window;
     static std::string line;
     (void)application();
-    const std::optional<std::string> refused = unusable_scale();
-    if (!refused) return nullptr;
+    const std::vector<ScaledScreen> screens = application_screens();
+    const ScaleSettings settings = process_scale_settings();
+    const std::optional<std::string> refused = unusable_scale(screens, settings);
+    if (!refused) {
+        // A setting Qt does not read opens the window as if it were not
+        // there; the user who wrote it learns so here, before the logging.
+        for (const std::string& unread : unread_scales(screens, settings)) std::fprintf(stderr, "%s\n", unread.c_str());
+        return nullptr;
+    }
     line = *refused;
     return line.c_str();
 }
