@@ -232,7 +232,9 @@ TEST(PdfUnderNotoAlone, ACharacterNoFontHasChangesNothingButItsBox) {
         conf, {"export plain.pdf", "set info.client " + quoted("Clay \U0001F9EA \uE000"), "export boxed.pdf"},
         dir.path());
     ASSERT_EQ(f.code, 0) << f.out << f.err;
-    EXPECT_NE(f.out.find("(U+1F9EA), \uE000 (U+E000)"), std::string::npos) << f.out;
+    // The console shows a private-use letter by its escape, as it shows
+    // every character it cannot print.
+    EXPECT_NE(f.out.find("(U+1F9EA), \\ue000 (U+E000)"), std::string::npos) << f.out;
     const auto fonts_of = [&](const char* name) {
         std::set<std::string> out;
         std::istringstream lines(shell("pdffonts '" + (dir / name).string() + "'").out);
