@@ -105,7 +105,9 @@ TEST_F(UnsavedQuestionTest, EachReplySaysWhatTheUsersAnswerDid) {
         const std::string trace = std::string(c.command) + " answered " + std::to_string(c.answer);
         const std::string target = path_of(("t" + std::to_string(n++) + ".kelv").c_str());
         ASSERT_TRUE(session.command("save \"" + target + "\"").ok);
-        if (!c.saved_before) ASSERT_TRUE(session.command("new SI").ok);
+        if (!c.saved_before) {
+            ASSERT_TRUE(session.command("new SI").ok);
+        }
         session.command("set options.n_increments 79");
         ASSERT_TRUE(win.document().modified()) << trace;
         host.answer = c.answer;
@@ -113,7 +115,9 @@ TEST_F(UnsavedQuestionTest, EachReplySaysWhatTheUsersAnswerDid) {
         const std::string line = std::string(c.command) == "open" ? "open \"" + target + "\"" : c.command;
         const api::Reply reply = session.command(line);
         EXPECT_EQ(reply.ok, c.ok) << trace << ": " << reply.text;
-        if (!c.ok) EXPECT_EQ(reply.text, c.text) << trace;
+        if (!c.ok) {
+            EXPECT_EQ(reply.text, c.text) << trace;
+        }
         EXPECT_EQ(host.titles, std::vector<std::string>{"Unsaved changes"}) << trace;
         EXPECT_EQ(win.document().modified(), !c.ok) << trace;
     }
