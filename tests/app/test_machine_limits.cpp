@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string CLI = std::string(KELVARA_BIN_DIR) + "/kelvara-cli";
+const std::string WINDOW = std::string(KELVARA_BIN_DIR) + "/Kelvara";
 constexpr const char* OLD_REPORT = "the former report\n";
 
 // A folder with the project and a former report at the export's name.
@@ -67,7 +68,7 @@ void expect_whole_or_told(const LimitedRun& run, const fs::path& dir, const std:
 // that start-up needs up to the cutting of a long PDF, every limit ends.
 TEST(ThreadLimit, AReportWithFiguresIsWrittenOrRefusedInWordsAtEveryLimit) {
     std::string why_not;
-    const std::unique_ptr<ThreadLimiter> limiter = ThreadLimiter::make(why_not);
+    const std::unique_ptr<ThreadLimiter> limiter = ThreadLimiter::make(why_not, CLI);
     if (!limiter) GTEST_SKIP() << why_not;
     for (const long threads : {3L, 5L, 8L, 12L, 16L}) {
         const TempDir dir;
@@ -86,7 +87,7 @@ TEST(ThreadLimit, AReportWithFiguresIsWrittenOrRefusedInWordsAtEveryLimit) {
 // its drawing threads, so a window held so long draws as one held at once.)
 TEST(ThreadLimit, TheWindowAtItsLimitAnswersAnExportWithFiguresInWords) {
     std::string why_not;
-    const std::unique_ptr<ThreadLimiter> limiter = ThreadLimiter::make(why_not);
+    const std::unique_ptr<ThreadLimiter> limiter = ThreadLimiter::make(why_not, WINDOW);
     if (!limiter) GTEST_SKIP() << why_not;
     if (!limiter->movable())
         GTEST_SKIP() << "no pids cgroup can be made here: a limit on a user's processes cannot be set at the count "
@@ -101,7 +102,7 @@ TEST(ThreadLimit, TheWindowAtItsLimitAnswersAnExportWithFiguresInWords) {
     const ScopedEnv named("KELVARA_MCP_PIPE", pipe.c_str());
     ChildLimits limits;
     limits.threads = 100000;
-    const pid_t window = start_limited(std::string(KELVARA_BIN_DIR) + "/Kelvara", {"--no-log-file", "pile.kelv"},
+    const pid_t window = start_limited(WINDOW, {"--no-log-file", "pile.kelv"},
                                        dir.path(), limits, limiter.get(),
                                        {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", run_dir.string()},
                                         {"KELVARA_MCP_PIPE", pipe}});

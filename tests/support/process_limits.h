@@ -50,8 +50,9 @@ struct LimitedRun {
 // How the threads of a child are limited on this machine.
 class ThreadLimiter {
 public:
-    // None, with the reason in `why_not`, where the machine offers no way.
-    static std::unique_ptr<ThreadLimiter> make(std::string& why_not) {
+    // None, with the reason in `why_not`, where the machine offers no way
+    // to limit the child that runs `program`.
+    static std::unique_ptr<ThreadLimiter> make(std::string& why_not, const std::filesystem::path& program) {
         if (std::optional<std::filesystem::path> group = pids_group_base()) {
             const std::filesystem::path mine =
                 *group / ("kelvara-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial()++));
@@ -60,7 +61,12 @@ public:
                 return std::unique_ptr<ThreadLimiter>(new ThreadLimiter(mine, 0));
             std::filesystem::remove(mine, ec);
         }
-        if (::geteuid() == 0) return std::unique_ptr<ThreadLimiter>(new ThreadLimiter({}, OTHER_UID));
+        if (::geteuid() == 0) {
+            if (others_may_run(program)) return std::unique_ptr<ThreadLimiter>(new ThreadLimiter({}, OTHER_UID));
+            why_not = "no pids cgroup can be made here, and the user of its own the test would run its child as "
+                      "cannot reach " + program.string() + " (a folder above it is closed to other users)";
+            return nullptr;
+        }
         why_not = "no pids cgroup can be made here and, not being the superuser, the test cannot run its child "
                   "under a user of its own, whose RLIMIT_NPROC counts that child alone";
         return nullptr;
@@ -112,6 +118,18 @@ private:
     static constexpr uid_t OTHER_UID = 65534;  // nobody
 
     ThreadLimiter(std::filesystem::path group, uid_t uid) : group_(std::move(group)), uid_(uid) {}
+
+    // Whether a user who is neither the owner nor in the group of the
+    // program and of the folders above it may run it.
+    static bool others_may_run(const std::filesystem::path& program) {
+        std::filesystem::path p = std::filesystem::absolute(program);
+        for (;;) {
+            struct stat st {};
+            if (::stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+            if (p == p.root_path()) return true;
+            p = p.parent_path();
+        }
+    }
 
     static int& serial() {
         static int n = 0;
