@@ -191,14 +191,7 @@ inline pid_t start_limited(const std::string& exe, const std::vector<std::string
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const auto redirect = [](const std::filesystem::path& p, int flags, int fd) {
-            const int f = ::open(p.c_str(), flags, 0600);
-            if (f < 0 || ::dup2(f, fd) < 0) ::_exit(127);
-            ::close(f);
-        };
-        redirect(io / "in", O_RDONLY, STDIN_FILENO);
-        redirect(io / "out", O_WRONLY | O_TRUNC, STDOUT_FILENO);
-        redirect(io / "err", O_WRONLY | O_TRUNC, STDERR_FILENO);
+        redirect_standard_streams(io);
         // The test's own descriptors are not the child's to count.
         for (int fd = 3; fd < 1024; ++fd) ::close(fd);
         if (::chdir(dir.c_str()) != 0) ::_exit(126);

@@ -3,6 +3,7 @@
 // listing and the read; its files then read as empty, never as an error.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,20 @@
 #include <string>
 
 namespace kelvara::testing {
+
+// In a forked child: standard input read from io/in, standard output and
+// error written to io/out and io/err (made or emptied); the child ends with
+// status 127 where one cannot be opened.
+inline void redirect_standard_streams(const std::filesystem::path& io) {
+    const auto redirect = [](const std::filesystem::path& p, int flags, int fd) {
+        const int f = ::open(p.c_str(), flags, 0600);
+        if (f < 0 || ::dup2(f, fd) < 0) ::_exit(127);
+        ::close(f);
+    };
+    redirect(io / "in", O_RDONLY, STDIN_FILENO);
+    redirect(io / "out", O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+    redirect(io / "err", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+}
 
 // The whole text of a /proc file; empty once the process has gone. Read
 // through the stream's own operator, which takes a read error (ESRCH from

@@ -207,6 +207,20 @@ TEST(PdfWriterFailures, MissingFolderCancelAndUnwrittenFile) {
     }
 }
 
+// Eight tables of sixty rows: a report that parts of forty cells cut.
+Report eight_tables() {
+    Report report;
+    Section tables{"tables", "Tables", {}};
+    for (int t = 0; t < 8; ++t) {
+        Table table{"Table " + std::to_string(t), {"Depth", "Value"}, {}};
+        for (int row = 0; row < 60; ++row)
+            table.rows.push_back({Cell{std::int64_t{row}}, Cell{std::string("v") + std::to_string(row * t)}});
+        tables.blocks.emplace_back(std::move(table));
+    }
+    report.push_back(std::move(tables));
+    return report;
+}
+
 // Cuts every report into parts so for its life, and gives exports their
 // own limits back however the test leaves: a write that throws, a failed
 // assertion.
@@ -250,15 +264,7 @@ TEST_F(PdfWriterOnExample, ItsPartsMakeOneSoundFile) {
 TEST(PdfWriterInParts, EachFontProgramHasANameOfItsOwn) {
     testing::ensure_gui_application();
     TempDir dir;
-    Report report;
-    Section tables{"tables", "Tables", {}};
-    for (int t = 0; t < 8; ++t) {
-        Table table{"Table " + std::to_string(t), {"Depth", "Value"}, {}};
-        for (int row = 0; row < 60; ++row)
-            table.rows.push_back({Cell{std::int64_t{row}}, Cell{std::string("v") + std::to_string(row * t)}});
-        tables.blocks.emplace_back(std::move(table));
-    }
-    report.push_back(std::move(tables));
+    const Report report = eight_tables();
     const std::string whole = (dir.path() / "whole.pdf").string();
     write_pdf(report, whole, "T");
     const std::string parts = (dir.path() / "parts.pdf").string();
@@ -312,15 +318,7 @@ TEST_F(PdfWriterOnExample, PartsThatCannotBeJoinedAreDrawnOnOneThreadAndLogged) 
 TEST(PdfWriterFailures, CancelWhileLaidOutOrDrawnInParts) {
     testing::ensure_gui_application();
     TempDir dir;
-    Report report;
-    Section tables{"tables", "Tables", {}};
-    for (int t = 0; t < 8; ++t) {
-        Table table{"Table " + std::to_string(t), {"Depth", "Value"}, {}};
-        for (int row = 0; row < 60; ++row)
-            table.rows.push_back({Cell{std::int64_t{row}}, Cell{std::string("v") + std::to_string(row * t)}});
-        tables.blocks.emplace_back(std::move(table));
-    }
-    report.push_back(std::move(tables));
+    const Report report = eight_tables();
     const PartLimitsForTest in_parts({4, 40});
     for (const std::string step : {"layout 1", "printing"}) {
         SCOPED_TRACE(step);
