@@ -104,13 +104,17 @@ TEST(PdfChildProcess, ALongReportIsDrawnInPartsOnTheChildsThreads) {
     reports::detail::set_worker_executable("");
 
     EXPECT_NE(pdfinfo(target).find("Long report"), std::string::npos);
-    // A font embedded more than once: once by each part.
+    // A face embedded more than once: once by each part, each subset under
+    // a tag of its own.
     std::map<std::string, int> embedded;
     std::istringstream fonts(output_of("pdffonts '" + target.string() + "'"));
     std::string line;
     std::getline(fonts, line);  // the heading
     std::getline(fonts, line);  // and its rule
-    while (std::getline(fonts, line)) ++embedded[line.substr(0, line.find(' '))];
+    while (std::getline(fonts, line)) {
+        const std::string name = line.substr(0, line.find(' '));
+        ++embedded[name.size() > 7 && name[6] == '+' ? name.substr(7) : name];
+    }
     int most = 0;
     for (const auto& [name, times] : embedded) most = std::max(most, times);
     EXPECT_GT(most, 1) << "drawn in one part";

@@ -240,8 +240,12 @@ TEST(PdfUnderNotoAlone, ACharacterNoFontHasChangesNothingButItsBox) {
         std::istringstream lines(shell("pdffonts '" + (dir / name).string() + "'").out);
         std::string line;
         for (int header = 0; std::getline(lines, line); ++header)
-            if (header >= 2 && line.find("KelvaraMissingGlyphs") == std::string::npos)
-                out.insert(line.substr(0, line.find(' ')));
+            if (header >= 2 && line.find("KelvaraMissingGlyphs") == std::string::npos) {
+                // The face, past its subset's tag, which each file gives
+                // its subsets afresh.
+                const std::string name = line.substr(0, line.find(' '));
+                out.insert(name.size() > 7 && name[6] == '+' ? name.substr(7) : name);
+            }
         return out;
     };
     const std::set<std::string> plain = fonts_of("plain.pdf");

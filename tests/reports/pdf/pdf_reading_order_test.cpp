@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -221,6 +222,9 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
         {"another glyph at the same place", 0.0, 1, 1, false},
         {"on a page the file has not", 0.0, -1, 2, false},
     };
+    // The file through the sink without a run: its fonts given their
+    // subsets' tags, and else as it came.
+    const std::string as_came = testing::through_sink(drawn.pdf, drawn.pdf.size(), path, {}, {}, {}).bytes;
     for (const Case& c : cases) {
         file::TypedRun told = drawn.run;
         told.places.back().first += c.shift;
@@ -230,7 +234,7 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
             const testing::Sunk out = testing::through_sink(drawn.pdf, piece, path, {}, {}, {told});
             EXPECT_EQ(out.unmarked, c.marked ? 0u : 1u) << c.what;
             if (!c.marked) {
-                EXPECT_EQ(out.bytes, drawn.pdf) << c.what;
+                EXPECT_EQ(out.bytes, as_came) << c.what;
                 continue;
             }
             EXPECT_EQ(count_of(page_contents(out.bytes), file::actual_text_begin(told.text)), 1u) << c.what;
@@ -239,6 +243,47 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
             EXPECT_NE(text.find("\u05DE\u05E9\u05D4"), std::string::npos) << text;
             EXPECT_NE(text.find("Engineer"), std::string::npos) << text;
         }
+    }
+}
+
+// The engine tags a subset in its descriptor's /FontName alone: through
+// the sink, in pieces of any size, the Type 0 font and its CIDFont name it
+// by the same tag, and the file is otherwise the engine's, whole.
+TEST_F(PdfReadingOrder, EachFontsBaseFontTakesItsDescriptorsTag) {
+    const Drawn drawn = drawn_run(QStringLiteral("\u05DE\u05E9\u05D4"), QPointF(100.0, 200.0));
+    const std::string path = (dir_.path() / "tagged.pdf").string();
+    const std::regex base_font("/BaseFont /([^\\s/<>\\[\\]]+)");
+    const std::regex font_name("/FontName /([^\\s/<>\\[\\]]+)");
+    const auto names = [](const std::string& text, const std::regex& key) {
+        std::vector<std::string> out;
+        for (std::sregex_iterator m(text.begin(), text.end(), key), end; m != end; ++m) out.push_back((*m)[1]);
+        return out;
+    };
+    // The faces this machine's fonts draw the run and the word with, each
+    // by its tagged name.
+    const std::vector<std::string> described = names(drawn.pdf, font_name);
+    std::map<std::string, std::string> tagged_name;
+    for (const std::string& name : described) {
+        ASSERT_EQ(name.substr(6, 1), "+") << name;
+        tagged_name[name.substr(7)] = name;
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : names(drawn.pdf, base_font)) {
+        ASSERT_EQ(tagged_name.count(name), 1u) << name << ": the engine tags its /BaseFont now";
+        expected.push_back(tagged_name[name]);
+    }
+    ASSERT_EQ(expected.size(), 2 * described.size());
+    std::string tagged = drawn.pdf;
+    for (std::size_t at = tagged.find("/BaseFont /"); at != std::string::npos; at = tagged.find("/BaseFont /", at + 1))
+        tagged.insert(at + 11, tagged_name[tagged.substr(at + 11, tagged.find('\n', at) - at - 11)].substr(0, 7));
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{97}, drawn.pdf.size()}) {
+        const std::string out = testing::through_sink(drawn.pdf, piece, path).bytes;
+        EXPECT_EQ(names(out, base_font), expected) << "pieces of " << piece;
+        EXPECT_EQ(names(out, font_name), described) << "pieces of " << piece;
+        // Past the table, whose offsets moved, every byte as the engine wrote it.
+        EXPECT_EQ(out.substr(0, out.rfind("\nxref\n")), tagged.substr(0, tagged.rfind("\nxref\n")))
+            << "pieces of " << piece;
+        expect_sound(path);
     }
 }
 

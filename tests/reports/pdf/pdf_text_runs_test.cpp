@@ -71,8 +71,10 @@ TEST_F(PdfTextRuns, ControlCharactersAreCleanedAsTheOtherReportsCleanThem) {
     const std::vector<std::string> fonts = lines_of(run("pdffonts '" + path + "'").value_or(""));
     ASSERT_GT(fonts.size(), 2u);
     for (std::size_t i = 2; i < fonts.size(); ++i) {
+        // Each a subset, its name past its tag.
         const std::string name = fonts[i].substr(0, fonts[i].find(' '));
-        EXPECT_TRUE(name == "DejaVuSans" || name == "DejaVuSans-Bold") << fonts[i];
+        const std::string face = name.size() > 7 && name[6] == '+' ? name.substr(7) : "(untagged) " + name;
+        EXPECT_TRUE(face == "DejaVuSans" || face == "DejaVuSans-Bold") << fonts[i];
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/file_safety/target_file.h"
 #include "reports/pdf/file/pdf_byte_edits.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
+#include "reports/pdf/file/pdf_subset_tags.h"
 #include "reports/pdf/file/pdf_xref.h"
 
 namespace kelvara::reports::pdf::file {
@@ -29,6 +30,9 @@ constexpr std::size_t MAP_LIMIT = std::size_t{16} << 20;
 // How much is kept before a map: its stream's dictionary, whose length a
 // map that grows changes.
 constexpr std::size_t STREAM_HEAD = 64;
+// What the engine's first font descriptor holds: the fonts it writes
+// after it are held, to be given their subsets' tags.
+constexpr std::string_view FONT_DESCRIPTOR = "/Type /FontDescriptor";
 
 // The number of a stream's "/Length N >>" that ends right before `at`,
 // where the stream's data begins: its place and digits, or nothing.
@@ -208,9 +212,10 @@ void PdfFileSink::settle_rest() {
             unmarked_ -= spans.marked;
             edits_.insert(edits_.end(), std::make_move_iterator(spans.edits.begin()),
                           std::make_move_iterator(spans.edits.end()));
-            std::stable_sort(edits_.begin(), edits_.end(),
-                             [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
         }
+        std::vector<ByteEdit> tags = base_font_tags(rest_, rest_at_, xref.table->offsets);
+        edits_.insert(edits_.end(), std::make_move_iterator(tags.begin()), std::make_move_iterator(tags.end()));
+        std::stable_sort(edits_.begin(), edits_.end(), [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
         std::string moved = rest_;
         const auto move = [&](std::size_t offset) { return moved_offset(offset, edits_); };
         if (!move_xref_offsets(moved, rest_at_, *xref.table, move)) return std::nullopt;
@@ -233,7 +238,14 @@ void PdfFileSink::settle_rest() {
 qint64 PdfFileSink::writeData(const char* data, qint64 len) {
     if (fd_ < 0 && !in_memory_) return -1;
     if (!drawn_.empty()) font_files_.feed(std::string_view(data, static_cast<std::size_t>(len)));
+    const std::size_t seen = held_.size() > FONT_DESCRIPTOR.size() ? held_.size() - FONT_DESCRIPTOR.size() : 0;
     held_.append(data, static_cast<std::size_t>(len));
+    // The fonts come last, after every page: what is held from the first
+    // descriptor on is the file's end, settled with the tags.
+    if (!growing_ && held_.find(FONT_DESCRIPTOR, seen) != std::string::npos) {
+        growing_ = true;
+        rest_at_ = held_at_;
+    }
     pass_on();
     return len;
 }

@@ -22,6 +22,10 @@
 // runs has them wrapped in spans of their text as typed, and the offsets after it are moved. A run not found in its page,
 // or a page not in the engine's form, is left as it came, counted and
 // logged.
+//
+// The fonts, which the engine writes last, are held too from their first
+// descriptor on: at the end each font's /BaseFont takes its subset's tag
+// (see pdf_subset_tags.h).
 #pragma once
 
 #include <QIODevice>
