@@ -264,6 +264,46 @@ TEST(PdfUnderNotoAlone, ACharacterNoFontHasChangesNothingButItsBox) {
     }
 }
 
+// On a machine of Noto fonts alone, the blank between two right-to-left
+// words of a title or a profile's heading is drawn apart from them, as a
+// run of its own: pdf.js, as a browser reads the PDF, runs the words
+// together. The export names each such pair of words, as the README says
+// it names what a reader does not read back as typed.
+TEST(PdfUnderNotoAlone, RightToLeftWordsPdfjsRunsTogetherAreNamed) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    const fs::path reader = fs::path(KELVARA_BIN_DIR).parent_path() / "pdfjs" / "read.mjs";
+    if (!have("node") || !fs::exists(fs::path(KELVARA_BIN_DIR).parent_path() / "pdfjs" / "node_modules"))
+        GTEST_SKIP() << "pdf.js is not installed in the build folder (the PdfjsInstall test installs it)";
+    TempDir dir;
+    const std::optional<std::string> noto =
+        desktop_font_folder(dir.path(), "fonts-noto-core", "usr/share/fonts/truetype/noto", "NotoSans-Bold.ttf");
+    if (!noto) GTEST_SKIP() << "fonts-noto-core is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
+    const fs::path conf = font_config(dir.path(), {*noto});
+    const std::string hebrew = "\u05E8\u05D0\u05E9\u05D5\u05DF \u05E9\u05E0\u05D9";
+    const std::string arabic = "\u0623\u0648\u0644\u0649 \u062B\u0627\u0646\u064A\u0629";
+    const ScopedEnv fonts("FONTCONFIG_FILE", conf.c_str());
+    const Finished f = run_cli({"exec", "open " + std::string(KELVARA_EXAMPLES) + "/lrfd_pipe.kelv",
+                                "set info.title " + quoted(hebrew), "edit lrfdcases 1 name=" + quoted(arabic),
+                                "edit lrfdcases 2 name=" + quoted(hebrew), "run", "export a.pdf"},
+                               dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    const std::string text = shell("node '" + reader.string() + "' '" + (dir / "a.pdf").string() + "'").out;
+    ASSERT_FALSE(text.empty());
+    const std::size_t warning = f.out.find("Warning: a search or a copy of the PDF finds some of its text otherwise "
+                                           "than typed: ");
+    for (const std::string& words : {hebrew, arabic}) {
+        SCOPED_TRACE(words);
+        std::string together = words;
+        together.erase(together.find(' '), 1);
+        if (text.find(together) == std::string::npos) continue;
+        ASSERT_NE(warning, std::string::npos) << f.out;
+        EXPECT_NE(f.out.find("\"" + words + "\" (the blank between these right-to-left words is drawn apart from "
+                             "them, so pdf.js reads them run together)", warning),
+                  std::string::npos)
+            << f.out;
+    }
+}
+
 // Under DejaVu and Noto Sans CJK alone, as on a stock Ubuntu desktop, the
 // ideographs whose glyphs the font shares with a radical (一 二 日 文) read
 // back in poppler and MuPDF in the title, a heading and a table cell, and

@@ -107,7 +107,10 @@ TEST_F(PdfExport, TheChildsTextLayerShortfallsReachTheExport) {
                                       .unmended_maps = 1,
                                       .unsearchable = {{Why::number_among_right_to_left, "\u0637\u064A\u0646 \u0663"},
                                                        {Why::format_characters, "a\u200Db"},
-                                                       {Why::letters_overreach, "\u1112\u119E\u11AB\uAE00"}}};
+                                                       {Why::letters_overreach, "\u1112\u119E\u11AB\uAE00"},
+                                                       {Why::unnamed_without_actual_text, "\u0915\u094D\u0937"},
+                                                       {Why::blank_drawn_apart,
+                                                        "\u05E8\u05D0\u05E9\u05D5\u05DF \u05E9\u05E0\u05D9"}}};
     EXPECT_EQ(export_pdf_process(REPORT, target, "layer"), expected);
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
     EXPECT_EQ(export_pdf(REPORT, target, "layer"), expected);
@@ -155,6 +158,17 @@ TEST(PdfWarnings, EachShortfallIsToldInItsOwnWords) {
                    "drawn, so poppler reads the word in pieces)" + tail}},
         {{.unmarked_runs = 1, .unsearchable = {{Why::format_characters, "x\u00ADy"}}},
          {layer + run1 + tail, search + "\"x\u00ADy\" (" + format + ")" + tail}},
+        // Shaped letters that only the actual text names, where it is
+        // written and where it is not.
+        {{.unsearchable = {{Why::unnamed_glyphs, "\u0915\u094D\u0937"},
+                           {Why::unnamed_without_actual_text, "\u0936\u094D\u0930"}}},
+         {search + "\"\u0915\u094D\u0937\" (its shaped letters are found only by readers that take the PDF's "
+                   "actual text, such as poppler, not by those that read the fonts' character maps, such as MuPDF); "
+                   "\"\u0936\u094D\u0930\" (the fonts' character maps do not name its shaped letters, and the PDF "
+                   "gives no actual text for them, so no reader finds them as typed)" + tail}},
+        {{.unsearchable = {{Why::blank_drawn_apart, "\u05E8\u05D0\u05E9\u05D5\u05DF \u05E9\u05E0\u05D9"}}},
+         {search + "\"\u05E8\u05D0\u05E9\u05D5\u05DF \u05E9\u05E0\u05D9\" (the blank between these "
+                   "right-to-left words is drawn apart from them, so pdf.js reads them run together)" + tail}},
     };
     for (const Case& c : cases) EXPECT_EQ(pdf_warnings(c.shortfalls), c.warnings);
     // A long piece by its first 40 characters, a direction control by its

@@ -153,13 +153,16 @@ TEST_F(ReportBuilderExport, APdfWithACharacterNoFontHasSaysWhichOne) {
 // A right-to-left run the PDF keeps in its drawn order (a mark no font
 // draws, between two blanks, leaves a run of blanks alone) is told as the
 // boxes are. The words on either side, each drawn with its own text layer,
-// are not named.
+// are named together, as pdf.js reads them run together.
 TEST_F(ReportBuilderExport, APdfWhoseTextLayerSaysLessSaysWhat) {
-    host_.project_.info.title = "\u05E9\u05DC\u05D5\u05DD \u061C \u05E2\u05D5\u05DC\u05DD";
+    const std::string title = "\u05E9\u05DC\u05D5\u05DD \u061C \u05E2\u05D5\u05DC\u05DD";
+    host_.project_.info.title = title;
     auto dlg = builder("layer.pdf");
     dlg->export_pdf();
     EXPECT_EQ(files(), std::vector<std::string>{"layer.pdf"});
-    const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
+    const std::string warning =
+        reports::text_layer_warning({.unmarked_runs = 1}) + "\n" +
+        reports::unsearchable_warning({{reports::pdf::PdfShortfalls::Unsearchable::Why::blank_drawn_apart, title}});
     ASSERT_TRUE(warning.starts_with("Warning: the PDF's text layer")) << warning;
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].second.toStdString(), "Saved:\n" + at("layer.pdf") + "\n\n" + warning);

@@ -122,10 +122,14 @@ pdf::PdfShortfalls shortfalls_of(const std::optional<std::string>& chars, const 
         const std::size_t end = std::min(search->find('\n', at), search->size());
         const std::string_view line = std::string_view(*search).substr(at, end - at);
         at = end + 1;
-        // One digit a reason, the last reason's the highest.
-        static_assert(static_cast<int>(Why::letters_overreach) == 8);
-        if (line.size() < 3 || line[1] != ' ' || line[0] < '0' || line[0] > '8') continue;
-        out.unsearchable.push_back({static_cast<Why>(line[0] - '0'), std::string(line.substr(2))});
+        // The reason's digits, the last reason's the highest.
+        constexpr int LAST = static_cast<int>(Why::blank_drawn_apart);
+        std::size_t digits = 0;
+        int reason = 0;
+        while (digits < 2 && digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+            reason = reason * 10 + (line[digits++] - '0');
+        if (digits == 0 || reason > LAST || line.size() < digits + 2 || line[digits] != ' ') continue;
+        out.unsearchable.push_back({static_cast<Why>(reason), std::string(line.substr(digits + 1))});
     }
     return out;
 }
@@ -643,6 +647,9 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
             case Why::unnamed_glyphs:
                 return "its shaped letters are found only by readers that take the PDF's actual text, such as "
                        "poppler, not by those that read the fonts' character maps, such as MuPDF";
+            case Why::unnamed_without_actual_text:
+                return "the fonts' character maps do not name its shaped letters, and the PDF gives no actual text "
+                       "for them, so no reader finds them as typed";
             case Why::split_by_box:
                 return "a character no font has splits this right-to-left word, which is read in pieces";
             case Why::split_by_fonts:
@@ -650,6 +657,9 @@ std::string unsearchable_warning(const std::vector<pdf::PdfShortfalls::Unsearcha
             case Why::letters_overreach:
                 return "the letters of a syllable in it take more room than the syllable drawn, so poppler reads "
                        "the word in pieces";
+            case Why::blank_drawn_apart:
+                return "the blank between these right-to-left words is drawn apart from them, so pdf.js reads them "
+                       "run together";
         }
         return "";
     };

@@ -41,6 +41,8 @@ struct PdfShortfalls {
             split_by_box,                // a right-to-left word with a box inside
             split_by_fonts,              // a right-to-left word two fonts draw
             letters_overreach,           // letters wider than the syllable they make
+            unnamed_without_actual_text, // glyphs no map names, in a run without its text
+            blank_drawn_apart,           // right-to-left words whose blank is a run of its own
         };
         Why why;
         std::string text;  // UTF-8

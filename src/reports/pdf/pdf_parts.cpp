@@ -82,6 +82,29 @@ struct PartCrew::Phase {
     const layout::Paginated* paged = nullptr;  // none: stop
 };
 
+PartsDrawn words_drawn(const layout::ReadingOrderPdfWriter& writer) {
+    PartsDrawn out;
+    out.unnamed = writer.unnamed();
+    out.unnamed_bare = writer.unnamed_bare();
+    out.split = writer.split();
+    out.overreaching = writer.overreaching();
+    out.blanks_apart = writer.blanks_apart();
+    return out;
+}
+
+void leave_unmarked_bare(PartsDrawn& drawn, const std::vector<std::u16string>& unmarked) {
+    if (unmarked.empty()) return;
+    std::vector<QString> unnamed;
+    for (QString& word : drawn.unnamed) {
+        const std::u16string own = word.toStdU16String();
+        const bool bare = std::any_of(unmarked.begin(), unmarked.end(),
+                                      [&](const std::u16string& text) { return text.find(own) != std::u16string::npos; });
+        std::vector<QString>& into = bare ? drawn.unnamed_bare : unnamed;
+        if (std::find(into.begin(), into.end(), word) == into.end()) into.push_back(std::move(word));
+    }
+    drawn.unnamed = std::move(unnamed);
+}
+
 void set_part_limits(PartLimits limits) {
     max_parts.store(std::max<std::size_t>(limits.max_parts, 1));
     min_cells.store(std::max<std::size_t>(limits.min_cells, 1));
@@ -237,11 +260,10 @@ void PartCrew::work(Part& part) {
             return own_items[i - own_first];
         };
         draw_pages(*writer, *paged, part.first_page, part.last_page, item_at, setting_.path);
-        part.drawn.unnamed = writer->unnamed();
-        part.drawn.split = writer->split();
-        part.drawn.overreaching = writer->overreaching();
+        part.drawn = words_drawn(*writer);
         writer.reset();
         sink->finish();
+        leave_unmarked_bare(part.drawn, sink->unmarked_texts());
         part.drawn.bytes = sink->take_bytes();
         part.drawn.unmarked_runs = sink->unmarked_runs();
         part.drawn.unmended_maps = sink->unmended_maps();
@@ -273,9 +295,9 @@ PartsDrawn PartCrew::draw(const layout::Paginated& paged) {
         if (part->first_page >= part->last_page) continue;
         PartsDrawn& drawn = part->drawn;
         files.push_back(std::move(drawn.bytes));
-        out.unnamed.insert(out.unnamed.end(), drawn.unnamed.begin(), drawn.unnamed.end());
-        out.split.insert(out.split.end(), drawn.split.begin(), drawn.split.end());
-        out.overreaching.insert(out.overreaching.end(), drawn.overreaching.begin(), drawn.overreaching.end());
+        for (auto into : {&PartsDrawn::unnamed, &PartsDrawn::unnamed_bare, &PartsDrawn::split,
+                          &PartsDrawn::overreaching, &PartsDrawn::blanks_apart})
+            (out.*into).insert((out.*into).end(), (drawn.*into).begin(), (drawn.*into).end());
         out.unmarked_runs += drawn.unmarked_runs;
         out.unmended_maps += drawn.unmended_maps;
     }

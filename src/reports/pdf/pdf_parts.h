@@ -28,6 +28,7 @@
 #include "reports/pdf/fonts/pdf_font_files.h"
 #include "reports/pdf/fonts/pdf_text_map.h"
 #include "reports/pdf/layout/pdf_pages.h"
+#include "reports/pdf/layout/pdf_reading_order.h"
 
 namespace kelvara::reports::pdf::detail {
 
@@ -65,7 +66,10 @@ struct PartSetting {
 // What the parts' files make together, and what their text layers lack.
 struct PartsDrawn {
     std::string bytes;
-    std::vector<QString> unnamed, split, overreaching;
+    // The words whose glyphs the fonts' maps do not name: those a reader
+    // finds by the actual text of their run, and those whose run has none.
+    std::vector<QString> unnamed, unnamed_bare;
+    std::vector<QString> split, overreaching, blanks_apart;
     std::size_t unmarked_runs = 0;
     std::size_t unmended_maps = 0;
     // Whether the parts' files were joined into bytes: where they could not
@@ -73,6 +77,13 @@ struct PartsDrawn {
     // is logged, and the caller draws the report on one thread instead.
     bool joined = true;
 };
+
+// The words drawn on `writer` that a reader finds otherwise than typed.
+PartsDrawn words_drawn(const layout::ReadingOrderPdfWriter& writer);
+// Once the file's sink has finished: a word whose glyphs the fonts' maps do
+// not name, in a run the sink left without its text (of `unmarked`), has no
+// actual text either.
+void leave_unmarked_bare(PartsDrawn& drawn, const std::vector<std::u16string>& unmarked);
 
 class PartCrew {
 public:

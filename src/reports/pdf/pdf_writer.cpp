@@ -327,13 +327,9 @@ detail::PartsDrawn draw_report(detail::PartCrew& crew, QPdfWriter& writer, const
     const std::vector<layout::Item>& items = crew.one_part() ? crew.items() : own;
     detail::draw_pages(writer, paged, 0, paged.pages.size(),
                        [&](std::size_t i) -> const layout::Item& { return items[i]; }, path);
-    detail::PartsDrawn drawn;
-    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(&writer)) {
-        drawn.unnamed = reading->unnamed();
-        drawn.split = reading->split();
-        drawn.overreaching = reading->overreaching();
-    }
-    return drawn;
+    if (const auto* reading = dynamic_cast<const layout::ReadingOrderPdfWriter*>(&writer))
+        return detail::words_drawn(*reading);
+    return {};
 }
 
 // Adds each word as a piece for `why`, unless it is named already for that
@@ -355,9 +351,11 @@ void name_once(std::vector<detail::Unsearchable>& named, const std::vector<QStri
 std::vector<detail::Unsearchable> unsearchable_words(std::vector<detail::Unsearchable> searched,
                                                      const detail::PartsDrawn& drawn) {
     using Why = detail::Unsearchable::Why;
-    name_once(searched, drawn.unnamed, Why::unnamed_glyphs);
+    name_once(searched, drawn.unnamed_bare, Why::unnamed_without_actual_text);
+    name_once(searched, drawn.unnamed, Why::unnamed_glyphs, Why::unnamed_without_actual_text);
     name_once(searched, drawn.split, Why::split_by_fonts, Why::split_by_box);
     name_once(searched, drawn.overreaching, Why::letters_overreach);
+    name_once(searched, drawn.blanks_apart, Why::blank_drawn_apart);
     return searched;
 }
 
@@ -399,10 +397,11 @@ PdfShortfalls write_pdf(const Report& original, const std::string& path, const s
     check_cancel();
     if (steps) steps("printing " + std::to_string(paged.pages.size()) + " pages");
     open_output(sink, path);
-    const detail::PartsDrawn drawn = draw_report(crew, *writer, paged, sink, path);
+    detail::PartsDrawn drawn = draw_report(crew, *writer, paged, sink, path);
     // The file is complete only once the writer is gone.
     writer.reset();
     sink.finish();
+    detail::leave_unmarked_bare(drawn, sink.unmarked_texts());
     detail::check_written(path);
     std::u32string missing;
     for (const char32_t c : covered.missing)

@@ -76,16 +76,20 @@ TEST_F(PdfCharacters, ACharacterNoFontHasIsNamedInTheReply) {
 // font draws, between two blanks, leaves a run of blanks alone) is told in
 // the reply, as the boxes are, and the next export without one says
 // nothing of it. The words on either side, each drawn with its own text
-// layer, are not named.
+// layer, are named together: pdf.js, which finds no letter beside the
+// blank in its run, reads them run together.
 TEST_F(PdfCharacters, ARunTheTextLayerCannotMarkIsToldInTheReply) {
-    command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u061C \u05E2\u05D5\u05DC\u05DD\"");
+    const std::string title = "\u05E9\u05DC\u05D5\u05DD \u061C \u05E2\u05D5\u05DC\u05DD";
+    command("set info.title \"" + title + "\"");
     const api::Reply reply = command("export " + path("layer.pdf"));
-    const std::string warning = reports::text_layer_warning({.unmarked_runs = 1});
-    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + warning);
+    const std::string layer = reports::text_layer_warning({.unmarked_runs = 1});
+    const std::string apart = reports::unsearchable_warning({{pdf::PdfShortfalls::Unsearchable::Why::blank_drawn_apart, title}});
+    EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + layer + "\n" + apart);
     const core::Value* warnings = reply.data.as_map().get("warnings");
     ASSERT_NE(warnings, nullptr);
-    ASSERT_EQ(warnings->as_list().size(), 1u);
-    EXPECT_EQ(warnings->as_list()[0].as_text(), warning);
+    ASSERT_EQ(warnings->as_list().size(), 2u);
+    EXPECT_EQ(warnings->as_list()[0].as_text(), layer);
+    EXPECT_EQ(warnings->as_list()[1].as_text(), apart);
     command("set info.title \"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\"");
     EXPECT_EQ(command("export " + path("marked.pdf")).text, "Exported " + path("marked.pdf"));
 }

@@ -24,6 +24,7 @@
 #include "pdf_readback.h"
 #include "reports/pdf/file/pdf_actual_text.h"
 #include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_parts.h"
 #include "reports/pdf/file/pdf_xref.h"
 #include "sink_fixture.h"
 #include "support/temp_dir.h"
@@ -233,6 +234,9 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
         for (const std::size_t piece : {std::size_t{97}, drawn.pdf.size()}) {
             const testing::Sunk out = testing::through_sink(drawn.pdf, piece, path, {}, {}, {told});
             EXPECT_EQ(out.unmarked, c.marked ? 0u : 1u) << c.what;
+            EXPECT_EQ(out.unmarked_texts, c.marked ? std::vector<std::u16string>{}
+                                                   : std::vector<std::u16string>{told.text})
+                << c.what;
             if (!c.marked) {
                 EXPECT_EQ(out.bytes, as_came) << c.what;
                 continue;
@@ -242,6 +246,33 @@ TEST_F(PdfReadingOrder, TheSinkMarksARunItFindsAndLeavesTheFileAsItCameOtherwise
             const std::string text = run("pdftotext '" + path + "' -").value_or("");
             EXPECT_NE(text.find("\u05DE\u05E9\u05D4"), std::string::npos) << text;
             EXPECT_NE(text.find("Engineer"), std::string::npos) << text;
+        }
+    }
+}
+
+// A word whose glyphs the fonts' maps do not name is found only by the
+// actual text of its run: where the sink left the run without one, the
+// word is told as found by no reader, and a word of a run it marked, or of
+// none, stays as it was.
+TEST_F(PdfReadingOrder, AWordOfARunLeftUnmarkedIsToldAsWithoutActualText) {
+    const Drawn drawn = drawn_run(QStringLiteral("\u05DE\u05E9\u05D4"), QPointF(100.0, 200.0));
+    const std::string path = (dir_.path() / "bare.pdf").string();
+    file::TypedRun off = drawn.run;
+    off.places.back().first += 0.1;
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found ? "found" : "not found");
+        const testing::Sunk out = testing::through_sink(drawn.pdf, drawn.pdf.size(), path, {}, {}, {found ? drawn.run : off});
+        detail::PartsDrawn words;
+        words.unnamed = {QStringLiteral("\u05DE\u05E9\u05D4"), QStringLiteral("Engineer")};
+        words.unnamed_bare = {QStringLiteral("\u0915\u094D\u0937")};
+        detail::leave_unmarked_bare(words, out.unmarked_texts);
+        if (found) {
+            EXPECT_EQ(words.unnamed, (std::vector<QString>{QStringLiteral("\u05DE\u05E9\u05D4"), QStringLiteral("Engineer")}));
+            EXPECT_EQ(words.unnamed_bare, std::vector<QString>{QStringLiteral("\u0915\u094D\u0937")});
+        } else {
+            EXPECT_EQ(words.unnamed, std::vector<QString>{QStringLiteral("Engineer")});
+            EXPECT_EQ(words.unnamed_bare, (std::vector<QString>{QStringLiteral("\u0915\u094D\u0937"),
+                                                                QStringLiteral("\u05DE\u05E9\u05D4")}));
         }
     }
 }

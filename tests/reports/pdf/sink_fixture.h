@@ -23,11 +23,12 @@ inline std::string file_bytes(const std::string& path) {
 }
 
 // What the sink wrote, and how many maps it left unmended and right-to-left
-// runs unmarked.
+// runs unmarked, and the texts of those runs.
 struct Sunk {
     std::string bytes;
     std::size_t unmended = 0;
     std::size_t unmarked = 0;
+    std::vector<std::u16string> unmarked_texts;
 };
 
 // The bytes through a sink to the file at path in pieces of `piece` bytes,
@@ -44,7 +45,7 @@ inline Sunk through_sink(const std::string& bytes, std::size_t piece, const std:
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         sink.write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
     sink.finish();
-    return {file_bytes(path), sink.unmended_maps(), sink.unmarked_runs()};
+    return {file_bytes(path), sink.unmended_maps(), sink.unmarked_runs(), sink.unmarked_texts()};
 }
 
 }  // namespace kelvara::reports::pdf::testing

@@ -44,7 +44,9 @@ kelvara::reports::pdf::PdfShortfalls fake_write(const kelvara::reports::Report& 
                 .unmended_maps = 1,
                 .unsearchable = {{Why::number_among_right_to_left, "\u0637\u064A\u0646 \u0663"},
                                  {Why::format_characters, "a\u200Db"},
-                                 {Why::letters_overreach, "\u1112\u119E\u11AB\uAE00"}}};
+                                 {Why::letters_overreach, "\u1112\u119E\u11AB\uAE00"},
+                                 {Why::unnamed_without_actual_text, "\u0915\u094D\u0937"},
+                                 {Why::blank_drawn_apart, "\u05E8\u05D0\u05E9\u05D5\u05DF \u05E9\u05E0\u05D9"}}};
     }
     return {};
 }

@@ -211,7 +211,8 @@ void mark_page(std::string_view rest, std::size_t rest_at, const std::vector<std
     std::optional<std::string> content = compressed ? inflated(data) : std::optional<std::string>(std::string(data));
     if (!content) return;
     const std::size_t before = content->size();
-    const std::size_t marked = mark_runs(*content, runs);
+    std::vector<const TypedRun*> wrapped;
+    const std::size_t marked = mark_runs(*content, runs, &wrapped);
     // A run found but left without its text may still have had its unseen
     // glyphs made invisible.
     if (marked == 0 && content->size() == before) return;
@@ -220,6 +221,7 @@ void mark_page(std::string_view rest, std::size_t rest_at, const std::vector<std
     out.edits.push_back({stream->data, stream->length, *written});
     out.edits.push_back({stream->length_at, stream->digits, std::to_string(written->size())});
     out.marked += marked;
+    out.wrapped.insert(out.wrapped.end(), wrapped.begin(), wrapped.end());
 }
 
 }  // namespace
@@ -233,7 +235,8 @@ std::string actual_text_begin(std::u16string_view text) {
     return out;
 }
 
-std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs) {
+std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs,
+                      std::vector<const TypedRun*>* wrapped) {
     struct Insert {
         std::size_t at;
         std::string text;
@@ -270,6 +273,7 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
                 inserts.push_back(end_span(shown.size() - 1));
                 if (run.unseen) inserts.push_back({end + 1, "0 Tr\n"});
                 ++marked;
+                if (wrapped) wrapped->push_back(&run);
                 break;
             }
             // The groups of glyphs between blanks, in the order drawn. Each
@@ -307,6 +311,7 @@ std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& 
             inserts.push_back(end_span(shown.size() - 1));
             if (run.unseen) inserts.push_back({end + 1, "0 Tr\n"});
             ++marked;
+            if (wrapped) wrapped->push_back(&run);
             break;
         }
     }

@@ -74,7 +74,9 @@ std::string actual_text_begin(std::u16string_view text);
 // content of its own, where pdf.js ends a piece.
 //
 // The glyphs of an unseen run are drawn in the invisible rendering mode.
-std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs);
+// Each run wrapped is added to `wrapped` where it is given.
+std::size_t mark_runs(std::string& content, const std::vector<const TypedRun*>& runs,
+                      std::vector<const TypedRun*>* wrapped = nullptr);
 
 // A zlib stream's data, or nothing when it is not one whole.
 std::optional<std::string> inflated(std::string_view data);
@@ -91,6 +93,7 @@ std::optional<std::string> deflated(std::string_view data);
 struct SpanEdits {
     std::vector<ByteEdit> edits;  // in the order of the file
     std::size_t marked = 0;       // runs wrapped
+    std::vector<const TypedRun*> wrapped;  // which, of `runs`
 };
 SpanEdits span_edits(std::string_view rest, std::size_t rest_at, const std::vector<std::size_t>& offsets,
                      const std::vector<TypedRun>& runs);

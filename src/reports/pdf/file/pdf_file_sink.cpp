@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -203,6 +204,7 @@ void PdfFileSink::settle_rest() {
     // too, and the edits made. The engine writes one section: a file of
     // more, whose /Prev offsets would move as well, is written as it came.
     unmarked_ = runs_.size();
+    std::vector<const TypedRun*> wrapped;
     const auto settled = [&]() -> std::optional<std::string> {
         const XrefReading xref = read_xref(rest_, rest_at_);
         if (!xref.table || xref.table->sections.size() != 1) return std::nullopt;
@@ -210,6 +212,7 @@ void PdfFileSink::settle_rest() {
         if (!runs_.empty()) {
             SpanEdits spans = span_edits(rest_, rest_at_, xref.table->offsets, runs_);
             unmarked_ -= spans.marked;
+            wrapped = std::move(spans.wrapped);
             edits_.insert(edits_.end(), std::make_move_iterator(spans.edits.begin()),
                           std::make_move_iterator(spans.edits.end()));
         }
@@ -228,7 +231,12 @@ void PdfFileSink::settle_rest() {
         write_out(rest_.data(), rest_.size());
         unmended_ += grown_;
         unmarked_ = runs_.size();
+        wrapped.clear();
     }
+    std::sort(wrapped.begin(), wrapped.end(), std::less<>());
+    for (const TypedRun& run : runs_)
+        if (!std::binary_search(wrapped.begin(), wrapped.end(), &run, std::less<>()))
+            unmarked_texts_.push_back(run.text);
     rest_.clear();
     edits_.clear();
     runs_.clear();

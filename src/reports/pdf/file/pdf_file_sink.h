@@ -83,8 +83,10 @@ public:
     // that still map a glyph to a tab or a ligature, and those of the
     // fonts' references to a map that never came by whole.
     std::size_t unmended_maps() const { return unmended_; }
-    // The runs left as they were drawn, known likewise.
+    // The runs left as they were drawn, known likewise, and their texts as
+    // typed: a reader finds no actual text for them.
     std::size_t unmarked_runs() const { return unmarked_; }
+    const std::vector<std::u16string>& unmarked_texts() const { return unmarked_texts_; }
 
 protected:
     qint64 readData(char* data, qint64 max) override;
@@ -124,6 +126,7 @@ private:
     std::size_t unmended_ = 0;
     std::vector<TypedRun> runs_;
     std::size_t unmarked_ = 0;
+    std::vector<std::u16string> unmarked_texts_;
     int fd_ = -1;
     bool in_memory_ = false;
     std::string bytes_;  // what was written, in memory

@@ -59,6 +59,25 @@ QString word_going_on(const QString& text, const std::vector<qsizetype>& first, 
     return text.mid(start, end - start);
 }
 
+// Whether `c` draws nothing of its own between two words: a blank, or a
+// format character (a direction mark, a joiner).
+bool blank_or_format(QChar c) { return c.isSpace() || c.category() == QChar::Other_Format; }
+
+// The words either side of the run of blanks that begins at `at` of the
+// line's text, with what lies between them; empty where a word is not on
+// both sides.
+QString words_around(const QTextLine& line, const QString& text, qsizetype at) {
+    const qsizetype start = std::max<qsizetype>(0, line.textStart());
+    const qsizetype end = std::min<qsizetype>(text.size(), line.textStart() + line.textLength());
+    qsizetype from = at, to = at;
+    while (from > start && blank_or_format(text.at(from - 1))) --from;
+    while (to < end && blank_or_format(text.at(to))) ++to;
+    if (from == start || to == end) return {};
+    while (from > start && !text.at(from - 1).isSpace()) --from;
+    while (to < end && !text.at(to).isSpace()) ++to;
+    return text.mid(from, to - from);
+}
+
 }  // namespace
 
 void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& text, QPointF origin, bool joiners) {
@@ -89,6 +108,12 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
         QGlyphRun run = runs[r];
         if (joiners) drop_joiner_blanks(run);
         const QString& own = typed[static_cast<std::size_t>(r)];
+        // A right-to-left run of blanks alone between two words (another
+        // font than the words' draws the blank, or it stands beside a mark
+        // no font draws): pdf.js runs the words together.
+        if (writer && run.isRightToLeft() && !own.isEmpty() && std::all_of(own.begin(), own.end(), blank_or_format))
+            if (const QString words = words_around(line, text, first[static_cast<std::size_t>(r)]); !words.isEmpty())
+                writer->add_blank_apart(words);
         bool spelled = true;
         if (!own.isEmpty()) {
             const Reshaped shaped(run.rawFont(), own, run.isRightToLeft());
@@ -105,7 +130,10 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             if (writer && misread)
                 if (const std::optional<ReadLayer> layer = read_layer(shaped, run, own, by_outline)) {
                     draw_read_layer(painter, *layer, origin);
-                    for (const QString& word : layer->unread) writer->add_unnamed(word);
+                    // Without glyphs of its own, the layer has no text as
+                    // typed either.
+                    for (const QString& word : layer->unread)
+                        writer->add_unnamed(word, !layer->text.glyphIndexes().isEmpty());
                     // Where the letters reach over the next run of their
                     // word, poppler reads the word in two.
                     if (layer->past_end > POPPLER_OVERLAP && !run.isRightToLeft())
@@ -115,7 +143,8 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
                     continue;
                 }
             if (writer && !spelled && !run.isRightToLeft())
-                for (const QString& word : shaped.unnamed_words()) writer->add_unnamed(word);
+                for (const QString& word : shaped.unnamed_words())
+                    writer->add_unnamed(word, !run.glyphIndexes().isEmpty());
         }
         if (run.isRightToLeft()) {
             // The same glyphs at the same places, listed from left to right:
@@ -132,7 +161,7 @@ void draw_line_glyphs(QPainter& painter, const QTextLine& line, const QString& t
             if (writer)
                 for (const QString& word : own.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                     if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
-                        writer->add_unnamed(word);
+                        writer->add_unnamed(word, !run.glyphIndexes().isEmpty());
         }
         // A right-to-left run without its text is handed on all the same,
         // to be counted as left unmarked.

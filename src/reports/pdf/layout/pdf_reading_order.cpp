@@ -63,8 +63,14 @@ bool ReadingOrderPdfWriter::names_by_outline(const QRawFont& font, quint32 glyph
     return !drawn.empty() && fonts::drawn_character(drawn, outline_key(font, glyph)) == c;
 }
 
-void ReadingOrderPdfWriter::add_unnamed(const QString& word) {
-    if (std::find(unnamed_.begin(), unnamed_.end(), word) == unnamed_.end()) unnamed_.push_back(word);
+void ReadingOrderPdfWriter::add_unnamed(const QString& word, bool run_handed_on) {
+    std::vector<QString>& into = run_handed_on ? unnamed_ : unnamed_bare_;
+    if (std::find(into.begin(), into.end(), word) == into.end()) into.push_back(word);
+}
+
+void ReadingOrderPdfWriter::add_blank_apart(const QString& words) {
+    if (std::find(blanks_apart_.begin(), blanks_apart_.end(), words) == blanks_apart_.end())
+        blanks_apart_.push_back(words);
 }
 
 void ReadingOrderPdfWriter::add_split(const QString& word) {

@@ -34,13 +34,16 @@ public:
     // layer, in the order typed (see pdf_read_layer.h).
     void add(const QGlyphRun& run, QPointF origin, const QString& typed, bool read_layer = false);
     // A word drawn whose glyphs do not name it through their fonts' maps
-    // (see Reshaped::unnamed_words); and those added, each once, in the
-    // order first added.
-    void add_unnamed(const QString& word);
+    // (see Reshaped::unnamed_words), with whether its run is handed on to
+    // be given its text as typed (else no reader has its actual text
+    // either); and those added, each once, in the order first added: with
+    // the run handed on, and without.
+    void add_unnamed(const QString& word, bool run_handed_on = true);
     // Whether the file names `glyph` of `font` by `c`, a character above
     // U+FFFF, through the glyph's outline (see pdf_font_files.h).
     bool names_by_outline(const QRawFont& font, quint32 glyph, char32_t c) const;
     const std::vector<QString>& unnamed() const { return unnamed_; }
+    const std::vector<QString>& unnamed_bare() const { return unnamed_bare_; }
     // A right-to-left word that more than one run draws (a mark that only
     // another font has), which poppler reads in pieces.
     void add_split(const QString& word);
@@ -50,11 +53,18 @@ public:
     // wide as the syllable), which poppler reads in two.
     void add_overreaching(const QString& word);
     const std::vector<QString>& overreaching() const { return overreaching_; }
+    // Right-to-left words with the blank between them drawn as a run of
+    // its own (by another font than theirs, or beside a mark no font
+    // draws), which pdf.js reads run together.
+    void add_blank_apart(const QString& words);
+    const std::vector<QString>& blanks_apart() const { return blanks_apart_; }
 
 private:
     file::PdfFileSink* sink_;
     std::size_t page_ = 1;
     std::vector<QString> unnamed_;
+    std::vector<QString> unnamed_bare_;
+    std::vector<QString> blanks_apart_;
     std::vector<QString> split_;
     std::vector<QString> overreaching_;
 };
