@@ -26,6 +26,7 @@
 #include "layout_fixture.h"
 #include "pdf_file_fixture.h"
 #include "pdf_readback.h"
+#include "sink_fixture.h"
 #include "reports/pdf/file/pdf_join.h"
 #include "support/temp_dir.h"
 
@@ -203,14 +204,22 @@ TEST(PdfJoin, TheHeaderAndInfoAreTheFirstPartsAsItWroteThem) {
     EXPECT_EQ(text_of(joined, table, 2), text_of(first, first_table, 2));
 }
 
+// `pdf` with each trailer naming its Info as object 1 and its Catalog as
+// 2, as the engine's do.
+std::string with_engine_trailer(std::string pdf) {
+    for (std::size_t at = pdf.find("/Root 1 0 R"); at != std::string::npos; at = pdf.find("/Root 1 0 R", at))
+        pdf.replace(at, 11, "/Info 1 0 R /Root 2 0 R");
+    return pdf;
+}
+
 // A part built by hand: its Info, Catalog and page tree, one page, a
 // stream whose data reads as references and whose length is an object of
 // its own, and object 6, as each case gives it.
 std::string hand_part(const std::string& six, const std::string& catalog = "<< /Type /Catalog /Pages 3 0 R >>",
                       const std::string& tree = "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") {
-    return pdf::testing::pdf_of({"<< /Title (hand) >>", catalog, tree,
-                                 "<< /Type /Page /Parent 3 0 R /Contents 5 0 R /Annots [6 0 R] >>",
-                                 "<< /Length 7 0 R >>\nstream\n4 0 R 5 0 R\nendstream", six, "11"});
+    return with_engine_trailer(pdf::testing::pdf_of({"<< /Title (hand) >>", catalog, tree,
+                                                     "<< /Type /Page /Parent 3 0 R /Contents 5 0 R /Annots [6 0 R] >>",
+                                                     "<< /Length 7 0 R >>\nstream\n4 0 R 5 0 R\nendstream", six, "11"}));
 }
 
 TEST(PdfJoin, AReferenceIsRenumberedWhereItIsOneAndNowhereElse) {
@@ -252,8 +261,73 @@ TEST(PdfJoin, AReferenceIsRenumberedWhereItIsOneAndNowhereElse) {
     }
 }
 
+// Parts of another layout than the engine's: as qpdf rewrites them (the
+// Catalog as object 1, the Info as 2, each stream's length in its
+// dictionary, a line end before each "endstream", which the reader of the
+// parts asks for), they join as the engine's own do, the trailer's /Root and
+// /Info found where they are; qpdf finds the joined file sound, and
+// poppler reads every page as it reads the engine's parts joined.
+TEST(PdfJoin, PartsOfAnotherLayoutJoinAsTheEnginesDo) {
+    if (!have("qpdf") || !have_poppler()) GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+    const kelvara::testing::TempDir dir;
+    std::vector<std::string> rewritten;
+    for (std::size_t i = 0; i < engine_parts().size(); ++i) {
+        const std::string in = (dir / ("in" + std::to_string(i) + ".pdf")).string();
+        const std::string out = (dir / ("out" + std::to_string(i) + ".pdf")).string();
+        kelvara::testing::write_file(in, engine_parts()[i]);
+        ASSERT_TRUE(run("qpdf --object-streams=disable --newline-before-endstream '" + in + "' '" + out + "'").has_value());
+        rewritten.push_back(pdf::testing::file_bytes(out));
+        ASSERT_NE(text_of(rewritten.back(), table_of(rewritten.back()), 1).find("/Type /Catalog"), std::string::npos)
+            << "qpdf writes its Catalog first";
+    }
+    const JoinedPdf joined = join_pdf_parts(rewritten);
+    ASSERT_FALSE(joined.damage) << joined.damage->what;
+    const std::string path = (dir / "joined.pdf").string();
+    const std::string engines = (dir / "engines.pdf").string();
+    kelvara::testing::write_file(path, joined.bytes);
+    kelvara::testing::write_file(engines, joined_engine_parts());
+    const std::optional<std::string> check = run("qpdf --check '" + path + "'");
+    ASSERT_TRUE(check) << "qpdf --check failed";
+    EXPECT_NE(check->find("No syntax or stream encoding errors found"), std::string::npos) << *check;
+    ASSERT_EQ(pdf_page_count(path), pdf_page_count(engines));
+    for (int p = 1; p <= pdf_page_count(path); ++p)
+        EXPECT_EQ(pdf_page_text(path, p), pdf_page_text(engines, p)) << "page " << p;
+    // No object left over: every entry of the table is in use.
+    const CrossReference table = table_of(joined.bytes);
+    for (std::size_t n = 1; n < table.offsets.size(); ++n) EXPECT_NE(table.offsets[n], FREE) << "object " << n;
+}
+
+// A part whose page tree has a node between its root and its page: the
+// joined tree's root holds every part's pages, each page's /Parent names
+// it, and the nodes are left out.
+TEST(PdfJoin, APageTreeOfMoreLevelsJoinsItsPagesUnderOneRoot) {
+    const std::string nested = with_engine_trailer(pdf::testing::pdf_of(
+        {"<< /Title (hand) >>", "<< /Type /Catalog /Pages 3 0 R >>", "<< /Type /Pages /Kids [8 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 8 0 R /Contents 5 0 R /Annots [6 0 R] >>",
+         "<< /Length 7 0 R >>\nstream\n4 0 R 5 0 R\nendstream", "[4 0 R]", "11",
+         "<< /Type /Pages /Parent 3 0 R /Kids [4 0 R] /Count 1 >>"}));
+    const JoinedPdf joined = join_pdf_parts({nested, hand_part("[4 0 R]"), nested});
+    ASSERT_FALSE(joined.damage) << joined.damage->what;
+    ASSERT_TRUE(pdf_is_whole(joined.bytes));
+    const CrossReference table = table_of(joined.bytes);
+    // The first part's seven objects, then four of each other part.
+    ASSERT_EQ(table.offsets.size(), 7u + 4u + 4u + 1u);
+    EXPECT_EQ(text_of(joined.bytes, table, 3), "\n<< /Type /Pages /Kids [\n4 0 R\n8 0 R\n12 0 R\n] /Count 3 >>\n");
+    for (const std::size_t page : {4u, 8u, 12u}) {
+        const std::string text = text_of(joined.bytes, table, page);
+        EXPECT_NE(text.find("/Parent 3 0 R"), std::string::npos) << text;
+    }
+    for (std::size_t n = 1; n < table.offsets.size(); ++n)
+        EXPECT_EQ(text_of(joined.bytes, table, n).find("/Kids [4 0 R]"), std::string::npos) << "a node kept as " << n;
+    if (have("qpdf")) {
+        const kelvara::testing::TempDir dir;
+        kelvara::testing::write_file(dir / "nested.pdf", joined.bytes);
+        EXPECT_TRUE(run("qpdf --check '" + (dir / "nested.pdf").string() + "'").has_value());
+    }
+}
+
 TEST(PdfJoin, APartsNewestObjectIsTheOneJoined) {
-    const std::string part = pdf::testing::with_update(hand_part("<< >>"), 6, {"<< /Newer 4 0 R >>"});
+    const std::string part = with_engine_trailer(pdf::testing::with_update(hand_part("<< >>"), 6, {"<< /Newer 4 0 R >>"}));
     const JoinedPdf joined = join_pdf_parts({part, part});
     ASSERT_FALSE(joined.damage) << joined.damage->what;
     EXPECT_TRUE(pdf_is_whole(joined.bytes));
@@ -302,18 +376,27 @@ TEST(PdfJoin, APartOutOfShapeStopsTheJoinNamingItAndLeavesNoBytes) {
          "part 1: a reference to object 5 of generation 1", FREE},
         {"a string that does not end", {sound, hand_part("(4 0 R")}, "part 1: a string that does not end", FREE},
         {"a hex string that does not end", {sound, hand_part("<4 0 R")}, "part 1: a string that does not end", FREE},
-        {"a Catalog of another tree", {sound, hand_part("[]", "<< /Type /Catalog /Pages 4 0 R >>")},
-         "part 1: a Catalog whose /Pages is not object 3", FREE},
-        {"an object 3 that is a page", {sound, tree("<< /Type /Page >>")}, "part 1: an object 3 that is no page tree",
-         FREE},
+        {"a Catalog whose /Pages is a page", {sound, hand_part("[]", "<< /Type /Catalog /Pages 4 0 R >>")},
+         "part 1: a Catalog whose /Pages is no page tree", FREE},
+        {"a tree root that is a page", {sound, tree("<< /Type /Page >>")},
+         "part 1: a Catalog whose /Pages is no page tree", FREE},
         {"/Kids that are no list", {sound, tree("<< /Type /Pages /Kids 4 0 R /Count 1 >>")},
          "part 1: a page tree root without its /Kids", FREE},
         {"/Kids of other than references", {sound, tree("<< /Type /Pages /Kids [4 0 R /X] /Count 1 >>")},
          "part 1: a page tree root whose /Kids is not a list of its pages", FREE},
-        {"a /Count of a deeper tree", {sound, tree("<< /Type /Pages /Kids [4 0 R] /Count 2 >>")},
-         "part 1: a page tree root whose /Count is not the number of its /Kids", FREE},
+        {"a /Count of more pages than the tree has", {sound, tree("<< /Type /Pages /Kids [4 0 R] /Count 2 >>")},
+         "part 1: a page tree root whose /Count is not the number of its pages", FREE},
         {"a kid the part has not", {sound, tree("<< /Type /Pages /Kids [4 0 R 9 0 R] /Count 2 >>")},
          "part 1: a page tree root whose kid 9 is no page of the part", FREE},
+        // What the joined file would lose, or give other parts' pages.
+        {"a tree root with a page size", {sound, tree("<< /Type /Pages /Kids [4 0 R] /Count 1 /MediaBox [0 0 9 9] >>")},
+         "part 1: a page tree root with /MediaBox, which its pages would no longer inherit", FREE},
+        {"a later Catalog with an outline", {sound, hand_part("[]", "<< /Type /Catalog /Pages 3 0 R /Outlines 6 0 R >>")},
+         "part 1: a Catalog with more than its pages, which the joined file would lose", FREE},
+        {"a tree that is its own kid", {sound, tree("<< /Type /Pages /Kids [4 0 R 3 0 R] /Count 2 >>")},
+         "part 1: a page tree node reached twice in the tree", FREE},
+        {"a trailer without its Catalog", {sound, pdf::testing::pdf_of({"<< /Type /Pages /Kids [] /Count 0 >>"})},
+         "part 1: a trailer whose /Root is no Catalog", FREE},
     };
     for (const auto& c : cases) {
         const JoinedPdf joined = join_pdf_parts(c.parts);

@@ -1,17 +1,21 @@
 // The parts of a long report, each a whole file the PDF engine wrote (and
 // the sink may have edited since), joined into the one file the user gets:
-// the first part's header, Info and Catalog, one page tree whose kids are
-// every part's pages in order, and every other object of every part,
-// renumbered after each other with each reference to it; stream data is
-// copied as it came, byte for byte, never read for references. Each font
-// subset keeps a tag of its own (the six letters before its name's "+"):
-// the engine tags the subsets of each part as it tags those of any other.
+// the first part's header, Catalog and Info (those its trailer names), one
+// page tree whose root is the first part's and whose kids are every part's
+// pages in order, each page's /Parent that root, and every object that the
+// pages (and the first part's Catalog and Info) reach, numbered after each
+// other, the first part's first, with each reference to it; stream data
+// is copied as it came, byte for byte, never read for references. Each
+// font subset keeps a tag of its own (the six letters before its name's
+// "+"): the engine tags the subsets of each part as it tags those of any
+// other.
 //
-// Each part must be of the engine's shape: the Info as object 1, the
-// Catalog as 2 naming the page tree's root as 3, and that root's /Kids the
-// pages themselves. A part that is not, or whose structure does not read
-// (see pdf_xref.h), stops the join, as does a reference to an object the
-// part has not: a file made of it would not be the report.
+// A part's tree may have any depth and its objects any numbers. What the
+// joined file would lose or misread stops the join, as does a part whose
+// structure does not read (see pdf_xref.h) or a reference to an object the
+// part has not: a node of a tree that its pages inherit from (/Resources,
+// /MediaBox, /CropBox, /Rotate), which another part's pages would inherit
+// beside them; a Catalog after the first's with more than its pages.
 #pragma once
 
 #include <optional>
