@@ -206,7 +206,7 @@ bool typed_as(std::string_view dict, std::string_view type) {
 }
 
 // The object that the value of `key` in `dict` refers to.
-std::optional<std::size_t> referred(std::string_view dict, std::string_view key) {
+std::optional<std::size_t> named_object(std::string_view dict, std::string_view key) {
     const std::size_t at = value_of(dict, key);
     const auto ref = at == NOT_FOUND ? std::nullopt : reference_at(dict, at);
     if (!ref) return std::nullopt;
@@ -273,12 +273,12 @@ PartReading read_part(std::string_view text, bool first) {
     JoinedPart part{text, {}, std::move(xref.table->offsets)};
     const std::size_t trailer_at = xref.table->sections.front().trailer;
     const std::string_view trailer = text.substr(trailer_at, xref.table->pointer.key - std::min(trailer_at, xref.table->pointer.key));
-    const std::optional<std::size_t> root = referred(trailer, "/Root");
+    const std::optional<std::size_t> root = named_object(trailer, "/Root");
     const std::optional<PdfObject> catalog =
         root && holds(part, *root) ? object_at(text, 0, part.offsets, *root) : std::nullopt;
     if (!catalog || !typed_as(catalog->text, "/Catalog")) return bad(trailer_at, "a trailer whose /Root is no Catalog");
     part.catalog = *root;
-    if (const std::optional<std::size_t> info = referred(trailer, "/Info")) {
+    if (const std::optional<std::size_t> info = named_object(trailer, "/Info")) {
         if (!holds(part, *info)) return bad(trailer_at, "a trailer whose /Info the part does not hold");
         part.info = *info;
     }
@@ -287,7 +287,7 @@ PartReading read_part(std::string_view text, bool first) {
     // "/Pages" do.
     if (!first && std::count(catalog->text.begin(), catalog->text.end(), '/') != 3)
         return bad(catalog->at, "a Catalog with more than its pages, which the joined file would lose");
-    const std::optional<std::size_t> tree = referred(catalog->text, "/Pages");
+    const std::optional<std::size_t> tree = named_object(catalog->text, "/Pages");
     const std::optional<PdfObject> tree_object =
         tree && holds(part, *tree) ? object_at(text, 0, part.offsets, *tree) : std::nullopt;
     if (!tree_object || !typed_as(tree_object->text, "/Pages"))
