@@ -331,6 +331,42 @@ TEST(PdfUnderNotoCjk, IdeographsSharingARadicalsGlyphReadBackAsTyped) {
     }
 }
 
+// Under DejaVu and Noto Sans CJK alone, a CJK radical (U+2F00) is drawn
+// with the glyph of its ideograph, which the text map names by the
+// ideograph: the PDF has no text of the radical, actual or in the maps.
+// The reply says of each word it names only what the readers do: one it
+// says poppler finds by the actual text, poppler finds; one it says no
+// reader finds, neither poppler nor MuPDF finds.
+TEST(PdfUnderNotoCjk, TheReplySaysOnlyWhatTheReadersFindOfARadical) {
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
+    if (!fs::is_directory("/usr/share/fonts/truetype/dejavu")) GTEST_SKIP() << "DejaVu is not installed";
+    if (!have("pdftotext") || !have("mutool")) GTEST_SKIP() << "poppler-utils or mupdf-tools not installed";
+    TempDir dir;
+    const std::optional<std::string> noto = noto_cjk_folder(dir.path());
+    if (!noto) GTEST_SKIP() << "Noto Sans CJK is neither installed nor fetched (../shared/tools/with-desktop-fonts)";
+    const fs::path conf = font_config(dir.path(), {"/usr/share/fonts/truetype/dejavu", *noto});
+    const std::string radicals = "\u2F00\u2F06", sun = "\u2F47";
+    const Finished f =
+        export_under(conf, {"set info.title " + quoted(radicals + " \u4E00\u4E8C " + sun), "export a.pdf"}, dir.path());
+    ASSERT_EQ(f.code, 0) << f.out << f.err;
+    const std::string pdf = (dir / "a.pdf").string();
+    const std::string poppler = shell("pdftotext '" + pdf + "' -").out;
+    const std::string mupdf = shell("mutool draw -F txt '" + pdf + "' 2>/dev/null").out;
+    const std::string by_actual_text = "(its shaped letters are found only by readers that take the PDF's actual text";
+    const std::string by_none = "(the fonts' character maps do not name its shaped letters, and the PDF gives no "
+                                "actual text for them, so no reader finds them as typed)";
+    for (const std::string& word : {radicals, sun}) {
+        SCOPED_TRACE(word);
+        const std::string named = "\"" + word + "\" ";
+        const bool found_by_poppler = poppler.find(word) != std::string::npos;
+        EXPECT_EQ(f.out.find(named + by_actual_text) != std::string::npos, found_by_poppler && mupdf.find(word) == std::string::npos)
+            << f.out << "\n" << poppler.substr(0, 300);
+        EXPECT_EQ(f.out.find(named + by_none) != std::string::npos,
+                  !found_by_poppler && mupdf.find(word) == std::string::npos)
+            << f.out << "\n" << poppler.substr(0, 300);
+    }
+}
+
 struct ShapedScript {
     const char* name;
     const char* sample;
