@@ -359,7 +359,8 @@ TEST(PdfUnderNotoCjk, TheReplySaysOnlyWhatTheReadersFindOfARadical) {
         SCOPED_TRACE(word);
         const std::string named = "\"" + word + "\" ";
         const bool found_by_poppler = poppler.find(word) != std::string::npos;
-        EXPECT_EQ(f.out.find(named + by_actual_text) != std::string::npos, found_by_poppler && mupdf.find(word) == std::string::npos)
+        EXPECT_EQ(f.out.find(named + by_actual_text) != std::string::npos,
+                  found_by_poppler && mupdf.find(word) == std::string::npos)
             << f.out << "\n" << poppler.substr(0, 300);
         EXPECT_EQ(f.out.find(named + by_none) != std::string::npos,
                   !found_by_poppler && mupdf.find(word) == std::string::npos)

@@ -97,8 +97,9 @@ void leave_unmarked_bare(PartsDrawn& drawn, const std::vector<std::u16string>& u
     std::vector<QString> unnamed;
     for (QString& word : drawn.unnamed) {
         const std::u16string own = word.toStdU16String();
-        const bool bare = std::any_of(unmarked.begin(), unmarked.end(),
-                                      [&](const std::u16string& text) { return text.find(own) != std::u16string::npos; });
+        const bool bare = std::any_of(unmarked.begin(), unmarked.end(), [&](const std::u16string& text) {
+            return text.find(own) != std::u16string::npos;
+        });
         std::vector<QString>& into = bare ? drawn.unnamed_bare : unnamed;
         if (std::find(into.begin(), into.end(), word) == into.end()) into.push_back(std::move(word));
     }

@@ -83,7 +83,8 @@ TEST_F(PdfCharacters, ARunTheTextLayerCannotMarkIsToldInTheReply) {
     command("set info.title \"" + title + "\"");
     const api::Reply reply = command("export " + path("layer.pdf"));
     const std::string layer = reports::text_layer_warning({.unmarked_runs = 1});
-    const std::string apart = reports::unsearchable_warning({{pdf::PdfShortfalls::Unsearchable::Why::blank_drawn_apart, title}});
+    const std::string apart =
+        reports::unsearchable_warning({{pdf::PdfShortfalls::Unsearchable::Why::blank_drawn_apart, title}});
     EXPECT_EQ(reply.text, "Exported " + path("layer.pdf") + "\n" + layer + "\n" + apart);
     const core::Value* warnings = reply.data.as_map().get("warnings");
     ASSERT_NE(warnings, nullptr);

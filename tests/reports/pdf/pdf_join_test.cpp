@@ -217,9 +217,10 @@ std::string with_engine_trailer(std::string pdf) {
 // its own, and object 6, as each case gives it.
 std::string hand_part(const std::string& six, const std::string& catalog = "<< /Type /Catalog /Pages 3 0 R >>",
                       const std::string& tree = "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") {
-    return with_engine_trailer(pdf::testing::pdf_of({"<< /Title (hand) >>", catalog, tree,
-                                                     "<< /Type /Page /Parent 3 0 R /Contents 5 0 R /Annots [6 0 R] >>",
-                                                     "<< /Length 7 0 R >>\nstream\n4 0 R 5 0 R\nendstream", six, "11"}));
+    return with_engine_trailer(
+        pdf::testing::pdf_of({"<< /Title (hand) >>", catalog, tree,
+                              "<< /Type /Page /Parent 3 0 R /Contents 5 0 R /Annots [6 0 R] >>",
+                              "<< /Length 7 0 R >>\nstream\n4 0 R 5 0 R\nendstream", six, "11"}));
 }
 
 TEST(PdfJoin, AReferenceIsRenumberedWhereItIsOneAndNowhereElse) {
@@ -275,7 +276,8 @@ TEST(PdfJoin, PartsOfAnotherLayoutJoinAsTheEnginesDo) {
         const std::string in = (dir / ("in" + std::to_string(i) + ".pdf")).string();
         const std::string out = (dir / ("out" + std::to_string(i) + ".pdf")).string();
         kelvara::testing::write_file(in, engine_parts()[i]);
-        ASSERT_TRUE(run("qpdf --object-streams=disable --newline-before-endstream '" + in + "' '" + out + "'").has_value());
+        ASSERT_TRUE(
+            run("qpdf --object-streams=disable --newline-before-endstream '" + in + "' '" + out + "'").has_value());
         rewritten.push_back(pdf::testing::file_bytes(out));
         ASSERT_NE(text_of(rewritten.back(), table_of(rewritten.back()), 1).find("/Type /Catalog"), std::string::npos)
             << "qpdf writes its Catalog first";
@@ -327,7 +329,8 @@ TEST(PdfJoin, APageTreeOfMoreLevelsJoinsItsPagesUnderOneRoot) {
 }
 
 TEST(PdfJoin, APartsNewestObjectIsTheOneJoined) {
-    const std::string part = with_engine_trailer(pdf::testing::with_update(hand_part("<< >>"), 6, {"<< /Newer 4 0 R >>"}));
+    const std::string part =
+        with_engine_trailer(pdf::testing::with_update(hand_part("<< >>"), 6, {"<< /Newer 4 0 R >>"}));
     const JoinedPdf joined = join_pdf_parts({part, part});
     ASSERT_FALSE(joined.damage) << joined.damage->what;
     EXPECT_TRUE(pdf_is_whole(joined.bytes));
@@ -391,7 +394,8 @@ TEST(PdfJoin, APartOutOfShapeStopsTheJoinNamingItAndLeavesNoBytes) {
         // What the joined file would lose, or give other parts' pages.
         {"a tree root with a page size", {sound, tree("<< /Type /Pages /Kids [4 0 R] /Count 1 /MediaBox [0 0 9 9] >>")},
          "part 1: a page tree root with /MediaBox, which its pages would no longer inherit", FREE},
-        {"a later Catalog with an outline", {sound, hand_part("[]", "<< /Type /Catalog /Pages 3 0 R /Outlines 6 0 R >>")},
+        {"a later Catalog with an outline",
+         {sound, hand_part("[]", "<< /Type /Catalog /Pages 3 0 R /Outlines 6 0 R >>")},
          "part 1: a Catalog with more than its pages, which the joined file would lose", FREE},
         {"a tree that is its own kid", {sound, tree("<< /Type /Pages /Kids [4 0 R 3 0 R] /Count 2 >>")},
          "part 1: a page tree node reached twice in the tree", FREE},

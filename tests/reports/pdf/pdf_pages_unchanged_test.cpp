@@ -283,7 +283,8 @@ TEST_F(PdfPagesUnchanged, EachSubsetHasATagOfItsOwnAndQpdfFindsTheFileSound) {
         for (std::size_t at = bytes.find(" 0 obj"); at != std::string::npos; at = bytes.find(" 0 obj", at + 1)) {
             std::size_t from = at;
             while (from > 0 && bytes[from - 1] >= '0' && bytes[from - 1] <= '9') --from;
-            if (from < at && (from == 0 || bytes[from - 1] == '\n')) ++definitions[std::stoul(bytes.substr(from, at - from))];
+            if (from < at && (from == 0 || bytes[from - 1] == '\n'))
+                ++definitions[std::stoul(bytes.substr(from, at - from))];
         }
         for (const std::size_t n : defined) EXPECT_EQ(definitions[n], 1u) << "object " << n;
         EXPECT_EQ(definitions.size(), defined.size());

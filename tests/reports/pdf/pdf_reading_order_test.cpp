@@ -261,13 +261,15 @@ TEST_F(PdfReadingOrder, AWordOfARunLeftUnmarkedIsToldAsWithoutActualText) {
     off.places.back().first += 0.1;
     for (const bool found : {true, false}) {
         SCOPED_TRACE(found ? "found" : "not found");
-        const testing::Sunk out = testing::through_sink(drawn.pdf, drawn.pdf.size(), path, {}, {}, {found ? drawn.run : off});
+        const testing::Sunk out =
+            testing::through_sink(drawn.pdf, drawn.pdf.size(), path, {}, {}, {found ? drawn.run : off});
         detail::PartsDrawn words;
         words.unnamed = {QStringLiteral("\u05DE\u05E9\u05D4"), QStringLiteral("Engineer")};
         words.unnamed_bare = {QStringLiteral("\u0915\u094D\u0937")};
         detail::leave_unmarked_bare(words, out.unmarked_texts);
         if (found) {
-            EXPECT_EQ(words.unnamed, (std::vector<QString>{QStringLiteral("\u05DE\u05E9\u05D4"), QStringLiteral("Engineer")}));
+            EXPECT_EQ(words.unnamed,
+                      (std::vector<QString>{QStringLiteral("\u05DE\u05E9\u05D4"), QStringLiteral("Engineer")}));
             EXPECT_EQ(words.unnamed_bare, std::vector<QString>{QStringLiteral("\u0915\u094D\u0937")});
         } else {
             EXPECT_EQ(words.unnamed, std::vector<QString>{QStringLiteral("Engineer")});

@@ -218,7 +218,8 @@ void PdfFileSink::settle_rest() {
         }
         std::vector<ByteEdit> tags = base_font_tags(rest_, rest_at_, xref.table->offsets);
         edits_.insert(edits_.end(), std::make_move_iterator(tags.begin()), std::make_move_iterator(tags.end()));
-        std::stable_sort(edits_.begin(), edits_.end(), [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
+        std::stable_sort(edits_.begin(), edits_.end(),
+                         [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
         std::string moved = rest_;
         const auto move = [&](std::size_t offset) { return moved_offset(offset, edits_); };
         if (!move_xref_offsets(moved, rest_at_, *xref.table, move)) return std::nullopt;

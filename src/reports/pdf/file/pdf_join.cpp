@@ -189,7 +189,8 @@ ObjectReading read_object(const JoinedPart& part, std::size_t number) {
                                                   stream.stream->dict}}
                       : object_at(part.text, 0, part.offsets, number);
     if (!object)
-        return {std::nullopt, PdfDamage{part.offsets[number], "object " + std::to_string(number) + " is not at its offset"},
+        return {std::nullopt,
+                PdfDamage{part.offsets[number], "object " + std::to_string(number) + " is not at its offset"},
                 std::nullopt};
     return {object, std::nullopt, stream.stream};
 }
@@ -272,7 +273,8 @@ PartReading read_part(std::string_view text, bool first) {
     if (!xref.table) return {std::nullopt, std::move(xref.damage)};
     JoinedPart part{text, {}, std::move(xref.table->offsets)};
     const std::size_t trailer_at = xref.table->sections.front().trailer;
-    const std::string_view trailer = text.substr(trailer_at, xref.table->pointer.key - std::min(trailer_at, xref.table->pointer.key));
+    const std::size_t trailer_end = std::max(trailer_at, xref.table->pointer.key);
+    const std::string_view trailer = text.substr(trailer_at, trailer_end - trailer_at);
     const std::optional<std::size_t> root = named_object(trailer, "/Root");
     const std::optional<PdfObject> catalog =
         root && holds(part, *root) ? object_at(text, 0, part.offsets, *root) : std::nullopt;
