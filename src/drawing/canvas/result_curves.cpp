@@ -245,6 +245,7 @@ void place_beside_legend(const PanelsFrame& f, QGraphicsRectItem& box) {
 }  // namespace
 
 void draw_legend(const PanelsFrame& f) {
+    if (f.legend_outside) return;
     // The legend's items are the children of one box.
     auto* box = new QGraphicsRectItem;
     box->setPen(Qt::NoPen);

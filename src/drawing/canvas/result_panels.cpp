@@ -369,7 +369,7 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
         // Zoomed, the depth axis' title shares the band's row, the legend's
         // rows flowing right of it: the band is as tall as they come.
         f.zoom_band_units = f.band_units;
-        if (f.text_layout && !f.legend_beside) {
+        if (f.text_layout && !f.legend_beside && !f.legend_outside) {
             const double heading = CanvasText(legend_heading(f), f.font_t, QColor()).boundingRect().height();
             const LegendFlow flow = legend_flow(f, legend_widths(f), zoom_legend_place(f).second);
             f.zoom_band_units = (flow.rows - 1) * LEGEND_ROW + heading;
@@ -416,6 +416,7 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     draw_legend(f);
     out.fit = panels_fit(f);
     out.smallest_text = tick_px * f.k;
+    out.legend_outside = f.legend_outside;
 }
 
 }  // namespace
@@ -455,6 +456,14 @@ std::vector<std::string> drawn_kinds(const std::vector<core::runs::LoadCaseResul
 }
 
 }  // namespace detail
+
+std::vector<LegendRow> result_legend_rows(const DrawInput& in) {
+    std::vector<LegendRow> out;
+    if (in.results == nullptr) return out;
+    for (std::size_t i = 0; i < in.results->size(); ++i)
+        out.push_back({detail::legend_text((*in.results)[i]), load_case_color(static_cast<int>(i))});
+    return out;
+}
 
 void prepare_load_test_profiles(const core::Project& project) { detail::load_test_profiles(project); }
 

@@ -78,6 +78,9 @@ struct PanelsFrame {
     // and the depth axis' title as drawn (on lines of its words when it
     // stands left of the panels' titles).
     bool legend_beside = false;
+    // The legend left out of the chart, which had no room for it beside
+    // plots of their least height: the view shows it in a list of its own.
+    bool legend_outside = false;
     QString depth_title_text;
     // Where the legend starts in the band, right of the depth axis' title
     // or (that title beside the panels' titles) at the band's left.

@@ -9,7 +9,12 @@
 #include <QGraphicsScene>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -77,18 +82,73 @@ QWidget* ResultsPanel::build() {
     auto* lay = new QVBoxLayout(body);
     lay->setContentsMargins(12, 4, 12, 6);
     lay->setSpacing(8);
-    lay->addWidget(build_summary_box());
-    lay->addWidget(build_plot_box());
+    lay->addWidget(build_controls());
     QWidget* caption_widget = build_chart_caption();
     build_chart_view();
     lay->addWidget(caption_widget);
-    lay->addWidget(view_, 1);
+    auto* chart_row = new QHBoxLayout;
+    chart_row->setSpacing(6);
+    chart_row->addWidget(view_, 1);
+    chart_row->addWidget(build_legend_list());
+    lay->addLayout(chart_row, 1);
     outer->addWidget(body, 1);
 
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
     reset_when_results_dropped(document(), std::move(widgets), panel_);
     return panel_;
+}
+
+// The summary and the plot choices above the chart, in an area of their
+// own that scrolls where the pop-up is short: the chart keeps its least
+// height in view rather than being pushed below the pop-up's fold.
+QWidget* ResultsPanel::build_controls() {
+    auto* content = new QWidget;
+    auto* lay = new QVBoxLayout(content);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(8);
+    lay->addWidget(build_summary_box());
+    lay->addWidget(build_plot_box());
+    controls_ = new ControlsScroll;
+    controls_->setWidget(content);
+    return controls_;
+}
+
+// The legend the chart leaves out where it has no room for it beside its
+// plots (many load cases): a list of its own beside the chart, which
+// scrolls.
+QListWidget* ResultsPanel::build_legend_list() {
+    legend_list_ = new QListWidget;
+    legend_list_->setAccessibleName(QStringLiteral("Load cases"));
+    legend_list_->setSelectionMode(QAbstractItemView::NoSelection);
+    legend_list_->setFocusPolicy(Qt::NoFocus);
+    legend_list_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    legend_list_->hide();
+    return legend_list_;
+}
+
+void ResultsPanel::show_legend_list(bool shown) {
+    if (!shown) {
+        legend_list_->hide();
+        legend_list_->clear();
+        return;
+    }
+    legend_list_->clear();
+    int widest = 0;
+    const QFontMetrics metrics(legend_list_->font());
+    for (const drawing::canvas::LegendRow& row : drawing::canvas::result_legend_rows(plot_input(false))) {
+        QPixmap sample(24, 12);
+        sample.fill(Qt::transparent);
+        QPainter paint(&sample);
+        paint.setPen(QPen(row.color, 2.0));
+        paint.drawLine(0, 6, 24, 6);
+        paint.end();
+        legend_list_->addItem(new QListWidgetItem(QIcon(sample), row.text));
+        widest = std::max(widest, metrics.horizontalAdvance(row.text));
+    }
+    legend_list_->setIconSize(QSize(24, 12));
+    legend_list_->setFixedWidth(widest + 24 + 32 + legend_list_->verticalScrollBar()->sizeHint().width());
+    legend_list_->show();
 }
 
 // The summary of the last run, with its table and the report.
@@ -298,6 +358,7 @@ void ResultsPanel::redraw_plot() {
     const std::vector<std::string> kinds = chosen_kinds();
     if (!has_results()) {
         scene_->clear();
+        show_legend_list(false);
         caption_->setText(QString::fromUtf8(RESULT_PLOT_HINT));
         view_->setAccessibleName(caption_->text());
         return;
@@ -305,6 +366,7 @@ void ResultsPanel::redraw_plot() {
     const bool fit = view_->fit_once();
     const drawing::canvas::DrawInput in = plot_input(fit);
     const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, in, kinds);
+    if (out.legend_outside != legend_list_->isVisibleTo(panel_)) show_legend_list(out.legend_outside);
     if (out.fit) {
         const QRectF& r = out.fit->rect;
         // Zoomed, the scene rectangle stays as fitted: the texts kept in
