@@ -11,14 +11,13 @@
 #include <vector>
 
 #include <QApplication>
-#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "drawing/canvas/canvas_text.h"
 #include "results_chart_window.h"
+#include "support/chart_geometry.h"
 #include "support/time_bounds.h"
 #include "tools_test_support.h"
 #include "ui/canvas/plot_view.h"
@@ -27,91 +26,19 @@
 namespace kelvara::ui::panels {
 namespace {
 
-using drawing::canvas::CanvasText;
 
-struct ShownText {
-    QString text;
-    QRectF ink;
-};
-
-// The texts shown, each by the rectangle of its ink in the scene.
-std::vector<ShownText> shown_texts(const QGraphicsScene& scene) {
-    std::vector<ShownText> out;
-    for (QGraphicsItem* item : scene.items()) {
-        const auto* t = dynamic_cast<const CanvasText*>(item);
-        if (t == nullptr || !t->isVisible() || t->text().trimmed().isEmpty()) continue;
-        const double m = t->margin() * t->sceneTransform().m22();
-        out.push_back({t->text(), t->sceneBoundingRect().adjusted(m, m, -m, -m)});
-    }
-    return out;
-}
-
-// An item's rectangle in the scene as far as the items that clip it let
-// it show.
-QRectF clipped(const QGraphicsItem& item) {
-    QRectF r = item.sceneBoundingRect();
-    for (const QGraphicsItem* up = item.parentItem(); up != nullptr; up = up->parentItem())
-        if (up->flags().testFlag(QGraphicsItem::ItemClipsChildrenToShape)) r &= up->sceneBoundingRect();
-    return r;
-}
-
-// The plot areas as they show in view: the panels' white frames.
-std::vector<QRectF> shown_plots(const QGraphicsScene& scene, const QRectF& in_view) {
-    std::vector<QRectF> out;
-    for (QGraphicsItem* item : scene.items()) {
-        const auto* r = dynamic_cast<const QGraphicsRectItem*>(item);
-        if (r == nullptr || !r->childItems().isEmpty() || r->brush().color() != QColor(Qt::white)) continue;
-        if (r->brush().style() != Qt::SolidPattern || r->rect().width() <= 20 || r->rect().height() <= 20) continue;
-        const QRectF shown = clipped(*r) & in_view;
-        if (!shown.isEmpty()) out.push_back(shown);
-    }
-    return out;
-}
-
-// The legend: the box that holds its rows, where they stand in the scene.
-std::vector<QRectF> legends(const QGraphicsScene& scene) {
-    std::vector<QRectF> out;
-    for (QGraphicsItem* item : scene.items()) {
-        const auto* box = dynamic_cast<const QGraphicsRectItem*>(item);
-        if (box != nullptr && !box->childItems().isEmpty())
-            out.push_back(box->mapRectToScene(box->childrenBoundingRect()));
-    }
-    return out;
-}
-
-QString where(const QRectF& r) {
-    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
+using kelvara::testing::shown_plots;
+using kelvara::testing::shown_texts;
+using kelvara::testing::ShownText;
+using kelvara::testing::where;
 
 // Every text of the chart as it shows now in the view clear of the
-// others and of the plot areas, to within a pixel.
+// others and of the plot areas, to within a pixel, and the chart's one
+// legend clear of the plot areas.
 void expect_texts_clear(const canvas::PlotView& chart, const std::string& step) {
     SCOPED_TRACE(step);
-    const QGraphicsScene& scene = *chart.scene();
-    const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
-    const double hair = 1.0 / chart.transform().m11();
-    const std::vector<ShownText> texts = shown_texts(scene);
-    const std::vector<QRectF> plots = shown_plots(scene, in_view);
-    ASSERT_FALSE(plots.empty()) << "no plot area in view";
-    ASSERT_FALSE(texts.empty());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const ShownText& a = texts[i];
-        const QRectF ink = a.ink.adjusted(hair, hair, -hair, -hair);
-        EXPECT_TRUE(in_view.contains(ink)) << "cut by the view's edge: " << a.text.toStdString() << " "
-                                           << where(a.ink).toStdString() << " view " << where(in_view).toStdString();
-        for (const QRectF& plot : plots)
-            EXPECT_FALSE(ink.intersects(plot)) << "over a plot area: " << a.text.toStdString() << " "
-                                               << where(a.ink).toStdString() << " plot " << where(plot).toStdString();
-        for (std::size_t j = i + 1; j < texts.size(); ++j)
-            EXPECT_FALSE(ink.intersects(texts[j].ink.adjusted(hair, hair, -hair, -hair)))
-                << a.text.toStdString() << " over " << texts[j].text.toStdString();
-    }
-    const std::vector<QRectF> boxes = legends(scene);
-    EXPECT_EQ(boxes.size(), 1U);
-    for (const QRectF& legend : boxes)
-        for (const QRectF& plot : plots)
-            EXPECT_FALSE(legend.adjusted(hair, hair, -hair, -hair).intersects(plot))
-                << "legend " << where(legend).toStdString() << " over a plot area " << where(plot).toStdString();
+    for (const std::string& clash : kelvara::testing::chart_clashes(chart)) ADD_FAILURE() << clash;
+    EXPECT_EQ(kelvara::testing::legend_boxes(*chart.scene()).size(), 1U);
 }
 
 void wheel_in(canvas::PlotView& v) {
@@ -154,7 +81,7 @@ TEST(ResultsChartLabels, EveryTextClearOfTheDataAndOfTheOthersFittedZoomedAndPan
             below = below || v < 0;
             above = above || v > 0;
         }
-        EXPECT_TRUE(below && above) << "the value axis over " << where(plot).toStdString()
+        EXPECT_TRUE(below && above) << "the value axis over " << where(plot)
                                     << " is numbered on one side of zero only";
     }
 

@@ -8,14 +8,12 @@
 // after the next run.
 #pragma once
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QRect>
-#include <QScrollArea>
 #include <QString>
 
 #include "ui/panels/base/step_panel.h"
@@ -25,6 +23,7 @@ class QGraphicsScene;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QScrollArea;
 class QPushButton;
 
 namespace kelvara::ui::canvas {
@@ -103,23 +102,6 @@ public:
 private:
     // The area of the summary and plot choices: as tall as they are where
     // there is room, and down to a row of them, scrolling, where not.
-    class ControlsScroll final : public QScrollArea {
-    public:
-        ControlsScroll() {
-            setWidgetResizable(true);
-            setFrameShape(QFrame::NoFrame);
-            setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        }
-        QSize sizeHint() const override {
-            const QSize content = widget() != nullptr ? widget()->sizeHint() : QSize();
-            return {content.width(), content.height() + 2 * frameWidth()};
-        }
-        QSize minimumSizeHint() const override {
-            const QSize content = widget() != nullptr ? widget()->minimumSizeHint() : QSize();
-            return {content.width(), std::min(content.height(), LEAST_CONTROLS_HEIGHT)};
-        }
-    };
-    static constexpr int LEAST_CONTROLS_HEIGHT = 72;
 
     QWidget* build_controls();
     QListWidget* build_legend_list();
