@@ -143,6 +143,20 @@ TEST(LabelSpacing, LayerLabelsKeepToTheirLayersAndTheHeadsToItsLevel) {
         for (const auto& [a, b] : label_collisions(scene, scale))
             ADD_FAILURE() << a.toStdString() << " touches " << b.toStdString();
     }
+    // The 3D view's pile head label keeps to the head's level too.
+    QGraphicsScene model;
+    draw_model_3d(model, {.project = &p, .step = 13});
+    const QGraphicsItem* head_3d = nullptr;
+    for (const QGraphicsItem* item : test::items_with(model, DATA_SPACED_LABEL, true))
+        if (dynamic_cast<const CanvasText*>(item)->text().startsWith(QStringLiteral("Pile head"))) head_3d = item;
+    ASSERT_NE(head_3d, nullptr);
+    const double head_3d_y = head_3d->pos().y();
+    for (const double scale : {0.25, 0.5, 1.0, 2.0}) {
+        space_labels(model, scale);
+        EXPECT_DOUBLE_EQ(head_3d->pos().y(), head_3d_y) << "3D, at " << scale;
+        for (const auto& [a, b] : label_collisions(model, scale))
+            ADD_FAILURE() << "3D, at " << scale << ": " << a.toStdString() << " touches " << b.toStdString();
+    }
 }
 
 }  // namespace
