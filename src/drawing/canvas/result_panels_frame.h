@@ -29,8 +29,8 @@ inline constexpr int RESULT_TICK_POINTS = 8;
 inline constexpr double LEGEND_ROW = 20.0;
 inline constexpr double LEGEND_SAMPLE = 30.0;
 inline constexpr double LEGEND_SPACING = 14.0;
-// Zoomed or panned, the stacking of a text's ground over the curves and
-// their markers, and of the text (one more) and the legend over it.
+// Zoomed or panned, the stacking of the legend's ground, one more, over
+// the chart's other items.
 inline constexpr double TEXT_GROUND_Z = 50.0;
 // The gap in text units between the last panel and a legend beside it.
 inline constexpr double LEGEND_GAP = 16.0;
