@@ -104,7 +104,9 @@ TEST(ResultsChartRoom, PlotsShownTallEnoughAndTheLegendWholeBesideThem) {
         }
         EXPECT_EQ(rows.size(), static_cast<std::size_t>(c.load_cases));
         // A few load cases: the legend in the chart.
-        if (c.load_cases <= 3) EXPECT_FALSE(list->isVisible());
+        if (c.load_cases <= 3) {
+            EXPECT_FALSE(list->isVisible());
+        }
     }
 }
 
