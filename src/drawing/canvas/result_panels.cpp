@@ -459,9 +459,15 @@ std::vector<std::string> drawn_kinds(const std::vector<core::runs::LoadCaseResul
 
 std::vector<LegendRow> result_legend_rows(const DrawInput& in) {
     std::vector<LegendRow> out;
-    if (in.results == nullptr) return out;
+    if (in.results == nullptr || in.project == nullptr) return out;
     for (std::size_t i = 0; i < in.results->size(); ++i)
         out.push_back({detail::legend_text((*in.results)[i]), load_case_color(static_cast<int>(i))});
+    // The measured load-test points' row last, as in the chart's legend.
+    QGraphicsScene none;
+    detail::PanelsFrame f{
+        .sc = none, .p = *in.project, .results = *in.results, .kinds = detail::drawn_kinds(*in.results, in.result_kinds)};
+    f.lt = detail::load_test_profiles(f.p);
+    if (!f.lt.empty()) out.push_back({detail::measured_legend_text(f), colour("#B8860B")});
     return out;
 }
 
