@@ -464,8 +464,9 @@ std::vector<LegendRow> result_legend_rows(const DrawInput& in) {
         out.push_back({detail::legend_text((*in.results)[i]), load_case_color(static_cast<int>(i))});
     // The measured load-test points' row last, as in the chart's legend.
     QGraphicsScene none;
+    const std::vector<core::runs::LoadCaseResult>& results = *in.results;
     detail::PanelsFrame f{
-        .sc = none, .p = *in.project, .results = *in.results, .kinds = detail::drawn_kinds(*in.results, in.result_kinds)};
+        .sc = none, .p = *in.project, .results = results, .kinds = detail::drawn_kinds(results, in.result_kinds)};
     f.lt = detail::load_test_profiles(f.p);
     if (!f.lt.empty()) out.push_back({detail::measured_legend_text(f), colour("#B8860B")});
     return out;
