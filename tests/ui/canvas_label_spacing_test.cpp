@@ -4,9 +4,11 @@
 // enough, and back there when the view grows again; in a canvas zoomed out
 // and on the picture the PNG export makes.
 #include <QApplication>
+#include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "canvas_test_support.h"
@@ -88,6 +90,72 @@ TEST(LabelSpacing, ACanvasZoomedOutKeepsItsLabelsApart) {
         ASSERT_EQ(view.label_marks().size(), 1u);
         for (const auto& [a, b] : label_collisions(scene, view.zoom_factor(), {}, view.label_marks()))
             ADD_FAILURE() << a.toStdString() << " touches " << b.toStdString();
+    }
+}
+
+
+// A pile through thin layers over a thick one, the water table near the
+// head: at every scale of the view, each layer's label shown keeps its top
+// within its own layer's band (wholly inside where the band holds it), and
+// the pile head's label stays at the head's level, beside neither the
+// water table nor a layer it does not name.
+TEST(LabelSpacing, LayerLabelsKeepToTheirLayersAndTheHeadsToItsLevel) {
+    core::Project p = crowded_project();
+    p.layers = {{.thickness = 0.5, .soil_idx = 0}, {.thickness = 0.4, .soil_idx = 1},
+                {.thickness = 0.6, .soil_idx = 0}, {.thickness = 20.0, .soil_idx = 1}};
+    p.water_table_depth = 0.6;
+    QGraphicsScene scene;
+    draw_schematic(scene, {.project = &p, .step = 13});
+    // The layers' bands in the scene, top to bottom.
+    std::vector<std::pair<double, double>> bands;
+    for (const QGraphicsItem* face : test::items_with(scene, DATA_MATERIAL, QStringLiteral("soil"))) {
+        const QRectF r = static_cast<const QGraphicsPolygonItem*>(face)->polygon().boundingRect();
+        bands.emplace_back(r.top(), r.bottom());
+    }
+    std::sort(bands.begin(), bands.end());
+    ASSERT_EQ(bands.size(), 4u);
+    const QGraphicsItem* head = nullptr;
+    for (const QGraphicsItem* item : test::items_with(scene, DATA_SPACED_LABEL, true))
+        if (dynamic_cast<const CanvasText*>(item)->text().startsWith(QStringLiteral("Pile head"))) head = item;
+    ASSERT_NE(head, nullptr);
+    const double head_y = head->pos().y();
+    for (const double scale : {0.25, 0.5, 1.0, 2.0, 4.0, 8.0}) {
+        SCOPED_TRACE(scale);
+        space_labels(scene, scale);
+        int shown = 0;
+        for (const QGraphicsItem* item : test::items_with(scene, DATA_SPACED_LABEL, true)) {
+            const auto* t = dynamic_cast<const CanvasText*>(item);
+            if (!t->isVisible() || !t->text().startsWith(u'L')) continue;
+            ++shown;
+            const std::size_t i = static_cast<std::size_t>(t->text().mid(1, t->text().indexOf(u':') - 1).toInt() - 1);
+            ASSERT_LT(i, bands.size());
+            const auto [top, bottom] = bands[i];
+            // In the view's pixels: its text's height is at screen size.
+            const double h = t->boundingRect().height();
+            const double at = t->pos().y() * scale;
+            EXPECT_GE(at, top * scale - 0.01) << t->text().toStdString();
+            EXPECT_LE(at, std::max(top * scale + 3.0 * scale, bottom * scale - h) + 0.01)
+                << t->text().toStdString() << " below its layer's band";
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_DOUBLE_EQ(head->pos().y(), head_y) << "the pile head's label left the head's level";
+        EXPECT_TRUE(head->isVisible());
+        for (const auto& [a, b] : label_collisions(scene, scale))
+            ADD_FAILURE() << a.toStdString() << " touches " << b.toStdString();
+    }
+    // The 3D view's pile head label keeps to the head's level too.
+    QGraphicsScene model;
+    draw_model_3d(model, {.project = &p, .step = 13});
+    const QGraphicsItem* head_3d = nullptr;
+    for (const QGraphicsItem* item : test::items_with(model, DATA_SPACED_LABEL, true))
+        if (dynamic_cast<const CanvasText*>(item)->text().startsWith(QStringLiteral("Pile head"))) head_3d = item;
+    ASSERT_NE(head_3d, nullptr);
+    const double head_3d_y = head_3d->pos().y();
+    for (const double scale : {0.25, 0.5, 1.0, 2.0}) {
+        space_labels(model, scale);
+        EXPECT_DOUBLE_EQ(head_3d->pos().y(), head_3d_y) << "3D, at " << scale;
+        for (const auto& [a, b] : label_collisions(model, scale))
+            ADD_FAILURE() << "3D, at " << scale << ": " << a.toStdString() << " touches " << b.toStdString();
     }
 }
 

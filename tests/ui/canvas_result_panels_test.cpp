@@ -367,6 +367,12 @@ TEST(CanvasResultPanels, MeasuredProfilesWidenTheirPanelAndNameThemselvesInTheLe
         for (const MeasuredPoints* m : test::items_of<MeasuredPoints>(scene)) measured += m->size();
         EXPECT_EQ(measured, k.points) << k.kinds.front();
         EXPECT_TRUE(has_text(scene, QString::fromUtf8(k.entry))) << k.entry;
+        // And in the rows a list beside a chart without room for its
+        // legend shows, last, as in the chart.
+        const std::vector<LegendRow> rows =
+            result_legend_rows({.project = &p, .results = &rs, .result_kinds = k.kinds});
+        ASSERT_EQ(rows.size(), rs.size() + 1);
+        EXPECT_EQ(rows.back().text, QString::fromUtf8(k.entry));
         EXPECT_TRUE(test::all_finite(scene));
         if (k.kinds.front() == "y") {
             EXPECT_TRUE(has_text(scene, "42")) << "the range reaches the measured 40, 5% beyond it at the frame";
@@ -382,6 +388,7 @@ TEST(CanvasResultPanels, MeasuredProfilesWidenTheirPanelAndNameThemselvesInTheLe
     p.options.use_load_test_data = false;
     draw_result_panels(scene, {.project = &p, .results = &rs}, {"y"});
     EXPECT_FALSE(has_text(scene, QString::fromUtf8("● Measured deflection (load test)")));
+    EXPECT_EQ(result_legend_rows({.project = &p, .results = &rs, .result_kinds = {"y"}}).size(), rs.size());
 }
 
 TEST(CanvasResultPanels, TheFitKeepsThePanelsInTheMiddleWithMargins) {

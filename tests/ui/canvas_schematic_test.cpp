@@ -196,7 +196,9 @@ TEST(CanvasSchematic, SoilLayersAreCutBelowThePileAndNumberedByTheirPlace) {
     EXPECT_EQ(canvas_schematic_text_starting(scene, "L2: "), nullptr);
     const double l1 = canvas_schematic_text_starting(scene, "L1: ")->pos().y();
     EXPECT_DOUBLE_EQ(l1, 12.0 + 3.0);
-    EXPECT_DOUBLE_EQ(l3->pos().y(), l1 + 14.0) << "thin layers' labels stay 14 apart";
+    // Each at its own layer's top, which the spacing pass keeps it within.
+    EXPECT_DOUBLE_EQ(l3->pos().y(), 12.0 + 4.8 + 3.0) << "at the third layer's top";
+    EXPECT_EQ(l3->data(DATA_LABEL_BAND).toPointF(), QPointF(12.0 + 4.8 + 3.0, 12.0 + 4.8 + 3.6));
 }
 
 // A soil name of 100,000 characters of CJK, emoji and accented letters: its
@@ -263,9 +265,9 @@ TEST(CanvasSchematic, ALabelIsCutBetweenCharactersAtItsLength) {
     }
 }
 
-// Thousands of layers too thin for a label each: the labels stack down
-// only as far as the soil is drawn (ten pile lengths below the tip), so the
-// scene keeps its size.
+// Thousands of layers too thin for a label each: a label at most every
+// three scene units, each at its layer's top, and only as far as the soil
+// is drawn (ten pile lengths below the tip), so the scene keeps its size.
 TEST(CanvasSchematic, LabelsOfManyThinLayersStopWhereTheSoilIsCut) {
     core::Project p = canvas_schematic_pile_in_clay();
     p.layers.assign(30000, {.thickness = 0.01, .soil_idx = 0});
@@ -277,7 +279,7 @@ TEST(CanvasSchematic, LabelsOfManyThinLayersStopWhereTheSoilIsCut) {
         ++labels;
         EXPECT_LE(t->pos().y(), 2640.0) << t->text().toStdString();
     }
-    EXPECT_EQ(labels, 189) << "14 apart from 3 to the cut at 2640";
+    EXPECT_EQ(labels, 858) << "about every three units from 3 to the cut at 2640";
     ASSERT_NE(canvas_schematic_text_starting(scene, "L1: "), nullptr);
     EXPECT_EQ(canvas_schematic_text_starting(scene, "L30000: "), nullptr);
     EXPECT_LE(scene.itemsBoundingRect().bottom(), 2700.0);

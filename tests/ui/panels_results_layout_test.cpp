@@ -1,8 +1,8 @@
 // The Results step's chart at small sizes, with its texts at the desktop's
 // small font size: every panel title shown whole, the value numbers clear
 // of the curves, the legend outside every plot area, and the Expand button
-// wholly in view; zoomed in, a text kept in view over the curves stands on
-// a ground that hides them. tests/ui/CMakeLists.txt runs it again on a laptop screen
+// wholly in view; zoomed in, the curves clipped to the plot area in view
+// and no text over them. tests/ui/CMakeLists.txt runs it again on a laptop screen
 // scaled by 1.25 and on a small screen scaled by 1.5.
 #include <algorithm>
 #include <filesystem>
@@ -174,9 +174,9 @@ TEST(ResultsChartLayout, TitlesWholeNumbersClearOfCurvesLegendOutsideExpandInVie
         EXPECT_GE(expand->height(), expand->sizeHint().height());
     }
 
-    // Zoomed in, the texts kept in view stand where the curves are: each
-    // one there on an opaque ground stacked between the curves and it.
-    // In the pop-up's own size again, zoomed in where the curves bend.
+    // Zoomed in, the texts kept in view stand in the plot area's margins:
+    // the curves show only inside it, and no text over a curve's part that
+    // shows. In the pop-up's own size again, zoomed in where the curves bend.
     chart.setMinimumSize(560, 220);
     chart.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     ui::test::settle();
@@ -190,24 +190,27 @@ TEST(ResultsChartLayout, TitlesWholeNumbersClearOfCurvesLegendOutsideExpandInVie
     if (chart.zoom_rendering()) chart.wait_zoom_render(static_cast<int>(kelvara::testing::HANG_BOUND.count()));
     ui::test::settle();
     const QList<QGraphicsItem*> zoomed = chart.scene()->items();
-    int over_curves = 0;
+    int clipped_curves = 0;
     for (QGraphicsItem* item : zoomed) {
-        const auto* t = dynamic_cast<const CanvasText*>(item);
-        if (t == nullptr || !t->isVisible() || t->parentItem() != nullptr) continue;
-        const QRectF ink = layout_ink_rect(*t);
-        const CurveItem* under = nullptr;
-        for (QGraphicsItem* other : zoomed)
-            if (const auto* cv = dynamic_cast<const CurveItem*>(other); cv != nullptr && layout_crosses(*cv, ink)) under = cv;
-        if (under == nullptr) continue;
-        ++over_curves;
-        const bool grounded = std::any_of(zoomed.begin(), zoomed.end(), [&](QGraphicsItem* g) {
-            const auto* r = dynamic_cast<const QGraphicsRectItem*>(g);
-            return r != nullptr && r->brush().color() == QColor(Qt::white) && r->brush().style() == Qt::SolidPattern &&
-                   r->zValue() > under->zValue() && r->zValue() < t->zValue() && r->sceneBoundingRect().contains(ink);
-        });
-        EXPECT_TRUE(grounded) << "read through a curve: " << t->text().toStdString();
+        const auto* cv = dynamic_cast<const CurveItem*>(item);
+        if (cv == nullptr) continue;
+        // Where the curve shows: inside the items that clip it.
+        QRectF shows = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+        for (const QGraphicsItem* up = cv->parentItem(); up != nullptr; up = up->parentItem())
+            if (up->flags().testFlag(QGraphicsItem::ItemClipsChildrenToShape)) {
+                shows &= up->sceneBoundingRect();
+                ++clipped_curves;
+            }
+        for (QGraphicsItem* other : zoomed) {
+            const auto* t = dynamic_cast<const CanvasText*>(other);
+            if (t == nullptr || !t->isVisible()) continue;
+            const QRectF ink = layout_ink_rect(*t) & shows;
+            if (!ink.isEmpty()) {
+                EXPECT_FALSE(layout_crosses(*cv, ink)) << "over a curve: " << t->text().toStdString();
+            }
+        }
     }
-    EXPECT_GT(over_curves, 0) << "zoomed in, no text stands where the curves are";
+    EXPECT_GT(clipped_curves, 0) << "zoomed in, the curves are not clipped to the plot area";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -78,6 +79,8 @@ TEST_F(ResultsWithAnUnsolvedCase, NoPlaceShowsItsLastIterateAsAResult) {
         if (auto* c = dynamic_cast<drawing::canvas::CurveItem*>(item))
             (c->pen().style() == Qt::DashLine ? dashed : solid) += 1;
     }
+    // Or, where the chart has no room for it, in the list beside it.
+    for (int i = 0; i < p.legend_list()->count(); ++i) legend << p.legend_list()->item(i)->text();
     EXPECT_TRUE(legend.contains(QStringLiteral("LC1 (no solution)"))) << legend.join(u'|').toStdString();
     EXPECT_TRUE(legend.contains(QStringLiteral("LC2")));
     EXPECT_FALSE(legend.contains(QStringLiteral("LC1")));

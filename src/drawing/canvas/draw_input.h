@@ -115,6 +115,9 @@ struct DrawOutput {
     // numbers' font's pixel size times their scale), which a view shows
     // at that times its own scale; 0 for the other drawings.
     double smallest_text = 0.0;
+    // The result chart left its legend out, having no room for it beside
+    // plots of their least height.
+    bool legend_outside = false;
     // The zone of the pile-head loads, set by drawings on a load step; the
     // caller keeps the last one it got.
     std::optional<QRectF> load_zone;

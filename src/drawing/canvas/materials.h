@@ -46,6 +46,12 @@ inline constexpr int DATA_LOAD_LABEL = 14;
 // its drawing gave it (a QPointF), kept by the pass.
 inline constexpr int DATA_SPACED_LABEL = 15;
 inline constexpr int DATA_LABEL_PLACE = 16;
+// The rows in the scene (a QPointF of top and bottom y) that a spaced label
+// names, a soil layer's band or the pile head's level: the pass keeps the
+// label's top within them, moving it right rather than down out of them.
+inline constexpr int DATA_LABEL_BAND = 17;
+// A spaced label the pass hid, finding no clear place in its rows: true.
+inline constexpr int DATA_LABEL_HIDDEN = 18;
 
 // The step indices on which the model drawings show the loads: Loading,
 // Load Test and Analysis.

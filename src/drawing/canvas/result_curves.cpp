@@ -117,17 +117,27 @@ void draw_depth_axis(const PanelsFrame& f, const Panel& pn) {
         labels.emplace_back(add_text(f.sc, common::fmt_num(f.depth_max * f.fz), f.font_tick, colour("#7A868F"), 0, 0),
                             f.ph);
     // Zoomed or panned, the axis stands at the view's left edge once the
-    // panels' left edge is out of view.
-    double axis_x = pn.px0;
-    if (f.view) {
-        double widest = 0.0;
-        for (const auto& [t, yy] : labels) widest = std::max(widest, t->boundingRect().width() * k);
-        axis_x = std::max(pn.px0, f.view->left() + widest + 13 * k);
-    }
+    // panels' left edge is out of view, in the column left of the plot
+    // area; a number there whose depth is above the plot area's top, or
+    // that the view's bottom would cut, is left out.
+    const double axis_x = f.view ? std::max(pn.px0, f.plot_left) : pn.px0;
+    std::vector<QRectF> placed;
     for (const auto& [t, yy] : labels) {
         t->setScale(k);
         const QRectF r = t->boundingRect();
+        const double m = t->margin() * k;
         t->setPos(axis_x - r.width() * k - 9 * k, yy - r.height() * k / 2);
+        const QRectF ink = t->sceneBoundingRect().adjusted(m, m, -m, -m);
+        const bool cut = f.view && (yy < f.top || ink.bottom() > f.view->bottom());
+        // The tip's number, last, gives way to a tick's it would touch.
+        const bool crowded = std::any_of(placed.begin(), placed.end(), [&](const QRectF& o) {
+            return o.adjusted(0, -2 * k, 0, 2 * k).intersects(ink);
+        });
+        if (cut || crowded) {
+            delete t;
+            continue;
+        }
+        placed.push_back(ink);
     }
     // Fitted and laid out for its texts, the title stands as the layout
     // chose; zoomed or panned, on one line.
@@ -197,12 +207,11 @@ void add_legend_row(const PanelsFrame& f, QGraphicsRectItem& box, std::size_t i,
 void place_band_legend(const PanelsFrame& f, QGraphicsRectItem& box) {
     const double k = f.k;
     const QRectF b = box.childrenBoundingRect();
-    // Zoomed or panned, the depth axis' title is in the band's row.
-    double x = band_left(f) + (f.view ? f.depth_title_units + LEGEND_SPACING : f.band_legend_units) * k;
-    double y = f.top - (20 + f.title_units + f.band_units) * k;
+    // Zoomed or panned, the depth axis' title is in the band's row, and
+    // the rows flow in the room right of it.
+    const double x = f.view ? zoom_legend_place(f).first : band_left(f) + f.band_legend_units * k;
+    const double y = f.top - (20 + f.title_units + (f.view ? f.zoom_band_units : f.band_units)) * k;
     if (f.view) {
-        x = std::max(f.view->left() + 6 * k, std::min(x, f.view->right() - 6 * k - b.width() * k));
-        y = std::max(y, f.view->top() + 6 * k);
         box.setRect(b.adjusted(-4, -4, 4, 4));
         box.setBrush(QColor(255, 255, 255, 235));
         box.setZValue(TEXT_GROUND_Z + 1);
@@ -217,13 +226,11 @@ void place_band_legend(const PanelsFrame& f, QGraphicsRectItem& box) {
 // Beside the panels, the legend's columns stand from the titles' top at
 // the chart's right edge, at the texts' scale; zoomed or panned, kept
 // inside the view on a white ground.
-void place_beside_legend(const PanelsFrame& f, QGraphicsRectItem& box, double width) {
+void place_beside_legend(const PanelsFrame& f, QGraphicsRectItem& box) {
     const double k = f.k;
-    const double right = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + 0.3 * PANEL_GAP;
-    double x = right + LEGEND_GAP * k;
+    const double x = beside_legend_left(f);
     double y = f.top - (20 + f.title_units) * k;
     if (f.view) {
-        x = std::max(f.view->left() + 6 * k, std::min(x, f.view->right() - 6 * k - width * k));
         y = std::max(y, f.view->top() + 6 * k);
         box.setRect(box.childrenBoundingRect().adjusted(-4, -4, 4, 4));
         box.setBrush(QColor(255, 255, 255, 235));
@@ -238,6 +245,7 @@ void place_beside_legend(const PanelsFrame& f, QGraphicsRectItem& box, double wi
 }  // namespace
 
 void draw_legend(const PanelsFrame& f) {
+    if (f.legend_outside) return;
     // The legend's items are the children of one box.
     auto* box = new QGraphicsRectItem;
     box->setPen(Qt::NoPen);
@@ -261,13 +269,12 @@ void draw_legend(const PanelsFrame& f) {
                 own(add_text(f.sc, measured_legend_text(f), f.font, colour("#B8860B"), x, y));
             }
         }
-        place_beside_legend(f, *box, cols.width);
+        place_beside_legend(f, *box);
         return;
     }
     if (f.text_layout) {
         // The rows as laid out, whatever the zoom.
-        const double room =
-            f.layout_width / f.lift - (f.view ? f.depth_title_units + LEGEND_SPACING : f.band_legend_units);
+        const double room = f.view ? zoom_legend_place(f).second : f.layout_width / f.lift - f.band_legend_units;
         const LegendFlow flow = legend_flow(f, legend_widths(f), room);
         own(add_text(f.sc, legend_heading(f), f.font_t, ink, 0, 0));
         for (std::size_t i = 0; i < flow.at.size(); ++i) {
@@ -298,6 +305,22 @@ void draw_legend(const PanelsFrame& f) {
     own(add_text(f.sc, measured_legend_text(f), f.font, colour("#B8860B"), legend_x + 86.0 * (pos / rows),
                  20.0 * (pos % rows)));
     pin_legend(f, *box);
+}
+
+std::pair<double, double> zoom_legend_place(const PanelsFrame& f) {
+    const double k = f.k;
+    const double x = band_left(f) + (f.depth_title_units + LEGEND_SPACING) * k;
+    if (!f.view) return {x, f.layout_width / f.lift - f.depth_title_units - LEGEND_SPACING};
+    return {x, std::max(1.0, (f.view->right() - 6 * k - x) / k)};
+}
+
+double beside_legend_left(const PanelsFrame& f) {
+    const double k = f.k;
+    const double right = f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP + 0.3 * PANEL_GAP;
+    const double x = right + LEGEND_GAP * k;
+    if (!f.view) return x;
+    const double width = legend_columns(f, legend_widths(f), f.layout_height / f.lift).width;
+    return std::max(f.view->left() + 6 * k, std::min(x, f.view->right() - 6 * k - width * k));
 }
 
 FitRequest panels_fit(const PanelsFrame& f) {

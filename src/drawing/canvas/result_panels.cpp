@@ -8,7 +8,9 @@
 #include <memory>
 
 #include <QFontInfo>
+#include <QGraphicsPathItem>
 #include <QGraphicsScene>
+#include <QPainterPath>
 
 #include "core/runs/load_case_result.h"
 #include "core/units/units.h"
@@ -86,16 +88,35 @@ std::vector<double> value_ticks(const PanelsFrame& f, const Panel& pn, double xa
     // Zoomed or panned, the numbers are those of the values in view.
     const double lo = f.view ? (xa - pn.cx) / pn.sx : -pn.vmax;
     const double hi = f.view ? (xb - pn.cx) / pn.sx : pn.vmax;
-    for (int n = f.view ? tick_target(xb - xa, f.scale, 3, 14) : f.n_tick;; --n) {
-        std::vector<double> ticks = axis_ticks(lo, hi, n);
-        if (n <= 1 || ticks.size() < 2) return ticks;
+    const auto widest_of = [&f](const std::vector<double>& ticks) {
         double widest = 0.0;
         for (const double v : ticks) {
             const CanvasText t(common::fmt_num(v, ".3g"), f.font_tick, QColor());
             widest = std::max(widest, t.boundingRect().width() - 2 * t.margin());
         }
-        if ((ticks[1] - ticks[0]) * pn.sx >= f.k * (widest + TICK_LABEL_GAP)) return ticks;
+        return widest;
+    };
+    for (int n = f.view ? tick_target(xb - xa, f.scale, 3, 14) : f.n_tick;; --n) {
+        std::vector<double> ticks = axis_ticks(lo, hi, n);
+        if (n <= 1 || ticks.size() < 2) break;
+        if ((ticks[1] - ticks[0]) * pn.sx >= f.k * (widest_of(ticks) + TICK_LABEL_GAP)) return ticks;
     }
+    // Too narrow for zero and a tick on each side, a fitted panel is
+    // numbered at its outermost ticks alone, one on each side of zero,
+    // which the zero line between them keeps apart.
+    for (int n = 3; !f.view && n <= 8; ++n) {
+        const std::vector<double> ticks = axis_ticks(lo, hi, n);
+        if (ticks.size() < 3) continue;
+        const std::vector<double> outer = {ticks.front(), ticks.back()};
+        double halves = 0.0;
+        for (const double v : outer) {
+            const CanvasText t(common::fmt_num(v, ".3g"), f.font_tick, QColor());
+            halves += (t.boundingRect().width() - 2 * t.margin()) / 2;
+        }
+        if ((outer[1] - outer[0]) * pn.sx >= f.k * (halves + TICK_LABEL_GAP / 2)) return outer;
+        break;
+    }
+    return axis_ticks(lo, hi, 1);
 }
 
 // The ticks of the depth axis between lo and hi (in the shown unit): n of
@@ -128,9 +149,16 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
     std::vector<std::pair<double, double>> reserved;
     // Laid out for its texts, a number keeps to its panel and the halves
     // of the gaps beside it, clear of its neighbours' numbers.
+    // Zoomed or panned, none leaves the plot area's columns either, so that
+    // none is cut by the view's edge or stands over the depth numbers.
     const auto within = [&](double left, double right) {
+        if (f.view && (left < f.plot_left || right > f.plot_right)) return false;
         return !f.text_layout || (left >= pn.px0 - 0.4 * PANEL_GAP && right <= pn.px0 + f.pw + 0.4 * PANEL_GAP);
     };
+    // The range's ends are numbered both or neither: one end alone would
+    // leave the axis numbered on one side of zero, its ticks on the other
+    // side held off by it.
+    std::vector<std::unique_ptr<CanvasText>> ends;
     for (const double v : {-pn.vmax, pn.vmax}) {
         // The range's ends are labelled where the panel's edge is in view.
         const double edge = v < 0 ? pn.px0 : pn.px0 + f.pw;
@@ -146,9 +174,16 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
             continue;
         if (!within(x + m, x + w - m)) continue;
         t->setPos(x, f.top - r.height() * k - 2 * k);
-        f.sc.addItem(t.release());
+        ends.push_back(std::move(t));
         reserved.emplace_back(x + m - END_LABEL_CLEARANCE * k, x + w - m + END_LABEL_CLEARANCE * k);
     }
+    // Fitted, an end whose number finds no room beside the other's takes
+    // that one with it: the ticks then number both sides of zero.
+    if (!f.view && ends.size() == 1) {
+        ends.clear();
+        reserved.clear();
+    }
+    for (std::unique_ptr<CanvasText>& t : ends) f.sc.addItem(t.release());
     for (const double v : ticks) {
         const double xx = cx + v * sx;
         if (std::fabs(v) > 1e-12) f.sc.addLine(QLineF(xx, 0, xx, f.ph), gridp);
@@ -159,15 +194,26 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
         const QRectF r = t->boundingRect();
         const double w = r.width() * k;
         const double m = t->margin() * k;
-        const double kiri = xx - w / 2 + m;
-        const double kanan = xx + w / 2 - m;
+        // Fitted and laid out for its texts, a number at the panel's edge
+        // is moved in to keep to the panel's room, rather than left out.
+        double shift = 0.0;
+        if (f.text_layout && !f.view) {
+            shift = std::max(0.0, pn.px0 - 0.4 * PANEL_GAP - (xx - w / 2 + m));
+            shift -= std::max(0.0, xx + w / 2 - m + shift - (pn.px0 + f.pw + 0.4 * PANEL_GAP));
+        }
+        const double kiri = xx - w / 2 + m + shift;
+        const double kanan = xx + w / 2 - m + shift;
         const bool overlaps = std::any_of(reserved.begin(), reserved.end(),
                                           [&](const auto& s) { return kiri < s.second && kanan > s.first; });
         if (overlaps || !within(kiri, kanan)) continue;
-        t->setPos(xx - w / 2, f.top - r.height() * k - 2 * k);
+        t->setPos(xx - w / 2 + shift, f.top - r.height() * k - 2 * k);
         f.sc.addItem(t.release());
     }
 }
+
+// The room in text units a zoomed title has over the part of its panel
+// in view.
+double zoom_title_room(const PanelsFrame& f, double xa, double xb) { return (xb - xa + 0.6 * PANEL_GAP) / f.k; }
 
 void draw_title(const PanelsFrame& f, const Panel& pn) {
     // Zoomed, the title stands over the part of the panel in view.
@@ -177,14 +223,40 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
     // gives it at its scale, its words wrapped onto lines where one line is
     // too wide; zoomed out so far that a word is wider still, it is left
     // out rather than run into its neighbours'.
-    const double room = f.floored ? (xb - xa + 0.6 * PANEL_GAP) / f.k : f.pw + 0.6 * PANEL_GAP;
+    const double room = f.floored ? zoom_title_room(f, xa, xb) : f.pw + 0.6 * PANEL_GAP;
     const TitleFit fit = fit_title(panel_title(f, *pn.kind), room, f.floored);
     if (!fit.fits && f.view) return;
     CanvasText* t = add_text(f.sc, fit.text, fit.font, colour(pn.kind->color));
     t->setScale(f.k);
     const QRectF r = t->boundingRect();
-    const double x = f.view ? (xa + xb - r.width() * f.k) / 2 : pn.px0 + (f.pw - r.width() * f.k) / 2;
+    double x = f.view ? (xa + xb - r.width() * f.k) / 2 : pn.px0 + (f.pw - r.width() * f.k) / 2;
+    // Zoomed, it keeps to the plot area's columns, clear of the depth axis'
+    // column and of the view's edges.
+    if (f.view) {
+        const double m = t->margin() * f.k;
+        if (r.width() * f.k - 2 * m > f.plot_right - f.plot_left) {
+            delete t;
+            return;
+        }
+        x = std::clamp(x, f.plot_left - m, f.plot_right + m - r.width() * f.k);
+    }
     t->setPos(x, f.top - r.height() * f.k - 20 * f.k);
+}
+
+// Zoomed or panned, the tallest title over the parts of the panels in view,
+// in text units.
+double zoom_titles_height(const PanelsFrame& f) {
+    double tallest = 0.0;
+    for (int ci = 0; ci < f.n; ++ci) {
+        Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
+        pn.kind = &entry_of(pn.key);
+        pn.px0 = ci * (f.pw + PANEL_GAP);
+        const auto [xa, xb] = pn.columns_in_view(f);
+        if (!(xa < xb)) continue;
+        const TitleFit fit = fit_title(panel_title(f, *pn.kind), zoom_title_room(f, xa, xb), f.floored);
+        if (fit.fits) tallest = std::max(tallest, CanvasText(fit.text, fit.font, QColor()).boundingRect().height());
+    }
+    return tallest;
 }
 
 void draw_panel(const PanelsFrame& f, Panel& pn) {
@@ -218,21 +290,32 @@ void draw_panel(const PanelsFrame& f, Panel& pn) {
     if (pn.ci == 0) draw_depth_axis(f, pn);
 }
 
-// Zoomed or panned, the texts kept in view stand where the panels are
-// drawn: each on a white ground over the curves, so that none is read
-// through a curve.
-void ground_texts_over_panels(const PanelsFrame& f) {
-    const QRectF panels(0, 0, f.n * f.pw + std::max(0, f.n - 1) * PANEL_GAP, f.ph);
-    for (QGraphicsItem* item : f.sc.items()) {
-        auto* t = dynamic_cast<CanvasText*>(item);
-        if (t == nullptr || t->parentItem() != nullptr) continue;
-        const QRectF at = t->sceneBoundingRect();
-        if (!at.intersects(panels)) continue;
-        const double m = t->margin() * t->scale() / 2;
-        QGraphicsRectItem* ground = f.sc.addRect(at.adjusted(m, m, -m, -m), Qt::NoPen, QBrush(Qt::white));
-        ground->setZValue(TEXT_GROUND_Z);
-        t->setZValue(TEXT_GROUND_Z + 1);
-    }
+// Zoomed or panned, the curves, markers, grids and frames show only inside
+// the plot area in view: the texts stand in its margins, where nothing is
+// drawn under them.
+void clip_to_plot_area(const PanelsFrame& f) {
+    const QRectF area(QPointF(f.plot_left, f.top), QPointF(f.plot_right, f.view->bottom()));
+    QPainterPath path;
+    path.addRect(area.isValid() ? area : QRectF());
+    auto* clip = new QGraphicsPathItem(path);
+    clip->setPen(Qt::NoPen);
+    clip->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
+    const QList<QGraphicsItem*> drawn = f.sc.items();
+    f.sc.addItem(clip);
+    for (QGraphicsItem* item : drawn)
+        if (item->parentItem() == nullptr && dynamic_cast<CanvasText*>(item) == nullptr) item->setParentItem(clip);
+}
+
+// The widest depth number's width in the scene, as drawn at k.
+double widest_depth_number(const PanelsFrame& f) {
+    double widest = 0.0;
+    const auto measure = [&](double z) {
+        const CanvasText t(common::fmt_num(z), f.font_tick, QColor());
+        widest = std::max(widest, t.boundingRect().width() * f.k);
+    };
+    for (const double z : f.depth_ticks) measure(z * f.fz);
+    measure(f.depth_max * f.fz);
+    return widest;
 }
 
 void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& asked, DrawOutput& out) {
@@ -281,28 +364,59 @@ void draw_into(QGraphicsScene& scene, const DrawInput& in, const std::vector<std
     if (in.view_rect && in.view_rect->isValid()) {
         f.view = in.view_rect;
         f.k = f.lift / scale;
-        // Zoomed, the depth axis' title shares the band's row.
-        const double chrome =
-            f.text_layout ? std::max(f.band_units, f.depth_title_height) + f.title_units + 20 + 6 : CHROME_ROOM;
-        f.top = std::max(0.0, f.view->top() + f.k * chrome);
+        f.plot_left = f.view->left();
+        f.plot_right = f.view->right();
+        // Zoomed, the depth axis' title shares the band's row, the legend's
+        // rows flowing right of it: the band is as tall as they come.
+        f.zoom_band_units = f.band_units;
+        if (f.text_layout && !f.legend_beside && !f.legend_outside) {
+            const double heading = CanvasText(legend_heading(f), f.font_t, QColor()).boundingRect().height();
+            const LegendFlow flow = legend_flow(f, legend_widths(f), zoom_legend_place(f).second);
+            f.zoom_band_units = (flow.rows - 1) * LEGEND_ROW + heading;
+        }
+        // A legend beside the panels keeps the columns right of the plot
+        // area.
+        if (f.legend_beside) f.plot_right = std::min(f.plot_right, beside_legend_left(f) - 4 * f.k);
     }
-    // The depths ticked: the whole pile as fitted, the depths in view once
-    // zoomed or panned.
-    if (!f.view) {
-        f.depth_ticks = depth_ticks(f, 0.0, f.depth_max * f.fz, f.n_tick_z);
-    } else if (const auto [ya, yb] = f.rows_in_view(); ya < yb) {
-        f.depth_ticks = depth_ticks(f, ya / f.sy * f.fz, yb / f.sy * f.fz, tick_target(yb - ya, scale, 4, 16));
+    const auto rows_and_columns = [&] {
+        if (f.view) {
+            const double band = std::max(f.zoom_band_units, f.depth_title_height);
+            const double chrome = f.text_layout ? band + f.title_units + 20 + 6 : CHROME_ROOM;
+            f.top = std::max(0.0, f.view->top() + f.k * chrome);
+        }
+        // The depths ticked: the whole pile as fitted, the depths in view
+        // once zoomed or panned.
+        f.depth_ticks.clear();
+        if (!f.view) {
+            f.depth_ticks = depth_ticks(f, 0.0, f.depth_max * f.fz, f.n_tick_z);
+        } else if (const auto [ya, yb] = f.rows_in_view(); ya < yb) {
+            f.depth_ticks = depth_ticks(f, ya / f.sy * f.fz, yb / f.sy * f.fz, tick_target(yb - ya, scale, 4, 16));
+        }
+        for (double& z : f.depth_ticks) z /= f.fz;
+        // Zoomed or panned, the depth numbers take a column of their own at
+        // the view's left once the panels' left edge is out of view.
+        if (f.view) f.plot_left = std::max(0.0, f.view->left() + widest_depth_number(f) + 13 * f.k);
+    };
+    rows_and_columns();
+    // Zoomed, a title over the narrow part of its panel in view may take
+    // more lines than as laid out: the titles' row grows to hold them.
+    if (f.view && f.text_layout) {
+        const double titles = zoom_titles_height(f);
+        if (titles > f.title_units) {
+            f.title_units = titles;
+            rows_and_columns();
+        }
     }
-    for (double& z : f.depth_ticks) z /= f.fz;
     for (int ci = 0; ci < f.n; ++ci) {
         Panel pn{.ci = ci, .key = f.kinds[static_cast<std::size_t>(ci)]};
         pn.kind = &entry_of(pn.key);
         draw_panel(f, pn);
     }
+    if (f.view) clip_to_plot_area(f);
     draw_legend(f);
-    if (f.text_layout && f.view) ground_texts_over_panels(f);
     out.fit = panels_fit(f);
     out.smallest_text = tick_px * f.k;
+    out.legend_outside = f.legend_outside;
 }
 
 }  // namespace
@@ -342,6 +456,21 @@ std::vector<std::string> drawn_kinds(const std::vector<core::runs::LoadCaseResul
 }
 
 }  // namespace detail
+
+std::vector<LegendRow> result_legend_rows(const DrawInput& in) {
+    std::vector<LegendRow> out;
+    if (in.results == nullptr || in.project == nullptr) return out;
+    for (std::size_t i = 0; i < in.results->size(); ++i)
+        out.push_back({detail::legend_text((*in.results)[i]), load_case_color(static_cast<int>(i))});
+    // The measured load-test points' row last, as in the chart's legend.
+    QGraphicsScene none;
+    const std::vector<core::runs::LoadCaseResult>& results = *in.results;
+    detail::PanelsFrame f{
+        .sc = none, .p = *in.project, .results = results, .kinds = detail::drawn_kinds(results, in.result_kinds)};
+    f.lt = detail::load_test_profiles(f.p);
+    if (!f.lt.empty()) out.push_back({detail::measured_legend_text(f), colour("#B8860B")});
+    return out;
+}
 
 void prepare_load_test_profiles(const core::Project& project) { detail::load_test_profiles(project); }
 

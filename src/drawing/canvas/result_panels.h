@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
+#include <QString>
+
 #include "drawing/canvas/draw_input.h"
 
 class QGraphicsScene;
@@ -19,6 +22,15 @@ namespace kelvara::drawing::canvas {
 // result kinds, else the default four). A kind that no result holds values
 // of is left out with its panel.
 DrawOutput draw_result_panels(QGraphicsScene& scene, const DrawInput& in, const std::vector<std::string>& kinds = {});
+
+// The legend's rows of the load cases, as the chart names and colours
+// them: for a view that shows the legend the chart left out
+// (DrawOutput::legend_outside).
+struct LegendRow {
+    QString text;
+    QColor color;
+};
+std::vector<LegendRow> result_legend_rows(const DrawInput& in);
 
 // Makes the measured load-test profiles that the panels of project draw,
 // each a pass over every level, so that a drawing of the project's levels

@@ -29,8 +29,8 @@ inline constexpr int RESULT_TICK_POINTS = 8;
 inline constexpr double LEGEND_ROW = 20.0;
 inline constexpr double LEGEND_SAMPLE = 30.0;
 inline constexpr double LEGEND_SPACING = 14.0;
-// Zoomed or panned, the stacking of a text's ground over the curves and
-// their markers, and of the text (one more) and the legend over it.
+// Zoomed or panned, the stacking of the legend's ground, one more, over
+// the chart's other items.
 inline constexpr double TEXT_GROUND_Z = 50.0;
 // The gap in text units between the last panel and a legend beside it.
 inline constexpr double LEGEND_GAP = 16.0;
@@ -78,6 +78,9 @@ struct PanelsFrame {
     // and the depth axis' title as drawn (on lines of its words when it
     // stands left of the panels' titles).
     bool legend_beside = false;
+    // The legend left out of the chart, which had no room for it beside
+    // plots of their least height: the view shows it in a list of its own.
+    bool legend_outside = false;
     QString depth_title_text;
     // Where the legend starts in the band, right of the depth axis' title
     // or (that title beside the panels' titles) at the band's left.
@@ -89,6 +92,13 @@ struct PanelsFrame {
     // at scale 1: the view's less its margins.
     double layout_width = 0.0;
     double layout_height = 0.0;
+    // Zoomed or panned, the plot area in view: the columns right of the
+    // depth numbers' margin and left of a legend beside the panels, the
+    // rows below `top`; the curves and grids are clipped to it, and no
+    // text stands in it. The band's height for the legend's rows there.
+    double plot_left = 0.0;
+    double plot_right = 0.0;
+    double zoom_band_units = 0.0;
 
     // The panels' rows (y) in view, all of them as fitted.
     std::pair<double, double> rows_in_view() const {
@@ -107,7 +117,7 @@ struct Panel {
     // The panel's columns (x) in view; empty (first >= second) when none.
     std::pair<double, double> columns_in_view(const PanelsFrame& f) const {
         if (!f.view) return {px0, px0 + f.pw};
-        return {std::max(px0, f.view->left()), std::min(px0 + f.pw, f.view->right())};
+        return {std::max(px0, f.plot_left), std::min(px0 + f.pw, f.plot_right)};
     }
 };
 
@@ -135,6 +145,11 @@ struct LegendFlow {
     int rows = 1;
 };
 LegendFlow legend_flow(const PanelsFrame& f, const std::vector<double>& widths, double room);
+// Zoomed or panned, the band legend's left edge in the scene and its room
+// in text units, right of the depth axis' title up to the view's edge.
+std::pair<double, double> zoom_legend_place(const PanelsFrame& f);
+// The left edge in the scene of the legend's columns beside the panels.
+double beside_legend_left(const PanelsFrame& f);
 // The legend's heading and the widths of its entries in text units, the
 // load cases' and the measured points' last.
 QString legend_heading(const PanelsFrame& f);

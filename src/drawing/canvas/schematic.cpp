@@ -40,8 +40,9 @@ void draw_layers(const SchematicFrame& f) {
     QPen thin(colour("#A39E93"), 0.7);
     thin.setCosmetic(true);
     const double cut = f.tip_y + 10.0 * std::max({f.tip_y, f.ground_y, 1.0});
-    double cum = 0.0;
+    constexpr double THIN_LAYER = 3.0;
     double last_label_y = -1e9;
+    double cum = 0.0;
     const std::vector<double> xs = f.broken ? std::vector<double>{SOIL_X0, PILE_X, SOIL_X0 + SOIL_W}
                                             : std::vector<double>{SOIL_X0, SOIL_X0 + SOIL_W};
     for (std::size_t i = 0; i < f.p.layers.size(); ++i) {
@@ -69,13 +70,19 @@ void draw_layers(const SchematicFrame& f) {
         const QString name = mat != nullptr ? label_text(std::string_view(mat->name)) : QStringLiteral("(unassigned)");
         const QString model = mat != nullptr ? text_of(core::soil_models::get(mat->model_key).label)
                                              : QString::fromUtf8("\u2014");
-        const double label_y = std::max(f.y_slope(SOIL_X0 + 6, yt) + 3.0, last_label_y + 14.0);
-        // Labels of layers too thin to hold one stack downwards; past the
-        // drawn soil they would only stretch the scene, one text per layer.
-        if (label_y > cut) continue;
-        add_halo_text(f.sc, QStringLiteral("L%1: ").arg(i + 1) + name + QString::fromUtf8(" \u00B7 ") + model,
-                      canvas_font(7), colour(common::C_DIMENSION), SOIL_X0 + 6, label_y);
+        // Each label at its layer's top, kept within the layer's band by the
+        // spacing pass, which knows the view's scale: stacked here in scene
+        // units, the label of a thin layer ran down into the layers below.
+        // A layer a few scene units thin at most, hardly a line at any zoom
+        // a reader works at, takes no label of its own under its upper
+        // neighbour's; past the drawn soil they would only stretch the
+        // scene, one text per layer.
+        const double label_y = f.y_slope(SOIL_X0 + 6, yt) + 3.0;
+        if (label_y > cut || label_y < last_label_y + THIN_LAYER) continue;
         last_label_y = label_y;
+        add_halo_text(f.sc, QStringLiteral("L%1: ").arg(i + 1) + name + QString::fromUtf8(" \u00B7 ") + model,
+                      canvas_font(7), colour(common::C_DIMENSION), SOIL_X0 + 6, label_y)
+            ->setData(DATA_LABEL_BAND, QPointF(label_y, f.y_slope(SOIL_X0 + 6, yb)));
     }
 }
 
@@ -105,9 +112,12 @@ void draw_water(const SchematicFrame& f) {
     const double marker_y = f.y_slope(marker_x, wy);
     add_water_symbol(f.sc, marker_x, marker_y);
     const QString depth = common::fmt_num(core::units::to_display(f.units, "depth", wt));
+    // It names the water line: moved clear of others along it, never
+    // down the soil column.
     add_halo_text(f.sc,
                   QString::fromUtf8("GWT \u00B7 ") + depth + QStringLiteral(" ") + text_of(core::units::u(f.units, "depth")),
-                  canvas_font(7), colour(WATER), marker_x - 50.0, marker_y - 16);
+                  canvas_font(7), colour(WATER), marker_x - 50.0, marker_y - 16)
+        ->setData(DATA_LABEL_BAND, QPointF(marker_y - 16, marker_y - 16));
 }
 
 void draw_into(QGraphicsScene& scene, const DrawInput& in, DrawOutput& out) {

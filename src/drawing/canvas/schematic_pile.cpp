@@ -130,8 +130,12 @@ void turn_by_batter(const SchematicFrame& f, const std::unordered_set<const QGra
 void draw_labels(const SchematicFrame& f) {
     const QFont f2 = canvas_font(8);
     const QColor dim = colour(common::C_DIMENSION);
-    add_halo_text(f.sc, QStringLiteral("Pile head (z = 0)"), f2, dim, PILE_X + f.widths.pile_w + 32, -8.0)
-        ->setData(DATA_LOAD_LABEL, true);
+    // It names the head's level: moved clear of the loads' labels along
+    // it, never down beside the soil it does not name.
+    CanvasText* head =
+        add_halo_text(f.sc, QStringLiteral("Pile head (z = 0)"), f2, dim, PILE_X + f.widths.pile_w + 32, -8.0);
+    head->setData(DATA_LOAD_LABEL, true);
+    head->setData(DATA_LABEL_BAND, QPointF(-8.0, -8.0));
     const double b = f.bat_deg * (std::numbers::pi / 180.0);
     const double tip_x = PILE_X + f.tip_y * std::sin(b);
     const double tip_depth = f.tip_y * std::cos(b);

@@ -26,6 +26,9 @@ constexpr double VIEW_MARGIN = 6.0;
 // The panels' least size in pixels, whatever the texts leave them.
 constexpr double LEAST_PANEL = 40.0;
 constexpr double LEAST_HEIGHT = 24.0;
+// The share of the view's height the panels take at the least, a legend
+// in the chart or not.
+constexpr double LEAST_SHARE = 0.25;
 // The gap in text units between the titles' boxes and the panels' top,
 // which holds the value numbers.
 constexpr double TITLE_DROP = 20.0;
@@ -216,6 +219,16 @@ void lay_out_for_texts(PanelsFrame& f, QSizeF view) {
     const Arrangement* a = &band;
     for (const Arrangement* other : {&legend_band, &beside})
         if (other->fits && (!a->fits || other->ph > a->ph)) a = other;
+    // Where even that leaves the panels less than their least share of the
+    // view, the legend (of many load cases) takes the room of the plots:
+    // it is left out of the chart, for its view to show it beside it.
+    Arrangement without{.left = numbers};
+    if (!widths.empty() && a->ph < LEAST_SHARE * h) {
+        without.band = dt.height();
+        finish(without);
+        a = &without;
+        f.legend_outside = true;
+    }
     f.legend_beside = a->beside;
     f.depth_title_text = a->depth_beside ? words : depth_title(f);
     f.band_legend_units = a->depth_beside ? 0.0 : dt.width() + LEGEND_SPACING;

@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 
 #include "core/units/units.h"
+#include "drawing/canvas/canvas_text.h"
 #include "drawing/canvas/glyphs.h"
 #include "drawing/canvas/materials.h"
 #include "drawing/canvas/three_d/frame_3d.h"
@@ -72,14 +73,17 @@ void add_water_marker(const Frame3d& f) {
     const QString depth = common::fmt_num(core::units::to_display(f.units, "depth", *f.water_depth));
     add_halo_text(f.sc,
                   QString::fromUtf8("GWT \u00B7 ") + depth + QStringLiteral(" ") + text_of(core::units::u(f.units, "depth")),
-                  canvas_font(7), colour(WATER), anchor.x() - 60, anchor.y() - 17);
+                  canvas_font(7), colour(WATER), anchor.x() - 60, anchor.y() - 17)
+        ->setData(DATA_LABEL_BAND, QPointF(anchor.y() - 17, anchor.y() - 17));
 }
 
 void add_head_and_tip_labels(const Frame3d& f) {
     const QFont f7 = canvas_font(7);
     const QColor dim = colour(common::C_DIMENSION);
     const QPointF head = f.screen(f.pile_point(0.0, 0.0, 0.0));
-    add_halo_text(f.sc, QStringLiteral("Pile head (z = 0)"), f7, dim, head.x() + 30, head.y() - 8);
+    // It names the head's level: moved clear of others along it, never down.
+    add_halo_text(f.sc, QStringLiteral("Pile head (z = 0)"), f7, dim, head.x() + 30, head.y() - 8)
+        ->setData(DATA_LABEL_BAND, QPointF(head.y() - 8, head.y() - 8));
     const QPointF tip = f.screen(f.pile_point(f.tip_z, 0.0, 0.0));
     const QString length = common::fmt_num(core::units::to_display(f.units, "depth", f.total_len));
     add_halo_text(f.sc,

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -89,7 +90,14 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
         charts_.push_back(pw);
         layout->addWidget(pw, 1);
     } else if (kept.size() > 1) {
-        auto* host = new QWidget(this);
+        // The grid scrolls where the dialog is too short for all its rows
+        // (a small or scaled screen): each chart keeps the height its axis
+        // titles need, and the table its rows, rather than both squeezed.
+        auto* area = new QScrollArea(this);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* host = new QWidget(area);
         auto* grid = new QGridLayout(host);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(6);
@@ -112,7 +120,12 @@ SpecialResultDialog::SpecialResultDialog(const ResultsView& view, QWidget* paren
             charts_.push_back(pw);
             grid->addWidget(cell, static_cast<int>(k) / per_row, static_cast<int>(k) % per_row);
         }
-        layout->addWidget(host, 2);
+        area->setWidget(host);
+        // At the least one row of charts in view.
+        const QLayoutItem* first = grid->itemAtPosition(0, 0);
+        area->setMinimumHeight(first != nullptr ? first->minimumSize().height() : 0);
+        charts_area_ = area;
+        layout->addWidget(area, 2);
     }
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -127,8 +140,11 @@ void SpecialResultDialog::fit_to_table(const QSize& asked) {
     int table_w = frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int c = 0; c < table_->columnCount(); ++c) table_w += table_->columnWidth(c);
     const int rows = std::max(1, std::min(table_->rowCount(), TABLE_ROWS_SHOWN));
-    const int table_h =
-        frame + table_->horizontalHeader()->sizeHint().height() + rows * table_->verticalHeader()->defaultSectionSize();
+    const int header = frame + table_->horizontalHeader()->sizeHint().height() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int table_h = header + rows * table_->verticalHeader()->defaultSectionSize();
+    const int least_h =
+        header + std::min(rows, TABLE_LEAST_ROWS) * table_->verticalHeader()->defaultSectionSize();
     // Within the screen, less the window's frame: there the table scrolls
     // rather than cut a number.
     QSize limit(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -137,7 +153,12 @@ void SpecialResultDialog::fit_to_table(const QSize& asked) {
         limit = QSize(avail.width() - SCREEN_FRAME_W, avail.height() - SCREEN_FRAME_H);
     }
     const int others = minimumSizeHint().height() - table_->minimumSizeHint().height();
-    table_->setMinimumHeight(std::max(0, std::min(table_h, limit.height() - others)));
+    // A few rows at the least, the charts' grid scrolling for them.
+    table_->setMinimumHeight(std::max(least_h, std::min(table_h, limit.height() - others)));
+    // Where the grid cannot give up a row of charts, fewer rows of the
+    // table stay in view.
+    if (minimumSizeHint().height() > limit.height())
+        table_->setMinimumHeight(std::max(0, std::min(table_h, limit.height() - others)));
     const QSize wanted(std::max(asked.width(), table_w + margins.left() + margins.right()),
                        std::max(asked.height(), sizeHint().height()));
     resize(wanted.boundedTo(limit));

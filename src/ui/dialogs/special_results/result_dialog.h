@@ -11,6 +11,7 @@
 #include "ui/dialogs/special_results/result_view.h"
 
 class QLabel;
+class QScrollArea;
 class QTableWidget;
 
 namespace kelvara::drawing::plots {
@@ -32,10 +33,14 @@ public:
     QLabel* note() const { return note_; }
     // The captions over the charts of a grid, in grid order.
     const std::vector<QLabel*>& captions() const { return captions_; }
+    // The area of a grid of charts, which scrolls; null with one chart.
+    QScrollArea* charts_area() const { return charts_area_; }
 
     // Rows the table shows before it scrolls; the frame a window manager
     // adds round the dialog, in pixels.
     static constexpr int TABLE_ROWS_SHOWN = 12;
+    // Rows the table shows at the least, where the screen is short.
+    static constexpr int TABLE_LEAST_ROWS = 4;
     static constexpr int SCREEN_FRAME_W = 16;
     static constexpr int SCREEN_FRAME_H = 48;
 
@@ -48,6 +53,7 @@ private:
     QLabel* note_ = nullptr;
     std::vector<drawing::plots::PlotWidget*> charts_;
     std::vector<QLabel*> captions_;
+    QScrollArea* charts_area_ = nullptr;
 };
 
 // The charts of a view that are drawn: those with at least one series.

@@ -45,6 +45,7 @@ void ResultsPanel::toggle_enlarged() {
         small_geometry_ = dialog->geometry();
         summary_box_->hide();
         plot_box_->hide();
+        controls_->hide();
         dialog->setGeometry(enlarged_geometry(dialog->geometry(), area));
         // The margins above leave no room for every desktop's title bar.
         window_keeper::keep_on_screen(*dialog);
@@ -53,6 +54,7 @@ void ResultsPanel::toggle_enlarged() {
     } else {
         const QRect before = *small_geometry_;
         small_geometry_.reset();
+        controls_->show();
         summary_box_->show();
         plot_box_->show();
         dialog->setGeometry(before);

@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -25,6 +34,7 @@
 #include "ui/panels/base/panel_host.h"
 #include "ui/panels/base/result_widgets.h"
 #include "ui/runs/result_summary.h"
+#include "ui/window_keeper/content_scroll.h"
 
 namespace kelvara::ui::panels {
 
@@ -49,6 +59,85 @@ QStringList to_list(const std::vector<std::string>& kinds) {
     return list;
 }
 
+// The area of the summary and plot choices: as tall as they are where
+// there is room, and down to a row of them, scrolling, where not.
+class ControlsScroll final : public QScrollArea {
+public:
+    ControlsScroll() {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override {
+        const QWidget* content = widget();
+        if (content == nullptr) return {};
+        const QSize hint = content->sizeHint();
+        // Its wrapped texts as tall as the width they have.
+        const int tall =
+            content->hasHeightForWidth() ? content->heightForWidth(std::max(width(), hint.width())) : hint.height();
+        return {hint.width(), tall + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override {
+        const QSize content = widget() != nullptr ? widget()->minimumSizeHint() : QSize();
+        return {content.width(), std::min(content.height(), LEAST_HEIGHT)};
+    }
+
+private:
+    static constexpr int LEAST_HEIGHT = 56;
+};
+
+// The step's widget, round the one that lays its parts out. At a width it
+// needs the height its wrapped texts take there and the least height of
+// the chart and of the controls above it: a pop-up too short for all of it
+// squeezes those before it scrolls, rather than push the chart below its
+// fold. (A layout of its own would answer for it with its parts' preferred
+// heights.)
+class ResultsBody final : public QWidget {
+public:
+    explicit ResultsBody(QWidget* inner) : inner_(inner) {
+        inner_->setParent(this);
+        inner_->installEventFilter(this);
+    }
+    std::vector<const QWidget*> squeezable;
+
+    QSize sizeHint() const override { return inner_->sizeHint(); }
+    QSize minimumSizeHint() const override { return inner_->minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return inner_->hasHeightForWidth(); }
+    int heightForWidth(int width) const override {
+        const int preferred = inner_->heightForWidth(width);
+        // As tall as it prefers until the pop-up, too short for that,
+        // scrolls its content.
+        if (!in_a_shrunk_pop_up()) return preferred;
+        int spare = 0;
+        for (const QWidget* w : squeezable) {
+            if (w == nullptr || w->isHidden()) continue;
+            const int least = std::max(w->minimumSizeHint().height(), w->minimumHeight());
+            spare += std::max(0, w->sizeHint().height() - least);
+        }
+        return std::max(minimumSizeHint().height(), preferred - spare);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* ev) override {
+        QWidget::resizeEvent(ev);
+        inner_->setGeometry(rect());
+    }
+    bool eventFilter(QObject* watched, QEvent* ev) override {
+        // The parts' layout redone: the hints above follow it.
+        if (watched == inner_ && ev->type() == QEvent::LayoutRequest) updateGeometry();
+        return QWidget::eventFilter(watched, ev);
+    }
+
+private:
+    bool in_a_shrunk_pop_up() const {
+        for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+            if (const auto* scroll = qobject_cast<const window_keeper::ContentScroll*>(w)) return scroll->shrinks();
+        return false;
+    }
+
+    QWidget* inner_;
+};
+
 }  // namespace
 
 const std::vector<PlotChoice>& plot_choices() {
@@ -67,28 +156,86 @@ ResultsPanel::ResultsPanel(PanelHost& host, ResultsActions actions)
     : StepPanel(Step::results, host), actions_(std::move(actions)) {}
 
 QWidget* ResultsPanel::build() {
-    panel_ = new QWidget;
-    auto* outer = new QVBoxLayout(panel_);
+    auto* inner = new QWidget;
+    auto* body_widget = new ResultsBody(inner);
+    panel_ = body_widget;
+    auto* outer = new QVBoxLayout(inner);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(8);
     outer->addWidget(form_kit::section_header(QStringLiteral("Results / Graphics"),
                                               QStringLiteral("Computed response after running the analysis.")));
-    auto* body = new QWidget(panel_);
+    auto* body = new QWidget(inner);
     auto* lay = new QVBoxLayout(body);
     lay->setContentsMargins(12, 4, 12, 6);
     lay->setSpacing(8);
-    lay->addWidget(build_summary_box());
-    lay->addWidget(build_plot_box());
+    lay->addWidget(build_controls());
     QWidget* caption_widget = build_chart_caption();
     build_chart_view();
     lay->addWidget(caption_widget);
-    lay->addWidget(view_, 1);
+    auto* chart_row = new QHBoxLayout;
+    chart_row->setSpacing(6);
+    chart_row->addWidget(view_, 1);
+    chart_row->addWidget(build_legend_list());
+    lay->addLayout(chart_row, 1);
     outer->addWidget(body, 1);
+    body_widget->squeezable = {controls_, view_};
 
     ResultWidgets widgets{scene_, caption_, summary_, summary_button_, py_curves_button_, report_button_, {}};
     for (QPushButton* b : plot_buttons_) widgets.plot_buttons.emplace_back(b);
     reset_when_results_dropped(document(), std::move(widgets), panel_);
     return panel_;
+}
+
+// The summary and the plot choices above the chart, in an area of their
+// own that scrolls where the pop-up is short: the chart keeps its least
+// height in view rather than being pushed below the pop-up's fold.
+QWidget* ResultsPanel::build_controls() {
+    auto* content = new QWidget;
+    auto* lay = new QVBoxLayout(content);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(8);
+    lay->addWidget(build_summary_box());
+    lay->addWidget(build_plot_box());
+    controls_ = new ControlsScroll;
+    controls_->setWidget(content);
+    return controls_;
+}
+
+// The legend the chart leaves out where it has no room for it beside its
+// plots (many load cases): a list of its own beside the chart, which
+// scrolls.
+QListWidget* ResultsPanel::build_legend_list() {
+    legend_list_ = new QListWidget;
+    legend_list_->setAccessibleName(QStringLiteral("Load cases"));
+    legend_list_->setSelectionMode(QAbstractItemView::NoSelection);
+    legend_list_->setFocusPolicy(Qt::NoFocus);
+    legend_list_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    legend_list_->hide();
+    return legend_list_;
+}
+
+void ResultsPanel::show_legend_list(bool shown) {
+    if (!shown) {
+        legend_list_->hide();
+        legend_list_->clear();
+        return;
+    }
+    legend_list_->clear();
+    int widest = 0;
+    const QFontMetrics metrics(legend_list_->font());
+    for (const drawing::canvas::LegendRow& row : drawing::canvas::result_legend_rows(plot_input(false))) {
+        QPixmap sample(24, 12);
+        sample.fill(Qt::transparent);
+        QPainter paint(&sample);
+        paint.setPen(QPen(row.color, 2.0));
+        paint.drawLine(0, 6, 24, 6);
+        paint.end();
+        legend_list_->addItem(new QListWidgetItem(QIcon(sample), row.text));
+        widest = std::max(widest, metrics.horizontalAdvance(row.text));
+    }
+    legend_list_->setIconSize(QSize(24, 12));
+    legend_list_->setFixedWidth(widest + 24 + 32 + legend_list_->verticalScrollBar()->sizeHint().width());
+    legend_list_->show();
 }
 
 // The summary of the last run, with its table and the report.
@@ -298,6 +445,7 @@ void ResultsPanel::redraw_plot() {
     const std::vector<std::string> kinds = chosen_kinds();
     if (!has_results()) {
         scene_->clear();
+        show_legend_list(false);
         caption_->setText(QString::fromUtf8(RESULT_PLOT_HINT));
         view_->setAccessibleName(caption_->text());
         return;
@@ -305,6 +453,7 @@ void ResultsPanel::redraw_plot() {
     const bool fit = view_->fit_once();
     const drawing::canvas::DrawInput in = plot_input(fit);
     const drawing::canvas::DrawOutput out = drawing::canvas::draw_result_panels(*scene_, in, kinds);
+    if (out.legend_outside != legend_list_->isVisibleTo(panel_)) show_legend_list(out.legend_outside);
     if (out.fit) {
         const QRectF& r = out.fit->rect;
         // Zoomed, the scene rectangle stays as fitted: the texts kept in

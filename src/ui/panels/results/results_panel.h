@@ -22,6 +22,8 @@ class QButtonGroup;
 class QGraphicsScene;
 class QGroupBox;
 class QLabel;
+class QListWidget;
+class QScrollArea;
 class QPushButton;
 
 namespace kelvara::ui::canvas {
@@ -93,8 +95,17 @@ public:
     canvas::PlotView* plot_view() const { return view_; }
     QGroupBox* summary_box() const { return summary_box_; }
     QGroupBox* plot_box() const { return plot_box_; }
+    QScrollArea* controls_area() const { return controls_; }
+    // The legend beside the chart where the chart has no room for it.
+    QListWidget* legend_list() const { return legend_list_; }
 
 private:
+    // The area of the summary and plot choices: as tall as they are where
+    // there is room, and down to a row of them, scrolling, where not.
+
+    QWidget* build_controls();
+    QListWidget* build_legend_list();
+    void show_legend_list(bool shown);
     QGroupBox* build_summary_box();
     QGroupBox* build_plot_box();
     QWidget* build_chart_caption();
@@ -109,6 +120,8 @@ private:
     QWidget* panel_ = nullptr;
     QGroupBox* summary_box_ = nullptr;
     QGroupBox* plot_box_ = nullptr;
+    QScrollArea* controls_ = nullptr;
+    QListWidget* legend_list_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* summary_button_ = nullptr;
     QPushButton* report_button_ = nullptr;

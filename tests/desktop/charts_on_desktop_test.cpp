@@ -1,0 +1,277 @@
+// The result charts and the canvas labels on a real X display with a window
+// manager (started by on_desktop.sh), on the small and scaled screens where
+// they ran together: the Results / Graphics pop-up a run opens shows its
+// plots in view, its legend clear of them, and its texts clear of the data
+// and of each other as it is zoomed and panned; the canvas names each layer
+// within its band and the pile head at its level after the run; and the
+// stiffness window keeps rows of its table and its charts' axis titles on
+// the screen. Screens are saved to the build folder's screens/.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QGraphicsPolygonItem>
+#include <QGraphicsScene>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "desktop_events.h"
+#include "desktop_framing.h"
+#include "support/chart_geometry.h"
+
+#include "drawing/canvas/canvas_text.h"
+#include "drawing/canvas/materials.h"
+#include "drawing/plots/plot_style.h"
+#include "ui/canvas/plot_view.h"
+#include "ui/common/dialogs.h"
+#include "ui/dialogs/special_results/result_dialog.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/step_popup.h"
+#include "ui/panels/results/results_panel.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using desktop::example;
+using desktop::settle;
+using desktop::wait_for;
+using drawing::canvas::CanvasText;
+
+using ChartsOnDesktop = desktop::MainWindowTest<>;
+
+void save_screen(const QRect& part, const QString& name) {
+    desktop::grab_screen(part).save(desktop::screens_folder() + QStringLiteral("/charts_") + name +
+                                    QStringLiteral(".png"));
+}
+
+// The example opened, its load cases made `cases` (the first one's, each
+// a little larger), run; its Results / Graphics pop-up, framed and left
+// alone; none where the run gave no results.
+QDialog* results_of_a_run(MainWindow& win, int cases) {
+    if (!win.file_actions().open(example("layered_sand_clay.kelv"))) return nullptr;
+    desktop::standing_frame(win);
+    std::vector<core::PileHeadLoad>& loads = win.document().project_for_change().pile_head_loads;
+    if (loads.empty()) return nullptr;
+    const core::PileHeadLoad first = loads.front();
+    loads.resize(static_cast<std::size_t>(cases), first);
+    for (std::size_t i = 0; i < loads.size(); ++i) loads[i].v1 = first.v1 * (1.0 + 0.02 * static_cast<double>(i));
+    win.refresh_all_from_project(true);
+    run_analysis(win);
+    if (!wait_for([&win] { return win.document().has_results(); }, 120000)) return nullptr;
+    QDialog* popup = win.step_popups().popup(Step::results);
+    if (popup == nullptr || !wait_for([popup] { return popup->isVisible(); })) return nullptr;
+    wait_for([popup] { return !desktop::keeper_watches(*popup); });
+    settle(500);
+    return popup;
+}
+
+// The chart's plot areas in the part of the pop-up on the screen, each a
+// quarter of the chart's height at the least; every load case named in the
+// legend, in the chart or in the list beside it.
+void expect_plots_shown_and_legend_whole(const panels::ResultsPanel& panel, int cases) {
+    const canvas::PlotView& chart = *panel.plot_view();
+    const QRect seen = chart.viewport()->visibleRegion().boundingRect();
+    const QRect screen = desktop::free_area();
+    const QRectF in_view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+    const std::vector<QRectF> plots = kelvara::testing::shown_plots(*chart.scene(), in_view);
+    EXPECT_EQ(plots.size(), 4U);
+    for (const QRectF& plot : plots) {
+        const QRect at = chart.mapFromScene(plot).boundingRect().adjusted(1, 1, -1, -1);
+        EXPECT_TRUE(seen.contains(at)) << "plot " << kelvara::testing::where(at) << " not in the part shown "
+                                       << kelvara::testing::where(seen);
+        const QRect on_screen(chart.viewport()->mapToGlobal(at.topLeft()), at.size());
+        EXPECT_TRUE(screen.contains(on_screen)) << "plot off the screen at " << kelvara::testing::where(on_screen);
+        EXPECT_GE(at.height(), std::max(48, chart.viewport()->height() / 4)) << "plot " << kelvara::testing::where(at);
+    }
+    std::set<QString> named;
+    for (const kelvara::testing::ShownText& t : kelvara::testing::shown_texts(*chart.scene()))
+        if (t.text.startsWith(QStringLiteral("LC"))) named.insert(t.text);
+    // The list beside the chart where the chart has no room for it.
+    for (const QListWidget* list : chart.parentWidget()->findChildren<QListWidget*>())
+        if (list->isVisible())
+            for (int i = 0; i < list->count(); ++i) named.insert(list->item(i)->text());
+    EXPECT_EQ(named.size(), static_cast<std::size_t>(cases));
+}
+
+void wheel_in(canvas::PlotView& v) {
+    const QPointF at(v.viewport()->width() * 0.4, v.viewport()->height() * 0.6);
+    QWheelEvent wheel(at, v.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v.viewport(), &wheel);
+}
+
+// The chart after each step of a zoom and pan by keys and the wheel.
+void expect_clear_through_zoom_and_pan(canvas::PlotView& chart, const QString& name) {
+    const auto look = [&chart](const char* step) {
+        settle(200);
+        if (chart.zoom_rendering()) chart.wait_zoom_render(30000);
+        settle(200);
+        SCOPED_TRACE(step);
+        for (const std::string& clash : kelvara::testing::chart_clashes(chart)) ADD_FAILURE() << clash;
+    };
+    chart.setFocus();
+    QTest::keyClick(&chart, Qt::Key_Home);
+    look("fitted");
+    save_screen(chart.window()->frameGeometry(), name + QStringLiteral("_fitted"));
+    const std::vector<std::pair<const char*, Qt::Key>> keys = {
+        {"+", Qt::Key_Plus}, {"+ +", Qt::Key_Plus}, {"right", Qt::Key_Right}, {"down", Qt::Key_Down},
+        {"down again", Qt::Key_Down}};
+    for (const auto& [step, key] : keys) {
+        QTest::keyClick(&chart, key);
+        look(step);
+    }
+    wheel_in(chart);
+    look("wheel in");
+    save_screen(chart.window()->frameGeometry(), name + QStringLiteral("_zoomed"));
+    for (const auto& [step, key] : std::vector<std::pair<const char*, Qt::Key>>{
+             {"left", Qt::Key_Left}, {"up", Qt::Key_Up}, {"-", Qt::Key_Minus}, {"home", Qt::Key_Home}}) {
+        QTest::keyClick(&chart, key);
+        look(step);
+    }
+}
+
+TEST_F(ChartsOnDesktop, TheResultsChartShowsItsPlotsAndKeepsItsTextsClearZoomedAndPanned) {
+    for (const int cases : {3, 43}) {
+        SCOPED_TRACE(cases);
+        desktop::FramingHost host;
+        const common::ScopedDialogHost scoped(host);
+        QDialog* popup = results_of_a_run(*win, cases);
+        ASSERT_NE(popup, nullptr) << "the run opened no results";
+        auto& panel = dynamic_cast<panels::ResultsPanel&>(win->panel(Step::results));
+        expect_plots_shown_and_legend_whole(panel, cases);
+        expect_clear_through_zoom_and_pan(*panel.plot_view(), QStringLiteral("results_%1").arg(cases));
+        popup->close();
+        settle();
+    }
+}
+
+// After a run, each layer's label on the canvas shown with its top in its
+// own layer's band (wholly inside it where the band holds it), and the pile
+// head's at the head's level.
+TEST_F(ChartsOnDesktop, TheCanvasNamesEachLayerInItsBandAndThePileHeadAtItsLevelAfterARun) {
+    desktop::FramingHost host;
+    const common::ScopedDialogHost scoped(host);
+    ASSERT_TRUE(win->file_actions().open(example("layered_sand_clay.kelv")));
+    desktop::standing_frame(*win);
+    // Thin layers under the water table, over a thick one.
+    core::Project& p = win->document().project_for_change();
+    ASSERT_GE(p.layers.size(), 3U);
+    p.layers = {{.thickness = 2.0, .soil_idx = 0}, {.thickness = 0.6, .soil_idx = 1},
+                {.thickness = 0.5, .soil_idx = 2}, {.thickness = 28.0, .soil_idx = 1}};
+    p.water_table_depth = 2.4;
+    win->refresh_all_from_project(true);
+    run_analysis(*win);
+    ASSERT_TRUE(wait_for([this] { return win->document().has_results(); }, 120000));
+    if (QDialog* popup = win->step_popups().popup(Step::results); popup != nullptr) popup->close();
+    settle(500);
+    CanvasView* canvas = win->view().canvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->fit_now();
+    settle(300);
+    const QGraphicsScene& scene = *canvas->scene();
+    std::vector<std::pair<double, double>> bands;
+    for (const QGraphicsItem* item : scene.items())
+        if (item->data(drawing::canvas::DATA_MATERIAL).toString() == QStringLiteral("soil"))
+            if (const auto* face = dynamic_cast<const QGraphicsPolygonItem*>(item)) {
+                const QRectF r = face->polygon().boundingRect();
+                bands.emplace_back(r.top(), r.bottom());
+            }
+    std::sort(bands.begin(), bands.end());
+    ASSERT_EQ(bands.size(), 4U);
+    const double zoom = canvas->zoom_factor();
+    int layers = 0;
+    bool head = false;
+    for (const QGraphicsItem* item : scene.items()) {
+        const auto* t = dynamic_cast<const CanvasText*>(item);
+        if (t == nullptr || !t->isVisible() || !t->data(drawing::canvas::DATA_SPACED_LABEL).toBool()) continue;
+        if (t->text().startsWith(QStringLiteral("Pile head"))) {
+            head = true;
+            EXPECT_NEAR(t->pos().y(), -8.0, 1e-9) << "the pile head's label left the head's level";
+            continue;
+        }
+        if (!t->text().startsWith(u'L')) continue;
+        const std::size_t i = static_cast<std::size_t>(t->text().mid(1, t->text().indexOf(u':') - 1).toInt() - 1);
+        ASSERT_LT(i, bands.size());
+        ++layers;
+        const auto [top, bottom] = bands[i];
+        const double at = t->pos().y() * zoom;
+        EXPECT_GE(at, top * zoom - 0.01) << t->text().toStdString();
+        EXPECT_LE(at, std::max((top + 3.0) * zoom, bottom * zoom - t->boundingRect().height()) + 0.01)
+            << t->text().toStdString() << " below its layer's band";
+    }
+    EXPECT_TRUE(head);
+    EXPECT_GT(layers, 0);
+    save_screen(win->frameGeometry(), QStringLiteral("canvas_after_run"));
+}
+
+// A view shaped as the pile-head stiffness one: eleven columns, fifteen
+// load steps and six charts three to a row.
+dialogs::special_results::ResultsView stiffness_like() {
+    dialogs::special_results::ResultsView v;
+    v.title = QStringLiteral("Pile-Head Stiffness Matrix");
+    v.note = QStringLiteral("Lateral stiffness terms vs load level (nonlinear soil \u2192 load-dependent).");
+    for (int c = 0; c < 11; ++c) v.headers << QStringLiteral("Column title %1 (kN/m)").arg(c + 1);
+    for (int r = 0; r < 15; ++r) {
+        QStringList row;
+        for (int c = 0; c < 11; ++c) row << QString::number((r + 1) * 1234.5 + c);
+        v.rows.push_back(row);
+    }
+    for (int k = 0; k < 6; ++k) {
+        dialogs::special_results::PlotSpec p;
+        p.title = QStringLiteral("K%1 vs. Deflection").arg(k + 22);
+        p.xlabel = QStringLiteral("Pile-head Deflection (m)");
+        p.ylabel = QStringLiteral("K22, kN/m");
+        p.series.push_back({QStringLiteral("K"), {}, {{0.0, 1.0}, {0.01, 2.0}, {0.02, 2.5}}});
+        v.plots.push_back(p);
+    }
+    v.numeric_from = 1;
+    v.size = QSize(1180, 720);
+    v.plot_columns = 3;
+    return v;
+}
+
+TEST_F(ChartsOnDesktop, TheStiffnessWindowKeepsRowsOfItsTableAndItsChartsAxisTitlesOnTheScreen) {
+    auto* d = new dialogs::special_results::SpecialResultDialog(stiffness_like(), win.get());
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->show();
+    ASSERT_TRUE(wait_for([d] { return d->isVisible(); }));
+    wait_for([d] { return !desktop::keeper_watches(*d); });
+    settle(500);
+    const QRect area = desktop::free_area();
+    EXPECT_TRUE(area.contains(d->frameGeometry()))
+        << desktop::frame_beside_free_area("stiffness", d->frameGeometry(), area);
+    const QTableWidget& table = *d->table();
+    const int row_h = table.verticalHeader()->defaultSectionSize();
+    EXPECT_GE(table.viewport()->height(), 4 * row_h)
+        << "the table shows " << table.viewport()->height() / row_h << " rows";
+    for (drawing::plots::PlotWidget* pw : d->charts()) {
+        pw->replot();
+        EXPECT_GE(pw->axisRect()->rect().height(), 60) << "squeezed to " << pw->height();
+    }
+    auto* charts = d->findChild<QScrollArea*>();
+    ASSERT_NE(charts, nullptr) << "the grid does not scroll";
+    for (drawing::plots::PlotWidget* pw : d->charts()) {
+        charts->ensureWidgetVisible(pw, 0, 0);
+        settle(50);
+        const QRect at(pw->mapTo(charts->viewport(), QPoint()), pw->size());
+        EXPECT_TRUE(charts->viewport()->rect().contains(at)) << "a chart cut by its area";
+    }
+    save_screen(d->frameGeometry(), QStringLiteral("stiffness"));
+    d->close();
+    settle();
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
+
+int main(int argc, char** argv) { return kelvara::ui::main_window::desktop::run_desktop_tests(argc, argv); }
