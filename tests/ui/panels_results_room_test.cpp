@@ -17,6 +17,7 @@
 
 #include "drawing/canvas/canvas_text.h"
 #include "results_chart_window.h"
+#include "support/chart_geometry.h"
 #include "tools_test_support.h"
 #include "ui/canvas/plot_view.h"
 #include "ui/main_window/main_window.h"
@@ -27,7 +28,7 @@ namespace {
 
 using drawing::canvas::CanvasText;
 
-QString where(const QRect& r) { return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+using kelvara::testing::where;
 
 struct RoomCase {
     const char* what;
@@ -70,9 +71,9 @@ TEST(ResultsChartRoom, PlotsShownTallEnoughAndTheLegendWholeBesideThem) {
         const int least = std::max(48, viewport.height() / 4);
         for (const QRect& plot : plots) {
             EXPECT_TRUE(seen.contains(plot.adjusted(1, 1, -1, -1)))
-                << "plot " << where(plot).toStdString() << " not in the part shown " << where(seen).toStdString();
-            EXPECT_GE(plot.height(), least) << "plot " << where(plot).toStdString() << " in "
-                                            << where(viewport).toStdString();
+                << "plot " << where(plot) << " not in the part shown " << where(seen);
+            EXPECT_GE(plot.height(), least) << "plot " << where(plot) << " in "
+                                            << where(viewport);
         }
         // Each load case's row of the legend inside the view, and the
         // legend clear of every plot area; or, the chart having no room
@@ -91,7 +92,7 @@ TEST(ResultsChartRoom, PlotsShownTallEnoughAndTheLegendWholeBesideThem) {
             const QRect legend = chart.mapFromScene(box->mapRectToScene(box->childrenBoundingRect())).boundingRect();
             for (const QRect& plot : plots)
                 EXPECT_FALSE(legend.adjusted(1, 1, -1, -1).intersects(plot))
-                    << "legend " << where(legend).toStdString() << " over plot " << where(plot).toStdString();
+                    << "legend " << where(legend) << " over plot " << where(plot);
         }
         const QListWidget* list = panel.legend_list();
         if (rows.empty() && list->isVisible()) {
