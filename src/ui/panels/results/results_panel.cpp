@@ -67,6 +67,7 @@ public:
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAccessibleName(QStringLiteral("Summary and plot choices"));
     }
     QSize sizeHint() const override {
         const QWidget* content = widget();
