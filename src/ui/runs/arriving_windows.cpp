@@ -55,14 +55,6 @@ bool printable(const QKeyEvent& key) {
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
-// Whether window belongs (as a transient, at any depth) to owner.
-bool belongs_to(const QWindow* window, const QWindow* owner) {
-    for (const QWindow* w = window; w != nullptr; w = w->transientParent()) {
-        if (w == owner) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool takes_text(const QWidget* widget) {
@@ -129,15 +121,24 @@ bool ArrivingWindows::is_typing_key(const QKeyEvent& key) const {
 
 void ArrivingWindows::window_shown(QWidget* window) {
     if (is_passing(window) || guarded_.contains(window)) return;
-    if (!typed_at_ || typed_at_->window() == window || !across_work_) return;
+    // A window made during the work is one the work's own steps show, and
+    // takes its keys as it comes; those that come up as it ends are the
+    // ones that meet the typing.
+    if (!typed_at_ || typed_at_->window() == window || !across_work_ || background_run_active()) return;
     const bool typing = (since_key_.isValid() && since_key_.elapsed() < GUARD_MS) || HeldKeys::instance().holding();
     if (!typing) return;
     guarded_.insert(window, typed_at_);
+    // A modal box blocks the window typed in, and the window system sends
+    // the keys there until the manager has activated the box (or where no
+    // manager does): Qt drops them before any filter sees them. While the
+    // box is up that window is the box's own, which the box does not block.
     if (window->windowModality() == Qt::NonModal || owner_ || !takes_text(typed_at_)) return;
     QWindow* typed = typed_at_->window()->windowHandle();
     QWindow* box = window->windowHandle();
-    // A box that belongs to the window typed in would be its own owner.
-    if (typed == nullptr || box == nullptr || belongs_to(box, typed)) return;
+    if (typed == nullptr || box == nullptr) return;
+    for (const QWindow* w = box; w != nullptr; w = w->transientParent()) {
+        if (w == typed) return;
+    }
     owner_ = window;
     typed_window_ = typed;
     typed_parent_ = typed->transientParent();

@@ -12,10 +12,10 @@
 //  - once the user pauses (GUARD_MS without a key), clicks it, or presses
 //    a key of its own (Tab, Escape, an arrow), it takes the keyboard as any
 //    window does, so a box read is closed with Return or Space.
-// A modal box would block the window typed in, whose keys the window
-// system sends there until the manager has activated the box; Qt drops the
-// keys for a blocked window before any filter sees them, so that window is
-// the box's own while the box is up, which the box does not block.
+// A modal box blocks the window typed in, whose keys the window system sends
+// there until the manager has activated the box; Qt drops the keys for a
+// blocked window before any filter sees them, so that window is the box's
+// own while the box is up, which the box does not block.
 #pragma once
 
 #include <QElapsedTimer>
@@ -82,8 +82,8 @@ private:
     QHash<const QWidget*, QPointer<QWidget>> guarded_;
     // Keys whose press went on to the field typed in: their release too.
     QSet<int> carried_;
-    // The modal window the typed-in window belongs to while it is up, and
-    // the window that one belonged to before.
+    // The modal box the typed-in window belongs to while it is up, and the
+    // window that one belonged to before.
     QPointer<QWidget> owner_;
     QPointer<QWindow> typed_window_;
     QPointer<QWindow> typed_parent_;
